@@ -1,1 +1,29 @@
-// placeholder
+// Note-value tests on lengths in 1/48 units.
+#include "model/values/Lengths.h"
+
+namespace {
+
+// True when length = base × 2^k for some k >= 0.
+bool IsPowerOfTwoMultiple(int length, int base) {
+    if (length <= 0 || length % base != 0) {
+        return false;
+    }
+    const int q = length / base;
+    return (q & (q - 1)) == 0;
+}
+
+} // namespace
+
+bool IsPlainLength(int length) { return IsPowerOfTwoMultiple(length, 3); }
+bool IsDottedLength(int length) { return IsPowerOfTwoMultiple(length, 9); }
+bool IsTripletLength(int length) { return IsPowerOfTwoMultiple(length, 2); }
+
+int8_t GetFloatSign(float value) {
+    if (value > 0.0f) {
+        return 1;
+    }
+    if (value < 0.0f) {
+        return -1;
+    }
+    return 0;
+}
