@@ -49,3 +49,12 @@ void CNotePause::ClearTriplet() {
 bool CNotePause::IsBeamable() const {
     return pitch >= 0 && length > 0 && GetWrittenLength() < 10;
 }
+
+void CNotePause::GetAbsolutePitch(int keyTonicPitchClass, int v, int* diatonicStep, int* semitone) const {
+    if (diatonicStep != nullptr) {
+        *diatonicStep = line + (v < 2 ? 13 : 1);
+    }
+    if (semitone != nullptr) {
+        *semitone = pitch + keyTonicPitchClass;
+    }
+}

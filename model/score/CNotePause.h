@@ -48,6 +48,11 @@ public:
     /// True for a note shorter than a quarter (eighths, sixteenths, dotted eighths and shorter).
     bool IsBeamable() const;
 
+    /// The diatonic step number (line + 13 on the upper staff, voices 0 and 1; line + 1 on the lower)
+    /// and the semitone number (pitch + the tonic pitch class of the document key). Either output
+    /// may be null.
+    void GetAbsolutePitch(int keyTonicPitchClass, int v, int* diatonicStep, int* semitone) const;
+
     int pitch = 0;      ///< semitones above the tonic pitch class of the document key; -1 rest, -2 placeholder
     int accidental = 0; ///< written accidental: 0 none, -2..2 the alteration written, 3 natural sign
     int alteration = 0; ///< effective alteration -2..2, computed by the accidental pass; not saved

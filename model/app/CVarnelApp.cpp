@@ -1,0 +1,134 @@
+// The application object of the core: settings, folders, run modes and the services the shell provides.
+#include "model/app/CVarnelApp.h"
+
+#include "model/app/CMainFrame_t.h"
+#include "model/app/MessageBox.h"
+#include "model/app/TextClipboard.h"
+#include "model/log/Log.h"
+#include "platform/Assert.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+
+#include <atomic>
+
+namespace {
+
+// Worker threads (training, playback ticks) read the registration, so it is atomic.
+std::atomic<CVarnelApp*> g_application{nullptr};
+
+constexpr const char* kIniFileName = "varnel.ini";
+
+std::string WithTrailingSeparator(std::string folder) {
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+std::string WithoutTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+} // namespace
+
+CVarnelApp::CVarnelApp() {
+    CVarnelApp* expected = nullptr;
+    // A second application object is a programming error; the first one stays registered.
+    if (VARNEL_ASSERT(g_application.compare_exchange_strong(expected, this))) {
+        SetLogQuestionHandler(&AskLogQuestion);
+    }
+}
+
+CVarnelApp::~CVarnelApp() {
+    CVarnelApp* expected = this;
+    if (g_application.compare_exchange_strong(expected, nullptr)) {
+        SetLogQuestionHandler(nullptr);
+    }
+}
+
+CVarnelApp* GetVarnelApp() {
+    return g_application.load();
+}
+
+void CVarnelApp::InitFolders() {
+    SetProgramFolder(platform::ProgramFolder().string());
+    SetUserFolder(platform::UserFolder().string());
+    SetProgramDataFolder(platform::ProgramDataFolder().string());
+}
+
+void CVarnelApp::SetProgramFolder(std::string folder) {
+    programFolder_ = WithoutTrailingSeparator(std::move(folder));
+}
+
+void CVarnelApp::SetUserFolder(std::string folder) {
+    userFolder_ = WithoutTrailingSeparator(std::move(folder));
+    userDataFolder_ = WithTrailingSeparator(userFolder_);
+    iniPath_ = userDataFolder_ + kIniFileName;
+}
+
+void CVarnelApp::SetProgramDataFolder(std::string folder) {
+    programDataFolder_ = WithTrailingSeparator(std::move(folder));
+}
+
+unsigned int CVarnelApp::GetMyProfileInt(std::string_view section, std::string_view key,
+                                         int defaultValue) const {
+    return static_cast<unsigned int>(platform::GetProfileInt(iniPath_, section, key, defaultValue));
+}
+
+std::string CVarnelApp::GetMyProfileString(std::string_view section, std::string_view key,
+                                           const char* defaultText) const {
+    return platform::GetProfileString(iniPath_, section, key, defaultText != nullptr ? defaultText : "");
+}
+
+bool CVarnelApp::WriteMyProfileInt(std::string_view section, std::string_view key, int value) {
+    return platform::WriteProfileInt(iniPath_, section, key, value);
+}
+
+bool CVarnelApp::WriteMyProfileString(std::string_view section, std::string_view key, std::string_view text) {
+    return platform::WriteProfileString(iniPath_, section, key, text);
+}
+
+void CVarnelApp::SetMelodyVoice(std::uint8_t voice) {
+    if (!VARNEL_ASSERT(voice <= kNoMelodyVoice)) {
+        return;
+    }
+    melodyVoice_ = voice;
+}
+
+void CVarnelApp::CopyTextToClipboard(const std::string& text) {
+    if (clipboard_ != nullptr) {
+        clipboard_->SetText(text);
+    }
+}
+
+RecentFileList& CVarnelApp::GetRecentFileList() {
+    return recentFiles_ != nullptr ? *recentFiles_ : defaultRecentFiles_;
+}
+
+void CVarnelApp::AddToRecentFileList(const std::string& path) {
+    GetRecentFileList().Add(path);
+}
+
+int CVarnelApp::GetCurrentInputVoice() const {
+    return mainFrame_ != nullptr ? mainFrame_->GetInputVoice() : 0;
+}
+
+void CVarnelApp::SetCurrentInputVoice(int voice) {
+    if (mainFrame_ != nullptr) {
+        mainFrame_->SetInputVoice(voice);
+    }
+}
+
+void CVarnelApp::LookupInstrument(std::string_view deviceName, int program, TuneVoiceSettings& record) const {
+    record.Init();
+    record.program = program;
+    record.SetDeviceName(deviceName);
+    if (completer_) {
+        completer_(record);
+    }
+    // The library may choose another program for the device; the caller's program stands.
+    record.program = program;
+}

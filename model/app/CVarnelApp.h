@@ -1,0 +1,127 @@
+// The application object of the core: settings, folders, run modes and the services the shell provides.
+#pragma once
+
+#include "exchange/brvtune/Brvtune.h"
+#include "exchange/brvtune/TuneRecords.h"
+#include "model/app/RecentFileList.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CMainFrame_t;
+class MessagePresenter;
+class TextClipboard;
+
+/// The process-wide application object as the core needs it. Exactly one instance is registered at a
+/// time: the constructor registers it and the destructor unregisters it (GetVarnelApp). It owns the
+/// default recent-file list; the presenter, clipboard, recent-file list and main frame installed by the
+/// shell are observed only and must outlive their installation. Plain C++: the Qt shell wraps it.
+class CVarnelApp {
+public:
+    /// Melody voices: 0-3 soprano to bass, kNoMelodyVoice none.
+    static constexpr std::uint8_t kNoMelodyVoice = 4;
+
+    /// Completes a sound settings record from the playback library; installed by the library binding.
+    using VoiceSettingsCompleter = std::function<void(TuneVoiceSettings&)>;
+
+    CVarnelApp();
+    ~CVarnelApp();
+    CVarnelApp(const CVarnelApp&) = delete;
+    CVarnelApp& operator=(const CVarnelApp&) = delete;
+
+    // --- folders: set once at start-up -------------------------------------------------------------
+    /// Takes the program folder, the user folder (with its fallback) and the program data folder from
+    /// the platform, and derives the ini path and the user data folder.
+    void InitFolders();
+    void SetProgramFolder(std::string folder);
+    /// Also sets the ini path (folder + "/varnel.ini") and the user data folder (folder + "/").
+    void SetUserFolder(std::string folder);
+    /// Stored with a trailing separator.
+    void SetProgramDataFolder(std::string folder);
+
+    std::string GetProgramFolder() const { return programFolder_; }
+    std::string GetUserFolder() const { return userFolder_; }
+    std::string GetIniPath() const { return iniPath_; }
+    /// Ends with a separator; data files are named by appending to it.
+    std::string GetProgramDataFolder() const { return programDataFolder_; }
+    /// The user folder with a trailing separator; network files lie below it in "networks/".
+    std::string GetUserDataFolder() const { return userDataFolder_; }
+
+    // --- settings in "varnel.ini", re-read on every call -------------------------------------------
+    /// The stored integer, or the default when the key is missing (a stored -1 reads as 0xFFFFFFFF).
+    unsigned int GetMyProfileInt(std::string_view section, std::string_view key, int defaultValue) const;
+    /// The stored text of any length, or the default (null: empty) when the key is missing.
+    std::string GetMyProfileString(std::string_view section, std::string_view key,
+                                   const char* defaultText = nullptr) const;
+    bool WriteMyProfileInt(std::string_view section, std::string_view key, int value);
+    bool WriteMyProfileString(std::string_view section, std::string_view key, std::string_view text);
+
+    // --- run modes ----------------------------------------------------------------------------------
+    bool IsTestMode() const { return testMode_; }
+    void SetTestMode(bool on) { testMode_ = on; }
+    bool IsBatchMode() const { return batchMode_; }
+    void SetBatchMode(bool on) { batchMode_ = on; }
+
+    // --- composing state ----------------------------------------------------------------------------
+    std::uint8_t GetMelodyVoice() const { return melodyVoice_; }
+    /// Accepts 0-4; other values are a programming error and are ignored.
+    void SetMelodyVoice(std::uint8_t voice);
+
+    // --- message boxes and help ---------------------------------------------------------------------
+    void SetMessagePresenter(MessagePresenter* presenter) { presenter_ = presenter; }
+    MessagePresenter* GetMessagePresenter() const { return presenter_; }
+    /// The help context of the message box being shown; 0 when none is shown.
+    void SetPromptContext(std::uint32_t context) { promptContext_ = context; }
+    std::uint32_t GetPromptContext() const { return promptContext_; }
+
+    // --- clipboard and recent files -----------------------------------------------------------------
+    void SetTextClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
+    /// Puts the text on the system clipboard; does nothing without an installed clipboard.
+    void CopyTextToClipboard(const std::string& text);
+    /// Null goes back to the default in-memory list.
+    void SetRecentFileList(RecentFileList* list) { recentFiles_ = list; }
+    RecentFileList& GetRecentFileList();
+    void AddToRecentFileList(const std::string& path);
+
+    // --- main frame ---------------------------------------------------------------------------------
+    void SetMainFrame(CMainFrame_t* frame) { mainFrame_ = frame; }
+    CMainFrame_t* GetMainFrame() const { return mainFrame_; }
+    /// The main frame's input voice; 0 when there is no main frame.
+    int GetCurrentInputVoice() const;
+    /// Sets the main frame's input voice; nothing without a main frame.
+    void SetCurrentInputVoice(int voice);
+
+    // --- playback sounds ----------------------------------------------------------------------------
+    /// The binding of the playback library; every entry answers -1 while the library is not loaded.
+    Brvtune& GetBrvtune() { return brvtune_; }
+    const Brvtune& GetBrvtune() const { return brvtune_; }
+    void SetVoiceSettingsCompleter(VoiceSettingsCompleter completer) { completer_ = std::move(completer); }
+    /// Fills `record` for the device `deviceName` and `program`: Init, the program, the device name (cut to
+    /// its field), empty sound and further texts, then the library's completion when a binding installed
+    /// one, and the program once more, whatever the library wrote there.
+    void LookupInstrument(std::string_view deviceName, int program, TuneVoiceSettings& record) const;
+
+private:
+    std::string programFolder_;
+    std::string userFolder_;
+    std::string iniPath_ = "varnel.ini";
+    std::string programDataFolder_;
+    std::string userDataFolder_;
+    bool testMode_ = false;
+    bool batchMode_ = false;
+    std::uint8_t melodyVoice_ = 0;
+    std::uint32_t promptContext_ = 0;
+    MessagePresenter* presenter_ = nullptr;
+    TextClipboard* clipboard_ = nullptr;
+    InMemoryRecentFileList defaultRecentFiles_;
+    RecentFileList* recentFiles_ = nullptr;
+    CMainFrame_t* mainFrame_ = nullptr;
+    VoiceSettingsCompleter completer_;
+    Brvtune brvtune_;
+};
+
+/// The registered application object, or null when none exists (a tool or test without one).
+CVarnelApp* GetVarnelApp();

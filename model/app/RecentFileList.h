@@ -1,0 +1,26 @@
+// The list of recently used document paths that the File menu offers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+/// Receives the paths of documents opened or saved. The shell implements it over its menu; the
+/// application object keeps an InMemoryRecentFileList when none is installed.
+class RecentFileList {
+public:
+    virtual ~RecentFileList() = default;
+    virtual void Add(const std::string& path) = 0;
+};
+
+/// The default list: the four newest paths, newest first, each path once.
+class InMemoryRecentFileList final : public RecentFileList {
+public:
+    static constexpr std::size_t kCapacity = 4;
+
+    void Add(const std::string& path) override;
+    const std::vector<std::string>& Paths() const { return paths_; }
+
+private:
+    std::vector<std::string> paths_;
+};

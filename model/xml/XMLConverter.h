@@ -1,0 +1,34 @@
+// Reading XML text into the program's own tree and writing a tree as XML text.
+#pragma once
+
+#include "model/xml/XMLNode.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+/// Parser and writer of the XML tree; it has no state, so its operations are static and an instance
+/// may be created wherever one is wanted. The tree holds UTF-8; the file encoding is handled here.
+class XMLConverter {
+public:
+    /// Deepest element nesting Parse accepts; deeper input is rejected rather than risking the stack.
+    static constexpr int kMaxDepth = 1000;
+
+    /// Reads the root element of file bytes, or gives null when they hold no readable element.
+    /// Bytes whose XML declaration says encoding="utf-8" in the first 100 bytes are read as UTF-8
+    /// (and must be well-formed); all others as ISO-8859-1 with 0x80-0x9F taken from Windows-1252.
+    static std::unique_ptr<XMLNode> Parse(std::string_view bytes);
+
+    /// The whole file: declaration, the document-type line when one is given (empty means none), and
+    /// the root element, with CR LF line ends. With `utf8` the file is UTF-8; otherwise it is
+    /// ISO-8859-1 and every character outside it (and the C1 controls, which readers take as
+    /// Windows-1252) is written as a numeric character reference.
+    static std::string Write(const XMLNode* root, bool utf8, std::string_view docType = {});
+
+    /// The UTF-8 text of one element and its subtree, indented by `indent` spaces, children two more;
+    /// empty for null. For writers that put their own declaration in front.
+    static std::string WriteElement(const XMLNode* node, int indent);
+};
+
+/// An element name made from an internal name: every '_' becomes '-' ("part_list" -> "part-list").
+std::string MakeXmlTagName(std::string_view name);

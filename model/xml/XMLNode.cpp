@@ -1,0 +1,129 @@
+// An element of the program's own XML tree.
+#include "model/xml/XMLNode.h"
+
+#include "platform/Assert.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+XMLNode::XMLNode(std::string name, std::string text) : XMLItem(Kind::Element), name_(std::move(name)) {
+    AddText(std::move(text));
+}
+
+void XMLNode::SetAttribute(std::string_view name, std::string value) {
+    for (XMLAttribute& attribute : attributes_) {
+        if (attribute.name == name) {
+            attribute.value = std::move(value);
+            return;
+        }
+    }
+    attributes_.push_back(XMLAttribute{std::string(name), std::move(value)});
+}
+
+const std::string* XMLNode::GetAttribute(std::string_view name) const {
+    for (const XMLAttribute& attribute : attributes_) {
+        if (attribute.name == name) {
+            return &attribute.value;
+        }
+    }
+    return nullptr;
+}
+
+bool XMLNode::RemoveAttribute(std::string_view name) {
+    const auto found = std::find_if(attributes_.begin(), attributes_.end(),
+                                    [name](const XMLAttribute& attribute) { return attribute.name == name; });
+    if (found == attributes_.end()) {
+        return false;
+    }
+    attributes_.erase(found);
+    return true;
+}
+
+void XMLNode::AppendChild(std::unique_ptr<XMLItem> child) {
+    if (!VARNEL_ASSERT(child != nullptr)) {
+        return;
+    }
+    if (XMLNode* element = child->AsElement()) {
+        element->parent_ = this;
+    }
+    children_.push_back(std::move(child));
+}
+
+const XMLItem* XMLNode::GetChild(int index) const {
+    if (!VARNEL_ASSERT(index >= 0 && index < GetChildCount())) {
+        return nullptr;
+    }
+    return children_[static_cast<std::size_t>(index)].get();
+}
+
+XMLItem* XMLNode::GetChild(int index) {
+    return const_cast<XMLItem*>(std::as_const(*this).GetChild(index));
+}
+
+std::string XMLNode::GetText() const {
+    std::string text;
+    for (const auto& child : children_) {
+        if (const CObString* piece = child->AsText()) {
+            text += piece->GetString();
+        }
+    }
+    return text;
+}
+
+const XMLNode* XMLNode::FindChild(std::string_view name) const {
+    for (const auto& child : children_) {
+        const XMLNode* element = child->AsElement();
+        if (element != nullptr && element->name_ == name) {
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+XMLNode* XMLNode::FindChild(std::string_view name) {
+    return const_cast<XMLNode*>(std::as_const(*this).FindChild(name));
+}
+
+std::vector<const XMLNode*> XMLNode::FindChildren(std::string_view name) const {
+    std::vector<const XMLNode*> found;
+    for (const auto& child : children_) {
+        const XMLNode* element = child->AsElement();
+        if (element != nullptr && element->name_ == name) {
+            found.push_back(element);
+        }
+    }
+    return found;
+}
+
+std::vector<XMLNode*> XMLNode::FindChildren(std::string_view name) {
+    std::vector<XMLNode*> found;
+    for (const XMLNode* element : std::as_const(*this).FindChildren(name)) {
+        found.push_back(const_cast<XMLNode*>(element));
+    }
+    return found;
+}
+
+void XMLNode::RemoveLastChild() {
+    if (!children_.empty()) {
+        children_.pop_back();
+    }
+}
+
+std::vector<std::unique_ptr<XMLNode>> XMLNode::RemoveChildren(std::string_view name, bool firstOnly) {
+    std::vector<std::unique_ptr<XMLNode>> removed;
+    for (std::size_t i = children_.size(); i-- > 0;) {
+        XMLNode* element = children_[i]->AsElement();
+        if (element == nullptr || element->name_ != name) {
+            continue;
+        }
+        std::unique_ptr<XMLNode> taken(static_cast<XMLNode*>(children_[i].release()));
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+        taken->parent_ = nullptr;
+        removed.push_back(std::move(taken));
+        if (firstOnly) {
+            break;
+        }
+    }
+    return removed;
+}

@@ -1,0 +1,95 @@
+// An element of the program's own XML tree: name, attributes and children.
+#pragma once
+
+#include "model/xml/CObString.h"
+#include "model/xml/XMLItem.h"
+
+#include <concepts>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// One attribute of an element; values are UTF-8 text without any escaping.
+struct XMLAttribute {
+    std::string name;
+    std::string value;
+};
+
+/// An XML element. It owns its children (elements and texts) and so its whole subtree; the parent
+/// pointer only observes. Attributes keep the order in which they were first set, which is the order
+/// the writer uses. Nodes are neither copied nor moved, so that the children's parent pointers stay
+/// valid: create them with std::make_unique.
+class XMLNode final : public XMLItem {
+public:
+    XMLNode() : XMLItem(Kind::Element) {}
+    explicit XMLNode(std::string name) : XMLItem(Kind::Element), name_(std::move(name)) {}
+    /// An element with one text child holding `text` (even an empty one).
+    XMLNode(std::string name, std::string text);
+
+    const std::string& GetName() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    /// The element this node was added to; null for a root or a node not yet added.
+    XMLNode* GetParent() const { return parent_; }
+
+    // Attributes -------------------------------------------------------------------------------
+    /// Adds the attribute, or replaces the value of an attribute of that name where it stands.
+    void SetAttribute(std::string_view name, std::string value);
+    /// The value of the attribute, or null when the element has none of that name.
+    const std::string* GetAttribute(std::string_view name) const;
+    bool HasAttribute(std::string_view name) const { return GetAttribute(name) != nullptr; }
+    /// Removes the attribute; false when there was none.
+    bool RemoveAttribute(std::string_view name);
+    const std::vector<XMLAttribute>& GetAttributes() const { return attributes_; }
+
+    // Children ---------------------------------------------------------------------------------
+    /// Appends a child and takes ownership; an element child gets this node as its parent.
+    /// Returns the child for further building, or null when handed null.
+    template <std::derived_from<XMLItem> T>
+    T* AddChild(std::unique_ptr<T> child) {
+        T* added = child.get();
+        AppendChild(std::move(child));
+        return added;
+    }
+    /// Appends a new element child of that name.
+    XMLNode* AddElement(std::string name) { return AddChild(std::make_unique<XMLNode>(std::move(name))); }
+    /// Appends a new element child holding one text child.
+    XMLNode* AddElement(std::string name, std::string text) {
+        return AddChild(std::make_unique<XMLNode>(std::move(name), std::move(text)));
+    }
+    /// Appends a text child.
+    CObString* AddText(std::string text) { return AddChild(std::make_unique<CObString>(std::move(text))); }
+
+    int GetChildCount() const { return static_cast<int>(children_.size()); }
+    /// The child at index (0 <= index < GetChildCount()); an index outside is a programming error
+    /// and gives null after the check.
+    XMLItem* GetChild(int index);
+    const XMLItem* GetChild(int index) const;
+
+    /// All text children joined in order; text inside child elements is not included.
+    std::string GetText() const;
+
+    /// The first element child with exactly that name, or null.
+    XMLNode* FindChild(std::string_view name);
+    const XMLNode* FindChild(std::string_view name) const;
+    /// Every element child with that name, in document order; the vector does not own them.
+    std::vector<XMLNode*> FindChildren(std::string_view name);
+    std::vector<const XMLNode*> FindChildren(std::string_view name) const;
+
+    /// Destroys the last child of either kind; nothing when there are no children.
+    void RemoveLastChild();
+    /// Takes the element children of that name out of the tree, walking from the last child to the
+    /// first (with firstOnly only the last match goes). The caller receives them in that order and
+    /// destroys them by dropping the result.
+    std::vector<std::unique_ptr<XMLNode>> RemoveChildren(std::string_view name, bool firstOnly = false);
+
+private:
+    void AppendChild(std::unique_ptr<XMLItem> child);
+
+    std::string name_;
+    std::vector<XMLAttribute> attributes_;
+    XMLNode* parent_ = nullptr;
+    std::vector<std::unique_ptr<XMLItem>> children_;
+};

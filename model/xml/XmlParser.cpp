@@ -1,0 +1,226 @@
+// The reader behind XMLConverter::Parse.
+#include "model/xml/XmlParser.h"
+
+#include "model/xml/TextEncoding.h"
+#include "model/xml/XmlReferences.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kDeclarationWindow = 100;
+constexpr std::string_view kUtf8Declaration = "encoding=\"utf-8\"";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsWhitespace(char c) {
+    return c >= 1 && c <= 32;
+}
+
+bool IsHighByte(char c) {
+    return static_cast<unsigned char>(c) > 127;
+}
+
+bool IsNameChar(char c, bool first) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == ':' ||
+           (!first && c >= '0' && c <= '9');
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool MatchesIgnoringCase(std::string_view text, std::size_t pos, std::string_view lowerPattern) {
+    if (text.size() - pos < lowerPattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < lowerPattern.size(); ++i) {
+        if (LowerAscii(text[pos + i]) != lowerPattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool DeclaresUtf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && (IsWhitespace(text[pos]) || IsHighByte(text[pos]))) {
+        ++pos;
+    }
+    // Only the declaration counts: a text or comment that merely mentions the encoding must not
+    // change how the file is read.
+    if (!text.substr(pos).starts_with("<?xml") || pos + 5 >= text.size() || !IsWhitespace(text[pos + 5])) {
+        return false;
+    }
+    const std::size_t end = std::min(text.find('>', pos), text.size());
+    for (std::size_t at = pos; at < end && at < kDeclarationWindow; ++at) {
+        if (MatchesIgnoringCase(text.substr(0, end), at, kUtf8Declaration)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> DecodeXmlInput(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    if (!DeclaresUtf8(bytes)) {
+        return Windows1252ToUtf8(bytes);
+    }
+    if (bytes.starts_with(kByteOrderMark)) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    if (!IsValidUtf8(bytes)) {
+        return std::nullopt;
+    }
+    return std::string(bytes);
+}
+
+std::unique_ptr<XMLNode> XmlParser::ParseRoot() {
+    pos_ = 0;
+    if (!SkipToStartTag(true)) {
+        return nullptr;
+    }
+    return ReadElement(1);
+}
+
+void XmlParser::SkipWhitespace(bool passHighBytes) {
+    while (pos_ < text_.size() && (IsWhitespace(text_[pos_]) || (passHighBytes && IsHighByte(text_[pos_])))) {
+        ++pos_;
+    }
+}
+
+// Leaves pos_ at the name of the next start tag, passing over declarations, document-type lines and
+// comments ("<?...>", "<!...>"). In the prolog, bytes above 127 count as whitespace so that a stray
+// byte-order mark does no harm.
+bool XmlParser::SkipToStartTag(bool inProlog) {
+    for (;;) {
+        SkipWhitespace(inProlog);
+        if (!At('<')) {
+            return false;
+        }
+        ++pos_;
+        SkipWhitespace();
+        if (!At('?') && !At('!')) {
+            return !AtEnd();
+        }
+        const std::size_t close = text_.find('>', pos_);
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        pos_ = close + 1;
+    }
+}
+
+std::string_view XmlParser::ReadName() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && IsNameChar(text_[pos_], pos_ == start)) {
+        ++pos_;
+    }
+    return text_.substr(start, pos_ - start);
+}
+
+// Reads an element whose start tag name begins at pos_.
+std::unique_ptr<XMLNode> XmlParser::ReadElement(int depth) {
+    if (depth > kMaxDepth) {
+        return nullptr;
+    }
+    const std::string_view name = ReadName();
+    if (name.empty() || AtEnd() || !(IsWhitespace(text_[pos_]) || At('>') || At('/'))) {
+        return nullptr;
+    }
+    auto node = std::make_unique<XMLNode>(std::string(name));
+    if (!ReadAttributesAndContent(*node, depth)) {
+        return nullptr;
+    }
+    return node;
+}
+
+bool XmlParser::ReadAttributesAndContent(XMLNode& node, int depth) {
+    for (;;) {
+        SkipWhitespace();
+        if (AtEnd()) {
+            return false;
+        }
+        if (At('/')) {
+            ++pos_;
+            if (!At('>')) {
+                return false;
+            }
+            ++pos_;
+            return true;
+        }
+        if (At('>')) {
+            ++pos_;
+            return ReadContent(node, depth);
+        }
+        if (!ReadAttribute(node)) {
+            return false;
+        }
+    }
+}
+
+bool XmlParser::ReadAttribute(XMLNode& node) {
+    const std::string_view name = ReadName();
+    if (name.empty()) {
+        return false;
+    }
+    SkipWhitespace();
+    if (!At('=')) {
+        return false;
+    }
+    ++pos_;
+    SkipWhitespace();
+    if (!At('"')) {
+        return false;
+    }
+    ++pos_;
+    const std::size_t close = text_.find('"', pos_);
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    node.SetAttribute(name, DecodeXmlReferences(text_.substr(pos_, close - pos_)));
+    pos_ = close + 1;
+    return true;
+}
+
+bool XmlParser::ReadContent(XMLNode& node, int depth) {
+    // Whitespace right after the start tag is not part of the text.
+    SkipWhitespace();
+    for (;;) {
+        const std::size_t open = text_.find('<', pos_);
+        if (open == std::string_view::npos) {
+            return false;
+        }
+        if (open > pos_) {
+            node.AddText(DecodeXmlReferences(text_.substr(pos_, open - pos_)));
+        }
+        pos_ = open;
+        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
+            pos_ += 2;
+            return ReadEndTag(node);
+        }
+        // A comment or declaration here must be followed by an element, as in the prolog.
+        if (!SkipToStartTag(false)) {
+            return false;
+        }
+        std::unique_ptr<XMLNode> child = ReadElement(depth + 1);
+        if (!child) {
+            return false;
+        }
+        node.AddChild(std::move(child));
+    }
+}
+
+bool XmlParser::ReadEndTag(const XMLNode& node) {
+    if (ReadName() != node.GetName()) {
+        return false;
+    }
+    SkipWhitespace();
+    if (!At('>')) {
+        return false;
+    }
+    ++pos_;
+    return true;
+}

@@ -1,0 +1,46 @@
+// The reader behind XMLConverter::Parse: encoding detection and a bounded recursive-descent parser.
+#pragma once
+
+#include "model/xml/XMLNode.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// True when the text opens with an XML declaration that holds encoding="utf-8" (exactly so, letters
+/// in any case) beginning within its first 100 bytes.
+bool DeclaresUtf8(std::string_view text);
+
+/// Brings file bytes into the UTF-8 the tree holds: text declared UTF-8 loses a byte-order mark and must
+/// be well-formed (std::nullopt otherwise); any other text is read as ISO-8859-1 with bytes 0x80-0x9F as
+/// Windows-1252. The text ends at its first NUL byte.
+std::optional<std::string> DecodeXmlInput(std::string_view bytes);
+
+/// Reads the root element of UTF-8 text. The parser never reads past the end of its input, keeps its
+/// recursion within kMaxDepth nested elements, and gives null for any syntax fault.
+class XmlParser {
+public:
+    static constexpr int kMaxDepth = 1000;
+
+    explicit XmlParser(std::string_view text) : text_(text) {}
+
+    /// The root element (what follows it is ignored), or null.
+    std::unique_ptr<XMLNode> ParseRoot();
+
+private:
+    std::unique_ptr<XMLNode> ReadElement(int depth);
+    bool SkipToStartTag(bool inProlog);
+    bool ReadAttributesAndContent(XMLNode& node, int depth);
+    bool ReadAttribute(XMLNode& node);
+    bool ReadContent(XMLNode& node, int depth);
+    bool ReadEndTag(const XMLNode& node);
+    std::string_view ReadName();
+    void SkipWhitespace(bool passHighBytes = false);
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    bool At(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};

@@ -1,0 +1,301 @@
+// Zip helpers over minizip: whole files packed into new entries, single entries copied out to files.
+#include "model/zip/ZipHelpers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+class ZipWriteArchive {
+public:
+    zipFile file = nullptr;
+    fs::path target;
+    fs::path temporary;
+};
+
+class ZipReadArchive {
+public:
+    unzFile file = nullptr;
+};
+
+namespace {
+
+std::atomic<int> g_compressionLevel{9};
+
+// minizip's third argument of unzLocateFile: 2 compares names without regard to case.
+constexpr int kCaseInsensitiveNames = 2;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Creates a new empty file beside `target` under a name no other writer uses, so that a failed write
+// never touches the target itself. Returns the open descriptor, or -1.
+int CreateFileBeside(const fs::path& target, fs::path& created) {
+    static std::atomic<unsigned> counter{0};
+    const std::string stem = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = target.parent_path() / (stem + std::to_string(counter++));
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            created = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+void RemoveQuietly(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+// Makes the finished temporary file durable, then moves it over the target.
+bool MoveIntoPlace(const fs::path& temporary, const fs::path& target) {
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    std::error_code error;
+    if (synced) {
+        fs::rename(temporary, target, error);
+    }
+    return synced && !error;
+}
+
+zip_fileinfo EntryInfoNow() {
+    zip_fileinfo info{};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) != nullptr) {
+        info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+        info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+        info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+        info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+        info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+        info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    }
+    return info;
+}
+
+// Copies the open source file into the entry open in `file`; false on a read or write error.
+bool CopyIntoEntry(std::FILE* source, zipFile file) {
+    std::vector<char> buffer(kZipCopyBlockSize);
+    for (;;) {
+        const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), source);
+        if (count > 0 && zipWriteInFileInZip(file, buffer.data(), static_cast<unsigned>(count)) != ZIP_OK) {
+            return false;
+        }
+        if (count < buffer.size()) {
+            return std::ferror(source) == 0;
+        }
+    }
+}
+
+// Copies `size` bytes of the open current entry into `target`; false when the data ends early,
+// cannot be inflated or cannot be written.
+bool CopyOutOfEntry(unzFile file, std::uint64_t size, std::FILE* target) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kZipCopyBlockSize)));
+    std::uint64_t remaining = size;
+    while (remaining > 0) {
+        const auto wanted = static_cast<unsigned>(std::min<std::uint64_t>(remaining, buffer.size()));
+        const int count = unzReadCurrentFile(file, buffer.data(), wanted);
+        if (count <= 0 || static_cast<unsigned>(count) > wanted) {
+            return false;
+        }
+        if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(count), target) !=
+            static_cast<std::size_t>(count)) {
+            return false;
+        }
+        remaining -= static_cast<std::uint64_t>(count);
+    }
+    return true;
+}
+
+} // namespace
+
+void ZipWriteArchiveDiscard::operator()(ZipWriteArchive* archive) const noexcept {
+    const std::unique_ptr<ZipWriteArchive> owned(archive);
+    if (owned->file != nullptr) {
+        zipClose(owned->file, nullptr);
+    }
+    RemoveQuietly(owned->temporary);
+}
+
+void ZipReadArchiveClose::operator()(ZipReadArchive* archive) const noexcept {
+    const std::unique_ptr<ZipReadArchive> owned(archive);
+    if (owned->file != nullptr) {
+        unzClose(owned->file);
+    }
+}
+
+ZipWriteHandle OpenZipForWriting(const fs::path& path) {
+    auto archive = std::make_unique<ZipWriteArchive>();
+    archive->target = path;
+    const int fd = CreateFileBeside(path, archive->temporary);
+    if (fd < 0) {
+        return nullptr;
+    }
+    ::close(fd);
+    archive->file = zipOpen64(archive->temporary.c_str(), APPEND_STATUS_CREATE);
+    if (archive->file == nullptr) {
+        RemoveQuietly(archive->temporary);
+        return nullptr;
+    }
+    return ZipWriteHandle(archive.release());
+}
+
+void SetZipCompressionLevel(int level) {
+    g_compressionLevel = std::clamp(level, 0, 9);
+}
+
+int GetZipCompressionLevel() {
+    return g_compressionLevel;
+}
+
+bool IsValidZipEntryName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxZipEntryNameLength) {
+        return false;
+    }
+    const bool badCharacter = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || c == '\\';
+    });
+    if (badCharacter) {
+        return false;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view part =
+            name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
+int AddFileToZip(ZipWriteArchive* archive, const fs::path& source, std::string_view entryName) {
+    if (archive == nullptr || archive->file == nullptr || !IsValidZipEntryName(entryName)) {
+        return 0;
+    }
+    const FilePtr input(std::fopen(source.c_str(), "rb"));
+    struct stat status {};
+    // A folder opens too, but reading it fails; refuse it before an empty entry is made.
+    if (!input || ::fstat(::fileno(input.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return 0;
+    }
+    const zip_fileinfo info = EntryInfoNow();
+    const int level = g_compressionLevel;
+    const int method = level == 0 ? 0 : Z_DEFLATED;
+    const int needsZip64 = static_cast<std::uint64_t>(status.st_size) >= 0xFFFFFFFFu ? 1 : 0;
+    const std::string name(entryName);
+    if (zipOpenNewFileInZip64(archive->file, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                              level, needsZip64) != ZIP_OK) {
+        return 0;
+    }
+    const bool copied = CopyIntoEntry(input.get(), archive->file);
+    // The entry is closed even after a failed copy, so that the archive stays usable for further entries.
+    const bool closed = zipCloseFileInZip(archive->file) == ZIP_OK;
+    return copied && closed ? 1 : 0;
+}
+
+bool CloseZipForWriting(ZipWriteHandle archive) {
+    if (!archive) {
+        return false;
+    }
+    const bool closed = zipClose(archive->file, nullptr) == ZIP_OK;
+    archive->file = nullptr;
+    if (!closed || !MoveIntoPlace(archive->temporary, archive->target)) {
+        return false; // the handle's deleter removes the temporary file
+    }
+    archive->temporary.clear();
+    return true;
+}
+
+ZipReadHandle OpenZipForReading(const fs::path& path) {
+    auto archive = std::make_unique<ZipReadArchive>();
+    archive->file = unzOpen64(path.c_str());
+    if (archive->file == nullptr) {
+        return nullptr;
+    }
+    return ZipReadHandle(archive.release());
+}
+
+bool LocateZipEntry(ZipReadArchive* archive, const char* entryName) {
+    if (archive == nullptr) {
+        return false;
+    }
+    if (entryName == nullptr) {
+        return unzGoToFirstFile(archive->file) == UNZ_OK;
+    }
+    return unzLocateFile(archive->file, entryName, kCaseInsensitiveNames) == UNZ_OK;
+}
+
+bool NextZipEntry(ZipReadArchive* archive) {
+    return archive != nullptr && unzGoToNextFile(archive->file) == UNZ_OK;
+}
+
+int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination) {
+    if (archive == nullptr) {
+        return 0;
+    }
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return 0;
+    }
+    // Encrypted entries (flag bit 0) cannot be read without a password; their data would be noise.
+    if (info.uncompressed_size > kMaxZipEntrySize || (info.flag & 1u) != 0) {
+        return 0;
+    }
+    if (unzOpenCurrentFile(archive->file) != UNZ_OK) {
+        return 0;
+    }
+    fs::path temporary;
+    const int fd = CreateFileBeside(destination, temporary);
+    FilePtr output(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
+    if (!output) {
+        if (fd >= 0) {
+            ::close(fd);
+            RemoveQuietly(temporary);
+        }
+        unzCloseCurrentFile(archive->file);
+        return 0;
+    }
+    const bool copied = CopyOutOfEntry(archive->file, info.uncompressed_size, output.get());
+    // Closing the entry after all its bytes were read compares the checksum of the data.
+    const bool checked = unzCloseCurrentFile(archive->file) == UNZ_OK;
+    const bool written = std::fclose(output.release()) == 0;
+    if (!copied || !checked || !written || !MoveIntoPlace(temporary, destination)) {
+        RemoveQuietly(temporary);
+        return 0;
+    }
+    return 1;
+}
+
+int CloseZipForReading(ZipReadHandle archive) {
+    archive.reset();
+    return 1;
+}

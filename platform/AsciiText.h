@@ -1,0 +1,14 @@
+// Small text helpers that work on ASCII only, whatever the locale says.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+/// True when both texts are equal once ASCII letters are folded to one case; other bytes must match exactly.
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+/// The text without leading and trailing blanks (space, tab, CR, vertical tab, form feed).
+std::string_view TrimBlanks(std::string_view text);
+
+} // namespace platform

@@ -1,0 +1,60 @@
+// Checks and conversions for file names that come from outside the program.
+#include "platform/FileNames.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaxSanitizedLength = 200;
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool IsPlainNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+} // namespace
+
+bool IsBareFileName(std::string_view name) {
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) {
+        return false;
+    }
+    for (char c : name) {
+        if (c == '/' || c == '\\' || IsControl(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path PathFromStored(std::string_view stored) {
+    std::string converted(stored);
+    for (char& c : converted) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return std::filesystem::path(converted);
+}
+
+std::string SanitizeFileName(std::string_view text) {
+    std::string result;
+    result.reserve(std::min(text.size(), kMaxSanitizedLength));
+    for (char c : text.substr(0, kMaxSanitizedLength)) {
+        // A second dot in a row would make ".." and with it a way out of the folder.
+        const bool doubleDot = c == '.' && !result.empty() && result.back() == '.';
+        result.push_back(IsPlainNameChar(c) && !doubleDot ? c : '_');
+    }
+    if (result.empty()) {
+        return std::string("_");
+    }
+    return result == "." ? std::string("_.") : result;
+}
+
+} // namespace platform

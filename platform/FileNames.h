@@ -1,0 +1,21 @@
+// Checks and conversions for file names that come from outside the program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// True when the name can be used as a single file name inside a folder the program chooses: not empty,
+/// not "." or "..", no "..", no separator ('/' or '\\') and no control character.
+bool IsBareFileName(std::string_view name);
+
+/// Converts a path stored with backslashes (as older files write them) into a native path.
+std::filesystem::path PathFromStored(std::string_view stored);
+
+/// Makes a bare file name from any text: characters other than letters, digits, '.', '-' and '_' become '_',
+/// two dots in a row become "._", the result is cut to 200 characters and always passes IsBareFileName.
+std::string SanitizeFileName(std::string_view text);
+
+} // namespace platform

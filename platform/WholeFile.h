@@ -1,0 +1,33 @@
+// Whole-file reads and atomic whole-file saves.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Outcome of reading a whole file: the bytes, or why there are none. A missing file is told apart from
+/// one that exists but cannot be read, so that a writer never replaces a file it could not read.
+struct FileReadResult {
+    enum class Status { kOk, kMissing, kError };
+    Status status = Status::kMissing;
+    std::string bytes;
+    std::string error; ///< readable reason when status is kError
+};
+
+/// Largest file the settings readers accept; a bigger one is treated as damaged.
+inline constexpr std::size_t kMaxSettingsFileBytes = 64u * 1024u * 1024u;
+
+/// Reads the whole file; a file larger than maxBytes is an error.
+FileReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxSettingsFileBytes);
+
+/// Saves bytes as the new content of file: writes a temporary file beside it, flushes it to disk and
+/// renames it over the target (a symbolic link is followed, so the file it names is replaced). An existing
+/// file keeps its permissions. On failure the old file stays as it was, the temporary file is removed,
+/// false is returned and, when error is given, it receives a readable reason.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         std::string* error = nullptr);
+
+} // namespace platform

@@ -1,0 +1,326 @@
+// Tests of the XML tree, its parser and writer, and the encoding conversions at file borders.
+#include "model/xml/TextEncoding.h"
+#include "model/xml/XMLConverter.h"
+#include "model/xml/XMLNode.h"
+#include "model/xml/XmlNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kDataDir = std::filesystem::path(VARNEL_TEST_DATA_DIR) / "xml_data";
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A compact picture of a tree: name[attr=value,...](children), texts in double quotes.
+std::string Dump(const XMLNode& node) {
+    std::string out = node.GetName();
+    if (!node.GetAttributes().empty()) {
+        out += '[';
+        for (const XMLAttribute& attribute : node.GetAttributes()) {
+            out += (out.back() == '[' ? "" : ",") + attribute.name + "=" + attribute.value;
+        }
+        out += ']';
+    }
+    out += '(';
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        const XMLItem* child = node.GetChild(i);
+        out += child->AsElement() ? Dump(*child->AsElement()) : "\"" + child->AsText()->GetString() + "\"";
+    }
+    return out + ')';
+}
+
+std::string ParseAndDump(std::string_view text) {
+    const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text);
+    return root ? Dump(*root) : "null";
+}
+
+// Nested elements <e><e>...</e></e> `depth` deep.
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += "<e>";
+    }
+    for (int i = 0; i < depth; ++i) {
+        text += "</e>";
+    }
+    return text;
+}
+
+struct ParseCase {
+    const char* what;
+    std::string_view input;
+    const char* expected; // Dump of the root, or "null" for a parse failure
+};
+
+const ParseCase kParseCases[] = {
+    // Syntax faults.
+    {"empty input", "", "null"},
+    {"text without element", "hello", "null"},
+    {"attribute in single quotes", "<a x='1'/>", "null"},
+    {"attribute without quotes", "<a x=1/>", "null"},
+    {"attribute without equals sign", "<a x \"1\"/>", "null"},
+    {"attribute name missing", "<a =\"1\"/>", "null"},
+    {"element name with full stop", "<a.b/>", "null"},
+    {"element name starting with digit", "<1a/>", "null"},
+    {"empty element name", "<>", "null"},
+    {"slash not closing the tag", "<a/ >", "null"},
+    {"end tag differing in case", "<a></A>", "null"},
+    {"end tags crossed", "<a><b></a></b>", "null"},
+    {"end tag with attribute", "<a></a x>", "null"},
+    {"end of text in element", "<a><b/>", "null"},
+    {"end of text in start tag", "<a x=\"1\"", "null"},
+    {"end of text in attribute value", "<a x=\"1", "null"},
+    {"end of text in comment", "<!-- open", "null"},
+    {"comment followed by text", "<a><!-- c -->text</a>", "null"},
+    {"comment followed by end tag", "<a><b/><!-- c --></a>", "null"},
+    {"NUL ends the text", std::string_view("<a>x\0</a>", 9), "null"},
+    // Readable input.
+    {"empty-element tag", "<a/>", "a()"},
+    {"start tag followed by end tag", "<a></a>", "a()"},
+    {"blanks inside tags", "< a  x = \"1\" ></a >", "a[x=1]()"},
+    {"attributes without blank between", "<a x=\"1\"y=\"2\"/>", "a[x=1,y=2]()"},
+    {"attribute twice keeps second value in first place", "<a x=\"1\" y=\"2\" x=\"3\"/>", "a[x=3,y=2]()"},
+    {"names with digits, hyphen, colon", "<n:a-1 _b2=\"\"/>", "n:a-1[_b2=]()"},
+    {"leading whitespace dropped, trailing kept", "<a> \r\n hi  </a>", "a(\"hi  \")"},
+    {"line break, empty child, line break", "<a>\n<b/>\n</a>", "a(b()\"\n\")"},
+    {"text around child", "<a>x<b>y</b>z</a>", "a(\"x\"b(\"y\")\"z\")"},
+    {"prolog skipped", "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<!-- c -->\n<a/>", "a()"},
+    {"comment between children", "<a><b/><!-- c --> <c/></a>", "a(b()c())"},
+    {"text after root ignored", "<a/>trailing <junk", "a()"},
+    {"byte-order mark before undeclared root", "\xEF\xBB\xBF<a/>", "a()"},
+    {"NUL after root ignored", std::string_view("<a/>\0<", 6), "a()"},
+    {"raw angle bracket in attribute", "<a x=\"1>0\"/>", "a[x=1>0]()"},
+    // References.
+    {"predefined entities", "<a x=\"&quot;&apos;\">&amp;&lt;&gt;</a>", "a[x=\"'](\"&<>\")"},
+    {"decoding is one pass", "<a>&amp;lt;</a>", "a(\"&lt;\")"},
+    {"numeric references", "<a>&#65;&#x42;&#x10FFFF;</a>", "a(\"AB\xF4\x8F\xBF\xBF\")"},
+    {"ampersand with blank kept", "<a>Tom & Jerry</a>", "a(\"Tom & Jerry\")"},
+    {"ampersand with letters, no semicolon", "<a>&lt &unknown; &#12</a>", "a(\"&lt &unknown; &#12\")"},
+    {"numeric references out of range kept", "<a>&#0;&#xD800;&#x110000;&#99999999999999;&#X41;</a>",
+     "a(\"&#0;&#xD800;&#x110000;&#99999999999999;&#X41;\")"},
+};
+
+TEST(XmlParse, CasesFromTable) {
+    for (const ParseCase& c : kParseCases) {
+        EXPECT_EQ(ParseAndDump(c.input), c.expected) << c.what;
+    }
+}
+
+TEST(XmlParse, NestingIsBounded) {
+    EXPECT_NE(XMLConverter::Parse(Nested(XMLConverter::kMaxDepth)), nullptr);
+    EXPECT_EQ(XMLConverter::Parse(Nested(XMLConverter::kMaxDepth + 1)), nullptr);
+    // Far deeper than any stack would take if the parser followed it.
+    EXPECT_EQ(XMLConverter::Parse(Nested(200'000)), nullptr);
+}
+
+TEST(XmlParse, ParentLinksAndTextOfParsedTree) {
+    const auto root = XMLConverter::Parse("<a>one<b>inner</b>two<b/></a>");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    EXPECT_EQ(root->GetText(), "onetwo");
+    const std::vector<const XMLNode*> bs = std::as_const(*root).FindChildren("b");
+    ASSERT_EQ(bs.size(), 2u);
+    EXPECT_EQ(bs[0]->GetParent(), root.get());
+    EXPECT_EQ(bs[0]->GetText(), "inner");
+}
+
+// Texts and attribute values that must come back exactly through Write and Parse, in both encodings.
+TEST(XmlRoundTrip, SpecialCharactersSurvive) {
+    const std::vector<std::string> texts = {
+        "& < > \" '",
+        "&lt;",
+        "&amp;&#65;",
+        "a&b",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC \xF0\x9F\x8E\xB5",
+        "\xC2\x81\xC2\x9F control range",
+        "encoding=\"utf-8\" \xC3\xA4",
+    };
+    for (const bool utf8 : {true, false}) {
+        for (const std::string& text : texts) {
+            XMLNode root("r");
+            root.SetAttribute("value", text);
+            root.AddElement("t", text);
+            const std::string file = XMLConverter::Write(&root, utf8);
+            const auto back = XMLConverter::Parse(file);
+            ASSERT_NE(back, nullptr) << file;
+            ASSERT_NE(back->FindChild("t"), nullptr) << file;
+            EXPECT_EQ(back->FindChild("t")->GetText(), text) << file;
+            ASSERT_NE(back->GetAttribute("value"), nullptr) << file;
+            EXPECT_EQ(*back->GetAttribute("value"), text) << file;
+        }
+    }
+}
+
+std::unique_ptr<XMLNode> MakeFixtureTree() {
+    auto root = std::make_unique<XMLNode>("score");
+    root->SetAttribute("version", "3");
+    root->SetAttribute("title", "Fish & \"Chips\" <live>");
+    root->AddElement("empty");
+    root->AddElement("title", "A < B & C > D \"q\"");
+    root->AddElement("blank", "");
+    XMLNode* voice = root->AddElement("voice");
+    voice->SetAttribute("nr", "0");
+    voice->AddElement("note")->SetAttribute("pitch", "48");
+    XMLNode* mixed = voice->AddElement("mixed");
+    mixed->AddText("before");
+    mixed->AddElement("inner", "x");
+    mixed->AddText("after");
+    voice->AddElement("deep")->AddElement("deeper")->AddElement("deepest", "\xC3\xA4");
+    return root;
+}
+
+// Set VARNEL_UPDATE_GOLDEN=1 to rewrite the golden files from the current writer.
+TEST(XmlWrite, ExactBytesOfFixtureTree) {
+    const std::unique_ptr<XMLNode> root = MakeFixtureTree();
+    const std::string written = XMLConverter::Write(root.get(), true);
+    const std::filesystem::path golden = kDataDir / "writer_golden.xml";
+    if (std::getenv("VARNEL_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(golden, std::ios::binary) << written;
+    }
+    EXPECT_EQ(written, ReadBytes(golden));
+}
+
+TEST(XmlWrite, DeclarationAndDocumentTypeLine) {
+    const XMLNode root("a");
+    EXPECT_EQ(XMLConverter::Write(&root, true),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<a/>\r\n");
+    EXPECT_EQ(XMLConverter::Write(&root, false, "<!DOCTYPE a SYSTEM \"a.dtd\">"),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!DOCTYPE a SYSTEM \"a.dtd\">\r\n<a/>\r\n");
+    EXPECT_EQ(XMLConverter::WriteElement(nullptr, 4), "");
+    EXPECT_EQ(XMLConverter::WriteElement(root.AsElement(), 4), "    <a/>\r\n");
+}
+
+TEST(XmlWrite, TextThatIsNotUtf8IsReplaced) {
+    XMLNode root("a", "x\xFFy");
+    EXPECT_EQ(XMLConverter::WriteElement(&root, 0), "<a>x\xEF\xBF\xBDy</a>\r\n");
+}
+
+TEST(XmlEncoding, Windows1252BytesInIsoFile) {
+    const auto root = XMLConverter::Parse(ReadBytes(kDataDir / "windows1252.xml"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->GetAttribute("title"), nullptr);
+    EXPECT_EQ(*root->GetAttribute("title"), "Caf\xC3\xA9 \xE2\x82\xAC 5");
+    ASSERT_NE(root->FindChild("text"), nullptr);
+    // 0x93/0x94 are curly quotes, 0x81 is undefined in Windows-1252 and stays U+0081, 0x85 is an ellipsis.
+    EXPECT_EQ(root->FindChild("text")->GetText(), "\xE2\x80\x9CGr\xC3\xBC\xC3\x9F"
+                                                  "e\xE2\x80\x9D \xC2\x81\xE2\x80\xA6");
+}
+
+TEST(XmlEncoding, IsoFileWritesCharactersOutsideAsReferences) {
+    XMLNode root("a", "\xC3\xA4 \xE2\x82\xAC \xC5\x91 \xC2\x81");
+    const std::string file = XMLConverter::Write(&root, false);
+    EXPECT_EQ(file, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n"
+                    "<a>\xE4 &#8364; &#337; &#129;</a>\r\n");
+    const auto back = XMLConverter::Parse(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetText(), "\xC3\xA4 \xE2\x82\xAC \xC5\x91 \xC2\x81");
+}
+
+TEST(XmlEncoding, Utf8DeclarationOnlyWithinFirstHundredBytes) {
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA4</a>";
+    const std::string lower = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xC3\xA4</a>";
+    EXPECT_EQ(ParseAndDump(declared), "a(\"\xC3\xA4\")");
+    EXPECT_EQ(ParseAndDump(lower), "a(\"\xC3\xA4\")");
+    // Pushed beyond the first 100 bytes, the same declaration no longer counts: bytes read as ISO-8859-1.
+    EXPECT_EQ(ParseAndDump(std::string(100, ' ') + declared), "a(\"\xC3\x83\xC2\xA4\")");
+    // Declared UTF-8 that is not: unreadable.
+    EXPECT_EQ(ParseAndDump("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE4</a>"), "null");
+    // Only the declaration names the encoding, not text that happens to mention it.
+    EXPECT_EQ(ParseAndDump("<a>encoding=\"utf-8\"\xE4</a>"), "a(\"encoding=\"utf-8\"\xC3\xA4\")");
+}
+
+TEST(XmlTree, AttributesKeepOrderAndReplaceInPlace) {
+    XMLNode node("n");
+    node.SetAttribute("b", "1");
+    node.SetAttribute("a", "2");
+    node.SetAttribute("b", "3");
+    EXPECT_EQ(Dump(node), "n[b=3,a=2]()");
+    EXPECT_TRUE(node.HasAttribute("a"));
+    EXPECT_EQ(node.GetAttribute("c"), nullptr);
+    EXPECT_TRUE(node.RemoveAttribute("b"));
+    EXPECT_FALSE(node.RemoveAttribute("b"));
+    EXPECT_EQ(Dump(node), "n[a=2]()");
+}
+
+TEST(XmlTree, RemovingChildren) {
+    const auto root = XMLConverter::Parse("<r><x i=\"1\"/>t<y/><x i=\"2\"/><x i=\"3\"/></r>");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::unique_ptr<XMLNode>> last = root->RemoveChildren("x", true);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(Dump(*last[0]), "x[i=3]()");
+    EXPECT_EQ(last[0]->GetParent(), nullptr);
+    std::vector<std::unique_ptr<XMLNode>> rest = root->RemoveChildren("x");
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(Dump(*rest[0]), "x[i=2]()");
+    EXPECT_EQ(Dump(*root), "r(\"t\"y())");
+    root->RemoveLastChild();
+    root->RemoveLastChild();
+    root->RemoveLastChild();
+    EXPECT_EQ(root->GetChildCount(), 0);
+}
+
+TEST(XmlTree, ChildIndexOutsideIsProgrammingError) {
+    XMLNode node("n", "text");
+#ifdef NDEBUG
+    EXPECT_EQ(node.GetChild(1), nullptr);
+    EXPECT_EQ(node.GetChild(-1), nullptr);
+#else
+    EXPECT_DEATH(node.GetChild(1), "check failed");
+#endif
+}
+
+TEST(XmlConversions, WideTextInCodePages) {
+    const std::string utf8 = "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x8E\xB5";
+    const std::u16string wide = u"\u00E4\u20AC\U0001F3B5";
+    EXPECT_EQ(ConvertToWide(kCodePageUtf8, utf8), wide);
+    EXPECT_EQ(ConvertToWide(kCodePageWorking, utf8), wide);
+    EXPECT_EQ(ConvertFromWide(kCodePageUtf8, wide), utf8);
+    EXPECT_EQ(ConvertToWide(kCodePageUtf8, ""), u"");
+    EXPECT_EQ(ConvertToWide(kCodePageUtf8, "\xC0\x80"), std::nullopt);     // overlong
+    EXPECT_EQ(ConvertToWide(kCodePageUtf8, "\xED\xA0\x80"), std::nullopt); // surrogate
+    EXPECT_EQ(ConvertToWide(kCodePageWindows1252, "\x80\x81\xE4"), u"\u20AC\u0081\u00E4");
+    EXPECT_EQ(ConvertToWide(kCodePageLatin1, "\x80\xE4"), u"\u0080\u00E4");
+    EXPECT_EQ(ConvertFromWide(kCodePageWindows1252, u"\u20AC\u0081\u00E4\u0151"), "\x80\x81\xE4?");
+    EXPECT_EQ(ConvertFromWide(kCodePageLatin1, u"\u20AC\u00E4"), "?\xE4");
+    EXPECT_EQ(ConvertFromWide(kCodePageUtf8, std::u16string(1, char16_t(0xD800))), std::nullopt);
+    EXPECT_EQ(ConvertToWide(437, "x"), std::nullopt);
+    EXPECT_EQ(ConvertFromWide(437, u"x"), std::nullopt);
+    EXPECT_EQ(MakeXmlTagName("part_list_"), "part-list-");
+}
+
+TEST(XmlNumbers, DecimalConversionOfLeadingDigits) {
+    const std::pair<std::string_view, int> cases[] = {
+        {"42", 42},
+        {"  -7x", -7},
+        {"+3", 3},
+        {"abc", 0},
+        {"", 0},
+        {"- 5", 0},
+        {"\t12 34", 12},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"-2147483648", INT_MIN},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(ParseDecimal(text), value) << text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// Tests of the zip helpers: round trips, entry lookup, stored entries and damaged or truncated archives.
+#include "model/zip/ZipHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every byte value, repeated past one copy block so that the copy loops turn more than once.
+Bytes AllByteValues() {
+    Bytes bytes;
+    for (int i = 0; i < 100 * 256 + 17; ++i) {
+        bytes.push_back(static_cast<unsigned char>((i * 7 + i / 256) % 256));
+    }
+    return bytes;
+}
+
+std::uint32_t ReadLittle32(const Bytes& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+           std::uint32_t{bytes[at + 3]} << 24;
+}
+
+void WriteLittle32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+std::size_t FindSignature(const Bytes& bytes, std::uint32_t signature) {
+    for (std::size_t i = 0; i + 4 <= bytes.size(); ++i) {
+        if (ReadLittle32(bytes, i) == signature) {
+            return i;
+        }
+    }
+    return bytes.size();
+}
+
+constexpr std::uint32_t kLocalHeader = 0x04034b50;
+constexpr std::uint32_t kCentralHeader = 0x02014b50;
+
+// Offset of the first entry's data in an archive whose first local header starts at 0.
+std::size_t FirstEntryDataOffset(const Bytes& archive) {
+    const std::size_t nameLength = archive[26] | archive[27] << 8;
+    const std::size_t extraLength = archive[28] | archive[29] << 8;
+    return 30 + nameLength + extraLength;
+}
+
+class ZipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "varnel-zip-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        SetZipCompressionLevel(9);
+    }
+    void TearDown() override {
+        SetZipCompressionLevel(9);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path Make(const std::string& name, const Bytes& bytes) {
+        WriteBytes(dir_ / name, bytes);
+        return dir_ / name;
+    }
+
+    // Packs `files` (name in the archive, contents) into `archive`, all expected to succeed.
+    void Pack(const fs::path& archive, const std::vector<std::pair<std::string, Bytes>>& files) {
+        ZipWriteHandle zip = OpenZipForWriting(archive);
+        ASSERT_TRUE(zip);
+        for (const auto& [name, bytes] : files) {
+            EXPECT_EQ(AddFileToZip(zip.get(), Make("source-" + std::to_string(files.size()), bytes), name), 1)
+                << name;
+        }
+        ASSERT_TRUE(CloseZipForWriting(std::move(zip)));
+    }
+
+    // Extracts the entry `name` (null: the first) of `archive` into `target`; the helper's result.
+    int ExtractOne(const fs::path& archive, const char* name, const fs::path& target) {
+        ZipReadHandle zip = OpenZipForReading(archive);
+        if (!zip) {
+            return 0;
+        }
+        const int result = LocateZipEntry(zip.get(), name) ? ExtractZipEntry(zip.get(), target) : 0;
+        EXPECT_EQ(CloseZipForReading(std::move(zip)), 1);
+        return result;
+    }
+
+    // Names in the folder other than the ones given: left-over temporary files.
+    std::vector<std::string> Strays(const std::vector<std::string>& expected) {
+        std::vector<std::string> strays;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
+                strays.push_back(name);
+            }
+        }
+        return strays;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ZipTest, RoundTripKeepsEveryByteAndEmptyFiles) {
+    const Bytes all = AllByteValues();
+    const fs::path archive = dir_ / "pack.zip";
+    Pack(archive, {{"bytes.bin", all}, {"empty.txt", {}}, {"sub/score.xml", Bytes{'<', 'a', '/', '>'}}});
+
+    ZipReadHandle zip = OpenZipForReading(archive);
+    ASSERT_TRUE(zip);
+    const struct {
+        const char* name;
+        Bytes expected;
+    } cases[] = {{"BYTES.BIN", all},
+                 {"Empty.Txt", {}},
+                 {"SUB/Score.XML", Bytes{'<', 'a', '/', '>'}},
+                 {"bytes.bin", all}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LocateZipEntry(zip.get(), c.name));
+        const fs::path target = dir_ / "out.bin";
+        ASSERT_EQ(ExtractZipEntry(zip.get(), target), 1);
+        EXPECT_EQ(ReadBytes(target), c.expected);
+    }
+    EXPECT_FALSE(LocateZipEntry(zip.get(), "missing.bin"));
+    EXPECT_FALSE(LocateZipEntry(zip.get(), std::string(300, 'b').c_str()));
+
+    // A null name goes back to the first entry; the entries then follow in the order written.
+    ASSERT_TRUE(LocateZipEntry(zip.get(), nullptr));
+    ASSERT_EQ(ExtractZipEntry(zip.get(), dir_ / "first.bin"), 1);
+    EXPECT_EQ(ReadBytes(dir_ / "first.bin"), all);
+    EXPECT_TRUE(NextZipEntry(zip.get()));
+    EXPECT_TRUE(NextZipEntry(zip.get()));
+    EXPECT_FALSE(NextZipEntry(zip.get()));
+    EXPECT_EQ(CloseZipForReading(std::move(zip)), 1);
+    EXPECT_TRUE(Strays({"pack.zip", "out.bin", "first.bin", "source-3"}).empty());
+}
+
+TEST_F(ZipTest, LevelZeroStoresAndOtherLevelsDeflate) {
+    const Bytes all = AllByteValues();
+    const struct {
+        int level;
+        int method;
+    } cases[] = {{0, 0}, {1, 8}, {9, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        SetZipCompressionLevel(c.level);
+        const fs::path archive = dir_ / ("level" + std::to_string(c.level) + ".zip");
+        Pack(archive, {{"bytes.bin", all}});
+        const Bytes packed = ReadBytes(archive);
+        ASSERT_GT(packed.size(), 30u);
+        EXPECT_EQ(packed[8] | packed[9] << 8, c.method);
+        ASSERT_EQ(ExtractOne(archive, "bytes.bin", dir_ / "out.bin"), 1);
+        EXPECT_EQ(ReadBytes(dir_ / "out.bin"), all);
+    }
+}
+
+TEST_F(ZipTest, FailedAddLeavesArchiveUsable) {
+    const fs::path archive = dir_ / "pack.zip";
+    ZipWriteHandle zip = OpenZipForWriting(archive);
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(AddFileToZip(zip.get(), dir_ / "does-not-exist.txt", "missing.txt"), 0);
+    EXPECT_EQ(AddFileToZip(zip.get(), dir_, "folder.txt"), 0);
+    EXPECT_EQ(AddFileToZip(zip.get(), Make("good.txt", {'o', 'k'}), "good.txt"), 1);
+    EXPECT_FALSE(fs::exists(archive)); // the archive appears only when closed
+    ASSERT_TRUE(CloseZipForWriting(std::move(zip)));
+
+    ASSERT_EQ(ExtractOne(archive, "good.txt", dir_ / "out.txt"), 1);
+    EXPECT_EQ(ReadBytes(dir_ / "out.txt"), (Bytes{'o', 'k'}));
+    EXPECT_EQ(ExtractOne(archive, "missing.txt", dir_ / "none.txt"), 0);
+    EXPECT_EQ(ExtractOne(archive, "folder.txt", dir_ / "none.txt"), 0);
+    EXPECT_TRUE(Strays({"pack.zip", "good.txt", "out.txt"}).empty());
+}
+
+TEST_F(ZipTest, EntryNamesForWriting) {
+    const struct {
+        std::string name;
+        bool valid;
+    } cases[] = {{"score.xml", true},
+                 {"networks/hfd_Jazzstil.net", true},
+                 {"", false},
+                 {"/etc/passwd", false},
+                 {"../up.txt", false},
+                 {"a/../b.txt", false},
+                 {"a//b.txt", false},
+                 {"dir/", false},
+                 {"./a.txt", false},
+                 {"a\\b.txt", false},
+                 {"line\nfeed", false},
+                 {std::string(255, 'n'), true},
+                 {std::string(256, 'n'), false}};
+    const fs::path source = Make("source.txt", {'x'});
+    ZipWriteHandle zip = OpenZipForWriting(dir_ / "names.zip");
+    ASSERT_TRUE(zip);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsValidZipEntryName(c.name), c.valid);
+        EXPECT_EQ(AddFileToZip(zip.get(), source, c.name), c.valid ? 1 : 0);
+    }
+    EXPECT_TRUE(CloseZipForWriting(std::move(zip)));
+}
+
+TEST_F(ZipTest, NullHandlesFail) {
+    EXPECT_EQ(AddFileToZip(nullptr, dir_ / "x", "x"), 0);
+    EXPECT_FALSE(CloseZipForWriting(nullptr));
+    EXPECT_FALSE(LocateZipEntry(nullptr, nullptr));
+    EXPECT_FALSE(NextZipEntry(nullptr));
+    EXPECT_EQ(ExtractZipEntry(nullptr, dir_ / "x"), 0);
+    EXPECT_EQ(CloseZipForReading(nullptr), 1);
+    EXPECT_FALSE(OpenZipForReading(dir_ / "missing.zip"));
+    EXPECT_FALSE(OpenZipForWriting(dir_ / "no-folder" / "x.zip"));
+}
+
+TEST_F(ZipTest, DroppedWriteHandleLeavesNoFile) {
+    {
+        ZipWriteHandle zip = OpenZipForWriting(dir_ / "dropped.zip");
+        ASSERT_TRUE(zip);
+        EXPECT_EQ(AddFileToZip(zip.get(), Make("a.txt", {'a'}), "a.txt"), 1);
+    }
+    EXPECT_TRUE(Strays({"a.txt"}).empty());
+}
+
+TEST_F(ZipTest, DestinationInMissingFolderFails) {
+    const fs::path archive = dir_ / "pack.zip";
+    Pack(archive, {{"a.txt", {'a'}}});
+    EXPECT_EQ(ExtractOne(archive, "a.txt", dir_ / "no-folder" / "a.txt"), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "no-folder"));
+}
+
+// Damaged archives: each case changes the bytes of a good archive and expects the extraction to fail
+// without leaving a file, and without touching a file that was already there.
+TEST_F(ZipTest, DamagedEntriesGiveFailureAndNoFile) {
+    enum class Damage { FlipData, TruncateData, SizeAboveData, SizeAboveCap, CutArchive, EmptyArchive };
+    const struct {
+        const char* label;
+        int level;
+        Damage damage;
+    } cases[] = {{"flipped deflated data", 9, Damage::FlipData},
+                 {"flipped stored data", 0, Damage::FlipData},
+                 {"deflated data cut short", 9, Damage::TruncateData},
+                 {"declared size longer than the data", 0, Damage::SizeAboveData},
+                 {"declared size above the cap", 9, Damage::SizeAboveCap},
+                 {"archive cut in half", 9, Damage::CutArchive},
+                 {"zero-byte archive", 9, Damage::EmptyArchive}};
+    const Bytes all = AllByteValues();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetZipCompressionLevel(c.level);
+        const fs::path archive = dir_ / "damaged.zip";
+        Pack(archive, {{"bytes.bin", all}});
+        Bytes packed = ReadBytes(archive);
+        const std::size_t data = FirstEntryDataOffset(packed);
+        const std::size_t central = FindSignature(packed, kCentralHeader);
+        ASSERT_EQ(ReadLittle32(packed, 0), kLocalHeader);
+        ASSERT_LT(central, packed.size());
+        switch (c.damage) {
+        case Damage::FlipData:
+            for (std::size_t i = data + 40; i < data + 48; ++i) {
+                packed[i] ^= 0x5A;
+            }
+            break;
+        case Damage::TruncateData: {
+            // Shorten the compressed size in both headers, so that the deflate stream ends early.
+            const std::uint32_t half = ReadLittle32(packed, 18) / 2;
+            WriteLittle32(packed, 18, half);
+            WriteLittle32(packed, central + 20, half);
+            break;
+        }
+        case Damage::SizeAboveData:
+        case Damage::SizeAboveCap: {
+            const std::uint32_t size = c.damage == Damage::SizeAboveCap
+                                           ? static_cast<std::uint32_t>(kMaxZipEntrySize + 1)
+                                           : ReadLittle32(packed, 22) + 100;
+            WriteLittle32(packed, 22, size);
+            WriteLittle32(packed, central + 24, size);
+            break;
+        }
+        case Damage::CutArchive:
+            packed.resize(packed.size() / 2);
+            break;
+        case Damage::EmptyArchive:
+            packed.clear();
+            break;
+        }
+        WriteBytes(archive, packed);
+
+        EXPECT_EQ(ExtractOne(archive, "bytes.bin", dir_ / "new.bin"), 0);
+        EXPECT_FALSE(fs::exists(dir_ / "new.bin"));
+        const fs::path existing = Make("old.bin", {'o', 'l', 'd'});
+        EXPECT_EQ(ExtractOne(archive, "bytes.bin", existing), 0);
+        EXPECT_EQ(ReadBytes(existing), (Bytes{'o', 'l', 'd'}));
+        EXPECT_TRUE(Strays({"damaged.zip", "old.bin", "source-1"}).empty());
+    }
+}
+
+} // namespace

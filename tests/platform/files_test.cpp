@@ -1,0 +1,120 @@
+// File names from outside input, whole-file reads and atomic saves.
+#include "platform/FileNames.h"
+#include "platform/WholeFile.h"
+#include "tests/platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FolderContent(const fs::path& folder) {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileNamesTest, BareFileNames) {
+    struct Case {
+        std::string name;
+        bool bare;
+    };
+    const Case cases[] = {
+        {"Jazzstil.net", true}, {"a b.xml", true},
+        {".hidden", true},      {"", false},
+        {".", false},           {"..", false},
+        {"a..b", false},        {"a/b", false},
+        {"a\\b", false},        {"/abs", false},
+        {"tab\there", false},   {std::string("nul\0x", 5), false},
+        {"del\x7F", false},     {"Ünïcode.txt", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::IsBareFileName(c.name), c.bare) << c.name;
+    }
+}
+
+TEST(FileNamesTest, SanitizedNamesAreBare) {
+    const std::string inputs[] = {"", ".", "..", "...", "a/../b", "brevant_logmutex_varnel", "x\\y\n", "ä"};
+    for (const std::string& input : inputs) {
+        EXPECT_TRUE(platform::IsBareFileName(platform::SanitizeFileName(input))) << input;
+    }
+    EXPECT_EQ(platform::SanitizeFileName("brevant_logmutex_varnel"), "brevant_logmutex_varnel");
+    EXPECT_EQ(platform::SanitizeFileName("a/../b"), "a_.__b");
+    EXPECT_EQ(platform::SanitizeFileName(std::string(300, 'x')).size(), 200u);
+}
+
+TEST(FileNamesTest, StoredPathsWithBackslashes) {
+    EXPECT_EQ(platform::PathFromStored("networks\\Jazz\\hfd.net"), fs::path("networks/Jazz/hfd.net"));
+    EXPECT_EQ(platform::PathFromStored("plain.xml"), fs::path("plain.xml"));
+}
+
+TEST(WholeFileTest, ReadTellsMissingFromUnreadable) {
+    testenv::ScopedTempFolder folder;
+    using Status = platform::FileReadResult::Status;
+    EXPECT_EQ(platform::ReadWholeFile(folder.Path() / "missing").status, Status::kMissing);
+    EXPECT_EQ(platform::ReadWholeFile(folder.Path()).status, Status::kError);
+    ASSERT_TRUE(platform::WriteFileAtomically(folder.Path() / "ten", "0123456789"));
+    EXPECT_EQ(platform::ReadWholeFile(folder.Path() / "ten", 9).status, Status::kError);
+    const auto read = platform::ReadWholeFile(folder.Path() / "ten", 10);
+    EXPECT_EQ(read.status, Status::kOk);
+    EXPECT_EQ(read.bytes, "0123456789");
+}
+
+TEST(WholeFileTest, ReplacesContentKeepsModeAndFollowsLinks) {
+    testenv::ScopedTempFolder folder;
+    const fs::path file = folder.Path() / "settings.ini";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "old"));
+    ::chmod(file.c_str(), 0640);
+    fs::create_symlink(file, folder.Path() / "link.ini");
+    ASSERT_TRUE(platform::WriteFileAtomically(folder.Path() / "link.ini", std::string("new\0bytes", 9)));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.ini"));
+    EXPECT_EQ(platform::ReadWholeFile(file).bytes, std::string("new\0bytes", 9));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderContent(folder.Path()), (std::vector<fs::path>{"link.ini", "settings.ini"}));
+}
+
+TEST(WholeFileTest, FailedSaveLeavesOldFileAndNoTemporary) {
+    testenv::ScopedTempFolder folder;
+    const fs::path file = folder.Path() / "settings.ini";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "old content"));
+
+    // A file size limit makes the write itself fail; it is set in a child so the test process keeps none.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool saved = platform::WriteFileAtomically(file, std::string(1000, 'x'), &error);
+        ::_exit(!saved && error.find("settings.ini") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(platform::ReadWholeFile(file).bytes, "old content");
+    EXPECT_EQ(FolderContent(folder.Path()), std::vector<fs::path>{"settings.ini"});
+
+    // A folder in the target's place: the rename fails.
+    fs::create_directory(folder.Path() / "dir");
+    std::string error;
+    EXPECT_FALSE(platform::WriteFileAtomically(folder.Path() / "dir", "x", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(FolderContent(folder.Path()), (std::vector<fs::path>{"dir", "settings.ini"}));
+    EXPECT_FALSE(platform::WriteFileAtomically(folder.Path() / "no" / "such" / "folder.ini", "x"));
+}
+
+} // namespace

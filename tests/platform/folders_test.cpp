@@ -1,0 +1,120 @@
+// The folder getters with HOME, XDG_* and TMPDIR pointed at temporary folders.
+#include "platform/Folders.h"
+#include "tests/platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testenv::ScopedEnv;
+
+void WriteText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+/// A home folder of its own with HOME and XDG_CONFIG_HOME pointed into it.
+class FoldersTest : public ::testing::Test {
+protected:
+    testenv::ScopedTempFolder root_;
+    fs::path home_ = root_.Path() / "home";
+    fs::path config_ = root_.Path() / "config";
+    ScopedEnv homeEnv_{"HOME", home_.string()};
+    ScopedEnv configEnv_{"XDG_CONFIG_HOME", config_.string()};
+
+    void SetUp() override { fs::create_directories(home_); }
+    void UserDirs(const std::string& text) { WriteText(config_ / "user-dirs.dirs", text); }
+};
+
+TEST_F(FoldersTest, DocumentsFallbackChain) {
+    fs::create_directories(home_ / "Dokumente");
+    fs::create_directories(root_.Path() / "elsewhere docs");
+    struct Case {
+        std::optional<std::string> userDirs; // nothing: no file
+        bool documentsExists;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", true, home_ / "Dokumente"},
+        {"# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Missing\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n", true,
+         home_ / "Dokumente"}, // the last line wins, a trailing separator is dropped
+        {"XDG_DOCUMENTS_DIR=\"" + (root_.Path() / "elsewhere\\ docs").string() + "\"\n", true,
+         root_.Path() / "elsewhere docs"}, // an absolute path with a shell escape
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Missing\"\n", true, home_ / "Documents"},
+        {"XDG_DOCUMENTS_DIR=\"relative/path\"\n", true, home_ / "Documents"},
+        {"XDG_DOCUMENTS_DIR=\"$HOMEX/Dokumente\"\n", false, home_},
+        {std::nullopt, true, home_ / "Documents"},
+        {std::nullopt, false, home_},
+    };
+    for (const Case& c : cases) {
+        fs::remove(config_ / "user-dirs.dirs");
+        if (c.userDirs) {
+            UserDirs(*c.userDirs);
+        }
+        fs::remove(home_ / "Documents");
+        if (c.documentsExists) {
+            fs::create_directory(home_ / "Documents");
+        }
+        EXPECT_EQ(platform::DocumentsFolder(), c.expected) << c.userDirs.value_or("(no file)");
+    }
+}
+
+TEST_F(FoldersTest, ConfigFolderDefaultsToDotConfig) {
+    ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
+    fs::create_directories(home_ / "Docs");
+    WriteText(home_ / ".config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+    EXPECT_EQ(platform::DocumentsFolder(), home_ / "Docs");
+}
+
+TEST_F(FoldersTest, UserFolderIsCreatedInDocuments) {
+    fs::create_directories(home_ / "Documents");
+    const fs::path expected = home_ / "Documents" / "varnel lumo 12";
+    EXPECT_EQ(platform::UserFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_EQ(platform::UserFolder(), expected);
+}
+
+TEST_F(FoldersTest, UserFolderFallsBackToProgramFolder) {
+    // A file in the way of the folder.
+    WriteText(home_ / "Documents" / "varnel lumo 12", "not a folder");
+    EXPECT_EQ(platform::UserFolder(), platform::ProgramFolder());
+}
+
+TEST(ProgramFoldersTest, ExecutableAndDataFolders) {
+    const fs::path program = platform::ProgramFolder();
+    EXPECT_EQ(program, fs::read_symlink("/proc/self/exe").parent_path());
+    // The tests run from the build folder, so the data come from the source tree when it has them.
+    const fs::path sourceData = fs::weakly_canonical(fs::path(VARNEL_TEST_DATA_DIR) / ".." / ".." / "data");
+    EXPECT_EQ(platform::ProgramDataFolder(), fs::is_directory(sourceData) ? sourceData : program);
+}
+
+TEST(RuntimeFolderTest, XdgRuntimeDirOrPrivateTempFolder) {
+    testenv::ScopedTempFolder runtime;
+    testenv::ScopedTempFolder temp;
+    ScopedEnv tmpdir("TMPDIR", temp.Path().string());
+    {
+        ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.Path().string());
+        EXPECT_EQ(platform::RuntimeFolder(), runtime.Path());
+    }
+    const fs::path own = temp.Path() / ("varnel-" + std::to_string(::getuid()));
+    for (const char* value : {"", "relative", "/nonexistent/runtime"}) {
+        ScopedEnv xdg("XDG_RUNTIME_DIR", std::string(value));
+        EXPECT_EQ(platform::RuntimeFolder(), own) << value;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A folder of that name that others may write into is not used.
+    ::chmod(own.c_str(), 0777);
+    ScopedEnv xdg("XDG_RUNTIME_DIR", std::nullopt);
+    EXPECT_EQ(platform::RuntimeFolder(), temp.Path());
+}
+
+} // namespace
