@@ -1,8 +1,8 @@
 // Benchmarks of the music data model's lists and values.
-#include <benchmark/benchmark.h>
-
 #include "model/lists/Notenliste.h"
 #include "model/values/Taktart.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Plain lists of unsigned 32-bit numbers: time points, phrase starts and tuplet lengths.
 #pragma once
 
+#include "model/lists/Objektliste.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "model/lists/Objektliste.h"
 
 /// A growable array of unsigned 32-bit numbers with bounds-checked access
 /// (InvalidArgumentError outside the array). It owns nothing beyond the numbers.

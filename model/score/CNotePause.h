@@ -53,13 +53,13 @@ public:
     /// may be null.
     void GetAbsolutePitch(int keyTonicPitchClass, int v, int* diatonicStep, int* semitone) const;
 
-    int pitch = 0;      ///< semitones above the tonic pitch class of the document key; -1 rest, -2 placeholder
-    int accidental = 0; ///< written accidental: 0 none, -2..2 the alteration written, 3 natural sign
-    int alteration = 0; ///< effective alteration -2..2, computed by the accidental pass; not saved
-    int line = 0;       ///< staff position in diatonic steps; line 10 is the bottom line of either staff
-    int length = 0;     ///< duration in 1/48 units, 1-72; 0 for a placeholder
-    unsigned char beam = 0;    ///< beam to the next note
-    unsigned char tie = 0;     ///< tie to the next note
+    int pitch = 0; ///< semitones above the tonic pitch class of the document key; -1 rest, -2 placeholder
+    int accidental = 0;     ///< written accidental: 0 none, -2..2 the alteration written, 3 natural sign
+    int alteration = 0;     ///< effective alteration -2..2, computed by the accidental pass; not saved
+    int line = 0;           ///< staff position in diatonic steps; line 10 is the bottom line of either staff
+    int length = 0;         ///< duration in 1/48 units, 1-72; 0 for a placeholder
+    unsigned char beam = 0; ///< beam to the next note
+    unsigned char tie = 0;  ///< tie to the next note
     unsigned char fermata = 0; ///< fermata; in the melody it also ends a phrase
     int volta = 0;             ///< volta number
     int triplet = kNoTriplet;  ///< triplet state 0-3

@@ -1,9 +1,9 @@
 // One bar line of the score.
 #pragma once
 
-#include <string>
-
 #include "model/score/CGeoObject.h"
+
+#include <string>
 
 /// A bar line at a time position, with a type and an optional label (fugue section names).
 /// The label is display-only: copies drop it and it is never saved.
@@ -24,6 +24,6 @@ public:
     void Assign(const CTaktstrich& source);
 
     unsigned int time = 0; ///< position in 1/48 units from the start of the score
-    int type = kPlain;     ///< 0 plain, 1 double, 2 final, 3 repeat begin, 4 repeat end, 5 repeat end and begin
-    std::string label;     ///< text shown at the bar line; not saved
+    int type = kPlain; ///< 0 plain, 1 double, 2 final, 3 repeat begin, 4 repeat end, 5 repeat end and begin
+    std::string label; ///< text shown at the bar line; not saved
 };

@@ -5,10 +5,12 @@
 
 namespace {
 
-const char* const kMajorNames[15] = {"C flat", "G flat", "D flat", "A flat", "E flat", "B flat", "F", "C",
-                                     "G",      "D",      "A",      "E",      "B",      "F sharp", "C sharp"};
-const char* const kMinorNames[15] = {"a flat", "e flat", "b flat",  "f",       "c",       "g",       "d", "a",
-                                     "e",      "b",      "f sharp", "c sharp", "g sharp", "d sharp", "a sharp"};
+const char* const kMajorNames[15] = {"C flat", "G flat", "D flat", "A flat",  "E flat",
+                                     "B flat", "F",      "C",      "G",       "D",
+                                     "A",      "E",      "B",      "F sharp", "C sharp"};
+const char* const kMinorNames[15] = {"a flat",  "e flat",  "b flat",  "f",       "c",
+                                     "g",       "d",       "a",       "e",       "b",
+                                     "f sharp", "c sharp", "g sharp", "d sharp", "a sharp"};
 
 } // namespace
 

@@ -1,10 +1,10 @@
 // The key tables: tonic, name and signature alterations of every key index.
 #pragma once
 
+#include "model/values/Tonart.h"
+
 #include <cstdint>
 #include <string>
-
-#include "model/values/Tonart.h"
 
 /// Order of sharps as letter steps from C (F C G D A E B) and of flats (B E A D G C F).
 inline constexpr int kSharpOrder[7] = {3, 0, 4, 1, 5, 2, 6};

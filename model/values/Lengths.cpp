@@ -14,9 +14,15 @@ bool IsPowerOfTwoMultiple(int length, int base) {
 
 } // namespace
 
-bool IsPlainLength(int length) { return IsPowerOfTwoMultiple(length, 3); }
-bool IsDottedLength(int length) { return IsPowerOfTwoMultiple(length, 9); }
-bool IsTripletLength(int length) { return IsPowerOfTwoMultiple(length, 2); }
+bool IsPlainLength(int length) {
+    return IsPowerOfTwoMultiple(length, 3);
+}
+bool IsDottedLength(int length) {
+    return IsPowerOfTwoMultiple(length, 9);
+}
+bool IsTripletLength(int length) {
+    return IsPowerOfTwoMultiple(length, 2);
+}
 
 int8_t GetFloatSign(float value) {
     if (value > 0.0f) {

@@ -12,8 +12,12 @@ inline constexpr int kUnitsPerSixteenth = 3;
 inline constexpr int kMaxNoteLength = 72;
 
 /// Dialogs and requests count sixteenths; the score counts 1/48 units.
-inline constexpr int SixteenthsToUnits(int sixteenths) { return sixteenths * kUnitsPerSixteenth; }
-inline constexpr int UnitsToSixteenths(int units) { return units / kUnitsPerSixteenth; }
+inline constexpr int SixteenthsToUnits(int sixteenths) {
+    return sixteenths * kUnitsPerSixteenth;
+}
+inline constexpr int UnitsToSixteenths(int units) {
+    return units / kUnitsPerSixteenth;
+}
 
 /// True for 3 × 2^k (3, 6, 12, 24, 48, 96 ...): a plain note value.
 bool IsPlainLength(int length);

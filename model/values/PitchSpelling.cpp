@@ -10,8 +10,8 @@ struct StepAndAlteration {
 
 constexpr StepAndAlteration kSharpSpelling[12] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {3, 0},
                                                   {3, 1}, {4, 0}, {4, 1}, {5, 0}, {5, 1}, {6, 0}};
-constexpr StepAndAlteration kFlatSpelling[12] = {{0, 0}, {1, -1}, {1, 0}, {2, -1}, {2, 0}, {3, 0},
-                                                 {4, -1}, {4, 0}, {5, -1}, {5, 0}, {6, -1}, {6, 0}};
+constexpr StepAndAlteration kFlatSpelling[12] = {{0, 0},  {1, -1}, {1, 0},  {2, -1}, {2, 0},  {3, 0},
+                                                 {4, -1}, {4, 0},  {5, -1}, {5, 0},  {6, -1}, {6, 0}};
 
 } // namespace
 

@@ -2,7 +2,9 @@
 #include "model/values/Tonleiter.h"
 
 namespace {
-int Mod7(int v) { return ((v % 7) + 7) % 7; }
+int Mod7(int v) {
+    return ((v % 7) + 7) % 7;
+}
 } // namespace
 
 void Tonleiter::ComputeSignature() {

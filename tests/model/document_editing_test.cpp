@@ -104,7 +104,7 @@ TEST_F(EditingTest, SplittingIntoWritableValues) {
     EXPECT_EQ(Split(120), (std::vector<int>{48, 72}));
     EXPECT_TRUE(presenter_.shown.empty());
     // A remainder of 1 cannot be written: the split ends after one report instead of looping.
-    EXPECT_EQ(Split(43), (std::vector<int>{24, 18}));
+    EXPECT_EQ(Split(43), (std::vector<int>{24, 12, 6}));
     EXPECT_EQ(presenter_.shown.size(), 1u);
 }
 

@@ -1,9 +1,9 @@
 // Owning lists: copies on Add, clamped GetAt, SetAt at the end, SetOrAdd, growth step and deep copies.
-#include <gtest/gtest.h>
-
 #include "model/lists/Notenliste.h"
 #include "model/lists/Objektliste.h"
 #include "model/lists/UIntArray.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,7 +36,8 @@ TEST(Objektliste, GetAtClampsIntoTheList) {
         int index;
         int expectedDegree;
     };
-    for (const Case c : {Case{-5, 1}, Case{-1, 1}, Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 3}, Case{7, 3}}) {
+    for (const Case c :
+         {Case{-5, 1}, Case{-1, 1}, Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 3}, Case{7, 3}}) {
         EXPECT_EQ(list.GetAt(c.index).degree, c.expectedDegree) << "index " << c.index;
     }
 }

@@ -1,8 +1,8 @@
 // Notes, rests, placeholders and bar lines: copies, triplet state and beaming.
-#include <gtest/gtest.h>
-
 #include "model/score/CNotePause.h"
 #include "model/score/CTaktstrich.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -77,14 +77,14 @@ TEST(CNotePause, IsBeamable) {
         bool beamable;
     };
     const Case cases[] = {
-        {0, 9, 0, true},                           // dotted eighth
-        {0, 6, 0, true},                           // eighth
-        {0, 12, 0, false},                         // quarter
-        {0, 8, CNotePause::kTripletInner, false},  // triplet quarter, written 12
-        {0, 4, CNotePause::kTripletFirst, true},   // triplet eighth
-        {CNotePause::kRest, 6, 0, false},          // rest
-        {CNotePause::kPlaceholder, 0, 0, false},   // placeholder
-        {0, 0, 0, false},                          // no length
+        {0, 9, 0, true},                          // dotted eighth
+        {0, 6, 0, true},                          // eighth
+        {0, 12, 0, false},                        // quarter
+        {0, 8, CNotePause::kTripletInner, false}, // triplet quarter, written 12
+        {0, 4, CNotePause::kTripletFirst, true},  // triplet eighth
+        {CNotePause::kRest, 6, 0, false},         // rest
+        {CNotePause::kPlaceholder, 0, 0, false},  // placeholder
+        {0, 0, 0, false},                         // no length
     };
     for (const Case& c : cases) {
         CNotePause n(c.pitch, 0, 10, c.length, false, 0);

@@ -1,14 +1,14 @@
 // Pitch, key and metre values: key index, key tables, scale signatures, bar arithmetic, note lengths.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "model/values/KeyTables.h"
 #include "model/values/Lengths.h"
 #include "model/values/PitchSpelling.h"
 #include "model/values/Taktart.h"
 #include "model/values/Tonart.h"
 #include "model/values/Tonleiter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -36,9 +36,9 @@ TEST(KeyTables, TonicAndNameOfKeys) {
         const char* name;
     };
     const Case cases[] = {
-        {0, false, 0, "      C"}, {1, false, 7, "      G"},  {-1, false, 5, "      F"},
+        {0, false, 0, "      C"},   {1, false, 7, "      G"}, {-1, false, 5, "      F"},
         {-7, false, 11, " C flat"}, {6, false, 6, "F sharp"}, {7, false, 1, "C sharp"},
-        {0, true, 9, "      a"},  {-3, true, 0, "      c"},  {-7, true, 8, " a flat"},
+        {0, true, 9, "      a"},    {-3, true, 0, "      c"}, {-7, true, 8, " a flat"},
         {7, true, 10, "a sharp"},
     };
     for (const Case& c : cases) {
@@ -72,8 +72,8 @@ TEST(Tonleiter, ComputeSignatureWalksTheCircleOfFifths) {
         int minor;
         int signature;
     };
-    const Case cases[] = {{0, 0, 0},  {7, 0, 1},  {5, 0, -1}, {6, 0, 6},  {1, 0, -5}, {10, 0, -2},
-                          {9, 1, 0},  {3, 1, 6},  {0, 1, -3}, {4, 1, 1},  {10, 1, -5}, {11, 0, 5}};
+    const Case cases[] = {{0, 0, 0}, {7, 0, 1}, {5, 0, -1}, {6, 0, 6}, {1, 0, -5},  {10, 0, -2},
+                          {9, 1, 0}, {3, 1, 6}, {0, 1, -3}, {4, 1, 1}, {10, 1, -5}, {11, 0, 5}};
     for (const Case& c : cases) {
         Tonleiter scale;
         scale.tonic = static_cast<int8_t>(c.tonic);
@@ -130,7 +130,7 @@ TEST(Taktart, BarAndBeatLengths) {
         int bar48;
         int beat16;
     };
-    const Case cases[] = {{4, 4, 16, 48, 4}, {3, 4, 12, 36, 4}, {3, 8, 6, 18, 2},  {6, 8, 12, 36, 6},
+    const Case cases[] = {{4, 4, 16, 48, 4}, {3, 4, 12, 36, 4},  {3, 8, 6, 18, 2},  {6, 8, 12, 36, 6},
                           {9, 8, 18, 54, 6}, {12, 8, 24, 72, 6}, {2, 2, 16, 48, 8}, {5, 8, 10, 30, 2}};
     for (const Case& c : cases) {
         const Taktart t{c.num, c.den};
@@ -155,14 +155,14 @@ TEST(Taktart, ScaleLengthCarriesAndRounds) {
         int expected;
     };
     const Case cases[] = {
-        {threeFour, 8, fourFour, 2, 6},   // two beats of 4/4 into 3/4
-        {threeFour, 1, fourFour, 2, 1},   // never 0
-        {threeFour, 4, fourFour, 4, 4},   // 3 lies between 0 and 4: down is 0, so up
-        {threeFour, 16, fourFour, 4, 12}, // a whole bar to a whole bar
-        {fourFour, 6, threeFour, 4, 8},   // 6 is no whole number of 3/4 beats: grid 1
-        {fourFour, 12, sixEight, 4, 16},  // one 6/8 bar becomes one 4/4 bar
-        {threeFour, 10, fourFour, 4, 7},  // no whole number of beats: grid 1, 7.5 cut to 7
-        {threeFour, 8, fourFour, 4, 8},   // 6 lies halfway between 4 and 8: ties go up
+        {threeFour, 8, fourFour, 2, 6},       // two beats of 4/4 into 3/4
+        {threeFour, 1, fourFour, 2, 1},       // never 0
+        {threeFour, 4, fourFour, 4, 4},       // 3 lies between 0 and 4: down is 0, so up
+        {threeFour, 16, fourFour, 4, 12},     // a whole bar to a whole bar
+        {fourFour, 6, threeFour, 4, 8},       // 6 is no whole number of 3/4 beats: grid 1
+        {fourFour, 12, sixEight, 4, 16},      // one 6/8 bar becomes one 4/4 bar
+        {threeFour, 10, fourFour, 4, 7},      // no whole number of beats: grid 1, 7.5 cut to 7
+        {threeFour, 8, fourFour, 4, 8},       // 6 lies halfway between 4 and 8: ties go up
         {threeFour, 8, Taktart{1, 32}, 2, 8}, // a source bar of 0 sixteenths carries the length as it is
     };
     for (const Case& c : cases) {
@@ -208,7 +208,7 @@ TEST(PitchSpelling, SharpsAndFlats) {
         int step;
         int alteration;
     };
-    const Case cases[] = {{61, -1, 5, 1, -1}, {61, 0, 5, 0, 1}, {48, 1, 4, 0, 0},  {59, -1, 4, 6, 0},
+    const Case cases[] = {{61, -1, 5, 1, -1}, {61, 0, 5, 0, 1}, {48, 1, 4, 0, 0}, {59, -1, 4, 6, 0},
                           {70, -2, 5, 6, -1}, {66, 1, 5, 3, 1}, {-1, 0, -1, 6, 0}};
     for (const Case& c : cases) {
         PitchSpelling s;

@@ -1,0 +1,87 @@
+// Benchmarks of the score document: undo snapshots of a full score and note entry.
+#include "model/app/CVarnelApp.h"
+#include "model/document/CVarnelDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+/// An application over a temporary user folder, so that the document finds its settings.
+struct BenchApp {
+    BenchApp() {
+        const auto root = std::filesystem::temp_directory_path() / "varnel-bench";
+        std::filesystem::create_directories(root);
+        app.SetUserFolder(root.string());
+        app.SetProgramFolder(root.string());
+        app.SetBatchMode(true);
+    }
+    CVarnelApp app;
+};
+
+/// A score whose four voices hold the most elements a voice may hold.
+std::unique_ptr<CVarnelDoc> FullDocument() {
+    auto doc = std::make_unique<CVarnelDoc>();
+    doc->OnNewDocument();
+    doc->SetBusy(true);
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int i = 0; i <= CVarnelDoc::kMaxVoiceElements; ++i) {
+            doc->InsertNote(v, i, i % 12, 0, 10 + i % 7, 6, false, 0);
+        }
+    }
+    doc->SetBusy(false);
+    return doc;
+}
+
+void BM_UndoSnapshotOfFullDocument(benchmark::State& state) {
+    BenchApp app;
+    auto doc = FullDocument();
+    // Fill the history first, so that the figure is the cost of an edit in a document with a full
+    // history (the usual state after a while of editing).
+    for (int i = 0; i < CVarnelDoc::kMaxUndoSnapshots; ++i) {
+        doc->PushUndo(CVarnelDoc::kUndoNoteEntry);
+    }
+    for (auto _ : state) {
+        doc->PushUndo(CVarnelDoc::kUndoNoteEntry);
+    }
+    state.counters["elements"] = 4.0 * doc->GetNotePauseCount(0);
+}
+BENCHMARK(BM_UndoSnapshotOfFullDocument)->Unit(benchmark::kMillisecond);
+
+// The first snapshots of a session, while the history still grows: each needs fresh memory.
+void BM_UndoSnapshotWhileHistoryGrows(benchmark::State& state) {
+    BenchApp app;
+    auto doc = FullDocument();
+    int pushed = 0;
+    for (auto _ : state) {
+        if (pushed == CVarnelDoc::kMaxUndoSnapshots - 1) {
+            state.PauseTiming();
+            doc->DeleteUndoSnapshots();
+            pushed = 0;
+            state.ResumeTiming();
+        }
+        doc->PushUndo(CVarnelDoc::kUndoNoteEntry);
+        ++pushed;
+    }
+}
+BENCHMARK(BM_UndoSnapshotWhileHistoryGrows)->Unit(benchmark::kMillisecond);
+
+void BM_InsertNotesWhileBusy(benchmark::State& state) {
+    BenchApp app;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        CVarnelDoc doc;
+        doc.OnNewDocument();
+        doc.SetBusy(true);
+        for (int i = 0; i < count; ++i) {
+            doc.InsertNote(0, i, i % 12, 0, 10 + i % 7, i % 2 == 0 ? 6 : 12, false, 0);
+        }
+        benchmark::DoNotOptimize(doc.GetNotePauseCount(0));
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_InsertNotesWhileBusy)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
