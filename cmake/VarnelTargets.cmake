@@ -5,6 +5,11 @@ function(varnel_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                              -Wold-style-cast -Wcast-align -Woverloaded-virtual
                                              -Wimplicit-fallthrough -Werror)
+    # GCC 12 reports std::string concatenations as overlapping copies at -O3 (GCC bug 105651), a
+    # false positive that would stop optimised builds.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 # varnel_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])

@@ -3,6 +3,7 @@
 
 #include "model/score/CGeoObject.h"
 #include "model/values/Tonart.h"
+#include "model/xml/XMLNode.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     /// emptied, the highlight colour value stays), and last the layout position.
     virtual void CopyFrom(const CAbstractFunktion& other, bool withText);
     virtual FunktionKind GetKind() const = 0;
+    /// A new "function" element holding the symbol's saved fields (FunktionXml.cpp); the caller owns it.
+    virtual std::unique_ptr<XMLNode> WriteXML() const = 0;
 
     virtual bool IsEmpty() const = 0;
     /// Empties the symbol's own fields; key, level and annotation stay.

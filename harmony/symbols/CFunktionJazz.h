@@ -27,6 +27,10 @@ public:
     /// Copies root, suffix texts and bass, then the common part.
     void CopyFrom(const CFunktionJazz& other, bool withText);
     FunktionKind GetKind() const override { return FunktionKind::Jazz; }
+    std::unique_ptr<XMLNode> WriteXML() const override;
+    /// Fills the fields from a "function" element (FunktionXml.cpp); false when a required child is
+    /// missing or the key index lies outside 0-29.
+    bool ReadXML(const XMLNode& element);
 
     bool IsEmpty() const override { return jazz_base == kEmpty; }
     void Clear() override;

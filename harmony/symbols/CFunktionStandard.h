@@ -40,6 +40,10 @@ public:
     /// Copies the nine bytes, then the common part.
     void CopyFrom(const CFunktionStandard& other, bool withText);
     FunktionKind GetKind() const override { return FunktionKind::Standard; }
+    std::unique_ptr<XMLNode> WriteXML() const override;
+    /// Fills the fields from a "function" element (FunktionXml.cpp); false when a required child is
+    /// missing or the key index lies outside 0-29.
+    bool ReadXML(const XMLNode& element);
 
     bool IsEmpty() const override { return function_type == kEmpty; }
     void Clear() override;

@@ -15,7 +15,10 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {32804, "No Title"},
     {33018, "Style list file could not be loaded! Only the standard files are used."},
+    {61223, "No varnel file"},
     {61224, "Error in varnel file"},
+    {61225, "The file could not be saved"},
+    {61226, "The file could not be read"},
     {61251, "Cadences could not be read!"},
     {61269, "Error on loading \"brvtune.dll\"\nError-Nr.: "},
 };

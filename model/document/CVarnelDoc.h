@@ -3,6 +3,7 @@
 
 #include "engine/ranges/Ambitus.h"
 #include "exchange/brvtune/TuneRecords.h"
+#include "harmony/symbols/BassNoteSource.h"
 #include "harmony/symbols/CAbstractFunktion.h"
 #include "model/options/CanonPar.h"
 #include "model/options/FugenPar.h"
@@ -16,10 +17,17 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class CFunktionGeneralbass;
+struct ChordSlots;
+class CFunktionJazz;
+class CFunktionStandard;
 class DocumentView;
+struct DocFileContents;
 
 /// One open score: four voices (0 soprano, 1 alto, 2 tenor, 3 bass) of notes, rests and
 /// placeholders, the row of harmony symbols, the bar lines, title, key, time signature, tempo,
@@ -39,8 +47,15 @@ class DocumentView;
 /// - colours, annotations and the refresh after edits ... DocAnnotations.cpp
 /// - accidental passes .................................. DocAccidentals.cpp
 /// - bar lines .......................................... DocBarLines.cpp
-/// - the symbol row ..................................... DocSymbols.cpp
-class CVarnelDoc {
+/// - the symbol row: setting, reading, annotations ..... DocSymbols.cpp
+/// - keys and modulations of the symbol row ............ DocSymbolKeys.cpp
+/// - one symbol per onset ............................... DocSymbolOnsets.cpp
+/// - symbol positions, search by position and time ..... DocSymbolPositions.cpp
+/// - chord tones of the symbols, jazz respelling ........ DocChordTones.cpp
+/// - layout positions, layout lookups and spacing ...... DocLayout.cpp
+/// - the document file: open, save, current format ..... DocFile.cpp
+/// - older binary document versions .................... DocLegacyFile.cpp
+class CVarnelDoc : public BassNoteSource {
 public:
     static constexpr int kVoiceCount = 4;
     /// A voice takes new elements while it holds at most this many (so it holds at most 16301).
@@ -88,7 +103,7 @@ public:
     };
 
     CVarnelDoc();
-    ~CVarnelDoc();
+    ~CVarnelDoc() override;
     CVarnelDoc(const CVarnelDoc&) = delete;
     CVarnelDoc& operator=(const CVarnelDoc&) = delete;
 
@@ -308,15 +323,232 @@ public:
     CTaktstrich* FindTaktstrichObjectAt(unsigned int t);
     int GetTaktIndexAt(unsigned int t) const;
     int FindLastTaktstrichBefore(unsigned int t) const;
+    /// Deletes every plain bar line (type 0), last to first, and empties the opening label.
+    void DeleteRegularTaktstriche();
+    /// Labels the bar in which time t lies (before the first bar line: the opening bar line).
+    void SetTaktLabelAt(unsigned int t, const std::string& text);
+    /// Moves every bar line later than t by d units.
+    void ShiftTaktstriche(int d, unsigned int t);
+    /// Plain bar lines every n units from f (n when f is 0) to the score's end; rests split at
+    /// and merged within bars; accidental signs rewritten for the new bars. Snapshot 24.
+    void MakeRegularBarLines(int n, int f);
+    /// Splits the rests of voice v at bar lines, then merges consecutive rests within each bar
+    /// into the shortest run of writable values.
+    void SplitRestsAtBarLines(int v);
+    /// Inserts rests of writable values for length L at index i; returns the index after the last
+    /// one (a remainder below 2 units is dropped).
+    int InsertRests(int v, int i, int length);
+
+    // ---- Ranges and the internal clipboard (DocRanges.cpp) ----
+
+    /// Copies voices first..last (4 the symbol row) between two layout positions into the internal
+    /// clipboard, with the bar lines when all four voices are copied. The document is unchanged.
+    void CopyRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine, int endX);
+    /// Deletes such a range (bar lines inside it too, later ones moved earlier). One snapshot 30
+    /// and one undo step.
+    void DeleteRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine, int endX);
+    /// Inserts the clipboard with its first row at the target voice (4 the symbol row) at a layout
+    /// position; notes moved between staves keep their pitch. One snapshot 31 and one undo step.
+    void PasteRange(int targetVoice, int line, int x);
+    /// Doubles (+1) or halves (-1) the note values of a range; triplets and placeholders keep
+    /// theirs. One snapshot 20; beams and ties that no longer fit are cleared.
+    void ScaleDurations(int firstVoice, int lastVoice, int startLine, int startX, int endLine, int endX,
+                        int direction);
+
+    // ---- Key change (DocKeyChange.cpp) ----
+
+    /// Changes the key; direction +1 transposes the notes up, -1 down, 0 leaves them. Symbols
+    /// follow the key, figured-bass figures are rewritten after a transposition. Snapshot 11.
+    void ChangeKey(const Tonart& newKey, int direction);
 
     // ---- The symbol row (DocSymbols.cpp) ----
 
-    /// Appends a symbol to the row (the row operations come with the symbol editing).
+    /// Appends a symbol to the row as it is: no snapshot, no limit (the readers of document files).
     void AppendFunktion(std::unique_ptr<CAbstractFunktion> symbol);
     bool HasGeneralbassFunktion() const;
     void ClearFunktionAnnotations();
     int GetFunktionAnnotationKind() const { return funktionAnnotationKind_; }
     void SetFunktionAnnotationKind(int kind) { funktionAnnotationKind_ = kind; }
+
+    /// Stores a function-theory symbol at n (function_type 0 makes the whole symbol empty); the key
+    /// is the given one or else the key of symbol n - 1. Below 0 counts as 0; above kMaxFunktionen
+    /// is refused. Past the end the row is filled with default symbols of the same class and key.
+    /// Snapshot 22.
+    void SetFunktionStandard(int n, const std::optional<Tonart>& key, int function_type, int parallel,
+                             int inter, int bass, int z1, int alt1, int z2, int alt2, int shortened);
+    /// Stores a jazz symbol at n like SetFunktionStandard; jazz_base 0 empties texts and bass.
+    void SetFunktionJazz(int n, const std::optional<Tonart>& key, int jazz_base, int jazz_base_shift,
+                         const std::string& jazz_info1, const std::string& jazz_info2, int jazz_bass,
+                         int jazz_bass_shift);
+    /// Stores a figured-bass symbol at n like SetFunktionStandard, with the figures in order.
+    void SetFunktionGeneralbass(int n, const std::optional<Tonart>& key, int bass_isakkord,
+                                int bass_isvorrausnahme, const std::vector<std::string>& figures);
+    /// Symbol n as function theory: its key into `key`, its nine fields into `fields` (whose key,
+    /// annotation and layout stay as they are). An empty symbol, or one of another kind, reads as the
+    /// empty symbol (no conversion between kinds yet). Outside the row `fields` becomes the empty
+    /// symbol and `key` is left alone.
+    void GetFunktionAsStandard(int n, Tonart& key, CFunktionStandard& fields) const;
+    /// Symbol n as a jazz chord name, with the rules of GetFunktionAsStandard.
+    void GetFunktionAsJazz(int n, Tonart& key, CFunktionJazz& fields) const;
+    /// Symbol n as figured bass (flags and figures), with the rules of GetFunktionAsStandard; an empty
+    /// figured-bass symbol gives its own fields.
+    void GetFunktionAsGeneralbass(int n, Tonart& key, CFunktionGeneralbass& fields) const;
+    bool IsFunktionJazz(int n) const;
+    bool IsFunktionGeneralbass(int n) const;
+    /// Inserts an empty function-theory symbol before n (clamped to the count), in the key of symbol
+    /// n - 1. Refused for n below 0 or above kMaxFunktionen and when the row is full. Snapshot 22.
+    void InsertFunktion(int n);
+    /// Removes and deletes symbol n; snapshot 23.
+    void DeleteFunktion(int n);
+
+    /// Sets text, kind and highlight colour of symbols first..last (inside the row); no snapshot.
+    void SetFunktionAnnotation(int first, int last, const std::string& text, uint32_t colour, int kind);
+    /// The annotation of symbol n: its text (empty outside the row), its kind when asked, and its
+    /// highlight colour when asked and highlighted (otherwise `*colour` stays as it was).
+    void GetFunktionAnnotation(int n, std::string& text, uint32_t* colour, int* kind) const;
+    /// Whether the view has registered the symbol tooltips since the annotations last changed.
+    bool IsAnnotationDrawn() const { return funktionAnnotationsPresent_ != 0; }
+    void SetAnnotationDrawn(bool drawn = true) { funktionAnnotationsPresent_ = drawn ? 1 : 0; }
+
+    // ---- Keys and modulations of the symbol row (DocSymbolKeys.cpp) ----
+
+    /// The key in force at symbol n: past the end the last symbol's; the document key for an empty
+    /// row or a negative n.
+    Tonart GetFunktionKey(int n) const;
+    /// Stores the key of symbol n (below 0 counts as 0); no snapshot.
+    void SetFunktionKey(int n, const Tonart& key);
+    /// True when symbol n + 1 exists in a key other than symbol n's (n below 0 counts as 0).
+    bool IsModulationAfter(int n) const;
+    /// True when 1 <= n < count and symbol n's key differs from symbol n - 1's.
+    bool IsModulationBefore(int n) const;
+    /// Makes the key change to newKey at symbol n: inserts the second symbol of a modulation pair when
+    /// none is there (currentKey is the key before n), then empties every following symbol of the old
+    /// key into the new key. One undo step; the busy state is restored afterwards.
+    void SetModulationAt(const Tonart& newKey, const Tonart& currentKey, int n);
+    /// Removes the modulation between symbols n and n + 1: deletes symbol n + 1 and empties the
+    /// following symbols of its key into symbol n's key. One undo step; busy state restored.
+    void RemoveModulationAfter(int n);
+
+    // ---- One symbol per onset (DocSymbolOnsets.cpp) ----
+
+    /// Appends empty symbols (plain figured-bass chords in display mode 4) until index n exists.
+    void FillFunktionenUpTo(int n);
+    /// Creates the symbols of every harmonic onset but the last one (two at a modulation).
+    void AddFunktionenForOnsets();
+    /// Deletes the symbols past the last onset's, or with emptyOnly only the empty ones among them.
+    void TrimFunktionen(bool emptyOnly);
+
+    // ---- Symbol positions, search by position and time (DocSymbolPositions.cpp) ----
+
+    /// Stores layout position and drawing row of symbol n (inside the row); no snapshot.
+    void SetFunktionLayout(int n, int line, int x, int level);
+    /// Layout of symbol n (below 0 counts as 0); past the end the last symbol's line and x + 27 and its
+    /// level; an empty row gives 0, 0 and leaves `level` alone.
+    void GetFunktionLayout(int n, int& line, int& x, int& level) const;
+    /// Index of the symbol at a layout position: mode 0 the first at or after it, other modes the
+    /// nearer neighbour; past the last symbol the count (mode 2: count - 1).
+    int FindFunktionAtPosition(int line, int x, int mode) const;
+    /// direction -1: the last non-empty symbol whose onset time is at most `time` (0 when none);
+    /// otherwise the first non-empty symbol whose onset time is at least `time` (the count when none).
+    int FindFilledFunktionByTime(int time, int direction) const;
+    /// The bass note under a layout position (with `exact`, only one starting there) as absolute
+    /// diatonic step and absolute pitch; -1 for both when there is none or it is a rest.
+    void GetBassNoteAt(int line, int x, bool exact, int& step, int& pitch) const override;
+
+    // ---- Chord tones of the symbols (DocChordTones.cpp) ----
+
+    /// The chord of symbol n by its own kind: a jazz symbol as jazz; a figured-bass symbol over the
+    /// bass note under it (root 255 and no tones without one); anything else, an index outside the
+    /// row included, as function theory.
+    void GetFunktionChord(int n, ChordSlots& chord) const;
+    /// The chord as the display mode shows symbol n: a figured-bass symbol outside mode 4 is read as
+    /// jazz (mode 3) or as function theory (modes 0-2), and by its own kind when that reading is not
+    /// convertible; every other symbol as GetFunktionChord.
+    void GetFunktionChordAsDisplayed(int n, ChordSlots& chord) const;
+    /// Respells root and bass of every jazz symbol in its key, so that no degree stands a double
+    /// accidental away from its letter (after a key change). No snapshot, no modified flag.
+    void RespellJazzFunktionen();
+
+    // ---- Layout positions, layout lookups and spacing (DocLayout.cpp) ----
+
+    /// The layout position past a voice's last element, relative to that element.
+    static constexpr int kLayoutStepPastEnd = 27;
+    /// Voice numbers that stand for the symbol row in the layout lookups.
+    static constexpr int kSymbolRowVoice = 4;
+    static constexpr int kSymbolRowSearchVoice = 5;
+
+    /// True when the object's layout position lies before (line, x): a smaller line, or the same
+    /// line and a smaller x.
+    static bool IsLayoutBefore(const CGeoObject& object, int line, int x);
+    /// True when the object's layout position lies after (line, x).
+    static bool IsLayoutAfter(const CGeoObject& object, int line, int x);
+    /// Stores the layout position of element i of voice v (inside the voice).
+    void SetNoteLayout(int v, int i, int line, int x);
+    /// Layout of element i (below 0 counts as 0); past the end the last element's line and x + 27;
+    /// an empty voice or a voice outside 0-3 gives 0, 0; voices 4 and 5 read the symbol row.
+    void GetNoteLayout(int v, int i, int& line, int& x) const;
+    /// The line of the last element of voice v, 0 when empty.
+    int GetVoiceLastLine(int v) const;
+    /// Stores the layout position of bar line i (-1: the opening bar line).
+    void SetTaktstrichLayout(int i, int line, int x);
+    /// Layout of bar line i (below 0 counts as 0, past the end the last); 0, 0 without bar lines.
+    void GetTaktstrichLayout(int i, int& line, int& x) const;
+    /// Element of voice v at a layout position by bisection: mode 0 the first at or after it, mode 1
+    /// the nearer neighbour, mode 2 the last at or before it. Voice 5 searches the symbol row.
+    int FindNoteAtLayout(int v, int line, int x, int mode) const;
+    /// Of elements h and l, the one nearer to x when both lie on one line (l on a tie); otherwise h
+    /// when it lies on `line`, else l.
+    int ChooseNearerNote(int v, int line, int x, int h, int l) const;
+    /// The bar line at or after a layout position (modes other than 0: the nearer of it and the one
+    /// before); after the last one the count (mode 2: count - 1).
+    int FindTaktstrichAtLayout(int line, int x, int mode) const;
+    /// The time of the first column at or after a layout position; the score length after the end.
+    int GetTimeAtLayout(int line, int x) const;
+    /// Onset of the first element of voice v at or after a layout position; -1 when none.
+    int GetVoiceTimeAtLayout(int v, int line, int x) const;
+    /// Deletes every zero-length element that is not a placeholder (with refresh).
+    void DeleteEmptyNotes();
+    /// Deletes every placeholder (without refresh).
+    void DeletePlaceholders();
+    /// Moves every triplet group that a system break splits onto one system by inserting
+    /// placeholders before it. Snapshot 20, one undo step; lays out through the view (may be null)
+    /// and the registered layouter.
+    void KeepTripletsOnOneLine(DocumentView* view);
+    /// Inserts placeholders before element i of voice v (a triplet start) until its group stands on
+    /// one system; i follows the element. Ends when the element leaves its system or a layout makes
+    /// no progress (the useless placeholder is taken out again).
+    void KeepTripletOnOneLine(int v, int& i, DocumentView* view);
+    /// "Justify": inserts placeholders so that every system reaches the width limit, laying the
+    /// score out again through the view (may be null) and the registered layouter. Snapshot 20, one
+    /// undo step; a temporary bar line at the score's end is removed again on every way out.
+    void AutoSpaces(DocumentView* view);
+
+    // ---- The document file (DocFile.cpp) ----
+
+    /// Reads the document file at `path` (any of the forms LoadFromBytes knows) after handing its
+    /// folder to the main frame as the working folder. On failure a message names the file, the
+    /// document stays as it was and false is returned. The caller sets the path name.
+    bool OnOpenDocument(const std::string& path);
+    /// Writes the document in the current form to `path` through a temporary file renamed over it,
+    /// after handing its folder to the main frame. On failure a message names the file, the old file
+    /// stays as it was and false is returned; on success the modified flag is cleared.
+    bool OnSaveDocument(const std::string& path);
+    /// Takes over the score of a document file's bytes: the current scrambled form, plain XML, or an
+    /// older binary form. On success the undo history starts afresh and the document is unmodified.
+    /// On failure shows "No varnel file" (unreadable XML) or "Error in varnel file" (a missing or
+    /// unusable value), each followed by ": " and `path`, and leaves the document as it was.
+    bool LoadFromBytes(std::string_view bytes, const std::string& path);
+    /// The bytes of the document file in the current form: the 13-character header "varnel 12.008"
+    /// and the scrambled ISO-8859-1 XML text.
+    std::string SaveToBytes() const;
+
+    // ---- Older document versions (DocLegacyFile.cpp) ----
+
+    /// True when the bytes begin with the magic of one of the two older binary forms.
+    static bool IsLegacyFile(std::string_view bytes);
+    /// Reads a whole file of an older binary form. On a damaged or truncated file shows "Error in
+    /// varnel file: " and `path`, leaves the document as it was and returns false.
+    bool ReadLegacyFile(std::string_view bytes, const std::string& path);
 
 private:
     struct SnapshotTag {};
@@ -329,6 +561,14 @@ private:
         return IsVoice(v) && i >= 0 && i < static_cast<int>(voices_[v].size());
     }
     void FetchDefaultSoundSettings(TuneVoiceSettings& settings) const;
+    /// File contents that start with this document's option records, voice-range presets and
+    /// display mode, which a file may leave out (DocFile.cpp).
+    void StartFileContents(DocFileContents& contents) const;
+    /// Takes over checked file contents and finishes a load: accidentals (mode 0 from the writing
+    /// alone for the older forms), a fresh undo history, unmodified, views updated (DocFile.cpp).
+    void TakeFileContents(DocFileContents&& contents, bool legacy);
+    /// The element tree of the current file form (DocFile.cpp).
+    std::unique_ptr<XMLNode> MakeFileTree() const;
     void ResetScore();
     /// A copy of the present state for the history; when the history is full, the oldest snapshot
     /// is taken out of it and reused.
@@ -338,6 +578,33 @@ private:
     /// The tail of every element edit at index i: modified, refresh, beam and triplet repair at i - 1.
     void EditTail(int v, int i);
     void InsertElement(int v, int i, const CNotePause& element);
+    /// Two layout positions bounding a range.
+    struct LayoutSpan {
+        int startLine;
+        int startX;
+        int endLine;
+        int endX;
+    };
+    /// The elements of one row (voice 0-3 or the symbol row 4) that a range covers.
+    struct RowRange {
+        int first = 0;
+        int last = -1;
+        int count = 0;
+        bool IsEmpty() const { return count <= 0 || first >= count || first < 0 || first > last; }
+    };
+    RowRange GetRowRange(int v, const LayoutSpan& span) const;
+    /// The transposing walk of a key change: every note moved by h semitones and g staff steps.
+    void TransposeNotes(const Tonart& from, const Tonart& to, int direction);
+    void MoveNote(int v, int i, const CNotePause& element, int tonic, int h, int g, int8_t staff[7]);
+    /// The symbol-storing steps shared by the three Set operations (the symbol holds its fields).
+    void StoreFunktion(int n, const std::optional<Tonart>& key, std::unique_ptr<CAbstractFunktion> symbol);
+    /// Lays the score out again: the view (may be null) is invalidated and updated, and the registered
+    /// layouter writes fresh layout positions.
+    void LayOutAgain(DocumentView* view);
+    /// The placeholder rounds of AutoSpaces over systems ending before the score length.
+    void FillSystems(unsigned int scoreLength, DocumentView* view);
+    /// The system line of bar line i.
+    int TaktstrichLine(int i) const;
 
     int modcount_ = 0;
     int maxline_ = 0;

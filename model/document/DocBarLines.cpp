@@ -122,3 +122,145 @@ int CVarnelDoc::FindLastTaktstrichBefore(unsigned int t) const {
                          [](unsigned int time, const CTaktstrich& barLine) { return time < barLine.time; });
     return static_cast<int>(later - taktstriche_.begin()) - 1;
 }
+
+void CVarnelDoc::DeleteRegularTaktstriche() {
+    for (int i = GetTaktstrichCount() - 1; i >= 0; --i) {
+        if (taktstriche_[static_cast<std::size_t>(i)].type == CTaktstrich::kPlain) {
+            DeleteTaktstrich(i);
+        }
+    }
+    openingTaktstrich_.label.clear();
+}
+
+void CVarnelDoc::SetTaktLabelAt(unsigned int t, const std::string& text) {
+    SetTaktLabel(FindLastTaktstrichBefore(t), text);
+}
+
+void CVarnelDoc::ShiftTaktstriche(int d, unsigned int t) {
+    for (CTaktstrich& barLine : taktstriche_) {
+        if (barLine.time > t) {
+            barLine.time = static_cast<unsigned int>(static_cast<long long>(barLine.time) + d);
+        }
+    }
+}
+
+void CVarnelDoc::MakeRegularBarLines(int n, int f) {
+    const int scoreLength = ApplyAccidentals(0);
+    PushUndo(kUndoBarline);
+    const uint8_t wasBusy = busy_;
+    busy_ = 1;
+    DeleteRegularTaktstriche();
+    if (n > 0) {
+        for (long long d = f != 0 ? f : n; d > 0 && d <= scoreLength; d += n) {
+            const auto t = static_cast<unsigned int>(d);
+            if (FindTaktstrichAt(t) < 0) {
+                InsertTaktstrich(t, CTaktstrich::kPlain, false);
+            }
+        }
+    }
+    for (int v = 0; v < kVoiceCount; ++v) {
+        SplitRestsAtBarLines(v);
+    }
+    ApplyAccidentals(1);
+    // Restores the busy state found, so that a caller's own compound operation stays one step.
+    busy_ = wasBusy;
+}
+
+int CVarnelDoc::InsertRests(int v, int i, int length) {
+    while (length > 0) {
+        const int part = MakePartLength(length);
+        if (part == 0) {
+            break;
+        }
+        InsertRest(v, i, part);
+        ++i;
+        length -= part;
+    }
+    return i;
+}
+
+namespace {
+
+/// The sum of the lengths of elements [from, to) of a voice.
+int SumLengths(const std::vector<CNotePause>& voice, int from, int to) {
+    int sum = 0;
+    for (int k = from; k < to; ++k) {
+        sum += voice[static_cast<std::size_t>(k)].length;
+    }
+    return sum;
+}
+
+} // namespace
+
+void CVarnelDoc::SplitRestsAtBarLines(int v) {
+    if (!IsVoice(v)) {
+        return;
+    }
+    const std::vector<CNotePause>& voice = voices_[v];
+    // Split: every rest that crosses a bar line becomes rests up to the bar line and rests after it.
+    long long s = 0;
+    int b = 0;
+    for (int i = 0; i < static_cast<int>(voice.size()) && b < GetTaktstrichCount();) {
+        const CNotePause& element = voice[static_cast<std::size_t>(i)];
+        if (element.length <= 0) {
+            ++i;
+            continue;
+        }
+        const long long e = s + element.length;
+        const long long bar = taktstriche_[static_cast<std::size_t>(b)].time;
+        if (element.IsRest() && s < bar && bar < e) {
+            const int before = static_cast<int>(bar - s);
+            const int after = static_cast<int>(e - bar);
+            DeleteNote(v, i, false);
+            const int middle = InsertRests(v, i, before);
+            const int end = InsertRests(v, middle, after);
+            // A remainder too short for a note value was dropped: the voice no longer adds up, so
+            // the walk ends here rather than splitting the same place again.
+            if (SumLengths(voice, i, end) != before + after) {
+                break;
+            }
+            continue; // on at the first new rest, which now ends at the bar line
+        }
+        ++i;
+        if (e >= bar) {
+            ++b;
+        }
+        s = e;
+    }
+
+    // Merge: consecutive rests within one bar become the shortest run of writable values.
+    s = 0;
+    b = 0;
+    long long run = 0;
+    int runStart = 0;
+    for (int i = 0; i < static_cast<int>(voice.size());) {
+        const CNotePause& element = voice[static_cast<std::size_t>(i)];
+        if (element.length <= 0) {
+            ++i;
+            continue;
+        }
+        const bool isRest = element.IsRest();
+        const int length = element.length;
+        const bool atBarLine =
+            b < GetTaktstrichCount() && s == taktstriche_[static_cast<std::size_t>(b)].time;
+        const bool closes = !isRest || atBarLine;
+        if (b < GetTaktstrichCount() && s >= taktstriche_[static_cast<std::size_t>(b)].time) {
+            ++b;
+        }
+        if (closes) {
+            if (run > 0) {
+                for (int k = i - 1; k >= runStart; --k) {
+                    DeleteNote(v, k, false);
+                }
+                i = InsertRests(v, runStart, static_cast<int>(run));
+            }
+            runStart = isRest ? i : i + 1;
+            run = 0;
+        }
+        if (isRest) {
+            run += length;
+        }
+        s += length;
+        ++i;
+    }
+}

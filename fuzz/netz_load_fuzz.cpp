@@ -1,0 +1,78 @@
+// Fuzz entry point of the network-file reader: any bytes load or are refused cleanly; a loaded net runs
+// forward and backward, and its saved text loads again into the same structure.
+#include "engine/netz/Netz.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Round trips of very large nets would only slow the fuzzer down without reaching new code.
+constexpr std::size_t kMaxRoundTripLinks = 100000;
+
+// Layer sizes, activation ids and link sources of the units Save writes, and the scaling positions.
+std::string Structure(const Netz& net, bool reversedScaling) {
+    std::string out;
+    for (const Netz::Layer& layer : net.GetLayers()) {
+        out += std::to_string(layer.size) + ",";
+    }
+    out += "|" + std::to_string(net.GetUpdateId()) + "|";
+    for (int u = net.GetInputCount() + 1; u <= net.GetUnitCount(); ++u) {
+        const Netz::Unit& unit = net.GetUnits()[static_cast<std::size_t>(u)];
+        out += std::to_string(unit.actId) + ":";
+        for (const Netz::Link& link : unit.links) {
+            out += std::to_string(link.from) + " ";
+        }
+        out += ";";
+    }
+    for (const auto side : {Netz::ScalingSide::kInput, Netz::ScalingSide::kOutput}) {
+        const ScalingList& list = net.GetScaling(side);
+        std::vector<Scaling> entries(list.begin(), list.end());
+        if (reversedScaling) {
+            entries.assign(list.rbegin(), list.rend());
+        }
+        out += "|";
+        for (const Scaling& s : entries) {
+            out += std::to_string(s.position) + "/" + std::to_string(s.type) + " ";
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    Netz net;
+    if (net.LoadStream(in, "fuzz.net") != Netz::kOk) {
+        // A refused file must leave the net empty.
+        if (net.IsDefined()) {
+            std::abort();
+        }
+        return 0;
+    }
+    if (!net.IsDefined()) {
+        std::abort();
+    }
+    std::vector<float> input(static_cast<std::size_t>(net.GetInputCount()), 0.5f);
+    std::vector<float> output(static_cast<std::size_t>(net.GetOutputCount()));
+    std::vector<float> inGrad(input.size());
+    if (!net.Forward(input, output) || !net.Backward(output, inGrad)) {
+        std::abort();
+    }
+    net.UpdateWeights();
+    if (net.GetLinkCount() > kMaxRoundTripLinks) {
+        return 0;
+    }
+    Netz again;
+    std::istringstream text(net.SaveText());
+    // Loading turns the order of the scaling lists, everything else comes back as it was.
+    if (again.LoadStream(text, "again.net") != Netz::kOk || Structure(again, true) != Structure(net, false)) {
+        std::abort();
+    }
+    return 0;
+}

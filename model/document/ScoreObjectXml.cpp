@@ -1,0 +1,102 @@
+// Notes and bar lines in the document file: the "note" and "bar_line" elements.
+#include "model/document/ScoreObjectXml.h"
+
+#include "model/xml/XmlNumber.h"
+
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void AddNumber(XMLNode& element, std::string name, int value) {
+    element.AddElement(std::move(name), FormatDecimal(value));
+}
+
+std::optional<int> ChildNumber(const XMLNode& element, std::string_view name) {
+    const XMLNode* child = element.FindChild(name);
+    if (child == nullptr) {
+        return std::nullopt;
+    }
+    return ParseDecimal(child->GetText());
+}
+
+/// A length or time of the file in units of 1/48; nothing when negative or beyond the range of int.
+std::optional<int> Scaled(int value, int timeResolution) {
+    if (value < 0 || timeResolution < 1) {
+        return std::nullopt;
+    }
+    const int64_t scaled = static_cast<int64_t>(value) * kFileTimeResolution / timeResolution;
+    if (scaled > INT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int>(scaled);
+}
+
+unsigned char Flag(const XMLNode& element, std::string_view name) {
+    return ChildNumber(element, name).value_or(0) != 0 ? 1 : 0;
+}
+
+} // namespace
+
+std::unique_ptr<XMLNode> WriteNoteXML(const CNotePause& note) {
+    auto element = std::make_unique<XMLNode>("note");
+    AddNumber(*element, "pitch", note.pitch);
+    AddNumber(*element, "accidental", note.accidental);
+    AddNumber(*element, "line", note.line);
+    AddNumber(*element, "length", note.length);
+    AddNumber(*element, "pause", note.fermata);
+    AddNumber(*element, "bar", note.beam);
+    AddNumber(*element, "connected", note.tie);
+    AddNumber(*element, "triole", note.triplet);
+    AddNumber(*element, "volta", note.volta);
+    return element;
+}
+
+bool ReadNoteXML(const XMLNode& element, int timeResolution, CNotePause& note) {
+    const std::optional<int> pitch = ChildNumber(element, "pitch");
+    const std::optional<int> accidental = ChildNumber(element, "accidental");
+    const std::optional<int> line = ChildNumber(element, "line");
+    const std::optional<int> length = ChildNumber(element, "length");
+    if (!pitch || !accidental || !line || !length) {
+        return false;
+    }
+    const std::optional<int> scaledLength = Scaled(*length, timeResolution);
+    if (!scaledLength) {
+        return false;
+    }
+    note.pitch = *pitch;
+    note.accidental = *accidental;
+    note.line = *line;
+    note.length = *scaledLength;
+    note.fermata = Flag(element, "pause");
+    note.beam = Flag(element, "bar");
+    note.tie = Flag(element, "connected");
+    note.triplet = ChildNumber(element, "triole").value_or(CNotePause::kNoTriplet);
+    note.volta = ChildNumber(element, "volta").value_or(0);
+    return true;
+}
+
+std::unique_ptr<XMLNode> WriteTaktstrichXML(const CTaktstrich& barLine) {
+    auto element = std::make_unique<XMLNode>("bar_line");
+    element->AddElement("time", std::to_string(barLine.time));
+    AddNumber(*element, "bar_type", barLine.type);
+    return element;
+}
+
+bool ReadTaktstrichXML(const XMLNode& element, int timeResolution, CTaktstrich& barLine) {
+    const std::optional<int> time = ChildNumber(element, "time");
+    if (!time) {
+        return false;
+    }
+    const std::optional<int> scaledTime = Scaled(*time, timeResolution);
+    if (!scaledTime) {
+        return false;
+    }
+    barLine.time = static_cast<unsigned int>(*scaledTime);
+    const int type = ChildNumber(element, "bar_type").value_or(CTaktstrich::kPlain);
+    barLine.type = type >= CTaktstrich::kPlain && type <= CTaktstrich::kRepeatEndBegin ? type : CTaktstrich::kPlain;
+    return true;
+}

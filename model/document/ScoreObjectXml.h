@@ -1,0 +1,29 @@
+// Notes and bar lines in the document file: the "note" and "bar_line" elements.
+#pragma once
+
+#include "model/score/CNotePause.h"
+#include "model/score/CTaktstrich.h"
+#include "model/xml/XMLNode.h"
+
+#include <memory>
+
+/// Every length and time in a file written now counts this many units per whole note.
+inline constexpr int kFileTimeResolution = 48;
+
+/// A new "note" element with one "%i" child per saved field: pitch, accidental, line, length, pause,
+/// bar, connected, triole, volta. Colour, annotation and layout position are not saved.
+std::unique_ptr<XMLNode> WriteNoteXML(const CNotePause& note);
+
+/// Fills `note` from a "note" element of a file whose lengths count `timeResolution` (>= 1) units per
+/// whole note; the length is scaled to 48. False when "pitch", "accidental", "line" or "length" is
+/// missing, or the length is negative or too large to scale. Fermata, beam and tie read as 0 or 1;
+/// the values are not range-checked here (CheckFileContents does that).
+bool ReadNoteXML(const XMLNode& element, int timeResolution, CNotePause& note);
+
+/// A new "bar_line" element with the children "time" and "bar_type". The label is not saved.
+std::unique_ptr<XMLNode> WriteTaktstrichXML(const CTaktstrich& barLine);
+
+/// Fills `barLine` from a "bar_line" element, scaling the time like a note length. False when "time"
+/// is missing or negative, or scales beyond the range of int; a "bar_type" outside 0-5 or missing
+/// reads as 0. Whether the time may stand where it does is CheckFileContents' matter.
+bool ReadTaktstrichXML(const XMLNode& element, int timeResolution, CTaktstrich& barLine);

@@ -1,0 +1,665 @@
+// Tests of the network library: passes, gradients, update rules, scaling and the ".net" file.
+#include "engine/netz/Netz.h"
+#include "tests/platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Side = Netz::ScalingSide;
+
+int Load(Netz& net, const std::string& text) {
+    std::istringstream in(text);
+    return net.LoadStream(in, "test.net");
+}
+
+std::vector<float> Outputs(Netz& net, const std::vector<float>& in) {
+    std::vector<float> out(static_cast<std::size_t>(net.GetOutputCount()));
+    EXPECT_TRUE(net.Forward(in, out));
+    return out;
+}
+
+const Netz::Link* FindLink(const Netz& net, int to, int from) {
+    for (const Netz::Link& link : net.GetUnits()[static_cast<std::size_t>(to)].links) {
+        if (link.from == from) {
+            return &link;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<int> Sources(const Netz& net, int unit) {
+    std::vector<int> from;
+    for (const Netz::Link& link : net.GetUnits()[static_cast<std::size_t>(unit)].links) {
+        from.push_back(link.from);
+    }
+    return from;
+}
+
+// A 3-4-2 net with shortcut links and weights in [-r, r] from a fixed seed.
+Netz MakeShortcutNet(int hiddenAct, int outputAct, float r) {
+    Netz net;
+    EXPECT_EQ(net.create_layers(std::array{3, 4, 2}), 0);
+    EXPECT_TRUE(net.connect_shortcut());
+    net.set_layer_act_f(1, hiddenAct);
+    net.set_layer_act_f(2, outputAct);
+    net.SetRandomSeed(7);
+    net.init_weights(0, r);
+    return net;
+}
+
+// Half the squared distance of the net's (scaled) outputs from the targets.
+float Loss(Netz& net, const std::vector<float>& in, const std::vector<float>& target) {
+    const std::vector<float> out = Outputs(net, in);
+    float loss = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        loss += 0.5f * (out[i] - target[i]) * (out[i] - target[i]);
+    }
+    return loss;
+}
+
+// Compares the gradients of Backward (links and inputs) with central differences of the loss.
+void ExpectGradientsMatch(Netz& net, const std::vector<float>& in, const std::vector<float>& target) {
+    std::vector<float> err = Outputs(net, in);
+    for (std::size_t i = 0; i < err.size(); ++i) {
+        err[i] -= target[i];
+    }
+    std::vector<float> inGrad(in.size());
+    ASSERT_TRUE(net.Backward(err, inGrad));
+    constexpr float h = 1e-3f;
+    const auto expectNear = [](float analytic, float numeric, const std::string& what) {
+        EXPECT_NEAR(analytic, numeric, 3e-4f + 1e-2f * std::fabs(numeric)) << what;
+    };
+    const std::vector<Netz::Unit> units = net.GetUnits();
+    for (int u = net.GetInputCount() + 1; u <= net.GetUnitCount(); ++u) {
+        for (const Netz::Link& link : units[static_cast<std::size_t>(u)].links) {
+            net.connect_units(u, link.from, link.weight + h);
+            const float up = Loss(net, in, target);
+            net.connect_units(u, link.from, link.weight - h);
+            const float down = Loss(net, in, target);
+            net.connect_units(u, link.from, link.weight);
+            expectNear(link.grad, (up - down) / (2 * h),
+                       "link " + std::to_string(link.from) + "->" + std::to_string(u));
+        }
+    }
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        std::vector<float> moved = in;
+        moved[i] = in[i] + h;
+        const float up = Loss(net, moved, target);
+        moved[i] = in[i] - h;
+        const float down = Loss(net, moved, target);
+        expectNear(inGrad[i], (up - down) / (2 * h), "input " + std::to_string(i));
+    }
+}
+
+class NetzGradientTest : public testing::TestWithParam<int> {};
+
+TEST_P(NetzGradientTest, BackwardMatchesFiniteDifferences) {
+    Netz net = MakeShortcutNet(GetParam(), GetParam(), 0.5f);
+    ExpectGradientsMatch(net, {0.3f, -0.2f, 0.5f}, {0.2f, -0.1f});
+}
+
+INSTANTIATE_TEST_SUITE_P(ActivationIds, NetzGradientTest,
+                         testing::Values(kActLogistic, kActSymmetricLogistic, kActIdentity, kActTanh));
+
+TEST(NetzGradient, ScalingSlopesJoinTheChain) {
+    Netz net = MakeShortcutNet(kActTanh, kActLogistic, 0.5f);
+    // Input 1 lies outside [-a, a] of its type-4 scaling, input 3 inside; output 1 is linear, output 2
+    // passes a type-4 scaling whose inside it leaves (logistic outputs exceed 0.1).
+    ASSERT_TRUE(net.AddScaling(Side::kInput, 1, 4, 0.2f, 2.0f, 0.5f));
+    ASSERT_TRUE(net.AddScaling(Side::kInput, 3, 4, 0.8f, 1.5f, 0.25f));
+    ASSERT_TRUE(net.AddScaling(Side::kOutput, 1, 1, 2.0f, 0.5f, 0.0f));
+    ASSERT_TRUE(net.AddScaling(Side::kOutput, 2, 4, 0.1f, 3.0f, 0.75f));
+    ExpectGradientsMatch(net, {0.3f, -0.2f, 0.5f}, {0.2f, -0.1f});
+}
+
+TEST(NetzGradient, ExponentialUnitsPassTheirErrorUnchanged) {
+    Netz net;
+    ASSERT_EQ(net.create_layers(std::array{2, 3}), 0);
+    ASSERT_TRUE(net.connect_layers());
+    net.set_layer_act_f(1, kActExponential);
+    net.SetRandomSeed(3);
+    net.init_weights(0, 1.0f);
+    const std::vector<float> out = Outputs(net, {0.4f, -0.7f});
+    EXPECT_NEAR(out[0] + out[1] + out[2], 1.0f, 1e-6f);
+
+    std::vector<float> err = {0.3f, -0.1f, 0.2f};
+    const std::vector<float> errCopy = err;
+    std::vector<float> inGrad(2);
+    ASSERT_TRUE(net.Backward(err, inGrad));
+    const auto& units = net.GetUnits();
+    std::array<float, 2> expectedInGrad{};
+    for (int k = 0; k < 3; ++k) {
+        const Netz::Unit& unit = units[static_cast<std::size_t>(3 + k)];
+        EXPECT_EQ(unit.delta, errCopy[static_cast<std::size_t>(k)]);
+        for (const Netz::Link& link : unit.links) {
+            EXPECT_EQ(link.grad, unit.delta * units[static_cast<std::size_t>(link.from)].out);
+            if (link.from > 0) {
+                expectedInGrad[static_cast<std::size_t>(link.from - 1)] += unit.delta * link.weight;
+            }
+        }
+    }
+    EXPECT_NEAR(inGrad[0], expectedInGrad[0], 1e-6f);
+    EXPECT_NEAR(inGrad[1], expectedInGrad[1], 1e-6f);
+}
+
+TEST(NetzPasses, UnitWithoutLinksOutputsZero) {
+    Netz net;
+    ASSERT_EQ(net.create_layers(std::array{2, 2}), 0);
+    ASSERT_TRUE(net.connect_units(3, 1, 1.0f));
+    const std::vector<float> out = Outputs(net, {0.0f, 5.0f});
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_EQ(out[1], 0.0f);
+}
+
+TEST(NetzPasses, ScalingOfInputsWorksOnACopy) {
+    Netz net;
+    ASSERT_EQ(net.create_layers(std::array{1, 1}), 0);
+    net.set_unit_act_f(2, kActIdentity);
+    ASSERT_TRUE(net.connect_units(2, 1, 1.0f));
+    ASSERT_TRUE(net.AddScaling(Side::kInput, 1, 1, 2.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(net.AddScaling(Side::kOutput, 1, 3, -1.0f, 4.0f, 0.0f));
+    const std::vector<float> in = {1.0f};
+    std::vector<float> out(1);
+    ASSERT_TRUE(net.Forward(in, out));
+    EXPECT_EQ(in[0], 1.0f);
+    EXPECT_EQ(net.GetUnits()[2].out, 3.0f);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_FALSE(net.AddScaling(Side::kInput, 2, 1, 1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(net.AddScaling(Side::kOutput, 0, 1, 1.0f, 0.0f, 0.0f));
+}
+
+TEST(Scaling, ValuesAndSlopes) {
+    struct Case {
+        Scaling s;
+        float v;
+        float scaled;
+        float slope; // factor applied to an error of +1 at that value
+    };
+    const Case cases[] = {
+        {{0, 1, 2.0f, 0.5f, 0.0f}, 3.0f, 6.0f, 2.0f},   {{0, 1, 2.0f, 0.5f, 0.0f}, -3.0f, -1.5f, 2.0f},
+        {{1, 1, 2.0f, 0.5f, 0.0f}, 3.0f, 6.5f, 2.0f},   {{2, 1, 0.2f, 0.8f, 0.0f}, 0.2f, 0.0f, 1.0f},
+        {{2, 1, 0.2f, 0.8f, 0.0f}, 0.5f, 0.5f, 1.0f},   {{2, 1, 0.2f, 0.8f, 0.0f}, 0.8f, 1.0f, 1.0f},
+        {{3, 1, 0.2f, 0.8f, 0.0f}, 0.1f, -1.0f, 1.0f},  {{3, 1, 0.2f, 0.8f, 0.0f}, 0.5f, 0.0f, 1.0f},
+        {{3, 1, 0.2f, 0.8f, 0.0f}, 0.9f, 1.0f, 1.0f},   {{4, 1, 1.0f, 2.0f, 0.5f}, 0.5f, 1.0f, 2.0f},
+        {{4, 1, 1.0f, 2.0f, 0.5f}, 1.0f, 2.0f, 2.0f},   {{4, 1, 1.0f, 2.0f, 0.5f}, 3.0f, 3.0f, 0.5f},
+        {{4, 1, 1.0f, 2.0f, 0.5f}, -3.0f, -3.0f, 0.5f}, {{7, 1, 1.0f, 2.0f, 0.5f}, 3.0f, 3.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const ScalingList list = {c.s};
+        std::array<float, 2> values = {c.v, 9.0f};
+        ApplyScaling(list, values);
+        EXPECT_FLOAT_EQ(values[0], c.scaled) << "type " << c.s.type << " v " << c.v;
+        EXPECT_EQ(values[1], 9.0f);
+        std::array<float, 1> errors = {1.0f};
+        const std::array<float, 1> before = {c.v};
+        ApplyScalingDerivative(list, errors, before);
+        EXPECT_FLOAT_EQ(errors[0], c.slope) << "type " << c.s.type << " v " << c.v;
+    }
+    // Type 0 takes its slope from the error's sign.
+    std::array<float, 1> negative = {-1.0f};
+    ApplyScalingDerivative({{0, 1, 2.0f, 0.5f, 0.0f}}, negative, std::array<float, 1>{3.0f});
+    EXPECT_FLOAT_EQ(negative[0], -0.5f);
+}
+
+TEST(NetzBuilding, LayersShortcutsAndLinks) {
+    Netz net;
+    EXPECT_FALSE(net.IsDefined());
+    ASSERT_EQ(net.create_layers(std::array{2, 3, 1}), 0);
+    EXPECT_TRUE(net.HasWidths(2, 1));
+    EXPECT_FALSE(net.HasWidths(2, 3));
+    EXPECT_EQ(net.GetHiddenCount(), 3);
+    EXPECT_EQ(net.GetUnitCount(), 6);
+    EXPECT_EQ(net.GetUnits()[1].actId, kActIdentity);
+    EXPECT_EQ(net.GetUnits()[3].actId, kActLogistic);
+    EXPECT_EQ(net.GetUnits()[0].out, 1.0f);
+    ASSERT_TRUE(net.connect_layers());
+    EXPECT_EQ(Sources(net, 3), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Sources(net, 6), (std::vector<int>{0, 3, 4, 5}));
+    ASSERT_TRUE(net.connect_shortcut());
+    EXPECT_EQ(Sources(net, 6), (std::vector<int>{0, 3, 4, 5, 1, 2}));
+    EXPECT_EQ(net.GetLinkCount(), 15u);
+
+    ASSERT_TRUE(net.connect_units(6, 3, 0.5f));
+    ASSERT_TRUE(net.connect_units(6, 3, -0.75f));
+    EXPECT_EQ(net.GetUnits()[6].links.size(), 6u);
+    EXPECT_EQ(FindLink(net, 6, 3)->weight, -0.75f);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(net.connect_units(7, 0, 1.0f));
+    EXPECT_FALSE(net.connect_units(1, -1, 1.0f));
+    EXPECT_FALSE(net.set_unit_act_f(0, 1));
+    EXPECT_FALSE(net.set_unit_act_f(2, 1));
+    EXPECT_FALSE(net.set_unit_act_f(3, 5));
+    EXPECT_FALSE(net.set_layer_act_f(3, 1));
+    EXPECT_EQ(net.create_layers(std::array{1, 1}), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "connect_units: not possible from 0 to 7\n"
+              "connect_units: not possible from -1 to 1\n"
+              "set act_f: Unit 0 doesn't exists\n"
+              "set act_f: No sense to set activation function of input unit 2\n"
+              "set act_f: Unknown activation function 5\n"
+              "set_layer_act_f: Layer 3 doesn't exist\n"
+              "Can't create layers - network already defined\n");
+    EXPECT_EQ(net.GetUnitCount(), 6);
+
+    net.Free();
+    EXPECT_FALSE(net.IsDefined());
+    EXPECT_EQ(net.GetLinkCount(), 0u);
+    EXPECT_EQ(net.create_layers(std::array{4, 4}), 0);
+}
+
+TEST(NetzBuilding, TopologiesOutsideTheLimitsAreRefused) {
+    const std::vector<std::vector<int>> topologies = {
+        {}, {5}, {2, 0, 1}, {2, -3}, std::vector<int>(101, 1), {60000, 50000},
+    };
+    for (const std::vector<int>& sizes : topologies) {
+        Netz net;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(net.create_layers(sizes), -1) << sizes.size();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't create layers - invalid topology\n");
+        EXPECT_FALSE(net.IsDefined());
+    }
+    Netz wide;
+    ASSERT_EQ(wide.create_layers(std::array{40000, 40000}), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(wide.connect_layers());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("too many links"), std::string::npos);
+    EXPECT_EQ(wide.GetLinkCount(), 0u);
+}
+
+TEST(NetzBuilding, InitWeightsDrawsFromTheGivenGenerator) {
+    Netz a = MakeShortcutNet(kActLogistic, kActLogistic, 0.5f);
+    Netz b = MakeShortcutNet(kActLogistic, kActLogistic, 0.0f);
+    platform::RandomGenerator random(7);
+    b.init_weights(0, 0.5f, random);
+    bool anyNonZero = false;
+    for (int u = 4; u <= a.GetUnitCount(); ++u) {
+        const auto& la = a.GetUnits()[static_cast<std::size_t>(u)].links;
+        const auto& lb = b.GetUnits()[static_cast<std::size_t>(u)].links;
+        ASSERT_EQ(la.size(), lb.size());
+        for (std::size_t k = 0; k < la.size(); ++k) {
+            EXPECT_EQ(la[k].weight, lb[k].weight);
+            EXPECT_LE(std::fabs(la[k].weight), 0.5f);
+            anyNonZero = anyNonZero || la[k].weight != 0.0f;
+        }
+    }
+    EXPECT_TRUE(anyNonZero);
+
+    a.init_weights(1, 0.5f);
+    for (int u = 4; u <= a.GetUnitCount(); ++u) {
+        EXPECT_EQ(a.GetUnits()[static_cast<std::size_t>(u)].links.front().weight, 0.0f);
+    }
+    const float before = a.GetUnits()[5].links[1].weight;
+    a.init_weights(2, 0.5f);
+    EXPECT_EQ(a.GetUnits()[5].links[1].weight, before);
+}
+
+TEST(NetzUpdate, RpropStartValues) {
+    struct Case {
+        Netz::Params p;
+        float first;
+        float largest;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.01f}, 0.1f, 50.0f},
+        {{80.0f, 50.0f}, 50.0f, 50.0f},
+        {{0.2f, 10.0f}, 0.2f, 10.0f},
+    };
+    for (const Case& c : cases) {
+        Netz net;
+        ASSERT_EQ(net.create_layers(std::array{2, 1}), 0);
+        ASSERT_TRUE(net.connect_layers());
+        Netz::Params p = c.p;
+        ASSERT_EQ(net.set_update_f(Netz::kRprop, p), 0);
+        EXPECT_EQ(p[0], c.first);
+        EXPECT_EQ(p[1], c.largest);
+        EXPECT_EQ(net.GetParams(), p);
+        EXPECT_EQ(net.GetUpdateId(), Netz::kRprop);
+        EXPECT_EQ(net.GetUnits()[3].links[1].updateValue, c.first);
+    }
+    Netz net;
+    Netz::Params p{0.5f};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net.set_update_f(2, p), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "set update_f: Unknown update function 2\n");
+    EXPECT_EQ(net.GetUpdateId(), Netz::kBackpropagation);
+    EXPECT_EQ(net.GetParams()[0], 0.1f);
+}
+
+// One identity unit fed by one input of 1 through a single link: its gradient is the error passed in.
+class SingleLinkNet {
+public:
+    explicit SingleLinkNet(int rule, Netz::Params p, float weight) {
+        EXPECT_EQ(net_.create_layers(std::array{1, 1}), 0);
+        net_.set_unit_act_f(2, kActIdentity);
+        net_.connect_units(2, 1, weight);
+        EXPECT_EQ(net_.set_update_f(rule, p), 0);
+    }
+    const Netz::Link& Train(float gradient) {
+        std::vector<float> out(1);
+        net_.Forward(std::vector<float>{1.0f}, out);
+        std::vector<float> err = {gradient};
+        net_.Backward(err, {});
+        EXPECT_EQ(net_.GetUnits()[2].links[0].grad, gradient);
+        net_.UpdateWeights();
+        EXPECT_EQ(net_.GetUnits()[2].links[0].grad, 0.0f);
+        return net_.GetUnits()[2].links[0];
+    }
+
+private:
+    Netz net_;
+};
+
+TEST(NetzUpdate, BackpropagationWithMomentumAndDecay) {
+    SingleLinkNet net(Netz::kBackpropagation, {0.5f, 0.9f, 0.1f}, 1.0f);
+    // s = -0.5 * 2 + 0.9 * 0 - 0.1 * 1 = -1.1
+    const Netz::Link& first = net.Train(2.0f);
+    EXPECT_FLOAT_EQ(first.step, -1.1f);
+    EXPECT_FLOAT_EQ(first.weight, -0.1f);
+    // s = -0.5 * 1 + 0.9 * -1.1 - 0.1 * -0.1 = -1.48
+    const Netz::Link& second = net.Train(1.0f);
+    EXPECT_FLOAT_EQ(second.step, -1.48f);
+    EXPECT_FLOAT_EQ(second.weight, -1.58f);
+}
+
+TEST(NetzUpdate, RpropSteps) {
+    struct Step {
+        float gradient;
+        float step;
+        float updateValue;
+    };
+    // First step size 0.1, largest 0.15, no decay.
+    const Step steps[] = {
+        {1.0f, -0.1f, 0.1f},     // no previous step: against the gradient
+        {2.0f, -0.12f, 0.12f},   // same sign: grow by 1.2
+        {0.5f, -0.144f, 0.144f}, //
+        {3.0f, -0.15f, 0.15f},   // capped at the largest
+        {-1.0f, 0.0f, 0.075f},   // sign changed: no step, halve
+        {-1.0f, 0.075f, 0.075f}, // after a pause: step with the halved size
+        {0.0f, 0.0f, 0.075f},    // zero gradient after a step: pause, size kept
+        {0.0f, 0.0f, 0.075f},    // zero gradient without a step
+    };
+    SingleLinkNet net(Netz::kRprop, {0.1f, 0.15f, 0.0f}, 1.0f);
+    float weight = 1.0f;
+    for (const Step& s : steps) {
+        const Netz::Link& link = net.Train(s.gradient);
+        weight += s.step;
+        EXPECT_FLOAT_EQ(link.step, s.step) << s.gradient;
+        EXPECT_FLOAT_EQ(link.updateValue, s.updateValue) << s.gradient;
+        EXPECT_NEAR(link.weight, weight, 1e-6f) << s.gradient;
+    }
+    // Decay counts as gradient: a positive weight with no error still moves towards 0.
+    SingleLinkNet decaying(Netz::kRprop, {0.1f, 50.0f, 0.5f}, 2.0f);
+    EXPECT_FLOAT_EQ(decaying.Train(0.0f).weight, 1.9f);
+    // The step size never falls below 1e-6.
+    SingleLinkNet shrinking(Netz::kRprop, {0.000001f, 50.0f, 0.0f}, 0.0f);
+    shrinking.Train(1.0f);
+    EXPECT_FLOAT_EQ(shrinking.Train(-1.0f).updateValue, 0.000001f);
+}
+
+TEST(NetzTraining, RpropLearnsXor) {
+    Netz net;
+    ASSERT_EQ(net.create_layers(std::array{2, 3, 1}), 0);
+    ASSERT_TRUE(net.connect_layers());
+    net.SetRandomSeed(0);
+    net.init_weights(0, 0.5f);
+    Netz::Params p{0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(net.set_update_f(Netz::kRprop, p), 0);
+    const std::array<std::array<float, 3>, 4> patterns = {{{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}};
+    std::vector<float> out(1);
+    std::vector<float> err(1);
+    for (int epoch = 0; epoch < 500; ++epoch) {
+        for (const auto& pattern : patterns) {
+            net.Forward(std::span<const float>(pattern.data(), 2), out);
+            err[0] = out[0] - pattern[2];
+            net.Backward(err, {});
+        }
+        net.UpdateWeights();
+    }
+    for (const auto& pattern : patterns) {
+        net.Forward(std::span<const float>(pattern.data(), 2), out);
+        EXPECT_NEAR(out[0], pattern[2], 0.1f) << pattern[0] << " xor " << pattern[1];
+    }
+}
+
+TEST(NetzFile, TextOfASmallNet) {
+    Netz net;
+    ASSERT_EQ(net.create_layers(std::array{2, 1}), 0);
+    ASSERT_TRUE(net.connect_layers());
+    net.connect_units(3, 1, -0.25f);
+    net.connect_units(3, 2, 1e-5f);
+    net.set_unit_act_f(3, kActTanh);
+    Netz::Params p{0.0f, 0.0f, 0.001f};
+    net.set_update_f(Netz::kRprop, p);
+    net.AddScaling(Side::kInput, 2, 1, 0.5f, 0.0f, 0.0f);
+    net.AddScaling(Side::kInput, 1, 0, 2.0f, 1.0f, 123456789.0f);
+    net.AddScaling(Side::kOutput, 1, 4, 1.0f, 2.0f, 0.5f);
+    EXPECT_EQ(net.SaveText(), "# Layers: 2\n"
+                              "# Topology (input - hidden - output)\n"
+                              "topology: 2 1 \n"
+                              "set_update_f 1 0.100000 50.000000 0.001000 0.000000 0.000000 0.000000 "
+                              "0.000000 0.000000 0.000000 0.000000 \n"
+                              "input_scale 1 0 2 1 1.23457e+08\n"
+                              "input_scale 2 1 0.5 0 0\n"
+                              "\n"
+                              "output_scale 1 4 1 2 0.5\n"
+                              "\n\n"
+                              "# Connection structure - format:\n"
+                              "# <unit_no> <act_id>\n"
+                              "# Weights <from_unit> <value>\n\n"
+                              "3 3\n"
+                              "0 0  1 -0.25  2 1e-05  \n");
+}
+
+TEST(NetzFile, SaveAndLoadKeepTheNet) {
+    testenv::ScopedTempFolder folder;
+    Netz net = MakeShortcutNet(kActTanh, kActSymmetricLogistic, 2.0f);
+    net.connect_units(8, 2, 0.000123456789f);
+    Netz::Params p{0.0f, 0.0f, 0.0012345678f};
+    net.set_update_f(Netz::kRprop, p);
+    net.AddScaling(Side::kInput, 1, 1, 0.5f, 0.25f, 0.0f);
+    net.AddScaling(Side::kInput, 3, 0, 2.0f, 1.0f, 0.0f);
+    net.AddScaling(Side::kOutput, 2, 1, 3.0f, -1.0f, 0.0f);
+    ASSERT_EQ(net.Save(folder.Path() / "hf.net"), Netz::kOk);
+
+    Netz loaded;
+    ASSERT_EQ(loaded.Load(folder.Path() / "hf"), Netz::kOk); // ".net" is added when needed
+    EXPECT_EQ(loaded.GetLayerCount(), 3);
+    EXPECT_TRUE(loaded.HasWidths(3, 2));
+    EXPECT_EQ(loaded.GetUpdateId(), Netz::kRprop);
+    for (int i = 0; i < Netz::kParamCount; ++i) {
+        EXPECT_NEAR(loaded.GetParams()[static_cast<std::size_t>(i)],
+                    net.GetParams()[static_cast<std::size_t>(i)], 6e-7f);
+    }
+    EXPECT_EQ(loaded.GetLinkCount(), net.GetLinkCount());
+    for (int u = 1; u <= net.GetUnitCount(); ++u) {
+        const Netz::Unit& a = net.GetUnits()[static_cast<std::size_t>(u)];
+        const Netz::Unit& b = loaded.GetUnits()[static_cast<std::size_t>(u)];
+        EXPECT_EQ(a.actId, b.actId);
+        ASSERT_EQ(Sources(net, u), Sources(loaded, u));
+        for (std::size_t k = 0; k < a.links.size(); ++k) {
+            EXPECT_NEAR(b.links[k].weight, a.links[k].weight, 1e-5f * std::fabs(a.links[k].weight));
+        }
+    }
+    for (const auto& in : {std::vector<float>{0.1f, 0.2f, 0.3f}, std::vector<float>{-1.0f, 0.5f, 2.0f}}) {
+        const std::vector<float> expected = Outputs(net, in);
+        const std::vector<float> actual = Outputs(loaded, in);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(actual[i], expected[i], 1e-4f * (1.0f + std::fabs(expected[i])));
+        }
+    }
+
+    // Each load puts the scaling lines at the head of their list, so the order turns at every load.
+    const auto order = [](const Netz& n, Side side) {
+        std::vector<int> positions;
+        for (const Scaling& s : n.GetScaling(side)) {
+            positions.push_back(s.position);
+        }
+        return positions;
+    };
+    EXPECT_EQ(order(net, Side::kInput), (std::vector<int>{3, 1}));
+    EXPECT_EQ(order(loaded, Side::kInput), (std::vector<int>{1, 3}));
+    EXPECT_EQ(order(loaded, Side::kOutput), (std::vector<int>{2}));
+    ASSERT_EQ(loaded.Save(folder.Path() / "again.net"), Netz::kOk);
+    Netz twice;
+    ASSERT_EQ(twice.Load(folder.Path() / "again.net"), Netz::kOk);
+    EXPECT_EQ(order(twice, Side::kInput), (std::vector<int>{3, 1}));
+    EXPECT_EQ(twice.GetScaling(Side::kInput), net.GetScaling(Side::kInput));
+}
+
+TEST(NetzFile, LoadRefusesADefinedNetAndMissingFiles) {
+    testenv::ScopedTempFolder folder;
+    Netz net;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net.Load(folder.Path() / "none"), Netz::kCannotOpen);
+    const std::string missing = (folder.Path() / "none").string();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Neither " + missing + " nor " + missing + ".net can be opened\n");
+
+    ASSERT_EQ(net.create_layers(std::array{2, 1}), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(net, "topology: 5 5\n"), Netz::kOk);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't load net - already defined\n");
+    EXPECT_TRUE(net.HasWidths(2, 1));
+
+    Netz unwritable;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(unwritable.Save(folder.Path() / "no" / "such.net"), Netz::kCannotOpen);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be opened"), std::string::npos);
+}
+
+TEST(NetzFile, KeywordsByTheirFirstCharacters) {
+    Netz net;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(Load(net, "set_update_f 1 0.2 7\n"
+                        "3 0\n"              // before the topology: ignored
+                        "topologyX: 2 2 1\n" // the first seven letters make a topology line
+                        "connect_unitsXY 3 1\n"
+                        "init_weights 7 0.75\n"
+                        "connect_unit 3 2\n" // takes the range of the init_weights line
+                        "3 1\n"
+                        "0 0.5\t1 -2 9 1 2\n" // unit 9 does not exist; the last pair lacks its weight
+                        "5 2\n"
+                        "\n"
+                        "set_unit_act_f 4 3\n"
+                        "set_layer_act_f 2 4\n"
+                        "topology: 7 7\n" // a second topology ends loading, the net stays
+                        "output_scale 1 1 1 1 1\n"),
+              Netz::kOk);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "connect_units: not possible from 9 to 3\n"
+                                                      "Can't create layers - network already defined\n");
+    EXPECT_EQ(net.GetUpdateId(), Netz::kRprop);
+    EXPECT_FLOAT_EQ(net.GetParams()[0], 0.2f);
+    EXPECT_FLOAT_EQ(net.GetParams()[1], 7.0f);
+    EXPECT_EQ(net.GetUnits()[3].actId, kActSymmetricLogistic);
+    EXPECT_EQ(net.GetUnits()[4].actId, kActTanh);
+    EXPECT_EQ(net.GetUnits()[5].actId, kActExponential);
+    EXPECT_EQ(Sources(net, 3), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(FindLink(net, 3, 1)->weight, -2.0f);
+    EXPECT_EQ(FindLink(net, 3, 2)->weight, 0.75f);
+    EXPECT_EQ(FindLink(net, 3, 0)->weight, 0.5f);
+    EXPECT_TRUE(Sources(net, 5).empty());
+    EXPECT_TRUE(net.GetScaling(Side::kOutput).empty());
+
+    Netz fresh;
+    ASSERT_EQ(Load(fresh, "topology: 2 1\nconnect_units 3 1\n"), Netz::kOk);
+    EXPECT_EQ(FindLink(fresh, 3, 1)->weight, 0.0f); // no range given yet
+
+    Netz connected;
+    ASSERT_EQ(Load(connected, "topology: 2 1\nconnect_layers\n3 2\n0 9\n"), Netz::kOk);
+    EXPECT_EQ(connected.GetUnits()[3].actId, kActLogistic); // unit lines after a connect keyword are ignored
+    EXPECT_EQ(Sources(connected, 3), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(NetzFile, CrLfAndTruncatedFiles) {
+    Netz full;
+    ASSERT_EQ(Load(full, "topology: 2 1\r\n\r\n3 0\r\n0 0.5  1 0.25  2 -1  \r\n"), Netz::kOk);
+    EXPECT_EQ(FindLink(full, 3, 2)->weight, -1.0f);
+    Netz cut;
+    ASSERT_EQ(Load(cut, "topology: 2 1\n3 0\n0 0.5  1 0.2"), Netz::kOk);
+    EXPECT_EQ(Sources(cut, 3), (std::vector<int>{0, 1}));
+    EXPECT_FLOAT_EQ(FindLink(cut, 3, 1)->weight, 0.2f);
+    Netz noWeights;
+    ASSERT_EQ(Load(noWeights, "topology: 2 1\n3 0"), Netz::kOk);
+    EXPECT_TRUE(noWeights.IsDefined());
+}
+
+TEST(NetzFile, DamagedFilesAreRefused) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int result;
+    };
+    std::string manyLayers = "topology:";
+    for (int i = 0; i < 101; ++i) {
+        manyLayers += " 1";
+    }
+    const Case cases[] = {
+        {"empty", "", Netz::kDamagedFile},
+        {"only comments", "# Layers: 2\nset_update_f 0 0.1\n", Netz::kDamagedFile},
+        {"empty layer", "topology: 2 0 1\n", Netz::kDamagedFile},
+        {"negative layer", "topology: 2 -4 1\n", Netz::kDamagedFile},
+        {"one layer", "topology: 5\n", Netz::kDamagedFile},
+        {"no sizes", "topology:\n", Netz::kDamagedFile},
+        {"101 layers", manyLayers + "\n", Netz::kDamagedFile},
+        {"too many units", "topology: 99999 2\n", Netz::kDamagedFile},
+        {"huge size", "topology: 2 99999999999999999999\n", Netz::kDamagedFile},
+        {"too many links", "topology: 40000 40000\nconnect_shortcut\n", Netz::kDamagedFile},
+        {"no unit line", "topology: 2 1\n3 0\n\nweights\n", Netz::kDamagedFile},
+        {"half a unit line", "topology: 2 1\n3\n", Netz::kDamagedFile},
+        {"connect without units", "topology: 2 1\nconnect_units 3\n", Netz::kDamagedFile},
+        {"rule without id", "topology: 2 1\nset_update_f\n", Netz::kDamagedFile},
+        {"init without mode", "topology: 2 1\ninit_weights x\n", Netz::kDamagedFile},
+        {"scaling without type", "topology: 2 1\ninput_scale 1\n", Netz::kDamagedFile},
+        {"long line", "topology: 2 1\n#" + std::string(5u << 20, 'x') + "\n", Netz::kDamagedFile},
+        {"input position", "topology: 2 1\ninput_scale 3 1 1 0 0\n3 0\n0 1\n",
+         Netz::kUndefinedScalingPosition},
+        {"output position", "topology: 2 1\noutput_scale 0 1 1 0 0\n", Netz::kUndefinedScalingPosition},
+    };
+    for (const Case& c : cases) {
+        Netz net;
+        net.SetStilIndex(4);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Load(net, c.text), c.result) << c.name;
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(messages.empty()) << c.name;
+        EXPECT_FALSE(net.IsDefined()) << c.name;
+        EXPECT_EQ(net.GetStilIndex(), 4) << c.name;
+    }
+}
+
+TEST(NetzFile, NumbersUseAPointWhateverTheLocale) {
+    const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE@euro", "de_DE"};
+    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+    bool german = false;
+    for (const char* name : names) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            german = true;
+            break;
+        }
+    }
+    if (!german) {
+        GTEST_SKIP() << "no German locale installed";
+    }
+    Netz net;
+    const int loaded = Load(net, "topology: 1 1\nset_update_f 0 0.25\n2 2\n1 1.5  \n");
+    const std::string text = net.SaveText();
+    std::setlocale(LC_NUMERIC, old.c_str());
+    ASSERT_EQ(loaded, Netz::kOk);
+    EXPECT_EQ(net.GetParams()[0], 0.25f);
+    EXPECT_EQ(FindLink(net, 2, 1)->weight, 1.5f);
+    EXPECT_NE(text.find("set_update_f 0 0.250000 0.000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 1.5  "), std::string::npos) << text;
+}
+
+} // namespace
