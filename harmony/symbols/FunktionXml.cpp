@@ -124,9 +124,9 @@ std::unique_ptr<XMLNode> CFunktionJazz::WriteXML() const {
 
 bool CFunktionJazz::ReadXML(const XMLNode& element) {
     return ReadKeyAndLevel(element, *this) && ReadByte(element, "jazz_base", jazz_base) &&
-           ReadByte(element, "jazz_base_shift", jazz_base_shift) && ReadText(element, "jazz_info1", jazz_info1) &&
-           ReadText(element, "jazz_info2", jazz_info2) && ReadByte(element, "jazz_bass", jazz_bass) &&
-           ReadByte(element, "jazz_bass_shift", jazz_bass_shift);
+           ReadByte(element, "jazz_base_shift", jazz_base_shift) &&
+           ReadText(element, "jazz_info1", jazz_info1) && ReadText(element, "jazz_info2", jazz_info2) &&
+           ReadByte(element, "jazz_bass", jazz_bass) && ReadByte(element, "jazz_bass_shift", jazz_bass_shift);
 }
 
 std::unique_ptr<XMLNode> CFunktionGeneralbass::WriteXML() const {

@@ -23,10 +23,14 @@
 #include <vector>
 
 class CFunktionGeneralbass;
+class CFunktionRenderObjects;
+class TextMeasurer;
 struct ChordSlots;
 class CFunktionJazz;
 class CFunktionStandard;
 class DocumentView;
+struct RomanFields;
+struct StufenFields;
 struct DocFileContents;
 
 /// One open score: four voices (0 soprano, 1 alto, 2 tenor, 3 bass) of notes, rests and
@@ -52,6 +56,9 @@ struct DocFileContents;
 /// - one symbol per onset ............................... DocSymbolOnsets.cpp
 /// - symbol positions, search by position and time ..... DocSymbolPositions.cpp
 /// - chord tones of the symbols, jazz respelling ........ DocChordTones.cpp
+/// - conversions between the stored symbol kinds ....... DocConversions.cpp
+/// - drawing items of the symbols ....................... DocRendering.cpp
+/// - symbols as roman numerals and chord degrees ........ DocDisplayModes.cpp
 /// - layout positions, layout lookups and spacing ...... DocLayout.cpp
 /// - the document file: open, save, current format ..... DocFile.cpp
 /// - older binary document versions .................... DocLegacyFile.cpp
@@ -384,9 +391,9 @@ public:
     void SetFunktionGeneralbass(int n, const std::optional<Tonart>& key, int bass_isakkord,
                                 int bass_isvorrausnahme, const std::vector<std::string>& figures);
     /// Symbol n as function theory: its key into `key`, its nine fields into `fields` (whose key,
-    /// annotation and layout stay as they are). An empty symbol, or one of another kind, reads as the
-    /// empty symbol (no conversion between kinds yet). Outside the row `fields` becomes the empty
-    /// symbol and `key` is left alone.
+    /// annotation and layout stay as they are). An empty symbol reads as the empty symbol; one of
+    /// another kind is converted (DocConversions.cpp), 66 meaning not convertible. Outside the row
+    /// `fields` becomes the empty symbol and `key` is left alone.
     void GetFunktionAsStandard(int n, Tonart& key, CFunktionStandard& fields) const;
     /// Symbol n as a jazz chord name, with the rules of GetFunktionAsStandard.
     void GetFunktionAsJazz(int n, Tonart& key, CFunktionJazz& fields) const;
@@ -468,6 +475,41 @@ public:
     /// Respells root and bass of every jazz symbol in its key, so that no degree stands a double
     /// accidental away from its letter (after a key change). No snapshot, no modified flag.
     void RespellJazzFunktionen();
+
+    // ---- Conversions between the stored symbol kinds (DocConversions.cpp) ----
+
+    /// Figures for chord tones spelled in `key` over the bass note sounding under symbol n: only the
+    /// chord flag and the figures of `fields` are written. No bass note gives those of an empty
+    /// figured-bass symbol; a bass note that is not the chord's first tone gives the figure "!".
+    void ChordTonesToGeneralbass(int n, const Tonart& key, const ChordSlots& chord,
+                                 CFunktionGeneralbass& fields) const;
+
+    // ---- Drawing items of the symbols (DocRendering.cpp) ----
+    // Symbol n read in one display form (converted when stored as another kind) and turned into
+    // drawing items; `width` is the caller's running sum of extra space, set to 0 for an empty symbol.
+
+    void RenderStandardFunktion(int n, CFunktionRenderObjects& objects, int& width) const;
+    void RenderRomanFunktion(int n, CFunktionRenderObjects& objects, int& width) const;
+    void RenderStufenFunktion(int n, CFunktionRenderObjects& objects, int& width) const;
+    /// Measures texts with `measurer`, or estimates their widths when it is null.
+    void RenderJazzFunktion(const TextMeasurer* measurer, int n, CFunktionRenderObjects& objects,
+                            int& width) const;
+    void RenderGeneralbassFunktion(int n, CFunktionRenderObjects& objects, int& width) const;
+
+    // ---- Symbols as roman numerals and chord degrees (DocDisplayModes.cpp) ----
+
+    /// Stores the function-theory symbol of a roman numeral at n like SetFunktionStandard (the key
+    /// passed on as given); the numeral is read in the mode of the given key, or else of the key at
+    /// symbol n - 1.
+    void SetFunktionAsRoman(int n, const std::optional<Tonart>& key, const RomanFields& roman);
+    /// The same for a chord-degree form; a form that has no function-theory symbol is stored as the
+    /// empty symbol.
+    void SetFunktionAsStufen(int n, const std::optional<Tonart>& key, const StufenFields& stufen);
+    /// Symbol n as a roman numeral: GetFunktionAsStandard, then the numeral in the mode of the key it
+    /// gives (outside the row the empty numeral, `key` left alone).
+    void GetFunktionAsRoman(int n, Tonart& key, RomanFields& roman) const;
+    /// Symbol n as chord degrees, like GetFunktionAsRoman.
+    void GetFunktionAsStufen(int n, Tonart& key, StufenFields& stufen) const;
 
     // ---- Layout positions, layout lookups and spacing (DocLayout.cpp) ----
 
@@ -596,6 +638,13 @@ private:
     /// The transposing walk of a key change: every note moved by h semitones and g staff steps.
     void TransposeNotes(const Tonart& from, const Tonart& to, int direction);
     void MoveNote(int v, int i, const CNotePause& element, int tonic, int h, int g, int8_t staff[7]);
+    /// Symbol n (not empty, of another kind) read as another kind, for the GetFunktionAs operations
+    /// (DocConversions.cpp); `fields` holds the defaults when called.
+    void ConvertToStandard(int n, const CAbstractFunktion& symbol, CFunktionStandard& fields) const;
+    void ConvertToJazz(int n, const CAbstractFunktion& symbol, CFunktionJazz& fields) const;
+    void ConvertToGeneralbass(int n, const CAbstractFunktion& symbol, CFunktionGeneralbass& fields) const;
+    /// The bass note under symbol n's layout position (DocConversions.cpp); false when there is none.
+    bool FindBassNoteUnder(int n, bool exact, int& step, int& pitch) const;
     /// The symbol-storing steps shared by the three Set operations (the symbol holds its fields).
     void StoreFunktion(int n, const std::optional<Tonart>& key, std::unique_ptr<CAbstractFunktion> symbol);
     /// Lays the score out again: the view (may be null) is invalidated and updated, and the registered

@@ -50,14 +50,9 @@ void CVarnelDoc::GetFunktionChord(int n, ChordSlots& chord) const {
         if (symbol == nullptr) {
             return;
         }
-        int line = 0;
-        int x = 0;
-        int level = 0;
-        GetFunktionLayout(n, line, x, level);
         int step = -1;
         int pitch = -1;
-        GetBassNoteAt(line, x, symbol->IsPlainChord(), step, pitch);
-        if (step >= 0 && pitch >= 0) {
+        if (FindBassNoteUnder(n, symbol->IsPlainChord(), step, pitch)) {
             ComputeGeneralbassChordTones(*symbol, step, pitch, chord);
         }
         return;

@@ -1,5 +1,4 @@
 // The score document's file: opening and saving, the current scrambled XML form and its header.
-#include "harmony/symbols/FunktionXml.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
@@ -7,9 +6,8 @@
 #include "model/document/CVarnelDoc.h"
 #include "model/document/DocFileContents.h"
 #include "model/document/DocXmlReader.h"
-#include "model/document/DocumentView.h"
-#include "model/document/Scrambler.h"
 #include "model/document/ScoreObjectXml.h"
+#include "model/document/Scrambler.h"
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XmlNumber.h"
 #include "platform/WholeFile.h"
@@ -55,10 +53,6 @@ void SetWorkingDirOf(const std::string& path) {
     frame->SetWorkingDir((error ? std::filesystem::path(path) : absolute).parent_path().string());
 }
 
-void AddNumber(XMLNode& parent, std::string name, int value) {
-    parent.AddElement(std::move(name), FormatDecimal(value));
-}
-
 XMLNode* AddVoiceElement(XMLNode& parent, std::string name, int voice, std::string text) {
     XMLNode* element = parent.AddElement(std::move(name), std::move(text));
     SetIntAttribute(*element, "voice", voice);
@@ -77,10 +71,10 @@ std::unique_ptr<XMLNode> CVarnelDoc::MakeFileTree() const {
     SetIntAttribute(*size, "y", pageHeight_);
     root->AddElement("takt", FormatDecimal(numerator_) + "/" + FormatDecimal(denominator_));
     root->AddElement("base_key", FormatDecimal(key_.accidentals) + (key_.minor != 0 ? ",moll" : ",dur"));
-    AddNumber(*root, "time_resolution", kFileTimeResolution);
-    AddNumber(*root, "maxline", maxline_);
-    AddNumber(*root, "modcount", modcount_);
-    AddNumber(*root, "functiondisp", GetFunktionDisplayMode());
+    AddNumberChild(*root, "time_resolution", kFileTimeResolution);
+    AddNumberChild(*root, "maxline", maxline_);
+    AddNumberChild(*root, "modcount", modcount_);
+    AddNumberChild(*root, "functiondisp", GetFunktionDisplayMode());
     root->AddChild(kompPar_.WriteXML());
     root->AddChild(varPar_.WriteXML());
     root->AddChild(canonPar_.WriteXML());
@@ -96,7 +90,7 @@ std::unique_ptr<XMLNode> CVarnelDoc::MakeFileTree() const {
     for (int v = 0; v < kVoiceCount; ++v) {
         AddVoiceElement(*root, "volume", v, FormatDecimal(volume_[v]));
     }
-    AddNumber(*root, "tempo", tempo_);
+    AddNumberChild(*root, "tempo", tempo_);
     for (int v = 0; v < kVoiceCount; ++v) {
         XMLNode* notes = root->AddElement("notes");
         SetIntAttribute(*notes, "voice", v);

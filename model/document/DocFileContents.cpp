@@ -33,14 +33,15 @@ bool AllInRange(const std::array<int, N>& values, int low, int high) {
 /// The option values that later code divides by or indexes with.
 bool OptionsUsable(const DocFileContents& c) {
     const KompPar& komp = c.kompPar;
-    const bool kompOk = komp.distance > 0 && komp.ana_distance > 0 && InRange(komp.nr_of_voices, 1, kPartVoices) &&
-                        InRange(komp.cadence, 0, 2);
+    const bool kompOk = komp.distance > 0 && komp.ana_distance > 0 &&
+                        InRange(komp.nr_of_voices, 1, kPartVoices) && InRange(komp.cadence, 0, 2);
     const bool varOk = c.varPar.distance > 0 && InRange(c.varPar.voice, 0, VarPar::kVoiceCount - 1);
-    const bool canonOk =
-        InRange(c.canonPar.nr_of_voices, 1, kPartVoices) && AllInRange(c.canonPar.voice_cue, 0, kPartVoices - 1);
+    const bool canonOk = InRange(c.canonPar.nr_of_voices, 1, kPartVoices) &&
+                         AllInRange(c.canonPar.voice_cue, 0, kPartVoices - 1);
     // The number of fugue templates is known only where they are loaded; here the pattern can only be
     // kept from indexing below the list.
-    const bool fugueOk = c.fugenPar.pattern >= 0 && AllInRange(c.fugenPar.voice_assignment, 0, kPartVoices - 1);
+    const bool fugueOk =
+        c.fugenPar.pattern >= 0 && AllInRange(c.fugenPar.voice_assignment, 0, kPartVoices - 1);
     return kompOk && varOk && canonOk && fugueOk;
 }
 
@@ -101,7 +102,8 @@ bool VoiceUsable(std::vector<CNotePause>& voice) {
     }
     RepairTripletGroups(voice);
     // Lengths are checked last: taking an element out of its triplet restores its written length.
-    return std::all_of(voice.begin(), voice.end(), [](const CNotePause& e) { return e.length <= kMaxLength; });
+    return std::all_of(voice.begin(), voice.end(),
+                       [](const CNotePause& e) { return e.length <= kMaxLength; });
 }
 
 bool BarLinesUsable(const std::vector<CTaktstrich>& barLines) {
@@ -170,7 +172,8 @@ bool CheckFileContents(DocFileContents& c) {
     }
     const bool symbolsUsable =
         c.funktionen.size() <= static_cast<std::size_t>(CVarnelDoc::kMaxFunktionen) + 1 &&
-        std::none_of(c.funktionen.begin(), c.funktionen.end(), [](const auto& symbol) { return symbol == nullptr; });
+        std::none_of(c.funktionen.begin(), c.funktionen.end(),
+                     [](const auto& symbol) { return symbol == nullptr; });
     if (!symbolsUsable || !BarLinesUsable(c.taktstriche)) {
         return false;
     }

@@ -244,7 +244,8 @@ bool ReadRecords(ArchiveReader& in, bool secondForm, DocFileContents& c) {
         // check of the contents refuses what does not fit an int.
         const std::uint64_t time = 3 * static_cast<std::uint64_t>(in.U32());
         const std::uint32_t second = in.U32();
-        CTaktstrich barLine(static_cast<unsigned int>(std::min<std::uint64_t>(time, UINT32_MAX)), CTaktstrich::kPlain);
+        CTaktstrich barLine(static_cast<unsigned int>(std::min<std::uint64_t>(time, UINT32_MAX)),
+                            CTaktstrich::kPlain);
         barLine.systemLine = static_cast<int>(Bits(second, 0, 8));
         barLine.x = static_cast<int>(Bits(second, 8, 24));
         c.taktstriche.push_back(barLine);

@@ -1,5 +1,6 @@
 // The score document's row of harmony symbols: storing, reading, inserting and deleting symbols, and
 // their annotations.
+#include "harmony/conversions/SymbolFields.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "harmony/symbols/CFunktionJazz.h"
 #include "harmony/symbols/CFunktionStandard.h"
@@ -142,40 +143,49 @@ void CVarnelDoc::SetFunktionGeneralbass(int n, const std::optional<Tonart>& key,
 }
 
 // ---- Reading ----
-// Conversions between the kinds are not offered yet: a symbol of another kind reads as the empty
-// symbol of the kind asked for, in its own key.
+// A symbol of another kind is converted (DocConversions.cpp); the defaults stand when it is empty.
 
 void CVarnelDoc::GetFunktionAsStandard(int n, Tonart& key, CFunktionStandard& fields) const {
     MakeEmptyStandard(fields);
     const CAbstractFunktion* symbol = SymbolToRead(funktionen_, n, key);
-    if (symbol != nullptr && symbol->GetKind() == FunktionKind::Standard && !symbol->IsEmpty()) {
-        CopyStandardFields(static_cast<const CFunktionStandard&>(*symbol), fields);
+    if (symbol == nullptr || symbol->IsEmpty()) {
+        return;
     }
+    if (symbol->GetKind() == FunktionKind::Standard) {
+        CopyStandardFields(static_cast<const CFunktionStandard&>(*symbol), fields);
+        return;
+    }
+    ConvertToStandard(n, *symbol, fields);
 }
 
 void CVarnelDoc::GetFunktionAsJazz(int n, Tonart& key, CFunktionJazz& fields) const {
     fields.Clear();
     const CAbstractFunktion* symbol = SymbolToRead(funktionen_, n, key);
-    if (symbol != nullptr && symbol->GetKind() == FunktionKind::Jazz && !symbol->IsEmpty()) {
-        const auto& jazz = static_cast<const CFunktionJazz&>(*symbol);
-        fields.jazz_base = jazz.jazz_base;
-        fields.jazz_base_shift = jazz.jazz_base_shift;
-        fields.jazz_info1 = jazz.jazz_info1;
-        fields.jazz_info2 = jazz.jazz_info2;
-        fields.jazz_bass = jazz.jazz_bass;
-        fields.jazz_bass_shift = jazz.jazz_bass_shift;
+    if (symbol == nullptr || symbol->IsEmpty()) {
+        return;
     }
+    if (symbol->GetKind() == FunktionKind::Jazz) {
+        StoreJazzFields(ToJazzFields(static_cast<const CFunktionJazz&>(*symbol)), fields);
+        return;
+    }
+    ConvertToJazz(n, *symbol, fields);
 }
 
 void CVarnelDoc::GetFunktionAsGeneralbass(int n, Tonart& key, CFunktionGeneralbass& fields) const {
     fields.Clear();
     const CAbstractFunktion* symbol = SymbolToRead(funktionen_, n, key);
-    if (symbol != nullptr && symbol->GetKind() == FunktionKind::Generalbass) {
+    if (symbol == nullptr) {
+        return;
+    }
+    if (symbol->GetKind() == FunktionKind::Generalbass) {
         const auto& figured = static_cast<const CFunktionGeneralbass&>(*symbol);
         fields.bass_isakkord = figured.bass_isakkord;
         fields.bass_isvorrausnahme = figured.bass_isvorrausnahme;
         fields.figures = figured.figures;
+        return;
     }
+    // An empty function-theory or jazz symbol is converted like any other.
+    ConvertToGeneralbass(n, *symbol, fields);
 }
 
 bool CVarnelDoc::IsFunktionJazz(int n) const {

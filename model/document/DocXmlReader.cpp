@@ -6,6 +6,7 @@
 #include "model/document/ScoreObjectXml.h"
 #include "model/xml/XmlNumber.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,14 +20,6 @@ constexpr int kResolutionOfUnmarkedFiles = 16;
 constexpr int kHighestDisplayMode = CVarnelDoc::kFiguredBass;
 /// A stored tempo up to this value is an index of the older tempo scale.
 constexpr int kHighestOlderTempoIndex = 8;
-
-std::optional<int> ChildNumber(const XMLNode& parent, std::string_view name) {
-    const XMLNode* child = parent.FindChild(name);
-    if (child == nullptr) {
-        return std::nullopt;
-    }
-    return ParseDecimal(child->GetText());
-}
 
 bool FitsSignedByte(int value) {
     return value >= INT8_MIN && value <= INT8_MAX;
@@ -113,14 +106,17 @@ bool ReadSoundSettings(const XMLNode& root, DocFileContents& c) {
     }
     auto& settings = c.voiceSettings;
     const bool read =
-        ForEachVoiceElement(root, "instrument",
-                            [&](std::size_t v, const std::string& text) { settings[v].program = ParseDecimal(text); }) &&
-        ForEachVoiceElement(root, "device",
-                            [&](std::size_t v, const std::string& text) { settings[v].SetDeviceName(text); }) &&
-        ForEachVoiceElement(root, "sound",
-                            [&](std::size_t v, const std::string& text) { settings[v].SetSoundName(text); }) &&
-        ForEachVoiceElement(root, "volume",
-                            [&](std::size_t v, const std::string& text) { c.volume[v] = ParseDecimal(text); });
+        ForEachVoiceElement(
+            root, "instrument",
+            [&](std::size_t v, const std::string& text) { settings[v].program = ParseDecimal(text); }) &&
+        ForEachVoiceElement(
+            root, "device",
+            [&](std::size_t v, const std::string& text) { settings[v].SetDeviceName(text); }) &&
+        ForEachVoiceElement(
+            root, "sound", [&](std::size_t v, const std::string& text) { settings[v].SetSoundName(text); }) &&
+        ForEachVoiceElement(root, "volume", [&](std::size_t v, const std::string& text) {
+            c.volume[v] = ParseDecimal(text);
+        });
     if (!read) {
         return false;
     }
@@ -156,6 +152,8 @@ bool ReadVoices(const XMLNode& root, int resolution, DocFileContents& c) {
             continue;
         }
         std::vector<CNotePause>& elements = c.voices[voice];
+        elements.reserve(
+            std::min(maxElements, elements.size() + static_cast<std::size_t>(notes->GetChildCount())));
         for (int i = 0; i < notes->GetChildCount(); ++i) {
             const XMLNode* note = notes->GetChild(i)->AsElement();
             if (note == nullptr || note->GetName() != "note") {

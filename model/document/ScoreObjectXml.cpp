@@ -8,20 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
-
-void AddNumber(XMLNode& element, std::string name, int value) {
-    element.AddElement(std::move(name), FormatDecimal(value));
-}
-
-std::optional<int> ChildNumber(const XMLNode& element, std::string_view name) {
-    const XMLNode* child = element.FindChild(name);
-    if (child == nullptr) {
-        return std::nullopt;
-    }
-    return ParseDecimal(child->GetText());
-}
 
 /// A length or time of the file in units of 1/48; nothing when negative or beyond the range of int.
 std::optional<int> Scaled(int value, int timeResolution) {
@@ -41,17 +30,29 @@ unsigned char Flag(const XMLNode& element, std::string_view name) {
 
 } // namespace
 
+std::optional<int> ChildNumber(const XMLNode& parent, std::string_view name) {
+    const XMLNode* child = parent.FindChild(name);
+    if (child == nullptr) {
+        return std::nullopt;
+    }
+    return ParseDecimal(child->GetText());
+}
+
+void AddNumberChild(XMLNode& parent, std::string name, int value) {
+    parent.AddElement(std::move(name), FormatDecimal(value));
+}
+
 std::unique_ptr<XMLNode> WriteNoteXML(const CNotePause& note) {
     auto element = std::make_unique<XMLNode>("note");
-    AddNumber(*element, "pitch", note.pitch);
-    AddNumber(*element, "accidental", note.accidental);
-    AddNumber(*element, "line", note.line);
-    AddNumber(*element, "length", note.length);
-    AddNumber(*element, "pause", note.fermata);
-    AddNumber(*element, "bar", note.beam);
-    AddNumber(*element, "connected", note.tie);
-    AddNumber(*element, "triole", note.triplet);
-    AddNumber(*element, "volta", note.volta);
+    AddNumberChild(*element, "pitch", note.pitch);
+    AddNumberChild(*element, "accidental", note.accidental);
+    AddNumberChild(*element, "line", note.line);
+    AddNumberChild(*element, "length", note.length);
+    AddNumberChild(*element, "pause", note.fermata);
+    AddNumberChild(*element, "bar", note.beam);
+    AddNumberChild(*element, "connected", note.tie);
+    AddNumberChild(*element, "triole", note.triplet);
+    AddNumberChild(*element, "volta", note.volta);
     return element;
 }
 
@@ -82,7 +83,7 @@ bool ReadNoteXML(const XMLNode& element, int timeResolution, CNotePause& note) {
 std::unique_ptr<XMLNode> WriteTaktstrichXML(const CTaktstrich& barLine) {
     auto element = std::make_unique<XMLNode>("bar_line");
     element->AddElement("time", std::to_string(barLine.time));
-    AddNumber(*element, "bar_type", barLine.type);
+    AddNumberChild(*element, "bar_type", barLine.type);
     return element;
 }
 
@@ -97,6 +98,7 @@ bool ReadTaktstrichXML(const XMLNode& element, int timeResolution, CTaktstrich& 
     }
     barLine.time = static_cast<unsigned int>(*scaledTime);
     const int type = ChildNumber(element, "bar_type").value_or(CTaktstrich::kPlain);
-    barLine.type = type >= CTaktstrich::kPlain && type <= CTaktstrich::kRepeatEndBegin ? type : CTaktstrich::kPlain;
+    barLine.type =
+        type >= CTaktstrich::kPlain && type <= CTaktstrich::kRepeatEndBegin ? type : CTaktstrich::kPlain;
     return true;
 }

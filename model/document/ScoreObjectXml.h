@@ -6,6 +6,16 @@
 #include "model/xml/XMLNode.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The number in the first child element of that name (decimal conversion of its text), or nothing
+/// when the element has no such child.
+std::optional<int> ChildNumber(const XMLNode& parent, std::string_view name);
+
+/// Appends a child element holding the decimal form ("%i") of the number.
+void AddNumberChild(XMLNode& parent, std::string name, int value);
 
 /// Every length and time in a file written now counts this many units per whole note.
 inline constexpr int kFileTimeResolution = 48;

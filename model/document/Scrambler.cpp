@@ -1,8 +1,6 @@
 // The keyless byte scrambler that hides the XML text of a document file.
 #include "model/document/Scrambler.h"
 
-#include <cstddef>
-
 namespace {
 
 // The scrambler adds a position-dependent offset to every byte, counting modulo kRange in the
@@ -17,24 +15,52 @@ namespace {
 constexpr unsigned kStep = 17;
 constexpr unsigned kPeriod = 241;
 constexpr unsigned kRange = 255;
+static_assert(kStep < kPeriod && kPeriod < kRange);
 
-unsigned OffsetAt(std::size_t position) {
-    return static_cast<unsigned>((position % kPeriod) * kStep % kPeriod);
-}
+/// Walks the offsets of the positions 0, 1, 2, ... without a division per byte.
+class Offsets {
+public:
+    unsigned Next() {
+        const unsigned current = offset_;
+        offset_ += kStep;
+        if (offset_ >= kPeriod) {
+            offset_ -= kPeriod;
+        }
+        return current;
+    }
+
+private:
+    unsigned offset_ = 0;
+};
 
 } // namespace
 
 void ScrambleText(std::string& text) {
-    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
-        const unsigned b = static_cast<unsigned char>(text[i]);
-        text[i] = static_cast<char>((OffsetAt(i) + b - 1) % kRange + 1);
+    Offsets offsets;
+    for (char& byte : text) {
+        if (byte == '\0') {
+            break;
+        }
+        // offset + b lies in 1..kPeriod + 254, below 2 * kRange: one subtraction wraps it into 1..kRange.
+        unsigned value = offsets.Next() + static_cast<unsigned char>(byte);
+        if (value > kRange) {
+            value -= kRange;
+        }
+        byte = static_cast<char>(value);
     }
 }
 
 void UnscrambleText(std::string& text) {
-    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
-        const unsigned c = static_cast<unsigned char>(text[i]);
-        // kRange is added once so that the difference stays non-negative: the offset is below kRange.
-        text[i] = static_cast<char>((c + kRange - OffsetAt(i) - 1) % kRange + 1);
+    Offsets offsets;
+    for (char& byte : text) {
+        if (byte == '\0') {
+            break;
+        }
+        // c - offset lies in 1 - (kPeriod - 1)..255: one addition wraps it into 1..kRange.
+        int value = static_cast<int>(static_cast<unsigned char>(byte)) - static_cast<int>(offsets.Next());
+        if (value < 1) {
+            value += static_cast<int>(kRange);
+        }
+        byte = static_cast<char>(value);
     }
 }

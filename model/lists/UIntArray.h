@@ -4,6 +4,7 @@
 #include "model/lists/Objektliste.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,74 @@ private:
     std::vector<uint32_t> values_;
 };
 
-/// Time points of a section in 1/48 units.
-class Zeitpunktliste : public UIntArray {};
+/// A list of times whose element access clamps the index into the list (like `Objektliste::GetAt`):
+/// an index at or above the count gives the last element, a negative one the first; an empty list
+/// throws InvalidArgumentError. Times compare with signed times as 64-bit numbers.
+class ClampedTimeArray : public UIntArray {
+public:
+    uint32_t GetAt(int i) const { return UIntArray::GetAt(Clamp(i)); }
+    uint32_t operator[](int i) const { return GetAt(i); }
 
-/// Phrase starts of a section.
-class Phrasenliste : public UIntArray {};
+protected:
+    int Clamp(int i) const {
+        if (i >= GetSize()) {
+            i = GetSize() - 1;
+        }
+        return i < 0 ? 0 : i;
+    }
+    /// Element i (checked, not clamped) as a signed time.
+    int64_t TimeAt(int i) const { return UIntArray::GetAt(i); }
+    /// Test output: "<index><label><time>" per element, one a line.
+    void DumpLines(std::ostream& out, const char* label) const {
+        for (int i = 0; i < GetSize(); ++i) {
+            out << i << label << TimeAt(i) << '\n';
+        }
+    }
+};
+
+/// Time points of a section in 1/48 units, ascending.
+class Zeitpunktliste : public ClampedTimeArray {
+public:
+    /// Direction 1: the first index whose time is >= t; any other direction: the last index whose
+    /// time is <= t; -1 when none.
+    int FindIndex(int t, int direction) const {
+        if (direction == 1) {
+            for (int i = 0; i < GetSize(); ++i) {
+                if (TimeAt(i) >= t) {
+                    return i;
+                }
+            }
+            return -1;
+        }
+        for (int i = GetSize() - 1; i >= 0; --i) {
+            if (TimeAt(i) <= t) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    /// Test output: "%d. Zeitpunkt = %d" per element.
+    void Dump(std::ostream& out) const { DumpLines(out, ". Zeitpunkt = "); }
+};
+
+/// Phrase starts of the piece, ascending, ending with the score length.
+class Phrasenliste : public ClampedTimeArray {
+public:
+    /// The phrase that contains t: i - 1 for the first index i whose start is greater than t; -1 when
+    /// no start is greater (t at or after the score length that ends the list).
+    int FindPhrase(int t) const {
+        for (int i = 0; i < GetSize(); ++i) {
+            if (TimeAt(i) > t) {
+                return i - 1;
+            }
+        }
+        return -1;
+    }
+
+    /// Test output: "%d. Phrasenanfang = %d" per element.
+    void Dump(std::ostream& out) const { DumpLines(out, ". Phrasenanfang = "); }
+};
 
 /// Tuplet lengths.
 class TriolenArray : public UIntArray {

@@ -89,6 +89,13 @@ std::size_t DecodeReferenceAt(std::string_view raw, std::size_t pos, std::string
     return 0;
 }
 
+// True for the bytes the escaper must look at: markup characters and the start of a multi-byte
+// character that has to be checked for well-formedness.
+bool NeedsEscapeCheck(char c, bool attributeValue) {
+    return static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '<' || c == '>' ||
+           (attributeValue && c == '"');
+}
+
 } // namespace
 
 std::string DecodeXmlReferences(std::string_view raw) {
@@ -116,8 +123,23 @@ std::string DecodeXmlReferences(std::string_view raw) {
 std::string EscapeXmlText(std::string_view text, bool attributeValue) {
     std::string out;
     out.reserve(text.size());
+    AppendEscapedXmlText(out, text, attributeValue);
+    return out;
+}
+
+void AppendEscapedXmlText(std::string& out, std::string_view text, bool attributeValue) {
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // Runs of plain ASCII, by far the most of any text, are copied whole.
+        std::size_t end = pos;
+        while (end < text.size() && !NeedsEscapeCheck(text[end], attributeValue)) {
+            ++end;
+        }
+        out.append(text, pos, end - pos);
+        pos = end;
+        if (pos >= text.size()) {
+            break;
+        }
         const char c = text[pos];
         if (static_cast<unsigned char>(c) >= 0x80) {
             CopyUtf8Character(text, pos, out);
@@ -134,12 +156,8 @@ std::string EscapeXmlText(std::string_view text, bool attributeValue) {
         case '>':
             out += "&gt;";
             break;
-        case '"':
-            out += attributeValue ? "&quot;" : "\"";
-            break;
         default:
-            out.push_back(c);
+            out += "&quot;";
         }
     }
-    return out;
 }

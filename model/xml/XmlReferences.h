@@ -12,3 +12,6 @@ std::string DecodeXmlReferences(std::string_view raw);
 /// Escapes UTF-8 text for the writer: '&', '<' and '>' always, '"' too when the text is an attribute
 /// value. Bytes that are not well-formed UTF-8 become U+FFFD, so the file stays readable.
 std::string EscapeXmlText(std::string_view text, bool attributeValue);
+
+/// Appends the escaped form of the text (as EscapeXmlText gives it) to `out`.
+void AppendEscapedXmlText(std::string& out, std::string_view text, bool attributeValue);

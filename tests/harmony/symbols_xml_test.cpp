@@ -77,22 +77,23 @@ std::unique_ptr<XMLNode> Element(const std::vector<std::pair<std::string, std::s
 }
 
 const std::vector<std::pair<std::string, std::string>> kStandardChildren = {
-    {"function_type", "3"}, {"parallel", "0"}, {"inter", "0"},     {"bass", "0"},       {"z1", "7"}, {"alt1", "1"},
-    {"z2", "0"},            {"alt2", "0"},     {"shortened", "0"}, {"modulation", "0"}, {"level", "0"}};
+    {"function_type", "3"}, {"parallel", "0"}, {"inter", "0"}, {"bass", "0"},      {"z1", "7"},
+    {"alt1", "1"},          {"z2", "0"},       {"alt2", "0"},  {"shortened", "0"}, {"modulation", "0"},
+    {"level", "0"}};
 
-std::vector<std::pair<std::string, std::string>> Without(std::vector<std::pair<std::string, std::string>> children,
-                                                         const std::string& name) {
+std::vector<std::pair<std::string, std::string>>
+Without(std::vector<std::pair<std::string, std::string>> children, const std::string& name) {
     std::erase_if(children, [&](const auto& child) { return child.first == name; });
     return children;
 }
 
 TEST(FunktionXml, WriterEmitsTheChildrenOfEachKindInOrder) {
     EXPECT_EQ(ChildNames(*MakeStandard()->WriteXML()),
-              (std::vector<std::string>{"function_type", "parallel", "inter", "bass", "z1", "alt1", "z2", "alt2",
-                                        "shortened", "modulation", "level"}));
+              (std::vector<std::string>{"function_type", "parallel", "inter", "bass", "z1", "alt1", "z2",
+                                        "alt2", "shortened", "modulation", "level"}));
     EXPECT_EQ(ChildNames(*MakeJazz()->WriteXML()),
-              (std::vector<std::string>{"jazz_base", "jazz_base_shift", "jazz_info1", "jazz_info2", "jazz_bass",
-                                        "jazz_bass_shift", "modulation", "level"}));
+              (std::vector<std::string>{"jazz_base", "jazz_base_shift", "jazz_info1", "jazz_info2",
+                                        "jazz_bass", "jazz_bass_shift", "modulation", "level"}));
     EXPECT_EQ(ChildNames(*MakeFiguredBass()->WriteXML()),
               (std::vector<std::string>{"bass_1", "bass_2", "bass_3", "bass_4", "bass_5", "bass_isakkord",
                                         "bass_isvorrausnahme", "modulation", "level"}));

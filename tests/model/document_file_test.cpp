@@ -203,10 +203,10 @@ void ExpectSameScore(const CVarnelDoc& a, const CVarnelDoc& b) {
         for (int i = 0; i < a.GetNotePauseCount(v); ++i) {
             const CNotePause& x = a.GetNotePause(v, i);
             const CNotePause& y = b.GetNotePause(v, i);
-            EXPECT_EQ(std::vector<int>({x.pitch, x.accidental, x.line, x.length, x.beam, x.tie, x.fermata, x.volta,
-                                        x.triplet}),
-                      std::vector<int>({y.pitch, y.accidental, y.line, y.length, y.beam, y.tie, y.fermata, y.volta,
-                                        y.triplet}))
+            EXPECT_EQ(std::vector<int>({x.pitch, x.accidental, x.line, x.length, x.beam, x.tie, x.fermata,
+                                        x.volta, x.triplet}),
+                      std::vector<int>({y.pitch, y.accidental, y.line, y.length, y.beam, y.tie, y.fermata,
+                                        y.volta, y.triplet}))
                 << "voice " << v << " element " << i;
         }
     }
@@ -314,8 +314,9 @@ TEST_F(DocumentFileTest, LengthsAndTimesAreScaledToTheResolution) {
 
 TEST_F(DocumentFileTest, TempoUpToEightIsAnIndexOfTheOlderScale) {
     const std::string text = SmallScoreText();
-    const std::pair<int, int> cases[] = {{1, 1000}, {2, 912}, {3, 764}, {4, 644},  {5, 540}, {6, 492},
-                                         {7, 444},  {8, 404}, {0, 1000}, {-5, 1000}, {9, 9}, {60000, 60000}};
+    const std::pair<int, int> cases[] = {{1, 1000}, {2, 912},   {3, 764}, {4, 644},
+                                         {5, 540},  {6, 492},   {7, 444}, {8, 404},
+                                         {0, 1000}, {-5, 1000}, {9, 9},   {60000, 60000}};
     for (const auto& [stored, tempo] : cases) {
         ASSERT_TRUE(Load(Replaced(text, "<tempo>500<", "<tempo>" + std::to_string(stored) + "<"))) << stored;
         EXPECT_EQ(doc->GetTempo(), tempo) << stored;
@@ -415,7 +416,8 @@ TEST_F(DocumentFileTest, UnreadableXmlGivesNoVarnelFile) {
         byte = static_cast<char>(state >> 16);
     }
     const std::string header = kHeader;
-    for (const std::string& bytes : {random, std::string(), header, std::string("varnel"), header + "garbage"}) {
+    for (const std::string& bytes :
+         {random, std::string(), header, std::string("varnel"), header + "garbage"}) {
         ExpectRefused(bytes, "No varnel file", "unreadable");
     }
 }
@@ -426,18 +428,22 @@ TEST_F(DocumentFileTest, VoiceSymbolAndBarLineLimits) {
     for (int i = 0; i < CVarnelDoc::kMaxVoiceElements + 1; ++i) {
         notes += "<note><pitch>-1</pitch><accidental>0</accidental><line>0</line><length>1</length></note>";
     }
-    const std::string full = Replaced(text, "<notes voice=\"1\"/>", "<notes voice=\"1\">" + notes + "</notes>");
+    const std::string full =
+        Replaced(text, "<notes voice=\"1\"/>", "<notes voice=\"1\">" + notes + "</notes>");
     ASSERT_TRUE(Load(full));
     EXPECT_EQ(doc->GetNotePauseCount(1), CVarnelDoc::kMaxVoiceElements + 1);
-    ExpectRefused(Replaced(full, "<notes voice=\"1\">", "<notes voice=\"1\">" + notes.substr(0, notes.size() / 16301)),
-                  "Error in varnel file", "16302 elements");
+    doc->OnNewDocument(); // keeps the comparisons of the refusals below small
+    ExpectRefused(
+        Replaced(full, "<notes voice=\"1\">", "<notes voice=\"1\">" + notes.substr(0, notes.size() / 16301)),
+        "Error in varnel file", "16302 elements");
 
     std::string symbols;
     const std::string symbol = SymbolText(CFunktionJazz());
     for (int n = 0; n < CVarnelDoc::kMaxFunktionen + 2; ++n) {
         symbols += symbol;
     }
-    ExpectRefused(Replaced(text, "<functions>", "<functions>" + symbols), "Error in varnel file", "16302 symbols");
+    ExpectRefused(Replaced(text, "<functions>", "<functions>" + symbols), "Error in varnel file",
+                  "16302 symbols");
 
     std::string barLines;
     for (int i = 0; i < CVarnelDoc::kMaxTaktstriche + 1; ++i) {
@@ -453,7 +459,8 @@ TEST_F(DocumentFileTest, OptionalElementsAndSettledCases) {
     // the element the mode stays.
     const std::pair<int, int> modes[] = {{0, 0}, {2, 2}, {4, 4}, {7, 0}, {-1, 0}};
     for (const auto& [stored, mode] : modes) {
-        ASSERT_TRUE(Load(Replaced(text, "<functiondisp>3<", "<functiondisp>" + std::to_string(stored) + "<")));
+        ASSERT_TRUE(
+            Load(Replaced(text, "<functiondisp>3<", "<functiondisp>" + std::to_string(stored) + "<")));
         EXPECT_EQ(doc->GetFunktionDisplayMode(), mode) << stored;
     }
     doc->SetFunktionDisplayMode(CVarnelDoc::kRomanNumerals);

@@ -59,7 +59,8 @@ std::string TitleField(std::string text) {
 using Record = std::pair<std::uint32_t, std::uint32_t>;
 
 Record NoteRecord(int sixteenths, int accidental, int line, bool fermata, int pitch, int layoutLine, int x) {
-    const std::uint32_t first = static_cast<std::uint32_t>(sixteenths) | static_cast<std::uint32_t>(accidental + 2) << 5 |
+    const std::uint32_t first = static_cast<std::uint32_t>(sixteenths) |
+                                static_cast<std::uint32_t>(accidental + 2) << 5 |
                                 static_cast<std::uint32_t>(line) << 8 | (fermata ? 1u : 0u) << 15 |
                                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(pitch)) << 16;
     return {first, static_cast<std::uint32_t>(layoutLine) | static_cast<std::uint32_t>(x - 27) << 8};
@@ -91,9 +92,9 @@ struct LegacyFile {
         {NoteRecord(16, 0, 9, false, 0, 0, 50)}};
     // Function type 3, parallel 2, bass 1, z1 7, alt1 1, z2 9, alt2 2, shortened, inter 4; line 3,
     // x 300, level 1, key index 22 (A minor).
-    std::vector<Record> symbols = {{3u | 2u << 4 | 1u << 7 | 7u << 10 | 1u << 14 | 9u << 16 | 2u << 20 | 1u << 23 |
-                                        4u << 24,
-                                    3u | 300u << 8 | 1u << 24 | 22u << 25}};
+    std::vector<Record> symbols = {
+        {3u | 2u << 4 | 1u << 7 | 7u << 10 | 1u << 14 | 9u << 16 | 2u << 20 | 1u << 23 | 4u << 24,
+         3u | 300u << 8 | 1u << 24 | 22u << 25}};
     std::vector<Record> barLines = {BarRecord(16, 2, 1000), BarRecord(32)};
     std::vector<std::string> texts = {FrameworkString("first text"), WideFrameworkString(u"zweiter")};
     std::vector<std::uint32_t> countOverrides; ///< when set: the seven (or eight) counts written instead
@@ -273,7 +274,8 @@ TEST_F(LegacyFileTest, TitleForms) {
 }
 
 TEST_F(LegacyFileTest, TempoIndexAndCountsAtTheirLimits) {
-    for (const auto& [index, tempo] : {std::pair{0, 1000}, std::pair{1, 1000}, std::pair{8, 404}, std::pair{12, 404}}) {
+    for (const auto& [index, tempo] :
+         {std::pair{0, 1000}, std::pair{1, 1000}, std::pair{8, 404}, std::pair{12, 404}}) {
         LegacyFile file;
         file.tempoIndex = index;
         ASSERT_TRUE(doc->LoadFromBytes(file.Build(), kPath));
@@ -330,7 +332,8 @@ const BadLegacyCase kBadLegacyFiles[] = {
          f.texts[0] = std::string(7, '\xFF');
          PutLittleEndian(f.texts[0], std::uint64_t{1} << 40, 8);
      }},
-    {"title longer than the file", [](LegacyFile& f) { f.title = std::string("\xFF\xCC\xFF\xFF\xFF\xFF\xFF\x00\x10", 9); }},
+    {"title longer than the file",
+     [](LegacyFile& f) { f.title = std::string("\xFF\xCC\xFF\xFF\xFF\xFF\xFF\x00\x10", 9); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, LegacyRefusal, testing::ValuesIn(kBadLegacyFiles),
@@ -368,6 +371,15 @@ TEST(Scrambler, EveryNonZeroByteSurvivesAtEveryOffset) {
     EXPECT_NE(text, plain);
     UnscrambleText(text);
     EXPECT_EQ(text, plain);
+}
+
+TEST(Scrambler, KeepsItsConstantsSoThatSavedFilesStayReadable) {
+    // Position i adds (17 i mod 241) and wraps within 1..255.
+    std::string text = "AAA";
+    text += std::string(13, ' ') + "\xFF";
+    ScrambleText(text);
+    EXPECT_EQ(text.substr(0, 3), "ARc");
+    EXPECT_EQ(static_cast<unsigned char>(text[16]), (16 * 17 % 241 + 255 - 1) % 255 + 1);
 }
 
 TEST(Scrambler, StopsAtTheFirstZeroByte) {

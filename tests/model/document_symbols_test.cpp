@@ -213,8 +213,10 @@ TEST_F(SymbolRowTest, ReadingAsEachKind) {
     EXPECT_EQ(figured.bass_isakkord, 1);
     EXPECT_EQ(figured.figures, (std::vector<std::string>{"6", "4"}));
 
-    // Another kind, or an empty symbol, reads as the empty symbol of the kind asked for, in its key.
-    for (const int n : {1, 2, 3, 4}) {
+    // An empty symbol, and a figured bass without a bass note under it, read as the empty function-
+    // theory symbol in their key; as jazz the figured bass is not convertible. (Conversions between
+    // filled symbols: document_conversions_test.cpp.)
+    for (const int n : {2, 3, 4}) {
         standard.function_type = 5;
         standard.alt1 = 0;
         doc->GetFunktionAsStandard(n, key, standard);
@@ -222,11 +224,11 @@ TEST_F(SymbolRowTest, ReadingAsEachKind) {
         EXPECT_EQ(standard.alt1, 1) << n;
         EXPECT_EQ(key, doc->GetFunktion(n).key) << n;
     }
-    for (const int n : {0, 2, 4}) {
+    for (const int n : {2, 3, 4}) {
         jazz.jazz_base = 3;
         jazz.jazz_info1 = "x";
         doc->GetFunktionAsJazz(n, key, jazz);
-        EXPECT_EQ(jazz.jazz_base, 0) << n;
+        EXPECT_EQ(jazz.jazz_base, n == 2 ? 66 : 0) << n;
         EXPECT_EQ(jazz.jazz_info1, "") << n;
     }
     doc->GetFunktionAsGeneralbass(0, key, figured);

@@ -1,0 +1,269 @@
+// The transition rules: one candidate rated against a candidate of the previous harmony.
+#include "engine/harmonie/Harmonie.h"
+#include "engine/harmonie/NoteRelations.h"
+#include "engine/rules/Akkord.h"
+#include "harmony/schemas/Akkordschema.h"
+#include "model/values/Tonleiter.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr float kRuleCost = Akkord::kRuleCost;
+constexpr float kWarningCost = Akkord::kWarningCost;
+constexpr int kError = Stimmfuehrungsfehler::kError;
+constexpr int kWarning = Stimmfuehrungsfehler::kWarning;
+constexpr int kPrevious = 1; // the chord before the rated one, in references
+constexpr int kCurrent = 0;
+
+// Leap limits: the total motion of all voices, in semitones.
+constexpr int kLeapLimit = 24;
+constexpr int kLeapLimitAtPhraseStart = 36;
+
+// Cost of one voice's motion by its size in semitones (13 for anything above an octave).
+constexpr int kMotionCosts[14] = {2, 2, 2, 3, 3, 5, 25, 5, 10, 7, 11, 25, 5, 50};
+constexpr int kLargestMotion = 13;
+// Costs by the absolute sum of the voices' directions and by the number of moving voices.
+constexpr float kDirectionCosts[5] = {0.0f, 1.0f, 3.0f, 5.0f, 10.0f};
+constexpr float kActivityCosts[5] = {4.0f, 2.0f, 1.0f, 0.0f, 0.0f};
+
+constexpr float kHiddenParallelCost = 5.0f;
+
+int Sign(int x) {
+    return (x > 0) - (x < 0);
+}
+
+Stimmfuehrungsbezug Ref(int chord, int voice) {
+    return {chord, voice};
+}
+
+std::size_t At(int voice) {
+    return static_cast<std::size_t>(voice);
+}
+
+} // namespace
+
+float Akkord::RateLeaps(const Akkord& previous, const Tonleiter& key, int phrasePosition) {
+    return RateLeaps(GetSemitones(key), previous.GetSemitones(key), phrasePosition);
+}
+
+float Akkord::RateLeaps(const Semitones& c, const Semitones& p, int phrasePosition) {
+    bewertung.filter_spruenge = 0;
+    int total = 0;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        if (c[At(v)] != -1 && p[At(v)] != -1) {
+            total += std::abs(c[At(v)] - p[At(v)]);
+        }
+    }
+    const int limit = phrasePosition == -1 ? kLeapLimitAtPhraseStart : kLeapLimit;
+    if (total <= limit) {
+        return 0.0f;
+    }
+    bewertung.filter_spruenge = 1;
+    bewertung.Record(
+        kError, Regel::kSpruenge,
+        {Ref(kPrevious, Stimmfuehrungsbezug::kWholeChord), Ref(kCurrent, Stimmfuehrungsbezug::kWholeChord)});
+    return kRuleCost;
+}
+
+float Akkord::RateParallels(const Akkord& previous, const Tonleiter& key, int schema, bool fourths) {
+    return RateParallels(GetSemitones(key), previous.GetSemitones(key), schema, fourths);
+}
+
+float Akkord::RateParallels(const Semitones& c, const Semitones& p, int schema, bool fourths) {
+    bewertung.filter_parallelen = 0;
+    if (schema == Akkordschema::kJazz) {
+        return 0.0f;
+    }
+    float cost = 0.0f;
+    for (int i = 0; i < kVoiceCount; ++i) {
+        for (int j = i + 1; j < kVoiceCount; ++j) {
+            const int kind = Note::ParallelKindOfSemitones(c[At(i)], p[At(i)], c[At(j)], p[At(j)], fourths);
+            if (kind < Note::kFifthParallel || kind > Note::kAntiOctaveParallel) {
+                continue;
+            }
+            cost += kRuleCost;
+            bewertung.Record(kError, Regel::kQuintparallele - 1 + kind,
+                             {Ref(kPrevious, i), Ref(kPrevious, j), Ref(kCurrent, i), Ref(kCurrent, j)});
+        }
+    }
+    if (cost > 0.0f) {
+        bewertung.filter_parallelen = 1;
+    }
+    return cost;
+}
+
+float Akkord::RateResolution(const Akkord& previous, const Tonleiter& key, const Harmonie& previousHarmonie,
+                             const Akkordschema& table) {
+    bewertung.filter_dissonanzenaufloesung = 0;
+    bewertung.bew_aufloesung = 0;
+    if (table.GetSchema() == Akkordschema::kJazz || previousHarmonie.schemaeintrag < 0) {
+        return 0.0f;
+    }
+    const AkkordschemaEintrag& entry = table.GetEntry(previousHarmonie.schemaeintrag);
+    float cost = 0.0f;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        const Note& from = previous.toene[At(v)];
+        if (from.IsRest()) {
+            continue;
+        }
+        // Only chord dissonances (seventh, ninth) and tones outside the harmony must resolve.
+        const int k = FindInSchemaEntry(from, entry, key.minor);
+        if (k != 3 && k != 4 && k != -1) {
+            continue;
+        }
+        int kind = 0;
+        int resolvingVoice = -1;
+        const int steps = from.StepsTo(toene[At(v)]);
+        if (steps == -1 || steps == 1) {
+            kind = 1;
+        } else if (toene[At(v)].degree == from.degree) {
+            kind = 3;
+        } else {
+            for (int i = 0; i < kVoiceCount && resolvingVoice < 0; ++i) {
+                if (std::abs(from.StepsTo(toene[At(i)])) == 1) {
+                    resolvingVoice = i;
+                    kind = 2;
+                }
+            }
+        }
+        bewertung.bew_aufloesung = static_cast<uint8_t>(kind);
+        if (kind == 0) {
+            cost += kRuleCost;
+            bewertung.Record(kError, Regel::kFalscheAufloesung, {Ref(kPrevious, v), Ref(kCurrent, v)});
+        } else if (kind == 2) {
+            cost += kWarningCost;
+            bewertung.Record(kWarning, Regel::kAufloesungAndereStimme,
+                             {Ref(kPrevious, v), Ref(kCurrent, resolvingVoice)});
+        }
+    }
+    if (cost > 0.0f) {
+        bewertung.filter_dissonanzenaufloesung = 1;
+    }
+    return cost;
+}
+
+float Akkord::RateCrossRelation(const Akkord& previous, int schema) {
+    bewertung.filter_querstand = 0;
+    if (schema == Akkordschema::kJazz) {
+        return 0.0f;
+    }
+    for (int i = 0; i < kVoiceCount; ++i) {
+        for (int j = 0; j < kVoiceCount; ++j) {
+            const Note& current = toene[At(i)];
+            const Note& other = previous.toene[At(j)];
+            if (i != j && current.degree == other.degree && current.alteration != other.alteration &&
+                current.degree != previous.toene[At(i)].degree &&
+                toene[At(j)].degree != previous.toene[At(j)].degree) {
+                bewertung.filter_querstand = 1;
+                bewertung.Record(kError, Regel::kQuerstand, {Ref(kPrevious, j), Ref(kCurrent, i)});
+                return kRuleCost;
+            }
+        }
+    }
+    return 0.0f;
+}
+
+float Akkord::RateMotion(const Akkord& previous, const Tonleiter& key, int phrasePosition) {
+    return RateMotion(GetSemitones(key), previous.GetSemitones(key), phrasePosition, CurrentMelodyVoice());
+}
+
+float Akkord::RateMotion(const Akkord& previous, const Tonleiter& key, int phrasePosition, int melodyVoice) {
+    return RateMotion(GetSemitones(key), previous.GetSemitones(key), phrasePosition, melodyVoice);
+}
+
+float Akkord::RateMotion(const Semitones& c, const Semitones& p, int phrasePosition, int melodyVoice) {
+    float cost = 0.0f;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        if (v == melodyVoice) {
+            continue;
+        }
+        const int d = std::min(std::abs(c[At(v)] - p[At(v)]), kLargestMotion);
+        bewertung.bew_stimmf_einzeln[At(v)] = static_cast<uint8_t>(d);
+        // Near a phrase end a held voice is welcome.
+        float voiceCost = phrasePosition > 0 && d == 0 ? 0.0f : static_cast<float>(kMotionCosts[d]);
+        if (v == 1 || v == 2) {
+            voiceCost *= 0.5f;
+        } else if (v == kBass) {
+            voiceCost *= 2.0f;
+        }
+        cost += voiceCost;
+    }
+    return cost;
+}
+
+float Akkord::RateDirection(const Akkord& previous, const Tonleiter& key, int phrasePosition) {
+    return RateDirection(GetSemitones(key), previous.GetSemitones(key), phrasePosition);
+}
+
+float Akkord::RateDirection(const Semitones& c, const Semitones& p, int phrasePosition) {
+    int t = 0;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        t += Sign(c[At(v)] - p[At(v)]);
+    }
+    const int neutrality = phrasePosition > 0 ? 0 : std::abs(t);
+    bewertung.bew_neutralitaet = static_cast<uint8_t>(neutrality);
+    return kDirectionCosts[neutrality];
+}
+
+float Akkord::RateActivity(const Akkord& previous, const Tonleiter& key, int phrasePosition) {
+    return RateActivity(GetSemitones(key), previous.GetSemitones(key), phrasePosition);
+}
+
+float Akkord::RateActivity(const Semitones& c, const Semitones& p, int phrasePosition) {
+    int moving = 0;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        moving += c[At(v)] != p[At(v)] ? 1 : 0;
+    }
+    // Near a phrase end nothing is asked of the voices.
+    if (phrasePosition > 0) {
+        moving = kVoiceCount;
+    }
+    bewertung.bew_bewegtheit = static_cast<uint8_t>(moving);
+    return kActivityCosts[moving];
+}
+
+float Akkord::RateHiddenParallels(const Akkord& previous, const Tonleiter& key) {
+    return RateHiddenParallels(GetSemitones(key), previous.GetSemitones(key));
+}
+
+float Akkord::RateHiddenParallels(const Semitones& c, const Semitones& p) {
+    float cost = 0.0f;
+    int count = 0;
+    for (int i = 0; i < kVoiceCount; ++i) {
+        for (int j = i + 1; j < kVoiceCount; ++j) {
+            if ((c[At(i)] - p[At(i)]) * (c[At(j)] - p[At(j)]) <= 0) {
+                continue;
+            }
+            const int previousClass = (p[At(i)] - p[At(j)] + 60) % 12;
+            const int currentClass = (c[At(i)] - c[At(j)] + 60) % 12;
+            if (currentClass == 7 && previousClass != 7) {
+                cost += kHiddenParallelCost;
+                ++count;
+            }
+            if (currentClass == 0 && previousClass != 0) {
+                cost += kHiddenParallelCost;
+                ++count;
+            }
+        }
+    }
+    bewertung.bew_verdeckte_parallelen = static_cast<uint8_t>(count);
+    return cost;
+}
+
+float Akkord::TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
+                             const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
+                             int melodyVoice) {
+    const Semitones c = GetSemitones(key);
+    const Semitones p = previous.GetSemitones(key);
+    const int schema = table.GetSchema();
+    float cost = RateLeaps(c, p, phrasePosition);
+    cost += RateParallels(c, p, schema, fourths);
+    cost += RateResolution(previous, key, previousHarmonie, table);
+    cost += RateCrossRelation(previous, schema);
+    cost += RateMotion(c, p, phrasePosition, melodyVoice);
+    cost += RateDirection(c, p, phrasePosition);
+    cost += RateActivity(c, p, phrasePosition);
+    cost += RateHiddenParallels(c, p);
+    return cost;
+}
