@@ -96,8 +96,8 @@ void TransposeChordToC(const Tonart& key, ChordSlots& chord) {
     RemoveRepeatedTones(chord);
 }
 
-void GeneralbassToFunktion(const Tonart& key, const CFunktionGeneralbass& symbol, int bassStep,
-                           int bassPitch, FunktionFields& funktion) {
+void GeneralbassToFunktion(const Tonart& key, const CFunktionGeneralbass& symbol, int bassStep, int bassPitch,
+                           FunktionFields& funktion) {
     if (symbol.bass_isvorrausnahme != 0) {
         funktion.function_type = kFunktionNotConvertible;
         return;
@@ -155,8 +155,8 @@ void ChordTonesToGeneralbass(const Tonart& key, const ChordSlots& chord, int bas
         const std::size_t slot = Index(i);
         const int step = WrapModulo(chord.steps[slot], 7);
         previousSteps = RaiseTo(step - bassStep - 7, previousSteps, 7);
-        previousSemitones =
-            RaiseTo(kMajorSemitones[Index(step)] + chord.alterations[slot] - bassPitch - 12, previousSemitones, 12);
+        previousSemitones = RaiseTo(kMajorSemitones[Index(step)] + chord.alterations[slot] - bassPitch - 12,
+                                    previousSemitones, 12);
         intervalSteps.push_back(previousSteps);
         semitones.push_back(previousSemitones);
     }
@@ -169,9 +169,9 @@ void ChordTonesToGeneralbass(const Tonart& key, const ChordSlots& chord, int bas
 void FunktionToGeneralbass(const Tonart& key, const FunktionFields& funktion, int bassStep, int bassPitch,
                            CFunktionGeneralbass& figured) {
     ChordSlots chord;
-    ComputeStandardFunktionChord(key, funktion.function_type, funktion.parallel, funktion.inter, funktion.bass,
-                                 funktion.z1, funktion.alt1, funktion.z2, funktion.alt2, funktion.shortened,
-                                 chord);
+    ComputeStandardFunktionChord(key, funktion.function_type, funktion.parallel, funktion.inter,
+                                 funktion.bass, funktion.z1, funktion.alt1, funktion.z2, funktion.alt2,
+                                 funktion.shortened, chord);
     ChordTonesToGeneralbass(key, chord, bassStep, bassPitch, figured);
 }
 

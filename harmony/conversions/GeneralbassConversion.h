@@ -19,8 +19,8 @@ void TransposeChordToC(const Tonart& key, ChordSlots& chord);
 /// The function-theory symbol of a figured-bass symbol in `key` over the bass note: its chord,
 /// transposed to C, looked up by tones in the table of the key's mode. An anticipation gives
 /// `function_type` 66, a symbol without chord the empty symbol, and a chord without a symbol 66.
-void GeneralbassToFunktion(const Tonart& key, const CFunktionGeneralbass& symbol, int bassStep,
-                           int bassPitch, FunktionFields& funktion);
+void GeneralbassToFunktion(const Tonart& key, const CFunktionGeneralbass& symbol, int bassStep, int bassPitch,
+                           FunktionFields& funktion);
 
 /// The jazz name of a figured-bass symbol in `key` over the bass note: its chord, transposed to C,
 /// looked up by tones, with root and bass as degrees of the key's own scale. A symbol without chord

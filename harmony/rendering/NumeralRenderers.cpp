@@ -21,9 +21,9 @@ struct Numeral {
 
 // Degree codes 1-7 (upper case) and 8-14 (lower case).
 constexpr Numeral kNumerals[] = {
-    {"I  ", 7, 0},   {"II ", 13, 3},  {"III", 19, 9},  {"IV ", 18, 8},  {"V  ", 12, 2}, {"VI ", 18, 8},
-    {"VII", 24, 20}, {"i  ", 7, 0},   {"ii ", 12, 2},  {"iii", 18, 8},  {"iv ", 17, 7}, {"v  ", 11, 1},
-    {"vi ", 17, 7},  {"vii", 23, 19},
+    {"I  ", 7, 0},  {"II ", 13, 3},  {"III", 19, 9}, {"IV ", 18, 8},  {"V  ", 12, 2},
+    {"VI ", 18, 8}, {"VII", 24, 20}, {"i  ", 7, 0},  {"ii ", 12, 2},  {"iii", 18, 8},
+    {"iv ", 17, 7}, {"v  ", 11, 1},  {"vi ", 17, 7}, {"vii", 23, 19},
 };
 
 /// The numeral of degree code 1-14.

@@ -142,7 +142,8 @@ void RenderStandardFunktion(const FunktionFields& f, CFunktionRenderObjects& obj
         }
     }
     if (f.bass != 0) {
-        objects.AddText(std::to_string(f.bass), kSmall, x + BassOffset(type) + 5 * l, 13 + (IsDouble(type) ? 1 : 0));
+        objects.AddText(std::to_string(f.bass), kSmall, x + BassOffset(type) + 5 * l,
+                        13 + (IsDouble(type) ? 1 : 0));
     }
     x += 9 * l + Advance(type, f.parallel) + 1;
     width += 9 * l - 8;

@@ -609,7 +609,8 @@ private:
     /// Takes over checked file contents and finishes a load: accidentals (mode 0 from the writing
     /// alone for the older forms), a fresh undo history, unmodified, views updated (DocFile.cpp).
     void TakeFileContents(DocFileContents&& contents, bool legacy);
-    /// The element tree of the current file form (DocFile.cpp).
+    /// The settings part of the current file form, up to and including "tempo", as a tree; the notes,
+    /// symbols and bar lines are streamed after it (DocFile.cpp).
     std::unique_ptr<XMLNode> MakeFileTree() const;
     void ResetScore();
     /// A copy of the present state for the history; when the history is full, the oldest snapshot

@@ -10,6 +10,7 @@
 #include "model/document/Scrambler.h"
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XmlNumber.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
@@ -36,6 +37,11 @@ static_assert(kHeaderWord.size() + kVersion.size() + kSubversion.size() == kHead
 /// building an element tree of many gigabytes.
 constexpr std::size_t kMaxDocumentFileBytes = 32u * 1024u * 1024u;
 
+/// Room reserved for the file text: a little more than the settings and one note take, so that the
+/// text of a full score is written without growing.
+constexpr std::size_t kExpectedSettingsBytes = 8192;
+constexpr std::size_t kExpectedElementBytes = 280;
+
 void ShowFileMessage(int stringId, const std::string& path) {
     ShowMessageBox(std::string(LoadStringText(stringId)) + ": " + path, kMbIconExclamation | kMbOk, 0);
 }
@@ -61,6 +67,8 @@ XMLNode* AddVoiceElement(XMLNode& parent, std::string name, int voice, std::stri
 
 } // namespace
 
+// The settings part of the file: everything up to and including the tempo. SaveToBytes writes the
+// voices, symbols and bar lines after it as it goes, which spares a tree of a million elements.
 std::unique_ptr<XMLNode> CVarnelDoc::MakeFileTree() const {
     auto root = std::make_unique<XMLNode>("varnel");
     root->SetAttribute("version", std::string(kVersion));
@@ -91,35 +99,55 @@ std::unique_ptr<XMLNode> CVarnelDoc::MakeFileTree() const {
         AddVoiceElement(*root, "volume", v, FormatDecimal(volume_[v]));
     }
     AddNumberChild(*root, "tempo", tempo_);
-    for (int v = 0; v < kVoiceCount; ++v) {
-        XMLNode* notes = root->AddElement("notes");
-        SetIntAttribute(*notes, "voice", v);
-        for (const CNotePause& element : voices_[v]) {
-            notes->AddChild(WriteNoteXML(element));
-        }
-    }
-    XMLNode* functions = root->AddElement("functions");
-    for (const auto& symbol : funktionen_) {
-        functions->AddChild(symbol->WriteXML());
-    }
-    root->AddElement("texts");
-    XMLNode* barLines = root->AddElement("bar_lines");
-    for (const CTaktstrich& barLine : taktstriche_) {
-        barLines->AddChild(WriteTaktstrichXML(barLine));
-    }
     return root;
 }
 
 std::string CVarnelDoc::SaveToBytes() const {
-    const std::unique_ptr<XMLNode> root = MakeFileTree();
-    std::string text = XMLConverter::Write(root.get(), false);
+    // The plain header and the XML text are written into one string, which is encoded and scrambled
+    // where it lies.
+    XmlWriter writer(
+        0, std::string(kHeaderWord).append(kVersion).append(kSubversion).append(XMLConverter::Prolog(false)));
+    std::size_t elements = taktstriche_.size() + 4 * funktionen_.size();
+    for (const std::vector<CNotePause>& voice : voices_) {
+        elements += voice.size();
+    }
+    writer.Reserve(kExpectedSettingsBytes + kExpectedElementBytes * elements);
+    const std::unique_ptr<XMLNode> settings = MakeFileTree();
+    writer.StartElement(settings->GetName());
+    for (const XMLAttribute& attribute : settings->GetAttributes()) {
+        writer.Attribute(attribute.name, attribute.value);
+    }
+    for (int i = 0; i < settings->GetChildCount(); ++i) {
+        writer.Tree(*settings->GetChild(i)->AsElement());
+    }
+    for (int v = 0; v < kVoiceCount; ++v) {
+        writer.StartElement("notes");
+        writer.IntAttribute("voice", v);
+        for (const CNotePause& element : voices_[v]) {
+            WriteNoteXML(writer, element);
+        }
+        writer.EndElement();
+    }
+    writer.StartElement("functions");
+    for (const auto& symbol : funktionen_) {
+        writer.Tree(*symbol->WriteXML());
+    }
+    writer.EndElement();
+    writer.StartElement("texts");
+    writer.EndElement();
+    writer.StartElement("bar_lines");
+    for (const CTaktstrich& barLine : taktstriche_) {
+        WriteTaktstrichXML(writer, barLine);
+    }
+    writer.EndElement();
+    writer.EndElement();
+    std::string bytes = XMLConverter::EncodeFile(writer.Take(), false);
     // XML cannot carry a zero character, and a zero byte would end the scrambled text: a NUL that
     // found its way into a title or a symbol text is dropped.
-    std::erase(text, '\0');
-    ScrambleText(text);
-    std::string bytes;
-    bytes.reserve(kHeaderSize + text.size());
-    bytes.append(kHeaderWord).append(kVersion).append(kSubversion).append(text);
+    if (bytes.find('\0') != std::string::npos) {
+        std::erase(bytes, '\0');
+    }
+    ScrambleText(bytes, kHeaderSize);
     return bytes;
 }
 

@@ -3,7 +3,9 @@
 
 #include "model/xml/XmlNumber.h"
 
+#include <charconv>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,18 +44,18 @@ void AddNumberChild(XMLNode& parent, std::string name, int value) {
     parent.AddElement(std::move(name), FormatDecimal(value));
 }
 
-std::unique_ptr<XMLNode> WriteNoteXML(const CNotePause& note) {
-    auto element = std::make_unique<XMLNode>("note");
-    AddNumberChild(*element, "pitch", note.pitch);
-    AddNumberChild(*element, "accidental", note.accidental);
-    AddNumberChild(*element, "line", note.line);
-    AddNumberChild(*element, "length", note.length);
-    AddNumberChild(*element, "pause", note.fermata);
-    AddNumberChild(*element, "bar", note.beam);
-    AddNumberChild(*element, "connected", note.tie);
-    AddNumberChild(*element, "triole", note.triplet);
-    AddNumberChild(*element, "volta", note.volta);
-    return element;
+void WriteNoteXML(XmlWriter& writer, const CNotePause& note) {
+    writer.StartElement("note");
+    writer.IntElement("pitch", note.pitch);
+    writer.IntElement("accidental", note.accidental);
+    writer.IntElement("line", note.line);
+    writer.IntElement("length", note.length);
+    writer.IntElement("pause", note.fermata);
+    writer.IntElement("bar", note.beam);
+    writer.IntElement("connected", note.tie);
+    writer.IntElement("triole", note.triplet);
+    writer.IntElement("volta", note.volta);
+    writer.EndElement();
 }
 
 bool ReadNoteXML(const XMLNode& element, int timeResolution, CNotePause& note) {
@@ -80,11 +82,14 @@ bool ReadNoteXML(const XMLNode& element, int timeResolution, CNotePause& note) {
     return true;
 }
 
-std::unique_ptr<XMLNode> WriteTaktstrichXML(const CTaktstrich& barLine) {
-    auto element = std::make_unique<XMLNode>("bar_line");
-    element->AddElement("time", std::to_string(barLine.time));
-    AddNumberChild(*element, "bar_type", barLine.type);
-    return element;
+void WriteTaktstrichXML(XmlWriter& writer, const CTaktstrich& barLine) {
+    writer.StartElement("bar_line");
+    // The time is unsigned and written as such.
+    char digits[16];
+    const std::to_chars_result time = std::to_chars(digits, digits + sizeof digits, barLine.time);
+    writer.TextElement("time", std::string_view(digits, static_cast<std::size_t>(time.ptr - digits)));
+    writer.IntElement("bar_type", barLine.type);
+    writer.EndElement();
 }
 
 bool ReadTaktstrichXML(const XMLNode& element, int timeResolution, CTaktstrich& barLine) {

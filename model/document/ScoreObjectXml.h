@@ -4,6 +4,7 @@
 #include "model/score/CNotePause.h"
 #include "model/score/CTaktstrich.h"
 #include "model/xml/XMLNode.h"
+#include "model/xml/XmlWriter.h"
 
 #include <memory>
 #include <optional>
@@ -20,9 +21,9 @@ void AddNumberChild(XMLNode& parent, std::string name, int value);
 /// Every length and time in a file written now counts this many units per whole note.
 inline constexpr int kFileTimeResolution = 48;
 
-/// A new "note" element with one "%i" child per saved field: pitch, accidental, line, length, pause,
+/// Writes a "note" element with one "%i" child per saved field: pitch, accidental, line, length, pause,
 /// bar, connected, triole, volta. Colour, annotation and layout position are not saved.
-std::unique_ptr<XMLNode> WriteNoteXML(const CNotePause& note);
+void WriteNoteXML(XmlWriter& writer, const CNotePause& note);
 
 /// Fills `note` from a "note" element of a file whose lengths count `timeResolution` (>= 1) units per
 /// whole note; the length is scaled to 48. False when "pitch", "accidental", "line" or "length" is
@@ -30,8 +31,8 @@ std::unique_ptr<XMLNode> WriteNoteXML(const CNotePause& note);
 /// the values are not range-checked here (CheckFileContents does that).
 bool ReadNoteXML(const XMLNode& element, int timeResolution, CNotePause& note);
 
-/// A new "bar_line" element with the children "time" and "bar_type". The label is not saved.
-std::unique_ptr<XMLNode> WriteTaktstrichXML(const CTaktstrich& barLine);
+/// Writes a "bar_line" element with the children "time" and "bar_type". The label is not saved.
+void WriteTaktstrichXML(XmlWriter& writer, const CTaktstrich& barLine);
 
 /// Fills `barLine` from a "bar_line" element, scaling the time like a note length. False when "time"
 /// is missing or negative, or scales beyond the range of int; a "bar_type" outside 0-5 or missing

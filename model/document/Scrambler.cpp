@@ -1,6 +1,12 @@
 // The keyless byte scrambler that hides the XML text of a document file.
 #include "model/document/Scrambler.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // The scrambler adds a position-dependent offset to every byte, counting modulo kRange in the
@@ -15,52 +21,57 @@ namespace {
 constexpr unsigned kStep = 17;
 constexpr unsigned kPeriod = 241;
 constexpr unsigned kRange = 255;
-static_assert(kStep < kPeriod && kPeriod < kRange);
+static_assert(kStep < kPeriod && kPeriod < kRange && kRange == 255);
 
-/// Walks the offsets of the positions 0, 1, 2, ... without a division per byte.
-class Offsets {
-public:
-    unsigned Next() {
-        const unsigned current = offset_;
-        offset_ += kStep;
-        if (offset_ >= kPeriod) {
-            offset_ -= kPeriod;
-        }
-        return current;
+/// The offsets of one period, so that the byte loops are plain table lookups the compiler can
+/// turn into vector code.
+constexpr std::array<std::uint8_t, kPeriod> kOffsets = [] {
+    std::array<std::uint8_t, kPeriod> offsets{};
+    for (unsigned i = 0; i < kPeriod; ++i) {
+        offsets[i] = static_cast<std::uint8_t>(i * kStep % kPeriod);
     }
+    return offsets;
+}();
 
-private:
-    unsigned offset_ = 0;
-};
-
-} // namespace
-
-void ScrambleText(std::string& text) {
-    Offsets offsets;
-    for (char& byte : text) {
-        if (byte == '\0') {
-            break;
-        }
-        // offset + b lies in 1..kPeriod + 254, below 2 * kRange: one subtraction wraps it into 1..kRange.
-        unsigned value = offsets.Next() + static_cast<unsigned char>(byte);
-        if (value > kRange) {
-            value -= kRange;
-        }
-        byte = static_cast<char>(value);
+// With kRange 255 the wrap-around of both directions is the byte arithmetic's own overflow, put
+// right by one: offset + b above 255 gives (offset + b - 256) + 1, and c - offset below 1 gives
+// (c - offset + 256) - 1.
+void ScramblePeriod(std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t sum = static_cast<std::uint8_t>(bytes[i] + kOffsets[i]);
+        bytes[i] = static_cast<std::uint8_t>(sum + (sum < bytes[i] ? 1 : 0));
     }
 }
 
-void UnscrambleText(std::string& text) {
-    Offsets offsets;
-    for (char& byte : text) {
-        if (byte == '\0') {
-            break;
-        }
-        // c - offset lies in 1 - (kPeriod - 1)..255: one addition wraps it into 1..kRange.
-        int value = static_cast<int>(static_cast<unsigned char>(byte)) - static_cast<int>(offsets.Next());
-        if (value < 1) {
-            value += static_cast<int>(kRange);
-        }
-        byte = static_cast<char>(value);
+void UnscramblePeriod(std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t difference = static_cast<std::uint8_t>(bytes[i] - kOffsets[i]);
+        bytes[i] = static_cast<std::uint8_t>(difference - (bytes[i] <= kOffsets[i] ? 1 : 0));
     }
+}
+
+/// Applies `period` to the bytes up to the first zero byte, one period of offsets at a time.
+template <typename PeriodFunction>
+void TransformUntilZero(std::string& text, std::size_t from, PeriodFunction period) {
+    if (from >= text.size()) {
+        return;
+    }
+    const void* zero = std::memchr(text.data() + from, '\0', text.size() - from);
+    const std::size_t length =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()) - from
+                        : text.size() - from;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(text.data() + from);
+    for (std::size_t start = 0; start < length; start += kPeriod) {
+        period(bytes + start, std::min<std::size_t>(kPeriod, length - start));
+    }
+}
+
+} // namespace
+
+void ScrambleText(std::string& text, std::size_t from) {
+    TransformUntilZero(text, from, ScramblePeriod);
+}
+
+void UnscrambleText(std::string& text) {
+    TransformUntilZero(text, 0, UnscramblePeriod);
 }

@@ -2,6 +2,8 @@
 #include "model/xml/TextEncoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -122,10 +124,28 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     return value;
 }
 
+std::size_t FindNonAscii(std::string_view text) {
+    // Eight bytes at a time: a word without any high bit holds ASCII alone.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t pos = 0;
+    for (; text.size() - pos >= sizeof(std::uint64_t); pos += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        ++pos;
+    }
+    return pos;
+}
+
 bool IsValidUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (!DecodeUtf8(text, pos)) {
+        pos += FindNonAscii(text.substr(pos));
+        if (pos < text.size() && !DecodeUtf8(text, pos)) {
             return false;
         }
     }
@@ -146,7 +166,12 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        CopyUtf8Character(text, pos, out);
+        const std::size_t asciiEnd = pos + FindNonAscii(text.substr(pos));
+        out.append(text, pos, asciiEnd - pos);
+        pos = asciiEnd;
+        if (pos < text.size()) {
+            CopyUtf8Character(text, pos, out);
+        }
     }
     return out;
 }
@@ -154,8 +179,15 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
 std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (const char byte : text) {
-        AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(byte)));
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        // ASCII stays as it is and is copied in runs.
+        const std::size_t asciiEnd = pos + FindNonAscii(text.substr(pos));
+        out.append(text, pos, asciiEnd - pos);
+        pos = asciiEnd;
+        if (pos >= text.size()) {
+            break;
+        }
+        AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(text[pos])));
     }
     return out;
 }

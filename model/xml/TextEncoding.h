@@ -29,6 +29,9 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 /// U+10FFFF). On success advances pos past it; on failure leaves pos alone and returns std::nullopt.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
+/// The position of the first byte above 0x7F, or the size of the text when it is all ASCII.
+std::size_t FindNonAscii(std::string_view text);
+
 /// True when the whole text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 

@@ -3,11 +3,12 @@
 
 #include "model/xml/TextEncoding.h"
 #include "model/xml/XmlParser.h"
-#include "model/xml/XmlReferences.h"
+#include "model/xml/XmlWriter.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 static_assert(XMLConverter::kMaxDepth == XmlParser::kMaxDepth);
 
@@ -18,17 +19,27 @@ constexpr std::string_view kLineEnd = "\r\n";
 // ISO-8859-1 bytes for UTF-8 text; characters outside U+0020..U+00FF other than ASCII controls become
 // numeric references. U+0080-U+009F are written as references too: a reader would take those bytes as
 // Windows-1252 characters.
-std::string Utf8ToLatin1WithReferences(std::string_view text) {
+std::string Utf8ToLatin1WithReferences(std::string text) {
+    std::size_t pos = FindNonAscii(text);
+    if (pos == text.size()) {
+        return text;
+    }
     std::string out;
     out.reserve(text.size());
-    std::size_t pos = 0;
+    out.append(text, 0, pos);
     while (pos < text.size()) {
+        const std::size_t asciiEnd = pos + FindNonAscii(std::string_view(text).substr(pos));
+        out.append(text, pos, asciiEnd - pos);
+        pos = asciiEnd;
+        if (pos >= text.size()) {
+            break;
+        }
         const std::optional<char32_t> c = DecodeUtf8(text, pos);
         const char32_t codePoint = c ? *c : 0xFFFD;
         if (!c) {
             ++pos;
         }
-        if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        if (codePoint >= 0xA0 && codePoint <= 0xFF) {
             out.push_back(static_cast<char>(codePoint));
         } else {
             out += "&#" + std::to_string(static_cast<unsigned long>(codePoint)) + ";";
@@ -37,49 +48,15 @@ std::string Utf8ToLatin1WithReferences(std::string_view text) {
     return out;
 }
 
-void AppendElement(std::string& out, const XMLNode& node, int indent) {
-    const auto spaces = static_cast<std::size_t>(std::max(indent, 0));
-    out.append(spaces, ' ');
-    out += '<';
-    out += node.GetName();
-    for (const XMLAttribute& attribute : node.GetAttributes()) {
-        out += ' ';
-        out += attribute.name;
-        out += "=\"";
-        out += EscapeXmlText(attribute.value, true);
-        out += '"';
-    }
-    const int count = node.GetChildCount();
-    if (count == 0) {
-        out += "/>";
-        out += kLineEnd;
-        return;
-    }
-    if (count == 1 && node.GetChild(0)->AsText() != nullptr) {
-        out += '>';
-        out += EscapeXmlText(node.GetChild(0)->AsText()->GetString(), false);
-        out += "</" + node.GetName() + ">";
-        out += kLineEnd;
-        return;
-    }
-    out += '>';
-    out += kLineEnd;
-    for (int i = 0; i < count; ++i) {
-        const XMLItem* child = node.GetChild(i);
-        if (const XMLNode* element = child->AsElement()) {
-            AppendElement(out, *element, indent + 2);
-        } else {
-            out += EscapeXmlText(child->AsText()->GetString(), false);
-        }
-    }
-    out.append(spaces, ' ');
-    out += "</" + node.GetName() + ">";
-    out += kLineEnd;
-}
-
 } // namespace
 
 std::unique_ptr<XMLNode> XMLConverter::Parse(std::string_view bytes) {
+    // Text of ASCII alone reads the same in every encoding the reader knows: it is parsed where it
+    // lies instead of being copied.
+    const std::string_view untilNul = bytes.substr(0, bytes.find('\0'));
+    if (FindNonAscii(untilNul) == untilNul.size()) {
+        return XmlParser(untilNul).ParseRoot();
+    }
     const std::optional<std::string> text = DecodeXmlInput(bytes);
     if (!text) {
         return nullptr;
@@ -87,7 +64,7 @@ std::unique_ptr<XMLNode> XMLConverter::Parse(std::string_view bytes) {
     return XmlParser(*text).ParseRoot();
 }
 
-std::string XMLConverter::Write(const XMLNode* root, bool utf8, std::string_view docType) {
+std::string XMLConverter::Prolog(bool utf8, std::string_view docType) {
     std::string out = "<?xml version=\"1.0\" encoding=\"";
     out += utf8 ? "UTF-8" : "ISO-8859-1";
     out += '"';
@@ -100,21 +77,32 @@ std::string XMLConverter::Write(const XMLNode* root, bool utf8, std::string_view
         out += docType;
         out += kLineEnd;
     }
-    out += WriteElement(root, 0);
+    return out;
+}
+
+std::string XMLConverter::EncodeFile(std::string text, bool utf8) {
     if (utf8) {
         // Texts and attribute values are well-formed already; names and the document-type line come
         // from code and are checked here so that the file always reads back.
-        return IsValidUtf8(out) ? out : ReplaceInvalidUtf8(out);
+        return IsValidUtf8(text) ? text : ReplaceInvalidUtf8(text);
     }
-    return Utf8ToLatin1WithReferences(out);
+    return Utf8ToLatin1WithReferences(std::move(text));
+}
+
+std::string XMLConverter::Write(const XMLNode* root, bool utf8, std::string_view docType) {
+    XmlWriter writer(0, Prolog(utf8, docType));
+    if (root != nullptr) {
+        writer.Tree(*root);
+    }
+    return EncodeFile(writer.Take(), utf8);
 }
 
 std::string XMLConverter::WriteElement(const XMLNode* node, int indent) {
-    std::string out;
+    XmlWriter writer(indent);
     if (node != nullptr) {
-        AppendElement(out, *node, indent);
+        writer.Tree(*node);
     }
-    return out;
+    return writer.Take();
 }
 
 std::string MakeXmlTagName(std::string_view name) {

@@ -25,6 +25,13 @@ public:
     /// Windows-1252) is written as a numeric character reference.
     static std::string Write(const XMLNode* root, bool utf8, std::string_view docType = {});
 
+    /// The opening lines of a file Write gives: the declaration and the document-type line, if any.
+    /// Writers that stream their elements (XmlWriter) start with it and finish with EncodeFile.
+    static std::string Prolog(bool utf8, std::string_view docType = {});
+    /// The file bytes of the UTF-8 text of a whole file (prolog and root element), encoded as
+    /// Write does: checked UTF-8 with `utf8`, otherwise ISO-8859-1 with numeric references.
+    static std::string EncodeFile(std::string text, bool utf8);
+
     /// The UTF-8 text of one element and its subtree, indented by `indent` spaces, children two more;
     /// empty for null. For writers that put their own declaration in front.
     static std::string WriteElement(const XMLNode* node, int indent);

@@ -50,6 +50,10 @@ void XMLNode::AppendChild(std::unique_ptr<XMLItem> child) {
     children_.push_back(std::move(child));
 }
 
+void XMLNode::ReserveChildren(int count) {
+    children_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+}
+
 const XMLItem* XMLNode::GetChild(int index) const {
     if (!VARNEL_ASSERT(index >= 0 && index < GetChildCount())) {
         return nullptr;

@@ -62,6 +62,9 @@ public:
     /// Appends a text child.
     CObString* AddText(std::string text) { return AddChild(std::make_unique<CObString>(std::move(text))); }
 
+    /// Makes room for that many children in all, for builders that know the count beforehand.
+    void ReserveChildren(int count);
+
     int GetChildCount() const { return static_cast<int>(children_.size()); }
     /// The child at index (0 <= index < GetChildCount()); an index outside is a programming error
     /// and gives null after the check.

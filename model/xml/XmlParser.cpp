@@ -186,6 +186,26 @@ bool XmlParser::ReadAttribute(XMLNode& node) {
 }
 
 bool XmlParser::ReadContent(XMLNode& node, int depth) {
+    const auto level = static_cast<std::size_t>(depth);
+    if (pending_.size() <= level) {
+        pending_.resize(level + 1);
+    }
+    std::vector<std::unique_ptr<XMLItem>>& children = pending_[level];
+    children.clear();
+    if (!CollectContent(depth, children) || !ReadEndTag(node)) {
+        children.clear();
+        return false;
+    }
+    node.ReserveChildren(static_cast<int>(children.size()));
+    for (std::unique_ptr<XMLItem>& child : children) {
+        node.AddChild(std::move(child));
+    }
+    children.clear();
+    return true;
+}
+
+// Reads texts and child elements up to the "</" of the end tag and leaves pos_ after it.
+bool XmlParser::CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>& children) {
     // Whitespace right after the start tag is not part of the text.
     SkipWhitespace();
     for (;;) {
@@ -194,12 +214,13 @@ bool XmlParser::ReadContent(XMLNode& node, int depth) {
             return false;
         }
         if (open > pos_) {
-            node.AddText(DecodeXmlReferences(text_.substr(pos_, open - pos_)));
+            children.push_back(
+                std::make_unique<CObString>(DecodeXmlReferences(text_.substr(pos_, open - pos_))));
         }
         pos_ = open;
         if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
             pos_ += 2;
-            return ReadEndTag(node);
+            return true;
         }
         // A comment or declaration here must be followed by an element, as in the prolog.
         if (!SkipToStartTag(false)) {
@@ -209,7 +230,7 @@ bool XmlParser::ReadContent(XMLNode& node, int depth) {
         if (!child) {
             return false;
         }
-        node.AddChild(std::move(child));
+        children.push_back(std::move(child));
     }
 }
 

@@ -4,10 +4,12 @@
 #include "model/xml/XMLNode.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// True when the text opens with an XML declaration that holds encoding="utf-8" (exactly so, letters
 /// in any case) beginning within its first 100 bytes.
@@ -35,6 +37,7 @@ private:
     bool ReadAttributesAndContent(XMLNode& node, int depth);
     bool ReadAttribute(XMLNode& node);
     bool ReadContent(XMLNode& node, int depth);
+    bool CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>& children);
     bool ReadEndTag(const XMLNode& node);
     std::string_view ReadName();
     void SkipWhitespace(bool passHighBytes = false);
@@ -43,4 +46,8 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    /// The children read so far of the element open at each depth; they are handed to the element
+    /// at its end tag, so that its child list is allocated once at its final size.
+    /// A deque, so that growing it for deeper levels leaves the lists of the outer ones in place.
+    std::deque<std::vector<std::unique_ptr<XMLItem>>> pending_;
 };

@@ -169,7 +169,7 @@ TEST_F(ConversionsTest, DegreesAreReExpressedAgainstTheMinorScale) {
         bool minor;
         int degree, shift, expectedShift;
     };
-    const Case cases[] = {{true, 3, -1, 0}, {true, 6, -1, 0}, {true, 7, 0, 1}, {true, 5, 0, 0},
+    const Case cases[] = {{true, 3, -1, 0}, {true, 6, -1, 0},   {true, 7, 0, 1}, {true, 5, 0, 0},
                           {true, 2, 1, 1},  {false, 3, -1, -1}, {true, 0, 0, 0}, {true, 66, 0, 0}};
     for (const Case& c : cases) {
         auto degree = static_cast<int8_t>(c.degree);
@@ -227,13 +227,30 @@ TEST_P(FiguredBassTest, NamesTheChordOverTheBassInTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Symbols, FiguredBassTest,
-    testing::Values(FiguredCase{"TriadOverGInGMajor", kGMajor, {}, 4, 7, Funktion(1), "G", "", "", {}},
-                    FiguredCase{"TriadOverEFlatInCMinor", kCMinor, {}, 2, 3, Funktion(4, 1), "Eb", "", "", {}},
-                    FiguredCase{"SixChordOverEInC", kCMajor, {"6"}, 2, 4, Funktion(1, 0, 3), "C", "", "E", {"6"}},
-                    FiguredCase{"SeventhOverGInCMinor", kCMinor, {"7", "#"}, 4, 7, Funktion(3, 0, 0, 7), "G",
-                                "7", "", {"3N", "7"}},
-                    FiguredCase{"SixFiveOverAInBFlat", kBbMajor, {"5", "6"}, 5, 9, Funktion(3, 0, 3, 7), "F",
-                                "7", "A", {"5", "6"}}),
+    testing::Values(
+        FiguredCase{"TriadOverGInGMajor", kGMajor, {}, 4, 7, Funktion(1), "G", "", "", {}},
+        FiguredCase{"TriadOverEFlatInCMinor", kCMinor, {}, 2, 3, Funktion(4, 1), "Eb", "", "", {}},
+        FiguredCase{"SixChordOverEInC", kCMajor, {"6"}, 2, 4, Funktion(1, 0, 3), "C", "", "E", {"6"}},
+        FiguredCase{"SeventhOverGInCMinor",
+                    kCMinor,
+                    {"7", "#"},
+                    4,
+                    7,
+                    Funktion(3, 0, 0, 7),
+                    "G",
+                    "7",
+                    "",
+                    {"3N", "7"}},
+        FiguredCase{"SixFiveOverAInBFlat",
+                    kBbMajor,
+                    {"5", "6"},
+                    5,
+                    9,
+                    Funktion(3, 0, 3, 7),
+                    "F",
+                    "7",
+                    "A",
+                    {"5", "6"}}),
     [](const testing::TestParamInfo<FiguredCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ConversionsTest, AnticipationAndEmptyFiguredBass) {

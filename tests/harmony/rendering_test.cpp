@@ -25,7 +25,8 @@ std::string Dump(const CFunktionRenderObjects& objects, int width) {
 }
 
 void ExpectGolden(const std::string& name, const std::string& actual) {
-    const std::filesystem::path path = std::filesystem::path(VARNEL_TEST_DATA_DIR) / "rendering_data" / (name + ".txt");
+    const std::filesystem::path path =
+        std::filesystem::path(VARNEL_TEST_DATA_DIR) / "rendering_data" / (name + ".txt");
     if (std::getenv("VARNEL_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(path, std::ios::binary) << actual;
     }
@@ -74,10 +75,10 @@ TEST(RenderingGolden, FunctionTheoryForms) {
     CFunktionRenderObjects objects;
     int width = 0;
     RenderStandardFunktion(Funktion(3, 0, 0, 9, 0, 7, 1, 0, 1), objects, width); // shortened D with b9 and 7
-    RenderStandardFunktion(Funktion(4, 1, 5, 0, 1, 7, 2, 0, 0), objects, width);  // tP with raised 7
-    RenderStandardFunktion(Funktion(3, 0, 0, 0, 1, 7, 1, 4, 0), objects, width);  // D7 of Sp
-    RenderStandardFunktion(Funktion(5, 0, 3, 15, 1, 0, 1), objects, width);       // Neapolitan sixth
-    RenderStandardFunktion(Funktion(7, 0, 0, 0, 1, 0, 1, 0, 1), objects, width);  // shortened SS
+    RenderStandardFunktion(Funktion(4, 1, 5, 0, 1, 7, 2, 0, 0), objects, width); // tP with raised 7
+    RenderStandardFunktion(Funktion(3, 0, 0, 0, 1, 7, 1, 4, 0), objects, width); // D7 of Sp
+    RenderStandardFunktion(Funktion(5, 0, 3, 15, 1, 0, 1), objects, width);      // Neapolitan sixth
+    RenderStandardFunktion(Funktion(7, 0, 0, 0, 1, 0, 1, 0, 1), objects, width); // shortened SS
     ExpectGolden("function_theory_forms", Dump(objects, width));
 }
 
@@ -107,7 +108,8 @@ TEST(RenderingGolden, RomanAndDegreeForms) {
     StufenFields stufen;
     stufen.degree = 12;
     stufen.thirdAlteration = kAlterationLowered;
-    stufen.figures = {AddedTone{6, kAlterationRaised}, AddedTone{4, kAlterationNatural}, AddedTone{13, kAlterationLowered}};
+    stufen.figures = {AddedTone{6, kAlterationRaised}, AddedTone{4, kAlterationNatural},
+                      AddedTone{13, kAlterationLowered}};
     RenderStufenFunktion(stufen, objects, width);
     ExpectGolden("roman_and_degree_forms", Dump(objects, width));
 }
@@ -219,7 +221,8 @@ TEST(Rendering, JazzWidthsComeFromTheMeasurer) {
     int width = 1;
     RenderJazzFunktion(&measurer, kCMajor, jazz, objects, width);
     // g: "D" 7 + 2 = 9, "m7" 14 -> 23, "" 0, "/G" at 23, 14 -> 37; the counter grows by 31.
-    EXPECT_EQ(objects.Describe(), "text 0 20 0 0 'D'\ntext 0 14 9 -5 'm7'\ntext 0 14 23 -5 ''\ntext 0 20 23 0 '/G'\n");
+    EXPECT_EQ(objects.Describe(),
+              "text 0 20 0 0 'D'\ntext 0 14 9 -5 'm7'\ntext 0 14 23 -5 ''\ntext 0 20 23 0 '/G'\n");
     EXPECT_EQ(width, 32);
 }
 

@@ -53,16 +53,16 @@ protected:
 };
 
 TEST_F(DocumentRenderingTest, EveryKindInEveryForm) {
-    AddBassNote(7, 17, 100); // G
-    AddBassNote(4, 15, 200); // E
-    AddBassNote(3, 15, 300); // E flat
+    AddBassNote(7, 17, 100);                                                  // G
+    AddBassNote(4, 15, 200);                                                  // E
+    AddBassNote(3, 15, 300);                                                  // E flat
     doc->SetFunktionStandard(0, Tonart(0, false), 3, 0, 0, 0, 0, 1, 7, 1, 0); // D7 over G
     doc->SetFunktionLayout(0, 0, 100, 0);
     doc->SetFunktionJazz(1, Tonart(0, false), 1, 0, "", "", 3, 0); // C/E over E
     doc->SetFunktionLayout(1, 0, 200, 0);
     doc->SetFunktionGeneralbass(2, Tonart(-3, true), 1, 0, {}); // E flat major in C minor
     doc->SetFunktionLayout(2, 0, 300, 0);
-    doc->SetFunktionGeneralbass(3, Tonart(0, false), 1, 0, {"6"}); // six chord over E flat: no name
+    doc->SetFunktionGeneralbass(3, Tonart(0, false), 1, 0, {"6"}); // C minor over E flat in C major
     doc->SetFunktionLayout(3, 0, 300, 0);
     doc->SetFunktionStandard(4, Tonart(0, false), 0, 0, 0, 0, 0, 1, 0, 1, 0); // empty
     doc->SetFunktionLayout(4, 0, 200, 0);
