@@ -45,6 +45,7 @@ constexpr StringEntry kStrings[] = {
     {40023, "first chord"},
     {40024, "second chord"},
     {40025, "(rule: Third duplication): Duplicated chord third"},
+    {61221, "No chord could be determined"},
     {61223, "No varnel file"},
     {61224, "Error in varnel file"},
     {61225, "The file could not be saved"},

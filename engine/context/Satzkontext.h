@@ -1,0 +1,183 @@
+// The working context: one section of a score copied into note grids, time points, phrases,
+// harmonies and per-harmony features for the engine, and written back into the score afterwards.
+#pragma once
+
+#include "engine/context/Kadinfo.h"
+#include "engine/harmonie/Harmonie.h"
+#include "engine/harmonie/Harmoniefolge.h"
+#include "engine/harmonie/Parameter.h"
+#include "harmony/schemas/Akkordschema.h"
+#include "model/lists/Notenliste.h"
+#include "model/lists/UIntArray.h"
+#include "model/options/KompPar.h"
+#include "model/options/VarPar.h"
+#include "model/values/Note.h"
+#include "model/values/Taktart.h"
+#include "model/values/Tonleiter.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CVarnelDoc;
+
+/// A working copy of one section of a score, made by a compose command, the harmonic analysis or the
+/// style analysis, changed by the engine and written back into the score afterwards.
+///
+/// Time is counted in units of 1/48 whole note; a grid index is a time minus `start`. The section
+/// [`start`, `ende`) is the requested range widened by `vorlauf` harmony time points before and
+/// `nachlauf` after it, clamped to the piece; time points and phrases cover the whole piece.
+///
+/// The context observes the document (never owns it) and owns everything else. The engine reads and
+/// changes the fields directly, so they are public; after `Extract` every grid holds exactly `laenge`
+/// units and the engine never changes that number. The melody voice is the application's, read at
+/// every use (`GetMelodyVoice`).
+class Satzkontext {
+public:
+    static constexpr int kVoiceCount = 4;
+    /// Harmony time points taken before and after the requested range.
+    static constexpr int kVorlauf = 3;
+    static constexpr int kNachlauf = 1;
+    /// The harmonic-rhythm step in sixteenths used when an option gives 0 or less.
+    static constexpr int kDefaultDistance = 4;
+
+    // Values of `modus`.
+    static constexpr int kModusCompose = 0;
+    static constexpr int kModusStyleAnalysis = 1;
+    static constexpr int kModusVariation = 2;
+
+    /// What `Extract` did; the caller reports a failure and leaves the score alone.
+    enum class ExtractResult {
+        kOk = 0,
+        kNoDocument = 1,   ///< the context has no document
+        kBadBarLength = 2, ///< the time signature gives a bar of 0 units or less (4/0, 0/4, 1/64)
+    };
+
+    /// Empty members, no document: the base part of the harmonic analysis.
+    Satzkontext();
+    /// Empty members bound to `doc`; nothing is extracted (the style analysis calls `Extract` later).
+    explicit Satzkontext(CVarnelDoc* doc);
+    /// Binds `doc` and extracts the section [requestedStart, requestedEnd) with `Extract`; its result
+    /// is kept for `GetExtractResult`.
+    Satzkontext(CVarnelDoc* doc, const KompPar& komp, const VarPar& var, int requestedStart, int requestedEnd,
+                int chordSchema, int mode);
+    virtual ~Satzkontext() = default;
+    Satzkontext(const Satzkontext&) = delete;
+    Satzkontext& operator=(const Satzkontext&) = delete;
+
+    // ---- Extraction (SatzkontextExtract.cpp) ----
+
+    /// Fills every member from the document for the requested range (modus 0 compose, 1 style
+    /// analysis, 2 phrase variation). Deletes bar lines after the score's end and recomputes the
+    /// accidentals and ties of the document. Fails, changing neither the document nor the context,
+    /// when there is no document or the bar length is 0 or less. A second call keeps `kadinfos`.
+    ExtractResult Extract(const KompPar& komp, const VarPar& var, int requestedStart, int requestedEnd,
+                          int chordSchema, int mode);
+    /// The result of the last `Extract` (kNoDocument before any).
+    ExtractResult GetExtractResult() const { return extractResult_; }
+
+    /// Rebuilds `parameter` from `harmonien`: one record per distinct harmony time at or after `from`,
+    /// the chorale tones found by the chord-tone search.
+    void BuildParameters(int from);
+    /// Fills `Umspielungstyp`, `Bewegung` and `Intervalltyp` of each record whose harmony lies at or
+    /// after `from` from the current grids; returns the number of harmonies.
+    int ComputeMotionFeatures(int from);
+    /// Fills `notenwerte` with the writable lengths, ascending: 2, 3, 4, 6, 8, 9, 12, 16, 18, 24, 32,
+    /// 36, 48, 72.
+    void BuildNotenwerte();
+
+    /// The application's melody voice, 0-3, or 4 for none (0 without an application object).
+    static int GetMelodyVoice();
+    /// The bar length of `taktart` in time units.
+    int GetBarLength() const { return taktart.GetBarLength48(); }
+
+    // ---- Write-back of harmonies (SatzkontextFunktionen.cpp) ----
+
+    /// Deletes the harmony symbols whose onset lies in [from, to); returns whether the key at the
+    /// first symbol of the range differs from the key at the last.
+    bool RemoveFunktionen(int from, int to);
+    /// Writes `harmonien` as symbols over [from, to) and refills `kadinfos`.
+    void WriteFunktionen(int from, int to);
+    /// Overwrites the grids of every voice but the melody voice over [from, to) with the chorale tones
+    /// of the records.
+    void WriteChordTones(int from, int to);
+
+    // ---- Write-back of voices (SatzkontextVoices.cpp) ----
+
+    /// Writes the grids into the document voices over [from, to); `keepVoice` is the melody voice whose
+    /// notes are only re-spelled and re-split, or -1 when every voice is rewritten.
+    void WriteVoicesToDocument(int from, int to, signed char keepVoice, Tonleiter key);
+
+    // ---- The context's fields, in the order of the record ----
+
+    CVarnelDoc* dokument = nullptr;              ///< the score the section comes from; observed
+    UIntArray notenwerte;                        ///< writable note lengths, ascending
+    Tonleiter tonleiter;                         ///< key of the document
+    std::array<Notenliste, kVoiceCount> stimmen; ///< one grid per voice (0 soprano .. 3 bass), `laenge` units
+    Taktart taktart;                             ///< time signature; common time as 4/4, alla breve as 2/2
+    int rasterphase = 0;                ///< smallest p >= 0 with p = -(first bar line time) modulo `schritt`
+    int taktabstand = 0;                ///< distance from `start` to the next bar line, in [0, bar length)
+    int auftakt = 0;                    ///< first bar line time modulo the bar length (length of an upbeat)
+    Zeitpunktliste zeitpunkte;          ///< harmony time points of the piece, ending with the score length
+    Phrasenliste phrasen;               ///< phrase starts of the piece, ending with the score length
+    int fermaten = 0;                   ///< fermatas in the melody voice
+    Akkordschema akkordschema;          ///< chord-schema table of `schema` in the key's mode
+    Harmoniefolge harmonien;            ///< harmonies of the section, ascending by time
+    Parameterliste parameter;           ///< one record per harmony time point of the section
+    Kadinfoliste kadinfos;              ///< cadences written back
+    int modus = 0;                      ///< 0 compose commands, 1 style analysis, 2 phrase variation
+    int laenge = 0;                     ///< `ende` - `start`
+    int stuecklaenge = 0;               ///< length of the longest voice of the score
+    int melodielaenge = 0;              ///< length of the melody voice
+    int vorlauf = kVorlauf;             ///< time points taken before the requested range
+    int nachlauf = kNachlauf;           ///< time points taken after the requested range
+    int start = 0;                      ///< first time of the section (a harmony time point)
+    int ende = 0;                       ///< end of the section (a harmony time point, exclusive)
+    int schritt = 3 * kDefaultDistance; ///< harmonic-rhythm step in time units
+    int fermatenphrasen = 0;            ///< 1 when the phrases come from fermatas, 0 when cut by bar count
+    std::string stil;                   ///< name of the harmonisation style
+    int schema = 0;                     ///< chord schema: 0 baroque, 1 romantic, 2 classical, 3 jazz
+
+private:
+    // The steps of `Extract` (SatzkontextExtract.cpp).
+    void ReadTimePoints();
+    void ClampSection(int requestedStart, int requestedEnd);
+    /// Fills the grid of `voice` for [from, to), padding with held rests.
+    void ReadVoice(int voice, int from, int to);
+    void BuildPhrasen();
+    /// Appends a phrase start that lies after the last one and before the score length.
+    void AddPhraseStart(int64_t time);
+    void ReadFunktionen();
+
+    // The feature records (SatzkontextParameter.cpp).
+    void BuildParameterliste();
+    /// True when harmony j starts at or after `from` and later than the harmony before it.
+    bool StartsNewHarmonyFrom(int j, int from) const;
+    /// Appends a record for the time point t with the step length d and the harmony in force.
+    void AppendParameter(int t, int d, const Harmonie& harmonie, bool search);
+    Harmonie HarmonieAt(int t, int d, int mode) const;
+    Note ChoraltonAt(const Harmonie& harmonie, int g, int v, int d, bool search) const;
+    int8_t Choralposition(int t) const;
+    int8_t Phrasenposition(int t) const;
+    int BetonungMotiv(int t) const;
+    /// The grid note of voice v at grid index g, clamped into the grid; a rest for an empty grid.
+    Note GridNote(int v, int g) const;
+    /// The motion features of voice v for the record of a harmony at grid index g lasting d units.
+    void ComputeVoiceMotion(Parameter& record, const Parameter& next, const Harmonie& harmonie, int g, int d,
+                            int v) const;
+
+    // The steps of the write-back of harmonies (SatzkontextFunktionen.cpp).
+    /// Stores harmony h in symbol n in its own kind (an empty symbol of the context key when silent).
+    void WriteFunktion(int n, const Harmonie& h, bool silent, bool onset);
+    /// Grid units g .. g + d - 1 of every voice but the melody: held rests, or a copy of the melody;
+    /// the first unit starts anew.
+    void FillOtherVoices(int g, int d, int melody, bool copyMelody);
+    /// Length of harmony i: to the next later harmony, else to `ende`.
+    int HarmonyLength(int i) const;
+    void LayChordTones(const Parameter& p, int g, int d, int melody);
+    bool MelodyRestsOver(int g, int d, int melody) const;
+    /// Ties the voices over into the harmony at grid index g where nothing changes.
+    void HoldOver(const Harmonie& h, int g, int d, int melody);
+
+    ExtractResult extractResult_ = ExtractResult::kNoDocument;
+};

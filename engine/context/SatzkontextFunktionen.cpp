@@ -1,0 +1,351 @@
+// Write-back of harmonies: the context's harmonies become symbols of the score again, and the chosen
+// chord tones are laid into the note grids.
+#include "engine/context/Satzkontext.h"
+#include "model/document/CVarnelDoc.h"
+#include "model/document/ScoreLayouter.h"
+#include "model/values/Tonart.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+/// Fresh layout positions for the symbol lookups by position (what a repaint gives the view).
+void LayOut(CVarnelDoc& doc) {
+    if (ScoreLayouter* layouter = GetScoreLayouter()) {
+        layouter->LayoutScore(doc);
+    }
+}
+
+/// The onset of symbol n over all voices; values below 1 count as 0.
+int SymbolOnset(const CVarnelDoc& doc, int n) {
+    int line = 0;
+    int x = 0;
+    int level = 0;
+    doc.GetFunktionLayout(n, line, x, level);
+    return std::max(doc.GetTimeAtLayout(line, x), 0);
+}
+
+int SymbolKeyIndex(const CVarnelDoc& doc, int n) {
+    return doc.GetFunktionKey(n).GetIndex();
+}
+
+Tonart KeyOfIndex(int index) {
+    Tonart key;
+    key.SetIndex(index);
+    return key;
+}
+
+/// A voice walked element by element in time order (placeholders take no time and start nothing).
+struct VoiceCursor {
+    int index = 0;
+    int time = 0;
+};
+
+void MoveBefore(const CVarnelDoc& doc, int v, VoiceCursor& cursor, int t) {
+    const int count = doc.GetNotePauseCount(v);
+    while (cursor.index < count) {
+        const int length = doc.GetNotePause(v, cursor.index).length;
+        if (length > 0 && cursor.time >= t) {
+            return;
+        }
+        cursor.time += std::max(length, 0);
+        ++cursor.index;
+    }
+}
+
+/// After the symbols written up to n: a key change left behind at symbol n takes the surplus symbol
+/// out, or starts the old key again with an empty symbol.
+void RestoreKeyAfter(CVarnelDoc& doc, int n) {
+    if (n < 1 || n >= doc.GetFunktionCount() || SymbolKeyIndex(doc, n - 1) == SymbolKeyIndex(doc, n)) {
+        return;
+    }
+    const int c = n + 1 < doc.GetFunktionCount() ? SymbolKeyIndex(doc, n + 1) : SymbolKeyIndex(doc, n - 1);
+    if (c == SymbolKeyIndex(doc, n - 1)) {
+        doc.DeleteFunktion(n);
+    } else {
+        doc.InsertFunktion(n);
+        doc.SetFunktionKey(n, KeyOfIndex(c));
+    }
+}
+
+} // namespace
+
+bool Satzkontext::RemoveFunktionen(int from, int to) {
+    if (dokument == nullptr) {
+        return false;
+    }
+    CVarnelDoc& doc = *dokument;
+    LayOut(doc);
+    const int melody = GetMelodyVoice();
+    int firstKey = -1;
+    int lastKey = -1;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        int line = 0;
+        int x = 0;
+        int level = 0;
+        doc.GetFunktionLayout(n, line, x, level);
+        const int t = doc.GetVoiceTimeAtLayout(melody, line, x);
+        if (t == -1) {
+            continue;
+        }
+        if (firstKey == -1 && t >= from) {
+            firstKey = SymbolKeyIndex(doc, n);
+        }
+        if (t < to) {
+            lastKey = SymbolKeyIndex(doc, n);
+        }
+    }
+    // Every symbol of the range goes, whatever the keys at its ends; the flag only reports them.
+    for (int n = doc.GetFunktionCount() - 1; n >= 0; --n) {
+        const int onset = SymbolOnset(doc, n);
+        if (onset >= from && onset < to) {
+            doc.DeleteFunktion(n);
+        }
+    }
+    return firstKey != -1 && lastKey != -1 && firstKey != lastKey;
+}
+
+void Satzkontext::WriteFunktion(int n, const Harmonie& h, bool silent, bool onset) {
+    CVarnelDoc& doc = *dokument;
+    const Tonart contextKey = KeyOfIndex(tonleiter.GetIndex());
+    const Tonart ownKey = KeyOfIndex(h.tonartindex);
+    if (h.ist_jazz != 0) {
+        doc.SetFunktionJazz(n, silent ? contextKey : ownKey, silent ? 0 : h.jazz_base, h.jazz_base_shift,
+                            h.jazz_info1, h.jazz_info2, h.jazz_bass, h.jazz_bass_shift);
+    } else if (h.bass_isakkord == 0) {
+        doc.SetFunktionStandard(n, silent ? contextKey : ownKey, silent ? 0 : h.function_type, h.parallel,
+                                h.inter, h.bass, h.z1, h.alt1, h.z2, h.alt2, h.shortened);
+    } else if (onset) {
+        doc.SetFunktionGeneralbass(n, ownKey, h.bass_isakkord, h.bass_isvorrausnahme, h.bezifferung);
+    }
+}
+
+void Satzkontext::WriteFunktionen(int from, int to) {
+    if (dokument == nullptr || harmonien.IsEmpty()) {
+        return;
+    }
+    CVarnelDoc& doc = *dokument;
+    LayOut(doc);
+    int n = 0;
+    while (n < doc.GetFunktionCount() && SymbolOnset(doc, n) < from) {
+        ++n;
+    }
+    std::array<VoiceCursor, kVoiceCount> cursors{};
+    for (int v = 0; v < kVoiceCount; ++v) {
+        MoveBefore(doc, v, cursors[static_cast<std::size_t>(v)], from);
+    }
+    kadinfos.RemoveAll();
+    Kadinfo pending;
+    const int last = harmonien.GetCount() - 1;
+    int j = 0;
+    for (int t = from; t < to; ++t) {
+        bool onset = false;
+        for (int v = 0; v < kVoiceCount; ++v) {
+            VoiceCursor& cursor = cursors[static_cast<std::size_t>(v)];
+            MoveBefore(doc, v, cursor, t);
+            onset = onset || (cursor.index < doc.GetNotePauseCount(v) && cursor.time == t);
+        }
+        bool silent = true;
+        for (int v = 0; v < kVoiceCount; ++v) {
+            silent = silent && GridNote(v, t - start).IsRest();
+        }
+        while (j < last && harmonien[j].zeit < t) {
+            ++j;
+        }
+        // Two harmonies at one time (a modulation) visit the same t twice.
+        for (;;) {
+            const Harmonie& h = harmonien[j];
+            bool onsetSymbol = false;
+            bool keySymbol = false;
+            if (onset) {
+                const int before = doc.GetFunktionCount();
+                doc.InsertFunktion(n);
+                onsetSymbol = doc.GetFunktionCount() > before;
+                n += onsetSymbol ? 1 : 0;
+            }
+            if (t == h.zeit && n >= 1) {
+                if (h.tonartindex != SymbolKeyIndex(doc, n - 1) &&
+                    (j == 0 || h.tonartindex != SymbolKeyIndex(doc, n - 2))) {
+                    const int before = doc.GetFunktionCount();
+                    doc.InsertFunktion(n);
+                    keySymbol = doc.GetFunktionCount() > before;
+                    n += keySymbol ? 1 : 0;
+                }
+                WriteFunktion(n - 1, h, silent, onset);
+                if (!silent && h.kadenz_nr != pending.kadenz_nr) {
+                    if (pending.kadenz_nr != -1) {
+                        pending.last = n - 1 - (onsetSymbol ? 1 : 0) - (keySymbol ? 1 : 0);
+                        kadinfos.Add(pending);
+                    }
+                    pending = Kadinfo{h.kadenz_nr, h.kadenz_wert1, h.kadenz_wert2, n - 1, n - 1};
+                }
+            }
+            if (j < last - 1 && harmonien[j + 1].zeit == h.zeit) {
+                ++j;
+                continue;
+            }
+            break;
+        }
+    }
+    if (pending.kadenz_nr != -1) {
+        pending.last = n - 1;
+        kadinfos.Add(pending);
+    }
+    RestoreKeyAfter(doc, n);
+}
+
+void Satzkontext::FillOtherVoices(int g, int d, int melody, bool copyMelody) {
+    for (int v = 0; v < kVoiceCount; ++v) {
+        if (v == melody) {
+            continue;
+        }
+        Notenliste& grid = stimmen[static_cast<std::size_t>(v)];
+        for (int u = std::max(g, 0); u < g + d && u < grid.GetSize(); ++u) {
+            Note note;
+            note.held = 1;
+            if (copyMelody) {
+                note = GridNote(melody, u);
+            }
+            if (u == g) {
+                note.held = 0;
+            }
+            grid.SetAt(u, note);
+        }
+    }
+}
+
+int Satzkontext::HarmonyLength(int i) const {
+    const int t = harmonien[i].zeit;
+    int d = 0;
+    if (i + 1 < harmonien.GetCount()) {
+        d = harmonien[i + 1].zeit - t;
+        if (d == 0 && i + 2 < harmonien.GetCount()) {
+            d = harmonien[i + 2].zeit - t;
+        }
+    }
+    return d > 0 ? d : ende - t;
+}
+
+void Satzkontext::LayChordTones(const Parameter& p, int g, int d, int melody) {
+    for (int v = 0; v < kVoiceCount; ++v) {
+        if (v == melody) {
+            continue;
+        }
+        Notenliste& grid = stimmen[static_cast<std::size_t>(v)];
+        for (int u = g; u < g + d && u < grid.GetSize(); ++u) {
+            if (u < 0) {
+                continue;
+            }
+            Note note = p.Choralton[static_cast<std::size_t>(v)];
+            if (u > g) {
+                note.held = 1;
+            } else if (u > 0) {
+                const Note& before = grid[u - 1];
+                if (note.IsRest() && before.IsRest()) {
+                    note.held = 1;
+                } else if (note != before) {
+                    note.held = 0;
+                }
+            } else {
+                note.held = 0;
+            }
+            grid.SetAt(u, note);
+        }
+    }
+}
+
+bool Satzkontext::MelodyRestsOver(int g, int d, int melody) const {
+    for (int u = g; u < g + d; ++u) {
+        if (!GridNote(melody, u).IsRest()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Satzkontext::HoldOver(const Harmonie& h, int g, int d, int melody) {
+    if (g < 1 || g >= laenge) {
+        return;
+    }
+    if (d < schritt || h.bass_isakkord != 0) {
+        for (int v = 0; v < kVoiceCount; ++v) {
+            Notenliste& grid = stimmen[static_cast<std::size_t>(v)];
+            if (v != melody && !grid[g].IsRest() && grid[g] == grid[g - 1]) {
+                grid[g].held = 1;
+            }
+        }
+        return;
+    }
+    bool unchanged = true;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        unchanged = unchanged && GridNote(v, g) == GridNote(v, g - 1);
+    }
+    if (unchanged && melody < kVoiceCount && GridNote(melody, g).held != 0) {
+        for (int v = 0; v < kVoiceCount; ++v) {
+            if (v != melody) {
+                stimmen[static_cast<std::size_t>(v)][g].held = 1;
+            }
+        }
+    }
+}
+
+void Satzkontext::WriteChordTones(int from, int to) {
+    const int melody = GetMelodyVoice();
+    FillOtherVoices(from - start, to - from, melody, false);
+    for (int i = 0; i < harmonien.GetCount(); ++i) {
+        const Harmonie& h = harmonien[i];
+        const int t = h.zeit;
+        if (t < from || t >= to || (i > 0 && harmonien[i - 1].zeit == t) ||
+            h.IsPassingBass(rasterphase, schritt)) {
+            continue;
+        }
+        const int d = HarmonyLength(i);
+        const int g = t - start;
+        const int found = parameter.FindIndexAt(h.zeit);
+        if (d <= 0 || found < 0) {
+            continue;
+        }
+        const Parameter* p = &parameter[found];
+        const bool anticipation = h.bass_isakkord != 0 && h.bass_isvorrausnahme != 0;
+        if (h.bass_isakkord != 0 && !anticipation && h.bass_stufe == -1 && melody < kVoiceCount &&
+            !GridNote(melody, g).IsRest()) {
+            continue;
+        }
+        bool rests = false;
+        if (anticipation) {
+            // The harmony anticipated decides what sounds.
+            int k = i + 1;
+            while (k < harmonien.GetCount() && harmonien[k].bass_isvorrausnahme != 0) {
+                ++k;
+            }
+            if (k >= harmonien.GetCount() || harmonien[k].bass_stufe == -1 ||
+                (!harmonien[k].bezifferung.empty() && harmonien[k].bezifferung.front() == "0")) {
+                rests = true;
+            } else {
+                const int next = parameter.FindIndexAt(harmonien[k].zeit);
+                p = next >= 0 ? &parameter[next] : p;
+            }
+        }
+        bool doubling = false;
+        if (!rests) {
+            LayChordTones(*p, g, d, melody);
+            doubling = schema != 3 && (melody >= kVoiceCount || MelodyRestsOver(g, d, melody)) &&
+                       !(anticipation && melody == 3);
+            if (doubling && melody < kVoiceCount) {
+                // Every other voice follows the melody, so all rest together where it rests.
+                FillOtherVoices(g, d, melody, true);
+            }
+            if (h.bass_isakkord != 0 && ((!h.bezifferung.empty() && h.bezifferung.front() == "0") ||
+                                         (doubling && h.bass_stufe == -1 && h.bass_isvorrausnahme == 0))) {
+                rests = true;
+            }
+        }
+        if (rests) {
+            FillOtherVoices(g, d, melody, false);
+        }
+        if (i > 0) {
+            HoldOver(h, g, d, melody);
+        }
+    }
+}

@@ -1,0 +1,450 @@
+// Write-back of voices: the note grids of a working context become notes and rests of the score.
+#include "engine/context/Satzkontext.h"
+#include "engine/context/VoiceWriter.h"
+#include "model/document/CVarnelDoc.h"
+#include "model/score/CNotePause.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+int Mod(int a, int b) {
+    const int r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+int StaffOf(int v) {
+    return v <= 1 ? 0 : 1;
+}
+
+/// The scale step (degree - 1 in the key) written on a staff line of voice v.
+int StepOfLine(int line, int v, const Tonleiter& key) {
+    const int letter = Mod(line + (v <= 1 ? 20 : 8), 7);
+    return Mod(letter - key.GetTonicStep(), 7);
+}
+
+/// One piece of an old element written again at a range edge.
+struct EdgePiece {
+    CNotePause source;
+    int length = 0;
+};
+
+/// One run of `WriteVoicesToDocument`: the accidental memories, the write position, onset time and
+/// triplet state of each voice. It observes the context and its document for the duration of the call.
+class VoiceWriteBack {
+public:
+    VoiceWriteBack(Satzkontext& context, int from, int to, int keepVoice, const Tonleiter& key)
+        : ctx_(context), doc_(*context.dokument),
+          writer_(doc_, std::vector<int>(context.notenwerte.begin(), context.notenwerte.end()),
+                  context.taktart),
+          key_(key), from_(from), to_(to), keep_(keepVoice) {
+        key_.GetStepAlterations(keyAlterations_);
+        ResetMemories();
+    }
+
+    void Run() {
+        if (writer_.GetBarLength() <= 0 || ctx_.schritt <= 0 || to_ <= from_) {
+            return;
+        }
+        FitBarLines();
+        for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+            PrepareVoice(v);
+        }
+        for (int u = from_; u < to_; ++u) {
+            WriteUnit(u);
+        }
+        for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+            writer_.DissolveTriplet(v, triplets_[static_cast<std::size_t>(v)]);
+        }
+        ResetGridOnsets();
+        SetBeams();
+        // The notes were written by their spelling alone: the pitches follow from it.
+        doc_.RefreshAccidentalsAndTies();
+    }
+
+private:
+    int BarPosition(int t) const { return Mod(t - ctx_.auftakt, writer_.GetBarLength()); }
+
+    void ResetMemories() {
+        for (auto& memory : memories_) {
+            std::copy(std::begin(keyAlterations_), std::end(keyAlterations_), memory.begin());
+        }
+    }
+
+    Note Grid(int v, int g) const {
+        const Notenliste& grid = ctx_.stimmen[static_cast<std::size_t>(v)];
+        if (g < 0 || g >= grid.GetSize()) {
+            Note rest;
+            rest.held = 0;
+            return rest;
+        }
+        return grid[g];
+    }
+
+    /// Plain bar lines exactly where the metre puts them up to the range's end; other types stay.
+    void FitBarLines() {
+        const int barLength = writer_.GetBarLength();
+        for (int t = 1; t <= to_; ++t) {
+            const int index = doc_.FindTaktstrichAt(static_cast<unsigned int>(t));
+            if (Mod(t - ctx_.auftakt, barLength) == 0) {
+                if (index < 0) {
+                    doc_.InsertTaktstrich(static_cast<unsigned int>(t), 0, false);
+                }
+            } else if (index >= 0 && doc_.GetTaktstrichType(index) == 0) {
+                doc_.DeleteTaktstrich(index);
+            }
+        }
+        doc_.RefreshAccidentalsAndTies();
+    }
+
+    /// The onsets of voice v's elements (placeholders take no time); one more entry, the voice's end.
+    std::vector<int> Onsets(int v) const {
+        std::vector<int> onsets;
+        int t = 0;
+        for (int i = 0; i < doc_.GetNotePauseCount(v); ++i) {
+            onsets.push_back(t);
+            t += std::max(doc_.GetNotePause(v, i).length, 0);
+        }
+        onsets.push_back(t);
+        return onsets;
+    }
+
+    int FindSounding(int v, const std::vector<int>& onsets, int t, int fromIndex) const {
+        for (int i = std::max(fromIndex, 0); i < doc_.GetNotePauseCount(v); ++i) {
+            const int length = doc_.GetNotePause(v, i).length;
+            if (length > 0 && onsets[static_cast<std::size_t>(i)] <= t &&
+                t < onsets[static_cast<std::size_t>(i)] + length) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    /// The written accidentals of the bar that holds the range's start, before the start.
+    void EnterBarAccidentals(int v, const std::vector<int>& onsets) {
+        const int barStart = from_ - BarPosition(from_);
+        for (int i = 0; i < doc_.GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc_.GetNotePause(v, i);
+            const int t = onsets[static_cast<std::size_t>(i)];
+            if (e.length > 0 && !e.IsRest() && e.accidental != 0 && t >= barStart && t < from_) {
+                const int alteration = e.accidental == CNotePause::kNaturalSign ? 0 : e.accidental;
+                memories_[static_cast<std::size_t>(StaffOf(v))]
+                         [static_cast<std::size_t>(StepOfLine(e.line, v, key_))] =
+                             static_cast<int8_t>(alteration);
+            }
+        }
+    }
+
+    void PrepareVoice(int v) {
+        const std::vector<int> onsets = Onsets(v);
+        EnterBarAccidentals(v, onsets);
+        const std::size_t sv = static_cast<std::size_t>(v);
+        const int s = FindSounding(v, onsets, from_, 0);
+        if (s < 0) {
+            pos_[sv] = doc_.GetNotePauseCount(v);
+            const int voiceEnd = onsets.back();
+            if (v != keep_ && voiceEnd < from_) {
+                writer_.InsertSplitRest(v, pos_[sv], from_ - voiceEnd, BarPosition(voiceEnd), triplets_[sv]);
+            }
+            keepTime_[sv] = from_;
+            return;
+        }
+        if (v == keep_) {
+            pos_[sv] = s;
+            keepTime_[sv] = onsets[static_cast<std::size_t>(s)];
+            return;
+        }
+        CutAndReplace(v, onsets, s);
+    }
+
+    /// Pieces of old elements written again at one edge of the range: the elements `first`..`last`
+    /// they replace, and whether they are the remains of a cut triplet group.
+    struct Edge {
+        std::vector<EdgePiece> pieces;
+        int first = 0;
+        int last = -1;
+        bool regroup = false;
+    };
+
+    /// The part of voice v before the range that is written again; s is the start element.
+    Edge CollectHead(int v, const std::vector<int>& onsets, int s) const {
+        Edge head;
+        head.first = s;
+        const int offset = from_ - onsets[static_cast<std::size_t>(s)];
+        if (offset >= 2) {
+            CNotePause part = doc_.GetNotePause(v, s);
+            part.fermata = 0;
+            head.pieces.push_back({part, offset});
+        } else if (offset == 1) {
+            // A single unit cannot be written: it joins the element before.
+            const int previous = doc_.PrevSoundingIndex(v, s);
+            if (previous >= 0) {
+                head.first = previous;
+                head.pieces.push_back(
+                    {doc_.GetNotePause(v, previous), doc_.GetNotePause(v, previous).length + 1});
+            } else {
+                head.pieces.push_back({doc_.GetNotePause(v, s), 1});
+            }
+        }
+        head.regroup = doc_.IsInTriplet(v, s) && offset > 0;
+        // A triplet group cut at the start: its earlier members are regrouped with the head.
+        int groupStart = head.first;
+        while (groupStart > 0 && doc_.IsInTriplet(v, groupStart) && !doc_.IsTripletStart(v, groupStart)) {
+            --groupStart;
+        }
+        if (groupStart < head.first && doc_.IsInTriplet(v, groupStart)) {
+            std::vector<EdgePiece> members;
+            for (int i = groupStart; i < head.first; ++i) {
+                if (doc_.GetNotePause(v, i).length > 0) {
+                    members.push_back({doc_.GetNotePause(v, i), doc_.GetNotePause(v, i).length});
+                }
+            }
+            head.pieces.insert(head.pieces.begin(), members.begin(), members.end());
+            head.first = groupStart;
+            head.regroup = true;
+        }
+        return head;
+    }
+
+    /// The part of voice v after the range that is written again (none reaching the end: everything
+    /// after the start element s goes).
+    Edge CollectTail(int v, const std::vector<int>& onsets, int s) const {
+        const int count = doc_.GetNotePauseCount(v);
+        Edge tail;
+        tail.last = count - 1;
+        const int e = FindSounding(v, onsets, to_, s);
+        if (e < 0) {
+            return tail;
+        }
+        const CNotePause& end = doc_.GetNotePause(v, e);
+        const int onset = onsets[static_cast<std::size_t>(e)];
+        const int after = onset + end.length - to_;
+        if (onset == to_) {
+            tail.last = e - 1;
+        } else if (after >= 2) {
+            tail.pieces.push_back({end, after});
+            tail.last = e;
+        } else {
+            // A single unit cannot be written: it joins the element after.
+            const int next = doc_.NextSoundingIndex(v, e + 1);
+            tail.last = next < count ? next : e;
+            tail.pieces.push_back(
+                next < count ? EdgePiece{doc_.GetNotePause(v, next), doc_.GetNotePause(v, next).length + 1}
+                             : EdgePiece{end, 1});
+        }
+        // A triplet group cut at the end: its later members are regrouped with the tail.
+        const auto continuesGroup = [&](int i) {
+            return i < count && doc_.IsInTriplet(v, i) && !doc_.IsTripletStart(v, i);
+        };
+        tail.regroup =
+            (!tail.pieces.empty() && doc_.IsInTriplet(v, tail.last)) || continuesGroup(tail.last + 1);
+        while (tail.regroup && continuesGroup(tail.last + 1)) {
+            ++tail.last;
+            tail.pieces.push_back({doc_.GetNotePause(v, tail.last), doc_.GetNotePause(v, tail.last).length});
+        }
+        return tail;
+    }
+
+    void CutAndReplace(int v, const std::vector<int>& onsets, int s) {
+        const std::size_t sv = static_cast<std::size_t>(v);
+        const Edge head = CollectHead(v, onsets, s);
+        const Edge tail = CollectTail(v, onsets, s);
+        for (int k = head.first; k <= tail.last; ++k) {
+            doc_.DeleteNote(v, head.first, false);
+        }
+        pos_[sv] = head.first;
+        WriteEdge(v, pos_[sv], head.pieces, onsets[static_cast<std::size_t>(head.first)], head.regroup,
+                  triplets_[sv]);
+        // The range's notes go between head and tail, so the write position stays before the tail.
+        int tailPos = pos_[sv];
+        VoiceWriter::TripletState tailTriplet;
+        WriteEdge(v, tailPos, tail.pieces, to_, tail.regroup, tailTriplet);
+        writer_.DissolveTriplet(v, tailTriplet);
+    }
+
+    void WriteEdge(int v, int& pos, const std::vector<EdgePiece>& pieces, int time, bool regroup,
+                   VoiceWriter::TripletState& triplet) {
+        if (regroup) {
+            std::vector<CNotePause> sources;
+            std::vector<int> lengths;
+            for (const EdgePiece& piece : pieces) {
+                sources.push_back(piece.source);
+                lengths.push_back(piece.length);
+            }
+            writer_.WriteRegrouped(v, pos, sources, lengths, triplet);
+            return;
+        }
+        for (const EdgePiece& piece : pieces) {
+            const CNotePause& e = piece.source;
+            if (piece.length == 1) {
+                // No writable value is this short; the unit is kept so that the voice keeps its time.
+                const int before = doc_.GetNotePauseCount(v);
+                if (e.IsRest()) {
+                    doc_.InsertRest(v, pos, 1);
+                } else {
+                    doc_.InsertNote(v, pos, e.pitch, e.accidental, e.line, 1, e.fermata != 0, 0);
+                }
+                pos += doc_.GetNotePauseCount(v) > before ? 1 : 0;
+            } else if (e.IsRest()) {
+                writer_.InsertSplitRest(v, pos, piece.length, BarPosition(time), triplet);
+            } else {
+                writer_.InsertSplitNote(v, pos, e.pitch, e.accidental, e.line, piece.length, e.fermata != 0,
+                                        BarPosition(time), triplet);
+            }
+            time += piece.length;
+        }
+    }
+
+    void WriteUnit(int u) {
+        const int g = u - ctx_.start;
+        if (BarPosition(u) == 0) {
+            ResetMemories();
+            // Notes held over the bar line stand in the new bar as they were spelled.
+            for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+                const Note note = Grid(v, g);
+                if (u != from_ && note.held != 0 && !note.IsRest()) {
+                    memories_[static_cast<std::size_t>(StaffOf(v))]
+                             [static_cast<std::size_t>(note.degree - 1)] =
+                                 static_cast<int8_t>(note.alteration + keyAlterations_[note.degree - 1]);
+                }
+            }
+        }
+        for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+            if (u != from_ && Grid(v, g).held != 0) {
+                continue;
+            }
+            const std::size_t sv = static_cast<std::size_t>(v);
+            while (pos_[sv] < doc_.GetNotePauseCount(v) && doc_.GetNotePause(v, pos_[sv]).IsPlaceholder()) {
+                ++pos_[sv];
+            }
+            if (v == keep_) {
+                RespellKept(v, u, g);
+            } else {
+                WriteRun(v, u, g);
+            }
+        }
+    }
+
+    void WriteRun(int v, int u, int g) {
+        const std::size_t sv = static_cast<std::size_t>(v);
+        int length = 1;
+        while (u + length < to_ && Grid(v, g + length).held != 0) {
+            ++length;
+        }
+        const Note note = Grid(v, g);
+        const bool beforeSection = g < 0 && !(keep_ == -1 && v == Satzkontext::GetMelodyVoice());
+        if (note.IsRest() || beforeSection) {
+            writer_.InsertSplitRest(v, pos_[sv], length, BarPosition(u), triplets_[sv]);
+            return;
+        }
+        int accidental = 0;
+        int line = 0;
+        note.GetStaffPosition(key_, keyAlterations_, memories_[static_cast<std::size_t>(StaffOf(v))].data(),
+                              v, accidental, line);
+        writer_.InsertSplitNote(v, pos_[sv], 0, accidental, line, length, false, BarPosition(u),
+                                triplets_[sv]);
+    }
+
+    /// A kept note keeps pitch, length and fermata; only its spelling may change, and it is split
+    /// again at its own bar position, with the notes tied to it.
+    void RespellKept(int v, int u, int g) {
+        const std::size_t sv = static_cast<std::size_t>(v);
+        if (pos_[sv] >= doc_.GetNotePauseCount(v) || keepTime_[sv] > u || keepTime_[sv] >= to_) {
+            return;
+        }
+        CNotePause element = doc_.GetNotePause(v, pos_[sv]);
+        if (element.IsRest()) {
+            keepTime_[sv] += element.length;
+            ++pos_[sv];
+            return;
+        }
+        int accidental = element.accidental;
+        int line = element.line;
+        const Note note = Grid(v, g);
+        if (!note.IsRest()) {
+            auto& memory = memories_[static_cast<std::size_t>(StaffOf(v))];
+            const int8_t inForce = memory[static_cast<std::size_t>(note.degree - 1)];
+            int newAccidental = 0;
+            int newLine = 0;
+            note.GetStaffPosition(key_, keyAlterations_, memory.data(), v, newAccidental, newLine);
+            if (element.accidental == 0 && inForce != note.alteration + keyAlterations_[note.degree - 1]) {
+                accidental = newAccidental;
+                line = newLine;
+            }
+        }
+        const int guard = doc_.GetNotePauseCount(v);
+        for (int step = 0; step <= guard; ++step) {
+            const bool tied = doc_.GetTie(v, pos_[sv]);
+            const int length = element.length;
+            const int onset = keepTime_[sv];
+            writer_.RewriteSplitNote(v, pos_[sv], element.pitch, accidental, line, length,
+                                     element.fermata != 0, BarPosition(onset));
+            keepTime_[sv] += length;
+            if (!tied || pos_[sv] >= doc_.GetNotePauseCount(v) || keepTime_[sv] >= to_) {
+                break;
+            }
+            element = doc_.GetNotePause(v, pos_[sv]);
+            if (element.IsRest() || element.length <= 0) {
+                break;
+            }
+        }
+    }
+
+    /// Every element onset of voices 1-3 inside the section starts a note in the grid again.
+    void ResetGridOnsets() {
+        for (int v = 1; v < Satzkontext::kVoiceCount; ++v) {
+            Notenliste& grid = ctx_.stimmen[static_cast<std::size_t>(v)];
+            int t = 0;
+            for (int i = 0; i < doc_.GetNotePauseCount(v); ++i) {
+                const int length = doc_.GetNotePause(v, i).length;
+                if (length > 0 && t >= ctx_.start && t < ctx_.ende && t - ctx_.start < grid.GetSize()) {
+                    grid[t - ctx_.start].held = 0;
+                }
+                t += std::max(length, 0);
+            }
+        }
+    }
+
+    /// Beams join the notes that end before the next harmonic-rhythm step, in every voice.
+    void SetBeams() {
+        for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+            int t = 0;
+            for (int i = 0; i + 1 < doc_.GetNotePauseCount(v); ++i) {
+                const int length = doc_.GetNotePause(v, i).length;
+                if (length > 0 && t >= from_ && t < to_ &&
+                    Mod(t + ctx_.rasterphase, ctx_.schritt) + length < ctx_.schritt) {
+                    doc_.SetBeam(v, i, true);
+                }
+                t += std::max(length, 0);
+            }
+        }
+    }
+
+    Satzkontext& ctx_;
+    CVarnelDoc& doc_;
+    VoiceWriter writer_;
+    Tonleiter key_;
+    int from_;
+    int to_;
+    int keep_;
+    int8_t keyAlterations_[7] = {};
+    std::array<std::array<int8_t, 7>, 2> memories_{};
+    std::array<int, Satzkontext::kVoiceCount> pos_{};
+    std::array<int, Satzkontext::kVoiceCount> keepTime_{};
+    std::array<VoiceWriter::TripletState, Satzkontext::kVoiceCount> triplets_{};
+};
+
+} // namespace
+
+void Satzkontext::WriteVoicesToDocument(int from, int to, signed char keepVoice, Tonleiter key) {
+    if (dokument == nullptr || schritt <= 0) {
+        return;
+    }
+    from += Mod(start, schritt);
+    VoiceWriteBack run(*this, from, to, keepVoice, key);
+    run.Run();
+}

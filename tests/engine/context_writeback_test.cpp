@@ -1,0 +1,460 @@
+// Tests of the write-back of a working context: the note writer, voices and harmonies into the score.
+#include "engine/context/Satzkontext.h"
+#include "engine/context/VoiceWriter.h"
+#include "harmony/symbols/CFunktionStandard.h"
+#include "model/document/ScoreLayouter.h"
+#include "tests/model/DocumentFixture.h"
+#include "tests/model/TestLayouter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::vector<int> kNotenwerte = {2, 3, 4, 6, 8, 9, 12, 16, 18, 24, 32, 36, 48, 72};
+
+// Staff lines: upper staff C5 = 15, lower staff C3 = 13.
+constexpr int kUpperC5 = 15;
+constexpr int kLowerC3 = 13;
+constexpr int kSharp = 1;
+constexpr int kFlat = -1;
+constexpr int kNatural = CNotePause::kNaturalSign;
+
+/// The written form of one element, as the write-back must reproduce it.
+struct Written {
+    int pitch;
+    int accidental;
+    int line;
+    int length;
+    bool operator==(const Written&) const = default;
+};
+
+class WriteBackTest : public DocumentTest {
+protected:
+    WriteBackTest() {
+        app_.SetMelodyVoice(0);
+        doc->SetBusy(true);
+    }
+
+    std::vector<Written> Voice(int v) const {
+        std::vector<Written> elements;
+        for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc->GetNotePause(v, i);
+            elements.push_back({e.pitch, e.accidental, e.line, e.length});
+        }
+        return elements;
+    }
+    std::vector<int> Lengths(int v) const {
+        std::vector<int> lengths;
+        for (const Written& e : Voice(v)) {
+            lengths.push_back(e.length);
+        }
+        return lengths;
+    }
+
+    std::unique_ptr<Satzkontext> Extract(int from, int to) {
+        auto context =
+            std::make_unique<Satzkontext>(doc.get(), doc->GetKompPar(), doc->GetVarPar(), from, to, 0, 0);
+        EXPECT_EQ(context->GetExtractResult(), Satzkontext::ExtractResult::kOk);
+        return context;
+    }
+
+    void PlainFixture();
+
+    /// The sounding pitch of voice v in every time unit (-1 where it rests).
+    std::vector<int> Sounding(int v) const {
+        std::vector<int> units;
+        for (const Written& e : Voice(v)) {
+            units.insert(units.end(), static_cast<std::size_t>(e.length), e.length > 0 ? e.pitch : -1);
+        }
+        return units;
+    }
+
+    /// Two 4/4 bars of rests in every voice, with their bar lines.
+    void RestBars() {
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            AddRest(v, 48);
+            AddRest(v, 48);
+        }
+        doc->InsertTaktstrich(48, 0, false);
+        doc->InsertTaktstrich(96, 0, false);
+    }
+};
+
+// ---- The note writer ----
+
+struct SplitCase {
+    const char* name;
+    bool rest;
+    int length;
+    int barPosition;
+    std::vector<int> pieces;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoteSplitTest : public WriteBackTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(NoteSplitTest, SplitsAtStrongPositions) {
+    const SplitCase& c = GetParam();
+    VoiceWriter writer(*doc, kNotenwerte, Taktart{4, 4});
+    VoiceWriter::TripletState triplet;
+    int pos = 0;
+    if (c.rest) {
+        writer.InsertSplitRest(1, pos, c.length, c.barPosition, triplet);
+    } else {
+        writer.InsertSplitNote(1, pos, 0, 0, kUpperC5, c.length, false, c.barPosition, triplet);
+    }
+    EXPECT_EQ(pos, static_cast<int>(c.pieces.size()));
+    EXPECT_EQ(Lengths(1), c.pieces);
+    for (int i = 0; i < doc->GetNotePauseCount(1); ++i) {
+        // Note pieces are tied to the next piece; rests never are.
+        const bool tied = !c.rest && i + 1 < doc->GetNotePauseCount(1);
+        EXPECT_EQ(doc->GetTie(1, i), tied) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoteSplitTest,
+                         ::testing::Values(SplitCase{"NoteOf15OnBarLine", false, 15, 0, {12, 3}},
+                                           SplitCase{"QuarterOnSecondEighthFitsExactly", false, 12, 6, {12}},
+                                           SplitCase{
+                                               "HalfRestOnBeatFourSplitAtBarLine", true, 24, 36, {12, 12}},
+                                           SplitCase{"HalfNoteOnBeatFourCrossesBarLine", false, 24, 36, {24}},
+                                           SplitCase{"DottedHalfRestOnBeatTwo", true, 36, 12, {36}}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(WriteBackTest, ThreeTripletEighthsBecomeOneGroup) {
+    VoiceWriter writer(*doc, kNotenwerte, Taktart{4, 4});
+    VoiceWriter::TripletState triplet;
+    int pos = 0;
+    for (int k = 0; k < 3; ++k) {
+        writer.InsertSplitNote(0, pos, 0, 0, kUpperC5 + k, 4, false, 4 * k, triplet);
+    }
+    EXPECT_EQ(Lengths(0), (std::vector<int>{4, 4, 4}));
+    EXPECT_TRUE(doc->IsTripletStart(0, 0));
+    EXPECT_TRUE(doc->IsInTriplet(0, 1));
+    EXPECT_TRUE(doc->GetNotePause(0, 2).IsTripletEnd());
+    EXPECT_EQ(triplet.sum, 0);
+}
+
+TEST_F(WriteBackTest, BeatWeightsRankTheBarPositions) {
+    std::vector<int> common(48, 0);
+    VoiceWriter::ComputeTaktgewichte(0, 48, 4, common);
+    EXPECT_GT(common[0], common[24]);
+    EXPECT_GT(common[24], common[12]);
+    EXPECT_GT(common[12], common[6]);
+    EXPECT_GT(common[6], common[3]);
+    // 6/8: halves first, then each half in three.
+    std::vector<int> compound(36, 0);
+    VoiceWriter::ComputeTaktgewichte(0, 36, 6, compound);
+    EXPECT_GT(compound[18], compound[6]);
+    EXPECT_EQ(compound[6], compound[12]);
+    EXPECT_EQ(compound[6], compound[24]);
+}
+
+TEST_F(WriteBackTest, SplitLengthsFindsFewestPieces) {
+    EXPECT_EQ(VoiceWriter::SplitLengths({12}, kNotenwerte), (std::vector<int>{12}));
+    // Writable pieces making a plain total need no decomposition.
+    EXPECT_EQ(VoiceWriter::SplitLengths({4, 4, 4}, kNotenwerte), std::nullopt);
+    const auto thirty = VoiceWriter::SplitLengths({30}, kNotenwerte);
+    ASSERT_TRUE(thirty.has_value());
+    EXPECT_EQ(thirty->size(), 2U);
+    EXPECT_EQ((*thirty)[0] + (*thirty)[1], 30);
+    EXPECT_EQ(VoiceWriter::SplitLengths({}, kNotenwerte), std::nullopt);
+    // A long odd run still finishes and keeps its total.
+    const auto odd = VoiceWriter::SplitLengths({5, 7, 11, 13, 17}, kNotenwerte);
+    ASSERT_TRUE(odd.has_value());
+    int sum = 0;
+    for (int piece : *odd) {
+        sum += piece;
+    }
+    EXPECT_EQ(sum, 53);
+}
+
+TEST_F(WriteBackTest, RegroupTupletsKeepsRestsAsRests) {
+    // The remains of a cut group: a note and a rest written at three halves of their duration.
+    AddNote(0, 0, kUpperC5, 6);
+    AddRest(0, 6);
+    VoiceWriter writer(*doc, kNotenwerte, Taktart{4, 4});
+    VoiceWriter::TripletState triplet;
+    const int change = writer.RegroupTuplets(0, 0, 1, triplet);
+    EXPECT_EQ(change, doc->GetNotePauseCount(0) - 2);
+    // Eight units as a triplet quarter and eighth (a closed group), then an eighth opening a group.
+    ASSERT_EQ(Lengths(0), (std::vector<int>{4, 2, 3}));
+    EXPECT_FALSE(doc->GetNotePause(0, 0).IsRest());
+    EXPECT_TRUE(doc->GetNotePause(0, 1).IsRest());
+    EXPECT_TRUE(doc->GetNotePause(0, 2).IsRest());
+    EXPECT_TRUE(doc->IsTripletStart(0, 0));
+    EXPECT_EQ(triplet.sum, 3);
+    EXPECT_EQ(triplet.groupStart, 2);
+}
+
+// ---- Voices ----
+
+/// Two bars of untied notes and rests of plain lengths on the grid, accidentals only where needed.
+void WriteBackTest::PlainFixture() {
+    const struct {
+        int v;
+        int line;
+        int length;
+        int accidental;
+        bool rest;
+    } elements[] = {
+        {0, 15, 12, 0, false},       {0, 16, 6, 0, false},       {0, 18, 6, kSharp, false},
+        {0, 17, 24, 0, false},       {0, 18, 24, kSharp, false}, {0, 18, 12, kNatural, false},
+        {0, 19, 3, 0, false},        {0, 20, 3, 0, false},       {0, 19, 6, 0, false},
+        {1, 13, 48, 0, false},       {1, 12, 24, 0, false},      {1, 0, 24, 0, true},
+        {2, 20, 12, 0, false},       {2, 19, 12, 0, false},      {2, 0, 24, 0, true},
+        {2, 19, 12, kFlat, false},   {2, 18, 12, 0, false},      {2, 17, 24, 0, false},
+        {3, kLowerC3, 48, 0, false}, {3, 10, 24, 0, false},      {3, kLowerC3, 24, 0, false},
+    };
+    for (const auto& e : elements) {
+        if (e.rest) {
+            AddRest(e.v, e.length);
+        } else {
+            AddNote(e.v, 0, e.line, e.length, e.accidental);
+        }
+    }
+    doc->InsertTaktstrich(48, 0, false);
+    doc->InsertTaktstrich(96, 0, false);
+    doc->RefreshAccidentalsAndTies();
+}
+
+TEST_F(WriteBackTest, ExtractThenWriteBackKeepsPitchesLengthsAndSpellings) {
+    PlainFixture();
+    std::vector<Written> before[CVarnelDoc::kVoiceCount];
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        before[v] = Voice(v);
+    }
+
+    // The whole piece, and ranges whose ends fall on onsets of every voice, with and without a kept
+    // melody.
+    const struct {
+        int from;
+        int to;
+        signed char keep;
+    } runs[] = {{0, 96, -1}, {0, 96, 0}, {48, 96, -1}, {0, 48, -1}, {0, 48, 0}};
+    for (const auto& run : runs) {
+        auto context = Extract(run.from, run.to);
+        context->WriteVoicesToDocument(run.from, run.to, run.keep, context->tonleiter);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(Voice(v), before[v]) << "voice " << v << " range " << run.from << "-" << run.to;
+        }
+    }
+}
+
+TEST_F(WriteBackTest, RangeCutInsideNotesKeepsWhatSounds) {
+    for (const auto& range : {std::pair{6, 60}, std::pair{24, 72}, std::pair{4, 36}, std::pair{8, 90},
+                              std::pair{0, 8}, std::pair{0, 6}}) {
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+        }
+        PlainFixture();
+        // A triplet group in the tenor's first beat, cut by the range's ends.
+        doc->ClearVoice(2);
+        for (int line : {20, 19, 18}) {
+            AddNote(2, 0, line, 6);
+        }
+        doc->SetTriplet(2, 0, 2, true);
+        AddNote(2, 0, 17, 36);
+        AddNote(2, 0, 17, 48);
+        doc->RefreshAccidentalsAndTies();
+        std::vector<int> before[CVarnelDoc::kVoiceCount];
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            before[v] = Sounding(v);
+        }
+        auto context = Extract(range.first, range.second);
+        context->WriteVoicesToDocument(range.first, range.second, -1, context->tonleiter);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(Sounding(v), before[v])
+                << "voice " << v << " range " << range.first << "-" << range.second;
+        }
+    }
+}
+
+TEST_F(WriteBackTest, GridNotesAreSplitTiedAndGrouped) {
+    RestBars();
+    auto context = Extract(0, 96);
+    Note c5;
+    c5.degree = 1;
+    c5.octave = 5;
+    Notenliste& alto = context->stimmen[1];
+    for (int g = 0; g < 15; ++g) {
+        c5.held = g == 0 ? 0 : 1;
+        alto.SetAt(g, c5);
+    }
+    Note rest;
+    alto.SetAt(15, rest);
+    Notenliste& tenor = context->stimmen[2];
+    for (int k = 0; k < 3; ++k) {
+        Note c4 = c5;
+        c4.octave = 4;
+        c4.degree = static_cast<int8_t>(1 + k);
+        for (int g = 4 * k; g < 4 * k + 4; ++g) {
+            c4.held = g == 4 * k ? 0 : 1;
+            tenor.SetAt(g, c4);
+        }
+    }
+    tenor.SetAt(12, rest);
+    context->WriteVoicesToDocument(0, 96, -1, context->tonleiter);
+
+    ASSERT_GE(doc->GetNotePauseCount(1), 2);
+    EXPECT_EQ(doc->GetNotePause(1, 0).length, 12);
+    EXPECT_EQ(doc->GetNotePause(1, 1).length, 3);
+    EXPECT_TRUE(doc->GetTie(1, 0));
+    EXPECT_EQ(doc->GetNotePause(1, 0).pitch, doc->GetNotePause(1, 1).pitch);
+    EXPECT_TRUE(doc->IsTripletStart(2, 0));
+    EXPECT_TRUE(doc->GetNotePause(2, 2).IsTripletEnd());
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        EXPECT_EQ(doc->GetVoiceLength(v), 96) << v;
+    }
+}
+
+TEST_F(WriteBackTest, PlainBarLinesFollowTheMetre) {
+    RestBars();
+    doc->DeleteTaktstrich(doc->FindTaktstrichAt(96));
+    doc->InsertTaktstrich(60, 0, false); // a plain bar line inside a bar goes
+    doc->InsertTaktstrich(84, 2, false); // another kind stays
+    auto context = Extract(0, 96);
+    context->WriteVoicesToDocument(0, 96, -1, context->tonleiter);
+    EXPECT_LT(doc->FindTaktstrichAt(60), 0);
+    EXPECT_GE(doc->FindTaktstrichAt(84), 0);
+    EXPECT_GE(doc->FindTaktstrichAt(48), 0);
+    EXPECT_GE(doc->FindTaktstrichAt(96), 0);
+}
+
+// ---- Harmonies ----
+
+class HarmonyWriteBackTest : public WriteBackTest {
+protected:
+    HarmonyWriteBackTest() : layout_(&layouter_) {
+        // Three chords of quarters, then a quarter where every voice rests.
+        const int lines[CVarnelDoc::kVoiceCount] = {kUpperC5, 12, 17, kLowerC3};
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            for (int k = 0; k < 3; ++k) {
+                AddNote(v, 0, lines[v], 12);
+            }
+            AddRest(v, 12);
+        }
+        doc->RefreshAccidentalsAndTies();
+    }
+
+    static Harmonie Standard(int zeit, int function) {
+        Harmonie h;
+        h.zeit = zeit;
+        h.tonartindex = 7;
+        h.function_type = static_cast<uint8_t>(function);
+        return h;
+    }
+
+    TestLayouter layouter_;
+    ScopedScoreLayouter layout_;
+};
+
+TEST_F(HarmonyWriteBackTest, EachHarmonyIsWrittenInItsOwnKind) {
+    auto context = Extract(0, 48);
+    Harmonie jazz = Standard(12, 0);
+    jazz.ist_jazz = 1;
+    jazz.jazz_base = 5;
+    jazz.kadenz_nr = 3;
+    Harmonie figured = Standard(24, 0);
+    figured.bass_isakkord = 1;
+    figured.bezifferung = {"6"};
+    figured.kadenz_nr = 3;
+    context->harmonien.RemoveAll();
+    context->harmonien.Add(Standard(0, CFunktionStandard::kTonic));
+    context->harmonien.Add(jazz);
+    context->harmonien.Add(figured);
+    context->harmonien.Add(Standard(36, CFunktionStandard::kDominant));
+
+    context->RemoveFunktionen(0, 48);
+    EXPECT_EQ(doc->GetFunktionCount(), 0);
+    context->WriteFunktionen(0, 48);
+
+    ASSERT_EQ(doc->GetFunktionCount(), 4);
+    Tonart key;
+    CFunktionStandard fields;
+    doc->GetFunktionAsStandard(0, key, fields);
+    EXPECT_EQ(fields.function_type, CFunktionStandard::kTonic);
+    EXPECT_TRUE(doc->IsFunktionJazz(1));
+    EXPECT_TRUE(doc->IsFunktionGeneralbass(2));
+    // Where every voice rests the symbol is written empty.
+    EXPECT_TRUE(doc->GetFunktion(3).IsEmpty());
+    ASSERT_EQ(context->kadinfos.GetCount(), 1);
+    EXPECT_EQ(context->kadinfos[0].kadenz_nr, 3);
+    EXPECT_EQ(context->kadinfos[0].first, 1);
+    EXPECT_EQ(context->kadinfos[0].last, 3);
+
+    // Removing the range again takes every symbol of it.
+    context->RemoveFunktionen(0, 48);
+    EXPECT_EQ(doc->GetFunktionCount(), 0);
+}
+
+TEST_F(HarmonyWriteBackTest, ModulationGetsASymbolPair) {
+    auto context = Extract(0, 48);
+    Harmonie dominantKey = Standard(12, CFunktionStandard::kTonic);
+    dominantKey.tonartindex = 8; // G major
+    context->harmonien.RemoveAll();
+    context->harmonien.Add(Standard(0, CFunktionStandard::kTonic));
+    context->harmonien.Add(dominantKey);
+    context->RemoveFunktionen(0, 48);
+    context->WriteFunktionen(0, 48);
+
+    ASSERT_GE(doc->GetFunktionCount(), 3);
+    EXPECT_EQ(doc->GetFunktionKey(1).GetIndex(), 7);
+    EXPECT_EQ(doc->GetFunktionKey(2).GetIndex(), 8);
+    EXPECT_TRUE(doc->IsModulationAfter(1));
+    // The keys at the range's ends differ; every symbol of the range goes all the same.
+    EXPECT_TRUE(context->RemoveFunktionen(0, 48));
+    EXPECT_EQ(doc->GetFunktionCount(), 0);
+}
+
+TEST_F(HarmonyWriteBackTest, ChordTonesFillEveryVoiceButTheMelody) {
+    Harmonie noBassNote = Standard(0, 0);
+    noBassNote.bass_isakkord = 1;
+    noBassNote.bezifferung = {"6"};
+    noBassNote.bass_stufe = -1;
+    const struct {
+        Harmonie harmonie;
+        bool sounds;
+    } cases[] = {
+        {Standard(0, CFunktionStandard::kTonic), true},
+        // A figured-bass chord without its bass note under a sounding melody leaves the other voices resting.
+        {noBassNote, false},
+    };
+    for (const auto& c : cases) {
+        auto context = Extract(0, 48);
+        context->harmonien.RemoveAll();
+        context->harmonien.Add(c.harmonie);
+        context->BuildParameters(0);
+        ASSERT_GE(context->parameter.GetCount(), 1);
+        Note tone;
+        tone.degree = 5;
+        tone.octave = 3;
+        context->parameter[0].Choralton[3] = tone;
+        const Note melody = context->stimmen[0][0];
+        context->WriteChordTones(0, 36);
+        EXPECT_EQ(context->stimmen[0][0], melody);
+        EXPECT_EQ(context->stimmen[3][0].held, 0);
+        EXPECT_EQ(context->stimmen[3][35].held, 1);
+        if (c.sounds) {
+            EXPECT_EQ(context->stimmen[3][0], tone);
+            EXPECT_EQ(context->stimmen[3][35], tone);
+        } else {
+            for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+                EXPECT_TRUE(context->stimmen[v][0].IsRest()) << v;
+                EXPECT_TRUE(context->stimmen[v][35].IsRest()) << v;
+            }
+        }
+    }
+}
+
+} // namespace
