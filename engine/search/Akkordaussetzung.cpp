@@ -29,7 +29,14 @@ int Akkordaussetzung::Realise(Satzkontext* context, const KompPar& komp, const A
     for (int j = 0; j < harmonien.GetSize(); ++j) {
         const Harmonie& harmonie = harmonien.ElementAt(j);
         const int t = harmonie.zeit;
-        if (t < start || t >= end || t == run_.lastTime) {
+        if (t < start || t >= end) {
+            continue;
+        }
+        if (t == run_.lastTime) {
+            // A second harmony at the time of another is not voiced, but it may be the last one before
+            // a phrase end: the phrase is then fixed here (skipping it left the phrase unwritten while
+            // the search reported success).
+            EndHarmony(j, end);
             continue;
         }
         // A harmony without a chord of its own is not voiced but can still end a phrase.

@@ -475,6 +475,27 @@ TEST(VoicingSearch, EveryPhraseEndFixesItsPath) {
     EXPECT_GE(lattice.GetAt(5)->ElementAt(0).kosten, lattice.GetAt(2)->ElementAt(0).kosten);
 }
 
+TEST(VoicingSearch, ASecondHarmonyAtAPhraseEndStillFixesThePhrase) {
+    SearchContext s;
+    const std::pair<int, Note> harmonies[] = {{kT, N(3, 5)}, {kD, N(2, 5)}, {kT, N(1, 5)}};
+    for (const auto& [type, soprano] : harmonies) {
+        s.AddHarmony(type, soprano);
+    }
+    s.SetPhrases({0});
+    // The piece ends with two harmonies at one time: the second is the last before the end.
+    const Harmonie twin = s.context.harmonien[2];
+    s.context.harmonien.Add(twin);
+
+    Akkordaussetzung search;
+    ASSERT_EQ(search.Realise(&s.context, KompPar{}, TonsatzAmbitus{}, 0, s.Length(), 4, false), 0);
+    const Akkordfolge& lattice = search.GetAkkordfolge();
+    ASSERT_EQ(lattice.GetSize(), 3);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(lattice.GetAt(a)->GetSize(), 1) << a << ": the last phrase is fixed and written back";
+        EXPECT_FALSE(s.context.parameter[a].Choralton[3].IsRest()) << a;
+    }
+}
+
 // Points HOME and the XDG folders at a temporary folder and registers an application whose messages a
 // test can read.
 class RecordingPresenter : public MessagePresenter {
