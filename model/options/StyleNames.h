@@ -5,6 +5,8 @@
 
 /// The built-in harmonisation style that a new score's composing options name.
 inline constexpr std::string_view kPopStyleName = "Pop style";
+/// The built-in jazz harmonisation style.
+inline constexpr std::string_view kJazzStyleName = "Jazz style";
 
 /// The first built-in variation style, the default of a score's variation options.
 inline constexpr std::string_view kDefaultVariationStyleName = "Partita 1 (Bach)";

@@ -1,0 +1,108 @@
+// The catalogue of harmonisation styles: lookup, adding, replacing and removing styles.
+#include "styles/Stilliste.h"
+
+#include "model/app/CVarnelApp.h"
+#include "model/options/StyleNames.h"
+#include "styles/StyleFiles.h"
+
+namespace {
+
+constexpr int kSchemaBaroque = 0;
+constexpr int kSchemaRomantic = 1;
+constexpr int kSchemaJazz = 3;
+
+int ChooseSchema(std::string_view name) {
+    if (name == ChoraleStyleName || name == SecondChoraleStyleName) {
+        return kSchemaBaroque;
+    }
+    if (name == ComposerStyleName) {
+        return kSchemaRomantic;
+    }
+    return kSchemaJazz;
+}
+
+} // namespace
+
+Stilliste::Stilliste(const Stilliste& other)
+    : Objektliste<StilEintrag>(), networksFolder_(other.networksFolder_) {
+    SetGrowBy(kGrowBy);
+    *this = other;
+}
+
+Stilliste& Stilliste::operator=(const Stilliste& other) {
+    if (this == &other) {
+        return *this;
+    }
+    RemoveAll();
+    for (const StilEintrag& style : other) {
+        StilEintrag copy = style;
+        AddStil(copy);
+    }
+    return *this;
+}
+
+int Stilliste::FindStil(std::string_view name) const {
+    for (int i = 0; i < GetSize(); ++i) {
+        if (ElementAt(i).name == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int Stilliste::AddStil(StilEintrag& entry) {
+    if (entry.akkordschema == StilEintrag::kNotChosenSchema) {
+        entry.akkordschema = ChooseSchema(entry.name);
+    }
+    return Add(entry);
+}
+
+void Stilliste::ReplaceStil(int index, const StilEintrag& entry) {
+    if (index < 0 || index >= GetSize()) {
+        return;
+    }
+    StilEintrag& stored = ElementAt(index);
+    StilEintrag replacement = entry;
+    if (replacement.name != stored.name) {
+        const std::string folder = GetNetworksFolder();
+        for (std::size_t slot = 0; slot < stored.files.size(); ++slot) {
+            if (!stored.files[slot].empty()) {
+                // A failed move does not stop the change; the file simply keeps its old name.
+                RenameStyleFile(stored, replacement.name, folder, folder, replacement.files[slot]);
+            }
+        }
+    }
+    stored = replacement;
+}
+
+int Stilliste::RemoveStil(int index) {
+    if (index < 0 || index >= GetSize()) {
+        return 0;
+    }
+    StilEintrag& stored = ElementAt(index);
+    const std::string folder = GetNetworksFolder();
+    for (std::string& file : stored.files) {
+        if (!file.empty()) {
+            DeleteFileIfExists(folder, file);
+            file.clear();
+        }
+    }
+    RemoveAt(index);
+    return 1;
+}
+
+bool Stilliste::Save() const {
+    const std::string folder = GetNetworksFolder();
+    if (folder.empty()) {
+        return false;
+    }
+    return SaveToFile(folder + "Stilliste.txt");
+}
+
+std::string Stilliste::GetNetworksFolder() const {
+    if (!networksFolder_.empty()) {
+        return networksFolder_;
+    }
+    const CVarnelApp* app = GetVarnelApp();
+    return app != nullptr ? app->GetUserDataFolder() + "networks/" : std::string();
+}

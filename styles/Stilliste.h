@@ -1,0 +1,65 @@
+// The catalogue of harmonisation styles and its file "Stilliste.txt".
+#pragma once
+
+#include "model/lists/Objektliste.h"
+#include "styles/StilEintrag.h"
+
+#include <string>
+#include <string_view>
+
+/// The list of harmonisation styles, owned by the application for its whole life. Entries are held by
+/// pointer, so an entry stays the same object while other styles are added (the training thread relies
+/// on that). Names need not be unique; lookups find the first style of a name.
+///
+/// File names in the entries are bare names inside the networks folder: the user data folder +
+/// "networks/", or the folder set with SetNetworksFolder.
+class Stilliste : public Objektliste<StilEintrag> {
+public:
+    static constexpr int kGrowBy = 12;
+    /// Styles beyond this count in one file are not read: the catalogue is a short list.
+    static constexpr int kMaxStyles = 4096;
+    /// A catalogue file larger than this is treated as unreadable.
+    static constexpr std::size_t kMaxFileBytes = 8u * 1024u * 1024u;
+
+    Stilliste() { SetGrowBy(kGrowBy); }
+    Stilliste(const Stilliste& other);
+    /// Empties the catalogue and adds a copy of every style of the other with AddStil.
+    Stilliste& operator=(const Stilliste& other);
+
+    /// Index of the first style named exactly `name`; -1 when there is none.
+    int FindStil(std::string_view name) const;
+    /// Chooses the chord schema when it is still unchosen (the argument keeps it), then appends a copy.
+    int AddStil(StilEintrag& entry);
+    /// Overwrites the style at index with a copy of entry; when the name changes the style's files are
+    /// first moved to names carrying the new style name. An index outside the list changes nothing.
+    void ReplaceStil(int index, const StilEintrag& entry);
+    /// Deletes the style's pattern, network and statistics files (never its scores) and removes it:
+    /// 1 on success, 0 for an index outside the list.
+    int RemoveStil(int index);
+
+    /// Reads a catalogue file and appends its styles; false (catalogue unchanged) when it cannot be read.
+    bool LoadFromFile(const std::string& path);
+    /// Appends the styles of a catalogue file's bytes (Windows-1252, CR LF or LF lines).
+    void LoadFromBytes(std::string_view bytes);
+    /// Writes the whole catalogue through a temporary file; false (old file untouched) on failure.
+    bool SaveToFile(const std::string& path) const;
+    /// The bytes SaveToFile writes.
+    std::string ToBytes() const;
+    /// SaveToFile on the networks folder's "Stilliste.txt".
+    bool Save() const;
+
+    /// Overrides the networks folder (with trailing separator); empty goes back to the application's.
+    void SetNetworksFolder(std::string folder) { networksFolder_ = std::move(folder); }
+    /// The folder the style files are in, ending in a separator; empty without an application object.
+    std::string GetNetworksFolder() const;
+
+private:
+    void ApplyLine(std::string_view key, std::string_view value);
+
+    std::string networksFolder_;
+};
+
+/// Distance in sixteenths for a catalogue index; 0 for an index outside 0-7.
+int DistanceFromIndex(int index);
+/// Catalogue index of a distance in sixteenths; 0 for a distance not in the table.
+int IndexFromDistance(int distance);

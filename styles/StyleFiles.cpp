@@ -1,0 +1,93 @@
+// Removing and renaming the files of a style inside the networks folder.
+#include "styles/StyleFiles.h"
+
+#include "platform/FileNames.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t hit = text.find(from, pos);
+        if (hit == std::string_view::npos) {
+            break;
+        }
+        result.append(text.substr(pos, hit - pos));
+        result.append(to);
+        pos = hit + from.size();
+    }
+    result.append(text.substr(pos));
+    return result;
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+} // namespace
+
+bool IsSafeStyleFileName(std::string_view name) {
+    return platform::IsBareFileName(name) && name.find(':') == std::string_view::npos;
+}
+
+bool IsSafeStyleName(std::string_view name) {
+    if (name.empty() || name.find("..") != std::string_view::npos) {
+        return false;
+    }
+    for (char c : name) {
+        if (c == '/' || c == '\\' || c == ':' || IsControl(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int DeleteFileIfExists(const std::string& folder, std::string_view name) {
+    if (!IsSafeStyleFileName(name)) {
+        return 0;
+    }
+    const std::filesystem::path path = folder + std::string(name);
+    if (!Exists(path)) {
+        return 0;
+    }
+    std::error_code error;
+    return std::filesystem::remove(path, error) && !error ? 1 : 0;
+}
+
+int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
+                    const std::string& targetFolder, std::string& fileName) {
+    const std::string oldMark = "_" + entry.name;
+    // An empty old name would make every "_" a match and rewrite names that do not belong to the style.
+    if (!IsSafeStyleFileName(fileName) || !IsSafeStyleName(newName) || entry.name.empty() ||
+        fileName.find(oldMark) == std::string::npos) {
+        return 0;
+    }
+    const std::string changed = ReplaceAll(fileName, oldMark, "_" + std::string(newName));
+    if (!IsSafeStyleFileName(changed)) {
+        return 0;
+    }
+    const std::filesystem::path source = sourceFolder + fileName;
+    const std::filesystem::path target = targetFolder + changed;
+    fileName = changed;
+    if (!Exists(source)) {
+        return 0;
+    }
+    // Removing the target first would destroy the very file that is to be moved.
+    std::error_code error;
+    if (Exists(target) && std::filesystem::equivalent(source, target, error)) {
+        return 1;
+    }
+    DeleteFileIfExists(targetFolder, changed);
+    std::filesystem::rename(source, target, error);
+    return error ? 0 : 1;
+}

@@ -1,0 +1,29 @@
+// Removing and renaming the files of a style inside the networks folder.
+#pragma once
+
+#include "styles/StilEintrag.h"
+
+#include <string>
+#include <string_view>
+
+/// True when a style's file name can be used inside the networks folder: a bare name (no separator,
+/// no "..", no control character) without ':' either, so that no name in a catalogue reaches outside
+/// the folder. Names failing this are never opened, moved or removed.
+bool IsSafeStyleFileName(std::string_view name);
+
+/// True when a new style name may be put into file names: not empty, no separator, no "..", no ':' and
+/// no control character.
+bool IsSafeStyleName(std::string_view name);
+
+/// Removes folder + name: 1 when it existed and was removed, 0 when it did not exist, could not be
+/// removed or the name is not a safe style file name.
+int DeleteFileIfExists(const std::string& folder, std::string_view name);
+
+/// Moves one file of a style to the target folder under the new style name: in fileName every
+/// "_" + old name (the entry's name) becomes "_" + newName, and source folder + old file name is renamed
+/// to target folder + new file name. fileName is changed in place once the checks pass, even when the
+/// source is missing. Returns 1 when the file was moved (or already is where it should be), 0 otherwise.
+/// Refused without any change: an unsafe file name, an unsafe new style name, a file name that does not
+/// carry the old style name, and a produced name that is not safe.
+int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
+                    const std::string& targetFolder, std::string& fileName);

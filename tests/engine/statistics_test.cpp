@@ -1,0 +1,254 @@
+// Tests of the chord statistics model: loading, list order, back-off and the final harmony.
+#include "engine/harmonie/NoteRelations.h"
+#include "engine/harmonie/Parameter.h"
+#include "engine/motifs/Motiv.h"
+#include "engine/statistics/ChordprobModel.h"
+#include "model/values/Tonleiter.h"
+#include "platform/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFixture = std::string(VARNEL_TEST_DATA_DIR) + "/statistics_data/major.txt";
+
+// Gives one fixed number for every draw.
+class FixedRandom : public platform::RandomGenerator {
+public:
+    explicit FixedRandom(int value) : platform::RandomGenerator(1), value_(value) {}
+    int Next() override { return value_; }
+
+private:
+    int value_;
+};
+
+Tonleiter CMajor() {
+    return Tonleiter{0, 0, 0};
+}
+
+// Melody notes in C major, octave 4.
+constexpr Note kC{1, 4, 0, 0};
+constexpr Note kD{2, 4, 0, 0};
+constexpr Note kFSharp{4, 4, 1, 0};
+constexpr Note kCSharp{1, 4, 1, 0};
+
+std::vector<std::string> Names(const Chordprobliste& list) {
+    std::vector<std::string> names;
+    for (const Chordprob& entry : list) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+class StatisticsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(model_.LoadChordStatistics(kFixture).Ok()); }
+
+    // A section whose harmonies before the last are the named chords (an empty name: a harmony that
+    // is no chord of the file) and whose last point carries the melody note in voice 0.
+    Parameterliste Section(const std::vector<std::string>& before, const Note& melody) {
+        Parameterliste P;
+        int time = 0;
+        for (const std::string& name : before) {
+            Parameter point;
+            if (name.empty()) {
+                point.Harmonie.function_type = 1;
+            } else {
+                point.Harmonie = *model_.FindChord(name);
+            }
+            point.Harmonie.zeit = time;
+            point.Harmonie.tonartindex = CMajor().GetIndex();
+            time += 48;
+            P.Add(point);
+        }
+        Parameter last;
+        last.Choralton[0] = melody;
+        P.Add(last);
+        return P;
+    }
+
+    // The name of the harmony PredictChord wrote into the last point.
+    std::string Predict(Parameterliste& P, int strategy = 0, int draw = 0) {
+        FixedRandom random(draw);
+        const Motiv motif(4);
+        const int a = P.GetSize() - 1;
+        EXPECT_TRUE(model_.PredictChord(P, CMajor(), a, 480, strategy, motif, 0, random));
+        const Harmonie& result = P.ElementAt(a).Harmonie;
+        EXPECT_EQ(result.zeit, 480);
+        EXPECT_EQ(result.tonartindex, CMajor().GetIndex());
+        const std::string* name = model_.FindName(result);
+        return name != nullptr ? *name : std::string("?");
+    }
+
+    ChordprobModel model_;
+};
+
+TEST_F(StatisticsTest, ChordsAreJazzHarmoniesThatCarryTheirTones) {
+    ASSERT_TRUE(model_.HasChords());
+    const Harmonie& five = *model_.FindChord("V");
+    EXPECT_EQ(five.ist_jazz, 1);
+    EXPECT_EQ(five.jazz_base, 5);
+    EXPECT_EQ(five.schemaeintrag, 0);
+    // The back-off cases below rest on these chord tones in C major.
+    Harmonie two = *model_.FindChord("II");
+    two.tonartindex = CMajor().GetIndex();
+    EXPECT_NE(FindInHarmonie(kFSharp, two, CMajor()), -1);
+    for (const char* name : {"I", "IV", "V", "II"}) {
+        Harmonie chord = *model_.FindChord(name);
+        chord.tonartindex = CMajor().GetIndex();
+        EXPECT_EQ(FindInHarmonie(kCSharp, chord, CMajor()), -1) << name;
+    }
+}
+
+TEST_F(StatisticsTest, ListsAreDescendingAndTiesKeepFileOrder) {
+    EXPECT_EQ(model_.GetOrdnung(), 2);
+    // II has a chord line but no unconditional probability: it is appended with 0.
+    EXPECT_EQ(Names(*model_.FindList("")), (std::vector<std::string>{"I", "V", "IV", "II"}));
+    EXPECT_EQ(model_.FindList("")->ElementAt(3).prob, 0.0f);
+    // The later, more probable II goes before the two equal ones, which keep their order.
+    EXPECT_EQ(Names(*model_.FindList("I")), (std::vector<std::string>{"II", "V", "IV"}));
+    EXPECT_EQ(model_.FindList("IV"), nullptr);
+}
+
+TEST_F(StatisticsTest, OrderIsTheLongestContext) {
+    const struct {
+        const char* text;
+        int ordnung;
+    } cases[] = {
+        {"# chords\nI\t1 0   0 0\n# statistics\n\tI\t1\n", 0},
+        {"# statistics\n\tI\t1\nI\tI\t1\n", 1},
+        {"# statistics\nI,I\tI\t1\n\tI\t1\nI\tI\t1\n", 2},
+    };
+    for (const auto& c : cases) {
+        ChordprobModel model;
+        ASSERT_TRUE(model.LoadText(c.text, "case").Ok()) << c.text;
+        EXPECT_EQ(model.GetOrdnung(), c.ordnung) << c.text;
+    }
+}
+
+TEST_F(StatisticsTest, BestChoiceBacksOffToShorterContexts) {
+    const struct {
+        std::vector<std::string> before;
+        Note melody;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {{"I", "V"}, kC, "I", "longest context"},
+        {{"I", ""}, kC, "IV", "an unknown harmony repeats the name found before it"},
+        {{"I", "V"}, kD, "V", "I lacks D in both contexts: the unconditional list decides"},
+        {{"I", "V"}, kFSharp, "II", "a chord appended with 0 still scores the floor"},
+        {{"I", "V"}, kCSharp, "I", "nothing fits: the most probable chord overall"},
+        {{}, kC, "I", "the first point has only the empty context"},
+        {{"I"}, kD, "II", "one harmony before: the one-name context"},
+    };
+    for (const auto& c : cases) {
+        Parameterliste P = Section(c.before, c.melody);
+        EXPECT_EQ(Predict(P), c.expected) << c.why;
+    }
+}
+
+TEST_F(StatisticsTest, FinalHarmonyOfTheLastPhraseIsTheMostProbable) {
+    Parameterliste P = Section({"I", "V"}, kD);
+    Parameter& last = P.ElementAt(P.GetSize() - 1);
+    last.Choralposition = 1;
+    last.Phrasenposition = 1;
+    EXPECT_EQ(Predict(P), "I");
+    // The end of an earlier phrase is no exception.
+    last.Choralposition = 0;
+    EXPECT_EQ(Predict(P), "V");
+}
+
+TEST_F(StatisticsTest, WeightedChoiceDrawsByProbability) {
+    // After I with melody D: II 0.7 and V 0.5 stay (IV lacks D), about 0.58 and 0.42.
+    const struct {
+        int draw;
+        const char* expected;
+    } cases[] = {{0, "II"}, {16384, "II"}, {20000, "V"}, {32000, "V"}};
+    for (const auto& c : cases) {
+        Parameterliste P = Section({"I"}, kD);
+        EXPECT_EQ(Predict(P, 1, c.draw), c.expected) << c.draw;
+    }
+}
+
+TEST_F(StatisticsTest, AModelWithoutListsChangesNothing) {
+    Parameterliste P = Section({"I"}, kC);
+    FixedRandom random(0);
+    const Motiv motif(4);
+    ChordprobModel empty;
+    EXPECT_FALSE(empty.PredictChord(P, CMajor(), 1, 0, 0, motif, 0, random));
+    EXPECT_EQ(P.ElementAt(1).Harmonie, Harmonie{});
+}
+
+TEST_F(StatisticsTest, ResetEmptiesTheModelButKeepsTheOrder) {
+    model_.SetStilIndex(3);
+    EXPECT_EQ(model_.LoadChordStatistics(kFixture).code, ChordStatisticsLoadResult::Code::kAlreadyLoaded);
+    model_.Reset();
+    EXPECT_FALSE(model_.HasChords());
+    EXPECT_EQ(model_.GetStilIndex(), -1);
+    EXPECT_EQ(model_.FindList(""), nullptr);
+    EXPECT_EQ(model_.GetOrdnung(), 2);
+    EXPECT_TRUE(model_.LoadChordStatistics(kFixture).Ok());
+}
+
+TEST(StatisticsLoad, MalformedFilesAreRefused) {
+    using Code = ChordStatisticsLoadResult::Code;
+    const struct {
+        const char* text;
+        Code code;
+    } cases[] = {
+        {"", Code::kNoUnconditionalList},
+        {"# chords\nI\t1 0   0 0\n# statistics\nI\tI\t1\n", Code::kNoUnconditionalList},
+        {"# chords\nI 1 0   0 0\n# statistics\n\tI\t1\n", Code::kMalformedLine},
+        {"# statistics\n\tI\t1\nI I 1\n", Code::kMalformedLine},
+        {"# statistics\n\tI\t1\nI\t\t1\n", Code::kMalformedLine},
+    };
+    for (const auto& c : cases) {
+        ChordprobModel model;
+        const ChordStatisticsLoadResult result = model.LoadText(c.text, "bad.txt");
+        EXPECT_EQ(result.code, c.code) << c.text;
+        EXPECT_NE(result.message.find("bad.txt"), std::string::npos);
+        EXPECT_FALSE(model.HasChords());
+        EXPECT_EQ(model.FindList(""), nullptr);
+    }
+    ChordprobModel model;
+    EXPECT_EQ(model.LoadChordStatistics(std::string(VARNEL_TEST_DATA_DIR) + "/statistics_data/none.txt").code,
+              Code::kCannotRead);
+}
+
+TEST(StatisticsLoad, LinesAreReadLeniently) {
+    ChordprobModel model;
+    // CR LF, blanks around headers, a long line read in buffer pieces, unreadable numbers as 0, and a
+    // chord header after the statistics header reading lines as both kinds.
+    const std::string longLine = "\tL\t0.5" + std::string(600, ' ') + "\n";
+    const std::string text =
+        "  # chords  \r\nI\t1 0   0 0\r\n# statistics\r\n\tI\tx\r\n" + longLine + "# chords\n\tV\t2e400\n";
+    ASSERT_TRUE(model.LoadText(text, "lenient.txt").Ok());
+    EXPECT_EQ(Names(*model.FindList("")), (std::vector<std::string>{"L", "I", "V"}));
+    EXPECT_EQ(model.FindList("")->ElementAt(1).prob, 0.0f);
+    EXPECT_EQ(model.FindList("")->ElementAt(2).prob, 0.0f);
+}
+
+TEST(StatisticsHash, CadenceFieldsTakeNoPart) {
+    Harmonie a;
+    a.ist_jazz = 1;
+    a.jazz_info1 = "m7";
+    Harmonie b = a;
+    b.kadenz_nr = 4;
+    b.kadenz_wert1 = 2;
+    EXPECT_EQ(HashHarmonie(a), HashHarmonie(b));
+    b.jazz_info1 = "m9";
+    EXPECT_NE(HashHarmonie(a), HashHarmonie(b));
+    b = a;
+    b.bezifferung.push_back("6");
+    EXPECT_NE(HashHarmonie(a), HashHarmonie(b));
+}
+
+TEST(StatisticsModels, OneModelPerMode) {
+    EXPECT_EQ(&GetChordprobModel(0), &GetChordprobModel(0));
+    EXPECT_NE(&GetChordprobModel(0), &GetChordprobModel(1));
+}
+
+} // namespace
