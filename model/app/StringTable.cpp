@@ -28,8 +28,16 @@ constexpr StringEntry kStrings[] = {
     {32966, "\r\nAnte penultimate: "},
     {32967, "\r\nPenultimate: "},
     {32968, "\r\nEditors: "},
+    {32984, "Style"},
     {33018, "Style list file could not be loaded! Only the standard files are used."},
+    {33021, "not available! Choose default network instead..."},
+    {33030, "Major network for style %s cannot be loaded. "
+            "Check whether the appropriate networks were trained."},
+    {33031, "Minor network for style %s cannot be loaded. "
+            "Check whether the appropriate networks were trained."},
     {33041, "Bass"},
+    {33076, "The major networks of style %s could not be loaded. Other networks are used instead."},
+    {33077, "The minor networks of style %s could not be loaded. Other networks are used instead."},
     {33247, "Tenor"},
     {40000, "Warning"},
     {40001, "Error"},
@@ -62,6 +70,7 @@ constexpr StringEntry kStrings[] = {
     {61224, "Error in varnel file"},
     {61225, "The file could not be saved"},
     {61226, "The file could not be read"},
+    {61233, "There is no minor-key network for this style. Other networks are used instead."},
     {61251, "Cadences could not be read!"},
     {61269, "Error on loading \"brvtune.dll\"\nError-Nr.: "},
 };

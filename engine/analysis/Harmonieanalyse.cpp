@@ -1,0 +1,259 @@
+// The harmonic analysis: grids read from the score, onsets rated against the chord schema, and the best
+// chord of each harmonic-rhythm step kept.
+#include "engine/analysis/Harmonieanalyse.h"
+
+#include "engine/context/VoiceWriter.h"
+#include "engine/harmonie/NoteRelations.h"
+#include "model/document/CVarnelDoc.h"
+#include "model/score/CNotePause.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Bounds the analysis step so that times plus steps stay far from overflow.
+constexpr int kMaxDistance = 1 << 16;
+
+// Tone positions 0-4 of an entry and their counters (index 0 counts non-chord tones).
+constexpr int kPositions = 5;
+constexpr std::array<double, kPositions> kPositionScore = {1.5, 1.25, 1.0, 0.75, 0.5};
+constexpr std::array<double, kPositions> kRootlessScore = {1.25, 1.0, 0.75, 0.5, 0.0};
+
+int64_t FloorMod(int64_t a, int64_t b) {
+    const int64_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+bool IsRootless(const AkkordschemaEintrag& entry) {
+    return entry.chord_type == AkkordschemaEintrag::kRootless ||
+           entry.chord_type == AkkordschemaEintrag::kHalfDiminished;
+}
+
+/// The empty harmony at time `zeit`: no entry and an empty symbol.
+Harmonie EmptyHarmonie(int zeit) {
+    Harmonie h;
+    h.schemaeintrag = -1;
+    h.function_type = 0;
+    h.zeit = zeit;
+    return h;
+}
+
+} // namespace
+
+Harmonieanalyse::Harmonieanalyse(CVarnelDoc* doc, const KompPar& komp, int& from, int to, int chordSchema)
+    : Satzkontext(doc) {
+    stil = kStilName;
+    schema = chordSchema;
+    const int distance =
+        komp.ana_distance <= 0 ? kDefaultDistance : std::min(komp.ana_distance, kMaxDistance);
+    schritt = 3 * distance;
+    if (doc == nullptr) {
+        return;
+    }
+    Taktart metre;
+    doc->GetTaktart(metre.numerator, metre.denominator);
+    if (metre.numerator == -1) {
+        metre = Taktart{4, 4};
+    } else if (metre.numerator == -2) {
+        metre = Taktart{2, 2};
+    }
+    // Beat weights and steps divide by the bar length: without a bar there is nothing to analyse.
+    if (metre.GetBarLength48() <= 0) {
+        return;
+    }
+    taktart = metre;
+    stuecklaenge = doc->GetScoreLength();
+    // The range is never widened, only kept inside the score.
+    start = std::clamp(from, 0, std::max(stuecklaenge, 0));
+    ende = std::clamp(to, start, std::max(stuecklaenge, 0));
+    laenge = ende - start;
+
+    tonleiter.minor = doc->IsMinor() ? 1 : 0;
+    tonleiter.tonic = static_cast<int8_t>(doc->GetTonicPitchClass());
+    tonleiter.signature = static_cast<int8_t>(doc->GetKeyAccidentals());
+    for (int v = 0; v < kVoiceCount; ++v) {
+        ReadGrid(v, start, ende);
+    }
+    FindTimePoints();
+    const int barLength = GetBarLength();
+    taktabstand = static_cast<int>(FloorMod(doc->GetTaktstrichTime(0), barLength));
+    akkordschema.SetSchema(schema).Build(tonleiter.minor);
+    taktgewichte.assign(static_cast<std::size_t>(barLength), 0);
+    VoiceWriter::ComputeTaktgewichte(0, barLength, taktart.numerator, taktgewichte);
+    Walk();
+    taktgewichte.clear();
+    taktgewichte.shrink_to_fit();
+}
+
+void Harmonieanalyse::ReadGrid(int voice, int from, int to) {
+    Notenliste& grid = stimmen[static_cast<std::size_t>(voice)];
+    grid.RemoveAll();
+    const int tonic = dokument->GetTonicPitchClass();
+    int64_t time = 0;
+    int previousTie = 0;
+    for (int i = 0; i < dokument->GetNotePauseCount(voice) && time < to; ++i) {
+        const CNotePause& element = dokument->GetNotePause(voice, i);
+        if (element.IsPlaceholder()) {
+            continue;
+        }
+        int step = 0;
+        element.GetAbsolutePitch(tonic, voice, &step, nullptr);
+        const int letter = static_cast<int>(FloorMod(step, 7)) + 1;
+        Note note;
+        note.SetFromSemitoneAndLetter(element.IsRest() ? Note::kRestSemitone : element.pitch, letter,
+                                      tonleiter, previousTie);
+        const int64_t length = std::max(element.length, 0);
+        if (time >= from && time < to) {
+            grid.Add(note);
+        }
+        note.held = 1;
+        for (int64_t u = std::max<int64_t>(time + 1, from); u < std::min<int64_t>(time + length, to); ++u) {
+            grid.Add(note);
+        }
+        previousTie = element.tie;
+        time += length;
+    }
+    Note rest;
+    rest.SetFromSemitone(Note::kRestSemitone, tonleiter.minor, 1);
+    while (grid.GetSize() < to - from) {
+        grid.Add(rest);
+    }
+}
+
+void Harmonieanalyse::FindTimePoints() {
+    zeitpunkte.RemoveAll();
+    harmonien.RemoveAll();
+    for (int j = 0; j < laenge; ++j) {
+        for (const Notenliste& grid : stimmen) {
+            if (j < grid.GetSize() && grid.GetAt(j).held == 0) {
+                zeitpunkte.Add(static_cast<uint32_t>(j));
+                harmonien.Add(EmptyHarmonie(start + j));
+                break;
+            }
+        }
+    }
+}
+
+void Harmonieanalyse::Walk() {
+    besterZeitpunkt = -1;
+    besteGewichtung = 0;
+    const int barLength = GetBarLength();
+    int k = 0;
+    for (int j = 0; j < laenge; ++j) {
+        if (k < zeitpunkte.GetSize() && static_cast<int>(zeitpunkte.GetAt(k)) == j) {
+            RateTimePoint(k, j);
+            ++k;
+        }
+        const bool stepEnds = FloorMod(int64_t{j} + start + barLength - taktabstand, schritt) + 1 == schritt;
+        if ((stepEnds || j == laenge - 1) && besterZeitpunkt >= 0) {
+            harmonien.SetAt(besterZeitpunkt, besteHarmonie);
+            besterZeitpunkt = -1;
+            besteGewichtung = 0;
+        }
+    }
+}
+
+std::array<Note, Satzkontext::kVoiceCount> Harmonieanalyse::NotesAt(int t) const {
+    std::array<Note, kVoiceCount> notes{};
+    for (std::size_t v = 0; v < notes.size(); ++v) {
+        if (t >= 0 && t < stimmen[v].GetSize()) {
+            notes[v] = stimmen[v].GetAt(t);
+        } else {
+            notes[v].SetFromSemitone(Note::kRestSemitone, tonleiter.minor, 1);
+        }
+    }
+    return notes;
+}
+
+Harmonieanalyse::Rating Harmonieanalyse::RateEntry(const std::array<Note, kVoiceCount>& notes,
+                                                   const AkkordschemaEintrag& entry, int minor) {
+    Rating r;
+    for (const Note& note : notes) {
+        if (!note.IsRest()) {
+            const int position = FindInSchemaEntry(note, entry, minor);
+            const bool known = position >= 0 && position < kPositions;
+            ++r.counters[static_cast<std::size_t>(known ? position + 1 : 0)];
+        }
+    }
+    auto occurs = [&r](int position) { return r.counters[static_cast<std::size_t>(position + 1)] > 0; };
+    const bool rootless = IsRootless(entry);
+    int distinct = 0;
+    for (int p = 0; p < kPositions; ++p) {
+        if (occurs(p)) {
+            ++distinct;
+            r.score += (rootless ? kRootlessScore : kPositionScore)[static_cast<std::size_t>(p)];
+        }
+    }
+    if (!rootless && entry.alteration[1] != 0) {
+        r.score -= 0.25;
+    }
+    if (distinct < 3) {
+        // A doubled root with its third or fifth is a usable incomplete chord; any other two-tone sound
+        // names no chord.
+        const bool doubledRoot = r.counters[1] > 1 && (occurs(1) || occurs(2));
+        r.score += !rootless && doubledRoot ? -2.0 : kImpossible;
+    }
+    if (r.counters[0] > 0) {
+        r.score += kImpossible;
+    }
+    if (!rootless && entry.chord_type != AkkordschemaEintrag::kMajor && !occurs(0)) {
+        r.score += kImpossible;
+    }
+    if ((entry.chord_type == AkkordschemaEintrag::kMinor ||
+         entry.chord_type == AkkordschemaEintrag::kMajorSixth) &&
+        occurs(3) && (!occurs(2) || !occurs(1))) {
+        r.score += kImpossible;
+    }
+    const Note& bass = notes[kVoiceCount - 1];
+    if (rootless && distinct == 4 && !bass.IsRest() && FindInSchemaEntry(bass, entry, minor) == 0) {
+        r.score += 0.5;
+    }
+    return r;
+}
+
+void Harmonieanalyse::RateTimePoint(int k, int t) {
+    const std::array<Note, kVoiceCount> notes = NotesAt(t);
+    int best = -1;
+    Rating bestRating;
+    for (int e = 0; e < akkordschema.GetCount(); ++e) {
+        const Rating r = RateEntry(notes, akkordschema[e], tonleiter.minor);
+        if (best < 0 || r.score > bestRating.score) {
+            best = e;
+            bestRating = r;
+        }
+    }
+    // A negative best names no chord: the empty harmony, which never outweighs anything.
+    if (best < 0 || bestRating.score < 0) {
+        return;
+    }
+    const AkkordschemaEintrag& entry = akkordschema[best];
+    const bool rootless = IsRootless(entry);
+    auto occurs = [&bestRating](int position) {
+        return bestRating.counters[static_cast<std::size_t>(position + 1)] > 0;
+    };
+    Harmonie candidate;
+    candidate.schemaeintrag = static_cast<int8_t>(best);
+    const Note& bass = notes[kVoiceCount - 1];
+    const int bassPosition = bass.IsRest() ? -1 : FindInSchemaEntry(bass, entry, tonleiter.minor);
+    candidate.umkehrung = static_cast<uint8_t>(std::max(bassPosition, 0));
+    const int seventh = rootless ? 2 : 3;
+    candidate.zusatzton = occurs(seventh) ? Harmonie::kAddedSeventh : Harmonie::kNoAddedTone;
+    if (occurs(seventh + 1)) {
+        candidate.zusatzton = Harmonie::kAddedNinth;
+    }
+    if (candidate.SetFromAkkordschema(akkordschema, tonleiter) == 0) {
+        candidate.function_type = 0;
+    }
+    candidate.tonartindex = tonleiter.GetIndex();
+    candidate.zeit = start + t;
+    const int64_t index = FloorMod(int64_t{t} + start - taktabstand + GetBarLength(), schritt);
+    const double weight =
+        index < static_cast<int64_t>(taktgewichte.size()) ? taktgewichte[static_cast<std::size_t>(index)] : 0;
+    if (weight > besteGewichtung) {
+        besteHarmonie = candidate;
+        besterZeitpunkt = k;
+        besteGewichtung = weight;
+    }
+}

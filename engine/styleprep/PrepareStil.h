@@ -1,0 +1,23 @@
+// Making a document's harmonisation style ready for composing, with the fallback to "Pop style".
+#pragma once
+
+#include "model/options/KompPar.h"
+
+#include <string>
+
+class Stilliste;
+
+/// Loads the style named in `kompPar` for both modes into the process-wide style networks and chord
+/// statistics, once per style: when that style was the last one prepared and its catalogue entry is not
+/// marked for reloading, nothing is loaded. A style missing from the catalogue is replaced by "Pop style"
+/// (with a message), and `kompPar` then becomes that style's composing defaults; a mode whose files
+/// cannot be read falls back to "Pop style"'s files of that mode (with a message when the document is in
+/// that mode). `minorKey` is the document key's minor flag. Returns 1 when both modes are ready, 0 when
+/// even the fallback cannot be loaded (a message names the mode) and the compose command must not run.
+int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey);
+
+/// The style name under which PrepareStil last loaded files; empty when none is loaded.
+const std::string& GetPreparedStilName();
+
+/// Forgets the last prepared style, so that the next PrepareStil loads again.
+void ForgetPreparedStil();

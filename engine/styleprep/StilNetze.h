@@ -1,0 +1,28 @@
+// The process-wide style networks of both modes and the loading of a style's files into them.
+#pragma once
+
+#include "engine/netz/Netz.h"
+#include "styles/StilEintrag.h"
+
+class Stilliste;
+
+/// The four networks of a style per mode, in the order of the style's network file keys: harmony
+/// function, bass, upper voices, passing notes.
+inline constexpr int kStilNetzCount = 4;
+
+/// The process-wide network `net` (0-3) of `mode` (0 major, 1 minor). They live from first use to the
+/// end of the process and are shared without locks: only the user-interface thread loads and reads them.
+/// A mode or net outside its range is a programming error and gives net 0 of major.
+Netz& GetStilNetz(int mode, int net);
+
+/// Makes a style's files of one mode ready: empties the mode's chord statistics and four networks, then
+/// loads the statistics file (a style without networks) or the four network files. File names are bare
+/// names in the catalogue's networks folder; an empty or unsafe name (separator, "..", ':' or a control
+/// character) is a failed load and is never opened. Returns 0 when everything was read, otherwise the
+/// number of failed loads. On success the catalogue index of the entry's name is stored in what was
+/// loaded and the catalogue entry's reload mark is cleared.
+int LoadStilNetze(Stilliste& stilliste, const StilEintrag& entry, int mode);
+
+/// The catalogue index of the style loaded for a mode: the harmony-function network's, or when that
+/// holds none the chord statistics' (-1 when neither holds a style).
+int GetLoadedStilIndex(int mode);
