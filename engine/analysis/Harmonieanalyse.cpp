@@ -74,7 +74,7 @@ Harmonieanalyse::Harmonieanalyse(CVarnelDoc* doc, const KompPar& komp, int& from
     tonleiter.tonic = static_cast<int8_t>(doc->GetTonicPitchClass());
     tonleiter.signature = static_cast<int8_t>(doc->GetKeyAccidentals());
     for (int v = 0; v < kVoiceCount; ++v) {
-        ReadGrid(v, start, ende);
+        ReadVoice(v, start, ende);
     }
     FindTimePoints();
     const int barLength = GetBarLength();
@@ -85,41 +85,6 @@ Harmonieanalyse::Harmonieanalyse(CVarnelDoc* doc, const KompPar& komp, int& from
     Walk();
     taktgewichte.clear();
     taktgewichte.shrink_to_fit();
-}
-
-void Harmonieanalyse::ReadGrid(int voice, int from, int to) {
-    Notenliste& grid = stimmen[static_cast<std::size_t>(voice)];
-    grid.RemoveAll();
-    const int tonic = dokument->GetTonicPitchClass();
-    int64_t time = 0;
-    int previousTie = 0;
-    for (int i = 0; i < dokument->GetNotePauseCount(voice) && time < to; ++i) {
-        const CNotePause& element = dokument->GetNotePause(voice, i);
-        if (element.IsPlaceholder()) {
-            continue;
-        }
-        int step = 0;
-        element.GetAbsolutePitch(tonic, voice, &step, nullptr);
-        const int letter = static_cast<int>(FloorMod(step, 7)) + 1;
-        Note note;
-        note.SetFromSemitoneAndLetter(element.IsRest() ? Note::kRestSemitone : element.pitch, letter,
-                                      tonleiter, previousTie);
-        const int64_t length = std::max(element.length, 0);
-        if (time >= from && time < to) {
-            grid.Add(note);
-        }
-        note.held = 1;
-        for (int64_t u = std::max<int64_t>(time + 1, from); u < std::min<int64_t>(time + length, to); ++u) {
-            grid.Add(note);
-        }
-        previousTie = element.tie;
-        time += length;
-    }
-    Note rest;
-    rest.SetFromSemitone(Note::kRestSemitone, tonleiter.minor, 1);
-    while (grid.GetSize() < to - from) {
-        grid.Add(rest);
-    }
 }
 
 void Harmonieanalyse::FindTimePoints() {

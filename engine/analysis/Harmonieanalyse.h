@@ -54,8 +54,6 @@ public:
     std::vector<int> taktgewichte; ///< beat weights of one bar, alive only while the constructor runs
 
 private:
-    /// Fills the grid of `voice` for [from, to), padding with held rests.
-    void ReadGrid(int voice, int from, int to);
     /// Appends every grid index at which some voice begins a note or rest, with an empty harmony.
     void FindTimePoints();
     /// Keeps, per harmonic-rhythm step, the best-weighted recognised chord of the step.

@@ -6,19 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-/// The onset of symbol n over all voices; values below 1 count as 0.
-int SymbolOnset(const CVarnelDoc& doc, int n) {
-    int line = 0;
-    int x = 0;
-    int level = 0;
-    doc.GetFunktionLayout(n, line, x, level);
-    return std::max(doc.GetTimeAtLayout(line, x), 0);
-}
-
-} // namespace
-
 void Harmonieanalyse::WriteFunktionen() {
     if (dokument == nullptr) {
         return;

@@ -138,12 +138,14 @@ public:
     std::string stil;                   ///< name of the harmonisation style
     int schema = 0;                     ///< chord schema: 0 baroque, 1 romantic, 2 classical, 3 jazz
 
+protected:
+    /// Fills the grid of `voice` for [from, to), padding with held rests; counts the melody's fermatas.
+    void ReadVoice(int voice, int from, int to);
+
 private:
     // The steps of `Extract` (SatzkontextExtract.cpp).
     void ReadTimePoints();
     void ClampSection(int requestedStart, int requestedEnd);
-    /// Fills the grid of `voice` for [from, to), padding with held rests.
-    void ReadVoice(int voice, int from, int to);
     void BuildPhrasen();
     /// Appends a phrase start that lies after the last one and before the score length.
     void AddPhraseStart(int64_t time);
@@ -181,3 +183,7 @@ private:
 
     ExtractResult extractResult_ = ExtractResult::kNoDocument;
 };
+
+/// The onset of symbol n over all voices, taken at the symbol's layout position; values below 1 count
+/// as 0 (SatzkontextFunktionen.cpp).
+int SymbolOnset(const CVarnelDoc& doc, int n);

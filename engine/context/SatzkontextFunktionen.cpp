@@ -17,15 +17,6 @@ void LayOut(CVarnelDoc& doc) {
     }
 }
 
-/// The onset of symbol n over all voices; values below 1 count as 0.
-int SymbolOnset(const CVarnelDoc& doc, int n) {
-    int line = 0;
-    int x = 0;
-    int level = 0;
-    doc.GetFunktionLayout(n, line, x, level);
-    return std::max(doc.GetTimeAtLayout(line, x), 0);
-}
-
 int SymbolKeyIndex(const CVarnelDoc& doc, int n) {
     return doc.GetFunktionKey(n).GetIndex();
 }
@@ -70,6 +61,14 @@ void RestoreKeyAfter(CVarnelDoc& doc, int n) {
 }
 
 } // namespace
+
+int SymbolOnset(const CVarnelDoc& doc, int n) {
+    int line = 0;
+    int x = 0;
+    int level = 0;
+    doc.GetFunktionLayout(n, line, x, level);
+    return std::max(doc.GetTimeAtLayout(line, x), 0);
+}
 
 bool Satzkontext::RemoveFunktionen(int from, int to) {
     if (dokument == nullptr) {
