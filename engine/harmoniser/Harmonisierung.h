@@ -1,0 +1,34 @@
+// The harmoniser: one harmony for every harmony time point of a section, from cadences, chord
+// statistics or the style's harmony networks.
+#pragma once
+
+#include "model/options/KompPar.h"
+
+#include "engine/cadences/Kadenz.h"
+
+class ChordprobModel;
+class Kadenzliste;
+class Netz;
+class Satzkontext;
+
+/// Chooses the harmonies of the time points in [from, to) of a working context and stores them in the
+/// context's `harmonien` and `parameter`; the voices are not changed. Where the melody from a time point
+/// on fits cadences of the database, one of them (or none) is drawn at random and its harmonies cover
+/// the time points it spans; elsewhere the chord statistics choose (when `model` holds chords),
+/// otherwise the three harmony networks `nets[0]` (function), `nets[1]` (inversion) and `nets[2]`
+/// (added tone). The constructor does the whole run; the object observes the context, the networks, the
+/// model and the database and owns nothing. The random generator is seeded with 0 in test mode, so a
+/// run in test mode is repeatable.
+class Harmonisierung {
+public:
+    Harmonisierung(Satzkontext* context, const KompPar& options, Netz* nets, ChordprobModel& model,
+                   Kadenzliste& cadences, int from, int to);
+
+    /// The melody pattern from `time` on: `count` samples every `step` units, with the position of the
+    /// phrase end's last struck note; `lastPhrase` tells whether that phrase ends with the melody's last
+    /// fermata (or no fermata lies in the window).
+    void BuildTonmuster(int time, int count, int step, Tonmuster& pattern, int& lastPhrase) const;
+
+private:
+    Satzkontext* kontext_ = nullptr;
+};
