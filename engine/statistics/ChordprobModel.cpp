@@ -285,6 +285,9 @@ const std::string* ChordprobModel::FindName(const Harmonie& harmonie) const {
     Harmonie key = harmonie;
     key.zeit = 0;
     key.tonartindex = 0;
+    // The file's chords carry schema entry 0; the harmoniser sets the entry of the piece's chord schema
+    // after each prediction, and the chord must still be known by its name as a later context.
+    key.schemaeintrag = 0;
     const auto found = namen_.find(key);
     return found == namen_.end() ? nullptr : &found->second;
 }

@@ -95,7 +95,8 @@ public:
     const Chordprobliste* FindList(const std::string& context) const;
     /// The chord of a name; null when the file has no chord line for it.
     const Harmonie* FindChord(const std::string& name) const;
-    /// The name of a harmony (compared without time and key); null when it is no chord of the file.
+    /// The name of a harmony (compared without time, key and schema entry); null when it is no chord of the
+    /// file.
     const std::string* FindName(const Harmonie& harmonie) const;
 
 private:

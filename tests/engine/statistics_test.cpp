@@ -92,6 +92,11 @@ TEST_F(StatisticsTest, ChordsAreJazzHarmoniesThatCarryTheirTones) {
     EXPECT_EQ(five.ist_jazz, 1);
     EXPECT_EQ(five.jazz_base, 5);
     EXPECT_EQ(five.schemaeintrag, 0);
+    // A chord whose schema entry was set after the prediction is still known by its name.
+    Harmonie placed = five;
+    placed.schemaeintrag = 4;
+    ASSERT_NE(model_.FindName(placed), nullptr);
+    EXPECT_EQ(*model_.FindName(placed), "V");
     // The back-off cases below rest on these chord tones in C major.
     Harmonie two = *model_.FindChord("II");
     two.tonartindex = CMajor().GetIndex();

@@ -1,0 +1,45 @@
+// The chord statistics of "Pop style": an n-gram model of the chords of the pop progression list.
+#pragma once
+
+#include "tools/popstats/PopProgressionList.h"
+
+#include <filesystem>
+#include <string>
+
+/// How the statistics are made; the file header states these values.
+struct PopStatisticsSettings {
+    /// Longest context: the number of preceding chords a probability depends on.
+    static constexpr int kOrder = 2;
+    /// Added to every chord's count before the probabilities without context are taken, so a chord
+    /// that the list names rarely is still possible everywhere.
+    static constexpr double kUnigramPrior = 0.5;
+    /// Weight of the next shorter context's probabilities in every context's list (additive smoothing
+    /// towards the shorter context): a context heard seldom leans on it, one heard often on its own counts.
+    static constexpr double kContextPrior = 2.0;
+    /// Every scale degree must be a chord tone of at least this many chords of a mode; otherwise a
+    /// melody note on it would often fit no chord and the choice would fall back to the tonic.
+    static constexpr int kMinChordsPerDegree = 3;
+};
+
+/// Outcome of making the statistics text of one mode.
+struct PopStatisticsResult {
+    bool ok = false;
+    std::string message; ///< readable reason when not ok
+    std::string text;    ///< the statistics file's bytes when ok
+};
+
+/// Makes the statistics file of one mode (minor false: "Popstil_d.mm", true: "Popstil_m.mm") from
+/// the progressions of that mode. Fails with a message when a chord symbol is unknown, two symbols make
+/// the same harmony, a scale degree has too few chords, or the tonic is not the most probable chord.
+/// The same progressions always give the same bytes.
+PopStatisticsResult BuildPopStatistics(const std::vector<PopProgression>& progressions, bool minor);
+
+/// The whole tool: reads the progression list and writes "Popstil_d.mm" and "Popstil_m.mm" into the
+/// folder. False with a message when the list is faulty or a file cannot be written; `report` then
+/// names the fault, otherwise the files written.
+bool WritePopStatistics(const std::filesystem::path& listPath, const std::filesystem::path& folder,
+                        std::string& report);
+
+/// File names of the two statistics files of "Pop style".
+inline constexpr const char* kPopMajorStatisticsFile = "Popstil_d.mm";
+inline constexpr const char* kPopMinorStatisticsFile = "Popstil_m.mm";
