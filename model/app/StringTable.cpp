@@ -16,6 +16,7 @@ constexpr StringEntry kStrings[] = {
     {32804, "No Title"},
     {32884, "Soprano"},
     {32888, "Alto"},
+    {32895, "Network file %s cannot be loaded."},
     {32957, "Composer: "},
     {32958, "\r\nWork: "},
     {32959, "\r\nText line: "},

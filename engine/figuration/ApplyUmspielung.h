@@ -1,0 +1,24 @@
+// Passing, neighbour and suspension notes: the figuration of one harmony written into the note grids.
+#pragma once
+
+class Satzkontext;
+struct Note;
+
+/// Writes the figuration chosen for feature record `index` (its `Umspielungstyp` per voice) into the
+/// grids of every voice but the melody voice, between this harmony and the next. Nothing happens for
+/// the last record, when the harmony does not last exactly one harmonic-rhythm step or when the melody
+/// rests where the next harmony starts. A candidate note that makes a forbidden interval with another
+/// voice (`IsForbiddenPassingNote`) is not written; the next harmony's note then still starts anew.
+///
+/// Figuration types: 1 passing note down into a third up, 2 passing note up into a third down, 3 upper
+/// and 4 lower neighbour of a repeated note; the style named `ComposerStyleName` widens 1-4 and adds
+/// 5 (upper auxiliary on the beat), 6 and 7 (chromatic lower and upper approach) and 8 (anticipation).
+void ApplyUmspielung(Satzkontext& context, int index);
+
+/// True when `note` placed in `voice` at grid index `passingTime` makes a forbidden interval with another
+/// voice, judged against the notes at grid index `time`: a unison or second against it, or parallel
+/// unisons, seconds, tritones, fifths or sevenths (the composer style allows parallel major seconds and
+/// minor sevenths), or a diminished fifth into a perfect one. A voice that holds its pitch, a voice
+/// that rests, and a passing voice that keeps its pitch are not judged.
+bool IsForbiddenPassingNote(const Satzkontext& context, int voice, int time, const Note& note,
+                            int passingTime);

@@ -1,0 +1,311 @@
+// Passing notes, the figuration pass and the marks of voice-leading errors.
+#include "engine/context/Satzkontext.h"
+#include "engine/encoder/Musterkodierer.h"
+#include "engine/figuration/ApplyUmspielung.h"
+#include "engine/figuration/MarkStimmfuehrungsfehler.h"
+#include "engine/figuration/Umspielung.h"
+#include "engine/netz/Netz.h"
+#include "harmony/symbols/CFunktionStandard.h"
+#include "model/options/StyleNames.h"
+#include "tests/model/DocumentFixture.h"
+#include "tests/model/TestLayouter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStep = 12; // a quarter note: harmonic rhythm of four sixteenths
+constexpr int kRest = -1;
+
+Note NoteOf(int semitone, int held = 0) {
+    Note note;
+    note.SetFromSemitone(semitone, 0, held);
+    return note;
+}
+
+/// A C-major context of `steps` harmonies a quarter apart; voice v holds pitches[v][k] over step k
+/// (kRest for a rest), the melody is voice 0 (no application object).
+void FillContext(Satzkontext& context, const std::array<std::vector<int>, 4>& pitches) {
+    const int steps = static_cast<int>(pitches[0].size());
+    context.akkordschema.SetSchema(Akkordschema::kBaroque).Build(0);
+    context.schema = Akkordschema::kBaroque;
+    context.schritt = kStep;
+    context.start = 0;
+    context.laenge = steps * kStep;
+    context.ende = context.laenge;
+    for (int v = 0; v < 4; ++v) {
+        Notenliste& grid = context.stimmen[static_cast<std::size_t>(v)];
+        grid.RemoveAll();
+        for (int k = 0; k < steps; ++k) {
+            for (int u = 0; u < kStep; ++u) {
+                grid.Add(NoteOf(pitches[static_cast<std::size_t>(v)][static_cast<std::size_t>(k)],
+                                u == 0 ? 0 : 1));
+            }
+        }
+    }
+    context.parameter.RemoveAll();
+    context.harmonien.RemoveAll();
+    for (int k = 0; k < steps; ++k) {
+        Parameter record;
+        record.Harmonie.zeit = k * kStep;
+        record.Harmonie.schemaeintrag = 0;
+        record.Harmonie.zusatzton = Harmonie::kNoAddedTone;
+        for (int v = 0; v < 4; ++v) {
+            record.Choralton[static_cast<std::size_t>(v)] =
+                NoteOf(pitches[static_cast<std::size_t>(v)][static_cast<std::size_t>(k)]);
+        }
+        context.parameter.Add(record);
+        context.harmonien.Add(record.Harmonie);
+    }
+    context.phrasen.Add(0);
+    context.phrasen.Add(static_cast<uint32_t>(context.laenge));
+}
+
+int Semitone(const Satzkontext& context, int v, int g) {
+    return context.stimmen[static_cast<std::size_t>(v)][g].GetSemitone(context.tonleiter);
+}
+
+// Soprano holds C5; the alto rises C4 - E4, the tenor and bass hold G3 and C3.
+const std::array<std::vector<int>, 4> kRisingThird = {{{60, 60}, {48, 52}, {43, 43}, {36, 36}}};
+
+TEST(ApplyUmspielungTest, PassingNoteFillsTheThirdOnTheHalfStep) {
+    Satzkontext context;
+    FillContext(context, kRisingThird);
+    context.parameter[0].Umspielungstyp = {0, 1, 0, 0};
+    ApplyUmspielung(context, 0);
+
+    const Notenliste& alto = context.stimmen[1];
+    EXPECT_EQ(Semitone(context, 1, 5), 48);
+    EXPECT_EQ(Semitone(context, 1, 6), 50);
+    EXPECT_EQ(alto[6].held, 0);
+    for (int g = 7; g < kStep; ++g) {
+        EXPECT_EQ(Semitone(context, 1, g), 50) << g;
+        EXPECT_EQ(alto[g].held, 1) << g;
+    }
+    EXPECT_EQ(Semitone(context, 1, kStep), 52);
+    EXPECT_EQ(alto[kStep].held, 0);
+}
+
+TEST(ApplyUmspielungTest, HarmonyOfAnotherLengthOrLastHarmonyGetsNothing) {
+    Satzkontext context;
+    FillContext(context, kRisingThird);
+    context.parameter[0].Umspielungstyp = {0, 1, 0, 0};
+    context.schritt = 2 * kStep;
+    ApplyUmspielung(context, 0);
+    context.schritt = kStep;
+    ApplyUmspielung(context, 1);
+    for (int g = 0; g < kStep; ++g) {
+        EXPECT_EQ(Semitone(context, 1, g), 48) << g;
+    }
+}
+
+TEST(ApplyUmspielungTest, PassingNoteAMinorSecondFromAnotherVoiceIsSkipped) {
+    Satzkontext context;
+    FillContext(context, kRisingThird);
+    // The tenor moves from B3 to C#4 where the alto would pass through D4.
+    for (int g = 6; g < kStep; ++g) {
+        context.stimmen[2].SetAt(g, NoteOf(49, g == 6 ? 0 : 1));
+    }
+    context.stimmen[2].SetAt(0, NoteOf(47));
+    context.parameter[0].Umspielungstyp = {0, 1, 0, 0};
+    ApplyUmspielung(context, 0);
+
+    for (int g = 0; g < kStep; ++g) {
+        EXPECT_EQ(Semitone(context, 1, g), 48) << g;
+    }
+    EXPECT_EQ(context.stimmen[1][kStep].held, 0);
+}
+
+struct ForbiddenCase {
+    const char* name;
+    int otherBefore; // soprano at the harmony
+    int otherAtPassing;
+    bool forbidden;
+};
+
+TEST(IsForbiddenPassingNoteTest, IntervalsAgainstAMovingVoice) {
+    // The alto passes from C4 to D4 (at grid index 6), judged against the soprano at index 0.
+    const ForbiddenCase cases[] = {
+        {"minor second", 55, 51, true},
+        {"major second", 55, 52, true},
+        {"parallel fifths", 55, 57, true},
+        {"parallel octaves", 60, 62, true},
+        {"diminished to perfect fifth", 54, 57, true},
+        {"perfect to diminished fifth", 55, 56, false},
+        {"held fifth", 55, 55, false},
+        {"sixths", 57, 59, false},
+    };
+    for (const ForbiddenCase& c : cases) {
+        Satzkontext context;
+        FillContext(context, {{{c.otherBefore, 72}, {48, 52}, {43, 43}, {36, 36}}});
+        for (int g = 6; g < kStep; ++g) {
+            context.stimmen[0].SetAt(g, NoteOf(c.otherAtPassing, g == 6 ? 0 : 1));
+        }
+        EXPECT_EQ(IsForbiddenPassingNote(context, 1, 0, NoteOf(50), 6), c.forbidden) << c.name;
+    }
+}
+
+TEST(IsForbiddenPassingNoteTest, ComposerStyleAllowsParallelSecondsAndSevenths) {
+    Satzkontext context;
+    FillContext(context, {{{58, 72}, {48, 52}, {43, 43}, {36, 36}}});
+    for (int g = 6; g < kStep; ++g) {
+        context.stimmen[0].SetAt(g, NoteOf(60, g == 6 ? 0 : 1));
+    }
+    EXPECT_TRUE(IsForbiddenPassingNote(context, 1, 0, NoteOf(50), 6));
+    context.stil = std::string(ComposerStyleName);
+    EXPECT_FALSE(IsForbiddenPassingNote(context, 1, 0, NoteOf(50), 6));
+}
+
+/// A figuration net whose output always chooses type `type` for every voice but the melody.
+Netz AlwaysChoosing(const Satzkontext& context, int type) {
+    const int schema = context.akkordschema.GetSchema();
+    const int count = context.akkordschema.GetCount();
+    const int inputs = Musterkodierer::GetBreite(Musterkodierer::Rolle::kEingabeU, schema, count, 0);
+    const int outputs = Musterkodierer::GetBreite(Musterkodierer::Rolle::kAusgabeU, schema, count, 0);
+    Netz net;
+    const std::array<int, 2> sizes = {inputs, outputs};
+    EXPECT_EQ(net.create_layers(sizes), 0);
+    EXPECT_TRUE(net.connect_layers());
+    for (int o = 0; o < outputs; ++o) {
+        EXPECT_TRUE(net.connect_units(inputs + 1 + o, 0, o % 5 == type ? 5.0f : -5.0f));
+    }
+    net.SetStilIndex(0);
+    return net;
+}
+
+TEST(UmspielungTest, NetworkThatAlwaysPicksPassingNotesInsertsThem) {
+    Satzkontext context;
+    // The alto rises a third and the tenor falls one; soprano and bass hold.
+    FillContext(context, {{{60, 60, 60}, {48, 52, 52}, {45, 45, 41}, {36, 36, 36}}});
+    Netz down = AlwaysChoosing(context, 1);
+    Umspielung(&context, down, 0, 3 * kStep);
+    EXPECT_EQ(Semitone(context, 1, 6), 50);
+    EXPECT_EQ(Semitone(context, 2, kStep + 6), 45) << "a falling third needs type 2";
+
+    Netz up = AlwaysChoosing(context, 2);
+    Umspielung(&context, up, 0, 3 * kStep);
+    EXPECT_EQ(Semitone(context, 2, kStep + 6), 43);
+}
+
+TEST(UmspielungTest, NetworkOfNoStyleOrOutsideTheRangeChangesNothing) {
+    Satzkontext context;
+    FillContext(context, kRisingThird);
+    Netz net = AlwaysChoosing(context, 1);
+    Umspielung(&context, net, kStep, 2 * kStep);
+    EXPECT_EQ(Semitone(context, 1, 6), 48);
+    net.SetStilIndex(-1);
+    Umspielung(&context, net, 0, 2 * kStep);
+    EXPECT_EQ(Semitone(context, 1, 6), 48);
+    Umspielung(nullptr, net, 0, 2 * kStep);
+}
+
+TEST(UmspielungTest, ComposerStyleTiesRepeatedNotesButNotAtAPhraseStart) {
+    Satzkontext context;
+    FillContext(context, {{{60, 62, 64}, {48, 48, 48}, {43, 43, 43}, {36, 36, 36}}});
+    context.stil = std::string(ComposerStyleName);
+    context.phrasen.RemoveAll();
+    for (uint32_t t : {0u, 24u, 36u}) {
+        context.phrasen.Add(t);
+    }
+    Netz net = AlwaysChoosing(context, 0);
+    Umspielung(&context, net, 0, 3 * kStep);
+    EXPECT_EQ(context.stimmen[1][kStep].held, 1);
+    EXPECT_EQ(context.stimmen[1][2 * kStep].held, 0) << "a phrase starts here";
+    EXPECT_EQ(context.stimmen[0][kStep].held, 0) << "the melody stays";
+}
+
+class MarkStimmfuehrungsfehlerTest : public DocumentTest {
+protected:
+    MarkStimmfuehrungsfehlerTest() : scope_(&layouter_) {}
+
+    TestLayouter layouter_;
+    ScopedScoreLayouter scope_;
+};
+
+TEST_F(MarkStimmfuehrungsfehlerTest, TwoErrorsOnOneNoteGiveRedAndTwoLines) {
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < 2; ++k) {
+            AddNote(v, 0, 10, kStep);
+        }
+    }
+    Satzkontext context(doc.get());
+    FillContext(context, kRisingThird);
+    Akkordbewertung& rating = context.parameter[1].Akkordbewertung;
+    rating.fehler_erfassen = 1;
+    rating.Record(Stimmfuehrungsfehler::kError, Regel::kSpruenge, {Stimmfuehrungsbezug{0, 1}});
+    rating.Record(Stimmfuehrungsfehler::kWarning, Regel::kTerzverdopplung, {Stimmfuehrungsbezug{0, 1}});
+    rating.Record(Stimmfuehrungsfehler::kWarning, Regel::kStimmabstand, {Stimmfuehrungsbezug{1, 2}});
+    doc->SetNoteAnnotation(3, 0, "stale");
+
+    MarkStimmfuehrungsfehler(context);
+
+    std::string first;
+    std::string second;
+    std::string third;
+    rating.fehler[0].GetText(first, false);
+    rating.fehler[1].GetText(second, false);
+    rating.fehler[2].GetText(third, true);
+    EXPECT_EQ(static_cast<uint32_t>(doc->GetNoteColour(1, 1)), kStimmfuehrungsfehlerColour);
+    EXPECT_EQ(doc->GetNoteAnnotation(1, 1), first + "\n" + second);
+    // The reference to the chord before marks the tenor's note of the first harmony, in blue.
+    EXPECT_EQ(static_cast<uint32_t>(doc->GetNoteColour(2, 0)), kStimmfuehrungswarnungColour);
+    EXPECT_EQ(doc->GetNoteAnnotation(2, 0), third);
+    EXPECT_EQ(doc->GetNoteColour(1, 0), 0);
+    EXPECT_EQ(doc->GetNoteAnnotation(3, 0), "") << "old marks are cleared";
+}
+
+TEST_F(MarkStimmfuehrungsfehlerTest, ChoraleToneMissingFromTheGridMarksNothing) {
+    for (int v = 0; v < 4; ++v) {
+        AddNote(v, 0, 10, 2 * kStep);
+    }
+    Satzkontext context(doc.get());
+    FillContext(context, kRisingThird);
+    Akkordbewertung& rating = context.parameter[0].Akkordbewertung;
+    rating.fehler_erfassen = 1;
+    rating.Record(Stimmfuehrungsfehler::kError, Regel::kSpruenge, {Stimmfuehrungsbezug{0, 1}});
+    context.parameter[0].Choralton[1] = NoteOf(55);
+    MarkStimmfuehrungsfehler(context);
+    EXPECT_EQ(doc->GetNoteColour(1, 0), 0);
+    EXPECT_EQ(doc->GetNoteAnnotation(1, 0), "");
+}
+
+TEST_F(MarkStimmfuehrungsfehlerTest, ErrorOfTheWholeChordAnnotatesItsSymbol) {
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < 2; ++k) {
+            AddNote(v, 0, 10, kStep);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        auto symbol = std::make_unique<CFunktionStandard>();
+        symbol->function_type = 1;
+        doc->AppendFunktion(std::move(symbol));
+    }
+    Satzkontext context(doc.get());
+    FillContext(context, kRisingThird);
+    Akkordbewertung& rating = context.parameter[1].Akkordbewertung;
+    rating.fehler_erfassen = 1;
+    rating.Record(Stimmfuehrungsfehler::kWarning, Regel::kAkkordtoene, {Stimmfuehrungsbezug{0, 4}});
+    rating.Record(Stimmfuehrungsfehler::kError, Regel::kKorrektheit, {Stimmfuehrungsbezug{0, 4}});
+
+    MarkStimmfuehrungsfehler(context);
+
+    std::string first;
+    std::string second;
+    rating.fehler[0].GetText(first, false);
+    rating.fehler[1].GetText(second, false);
+    std::string text;
+    uint32_t colour = 0;
+    int kind = 0;
+    doc->GetFunktionAnnotation(1, text, &colour, &kind);
+    EXPECT_EQ(text, first + "\n" + second);
+    EXPECT_EQ(colour, kStimmfuehrungsfehlerColour);
+    EXPECT_EQ(kind, 2);
+    doc->GetFunktionAnnotation(0, text, nullptr, nullptr);
+    EXPECT_EQ(text, "");
+}
+
+} // namespace
