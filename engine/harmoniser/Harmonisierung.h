@@ -2,9 +2,10 @@
 // statistics or the style's harmony networks.
 #pragma once
 
+#include "engine/cadences/Kadenz.h"
 #include "model/options/KompPar.h"
 
-#include "engine/cadences/Kadenz.h"
+#include <cstdint>
 
 class ChordprobModel;
 class Kadenzliste;
@@ -23,6 +24,12 @@ class Harmonisierung {
 public:
     Harmonisierung(Satzkontext* context, const KompPar& options, Netz* nets, ChordprobModel& model,
                    Kadenzliste& cadences, int from, int to);
+    /// The same run with the random generator seeded with `seed`, whatever the run mode.
+    Harmonisierung(Satzkontext* context, const KompPar& options, Netz* nets, ChordprobModel& model,
+                   Kadenzliste& cadences, int from, int to, std::uint32_t seed);
+
+    /// The seed of a run: 0 in test mode, otherwise the current time in seconds.
+    static std::uint32_t RunSeed();
 
     /// The melody pattern from `time` on: `count` samples every `step` units, with the position of the
     /// phrase end's last struck note; `lastPhrase` tells whether that phrase ends with the melody's last

@@ -1,0 +1,148 @@
+// The harmoniser's entry points and the melody pattern a cadence is matched against.
+#include "engine/harmoniser/Harmonisierung.h"
+
+#include "engine/context/Satzkontext.h"
+#include "engine/harmoniser/HarmonisierungLauf.h"
+#include "model/app/CVarnelApp.h"
+#include "model/document/CVarnelDoc.h"
+#include "model/score/CNotePause.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+namespace {
+
+/// What the melody voice of a document holds around a pattern window.
+struct MelodyScan {
+    int fermatas = 0;        ///< elements with a fermata whose onset lies in the window
+    int64_t lastStruck = -1; ///< onset of the last struck note before the phrase end; -1 none
+};
+
+// A struck note begins a sound: no rest and not tied from the element before it (a tied continuation
+// reads as held in the note grid).
+MelodyScan ScanMelody(const CVarnelDoc& doc, int voice, int64_t windowStart, int64_t windowEnd,
+                      int64_t phraseEnd) {
+    MelodyScan scan;
+    int64_t time = 0;
+    int previousTie = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(voice); ++i) {
+        const CNotePause& element = doc.GetNotePause(voice, i);
+        if (element.IsPlaceholder()) {
+            continue;
+        }
+        if (time >= windowStart && time < windowEnd && element.fermata != 0) {
+            ++scan.fermatas;
+        }
+        if (time < phraseEnd && !element.IsRest() && previousTie == 0) {
+            scan.lastStruck = time;
+        }
+        previousTie = element.tie;
+        time += std::max(element.length, 0);
+    }
+    return scan;
+}
+
+// The melody grid's note at a time; a held rest outside the section.
+Note MelodyNoteAt(const Satzkontext& context, int voice, int64_t time) {
+    const Notenliste& grid = context.stimmen[static_cast<std::size_t>(voice)];
+    const int64_t g = time - context.start;
+    if (g < 0 || g >= grid.GetSize()) {
+        Note rest;
+        rest.held = 1;
+        return rest;
+    }
+    return grid[static_cast<int>(g)];
+}
+
+// The offset from `time` of the phrase end's last struck note, walking back one unit at a time from
+// one unit before the phrase end and stopping below 1.
+int64_t StruckOffsetInGrid(const Satzkontext& context, int voice, int64_t time, int64_t phraseEnd) {
+    int64_t offset = phraseEnd - time - 1;
+    while (offset >= 1) {
+        const Note note = MelodyNoteAt(context, voice, time + offset);
+        if (note.held == 0 && !note.IsRest()) {
+            break;
+        }
+        --offset;
+    }
+    return offset;
+}
+
+} // namespace
+
+Harmonisierung::Harmonisierung(Satzkontext* context, const KompPar& options, Netz* nets,
+                               ChordprobModel& model, Kadenzliste& cadences, int from, int to)
+    : Harmonisierung(context, options, nets, model, cadences, from, to, RunSeed()) {}
+
+Harmonisierung::Harmonisierung(Satzkontext* context, const KompPar& options, Netz* nets,
+                               ChordprobModel& model, Kadenzliste& cadences, int from, int to,
+                               std::uint32_t seed)
+    : kontext_(context) {
+    if (kontext_ == nullptr) {
+        return;
+    }
+    HarmonisierungLauf run(*this, *kontext_, options, nets, model, cadences, seed);
+    run.Run(from, to);
+}
+
+std::uint32_t Harmonisierung::RunSeed() {
+    const CVarnelApp* app = GetVarnelApp();
+    if (app != nullptr && app->IsTestMode()) {
+        return 0;
+    }
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+void Harmonisierung::BuildTonmuster(int time, int count, int step, Tonmuster& pattern,
+                                    int& lastPhrase) const {
+    pattern = Tonmuster{};
+    pattern.fermata = 0;
+    lastPhrase = 1;
+    const int voice = Satzkontext::GetMelodyVoice();
+    if (kontext_ == nullptr || voice < 0 || voice >= Satzkontext::kVoiceCount) {
+        return;
+    }
+    const Satzkontext& k = *kontext_;
+    step = std::max(step, 1);
+    count = std::max(count, 0);
+    const int64_t end =
+        std::min<int64_t>(static_cast<int64_t>(time) + int64_t{count} * step, k.melodielaenge);
+    // Pitch classes relative to the tonic, as the cadences' patterns hold them.
+    Tonleiter tonicC;
+    tonicC.minor = k.tonleiter.minor;
+    for (int64_t offset = 0; offset < end - time; offset += step) {
+        const Note note = MelodyNoteAt(k, voice, time + offset);
+        pattern.tones.push_back(note.IsRest() ? -1 : ((note.GetSemitone(tonicC) % 12) + 12) % 12);
+        pattern.marks.push_back(0);
+    }
+    if (end <= time) {
+        return;
+    }
+
+    int64_t phraseEnd = k.stuecklaenge;
+    MelodyScan scan;
+    if (k.dokument != nullptr) {
+        scan = ScanMelody(*k.dokument, voice, time, end, phraseEnd);
+    }
+    if (scan.fermatas > 0 && !k.phrasen.IsEmpty()) {
+        const int p = k.phrasen.FindPhrase(time);
+        if (p >= 0) {
+            phraseEnd = k.phrasen.GetAt(p + 1);
+            lastPhrase = p + 1 == k.fermaten ? 1 : 0;
+            scan = ScanMelody(*k.dokument, voice, time, end, phraseEnd);
+        }
+    }
+    int64_t offset = phraseEnd - time - 1;
+    if (offset >= 1) {
+        if (k.dokument != nullptr) {
+            offset = scan.lastStruck - time >= 1 ? scan.lastStruck - time : 0;
+        } else {
+            offset = StruckOffsetInGrid(k, voice, time, phraseEnd);
+        }
+    }
+    const int64_t position = offset / step;
+    const bool outside = position < 0 || position > static_cast<int64_t>(pattern.tones.size());
+    pattern.fermata = outside ? -1 : static_cast<int>(position);
+}

@@ -1,0 +1,99 @@
+// Writing a drawn cadence into a harmonisation run: its harmonies, scaled to the harmonic rhythm and
+// written in the key the match transposed it to.
+#include "engine/cadences/Kadenzliste.h"
+#include "engine/context/Satzkontext.h"
+#include "engine/harmoniser/HarmonisierungLauf.h"
+
+#include <algorithm>
+#include <cstdint>
+
+Tonleiter HarmonisierungLauf::TransposedKey(const Kadenz& cadence, int transposition) const {
+    Tonleiter key = cadence.key;
+    key.tonic = static_cast<int8_t>(((k_.tonleiter.tonic + transposition) % 12 + 12) % 12);
+    key.ComputeSignature();
+    return key;
+}
+
+Harmonie HarmonisierungLauf::PrecedingHarmony(int i) const {
+    const Harmoniefolge& H = k_.harmonien;
+    if (ins_ > 0 && !H.IsEmpty()) {
+        return H.GetAt(ins_ - 1);
+    }
+    return k_.parameter.GetAt(i - 1).Harmonie;
+}
+
+void HarmonisierungLauf::CoverTimePoints(int k0, int k1, const Harmonie& h) {
+    for (int k = std::max(k0, base_); k < k1; ++k) {
+        if (k - base_ >= k_.parameter.GetSize()) {
+            return;
+        }
+        Harmonie& target = k_.parameter[k - base_].Harmonie;
+        target = h;
+        target.zeit = static_cast<int>(k_.zeitpunkte.GetAt(k));
+    }
+}
+
+std::size_t HarmonisierungLauf::FirstRowFrom(const Kadenz& cadence, int start, int64_t& offset) const {
+    const int64_t startUnits = ScaledUnits(start);
+    int64_t acc = 0;
+    for (std::size_t r = 0; r < cadence.harmonien.size(); ++r) {
+        if (acc >= startUnits) {
+            offset = acc - startUnits;
+            return r;
+        }
+        acc += ScaledUnits(cadence.harmonien[r].duration);
+    }
+    return cadence.harmonien.size();
+}
+
+int HarmonisierungLauf::InsertCadence(int i, int t, const Kadmatch& match) {
+    const Kadenz& cadence = cadences_.kadenzen[static_cast<std::size_t>(match.kadenz)];
+    const int keyIndex = TransposedKey(cadence, match.transposition).GetIndex();
+    const auto& rows = cadence.harmonien;
+
+    int64_t offset = 0;
+    std::size_t row = FirstRowFrom(cadence, match.start, offset);
+    if (row == rows.size()) {
+        return -1;
+    }
+    int64_t pos = t + offset;
+    if (pos >= to_) {
+        return -1;
+    }
+    const int end = base_ + last_;
+    int k0 = std::min(FirstTimePointFrom(pos), end);
+
+    // Time points before the first written harmony keep the harmony in force before the cadence.
+    Harmonie current = PrecedingHarmony(i);
+    CoverTimePoints(base_ + i, k0, current);
+    int64_t acc = 0;
+    for (; row < rows.size() && pos < to_; ++row) {
+        const KadenzHarmonie& line = rows[row];
+        if (line.CarriesHarmony()) {
+            Harmonie symbol = line.harmonie;
+            symbol.tonartindex = keyIndex;
+            Harmonie written;
+            written.zeit = static_cast<int>(pos);
+            if (written.SetFromFunktion(k_.akkordschema, k_.tonleiter, symbol)) {
+                written.kadenz_nr = match.kadenz;
+                written.kadenz_wert1 = match.start;
+                written.kadenz_wert2 = match.transposition;
+                ins_ = std::clamp(ins_, 0, k_.harmonien.GetSize());
+                k_.harmonien.InsertAt(ins_, written);
+                ++ins_;
+                current = written;
+            }
+        }
+        acc += ScaledUnits(line.duration);
+        pos = t + offset + acc;
+        const int k1 = std::min(FirstTimePointFrom(pos), end);
+        CoverTimePoints(k0, k1, current);
+        k0 = std::max(k0, k1);
+    }
+    // A cadence of no length still covers its own time point, so the walk always moves on.
+    if (k0 <= base_ + i) {
+        CoverTimePoints(base_ + i, base_ + i + 1, current);
+        k0 = base_ + i + 1;
+    }
+    return k0 - base_;
+}
