@@ -107,6 +107,9 @@ public:
     /// Writes the grids into the document voices over [from, to); `keepVoice` is the melody voice whose
     /// notes are only re-spelled and re-split, or -1 when every voice is rewritten.
     void WriteVoicesToDocument(int from, int to, signed char keepVoice, Tonleiter key);
+    /// WriteVoicesToDocument in the context's own key, so that the grids' scale steps are read in the
+    /// key they were built in; a melody voice 0-3 is kept, any other value rewrites all four voices.
+    void WriteVoices(int from, int to, int melodyVoice);
 
     // ---- The context's fields, in the order of the record ----
 

@@ -448,3 +448,8 @@ void Satzkontext::WriteVoicesToDocument(int from, int to, signed char keepVoice,
     VoiceWriteBack run(*this, from, to, keepVoice, key);
     run.Run();
 }
+
+void Satzkontext::WriteVoices(int from, int to, int melodyVoice) {
+    const bool keep = melodyVoice >= 0 && melodyVoice < kVoiceCount;
+    WriteVoicesToDocument(from, to, static_cast<signed char>(keep ? melodyVoice : -1), tonleiter);
+}

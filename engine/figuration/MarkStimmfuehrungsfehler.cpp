@@ -77,8 +77,8 @@ void MarkNote(Satzkontext& context, const MarkPlace& place, int voice, const std
         if (element < 0 || element >= doc.GetNotePauseCount(voice)) {
             return;
         }
-        if (static_cast<uint32_t>(doc.GetNoteColour(voice, element)) != kStimmfuehrungsfehlerColour) {
-            doc.SetNoteColour(voice, element, static_cast<int>(colour));
+        if (doc.GetNoteColour(voice, element) != NoteColourOf(kStimmfuehrungsfehlerColour)) {
+            doc.SetNoteColour(voice, element, NoteColourOf(colour));
         }
         doc.SetNoteAnnotation(voice, element, AddLine(doc.GetNoteAnnotation(voice, element), text));
         return;

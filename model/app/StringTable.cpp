@@ -13,7 +13,9 @@ struct StringEntry {
 
 // Sorted by id; new texts are added in their place.
 constexpr StringEntry kStrings[] = {
+    {160, "No fermata set!  This can impair the quality of the harmonization. Continue anyway?"},
     {32804, "No Title"},
+    {32866, "Exposition"},
     {32884, "Soprano"},
     {32888, "Alto"},
     {32895, "Network file %s cannot be loaded."},
@@ -37,6 +39,8 @@ constexpr StringEntry kStrings[] = {
     {33031, "Minor network for style %s cannot be loaded. "
             "Check whether the appropriate networks were trained."},
     {33041, "Bass"},
+    {33074, "Musical development"},
+    {33075, "Coda"},
     {33076, "The major networks of style %s could not be loaded. Other networks are used instead."},
     {33077, "The minor networks of style %s could not be loaded. Other networks are used instead."},
     {33247, "Tenor"},

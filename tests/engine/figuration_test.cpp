@@ -249,10 +249,10 @@ TEST_F(MarkStimmfuehrungsfehlerTest, TwoErrorsOnOneNoteGiveRedAndTwoLines) {
     rating.fehler[0].GetText(first, false);
     rating.fehler[1].GetText(second, false);
     rating.fehler[2].GetText(third, true);
-    EXPECT_EQ(static_cast<uint32_t>(doc->GetNoteColour(1, 1)), kStimmfuehrungsfehlerColour);
+    EXPECT_EQ(doc->GetNoteColour(1, 1), 0xFF0000);
     EXPECT_EQ(doc->GetNoteAnnotation(1, 1), first + "\n" + second);
     // The reference to the chord before marks the tenor's note of the first harmony, in blue.
-    EXPECT_EQ(static_cast<uint32_t>(doc->GetNoteColour(2, 0)), kStimmfuehrungswarnungColour);
+    EXPECT_EQ(doc->GetNoteColour(2, 0), 0x0000FF);
     EXPECT_EQ(doc->GetNoteAnnotation(2, 0), third);
     EXPECT_EQ(doc->GetNoteColour(1, 0), 0);
     EXPECT_EQ(doc->GetNoteAnnotation(3, 0), "") << "old marks are cleared";

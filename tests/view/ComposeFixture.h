@@ -1,0 +1,132 @@
+// Test fixture for the compose commands: a document with a laid-out melody, a "Pop style" catalogue over
+// the test statistics, the test cadences and a scripted view.
+#pragma once
+
+#include "engine/cadences/Kadenzliste.h"
+#include "engine/styleprep/PrepareStil.h"
+#include "model/options/StyleNames.h"
+#include "model/score/CTaktstrich.h"
+#include "styles/Stilliste.h"
+#include "tests/model/DocumentFixture.h"
+#include "tests/model/TestLayouter.h"
+#include "view/compose/ComposeServices.h"
+#include "view/compose/ComposeUi.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// A view whose marking, caret and dialog answers the test sets, and which counts what it was asked.
+class ScriptedComposeUi : public ComposeUi {
+public:
+    ComposeMarking GetMarking() const override { return marking; }
+    ComposeCaret GetCaret() const override { return caret; }
+    void SetWaitCursor() override { waitCursor = true; }
+    void SetArrowCursor() override { waitCursor = false; }
+    void RepaintScore(CVarnelDoc& doc) override { layouter.LayoutScore(doc); }
+    void UpdateAfterEdit(CVarnelDoc& doc) override { layouter.LayoutScore(doc); }
+    std::optional<KomposAnswer> ShowKompos(int kind, const KomposAnswer& proposal) override {
+        komposKind = kind;
+        komposProposal = proposal;
+        if (!komposOk) {
+            return std::nullopt;
+        }
+        return komposAnswer ? *komposAnswer : proposal;
+    }
+    std::optional<GbKomposAnswer> ShowGbKompos(const GbKomposAnswer& proposal) override {
+        if (!gbAnswer) {
+            return proposal;
+        }
+        return gbAnswer;
+    }
+    FermateAnswer ShowFermate(const char* text) override {
+        ++fermateShown;
+        fermateText = text;
+        return fermateAnswer;
+    }
+
+    ComposeMarking marking;
+    ComposeCaret caret;
+    bool komposOk = true;
+    std::optional<KomposAnswer> komposAnswer; ///< the proposal when unset
+    std::optional<GbKomposAnswer> gbAnswer;   ///< the proposal when unset
+    FermateAnswer fermateAnswer;
+    int komposKind = -1;
+    KomposAnswer komposProposal;
+    int fermateShown = 0;
+    std::string fermateText;
+    bool waitCursor = false;
+    TestLayouter layouter;
+};
+
+/// One melody note: staff line (15 = C), length in 1/48 units, fermata.
+struct MelodyNote {
+    int line;
+    int length;
+    bool fermata = false;
+};
+
+/// The application in test mode, a new document, "Pop style" over the fixture statistics and the
+/// fixture cadences.
+class ComposeTest : public DocumentTest {
+protected:
+    ComposeTest() : scope_(&ui_.layouter) {
+        app_.SetTestMode(true);
+        const std::string folder = std::string(VARNEL_TEST_DATA_DIR) + "/compose_data/";
+        stilliste_.SetNetworksFolder(folder);
+        StilEintrag pop;
+        pop.name = std::string(kPopStyleName);
+        pop.akkordschema = 3;
+        pop.files[StilEintrag::MarkovSlot(0)] = "pop_dur.txt";
+        pop.files[StilEintrag::MarkovSlot(1)] = "pop_moll.txt";
+        stilliste_.AddStil(pop);
+        cadencesLoaded_ = kadenzliste_.Load(folder + "Kadenz.txt");
+        // The prepared style is process-wide: every test loads its own files.
+        ForgetPreparedStil();
+    }
+    ~ComposeTest() override { ForgetPreparedStil(); }
+
+    /// Appends the notes to voice v, bar lines every 4/4 bar and a final one, computes the pitches and
+    /// lays the score out.
+    void AddMelody(const std::vector<MelodyNote>& notes, int v = 0) {
+        doc->SetBusy(true);
+        int length = 0;
+        for (const MelodyNote& note : notes) {
+            doc->InsertNote(v, doc->GetNotePauseCount(v), 0, 0, note.line, note.length, note.fermata, 0);
+            length += note.length;
+        }
+        for (int t = 48; t < length; t += 48) {
+            doc->InsertTaktstrich(static_cast<unsigned>(t), CTaktstrich::kPlain, false);
+        }
+        doc->InsertTaktstrich(static_cast<unsigned>(length), CTaktstrich::kFinal, false);
+        doc->SetBusy(false);
+        doc->ApplyAccidentals(0);
+        ui_.layouter.LayoutScore(*doc);
+    }
+
+    /// Four bars in C major, quarters with a half note under each of the two fermatas:
+    /// C D E C | E F G. | G A G F | E D C.
+    void AddTwoPhraseMelody() {
+        AddMelody({{15, 12},
+                   {16, 12},
+                   {17, 12},
+                   {15, 12},
+                   {17, 12},
+                   {18, 12},
+                   {19, 24, true},
+                   {19, 12},
+                   {20, 12},
+                   {19, 12},
+                   {18, 12},
+                   {17, 12},
+                   {16, 12},
+                   {15, 24, true}});
+    }
+
+    ScriptedComposeUi ui_;
+    ScopedScoreLayouter scope_;
+    Stilliste stilliste_;
+    Kadenzliste kadenzliste_;
+    bool cadencesLoaded_ = false;
+    ComposeServices services_{stilliste_, kadenzliste_};
+};

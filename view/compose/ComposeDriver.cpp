@@ -1,0 +1,322 @@
+// The compose commands of the score view without window: harmonise, realise chords, score and the
+// figured-bass realisation.
+#include "view/compose/ComposeDriver.h"
+
+#include "engine/cadences/Kadenzliste.h"
+#include "engine/context/Satzkontext.h"
+#include "engine/harmoniser/Harmonisierung.h"
+#include "engine/search/Akkordaussetzung.h"
+#include "engine/statistics/ChordprobModel.h"
+#include "engine/styleprep/PrepareStil.h"
+#include "engine/styleprep/StilNetze.h"
+#include "model/app/CVarnelApp.h"
+#include "model/app/MessageBox.h"
+#include "model/document/CVarnelDoc.h"
+#include "styles/Stilliste.h"
+#include "view/compose/ComposeFrame.h"
+#include "view/compose/ComposeServices.h"
+
+namespace {
+
+constexpr int kBassVoice = 3;
+
+/// The one undo snapshot of a command and the busy mark after it, so that the document operations of
+/// the write-back take no snapshots of their own; the mark is cleared when the object goes, on every
+/// way out.
+class BusyMark {
+public:
+    BusyMark(CVarnelDoc& doc, int undoCode) : doc_(doc) {
+        doc_.PushUndo(undoCode);
+        doc_.SetBusy(true);
+    }
+    ~BusyMark() { doc_.SetBusy(false); }
+    BusyMark(const BusyMark&) = delete;
+    BusyMark& operator=(const BusyMark&) = delete;
+
+private:
+    CVarnelDoc& doc_;
+};
+
+void ShowNoChordMessage() {
+    ShowMessageBoxId(Akkordaussetzung::kNoChordMessageId, kMbOk | kMbIconExclamation, 0);
+}
+
+} // namespace
+
+ComposeDriver::ComposeDriver(CVarnelDoc& doc, ComposeServices& services, ComposeUi& ui)
+    : doc_(doc), services_(services), ui_(ui) {}
+
+int ComposeDriver::Mode() const {
+    return doc_.IsMinor() ? 1 : 0;
+}
+
+bool ComposeDriver::PrepareStyle() {
+    return PrepareStil(services_.stilliste, doc_.GetKompPar(), doc_.IsMinor()) != 0;
+}
+
+int ComposeDriver::LoadedSchema() const {
+    const Stilliste& styles = services_.stilliste;
+    return styles.IsEmpty() ? 0 : styles.GetAt(GetLoadedStilIndex(Mode())).akkordschema;
+}
+
+int ComposeDriver::KompParSchema() const {
+    const Stilliste& styles = services_.stilliste;
+    // GetAt clamps: a style missing from the catalogue reads the first entry.
+    return styles.IsEmpty() ? 0 : styles.GetAt(styles.FindStil(doc_.GetKompPar().style)).akkordschema;
+}
+
+void ComposeDriver::SetMelodyVoice(int voice) const {
+    if (CVarnelApp* app = GetVarnelApp();
+        app != nullptr && voice >= 0 && voice <= CVarnelApp::kNoMelodyVoice) {
+        app->SetMelodyVoice(static_cast<std::uint8_t>(voice));
+    }
+}
+
+int ComposeDriver::GetMelodyVoice() const {
+    const CVarnelApp* app = GetVarnelApp();
+    return app != nullptr ? app->GetMelodyVoice() : 0;
+}
+
+int ComposeDriver::ProposedRangeMode(int& firstVoice) const {
+    int lastVoice = -1;
+    GetMarkedVoices(ui_.GetMarking().mask, firstVoice, lastVoice);
+    return firstVoice == -1 ? kRangeAll : kRangeMarking;
+}
+
+int ComposeDriver::OpenContext(int start, int end, int schema, bool askPhrasing,
+                               std::unique_ptr<Satzkontext>& context) {
+    context = std::make_unique<Satzkontext>(&doc_, doc_.GetKompPar(), doc_.GetVarPar(), start, end, schema,
+                                            Satzkontext::kModusCompose);
+    int result = kComposeDone;
+    if (context->GetExtractResult() != Satzkontext::ExtractResult::kOk) {
+        result = kComposeNoChord;
+    } else if (askPhrasing &&
+               AskPhrasing(doc_, services_, ui_, context->fermatenphrasen, context->taktart) == 0) {
+        result = kComposeRefused;
+    }
+    if (result != kComposeDone) {
+        context.reset();
+        ui_.SetArrowCursor();
+        return result;
+    }
+    ui_.SetWaitCursor();
+    return kComposeDone;
+}
+
+std::unique_ptr<Harmonisierung> ComposeDriver::Harmonise(Satzkontext& context, int start, int end) const {
+    // The networks and the statistics of the document's mode: the key's minor flag chooses them.
+    const int mode = Mode();
+    return std::make_unique<Harmonisierung>(&context, doc_.GetKompPar(), &GetStilNetz(mode, 0),
+                                            GetChordprobModel(mode), services_.kadenzliste, start, end);
+}
+
+int ComposeDriver::OnHarmonisieren() {
+    ui_.SetWaitCursor();
+    if (!PrepareStyle()) {
+        ui_.SetArrowCursor();
+        return kComposeNoStyle;
+    }
+    int firstVoice = -1;
+    const int rangeMode = ProposedRangeMode(firstVoice);
+    const KomposAnswer proposal{rangeMode,
+                                ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice), false};
+    const std::optional<KomposAnswer> answer = ui_.ShowKompos(ComposeUi::kKindHarmonize, proposal);
+    if (!answer) {
+        ui_.SetArrowCursor();
+        return kComposeCancelled;
+    }
+    // The dialog's options button may have changed the style.
+    if (!PrepareStyle()) {
+        ui_.SetArrowCursor();
+        return kComposeNoStyle;
+    }
+    const int schema = LoadedSchema();
+    SetMelodyVoice(answer->melodyVoice);
+    int start = 0;
+    int end = 0;
+    GetComposeRange(doc_, ui_, answer->rangeMode, firstVoice, GetMelodyVoice(), start, end);
+
+    BusyMark busy(doc_, CVarnelDoc::kUndoHarmonization);
+    std::unique_ptr<Satzkontext> context;
+    if (const int opened = OpenContext(start, end, schema, true, context); opened != kComposeDone) {
+        return opened;
+    }
+    std::unique_ptr<Harmonisierung> harmoniser = Harmonise(*context, start, end);
+
+    context->RemoveFunktionen(start, end);
+    context->WriteFunktionen(start, end);
+    ui_.RepaintScore(doc_);
+    doc_.TrimFunktionen(false);
+    AddKadenzAnnotations(doc_, services_.kadenzliste, context->kadinfos);
+
+    harmoniser.reset();
+    context.reset();
+    ui_.RepaintScore(doc_);
+    ui_.SetArrowCursor();
+    return kComposeDone;
+}
+
+int ComposeDriver::OnAussetzen() {
+    int firstVoice = -1;
+    const int rangeMode = ProposedRangeMode(firstVoice);
+    const int proposedVoice = ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice);
+    SetMelodyVoice(proposedVoice);
+    int start = 0;
+    int end = 0;
+    GetComposeRange(doc_, ui_, rangeMode, firstVoice, proposedVoice, start, end);
+    const KomposAnswer proposal{rangeMode, proposedVoice, !HasFunktionenInRange(doc_, start, end)};
+    const std::optional<KomposAnswer> answer = ui_.ShowKompos(ComposeUi::kKindRealise, proposal);
+    if (!answer) {
+        return kComposeCancelled;
+    }
+    ui_.SetWaitCursor();
+    int schema = 0;
+    if (answer->harmonizeAgain) {
+        if (!PrepareStyle()) {
+            ui_.SetArrowCursor();
+            return kComposeNoStyle;
+        }
+        schema = LoadedSchema();
+    } else {
+        schema = KompParSchema();
+    }
+    // "None" still needs a voice that sets the range and gets the volume raise: the proposal.
+    const bool noMelody = answer->melodyVoice == CVarnelApp::kNoMelodyVoice;
+    SetMelodyVoice(noMelody ? proposedVoice : answer->melodyVoice);
+    RaiseMelodyVolume(doc_);
+    GetComposeRange(doc_, ui_, answer->rangeMode, firstVoice, GetMelodyVoice(), start, end);
+
+    BusyMark busy(doc_, CVarnelDoc::kUndoRealizeChords);
+    std::unique_ptr<Satzkontext> context;
+    if (const int opened = OpenContext(start, end, schema, true, context); opened != kComposeDone) {
+        return opened;
+    }
+    std::unique_ptr<Harmonisierung> harmoniser;
+    if (answer->harmonizeAgain) {
+        harmoniser = Harmonise(*context, start, end);
+    }
+    context->BuildParameters(start);
+    // With "None" every voice is set from the harmonies.
+    SetMelodyVoice(answer->melodyVoice);
+    const KompPar& komp = doc_.GetKompPar();
+    // The running constructor shows "No chord could be determined" itself and the partial result is
+    // written back.
+    auto realisation = std::make_unique<Akkordaussetzung>(context.get(), komp, doc_.GetTonsatzAmbitus(),
+                                                          start, end, komp.nr_of_voices, false);
+
+    context->WriteChordTones(start, end);
+    context->RemoveFunktionen(start, end);
+    context->WriteVoices(start, end, GetMelodyVoice());
+    ui_.UpdateAfterEdit(doc_);
+    context->WriteFunktionen(start, end);
+    ui_.RepaintScore(doc_);
+    doc_.TrimFunktionen(false);
+
+    realisation.reset();
+    harmoniser.reset();
+    context.reset();
+    ui_.UpdateAfterEdit(doc_);
+    ui_.SetArrowCursor();
+    return kComposeDone;
+}
+
+int ComposeDriver::OnTonsatz() {
+    const int melodyVoice = ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice);
+    int start = 0;
+    int end = 0;
+    GetComposeRange(doc_, ui_, kRangeAll, -1, melodyVoice, start, end);
+    const int result = OnTonsatzKomponieren(melodyVoice, start, end);
+    ui_.UpdateAfterEdit(doc_);
+    return result;
+}
+
+int ComposeDriver::OnTonsatzKomponieren(int melodyVoice, int start, int end) {
+    ui_.SetWaitCursor();
+    if (!PrepareStyle()) {
+        ui_.SetArrowCursor();
+        return kComposeNoStyle;
+    }
+    const int schema = LoadedSchema();
+    SetMelodyVoice(melodyVoice);
+    RaiseMelodyVolume(doc_);
+
+    BusyMark busy(doc_, CVarnelDoc::kUndoCompose);
+    std::unique_ptr<Satzkontext> context;
+    if (const int opened = OpenContext(start, end, schema, true, context); opened != kComposeDone) {
+        return opened;
+    }
+    std::unique_ptr<Harmonisierung> harmoniser = Harmonise(*context, start, end);
+    context->BuildParameters(start);
+
+    const KompPar& komp = doc_.GetKompPar();
+    auto realisation = std::make_unique<Akkordaussetzung>();
+    if (realisation->Realise(context.get(), komp, doc_.GetTonsatzAmbitus(), start, end, komp.nr_of_voices,
+                             false) != 0) {
+        ShowNoChordMessage();
+        ui_.SetArrowCursor();
+        return kComposeNoChord;
+    }
+    context->WriteChordTones(start, end);
+    context->ComputeMotionFeatures(start);
+
+    // The figuration pass (passing and neighbour notes from the figuration network of the document's
+    // mode) runs here on the context, over [start, end), once it exists.
+
+    context->RemoveFunktionen(start, end);
+    context->WriteVoices(start, end, GetMelodyVoice());
+    doc_.ApplyAccidentals(0);
+    doc_.AddFunktionenForOnsets();
+    context->WriteFunktionen(start, end);
+    doc_.AddFunktionenForOnsets();
+    doc_.TrimFunktionen(false);
+    AddKadenzAnnotations(doc_, services_.kadenzliste, context->kadinfos);
+
+    realisation.reset();
+    harmoniser.reset();
+    context.reset();
+    ui_.SetArrowCursor();
+    return kComposeDone;
+}
+
+int ComposeDriver::OnGeneralbass() {
+    int firstVoice = -1;
+    const GbKomposAnswer proposal{ProposedRangeMode(firstVoice), false};
+    int start = 0;
+    int end = 0;
+    GetComposeRange(doc_, ui_, proposal.rangeMode, firstVoice, GetMelodyVoice(), start, end);
+    const std::optional<GbKomposAnswer> answer = ui_.ShowGbKompos(proposal);
+    if (!answer) {
+        return kComposeCancelled;
+    }
+    ui_.SetWaitCursor();
+    const int schema = KompParSchema();
+    // The bass stays as written.
+    SetMelodyVoice(kBassVoice);
+    GetComposeRange(doc_, ui_, answer->rangeMode, firstVoice, kBassVoice, start, end);
+
+    BusyMark busy(doc_, CVarnelDoc::kUndoRealizeChords);
+    std::unique_ptr<Satzkontext> context;
+    if (const int opened = OpenContext(start, end, schema, false, context); opened != kComposeDone) {
+        return opened;
+    }
+    context->BuildParameters(start);
+    // Open or close position for this realisation only; the document's options stay as they are.
+    KompPar komp = doc_.GetKompPar();
+    komp.narrow = answer->earlyStyle ? 0 : 1;
+    auto realisation = std::make_unique<Akkordaussetzung>(context.get(), komp, doc_.GetTonsatzAmbitus(),
+                                                          start, end, komp.nr_of_voices, false);
+    context->WriteChordTones(start, end);
+
+    context->RemoveFunktionen(start, end);
+    context->WriteVoices(start, end, kBassVoice);
+    ui_.UpdateAfterEdit(doc_);
+    context->WriteFunktionen(start, end);
+    ui_.RepaintScore(doc_);
+    doc_.TrimFunktionen(false);
+
+    realisation.reset();
+    context.reset();
+    ui_.UpdateAfterEdit(doc_);
+    ui_.SetArrowCursor();
+    return kComposeDone;
+}

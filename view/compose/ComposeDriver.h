@@ -1,0 +1,66 @@
+// The compose commands of the score view without window: harmonise, realise chords, score and the
+// figured-bass realisation.
+#pragma once
+
+#include "view/compose/ComposeUi.h"
+
+#include <memory>
+
+class CVarnelDoc;
+class Harmonisierung;
+class Satzkontext;
+struct ComposeServices;
+
+/// Results of the compose commands. The score composition returns the first four exactly as the batch
+/// request processor expects them.
+inline constexpr int kComposeDone = 0;
+inline constexpr int kComposeNoStyle = -1;   ///< the style could not be made ready; nothing changed
+inline constexpr int kComposeRefused = -2;   ///< the phrasing question was refused; nothing written
+inline constexpr int kComposeNoChord = -3;   ///< a harmony had no allowed voicing; nothing written
+inline constexpr int kComposeCancelled = -4; ///< the command's dialog was cancelled; nothing changed
+
+/// Runs the compose commands of one score view on its document: style made ready, dialog, melody voice
+/// and range, one undo snapshot with the busy mark, a working context, the engine, the write-back and
+/// the clean-up. Every working object lives only during one command and is deleted on every way out;
+/// the busy mark is cleared on every way out after the snapshot. Observes the document, the services
+/// and the view; owns nothing beyond one command.
+class ComposeDriver {
+public:
+    ComposeDriver(CVarnelDoc& doc, ComposeServices& services, ComposeUi& ui);
+
+    /// "Harmonize...": replaces the symbols of the range by new harmonies, with cadence annotations.
+    int OnHarmonisieren();
+    /// "Realise chords...": sets the voices over the range's symbols, harmonising first when asked.
+    int OnAussetzen();
+    /// "Score": harmonises and sets the whole piece around the proposed melody voice.
+    int OnTonsatz();
+    /// The score composition without dialog (also the batch mode's): 0 composed, -1 the style was not
+    /// made ready, -2 the phrasing question was refused, -3 a harmony has no allowed voicing (nothing
+    /// written back; the snapshot stays). Does not repaint.
+    int OnTonsatzKomponieren(int melodyVoice, int start, int end);
+    /// The figured-bass realisation: the upper voices over the bass as written.
+    int OnGeneralbass();
+
+private:
+    /// 1 minor, 0 major: the mode of the document key.
+    int Mode() const;
+    /// PrepareStil on the document's composing options.
+    bool PrepareStyle();
+    /// The chord schema of the style loaded for the document's mode.
+    int LoadedSchema() const;
+    /// The chord schema of the document's own style, without loading anything.
+    int KompParSchema() const;
+    void SetMelodyVoice(int voice) const;
+    int GetMelodyVoice() const;
+    /// The first marked voice of the view's marking and the range mode proposed for it.
+    int ProposedRangeMode(int& firstVoice) const;
+    /// Builds the working context of [start, end) and, when asked, the phrasing question; on success
+    /// the wait cursor is set again. -3 when the score cannot be read into a context (a metre without
+    /// bar length), -2 when the question is refused; the context is then gone and the arrow cursor set.
+    int OpenContext(int start, int end, int schema, bool askPhrasing, std::unique_ptr<Satzkontext>& context);
+    std::unique_ptr<Harmonisierung> Harmonise(Satzkontext& context, int start, int end) const;
+
+    CVarnelDoc& doc_;
+    ComposeServices& services_;
+    ComposeUi& ui_;
+};

@@ -1,0 +1,16 @@
+// The batch-mode view of the compose commands.
+#include "view/compose/ComposeUi.h"
+
+#include "model/document/CVarnelDoc.h"
+#include "model/document/ScoreLayouter.h"
+
+void BatchComposeUi::RepaintScore(CVarnelDoc& doc) {
+    if (ScoreLayouter* layouter = GetScoreLayouter()) {
+        layouter->LayoutScore(doc);
+    }
+}
+
+void BatchComposeUi::UpdateAfterEdit(CVarnelDoc& doc) {
+    doc.UpdateAfterEdit();
+    RepaintScore(doc);
+}
