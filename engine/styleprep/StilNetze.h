@@ -9,6 +9,8 @@ class Stilliste;
 /// The four networks of a style per mode, in the order of the style's network file keys: harmony
 /// function, bass, upper voices, passing notes.
 inline constexpr int kStilNetzCount = 4;
+/// The index of the figuration (passing-note) network among a mode's networks.
+inline constexpr int kFigurationNetz = 3;
 
 /// The process-wide network `net` (0-3) of `mode` (0 major, 1 minor). They live from first use to the
 /// end of the process and are shared without locks: only the user-interface thread loads and reads them.

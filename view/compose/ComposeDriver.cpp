@@ -4,6 +4,7 @@
 
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/context/Satzkontext.h"
+#include "engine/figuration/Umspielung.h"
 #include "engine/harmoniser/Harmonisierung.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "engine/statistics/ChordprobModel.h"
@@ -259,8 +260,10 @@ int ComposeDriver::OnTonsatzKomponieren(int melodyVoice, int start, int end) {
     context->WriteChordTones(start, end);
     context->ComputeMotionFeatures(start);
 
-    // The figuration pass (passing and neighbour notes from the figuration network of the document's
-    // mode) runs here on the context, over [start, end), once it exists.
+    // Passing and neighbour notes from the figuration network of the document's mode; a style that runs
+    // on chord statistics loaded no such network, and the pass leaves the voices as they are.
+    auto figuration =
+        std::make_unique<Umspielung>(context.get(), GetStilNetz(Mode(), kFigurationNetz), start, end);
 
     context->RemoveFunktionen(start, end);
     context->WriteVoices(start, end, GetMelodyVoice());
@@ -271,6 +274,7 @@ int ComposeDriver::OnTonsatzKomponieren(int melodyVoice, int start, int end) {
     doc_.TrimFunktionen(false);
     AddKadenzAnnotations(doc_, services_.kadenzliste, context->kadinfos);
 
+    figuration.reset();
     realisation.reset();
     harmoniser.reset();
     context.reset();
