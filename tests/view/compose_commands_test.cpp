@@ -1,5 +1,8 @@
 // Tests for the compose commands: harmonise, score and their ways out.
+#include "engine/encoder/Musterkodierer.h"
+#include "engine/netz/Netz.h"
 #include "engine/styleprep/StilNetze.h"
+#include "harmony/schemas/Akkordschema.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/values/Tonart.h"
 #include "tests/view/ComposeFixture.h"
@@ -8,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -333,3 +337,53 @@ TEST_F(ComposeCommandsTest, FiguredBassKeepsTheDocumentsPosition) {
 }
 
 } // namespace
+
+namespace {
+
+/// A figuration net for the "Pop style" schema in major with the soprano as melody, whose output always
+/// chooses figuration type `type` for every other voice.
+Netz AlwaysChoosingFiguration(int type) {
+    Akkordschema schema;
+    schema.SetSchema(Akkordschema::kJazz).Build(0);
+    const int inputs = Musterkodierer::GetBreite(Musterkodierer::Rolle::kEingabeU, Akkordschema::kJazz,
+                                                 schema.GetCount(), 0);
+    const int outputs = Musterkodierer::GetBreite(Musterkodierer::Rolle::kAusgabeU, Akkordschema::kJazz,
+                                                  schema.GetCount(), 0);
+    Netz net;
+    const std::array<int, 2> sizes = {inputs, outputs};
+    EXPECT_EQ(net.create_layers(sizes), 0);
+    EXPECT_TRUE(net.connect_layers());
+    for (int o = 0; o < outputs; ++o) {
+        EXPECT_TRUE(net.connect_units(inputs + 1 + o, 0, o % 5 == type ? 5.0f : -5.0f));
+    }
+    net.SetStilIndex(0);
+    return net;
+}
+
+int ElementCount(const CVarnelDoc& doc, int first, int last) {
+    int count = 0;
+    for (int v = first; v <= last; ++v) {
+        count += doc.GetNotePauseCount(v);
+    }
+    return count;
+}
+
+} // namespace
+
+// Score adds figuration from the figuration network of the document's mode; a statistics style loads no
+// such network, so the same score without it has fewer notes in the voices it sets.
+TEST_F(ComposeCommandsTest, ScoreRunsTheFigurationPass) {
+    AddTwoPhraseMelody();
+    ASSERT_EQ(Driver().OnTonsatz(), kComposeDone);
+    const int plain = ElementCount(*doc, 1, 3);
+    const std::vector<int> melody = Sounding(*doc, 0);
+    doc->Undo();
+
+    // The style stays prepared, so the second run keeps the network installed here.
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosingFiguration(1);
+    const int result = Driver().OnTonsatz();
+    GetStilNetz(0, kFigurationNetz) = Netz();
+    ASSERT_EQ(result, kComposeDone);
+    EXPECT_GT(ElementCount(*doc, 1, 3), plain);
+    EXPECT_EQ(Sounding(*doc, 0), melody);
+}
