@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kNotConvertible = 66;
 constexpr int kMain = FunktionRenderItem::kMainSize;
 constexpr int kSmall = FunktionRenderItem::kSmallSize;
 constexpr int kMusic = FunktionRenderItem::kMusicSize;

@@ -15,6 +15,7 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {160, "No fermata set!  This can impair the quality of the harmonization. Continue anyway?"},
     {32804, "No Title"},
+    {32864, "Unknown"},
     {32866, "Exposition"},
     {32884, "Soprano"},
     {32888, "Alto"},
@@ -75,6 +76,10 @@ constexpr StringEntry kStrings[] = {
     {61224, "Error in varnel file"},
     {61225, "The file could not be saved"},
     {61226, "The file could not be read"},
+    {61227, "Midi file cannot be opened"},
+    {61228, "Midi file has error"},
+    {61229, "Midi file uses SMPTE format for time synchronization\nNot presently supported"},
+    {61230, "Midi file contains no notes"},
     {61233, "There is no minor-key network for this style. Other networks are used instead."},
     {61251, "Cadences could not be read!"},
     {61269, "Error on loading \"brvtune.dll\"\nError-Nr.: "},
