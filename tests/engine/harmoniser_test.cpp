@@ -181,6 +181,20 @@ TEST_F(HarmoniserTest, CadenceOptionTwoOrNoDatabaseNeverInsertsACadence) {
     }
 }
 
+TEST_F(HarmoniserTest, WithoutAMatchNoRandomNumberIsDrawn) {
+    MakeMajorMelody();
+    LoadStatistics(ReadFixture("major.txt"));
+    // Three quarters on one note: the melody never repeats a note.
+    LoadCadences(CadenceText(1, "D", {{1, 4, "T"}, {1, 4, "S"}, {1, 4, "T"}}));
+    komp.choice = 1;
+    for (std::uint32_t seed = 0; seed < 5; ++seed) {
+        komp.cadence = 0;
+        const std::string searched = Dump(Harmonise(seed));
+        komp.cadence = 2;
+        EXPECT_EQ(Dump(Harmonise(seed)), searched) << "the statistics drew the same numbers, seed " << seed;
+    }
+}
+
 TEST_F(HarmoniserTest, WithOneMatchBothOutcomesOccur) {
     MakeMajorMelody();
     LoadStatistics(ReadFixture("major.txt"));
@@ -280,6 +294,46 @@ TEST_F(HarmoniserTest, CadenceStartingLaterKeepsThePrecedingHarmony) {
     EXPECT_EQ(k.harmonien.FindHarmonieAt(36)->zeit, 24) << Dump(k);
 }
 
+TEST_F(HarmoniserTest, ParallelsAfterThePreviousHarmonyRemoveAMatchExceptAtTheSectionStart) {
+    // C5 F5 G5 E5 | D5 E5 D5 C5: S D T (F G E) fits only from F5 at 12. A tonic over C5 before it
+    // gives melody and bass parallel octaves into the subdominant.
+    MakeMelody({{15, 12}, {18, 12}, {19, 12}, {17, 12}, {16, 12}, {17, 12}, {16, 12}, {15, 12}});
+    LoadStatistics(ReadFixture("major.txt"));
+    LoadCadences(CadenceText(1, "D", {{4, 4, "S"}, {5, 4, "D"}, {3, 4, "T"}}));
+    struct Case {
+        int requestedStart; ///< the section starts three time points earlier, at 0 or at 12
+        int function;       ///< function of the harmony in force before 12; 0 none
+        bool cadence;       ///< some seed of 0..19 inserts the cadence
+    };
+    const Case cases[] = {
+        {0, 1, false}, // relative index 1: the tonic before it makes parallels
+        {0, 0, true},  // relative index 1: a harmony without a function never objects
+        {48, 1, true}, // relative index 0: nothing before it in the section to test against
+    };
+    for (const Case& c : cases) {
+        bool inserted = false;
+        for (std::uint32_t seed = 0; seed < 20 && !inserted; ++seed) {
+            auto k = MakeContext(c.requestedStart, length_);
+            Harmonie symbol;
+            symbol.function_type = static_cast<uint8_t>(c.function);
+            symbol.tonartindex = k->tonleiter.GetIndex();
+            Harmonie previous;
+            previous.SetFromFunktion(k->akkordschema, k->tonleiter, symbol);
+            previous.zeit = 0;
+            k->harmonien.RemoveAll();
+            k->harmonien.Add(previous);
+            if (k->start == 0) {
+                k->parameter[0].Harmonie = previous;
+            }
+            Harmonisierung(k.get(), komp, nullptr, model, cadences, 12, length_, seed);
+            for (const Harmonie& h : k->harmonien) {
+                inserted = inserted || (h.kadenz_nr == 0 && h.zeit == 12);
+            }
+        }
+        EXPECT_EQ(inserted, c.cadence) << c.requestedStart << " " << c.function;
+    }
+}
+
 TEST_F(HarmoniserTest, HarmoniesOutsideTheRangeStay) {
     MakeMajorMelody();
     LoadStatistics(ReadFixture("major.txt"));
@@ -330,6 +384,22 @@ TEST_F(HarmoniserTest, StatisticsChordsGetTheEntryOfTheContextSchema) {
             }
         }
     }
+}
+
+TEST_F(HarmoniserTest, AChordWithItsSchemaEntryStillNamesTheNextContext) {
+    // G4 throughout fits both chords; after I and after V the file wants V, with no context I.
+    MakeMelody(std::vector<std::array<int, 2>>(8, {12, 12}));
+    LoadStatistics("# chords\nI\t1 0   0 0\nV\t5 0   0 0\n# statistics\n\tI\t1.0\n\tV\t0.5\n"
+                   "I\tV\t1.0\nV\tV\t1.0\n");
+    const Satzkontext& k = Harmonise(0);
+    std::vector<int> degrees;
+    for (const Harmonie& h : k.harmonien) {
+        degrees.push_back(h.jazz_base);
+    }
+    // The final harmony is the most probable chord overall.
+    EXPECT_EQ(degrees, (std::vector<int>{1, 5, 5, 5, 5, 5, 5, 1}));
+    ASSERT_EQ(k.harmonien.GetSize(), 8);
+    EXPECT_GT(k.harmonien[1].schemaeintrag, 0) << "the dominant is known by its name all the same";
 }
 
 TEST_F(HarmoniserTest, SixteenthHarmonicRhythmTerminates) {
