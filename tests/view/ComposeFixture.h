@@ -34,6 +34,9 @@ public:
         return komposAnswer ? *komposAnswer : proposal;
     }
     std::optional<GbKomposAnswer> ShowGbKompos(const GbKomposAnswer& proposal) override {
+        if (!komposOk) {
+            return std::nullopt;
+        }
         if (!gbAnswer) {
             return proposal;
         }
@@ -47,7 +50,7 @@ public:
 
     ComposeMarking marking;
     ComposeCaret caret;
-    bool komposOk = true;
+    bool komposOk = true;                     ///< false: every compose dialog is cancelled
     std::optional<KomposAnswer> komposAnswer; ///< the proposal when unset
     std::optional<GbKomposAnswer> gbAnswer;   ///< the proposal when unset
     FermateAnswer fermateAnswer;

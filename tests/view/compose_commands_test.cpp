@@ -67,6 +67,26 @@ class ComposeCommandsTest : public ComposeTest {
 protected:
     void SetUp() override { ASSERT_TRUE(cadencesLoaded_); }
     ComposeDriver Driver() { return ComposeDriver(*doc, services_, ui_); }
+
+    /// Gives every onset but the last a symbol carrying the same harmony; returns the symbols' fields
+    /// whose onset lies before `before`.
+    std::vector<std::string> AddEqualSymbols(int before) {
+        doc->AddFunktionenForOnsets();
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            doc->SetFunktionStandard(n, std::nullopt, 2, 0, 0, 0, 0, 1, 0, 1, 0);
+        }
+        ui_.layouter.LayoutScore(*doc);
+        return SymbolsBefore(before);
+    }
+    std::vector<std::string> SymbolsBefore(int before) const {
+        std::vector<std::string> fields;
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            if (SymbolOnsetOf(*doc, n) < before) {
+                fields.push_back(SymbolFields(*doc, n));
+            }
+        }
+        return fields;
+    }
 };
 
 TEST_F(ComposeCommandsTest, ScoreSetsFourVoicesAroundTheMelody) {
@@ -232,17 +252,7 @@ TEST_F(ComposeCommandsTest, UnvoiceableHarmoniesWriteNothing) {
 
 TEST_F(ComposeCommandsTest, HarmoniseReplacesTheSymbolsOfTheRangeOnly) {
     AddTwoPhraseMelody();
-    doc->AddFunktionenForOnsets();
-    for (int n = 0; n < doc->GetFunktionCount(); ++n) {
-        doc->SetFunktionStandard(n, std::nullopt, 2, 0, 0, 0, 0, 1, 0, 1, 0);
-    }
-    ui_.layouter.LayoutScore(*doc);
-    std::vector<std::string> before;
-    for (int n = 0; n < doc->GetFunktionCount(); ++n) {
-        if (SymbolOnsetOf(*doc, n) < 96) {
-            before.push_back(SymbolFields(*doc, n));
-        }
-    }
+    const std::vector<std::string> before = AddEqualSymbols(96);
     const std::vector<int> melody = Sounding(*doc, 0);
     // The second phrase, by the caret on its first note.
     ui_.caret = {0, 7};
@@ -277,8 +287,52 @@ TEST_F(ComposeCommandsTest, CancelledDialogChangesNothing) {
     const int snapshots = doc->GetUndoSnapshotCount();
     EXPECT_EQ(Driver().OnHarmonisieren(), kComposeCancelled);
     EXPECT_EQ(Driver().OnAussetzen(), kComposeCancelled);
+    EXPECT_EQ(Driver().OnGeneralbass(), kComposeCancelled);
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
     EXPECT_FALSE(ui_.waitCursor);
+    EXPECT_EQ(doc->GetFunktionCount(), 0);
+}
+
+// The dialog commands that ask the phrasing question end after their snapshot when it is refused.
+TEST_F(ComposeCommandsTest, RefusedPhrasingEndsEveryDialogCommand) {
+    // Five bars without fermata: the question is asked.
+    AddMelody({{15, 24}, {16, 24}, {17, 24}, {15, 24}, {17, 24}, {18, 24}, {19, 24}, {18, 24}, {17, 48}});
+    ui_.fermateAnswer = {false, false};
+    struct Case {
+        const char* command;
+        int (ComposeDriver::*run)();
+        int undoCode;
+    };
+    const Case cases[] = {{"harmonise", &ComposeDriver::OnHarmonisieren, CVarnelDoc::kUndoHarmonization},
+                          {"realise chords", &ComposeDriver::OnAussetzen, CVarnelDoc::kUndoRealizeChords}};
+    for (const Case& c : cases) {
+        const int snapshots = doc->GetUndoSnapshotCount();
+        const int asked = ui_.fermateShown;
+        ComposeDriver driver = Driver();
+        EXPECT_EQ((driver.*c.run)(), kComposeRefused) << c.command;
+        EXPECT_EQ(ui_.fermateShown, asked + 1) << c.command;
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1) << c.command << ": the snapshot stays";
+        EXPECT_EQ(doc->GetLastActionCode(), c.undoCode) << c.command;
+        EXPECT_FALSE(doc->IsBusy()) << c.command;
+        EXPECT_FALSE(ui_.waitCursor) << c.command;
+        EXPECT_EQ(doc->GetNotePauseCount(1), 0) << c.command;
+        EXPECT_EQ(doc->GetFunktionCount(), 0) << c.command;
+    }
+}
+
+// Realise chords over a range that already holds harmonies voices them as they are and loads no style.
+TEST_F(ComposeCommandsTest, RealiseChordsOverSymbolsKeepsThemAndLoadsNoStyle) {
+    AddTwoPhraseMelody();
+    // The symbols of the onsets up to the last note's.
+    const std::vector<std::string> before = AddEqualSymbols(168);
+    EXPECT_EQ(Driver().OnAussetzen(), kComposeDone);
+    EXPECT_FALSE(ui_.komposProposal.harmonizeAgain) << "the range holds harmonies";
+    EXPECT_TRUE(GetPreparedStilName().empty()) << "no style files are loaded";
+    EXPECT_EQ(SymbolsBefore(168), before);
+    // The write-back gives the last note a symbol too: an empty one, the harmony before it goes on.
+    EXPECT_FALSE(HasFunktionenInRange(*doc, 168, 192));
+    EXPECT_EQ(doc->GetVoiceLength(3), 192);
+    EXPECT_FALSE(doc->IsBusy());
 }
 
 TEST_F(ComposeCommandsTest, RealiseChordsHarmonisesARangeWithoutSymbols) {
