@@ -135,16 +135,17 @@ void ApplyToVoice(Satzkontext& context, int index, int v, int c, int m, int n) {
     Notenliste& grid = context.stimmen[static_cast<std::size_t>(v)];
     const Note cNote = grid[c];
     const Note nNote = grid[n];
-    // A rest on either side has no pitch to pass from or to.
-    if (cNote.IsRest() || nNote.IsRest()) {
-        return;
-    }
     const Parameter& record = context.parameter[index];
     const int t = record.Umspielungstyp[static_cast<std::size_t>(v)];
+    const bool composer = IsComposerStyle(context);
+    // Every figure starts from a sounding note; all but the auxiliary on the beat (which returns to
+    // that note) also need the pitch of the next one.
+    if (cNote.IsRest() || (nNote.IsRest() && !(composer && t == 5))) {
+        return;
+    }
     const int s = cNote.StepsTo(nNote);
-    std::optional<Note> d = IsComposerStyle(context)
-                                ? ComposerCandidate(t, cNote, nNote, s, context.tonleiter)
-                                : PlainCandidate(t, nNote, s);
+    std::optional<Note> d =
+        composer ? ComposerCandidate(t, cNote, nNote, s, context.tonleiter) : PlainCandidate(t, nNote, s);
     if (!d) {
         return;
     }
@@ -213,12 +214,13 @@ bool IsForbiddenPassingNote(const Satzkontext& context, int voice, int time, con
         if (d == own || now == before) {
             continue;
         }
-        // A rest makes no interval.
+        // A voice that enters after a rest still clashes with the passing note.
+        if (d >= 0 && now >= 0 && std::abs(now - d) <= 2) {
+            return true;
+        }
+        // A rest makes no interval to move in parallel from or into.
         if (d < 0 || own < 0 || before < 0 || now < 0) {
             continue;
-        }
-        if (std::abs(now - d) <= 2) {
-            return true;
         }
         int x = Mod12(before - own);
         int y = Mod12(now - d);

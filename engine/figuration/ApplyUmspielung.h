@@ -18,7 +18,8 @@ void ApplyUmspielung(Satzkontext& context, int index);
 /// True when `note` placed in `voice` at grid index `passingTime` makes a forbidden interval with another
 /// voice, judged against the notes at grid index `time`: a unison or second against it, or parallel
 /// unisons, seconds, tritones, fifths or sevenths (the composer style allows parallel major seconds and
-/// minor sevenths), or a diminished fifth into a perfect one. A voice that holds its pitch, a voice
-/// that rests, and a passing voice that keeps its pitch are not judged.
+/// minor sevenths), or a diminished fifth into a perfect one. A voice that holds its pitch and a passing
+/// voice that keeps its pitch are not judged; a rest on either side makes no parallel, but a voice that
+/// enters after a rest still makes a unison or second with the note.
 bool IsForbiddenPassingNote(const Satzkontext& context, int voice, int time, const Note& note,
                             int passingTime);

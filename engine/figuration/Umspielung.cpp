@@ -7,6 +7,9 @@
 #include "engine/netz/Netz.h"
 #include "model/options/StyleNames.h"
 
+#include <algorithm>
+#include <cstdint>
+
 Umspielung::Umspielung(Satzkontext* context, Netz& netz, int start, int end) : context_(context) {
     if (context_ == nullptr || netz.GetStilIndex() == -1) {
         return;
@@ -44,10 +47,14 @@ void Umspielung::ApplyNetwork(Netz& netz, int start, int end) {
 void Umspielung::TieRepeatedNotes(int start, int end) {
     Satzkontext& context = *context_;
     const int melody = Satzkontext::GetMelodyVoice();
-    for (int j = start; j < end; ++j) {
+    // Only units of the grids that follow another unit can repeat it.
+    const int64_t from = std::max<int64_t>(start, int64_t{context.start} + 1);
+    const int64_t to = std::min<int64_t>(end, int64_t{context.start} + context.laenge);
+    for (int64_t time = from; time < to; ++time) {
+        const int j = static_cast<int>(time);
         const int g = j - context.start;
         const int phrase = context.phrasen.FindPhrase(j);
-        if (g < 1 || (phrase >= 0 && static_cast<int>(context.phrasen.GetAt(phrase)) == j)) {
+        if (phrase >= 0 && static_cast<int>(context.phrasen.GetAt(phrase)) == j) {
             continue;
         }
         for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {

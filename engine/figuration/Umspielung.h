@@ -10,9 +10,9 @@ class Satzkontext;
 /// `ApplyUmspielung` writes it. For the style named `ComposerStyleName` a post-pass then ties each
 /// repeated note of the non-melody voices to the one before, except at a phrase start.
 ///
-/// Nothing happens without a context, with a network that no style loaded (style index -1), or with a
-/// network whose widths do not fit the context's chord schema. The context and the network are
-/// observed; the caller writes the context back afterwards.
+/// Nothing happens without a context or with a network that no style loaded (style index -1); a
+/// network whose widths do not fit the context's chord schema adds no figuration (the post-pass still
+/// runs). The context and the network are observed; the caller writes the context back afterwards.
 class Umspielung {
 public:
     Umspielung(Satzkontext* context, Netz& netz, int start, int end);

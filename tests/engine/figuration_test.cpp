@@ -120,6 +120,29 @@ TEST(ApplyUmspielungTest, PassingNoteAMinorSecondFromAnotherVoiceIsSkipped) {
     EXPECT_EQ(context.stimmen[1][kStep].held, 0);
 }
 
+TEST(ApplyUmspielungTest, ComposerAuxiliaryOnTheBeatNeedsNoNoteAfterIt) {
+    Satzkontext context;
+    FillContext(context, {{{60, 60}, {48, kRest}, {43, 43}, {36, 36}}});
+    context.stil = std::string(ComposerStyleName);
+    context.parameter[0].Umspielungstyp = {0, 5, 0, 0};
+    ApplyUmspielung(context, 0);
+
+    const Notenliste& alto = context.stimmen[1];
+    EXPECT_EQ(Semitone(context, 1, 0), 50);
+    EXPECT_EQ(alto[0].held, 0);
+    EXPECT_EQ(Semitone(context, 1, 5), 50);
+    EXPECT_EQ(Semitone(context, 1, 6), 48);
+    EXPECT_EQ(alto[6].held, 0);
+    EXPECT_TRUE(alto[kStep].IsRest());
+
+    // A passing note has nowhere to go before a rest.
+    FillContext(context, {{{60, 60}, {48, kRest}, {43, 43}, {36, 36}}});
+    context.stil.clear();
+    context.parameter[0].Umspielungstyp = {0, 1, 0, 0};
+    ApplyUmspielung(context, 0);
+    EXPECT_EQ(Semitone(context, 1, 6), 48);
+}
+
 struct ForbiddenCase {
     const char* name;
     int otherBefore; // soprano at the harmony
@@ -138,6 +161,8 @@ TEST(IsForbiddenPassingNoteTest, IntervalsAgainstAMovingVoice) {
         {"perfect to diminished fifth", 55, 56, false},
         {"held fifth", 55, 55, false},
         {"sixths", 57, 59, false},
+        {"second against a voice entering after a rest", kRest, 51, true},
+        {"fifth against a voice entering after a rest", kRest, 57, false},
     };
     for (const ForbiddenCase& c : cases) {
         Satzkontext context;

@@ -195,6 +195,23 @@ TEST_F(VariationTest, RangeAfterTheContextStartReadsTheBeatBeforeFromTheGrid) {
     EXPECT_EQ(context_.stimmen[1][start].StepsTo(context_.stimmen[1][start + kSlot]), 1);
 }
 
+TEST_F(VariationTest, BeatBeforeARestAndTheBeatAtTheRangeEndStay) {
+    WriteModel(true);
+    for (int u = 3 * kBeat; u < 4 * kBeat; ++u) {
+        Note rest;
+        rest.SetFromSemitone(Note::kRestSemitone, 0, u == 3 * kBeat ? 0 : 1);
+        context_.stimmen[1].SetAt(u, rest);
+    }
+    const std::array<Notenliste, 4> before = Grids();
+    Vary(0, 6 * kBeat);
+
+    EXPECT_EQ(context_.stimmen[1][kBeat].StepsTo(context_.stimmen[1][kBeat + kSlot]), 1);
+    EXPECT_TRUE(SameGrid(context_.stimmen[1], before[1], 2 * kBeat, 4 * kBeat)) << "the rest follows beat 2";
+    EXPECT_EQ(context_.stimmen[1][5 * kBeat].StepsTo(context_.stimmen[1][5 * kBeat + kSlot]), 1);
+    EXPECT_TRUE(SameGrid(context_.stimmen[1], before[1], 6 * kBeat, context_.laenge))
+        << "the range ends here";
+}
+
 TEST_F(VariationTest, MissingClassTreeShowsItsNameAndChangesNothing) {
     const std::array<Notenliste, 4> before = Grids();
     Vary(0, context_.laenge);
