@@ -8,18 +8,20 @@
 #include "engine/ranges/Ambitus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
-#include <cstdlib>
 
 namespace {
 
 /// Octave moves into a range stop after this many: a note cannot lie further from any sane range,
-/// and a damaged range (lowest above highest) must not loop.
+/// and a damaged range (lowest above highest) must not loop. Range middles further apart than this
+/// many octaves count as this many.
 constexpr int kMaxOctaveMoves = 12;
 
-float RangeMiddle(const Ambitus& range, int voice) {
+/// Computed in double: a damaged range read from a file may hold pitches near the ends of int.
+double RangeMiddle(const Ambitus& range, int voice) {
     const auto v = static_cast<std::size_t>(voice);
-    return static_cast<float>(range.min_pitch[v] + range.max_pitch[v]) / 2.0f;
+    return (static_cast<double>(range.min_pitch[v]) + static_cast<double>(range.max_pitch[v])) / 2.0;
 }
 
 Note Moved(const Note& note, int steps) {
@@ -31,10 +33,11 @@ Note Moved(const Note& note, int steps) {
 } // namespace
 
 int Stimmverdopplung::DoublingDistance(int steps, const Ambitus& range, int melodyVoice, int doubledVoice) {
-    const float melodyMiddle = RangeMiddle(range, melodyVoice);
-    const float doubledMiddle = RangeMiddle(range, doubledVoice);
-    const int octaves = std::abs(static_cast<int>(doubledMiddle - melodyMiddle) / 12);
-    const int s = steps + 7 * octaves;
+    const double melodyMiddle = RangeMiddle(range, melodyVoice);
+    const double doubledMiddle = RangeMiddle(range, doubledVoice);
+    // Whole octaves of the truncated distance, as integer division of the truncated value does it.
+    const double octaves = std::floor(std::fabs(std::trunc(doubledMiddle - melodyMiddle)) / 12.0);
+    const int s = steps + 7 * static_cast<int>(std::min(octaves, static_cast<double>(kMaxOctaveMoves)));
     return doubledMiddle < melodyMiddle ? -s : s;
 }
 
@@ -92,7 +95,9 @@ Note Stimmverdopplung::DoubleUnit(const Note& melody, const Note* previous, cons
     } else {
         doubled = FitAtHarmonyChange(melody, s, *newHarmony);
     }
-    if (std::abs(s) == 7 && doubled.degree == melody.degree) {
+    // Octave doublings (one octave, or more when the ranges lie further apart) keep the melody's
+    // accidental wherever the doubled note stayed on the melody's degree.
+    if (s != 0 && s % 7 == 0 && doubled.degree == melody.degree) {
         doubled.alteration = melody.alteration;
     }
     PlaceInRange(doubled);

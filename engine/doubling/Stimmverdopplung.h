@@ -24,7 +24,8 @@ public:
                      int start, int end);
 
     /// The signed step distance from the melody to the doubled voice: `steps` plus 7 for every whole
-    /// octave between the two range middles, negative when the doubled voice lies lower.
+    /// octave between the two range middles (at most 12 octaves, for damaged ranges), negative when
+    /// the doubled voice lies lower.
     static int DoublingDistance(int steps, const Ambitus& range, int melodyVoice, int doubledVoice);
 
     /// Gives the note the alteration of the harmony's chord tone on its degree (in the context key);

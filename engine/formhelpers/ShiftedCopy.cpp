@@ -144,7 +144,10 @@ void CopyVoiceShifted(Satzkontext& context, const ShiftedCopyRequest& request, i
         int accidental = 0;
         SpellNote(note, key, v, line, accidental);
         const int firstPiece = pos;
-        writer.InsertSplitNote(v, pos, 0, accidental, line, e.length * factor, false, 0, triplet);
+        // The pitch the spelling states, so that the entry sounds right (and can be copied again)
+        // before the document derives pitches from the spellings.
+        const int pitch = note.GetSemitone(key) - key.tonic;
+        writer.InsertSplitNote(v, pos, pitch, accidental, line, e.length * factor, false, 0, triplet);
         // The tie into the note belongs to the element before its first piece; the pieces of the
         // note itself are tied by the writer.
         if (firstPiece > 0) {

@@ -21,8 +21,8 @@ struct ShiftedCopyRequest {
 /// Appends elements firstIndex .. lastIndex - 1 of the request's voice to that voice as one entry: a
 /// rest first brings the entry onto the harmonic-rhythm grid; every note is moved by the steps, its
 /// modal degrees (third, sixth, seventh) adapted to the entry's mode, and with `tonal` the subject's
-/// dominant answered by the tonic; the last note gets a fermata. Notes are written by their spelling
-/// (the document derives the pitches afterwards, `CVarnelDoc::ApplyAccidentals`(0)).
+/// dominant answered by the tonic; the last note gets a fermata. Notes are written with their pitch
+/// and a spelling that states it outright (so `CVarnelDoc::ApplyAccidentals`(0) derives the same).
 ///
 /// `end` is the end of the voice's material before the call and grows by the entry; `start` receives
 /// where the entry's material begins. Nothing happens without a document, for a voice outside 0-3, a

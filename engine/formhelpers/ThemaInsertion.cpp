@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -42,7 +43,9 @@ Note Written(const Note& source, const InsertThemaArgs& args) {
         note.alteration = static_cast<int8_t>(note.alteration + args.key.minor - args.sourceMinor);
     }
     note.TransposeStepsNatural(args.stepShift);
-    if (IsModalDegree(note.degree) && note.alteration == 0) {
+    // A move clears the alteration: the note now stands on its new degree as the source's mode has
+    // it. An unmoved note was carried over above already and is not shifted a second time.
+    if (args.stepShift != 0 && IsModalDegree(note.degree) && note.alteration == 0) {
         note.alteration = static_cast<int8_t>(args.key.minor - args.sourceMinor);
     }
     note.SetFromSemitone(note.GetSemitone(args.key) + args.semitoneShift - args.key.tonic, args.key.minor,
@@ -78,14 +81,15 @@ void Place(Note& note, int octaves, int q, const InsertThemaArgs& args) {
     }
 }
 
-/// The octaves that bring the mean within six semitones of the middle.
-int OctavesTowards(int mean, int middle) {
+/// The octaves that bring the mean within six semitones of the middle. In long long: a damaged range
+/// read from a file may hold pitches near the ends of int.
+int OctavesTowards(long long mean, long long middle) {
     const int direction = middle > mean ? 1 : -1;
-    int k = 0;
-    for (int n = 0; n < 64 && std::abs(12 * k + mean - middle) > 6; ++n) {
+    long long k = 0;
+    for (int n = 0; n < 64 && std::llabs(12 * k + mean - middle) > 6; ++n) {
         k += direction;
     }
-    return k;
+    return static_cast<int>(k);
 }
 
 } // namespace
@@ -101,8 +105,8 @@ bool InsertThemaIntoVoice(const InsertThemaArgs& args) {
     Notenliste& target = *args.targets[static_cast<std::size_t>(args.targetVoice)];
     const Notenliste* source = restsOnly ? nullptr : args.sources[static_cast<std::size_t>(args.sourceVoice)];
     const int first = std::max(args.first, 0);
-    const int last =
-        std::min(restsOnly ? args.last : std::min(args.last, source->GetSize()), first + kMaxUnits);
+    const int last = std::min(restsOnly ? args.last : std::min(args.last, source->GetSize()),
+                              first + std::min(kMaxUnits, std::numeric_limits<int>::max() - first));
     const int position = std::clamp(args.position, 0, target.GetSize());
     int q = position;
     long long sum = 0;
@@ -126,8 +130,9 @@ bool InsertThemaIntoVoice(const InsertThemaArgs& args) {
         return true;
     }
     const auto voice = static_cast<std::size_t>(args.targetVoice);
-    const int middle = (args.range->min_pitch[voice] + args.range->max_pitch[voice]) / 2;
-    const int octaves = OctavesTowards(static_cast<int>(sum / sounding), middle);
+    const long long middle =
+        (static_cast<long long>(args.range->min_pitch[voice]) + args.range->max_pitch[voice]) / 2;
+    const int octaves = OctavesTowards(sum / sounding, middle);
     for (int u = q - 1; u >= position; --u) {
         Note note = target[u];
         if (!note.IsRest()) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ protected:
 
     /// Fills the melody grid from held notes and every other grid with as many onset rests.
     void SetMelody(const std::vector<Held>& notes) {
+        for (auto& grid : context_.stimmen) {
+            grid.RemoveAll();
+        }
         int length = 0;
         for (const Held& h : notes) {
             for (int u = 0; u < h.length; ++u) {
@@ -139,9 +143,6 @@ TEST_F(DoublingTest, HarmonyChangesFitTheDoubledNote) {
     };
     for (const Case& c : cases) {
         context_.harmonien.RemoveAll();
-        for (auto& grid : context_.stimmen) {
-            grid.RemoveAll();
-        }
         SetMelody({{MakeNote(1, 5), 24}});
         context_.harmonien.Add(Funktion(1, 0));
         context_.harmonien.Add(Funktion(c.secondFunction, 12));
@@ -180,9 +181,6 @@ TEST_F(DoublingTest, HeldNoteAtTheFirstUnitStartsANewNote) {
     // never read from the unit before the range (outside the grid, or not a doubling).
     const Case cases[] = {{"range at the grid's start", 0}, {"range inside the grid", 12}};
     for (const Case& c : cases) {
-        for (auto& grid : context_.stimmen) {
-            grid.RemoveAll();
-        }
         SetMelody({{MakeNote(1, 5), 24}});
         if (c.start == 0) {
             context_.stimmen[kSoprano][0].held = 1;
@@ -207,9 +205,22 @@ TEST_F(DoublingTest, RestsAreCopiedAndNotesMovedIntoRange) {
 }
 
 TEST_F(DoublingTest, OctaveKeepsTheMelodysAlteration) {
-    SetMelody({{MakeNote(4, 5, 1), 12}});
-    Stimmverdopplung(&context_, &ranges_, kAlto, kOctave, 0, 12);
-    EXPECT_EQ(context_.stimmen[kAlto][0], MakeNote(4, 4, 1)) << "F sharp 5 doubled as F sharp 4";
+    struct Case {
+        const char* what;
+        int doubled;
+        Note expected;
+    };
+    // F sharp 5 doubled at the octave: into the alto one octave below (s = -7), into the tenor two
+    // octaves below (the range middles add an octave: s = -14).
+    const Case cases[] = {
+        {"alto, one octave", kAlto, MakeNote(4, 4, 1)},
+        {"tenor, two octaves", kTenor, MakeNote(4, 3, 1)},
+    };
+    for (const Case& c : cases) {
+        SetMelody({{MakeNote(4, 5, 1), 12}});
+        Stimmverdopplung(&context_, &ranges_, static_cast<signed char>(c.doubled), kOctave, 0, 12);
+        EXPECT_EQ(context_.stimmen[static_cast<std::size_t>(c.doubled)][0], c.expected) << c.what;
+    }
 }
 
 TEST_F(DoublingTest, NothingHappensWithoutAUsableVoiceOrRange) {
@@ -226,9 +237,6 @@ TEST_F(DoublingTest, NothingHappensWithoutAUsableVoiceOrRange) {
         {"no range", kSoprano, kTenor, false},
     };
     for (const Case& c : cases) {
-        for (auto& grid : context_.stimmen) {
-            grid.RemoveAll();
-        }
         SetMelody({{MakeNote(1, 5), 12}});
         app_.SetMelodyVoice(static_cast<std::uint8_t>(c.melody));
         Stimmverdopplung(&context_, c.range ? &ranges_ : nullptr, static_cast<signed char>(c.doubled), kThird,
@@ -237,6 +245,28 @@ TEST_F(DoublingTest, NothingHappensWithoutAUsableVoiceOrRange) {
             EXPECT_TRUE(context_.stimmen[static_cast<std::size_t>(v)][0].IsRest()) << c.what;
         }
         EXPECT_EQ(context_.stimmen[kSoprano][0], MakeNote(1, 5)) << c.what;
+    }
+}
+
+TEST_F(DoublingTest, DamagedRangesDoNotOverflow) {
+    struct Case {
+        const char* what;
+        int lowest;
+        int highest;
+    };
+    // Pitches a damaged file may leave in the tenor's range.
+    const Case cases[] = {
+        {"near the top of int", std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()},
+        {"near the bottom of int", std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1},
+    };
+    for (const Case& c : cases) {
+        SetMelody({{MakeNote(1, 5), 12}});
+        VariationsAmbitus damaged;
+        damaged.min_pitch[kTenor] = c.lowest;
+        damaged.max_pitch[kTenor] = c.highest;
+        Stimmverdopplung(&context_, &damaged, kTenor, kThird, 0, 12);
+        EXPECT_FALSE(context_.stimmen[kTenor][0].IsRest()) << c.what;
+        EXPECT_EQ(context_.stimmen[kTenor][1].held, 1) << c.what;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -269,6 +270,12 @@ TEST_P(CopyVoiceShiftedTest, AppendsTheEntry) {
     int end = count * kQuarter;
     CopyVoiceShifted(context_, request, start, end);
 
+    // The entry sounds right before the document derives pitches from the spellings: a later entry
+    // may be copied from it first.
+    ASSERT_EQ(doc->GetNotePauseCount(0), 2 * count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(doc->GetNotePause(0, count + i).pitch, c.pitches[static_cast<std::size_t>(i)]) << i;
+    }
     const std::vector<int> all = Pitches(0);
     ASSERT_EQ(static_cast<int>(all.size()), 2 * count);
     EXPECT_EQ(std::vector<int>(all.begin() + count, all.end()), c.pitches);
@@ -403,6 +410,12 @@ TEST_F(ThemaInsertionTest, ShiftsAndModesTakeTheResultsKey) {
         {"minor third into major", MakeNote(3, 4), 0, 0, 0, 1, MakeNote(3, 4, -1)},
         // Moved by a step onto the third, the note takes the source's mode: the major third in minor.
         {"a step onto the third in another mode", MakeNote(2, 4), 1, 0, 1, 0, MakeNote(3, 4, 1)},
+        // Notes that are not moved keep their pitch also when they carry an alteration of their own:
+        // the leading tone B of C minor stays B in major (an octave lower, nearer the alto's middle),
+        // the lowered E of C major stays E flat in minor.
+        {"leading tone of minor into major", MakeNote(7, 4, 1), 0, 0, 0, 1, MakeNote(7, 3)},
+        {"lowered third of major into minor", MakeNote(3, 4, -1), 0, 0, 1, 0, MakeNote(3, 4)},
+        {"raised sixth of minor into major", MakeNote(6, 4, 1), 0, 0, 0, 1, MakeNote(6, 4)},
     };
     for (const Case& c : cases) {
         sources_[0].RemoveAll();
@@ -467,6 +480,26 @@ TEST_F(ThemaInsertionTest, RefusesMissingListsAndVoices) {
     for (const InsertThemaArgs& args : {noTarget, badVoice, noRange, noSource}) {
         EXPECT_FALSE(InsertThemaIntoVoice(args));
     }
+    EXPECT_EQ(targets_[1].GetSize(), 0);
+}
+
+TEST_F(ThemaInsertionTest, DamagedRangeDoesNotOverflow) {
+    // Pitches a damaged file may leave in the alto's range: the note is still written.
+    ranges_.min_pitch[1] = std::numeric_limits<int>::max() - 1;
+    ranges_.max_pitch[1] = std::numeric_limits<int>::max();
+    SetSubject({MakeNote(1, 4)});
+    ASSERT_TRUE(InsertThemaIntoVoice(args_));
+    ASSERT_EQ(targets_[1].GetSize(), 1);
+    EXPECT_EQ(targets_[1][0].degree, 1);
+}
+
+TEST_F(ThemaInsertionTest, UnitRangeAtTheLimitOfIntWritesNothing) {
+    SetSubject({MakeNote(1, 4)});
+    args_.first = std::numeric_limits<int>::max();
+    args_.last = std::numeric_limits<int>::max();
+    EXPECT_TRUE(InsertThemaIntoVoice(args_));
+    args_.sourceVoice = InsertThemaArgs::kRestSource;
+    EXPECT_TRUE(InsertThemaIntoVoice(args_));
     EXPECT_EQ(targets_[1].GetSize(), 0);
 }
 
