@@ -183,8 +183,9 @@ int MidiImport::RunPass(CVarnelDoc& doc, std::span<const std::uint8_t> events, P
         }
         const std::int64_t step = GridStep(time);
         if (step != pass.previousStep) {
-            if (pass.voice >= 0 && pass.pending == 0) {
-                // Only notes that begin at the step being decided can start the voice's next note.
+            // Only notes that begin at the step being decided can start the voice's next note; with none
+            // the choice is skipped, which keeps a pass over a long file of held notes linear.
+            if (pass.voice >= 0 && pass.pending == 0 && pass.sounding.HasEntryFrom(pass.previousStep)) {
                 pass.sounding.MarkBegunBefore(pass.previousStep);
                 pass.pending = pass.sounding.ChooseChordNote(pass.voice, pass.strategies);
                 if (pass.pending != 0) {

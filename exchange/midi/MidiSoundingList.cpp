@@ -14,6 +14,9 @@ constexpr int kFarDistance = 1000;
 } // namespace
 
 void MidiSoundingList::AddSounding(int key, std::int64_t step, bool fermata) {
+    if (entries_.size() >= static_cast<std::size_t>(kMaxEntries)) {
+        return;
+    }
     const auto keyBits = static_cast<std::uint16_t>(key & kKeyMask);
     const auto sameKey = std::count_if(entries_.begin(), entries_.end(),
                                        [keyBits](const Entry& e) { return (e.word & kKeyMask) == keyBits; });
@@ -42,6 +45,10 @@ void MidiSoundingList::MarkBegunBefore(std::int64_t step) {
             e.word = static_cast<std::uint16_t>(e.word | kBegunBefore);
         }
     }
+}
+
+bool MidiSoundingList::HasEntryFrom(std::int64_t step) const {
+    return std::any_of(entries_.begin(), entries_.end(), [step](const Entry& e) { return e.step >= step; });
 }
 
 void MidiSoundingList::Take(std::size_t i, std::uint16_t& result) {

@@ -16,6 +16,9 @@ public:
     static constexpr std::uint16_t kFermata = 0x400;
     /// Entries of one key kept at most: as many as there are voices to sound it in unison.
     static constexpr int kMaxEntriesPerKey = 4;
+    /// Entries kept at most: one for every MIDI key. It bounds the work of each choice, which a hostile
+    /// file could otherwise repeat for every event over hundreds of notes it never switches off.
+    static constexpr int kMaxEntries = 128;
     /// No voice has a strategy.
     static constexpr int kNoStrategy = -1;
     /// Strategies from this value on are target keys.
@@ -27,12 +30,15 @@ public:
     };
 
     /// Inserts a note before the first entry whose word is below its key; a note of a key that already
-    /// sounds kMaxEntriesPerKey times is left out, so repeated note-ons cannot grow the list.
+    /// sounds kMaxEntriesPerKey times, or any note while kMaxEntries sound, is left out, so repeated
+    /// note-ons cannot grow the list.
     void AddSounding(int key, std::int64_t step, bool fermata);
     /// Takes out the first entry of that key; nothing when none sounds.
     void RemoveSounding(int key);
     /// Marks every entry that began before `step` as not to be chosen.
     void MarkBegunBefore(std::int64_t step);
+    /// Whether a note began at `step` or later: without one a choice at that step gives nothing.
+    bool HasEntryFrom(std::int64_t step) const;
     /// The word chosen for voice v when a chord begins, or 0. `strategies` holds per voice 0-3 the k-th
     /// highest, 4-7 the k-th lowest, a target key (8 and above) or kNoStrategy; every voice with a
     /// strategy takes its note in one go, so voices sharing a channel take different notes. Clears the

@@ -278,6 +278,17 @@ TEST(MidiSoundingListTest, KeepsOrderAndBoundsRepeatedNotes) {
     list.RemoveSounding(62);
     list.RemoveSounding(99);
     EXPECT_EQ(list.GetCount(), 2 + MidiSoundingList::kMaxEntriesPerKey);
+
+    // Held notes of many keys fill the list only up to its bound.
+    MidiSoundingList held;
+    for (int key = 0; key < 256; ++key) {
+        for (int n = 0; n < MidiSoundingList::kMaxEntriesPerKey; ++n) {
+            held.AddSounding(key, key, false);
+        }
+    }
+    EXPECT_EQ(held.GetCount(), MidiSoundingList::kMaxEntries);
+    EXPECT_TRUE(held.HasEntryFrom(MidiSoundingList::kMaxEntries / MidiSoundingList::kMaxEntriesPerKey - 1));
+    EXPECT_FALSE(held.HasEntryFrom(MidiSoundingList::kMaxEntries / MidiSoundingList::kMaxEntriesPerKey));
 }
 
 TEST(MidiSoundingListTest, TargetsCompareKeysOnlyAndSkipNotesBegunEarlier) {
