@@ -60,6 +60,52 @@ void RestoreKeyAfter(CVarnelDoc& doc, int n) {
     }
 }
 
+/// How the symbol for a harmony's key was found: a symbol inserted for a key change, or symbols of
+/// earlier harmonies given up so that the onset keeps at most two symbols.
+struct KeyPlacement {
+    bool inserted = false;
+    int dropped = 0;
+};
+
+/// Makes symbol n - 1 the one to receive a harmony in key `key`. A key change inserts a second symbol
+/// for the onset (unless the key goes back to that of symbol n - 2, the first of a pair just written).
+/// Where no onset symbol was inserted and symbol n - 1 already is the second of a key pair, a third
+/// symbol on that onset would shift every later symbol by one in the document's reading (at most two
+/// per onset): a further key change takes over the pair's second symbol instead, and a change back
+/// to the key of the pair's first symbol makes the pair that one symbol. `secondOfPair` follows.
+KeyPlacement PlaceKeySymbol(CVarnelDoc& doc, int& n, int key, bool firstHarmony, bool onsetSymbol,
+                            bool& secondOfPair) {
+    KeyPlacement placed;
+    const bool keyChange = key != SymbolKeyIndex(doc, n - 1);
+    const bool newKey = keyChange && (firstHarmony || key != SymbolKeyIndex(doc, n - 2));
+    if (keyChange && !onsetSymbol && secondOfPair && n >= 2) {
+        if (!newKey) {
+            doc.DeleteFunktion(n - 1);
+            --n;
+        }
+        placed.dropped = 1;
+        secondOfPair = newKey;
+    } else if (newKey) {
+        const int before = doc.GetFunktionCount();
+        doc.InsertFunktion(n);
+        placed.inserted = doc.GetFunktionCount() > before;
+        n += placed.inserted ? 1 : 0;
+        secondOfPair = placed.inserted;
+    }
+    return placed;
+}
+
+/// Symbols from `first` on no longer belong to the cadences written before: each record ends before
+/// it, and a record left without a symbol goes.
+void EndKadinfosBefore(Kadinfoliste& kadinfos, int first) {
+    for (int k = kadinfos.GetCount() - 1; k >= 0 && kadinfos[k].last >= first; --k) {
+        kadinfos[k].last = first - 1;
+        if (kadinfos[k].last < kadinfos[k].first) {
+            kadinfos.RemoveAt(k);
+        }
+    }
+}
+
 } // namespace
 
 int SymbolOnset(const CVarnelDoc& doc, int n) {
@@ -138,6 +184,8 @@ void Satzkontext::WriteFunktionen(int from, int to) {
     Kadinfo pending;
     const int last = harmonien.GetCount() - 1;
     int j = 0;
+    // Whether symbol n - 1 is the second of a key pair at the latest onset written.
+    bool secondOfPair = false;
     for (int t = from; t < to; ++t) {
         bool onset = false;
         for (int v = 0; v < kVoiceCount; ++v) {
@@ -162,19 +210,21 @@ void Satzkontext::WriteFunktionen(int from, int to) {
                 doc.InsertFunktion(n);
                 onsetSymbol = doc.GetFunktionCount() > before;
                 n += onsetSymbol ? 1 : 0;
+                secondOfPair = secondOfPair && !onsetSymbol;
             }
             if (t == h.zeit && n >= 1) {
-                if (h.tonartindex != SymbolKeyIndex(doc, n - 1) &&
-                    (j == 0 || h.tonartindex != SymbolKeyIndex(doc, n - 2))) {
-                    const int before = doc.GetFunktionCount();
-                    doc.InsertFunktion(n);
-                    keySymbol = doc.GetFunktionCount() > before;
-                    n += keySymbol ? 1 : 0;
-                }
+                const KeyPlacement placed =
+                    PlaceKeySymbol(doc, n, h.tonartindex, j == 0, onsetSymbol, secondOfPair);
+                keySymbol = placed.inserted;
+                const int dropped = placed.dropped;
                 WriteFunktion(n - 1, h, silent, onset);
+                if (dropped > 0) {
+                    EndKadinfosBefore(kadinfos, n - 1);
+                    pending.first = std::min(pending.first, n - 1);
+                }
                 if (!silent && h.kadenz_nr != pending.kadenz_nr) {
-                    if (pending.kadenz_nr != -1) {
-                        pending.last = n - 1 - (onsetSymbol ? 1 : 0) - (keySymbol ? 1 : 0);
+                    pending.last = n - 1 - (onsetSymbol ? 1 : 0) - (keySymbol ? 1 : 0) - dropped;
+                    if (pending.kadenz_nr != -1 && pending.last >= pending.first) {
                         kadinfos.Add(pending);
                     }
                     pending = Kadinfo{h.kadenz_nr, h.kadenz_wert1, h.kadenz_wert2, n - 1, n - 1};

@@ -303,13 +303,9 @@ private:
         const int g = u - ctx_.start;
         if (BarPosition(u) == 0) {
             ResetMemories();
-            // Notes held over the bar line stand in the new bar as they were spelled.
             for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
-                const Note note = Grid(v, g);
-                if (u != from_ && note.held != 0 && !note.IsRest()) {
-                    memories_[static_cast<std::size_t>(StaffOf(v))]
-                             [static_cast<std::size_t>(note.degree - 1)] =
-                                 static_cast<int8_t>(note.alteration + keyAlterations_[note.degree - 1]);
+                if (u != from_ && Grid(v, g).held != 0) {
+                    EnterHeldOverAccidental(v, u);
                 }
             }
         }
@@ -326,6 +322,28 @@ private:
             } else {
                 WriteRun(v, u, g);
             }
+        }
+    }
+
+    /// A note held over the bar line at u, already written: the document's accidental pass starts the
+    /// new bar from the key and lets a tie carry only the tied note's own pitch, so the note's
+    /// alteration stays in force in the new bar only when a piece of it starts on the bar line with a
+    /// written accidental (the note writer repeats the sign on every piece).
+    void EnterHeldOverAccidental(int v, int u) {
+        const int written = std::min(pos_[static_cast<std::size_t>(v)], doc_.GetNotePauseCount(v));
+        int t = 0;
+        for (int i = 0; i < written && t <= u; ++i) {
+            const CNotePause& e = doc_.GetNotePause(v, i);
+            if (t == u && e.length > 0) {
+                if (!e.IsRest() && e.accidental != 0) {
+                    const int alteration = e.accidental == CNotePause::kNaturalSign ? 0 : e.accidental;
+                    memories_[static_cast<std::size_t>(StaffOf(v))]
+                             [static_cast<std::size_t>(StepOfLine(e.line, v, key_))] =
+                                 static_cast<int8_t>(alteration);
+                }
+                return;
+            }
+            t += std::max(e.length, 0);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "engine/context/VoiceWriter.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/document/ScoreLayouter.h"
+#include "model/score/CTaktstrich.h"
 #include "tests/model/DocumentFixture.h"
 #include "tests/model/TestLayouter.h"
 
@@ -331,6 +332,71 @@ TEST_F(WriteBackTest, PlainBarLinesFollowTheMetre) {
     EXPECT_GE(doc->FindTaktstrichAt(96), 0);
 }
 
+/// A melody whose bars are irregular (an upbeat of a quarter, two bars of three quarters), so that
+/// fitting the 4/4 bar lines puts one inside the note written at unit 48.
+struct HeldOverCase {
+    const char* name;
+    int heldLength;     ///< the note at 48 (C sharp); a length whose pieces start a new bar at 60
+    int nextAccidental; ///< written accidental of the C at 48 + heldLength (0: the sharp in force)
+    signed char keep;
+};
+
+void PrintTo(const HeldOverCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HeldOverBarLineTest : public WriteBackTest, public ::testing::WithParamInterface<HeldOverCase> {};
+
+TEST_P(HeldOverBarLineTest, PitchesSurviveNewBarLines) {
+    const HeldOverCase& c = GetParam();
+    const int next = 84 - 48 - c.heldLength;
+    const struct {
+        int line;
+        int length;
+        int accidental;
+    } melody[] = {{kUpperC5 + 1, 12, 0},
+                  {kUpperC5 + 2, 24, 0},
+                  {kUpperC5 + 1, 12, 0},
+                  {kUpperC5, c.heldLength, kSharp},
+                  {kUpperC5, next, c.nextAccidental},
+                  {kUpperC5 + 1, 48, 0}};
+    for (const auto& e : melody) {
+        AddNote(0, 0, e.line, e.length, e.accidental);
+    }
+    for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int length : {12, 36, 36, 48}) {
+            AddRest(v, length);
+        }
+    }
+    doc->InsertTaktstrich(12, CTaktstrich::kPlain, false);
+    doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+    doc->InsertTaktstrich(84, CTaktstrich::kPlain, false);
+    doc->InsertTaktstrich(132, CTaktstrich::kFinal, false);
+    doc->RefreshAccidentalsAndTies();
+    const std::vector<int> before = Sounding(0);
+    ASSERT_EQ(before[48], before[48 + c.heldLength] + (c.nextAccidental == 0 ? 0 : 1));
+
+    auto context = Extract(0, 132);
+    context->WriteVoicesToDocument(0, 132, c.keep, context->tonleiter);
+
+    std::vector<unsigned int> bars;
+    for (int i = 0; i < doc->GetTaktstrichCount(); ++i) {
+        bars.push_back(doc->GetTaktstrich(i).time);
+    }
+    EXPECT_EQ(bars, (std::vector<unsigned int>{12, 60, 108, 132}));
+    EXPECT_EQ(Sounding(0), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldOverBarLineTest,
+    ::testing::Values(
+        // A half note across the new bar line: the sharp of its bar is not in force after it.
+        HeldOverCase{"UntiedNoteKeptMelody", 24, 0, 0}, HeldOverCase{"UntiedNoteRewritten", 24, 0, -1},
+        // A note split at the new bar line repeats its sharp there, which stays in force in that bar.
+        HeldOverCase{"SplitNoteKeptMelody", 30, kNatural, 0},
+        HeldOverCase{"SplitNoteRewritten", 30, kNatural, -1}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 // ---- Harmonies ----
 
 class HarmonyWriteBackTest : public WriteBackTest {
@@ -415,6 +481,70 @@ TEST_F(HarmonyWriteBackTest, ModulationGetsASymbolPair) {
     // The keys at the range's ends differ; every symbol of the range goes all the same.
     EXPECT_TRUE(context->RemoveFunktionen(0, 48));
     EXPECT_EQ(doc->GetFunktionCount(), 0);
+}
+
+// A modulation at an onset, then another key change where every voice holds its note: the onset
+// keeps two symbols, or the document would take every later symbol for the next onset.
+TEST_F(HarmonyWriteBackTest, KeyChangeWithoutOnsetAfterAModulationKeepsTheSymbolPair) {
+    const struct {
+        const char* name;
+        int heldKey; ///< key of the harmony at 24, inside the half notes at 12
+        std::vector<int> keys;
+        int heldSymbol; ///< the symbol that holds the harmony at 24
+    } cases[] = {
+        {"FurtherKey", 9, {7, 7, 9, 9}, 2},
+        {"BackToTheFormerKey", 7, {7, 7, 7}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (doc->GetFunktionCount() > 0) {
+            doc->DeleteFunktion(0);
+        }
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+            AddNote(v, 0, kUpperC5, 12);
+            AddNote(v, 0, kUpperC5 + 1, 24);
+            AddRest(v, 12);
+        }
+        doc->RefreshAccidentalsAndTies();
+        auto context = Extract(0, 48);
+        Harmonie modulation = Standard(12, CFunktionStandard::kSubdominant);
+        modulation.tonartindex = 8;
+        modulation.kadenz_nr = 5;
+        Harmonie held = Standard(24, CFunktionStandard::kDominant);
+        held.tonartindex = c.heldKey;
+        held.kadenz_nr = 6;
+        context->harmonien.RemoveAll();
+        context->harmonien.Add(Standard(0, CFunktionStandard::kTonic));
+        context->harmonien.Add(modulation);
+        context->harmonien.Add(held);
+        context->RemoveFunktionen(0, 48);
+        context->WriteFunktionen(0, 48);
+
+        std::vector<int> keys;
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            keys.push_back(doc->GetFunktionKey(n).GetIndex());
+        }
+        EXPECT_EQ(keys, c.keys);
+        if (doc->GetFunktionCount() > c.heldSymbol) {
+            Tonart key;
+            CFunktionStandard fields;
+            doc->GetFunktionAsStandard(c.heldSymbol, key, fields);
+            EXPECT_EQ(fields.function_type, CFunktionStandard::kDominant);
+            EXPECT_TRUE(doc->GetFunktion(doc->GetFunktionCount() - 1).IsEmpty());
+        }
+        // The cadence of the harmony at 12 lost its symbol; the one at 24 runs to the range's end.
+        EXPECT_EQ(context->kadinfos.GetCount(), 1);
+        if (context->kadinfos.GetCount() == 1) {
+            EXPECT_EQ(context->kadinfos[0].kadenz_nr, 6);
+            EXPECT_EQ(context->kadinfos[0].first, c.heldSymbol);
+            EXPECT_EQ(context->kadinfos[0].last, doc->GetFunktionCount() - 1);
+        }
+        // Filling and trimming the row by onsets leaves it as written.
+        doc->AddFunktionenForOnsets();
+        doc->TrimFunktionen(false);
+        EXPECT_EQ(doc->GetFunktionCount(), static_cast<int>(c.keys.size()));
+    }
 }
 
 TEST_F(HarmonyWriteBackTest, ChordTonesFillEveryVoiceButTheMelody) {
