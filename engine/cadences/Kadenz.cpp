@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kDefaultStep = 2;
-constexpr int kMelodyOctave = 5;
 
 // A melody value as a pitch class 0-11, -1 for no note (any negative value).
 int MelodyClass(int value) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kRuleCost = Akkord::kRuleCost;
-constexpr float kWarningCost = Akkord::kWarningCost;
 constexpr int kError = Stimmfuehrungsfehler::kError;
 constexpr int kWarning = Stimmfuehrungsfehler::kWarning;
 constexpr int kPrevious = 1; // the chord before the rated one, in references
