@@ -8,7 +8,6 @@
 #include "model/score/CNotePause.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -87,12 +86,7 @@ Harmonisierung::Harmonisierung(Satzkontext* context, const KompPar& options, Net
 }
 
 std::uint32_t Harmonisierung::RunSeed() {
-    const CVarnelApp* app = GetVarnelApp();
-    if (app != nullptr && app->IsTestMode()) {
-        return 0;
-    }
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    return GetRunSeed();
 }
 
 void Harmonisierung::BuildTonmuster(int time, int count, int step, Tonmuster& pattern,

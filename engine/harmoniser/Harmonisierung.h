@@ -28,7 +28,7 @@ public:
     Harmonisierung(Satzkontext* context, const KompPar& options, Netz* nets, ChordprobModel& model,
                    Kadenzliste& cadences, int from, int to, std::uint32_t seed);
 
-    /// The seed of a run: 0 in test mode, otherwise the current time in seconds.
+    /// The seed of a run (`GetRunSeed`): 0 in test mode, otherwise one taken from the clock.
     static std::uint32_t RunSeed();
 
     /// The melody pattern from `time` on: `count` samples every `step` units, with the position of the

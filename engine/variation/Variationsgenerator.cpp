@@ -23,11 +23,6 @@ constexpr int kMaxDistance = 1 << 16;
 /// The voice letters of a voice pattern; the blank is a beat without a varied voice.
 constexpr std::string_view kPatternLetters = "SATB ";
 
-std::uint32_t RunSeed() {
-    const CVarnelApp* app = GetVarnelApp();
-    return app != nullptr && app->IsTestMode() ? 0u : platform::ClockSeed();
-}
-
 /// The string-table text `id` with its "%s" replaced by `value`.
 std::string FormatMessage(int id, const std::string& value) {
     std::string text = LoadStringText(id);
@@ -48,7 +43,7 @@ Variationsgenerator::Variationsgenerator(Satzkontext* context, const VarPar& par
 Variationsgenerator::Variationsgenerator(Satzkontext* context, const VarPar& par,
                                          const VariationsAmbitus& ranges, int start, int end,
                                          const Variationsstilliste& styles, Variationsmodell& model)
-    : context_(context), ranges_(ranges), model_(&model), random_(RunSeed()) {
+    : context_(context), ranges_(ranges), model_(&model), random_(GetRunSeed()) {
     if (context_ != nullptr) {
         Run(par, start, end, styles);
     }

@@ -8,6 +8,7 @@
 #include "platform/Assert.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/Random.h"
 
 #include <atomic>
 
@@ -51,6 +52,11 @@ CVarnelApp::~CVarnelApp() {
 
 CVarnelApp* GetVarnelApp() {
     return g_application.load();
+}
+
+std::uint32_t GetRunSeed() {
+    const CVarnelApp* app = GetVarnelApp();
+    return app != nullptr && app->IsTestMode() ? 0u : platform::ClockSeed();
 }
 
 void CVarnelApp::InitFolders() {

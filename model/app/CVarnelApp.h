@@ -125,3 +125,7 @@ private:
 
 /// The registered application object, or null when none exists (a tool or test without one).
 CVarnelApp* GetVarnelApp();
+
+/// The seed of one composing run's random generator: 0 when the application runs in test mode, so that
+/// the run repeats exactly; otherwise one taken from the clock.
+std::uint32_t GetRunSeed();
