@@ -20,24 +20,9 @@ int Satzkontext::GetMelodyVoice() {
 
 void Satzkontext::BuildNotenwerte() {
     notenwerte.RemoveAll();
-    // Each plain length b brings its triplet length (two thirds) and its dotted length (three halves)
-    // where those are whole units.
-    for (const uint32_t b : {3U, 6U, 12U, 24U, 48U}) {
-        if (2 * b % 3 == 0) {
-            notenwerte.Add(2 * b / 3);
-        }
-        notenwerte.Add(b);
-        if (3 * b % 2 == 0) {
-            notenwerte.Add(3 * b / 2);
-        }
-    }
-    for (int i = 0; i < notenwerte.GetSize(); ++i) {
-        for (int j = i + 1; j < notenwerte.GetSize(); ++j) {
-            if (notenwerte[j] < notenwerte[i]) {
-                const uint32_t kept = notenwerte[i];
-                notenwerte.SetAt(i, notenwerte[j]);
-                notenwerte.SetAt(j, kept);
-            }
-        }
+    // The plain lengths 3 to 48 with their triplet lengths (two thirds) and their dotted lengths
+    // (three halves) where those are whole units.
+    for (const uint32_t length : {2U, 3U, 4U, 6U, 8U, 9U, 12U, 16U, 18U, 24U, 32U, 36U, 48U, 72U}) {
+        notenwerte.Add(length);
     }
 }

@@ -131,12 +131,16 @@ private:
             const CNotePause& e = doc_.GetNotePause(v, i);
             const int t = onsets[static_cast<std::size_t>(i)];
             if (e.length > 0 && !e.IsRest() && e.accidental != 0 && t >= barStart && t < from_) {
-                const int alteration = e.accidental == CNotePause::kNaturalSign ? 0 : e.accidental;
-                memories_[static_cast<std::size_t>(StaffOf(v))]
-                         [static_cast<std::size_t>(StepOfLine(e.line, v, key_))] =
-                             static_cast<int8_t>(alteration);
+                EnterAccidental(v, e);
             }
         }
+    }
+
+    /// The written accidental of note e of voice v comes into force on its staff for the rest of the bar.
+    void EnterAccidental(int v, const CNotePause& e) {
+        const int alteration = e.accidental == CNotePause::kNaturalSign ? 0 : e.accidental;
+        memories_[static_cast<std::size_t>(StaffOf(v))]
+                 [static_cast<std::size_t>(StepOfLine(e.line, v, key_))] = static_cast<int8_t>(alteration);
     }
 
     void PrepareVoice(int v) {
@@ -336,10 +340,7 @@ private:
             const CNotePause& e = doc_.GetNotePause(v, i);
             if (t == u && e.length > 0) {
                 if (!e.IsRest() && e.accidental != 0) {
-                    const int alteration = e.accidental == CNotePause::kNaturalSign ? 0 : e.accidental;
-                    memories_[static_cast<std::size_t>(StaffOf(v))]
-                             [static_cast<std::size_t>(StepOfLine(e.line, v, key_))] =
-                                 static_cast<int8_t>(alteration);
+                    EnterAccidental(v, e);
                 }
                 return;
             }

@@ -3,7 +3,6 @@
 
 #include "engine/harmonie/Akkordtoene.h"
 #include "harmony/schemas/Akkordschema.h"
-#include "model/values/Tonart.h"
 #include "model/values/Tonleiter.h"
 
 #include <algorithm>
@@ -207,7 +206,7 @@ int Harmonie::SetFromAkkordschema(const Akkordschema& schema, const Tonleiter& k
     inC.minor = key.minor != 0 ? 1 : 0;
     inC.ComputeSignature();
     Harmonie inCHarmonie = *this;
-    inCHarmonie.tonartindex = Tonart(inC.signature, inC.minor != 0).GetIndex();
+    inCHarmonie.tonartindex = inC.GetIndex();
     Akkordtoene tones;
     tones.SetHarmonie(inCHarmonie, inC);
     const int s = isShortened ? 1 : 0;
