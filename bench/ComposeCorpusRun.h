@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -33,15 +32,7 @@ public:
         if (!compose_.Load(dataDir, error_)) {
             return;
         }
-        std::vector<std::filesystem::path> files;
-        std::error_code code;
-        for (const auto& entry : std::filesystem::directory_iterator(choraleDir, code)) {
-            if (entry.path().extension() == ".json") {
-                files.push_back(entry.path());
-            }
-        }
-        std::sort(files.begin(), files.end());
-        for (const std::filesystem::path& file : files) {
+        for (const std::filesystem::path& file : ListChoraleFiles(choraleDir)) {
             ChoraleRecord record;
             std::string reason;
             if (LoadChorale(file, record, reason)) {

@@ -1,12 +1,12 @@
 // Passing notes, the figuration pass and the marks of voice-leading errors.
 #include "engine/context/Satzkontext.h"
-#include "engine/encoder/Musterkodierer.h"
 #include "engine/figuration/ApplyUmspielung.h"
 #include "engine/figuration/MarkStimmfuehrungsfehler.h"
 #include "engine/figuration/Umspielung.h"
 #include "engine/netz/Netz.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/options/StyleNames.h"
+#include "tests/engine/FigurationTestNet.h"
 #include "tests/model/DocumentFixture.h"
 #include "tests/model/TestLayouter.h"
 
@@ -185,33 +185,16 @@ TEST(IsForbiddenPassingNoteTest, ComposerStyleAllowsParallelSecondsAndSevenths) 
     EXPECT_FALSE(IsForbiddenPassingNote(context, 1, 0, NoteOf(50), 6));
 }
 
-/// A figuration net whose output always chooses type `type` for every voice but the melody.
-Netz AlwaysChoosing(const Satzkontext& context, int type) {
-    const int schema = context.akkordschema.GetSchema();
-    const int count = context.akkordschema.GetCount();
-    const int inputs = Musterkodierer::GetBreite(Musterkodierer::Rolle::kEingabeU, schema, count, 0);
-    const int outputs = Musterkodierer::GetBreite(Musterkodierer::Rolle::kAusgabeU, schema, count, 0);
-    Netz net;
-    const std::array<int, 2> sizes = {inputs, outputs};
-    EXPECT_EQ(net.create_layers(sizes), 0);
-    EXPECT_TRUE(net.connect_layers());
-    for (int o = 0; o < outputs; ++o) {
-        EXPECT_TRUE(net.connect_units(inputs + 1 + o, 0, o % 5 == type ? 5.0f : -5.0f));
-    }
-    net.SetStilIndex(0);
-    return net;
-}
-
 TEST(UmspielungTest, NetworkThatAlwaysPicksPassingNotesInsertsThem) {
     Satzkontext context;
     // The alto rises a third and the tenor falls one; soprano and bass hold.
     FillContext(context, {{{60, 60, 60}, {48, 52, 52}, {45, 45, 41}, {36, 36, 36}}});
-    Netz down = AlwaysChoosing(context, 1);
+    Netz down = AlwaysChoosing(context.akkordschema, 1);
     Umspielung(&context, down, 0, 3 * kStep);
     EXPECT_EQ(Semitone(context, 1, 6), 50);
     EXPECT_EQ(Semitone(context, 2, kStep + 6), 45) << "a falling third needs type 2";
 
-    Netz up = AlwaysChoosing(context, 2);
+    Netz up = AlwaysChoosing(context.akkordschema, 2);
     Umspielung(&context, up, 0, 3 * kStep);
     EXPECT_EQ(Semitone(context, 2, kStep + 6), 43);
 }
@@ -219,7 +202,7 @@ TEST(UmspielungTest, NetworkThatAlwaysPicksPassingNotesInsertsThem) {
 TEST(UmspielungTest, NetworkOfNoStyleOrOutsideTheRangeChangesNothing) {
     Satzkontext context;
     FillContext(context, kRisingThird);
-    Netz net = AlwaysChoosing(context, 1);
+    Netz net = AlwaysChoosing(context.akkordschema, 1);
     Umspielung(&context, net, kStep, 2 * kStep);
     EXPECT_EQ(Semitone(context, 1, 6), 48);
     net.SetStilIndex(-1);
@@ -236,7 +219,7 @@ TEST(UmspielungTest, ComposerStyleTiesRepeatedNotesButNotAtAPhraseStart) {
     for (uint32_t t : {0u, 24u, 36u}) {
         context.phrasen.Add(t);
     }
-    Netz net = AlwaysChoosing(context, 0);
+    Netz net = AlwaysChoosing(context.akkordschema, 0);
     Umspielung(&context, net, 0, 3 * kStep);
     EXPECT_EQ(context.stimmen[1][kStep].held, 1);
     EXPECT_EQ(context.stimmen[1][2 * kStep].held, 0) << "a phrase starts here";

@@ -1,17 +1,16 @@
 // Tests for the compose commands: harmonise, score and their ways out.
-#include "engine/encoder/Musterkodierer.h"
 #include "engine/netz/Netz.h"
 #include "engine/styleprep/StilNetze.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/values/Tonart.h"
+#include "tests/engine/FigurationTestNet.h"
 #include "tests/view/ComposeFixture.h"
 #include "view/compose/ComposeDriver.h"
 #include "view/compose/ComposeFrame.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -399,19 +398,7 @@ namespace {
 Netz AlwaysChoosingFiguration(int type) {
     Akkordschema schema;
     schema.SetSchema(Akkordschema::kJazz).Build(0);
-    const int inputs = Musterkodierer::GetBreite(Musterkodierer::Rolle::kEingabeU, Akkordschema::kJazz,
-                                                 schema.GetCount(), 0);
-    const int outputs = Musterkodierer::GetBreite(Musterkodierer::Rolle::kAusgabeU, Akkordschema::kJazz,
-                                                  schema.GetCount(), 0);
-    Netz net;
-    const std::array<int, 2> sizes = {inputs, outputs};
-    EXPECT_EQ(net.create_layers(sizes), 0);
-    EXPECT_TRUE(net.connect_layers());
-    for (int o = 0; o < outputs; ++o) {
-        EXPECT_TRUE(net.connect_units(inputs + 1 + o, 0, o % 5 == type ? 5.0f : -5.0f));
-    }
-    net.SetStilIndex(0);
-    return net;
+    return AlwaysChoosing(schema, type);
 }
 
 int ElementCount(const CVarnelDoc& doc, int first, int last) {

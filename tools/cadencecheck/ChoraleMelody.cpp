@@ -1,6 +1,8 @@
 // The melody of a chorale file: reading the soprano and sampling it into melody patterns.
 #include "tools/cadencecheck/ChoraleMelody.h"
 
+#include "model/values/KeyTables.h"
+#include "model/values/Tonart.h"
 #include "tools/chorales/ChoraleJson.h"
 
 #include <algorithm>
@@ -9,11 +11,6 @@ namespace {
 
 int Mod(int value, int modulus) {
     return ((value % modulus) + modulus) % modulus;
-}
-
-// Tonic pitch class of a key signature (-7..7 accidentals) and mode.
-int TonicOf(int keysig, bool minor) {
-    return Mod(7 * keysig + (minor ? 9 : 0), 12);
 }
 
 } // namespace
@@ -32,8 +29,8 @@ std::optional<ChoraleMelody> ChoraleMelody::Read(const std::filesystem::path& fi
         return std::nullopt;
     }
     const int firstBarLine = record.bars.empty() ? 0 : record.bars.front();
-    return ChoraleMelody(std::move(elements), TonicOf(record.keysig, record.minor), record.minor,
-                         firstBarLine);
+    return ChoraleMelody(std::move(elements), GetKeyTonicPitchClass(Tonart(record.keysig, record.minor)),
+                         record.minor, firstBarLine);
 }
 
 ChoraleMelody::ChoraleMelody(std::vector<Element> elements, int tonic, bool minor, int firstBarLine)

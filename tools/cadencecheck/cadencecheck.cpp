@@ -3,6 +3,7 @@
 #include "engine/cadences/Kadenzliste.h"
 #include "model/options/StyleNames.h"
 #include "tools/cadencecheck/ChoraleMelody.h"
+#include "tools/chorales/ChoraleJson.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -130,18 +131,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-std::vector<std::filesystem::path> ChoraleFiles(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() == ".json") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // Counts the fermatas of one chorale for every style.
 void CheckChorale(Kadenzliste& db, const std::filesystem::path& file, const ChoraleMelody& melody,
                   const Options& options, std::vector<StyleCase>& styles) {
@@ -206,7 +195,7 @@ int main(int argc, char** argv) {
                                   {std::string(kJazzStyleName), 3}};
     int fermatas = 0;
     int chorales = 0;
-    for (const auto& file : ChoraleFiles(options.corpus)) {
+    for (const auto& file : ListChoraleFiles(options.corpus)) {
         const auto melody = ChoraleMelody::Read(file, error);
         if (!melody) {
             std::fprintf(stderr, "%s\n", error.c_str());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -333,4 +334,16 @@ bool LoadChorale(const std::filesystem::path& path, ChoraleRecord& record, std::
         return false;
     }
     return true;
+}
+
+std::vector<std::filesystem::path> ListChoraleFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }

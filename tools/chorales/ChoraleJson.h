@@ -58,3 +58,6 @@ bool ParseChorale(std::string_view text, ChoraleRecord& record, std::string& err
 /// Reads the chorale JSON file at `path` (at most kMaxChoraleFileBytes) with ParseChorale; the error
 /// names the file.
 bool LoadChorale(const std::filesystem::path& path, ChoraleRecord& record, std::string& error);
+
+/// The chorale files (".json") directly in `folder`, sorted by name; none when the folder cannot be read.
+std::vector<std::filesystem::path> ListChoraleFiles(const std::filesystem::path& folder);
