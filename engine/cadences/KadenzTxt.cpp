@@ -1,15 +1,13 @@
 // The cadence file's rows: splitting lines into columns and converting the numeric ones.
 #include "engine/cadences/KadenzTxt.h"
 
-#include "engine/netz/NetzText.h"
+#include "model/xml/XmlNumber.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
-
-using netztext::ParseInt;
 
 constexpr int kColumnCount = 32;
 
@@ -43,30 +41,30 @@ KadenzEintrag MakeRow(std::string_view line) {
     const auto c = SplitColumns(line);
     KadenzEintrag r;
     r.composer = c[0];
-    r.number = ParseInt(c[1]);
+    r.number = ParseDecimal(c[1]);
     r.work = c[2];
     r.text_line = c[3];
-    r.chorale_line = ParseInt(c[4]);
+    r.chorale_line = ParseDecimal(c[4]);
     r.category = c[5];
-    r.tonic = ParseInt(c[6]);
+    r.tonic = ParseDecimal(c[6]);
     r.mode = c[7];
     r.cadence_type = c[8];
     r.idiom = c[9];
     r.antepenultimate = c[10];
     r.penultimate = c[11];
-    r.harmony_number = ParseInt(c[12]);
-    r.duration = ParseInt(c[13]);
-    r.melody_step = ParseInt(c[14]);
-    r.melody_alteration = ParseInt(c[15]);
-    r.kind = ParseInt(c[16]);
+    r.harmony_number = ParseDecimal(c[12]);
+    r.duration = ParseDecimal(c[13]);
+    r.melody_step = ParseDecimal(c[14]);
+    r.melody_alteration = ParseDecimal(c[15]);
+    r.kind = ParseDecimal(c[16]);
     r.function = c[17];
-    r.bass = ParseInt(c[18]);
-    r.z1 = ParseInt(c[19]);
+    r.bass = ParseDecimal(c[18]);
+    r.z1 = ParseDecimal(c[19]);
     r.alt1 = c[20];
-    r.z2 = ParseInt(c[21]);
+    r.z2 = ParseDecimal(c[21]);
     r.alt2 = c[22];
     r.inter = c[23];
-    r.shortened = ParseInt(c[24]);
+    r.shortened = ParseDecimal(c[24]);
     r.degree = c[25];
     r.degree_shift = c[26];
     r.jazz_info1 = c[27];

@@ -6,13 +6,14 @@
 #include "engine/harmonie/NoteRelations.h"
 #include "engine/harmonie/Parameter.h"
 #include "engine/netz/Netz.h"
+#include "engine/netz/NetzText.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "model/values/Tonleiter.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,14 +38,6 @@ int FigurationVoices(int melodyVoice) {
 
 int Sign(int v) {
     return (v > 0) - (v < 0);
-}
-
-// printf-style formatting into a short line for the log.
-template <typename... Args>
-void Print(std::ostream& out, const char* format, Args... args) {
-    char line[256];
-    std::snprintf(line, sizeof line, format, args...);
-    out << line;
 }
 
 } // namespace
@@ -411,22 +404,27 @@ bool Musterkodierer::BuildAusgabemusterU(const Parameterliste& P, int a, const A
 // ---- Output ----
 
 void Musterkodierer::WritePattern(std::ostream& out) const {
+    std::string line;
     for (int i = 0; i < anzahl_; ++i) {
-        Print(out, "%g ", static_cast<double>(werte_[static_cast<std::size_t>(i)]));
+        netztext::AppendG(line, static_cast<double>(werte_[static_cast<std::size_t>(i)]));
+        line += ' ';
     }
-    out << '\n';
+    out << line << '\n';
 }
 
 void Musterkodierer::DumpValues(std::ostream& out, int from) const {
+    std::string line;
     for (int i = from < 0 ? 0 : from; i < anzahl_; ++i) {
-        Print(out, "%1.3f ", static_cast<double>(werte_[static_cast<std::size_t>(i)]));
+        netztext::AppendFixed(line, static_cast<double>(werte_[static_cast<std::size_t>(i)]), 3);
+        line += ' ';
     }
-    out << '\n';
+    out << line << '\n';
 }
 
 void Musterkodierer::DumpSegmente(std::ostream& out) const {
+    std::string line;
     for (int i = 0; i <= anzahlSegmente_; ++i) {
-        Print(out, "%d ", segmente_[static_cast<std::size_t>(i)]);
+        line += std::to_string(segmente_[static_cast<std::size_t>(i)]) + ' ';
     }
-    out << '\n';
+    out << line << '\n';
 }

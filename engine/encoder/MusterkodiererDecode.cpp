@@ -4,14 +4,15 @@
 #include "engine/harmonie/NoteRelations.h"
 #include "engine/harmonie/Parameter.h"
 #include "engine/motifs/Motiv.h"
+#include "engine/netz/NetzText.h"
 #include "engine/rules/SuccessionChecks.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "model/values/Tonleiter.h"
 #include "platform/Random.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ostream>
+#include <string>
 #include <utility>
 
 namespace {
@@ -38,14 +39,13 @@ void Musterkodierer::LogDecode(const char* label, int n) const {
     if (protokoll_ == nullptr) {
         return;
     }
-    *protokoll_ << label;
+    std::string line = label;
     const int end = std::min(anzahl_ + n, kMaxValues);
     for (int i = anzahl_; i < end; ++i) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%1.3f ",
-                      static_cast<double>(werte_[static_cast<std::size_t>(i)]));
-        *protokoll_ << value;
+        netztext::AppendFixed(line, static_cast<double>(werte_[static_cast<std::size_t>(i)]), 3);
+        line += ' ';
     }
+    *protokoll_ << line;
 }
 
 bool Musterkodierer::MelodyInEntry(const Parameter& p, int e, const Tonleiter& key,
@@ -89,7 +89,8 @@ int Musterkodierer::DecodeHF(Parameterliste& P, const Tonleiter& key, int a, int
         scores[static_cast<std::size_t>(e)] = {score, e};
         sum += score;
     }
-    // An exchange sort that swaps only on a strictly larger score: equal scores keep the lower entry first.
+    // An exchange sort that swaps only on a strictly larger score: the first of the best-scored entries
+    // leads; the order of the rest, which decides where a random draw lands, is the sort's own.
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
             if (scores[static_cast<std::size_t>(j)].first > scores[static_cast<std::size_t>(i)].first) {

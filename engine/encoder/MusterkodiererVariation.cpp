@@ -47,15 +47,13 @@ Note NoteAt(const Notenliste& list, int i, const Tonleiter& key) {
 void Musterkodierer::NoteRelativ(const Notenliste& L1, const Notenliste& L2, const Tonleiter& key, int i,
                                  int j, bool backward) {
     StartBlock();
-    bool outside = false;
+    const bool outside = !Inside(L1, i) || !Inside(L2, j);
     Note x;
     Note y;
     if (!backward) {
-        outside = !Inside(L1, i) || !Inside(L2, j);
         x = outside ? Rest(key) : L1[i];
         y = outside ? Rest(key) : L2[j];
     } else {
-        outside = !Inside(L1, i) || !Inside(L2, j);
         x = NoteAt(L2, outside ? 0 : i, key);
         y = outside ? NoteAt(L1, 0, key) : NoteAt(L2, j, key);
     }

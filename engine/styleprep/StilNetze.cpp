@@ -60,9 +60,7 @@ int LoadStilNetze(Stilliste& stilliste, const StilEintrag& entry, int mode) {
     }
     GetChordprobModel(mode).Reset();
     for (int net = 0; net < kStilNetzCount; ++net) {
-        Netz& netz = GetStilNetz(mode, net);
-        netz.Free();
-        netz.Init();
+        GetStilNetz(mode, net).Init();
     }
     const std::string folder = stilliste.GetNetworksFolder();
     const bool networks = entry.IsNetworkStyle();
