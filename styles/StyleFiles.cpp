@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;
     std::size_t pos = 0;
@@ -41,15 +36,8 @@ bool IsSafeStyleFileName(std::string_view name) {
 }
 
 bool IsSafeStyleName(std::string_view name) {
-    if (name.empty() || name.find("..") != std::string_view::npos) {
-        return false;
-    }
-    for (char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || IsControl(c)) {
-            return false;
-        }
-    }
-    return true;
+    // A style name only ever stands after "_" inside a file name, where "." alone is harmless.
+    return name == "." || IsSafeStyleFileName(name);
 }
 
 int DeleteFileIfExists(const std::string& folder, std::string_view name) {
