@@ -32,12 +32,7 @@ void ShowStyleMessage(const std::string& text) {
 
 // The string's "%s" replaced by the style name.
 void ShowFormatted(int id, const std::string& name) {
-    std::string text = LoadStringText(id);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos) {
-        text.replace(at, 2, name);
-    }
-    ShowStyleMessage(text);
+    ShowStyleMessage(FormatStringText(id, name));
 }
 
 // Loads one mode of the working style, falling back to the default style's files of that mode.

@@ -23,16 +23,6 @@ constexpr int kMaxDistance = 1 << 16;
 /// The voice letters of a voice pattern; the blank is a beat without a varied voice.
 constexpr std::string_view kPatternLetters = "SATB ";
 
-/// The string-table text `id` with its "%s" replaced by `value`.
-std::string FormatMessage(int id, const std::string& value) {
-    std::string text = LoadStringText(id);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos) {
-        text.replace(at, 2, value);
-    }
-    return text;
-}
-
 } // namespace
 
 Variationsgenerator::Variationsgenerator(Satzkontext* context, const VarPar& par,
@@ -101,10 +91,10 @@ bool Variationsgenerator::EnsureStyleLoaded(const VarPar& par, const Variationss
     case Variationsmodell::LoadResult::kOk:
         return true;
     case Variationsmodell::LoadResult::kNoClassTree:
-        ShowMessageBox(FormatMessage(kMessageNoClassTree, failed), kMbIconExclamation, 0);
+        ShowMessageBox(FormatStringText(kMessageNoClassTree, failed), kMbIconExclamation, 0);
         return false;
     case Variationsmodell::LoadResult::kNoNetwork:
-        ShowMessageBox(FormatMessage(kMessageNoNetwork, entry.name), kMbIconExclamation, 0);
+        ShowMessageBox(FormatStringText(kMessageNoNetwork, entry.name), kMbIconExclamation, 0);
         return false;
     }
     return false;

@@ -103,3 +103,12 @@ const char* LoadStringText(int id) {
                          [](const StringEntry& entry, int wanted) { return entry.id < wanted; });
     return found != std::end(kStrings) && found->id == id ? found->text : "";
 }
+
+std::string FormatStringText(int id, const std::string& value) {
+    std::string text = LoadStringText(id);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) {
+        text.replace(at, 2, value);
+    }
+    return text;
+}

@@ -1,6 +1,12 @@
 // The program's string table: every message text by its numeric id.
 #pragma once
 
+#include <string>
+
 /// The text of string-table entry `id`, exactly as the program shows it; an empty text for an id the
 /// table does not hold. The texts live as long as the program.
 const char* LoadStringText(int id);
+
+/// The text of string-table entry `id` with its first "%s" replaced by `value` (the text unchanged when
+/// it has none).
+std::string FormatStringText(int id, const std::string& value);
