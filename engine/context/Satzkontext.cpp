@@ -14,8 +14,7 @@ Satzkontext::Satzkontext(CVarnelDoc* doc, const KompPar& komp, const VarPar& var
 }
 
 int Satzkontext::GetMelodyVoice() {
-    const CVarnelApp* app = GetVarnelApp();
-    return app != nullptr ? app->GetMelodyVoice() : 0;
+    return GetAppMelodyVoice();
 }
 
 void Satzkontext::BuildNotenwerte() {

@@ -18,8 +18,7 @@ Akkord::Semitones Akkord::GetSemitones(const Tonleiter& key) const {
 }
 
 int Akkord::CurrentMelodyVoice() {
-    const CVarnelApp* app = GetVarnelApp();
-    return app != nullptr ? app->GetMelodyVoice() : 0;
+    return GetAppMelodyVoice();
 }
 
 void Akkord::Dump(std::ostream& out, int slotCount) const {

@@ -54,6 +54,11 @@ CVarnelApp* GetVarnelApp() {
     return g_application.load();
 }
 
+int GetAppMelodyVoice() {
+    const CVarnelApp* app = GetVarnelApp();
+    return app != nullptr ? app->GetMelodyVoice() : 0;
+}
+
 std::uint32_t GetRunSeed() {
     const CVarnelApp* app = GetVarnelApp();
     return app != nullptr && app->IsTestMode() ? 0u : platform::ClockSeed();

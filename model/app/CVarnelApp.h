@@ -126,6 +126,9 @@ private:
 /// The registered application object, or null when none exists (a tool or test without one).
 CVarnelApp* GetVarnelApp();
 
+/// The melody voice of the registered application object (0-3, 4 none); 0 when there is none.
+int GetAppMelodyVoice();
+
 /// The seed of one composing run's random generator: 0 when the application runs in test mode, so that
 /// the run repeats exactly; otherwise one taken from the clock.
 std::uint32_t GetRunSeed();

@@ -74,8 +74,7 @@ void ComposeDriver::SetMelodyVoice(int voice) const {
 }
 
 int ComposeDriver::GetMelodyVoice() const {
-    const CVarnelApp* app = GetVarnelApp();
-    return app != nullptr ? app->GetMelodyVoice() : 0;
+    return GetAppMelodyVoice();
 }
 
 int ComposeDriver::ProposedRangeMode(int& firstVoice) const {

@@ -111,8 +111,7 @@ int AskPhrasing(const CVarnelDoc& doc, ComposeServices& services, ComposeUi& ui,
 }
 
 void RaiseMelodyVolume(CVarnelDoc& doc) {
-    const CVarnelApp* app = GetVarnelApp();
-    const int melody = app != nullptr ? app->GetMelodyVoice() : 0;
+    const int melody = GetAppMelodyVoice();
     if (!IsVoice(melody)) {
         return;
     }
