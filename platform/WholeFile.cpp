@@ -51,22 +51,6 @@ std::filesystem::path ResolveTarget(const std::filesystem::path& file) {
     return file;
 }
 
-/// Creates a new temporary file beside the target; a name taken by someone else is skipped.
-int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary, int& code) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target;
-        temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            code = errno;
-            return fd;
-        }
-    }
-    code = EEXIST;
-    return -1;
-}
-
 void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -111,11 +95,28 @@ FileReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxB
     return result;
 }
 
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
+                          int& errorCode) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target;
+        temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A name taken by someone else is skipped.
+        if (fd >= 0 || errno != EEXIST) {
+            errorCode = errno;
+            return fd;
+        }
+    }
+    errorCode = EEXIST;
+    return -1;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
     const std::filesystem::path target = ResolveTarget(file);
     std::filesystem::path temporary;
     int code = 0;
-    const int fd = CreateTemporary(target, temporary, code);
+    const int fd = CreateTemporaryBeside(target, temporary, code);
     if (fd < 0) {
         return Fail(error, ErrnoText("cannot create a temporary file beside", target, code));
     }

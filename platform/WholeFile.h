@@ -30,4 +30,10 @@ FileReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxB
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          std::string* error = nullptr);
 
+/// Creates and opens (write-only, close-on-exec) a new file beside target under a name no other writer
+/// uses, for writers that build a file in place and then rename it over target. Returns the descriptor and
+/// sets temporary to the file's path; -1 when no file could be made, with errorCode set to the reason.
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
+                          int& errorCode);
+
 } // namespace platform

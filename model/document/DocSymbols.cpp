@@ -34,18 +34,6 @@ void MakeEmptyStandard(CFunktionStandard& fields) {
     fields.alt2 = CFunktionStandard::kNatural;
 }
 
-void CopyStandardFields(const CFunktionStandard& from, CFunktionStandard& to) {
-    to.function_type = from.function_type;
-    to.parallel = from.parallel;
-    to.inter = from.inter;
-    to.bass = from.bass;
-    to.z1 = from.z1;
-    to.alt1 = from.alt1;
-    to.z2 = from.z2;
-    to.alt2 = from.alt2;
-    to.shortened = from.shortened;
-}
-
 /// Symbol n of the row for the getters: null outside the row; otherwise its key goes to `key`.
 const CAbstractFunktion* SymbolToRead(const std::vector<std::unique_ptr<CAbstractFunktion>>& row, int n,
                                       Tonart& key) {
@@ -152,7 +140,7 @@ void CVarnelDoc::GetFunktionAsStandard(int n, Tonart& key, CFunktionStandard& fi
         return;
     }
     if (symbol->GetKind() == FunktionKind::Standard) {
-        CopyStandardFields(static_cast<const CFunktionStandard&>(*symbol), fields);
+        StoreFunktionFields(ToFunktionFields(static_cast<const CFunktionStandard&>(*symbol)), fields);
         return;
     }
     ConvertToStandard(n, *symbol, fields);

@@ -1,9 +1,12 @@
 // Conversions of the log's input texts (UTF-8 and wide characters) into the UTF-16 the log file holds.
 #include "model/log/LogText.h"
 
+#include "model/xml/TextEncoding.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <optional>
 
 namespace {
 
@@ -26,38 +29,6 @@ bool AppendCodePoint(std::u16string& out, char32_t cp, std::size_t maxUnits) {
         out.push_back(static_cast<char16_t>(cp));
     }
     return true;
-}
-
-/// Decodes one UTF-8 sequence at text[pos]; returns its length, 0 when it is invalid.
-std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    const bool valid = cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    return valid ? length : 0;
 }
 
 /// The length of text without an incomplete UTF-8 sequence at its end.
@@ -83,16 +54,13 @@ std::u16string LogUtf8ToUtf16(std::string_view text, std::size_t maxUnits) {
     out.reserve(std::min(text.size(), maxUnits));
     std::size_t pos = 0;
     while (pos < text.size()) {
-        char32_t cp = 0;
-        std::size_t length = DecodeUtf8(text, pos, cp);
-        if (length == 0) {
-            cp = kReplacement;
-            length = 1;
-        }
-        if (!AppendCodePoint(out, cp, maxUnits)) {
+        const std::optional<char32_t> cp = DecodeUtf8(text, pos);
+        if (!AppendCodePoint(out, cp.value_or(kReplacement), maxUnits)) {
             break;
         }
-        pos += length;
+        if (!cp) {
+            ++pos;
+        }
     }
     return out;
 }

@@ -3,8 +3,8 @@
 
 #include "model/xml/TextEncoding.h"
 #include "model/xml/XmlReferences.h"
+#include "platform/AsciiText.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -26,22 +26,6 @@ bool IsNameChar(char c, bool first) {
            (!first && c >= '0' && c <= '9');
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool MatchesIgnoringCase(std::string_view text, std::size_t pos, std::string_view lowerPattern) {
-    if (text.size() - pos < lowerPattern.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < lowerPattern.size(); ++i) {
-        if (LowerAscii(text[pos + i]) != lowerPattern[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool DeclaresUtf8(std::string_view text) {
@@ -54,9 +38,10 @@ bool DeclaresUtf8(std::string_view text) {
     if (!text.substr(pos).starts_with("<?xml") || pos + 5 >= text.size() || !IsWhitespace(text[pos + 5])) {
         return false;
     }
-    const std::size_t end = std::min(text.find('>', pos), text.size());
-    for (std::size_t at = pos; at < end && at < kDeclarationWindow; ++at) {
-        if (MatchesIgnoringCase(text.substr(0, end), at, kUtf8Declaration)) {
+    const std::string_view declaration = text.substr(0, text.find('>', pos));
+    for (std::size_t at = pos; at < declaration.size() && at < kDeclarationWindow; ++at) {
+        if (platform::EqualsIgnoreAsciiCase(declaration.substr(at, kUtf8Declaration.size()),
+                                            kUtf8Declaration)) {
             return true;
         }
     }

@@ -1,6 +1,8 @@
 // Zip helpers over minizip: whole files packed into new entries, single entries copied out to files.
 #include "model/zip/ZipHelpers.h"
 
+#include "platform/WholeFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -41,25 +42,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Creates a new empty file beside `target` under a name no other writer uses, so that a failed write
-// never touches the target itself. Returns the open descriptor, or -1.
-int CreateFileBeside(const fs::path& target, fs::path& created) {
-    static std::atomic<unsigned> counter{0};
-    const std::string stem = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = target.parent_path() / (stem + std::to_string(counter++));
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            created = std::move(candidate);
-            return fd;
-        }
-        if (errno != EEXIST) {
-            return -1;
-        }
-    }
-    return -1;
-}
 
 void RemoveQuietly(const fs::path& path) {
     std::error_code ignored;
@@ -150,7 +132,9 @@ void ZipReadArchiveClose::operator()(ZipReadArchive* archive) const noexcept {
 ZipWriteHandle OpenZipForWriting(const fs::path& path) {
     auto archive = std::make_unique<ZipWriteArchive>();
     archive->target = path;
-    const int fd = CreateFileBeside(path, archive->temporary);
+    int errorCode = 0;
+    // Entries go into a temporary file, so that a failed write never touches the target itself.
+    const int fd = platform::CreateTemporaryBeside(path, archive->temporary, errorCode);
     if (fd < 0) {
         return nullptr;
     }
@@ -274,7 +258,8 @@ int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination) {
         return 0;
     }
     fs::path temporary;
-    const int fd = CreateFileBeside(destination, temporary);
+    int errorCode = 0;
+    const int fd = platform::CreateTemporaryBeside(destination, temporary, errorCode);
     FilePtr output(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
     if (!output) {
         if (fd >= 0) {
