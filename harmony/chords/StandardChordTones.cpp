@@ -3,6 +3,7 @@
 #include "harmony/chords/StandardChordTones.h"
 
 #include "harmony/chords/ChordDegrees.h"
+#include "harmony/chords/FunktionRoot.h"
 #include "harmony/chords/KeyLetters.h"
 #include "model/values/KeyTables.h"
 
@@ -12,50 +13,6 @@ namespace {
 
 constexpr int kNeapolitan = 15;
 constexpr int kTypeCount = 8;
-constexpr int kParallelCount = 5;
-constexpr int kInterCount = 6;
-
-// Root semitones above the tonic and root step offsets of T S D t s d (rows) by parallel (columns).
-constexpr int kRootSemitones[6][kParallelCount] = {{0, 9, 9, 4, 4}, {5, 2, 2, 9, 9}, {7, 4, 4, 11, 11},
-                                                   {0, 3, 3, 8, 8}, {5, 8, 8, 1, 1}, {7, 10, 10, 3, 3}};
-constexpr int kRootSteps[6][kParallelCount] = {{0, 5, 5, 2, 2}, {3, 1, 1, 5, 5}, {4, 2, 2, 6, 6},
-                                               {0, 2, 2, 5, 5}, {3, 5, 5, 1, 1}, {4, 6, 6, 2, 2}};
-
-// Secondary functions by inter 0-5: semitones and steps above the tonic, major key then minor key.
-constexpr int kInterSemitones[2][kInterCount] = {{0, 5, 7, 9, 2, 4}, {0, 5, 7, 3, 8, 10}};
-constexpr int kInterSteps[2][kInterCount] = {{0, 3, 4, 5, 1, 2}, {0, 3, 4, 2, 5, 6}};
-
-struct Root {
-    int semitones = 0;
-    int step = 0;
-    int modeDegree = 0;
-};
-
-// The root of types 1-8 relative to the tonic; false when parallel lies outside its table.
-bool FindRoot(int type, int parallel, Root& root) {
-    if (type == 7) {
-        root = Root{10, 6, 3}; // SS: a minor seventh above the tonic
-        return true;
-    }
-    if (type == 8) {
-        root = Root{2, 1, 4}; // DD: a whole tone above the tonic
-        return true;
-    }
-    if (parallel < 0 || parallel >= kParallelCount) {
-        return false;
-    }
-    const int row = type - 1;
-    root.semitones = kRootSemitones[row][parallel];
-    root.step = kRootSteps[row][parallel];
-    root.modeDegree = root.step;
-    // These two relatives take their intervals from another degree than their letter's.
-    if (type == 5 && parallel == 3) {
-        root.modeDegree = 5;
-    } else if (type == 3 && parallel == 4) {
-        root.modeDegree = 2;
-    }
-    return true;
-}
 
 // Applies an alteration code (0 lowered, 1 natural, 2 raised) to a slot's offset; another code makes
 // the tone unusable.
@@ -138,17 +95,15 @@ void ComputeStandardFunktionChord(const Tonart& key, int function_type, int para
         z2 = kNeapolitan;
         function_type = 5;
     }
-    if (inter < 0 || inter >= kInterCount) {
-        inter = 0;
-    }
-    Root root;
-    if (!FindRoot(function_type, parallel, root)) {
+    FunktionRoot root;
+    if (!FindFunktionRoot(function_type, parallel, root)) {
         return;
     }
-    const int mode = key.minor ? 1 : 0;
-    const int rootPitch =
-        WrapModulo(root.semitones + GetKeyTonicPitchClass(key) + kInterSemitones[mode][inter], 12);
-    const int rootStep = WrapModulo(root.step + GetKeyTonicStep(key) + kInterSteps[mode][inter], 7);
+    int interSemitones = 0;
+    int interSteps = 0;
+    FindInterShift(key.minor != 0, inter, interSemitones, interSteps); // outside 0..5 counts as 0
+    const int rootPitch = WrapModulo(root.semitones + GetKeyTonicPitchClass(key) + interSemitones, 12);
+    const int rootStep = WrapModulo(root.step + GetKeyTonicStep(key) + interSteps, 7);
     const bool minorChord = function_type >= 4 && function_type <= 6;
 
     ChordDegrees degrees({ChordDegrees::Degree{1, 0, false}, ChordDegrees::Degree{3, 0, false},

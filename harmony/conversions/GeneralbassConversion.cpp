@@ -8,6 +8,7 @@
 #include "harmony/chords/StandardChordTones.h"
 #include "harmony/conversions/ChordTonesToName.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
+#include "harmony/symbols/GeneralbassFigures.h"
 #include "model/values/KeyTables.h"
 
 #include <cstddef>
@@ -24,13 +25,10 @@ std::size_t Index(int i) {
     return static_cast<std::size_t>(i);
 }
 
-int FloorDivide(int a, int b) {
-    return (a - WrapModulo(a, b)) / b;
-}
-
 /// Semitones above the natural note of an absolute step counted from C.
 int AlterationAbove(int semitones, int step) {
-    return semitones - (kMajorSemitones[Index(WrapModulo(step, 7))] + 12 * FloorDivide(step, 7));
+    // The natural pitches count step 0 as pitch 12; here it is pitch 0.
+    return semitones - static_cast<int>(NaturalPitchOfStep(step) - 12);
 }
 
 /// Pitch class 0-11 of a slot.

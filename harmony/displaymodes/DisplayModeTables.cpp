@@ -187,16 +187,6 @@ constexpr std::array<StufenTableRow, 15> kMinorPairs{
 
 // clang-format on
 
-// Root of T S D t s d (rows) by relative 0-4 (columns): semitones above the tonic and key degree.
-constexpr int kRootSemitones[6][5] = {{0, 9, 9, 4, 4}, {5, 2, 2, 9, 9}, {7, 4, 4, 11, 11},
-                                      {0, 3, 3, 8, 8}, {5, 8, 8, 1, 1}, {7, 10, 10, 3, 3}};
-constexpr int kRootDegrees[6][5] = {{0, 5, 5, 2, 2}, {3, 1, 1, 5, 5}, {4, 2, 2, 6, 6},
-                                    {0, 2, 2, 5, 5}, {3, 5, 5, 1, 1}, {4, 6, 6, 2, 2}};
-
-// The root's shift by a secondary function 0-5: major key, then minor key.
-constexpr int kInterSemitones[2][6] = {{0, 5, 7, 9, 2, 4}, {0, 5, 7, 3, 8, 10}};
-constexpr int kInterDegrees[2][6] = {{0, 3, 4, 5, 1, 2}, {0, 3, 4, 2, 5, 6}};
-
 } // namespace
 
 const RomanDegreeEntry* FindRomanDegreeEntry(bool minor, int degree, int thirdAlteration) {
@@ -212,22 +202,4 @@ std::span<const StufenTableRow> GetStufenTable(bool minor) {
         return kMinorPairs;
     }
     return kMajorPairs;
-}
-
-bool FindFunktionRoot(int function_type, int parallel, int& semitones, int& degree) {
-    if (function_type < 1 || function_type > 6 || parallel < 0 || parallel > 4) {
-        return false;
-    }
-    semitones = kRootSemitones[function_type - 1][parallel];
-    degree = kRootDegrees[function_type - 1][parallel];
-    return true;
-}
-
-bool FindInterShift(bool minor, int inter, int& semitones, int& degrees) {
-    if (inter < 0 || inter > 5) {
-        return false;
-    }
-    semitones = kInterSemitones[minor ? 1 : 0][inter];
-    degrees = kInterDegrees[minor ? 1 : 0][inter];
-    return true;
 }

@@ -43,11 +43,3 @@ struct StufenTableRow {
 
 /// The pairs of a major or minor key, searched in order (the first match wins).
 std::span<const StufenTableRow> GetStufenTable(bool minor);
-
-/// Where the root of function types 1-6 (T S D t s d) lies for a relative 0-4: semitones above the
-/// tonic and degree (0-6) in the key. False outside those ranges.
-bool FindFunktionRoot(int function_type, int parallel, int& semitones, int& degree);
-
-/// The shift of the root by a secondary function 0-5 in a major or minor key: semitones and degrees.
-/// False outside 0-5.
-bool FindInterShift(bool minor, int inter, int& semitones, int& degrees);

@@ -2,6 +2,7 @@
 // tone's alteration measured against the key scale, and back through the numeral table.
 #include "harmony/displaymodes/RomanConversion.h"
 
+#include "harmony/chords/FunktionRoot.h"
 #include "harmony/chords/KeyLetters.h"
 #include "harmony/displaymodes/DisplayModeTables.h"
 #include "harmony/symbols/CFunktionStandard.h"
@@ -46,6 +47,15 @@ const Scale& FunctionScale(int function_type) {
 /// The two added tones of a function-theory symbol in the order z1, z2.
 using ToneSlots = std::array<AddedTone, 2>;
 
+/// Puts the larger of two added tones into the first slot (drawn on top) and a single one into the
+/// second (the lower place).
+void PutLargerFirst(ToneSlots& tones) {
+    if ((tones[0].IsSet() && !tones[1].IsSet()) ||
+        (tones[0].IsSet() && tones[1].IsSet() && tones[0].number < tones[1].number)) {
+        std::swap(tones[0], tones[1]);
+    }
+}
+
 /// Index of the first slot holding this interval number, or -1.
 int FindTone(const ToneSlots& tones, int number) {
     for (std::size_t i = 0; i < tones.size(); ++i) {
@@ -58,33 +68,24 @@ int FindTone(const ToneSlots& tones, int number) {
 
 // ---- Function theory to roman numeral ----
 
-/// The root of a function-theory symbol placed in the key: `semitones` above the tonic on key degree
-/// `degree` (0-6); the function's intervals are those of its own scale read from `scaleDegree`.
-struct PlacedRoot {
-    int semitones = 0;
-    int degree = 0;
-    int scaleDegree = 0;
-};
-
 /// Measures the tones of a placed chord against the key scale.
 class ToneReader {
 public:
-    ToneReader(const PlacedRoot& root, const Scale& keyScale, const Scale& functionScale)
+    ToneReader(const FunktionRoot& root, const Scale& keyScale, const Scale& functionScale)
         : root_(root), key_(keyScale), function_(functionScale) {}
 
     /// The alteration code against the key of the chord's interval k (0 root, 1 second, ... 8 ninth)
     /// when the symbol gives it the alteration code a.
     int Alt(int k, int a) const {
         if (k == 0) {
-            return Mod12(root_.semitones - ScaleAt(key_, root_.degree) + 24 + a);
+            return Mod12(root_.semitones - ScaleAt(key_, root_.step) + 24 + a);
         }
-        const int interval =
-            ScaleAt(function_, root_.scaleDegree + k) - ScaleAt(function_, root_.scaleDegree);
-        return Mod12(root_.semitones + interval - ScaleAt(key_, root_.degree + k) + 24 + a);
+        const int interval = ScaleAt(function_, root_.modeDegree + k) - ScaleAt(function_, root_.modeDegree);
+        return Mod12(root_.semitones + interval - ScaleAt(key_, root_.step + k) + 24 + a);
     }
 
 private:
-    PlacedRoot root_;
+    FunktionRoot root_;
     const Scale& key_;
     const Scale& function_;
 };
@@ -133,31 +134,18 @@ void ReadAsLeadingToneChord(ToneSlots& tones, int& bass, int& shortened) {
 /// Places the root of the symbol in the key (secondary function included); false for a function or
 /// relative outside the tables, 66 among them.
 bool PlaceRoot(bool minor, const FunktionFields& f, ToneSlots& tones, int& bass, int& shortened,
-               PlacedRoot& root) {
-    const int type = f.function_type;
-    if (type == CFunktionStandard::kDominant && shortened != 0 && FindTone(tones, 7) >= 0) {
-        root = PlacedRoot{11, 6, 6};
+               FunktionRoot& root) {
+    if (f.function_type == CFunktionStandard::kDominant && shortened != 0 && FindTone(tones, 7) >= 0) {
+        root = FunktionRoot{11, 6, 6};
         ReadAsLeadingToneChord(tones, bass, shortened);
-    } else if (type == CFunktionStandard::kDoubleSubdominant) {
-        root = PlacedRoot{10, 6, 3};
-    } else if (type == CFunktionStandard::kDoubleDominant) {
-        root = PlacedRoot{2, 1, 4};
-    } else if (FindFunktionRoot(type, f.parallel, root.semitones, root.degree)) {
-        root.scaleDegree = root.degree;
-        // sG and Dg take their intervals from another degree than their root's.
-        if (type == CFunktionStandard::kMinorSubdominant && f.parallel == 3) {
-            root.scaleDegree = 5;
-        } else if (type == CFunktionStandard::kDominant && f.parallel == 4) {
-            root.scaleDegree = 2;
-        }
-    } else {
+    } else if (!FindFunktionRoot(f.function_type, f.parallel, root)) {
         return false;
     }
     int shiftSemitones = 0;
-    int shiftDegrees = 0;
-    FindInterShift(minor, f.inter > kLastInter ? 0 : f.inter, shiftSemitones, shiftDegrees);
+    int shiftSteps = 0;
+    FindInterShift(minor, f.inter > kLastInter ? 0 : f.inter, shiftSemitones, shiftSteps);
     root.semitones = Mod12(root.semitones + shiftSemitones);
-    root.degree = WrapModulo(root.degree + shiftDegrees, 7);
+    root.step = WrapModulo(root.step + shiftSteps, 7);
     return true;
 }
 
@@ -217,11 +205,7 @@ struct NumeralReading {
 /// The roman added tones in normal order: the larger in the first slot, a single one in the second.
 ToneSlots NormalRomanTones(const RomanFields& roman) {
     ToneSlots tones{roman.added1, roman.added2};
-    if (tones[0].IsSet() && !tones[1].IsSet()) {
-        std::swap(tones[0], tones[1]);
-    } else if (tones[0].IsSet() && tones[1].IsSet() && tones[0].number < tones[1].number) {
-        std::swap(tones[0], tones[1]);
-    }
+    PutLargerFirst(tones);
     return tones;
 }
 
@@ -288,10 +272,7 @@ void MakeShortenedDominant(const ToneSlots& tones, FunktionFields& f) {
             free = AddedTone{7, kAlterationNatural};
         }
     }
-    if ((moved[0].IsSet() && !moved[1].IsSet()) ||
-        (moved[0].IsSet() && moved[1].IsSet() && moved[0].number < moved[1].number)) {
-        std::swap(moved[0], moved[1]);
-    }
+    PutLargerFirst(moved);
     f.z1 = static_cast<uint8_t>(moved[0].number);
     f.alt1 = static_cast<uint8_t>(moved[0].alteration);
     f.z2 = static_cast<uint8_t>(moved[1].number);
@@ -401,31 +382,26 @@ void FunktionToRoman(bool minor, const FunktionFields& funktion, RomanFields& ro
     ToneSlots tones{AddedTone{funktion.z1, funktion.alt1}, AddedTone{funktion.z2, funktion.alt2}};
     int bass = funktion.bass;
     int shortened = funktion.shortened;
-    PlacedRoot root;
+    FunktionRoot root;
     if (!PlaceRoot(minor, funktion, tones, bass, shortened, root)) {
         roman.degree = RomanFields::kNotConvertible;
         return;
     }
     // The dominant keeps its major third in minor, so its degree is measured in major.
-    const bool keyMinor = minor && root.degree != 4;
+    const bool keyMinor = minor && root.step != 4;
     const ToneReader reader(root, ScaleOf(keyMinor), FunctionScale(funktion.function_type));
 
     ToneSlots added{};
-    ReadTriad(tones, reader, keyMinor, root.degree, roman, added);
+    ReadTriad(tones, reader, keyMinor, root.step, roman, added);
     for (std::size_t slot = 0; slot < tones.size(); ++slot) {
         const int number = tones[slot].number;
         if (number >= 6 && number <= 9) {
             added[slot] = AddedTone{number, reader.Alt(number - 1, tones[slot].alteration)};
         }
     }
+    PutLargerFirst(added);
     roman.added1 = added[0];
     roman.added2 = added[1];
-    // The larger added tone is drawn on top; a single one stands in the lower place.
-    if (roman.added1.IsSet() && roman.added2.IsSet() && roman.added1.number < roman.added2.number) {
-        std::swap(roman.added1, roman.added2);
-    } else if (roman.added1.IsSet() && !roman.added2.IsSet()) {
-        std::swap(roman.added1, roman.added2);
-    }
 
     if (bass == 3 || bass == 4) {
         roman.inversion = kFirstInversion;
@@ -437,7 +413,7 @@ void FunktionToRoman(bool minor, const FunktionFields& funktion, RomanFields& ro
         roman.inversion = kFourthInversion;
     }
     roman.shortened = shortened;
-    roman.degree = root.degree + 1;
+    roman.degree = root.step + 1;
 }
 
 void RomanToFunktion(bool minor, const RomanFields& roman, FunktionFields& funktion) {

@@ -1,6 +1,7 @@
 // Drawing items of a figured-bass symbol.
 #include "harmony/rendering/FunktionRenderers.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
+#include "harmony/symbols/GeneralbassFigures.h"
 
 #include <cstddef>
 #include <string>
@@ -50,17 +51,16 @@ void RenderGeneralbassFunktion(const CFunktionGeneralbass& symbol, CFunktionRend
     }
     const std::size_t count = symbol.figures.size();
     int y = count >= 3 ? 12 : count == 2 ? 6 : 0;
+    std::string number;
+    std::string rest;
     for (const std::string& figure : symbol.figures) {
-        std::size_t digits = 0;
-        while (digits < figure.size() && figure[digits] >= '0' && figure[digits] <= '9') {
-            ++digits;
-        }
+        SplitFigure(figure, number, rest);
         // A lone accidental (the third) has no digits to draw.
-        if (digits > 0) {
-            objects.AddText(figure.substr(0, digits), kMain, 0, y);
+        if (!number.empty()) {
+            objects.AddText(number, kMain, 0, y);
         }
-        if (digits < figure.size()) {
-            AddFigureRest(figure.substr(digits), kDigitWidth * static_cast<int>(digits), y, objects);
+        if (!rest.empty()) {
+            AddFigureRest(rest, kDigitWidth * static_cast<int>(number.size()), y, objects);
         }
         y -= kFigureSpacing;
     }
