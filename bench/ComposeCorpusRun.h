@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/app/CVarnelApp.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "tests/view/ComposeCorpus.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"

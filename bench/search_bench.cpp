@@ -1,7 +1,7 @@
 // Speed of the voicing search on synthetic pieces: a cadential progression repeated under a melody of
 // its chord tones, phrased every eight harmonies, voiced in four parts.
 #include "engine/context/Satzkontext.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "model/options/KompPar.h"
 

@@ -1,6 +1,6 @@
 // Fuzz entry point of the chorale reader: any bytes are read or refused cleanly, and a chorale read is
 // entered into a score whose voices add up to the chorale's length, or refused with a reason.
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 

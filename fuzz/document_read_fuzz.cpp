@@ -2,7 +2,7 @@
 // forms): any bytes load or fail cleanly, a failure leaves the document as it was, and a loaded score
 // saves to a file that loads again and saves to the same bytes.
 #include "model/app/CVarnelApp.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "exchange/midi/MidiImport.h"
 #include "exchange/midi/MidiScan.h"
 #include "model/app/CVarnelApp.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "engine/context/VoiceWriter.h"
 #include "engine/harmonie/NoteRelations.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "harmony/symbols/CFunktionJazz.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>

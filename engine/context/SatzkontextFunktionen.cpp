@@ -1,8 +1,8 @@
 // Write-back of harmonies: the context's harmonies become symbols of the score again, and the chosen
 // chord tones are laid into the note grids.
 #include "engine/context/Satzkontext.h"
-#include "model/document/CVarnelDoc.h"
-#include "model/document/ScoreLayouter.h"
+#include "document/CVarnelDoc.h"
+#include "document/ScoreLayouter.h"
 #include "model/values/Tonart.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The note writer: durations written into a document voice as notes and rests of writable lengths.
 #include "engine/context/VoiceWriter.h"
 
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/values/Lengths.h"
 
 #include <algorithm>

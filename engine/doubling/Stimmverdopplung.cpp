@@ -5,7 +5,7 @@
 #include "engine/harmonie/Akkordtoene.h"
 #include "engine/harmonie/Harmonie.h"
 #include "engine/harmonie/NoteRelations.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 
 #include <algorithm>
 #include <cmath>

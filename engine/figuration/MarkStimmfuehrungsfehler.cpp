@@ -2,8 +2,8 @@
 #include "engine/figuration/MarkStimmfuehrungsfehler.h"
 
 #include "engine/context/Satzkontext.h"
-#include "model/document/CVarnelDoc.h"
-#include "model/document/ScoreLayouter.h"
+#include "document/CVarnelDoc.h"
+#include "document/ScoreLayouter.h"
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "engine/context/Satzkontext.h"
 #include "model/app/StringTable.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CTaktstrich.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Spelling of the notes that the score helpers of canon, fugue and accompaniment write.
 #include "engine/formhelpers/FormSpelling.h"
 
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 #include "model/values/Tonleiter.h"
 

@@ -4,7 +4,7 @@
 #include "engine/context/Satzkontext.h"
 #include "engine/context/VoiceWriter.h"
 #include "engine/formhelpers/FormSpelling.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>

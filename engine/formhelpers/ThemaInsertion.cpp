@@ -3,7 +3,7 @@
 
 #include "engine/formhelpers/FormSpelling.h"
 #include "engine/harmonie/NoteRelations.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "model/lists/Notenliste.h"
 
 #include <algorithm>

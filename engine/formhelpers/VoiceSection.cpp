@@ -3,7 +3,7 @@
 
 #include "engine/context/Satzkontext.h"
 #include "engine/formhelpers/FormSpelling.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 #include "model/score/CTaktstrich.h"
 

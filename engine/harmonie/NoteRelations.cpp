@@ -2,7 +2,7 @@
 #include "engine/harmonie/NoteRelations.h"
 
 #include "engine/harmonie/Akkordtoene.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "model/values/Tonleiter.h"
 #include "platform/Assert.h"

@@ -4,7 +4,7 @@
 #include "engine/context/Satzkontext.h"
 #include "engine/harmoniser/HarmonisierungLauf.h"
 #include "model/app/CVarnelApp.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>

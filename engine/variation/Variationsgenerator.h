@@ -3,7 +3,7 @@
 
 #include "engine/encoder/Musterkodierer.h"
 #include "engine/motifs/Motivliste.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "model/options/VarPar.h"
 #include "platform/Random.h"
 

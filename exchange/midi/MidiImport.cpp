@@ -1,11 +1,11 @@
 // The second pass of the MIDI import: the chosen tracks written into the four voices of a score.
 #include "exchange/midi/MidiImport.h"
 
-#include "exchange/brvtune/TuneRecords.h"
+#include "model/sound/TuneRecords.h"
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiTrack.h"
 #include "model/app/CVarnelApp.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CTaktstrich.h"
 #include "platform/Assert.h"
 

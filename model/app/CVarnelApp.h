@@ -1,8 +1,8 @@
 // The application object of the core: settings, folders, run modes and the services the shell provides.
 #pragma once
 
-#include "exchange/brvtune/Brvtune.h"
-#include "exchange/brvtune/TuneRecords.h"
+#include "model/sound/Brvtune.h"
+#include "model/sound/TuneRecords.h"
 #include "model/app/RecentFileList.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "platform/Random.h"
 #include "platform/WholeFile.h"
 #include "styles/Stilliste.h"
-#include "tests/model/DocumentFixture.h"
+#include "tests/document/DocumentFixture.h"
 #include "tests/platform/TestEnvironment.h"
 #include "tools/popstats/PopChord.h"
 #include "tools/popstats/PopStatistics.h"

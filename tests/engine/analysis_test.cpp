@@ -1,11 +1,11 @@
 // Tests of the harmonic analysis: chords of a four-voice score recognised and written as symbols.
 #include "engine/analysis/Harmonieanalyse.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "model/document/ScoreLayouter.h"
+#include "document/ScoreLayouter.h"
 #include "model/score/CTaktstrich.h"
 #include "model/values/Tonart.h"
-#include "tests/model/DocumentFixture.h"
-#include "tests/model/TestLayouter.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/document/TestLayouter.h"
 
 #include <gtest/gtest.h>
 

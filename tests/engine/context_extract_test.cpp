@@ -4,8 +4,8 @@
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/options/StyleNames.h"
 #include "model/score/CTaktstrich.h"
-#include "tests/model/DocumentFixture.h"
-#include "tests/model/TestLayouter.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/document/TestLayouter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "engine/context/Satzkontext.h"
 #include "engine/context/VoiceWriter.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "model/document/ScoreLayouter.h"
+#include "document/ScoreLayouter.h"
 #include "model/score/CTaktstrich.h"
-#include "tests/model/DocumentFixture.h"
-#include "tests/model/TestLayouter.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/document/TestLayouter.h"
 
 #include <gtest/gtest.h>
 

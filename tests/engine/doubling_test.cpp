@@ -2,11 +2,11 @@
 #include "engine/context/Satzkontext.h"
 #include "engine/doubling/Stimmverdopplung.h"
 #include "engine/harmonie/Harmonie.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "model/document/ScoreLayouter.h"
-#include "tests/model/DocumentFixture.h"
-#include "tests/model/TestLayouter.h"
+#include "document/ScoreLayouter.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/document/TestLayouter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/motifs/Motiv.h"
 #include "engine/motifs/Motivliste.h"
 #include "engine/netz/Netz.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "engine/rules/SuccessionChecks.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "model/lists/Notenliste.h"

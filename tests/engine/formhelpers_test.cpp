@@ -6,12 +6,12 @@
 #include "engine/formhelpers/ShiftedCopy.h"
 #include "engine/formhelpers/ThemaInsertion.h"
 #include "engine/formhelpers/VoiceSection.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/lists/Notenliste.h"
 #include "model/score/CTaktstrich.h"
-#include "tests/model/DocumentFixture.h"
-#include "tests/model/TestLayouter.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/document/TestLayouter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/harmonie/Harmoniefolge.h"
 #include "engine/harmonie/NoteRelations.h"
 #include "engine/harmonie/Parameter.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "model/lists/UIntArray.h"
 #include "model/values/Tonleiter.h"

@@ -7,7 +7,7 @@
 #include "engine/netz/Netz.h"
 #include "engine/statistics/ChordprobModel.h"
 #include "platform/WholeFile.h"
-#include "tests/model/DocumentFixture.h"
+#include "tests/document/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "engine/context/Satzkontext.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "tests/model/DocumentFixture.h"
-#include "tests/model/TestLayouter.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/document/TestLayouter.h"
 
 #include <gtest/gtest.h>
 

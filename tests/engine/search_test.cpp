@@ -2,7 +2,7 @@
 // voice-leading examination.
 #include "engine/context/Satzkontext.h"
 #include "engine/harmonie/Akkordtoene.h"
-#include "engine/ranges/Ambitus.h"
+#include "model/ranges/Ambitus.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "engine/search/Akkordfolge.h"
 #include "engine/search/AkkordlisteSearch.h"

@@ -8,7 +8,7 @@
 #include "engine/variation/Variationsmodell.h"
 #include "model/app/StringTable.h"
 #include "styles/Variationsstilliste.h"
-#include "tests/model/DocumentFixture.h"
+#include "tests/document/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Imports every chorale MIDI file of the example corpus and compares the four voices with its JSON twin.
 #include "exchange/midi/MidiScan.h"
-#include "tests/model/DocumentFixture.h"
+#include "tests/document/DocumentFixture.h"
 #include "tools/chorales/ChoraleJson.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiSoundingList.h"
 #include "tests/exchange/midi_data/MidiFileBuilder.h"
-#include "tests/model/DocumentFixture.h"
+#include "tests/document/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "exchange/midi/MidiEventReader.h"
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiTrack.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "tests/exchange/midi_data/MidiFileBuilder.h"
 
 #include <gtest/gtest.h>

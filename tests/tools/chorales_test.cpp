@@ -1,6 +1,6 @@
 // Tests of the chorale converter: JSON reading with its refusals, and chorales entered into score documents.
 #include "model/score/CTaktstrich.h"
-#include "tests/model/DocumentFixture.h"
+#include "tests/document/DocumentFixture.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 

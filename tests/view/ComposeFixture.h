@@ -7,8 +7,8 @@
 #include "model/options/StyleNames.h"
 #include "model/score/CTaktstrich.h"
 #include "styles/Stilliste.h"
-#include "tests/model/DocumentFixture.h"
-#include "tests/model/TestLayouter.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/document/TestLayouter.h"
 #include "view/compose/ComposeServices.h"
 #include "view/compose/ComposeUi.h"
 

@@ -1,7 +1,7 @@
 // End-to-end tests of "Score" with the shipped "Pop style" on real melodies: chorale melodies of the
 // example material and a folk-like tune, each set in four voices and examined for voice-leading errors.
 #include "engine/rules/Stimmfuehrungsfehler.h"
-#include "tests/model/DocumentFixture.h"
+#include "tests/document/DocumentFixture.h"
 #include "tests/view/ComposeCorpus.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"

@@ -1,6 +1,6 @@
 // chorale2vrn: converts chorale JSON files into score documents (".vrn"), the melody alone or all four
 // voices.
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 

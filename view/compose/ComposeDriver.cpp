@@ -12,7 +12,7 @@
 #include "engine/styleprep/StilNetze.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "styles/Stilliste.h"
 #include "view/compose/ComposeFrame.h"
 #include "view/compose/ComposeServices.h"

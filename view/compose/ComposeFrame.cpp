@@ -8,7 +8,7 @@
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/StringTable.h"
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 #include "model/values/Taktart.h"
 #include "model/values/Tonart.h"

@@ -1,5 +1,5 @@
 // The time range of a compose command: the whole piece, the phrase at the caret or the marking.
-#include "model/document/CVarnelDoc.h"
+#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 #include "view/compose/ComposeFrame.h"
 

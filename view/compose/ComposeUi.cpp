@@ -1,8 +1,8 @@
 // The batch-mode view of the compose commands.
 #include "view/compose/ComposeUi.h"
 
-#include "model/document/CVarnelDoc.h"
-#include "model/document/ScoreLayouter.h"
+#include "document/CVarnelDoc.h"
+#include "document/ScoreLayouter.h"
 
 void BatchComposeUi::RepaintScore(CVarnelDoc& doc) {
     if (ScoreLayouter* layouter = GetScoreLayouter()) {

@@ -1,0 +1,13 @@
+// Reading the element tree of a document file into file contents.
+#pragma once
+
+#include "document/DocFileContents.h"
+#include "model/xml/XMLNode.h"
+
+/// Reads the children of the root element "varnel" into `contents`, in the file's order of fields.
+/// False when a required element or attribute is missing, a "takt" or "base_key" text is malformed,
+/// a number does not fit its field, the time resolution is below 1, a voice or the symbol row holds
+/// more than the document can, or a note, symbol or bar line does not read. The option records,
+/// ranges and display mode of `contents` keep their values where the file has none. The values read
+/// are checked as a whole by CheckFileContents afterwards.
+bool ReadDocumentXml(const XMLNode& root, DocFileContents& contents);

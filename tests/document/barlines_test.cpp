@@ -1,0 +1,114 @@
+// Bar lines of the score: regular bar lines, rests split and merged at them, rest insertion, labels.
+#include "tests/document/DocumentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<int> Lengths(const CVarnelDoc& doc, int v) {
+    std::vector<int> lengths;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& e = doc.GetNotePause(v, i);
+        lengths.push_back(e.IsRest() ? -e.length : e.length); // rests negative
+    }
+    return lengths;
+}
+
+std::vector<unsigned int> BarTimes(const CVarnelDoc& doc) {
+    std::vector<unsigned int> times;
+    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
+        times.push_back(doc.GetTaktstrichTime(i));
+    }
+    return times;
+}
+
+TEST_F(DocumentTest, RegularBarLinesSplitAndMergeRests) {
+    doc->SetBusy(true);
+    for (int length : {12, 12}) {
+        AddNote(0, 0, 10, length);
+    }
+    AddRest(0, 48); // a whole rest from 24 to 72 crosses the bar line at 48
+    for (int length : {24, 48, 48}) {
+        AddNote(0, 0, 10, length);
+    }
+    for (int k = 0; k < 4; ++k) {
+        AddRest(1, 12); // four quarter rests fill the first bar of the alto
+    }
+    for (int k = 0; k < 3; ++k) {
+        AddNote(1, 0, 10, 48);
+    }
+    doc->InsertTaktstrich(96, CTaktstrich::kDouble, false);
+    doc->InsertTaktstrich(100, CTaktstrich::kPlain, false); // a plain bar line off the grid goes away
+    doc->SetBusy(false);
+    const int snapshots = doc->GetUndoSnapshotCount();
+
+    doc->MakeRegularBarLines(48, 0);
+
+    EXPECT_EQ(BarTimes(*doc), (std::vector<unsigned int>{48, 96, 144, 192}));
+    EXPECT_EQ(doc->GetTaktstrichType(1), CTaktstrich::kDouble);
+    EXPECT_EQ(Lengths(*doc, 0), (std::vector<int>{12, 12, -24, -24, 24, 48, 48}));
+    EXPECT_EQ(Lengths(*doc, 1), (std::vector<int>{-48, 48, 48, 48}));
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1) << "one snapshot for the whole operation";
+    EXPECT_FALSE(doc->IsBusy());
+
+    doc->Undo();
+    EXPECT_EQ(BarTimes(*doc), (std::vector<unsigned int>{96, 100}));
+    EXPECT_EQ(Lengths(*doc, 1), (std::vector<int>{-12, -12, -12, -12, 48, 48, 48}));
+}
+
+TEST_F(DocumentTest, RegularBarLinesWithAnUpbeatAndInsideACompoundOperation) {
+    doc->SetBusy(true);
+    AddNote(0, 0, 10, 12);
+    for (int k = 0; k < 3; ++k) {
+        AddNote(0, 0, 10, 48);
+    }
+    doc->MakeRegularBarLines(48, 12);
+    EXPECT_TRUE(doc->IsBusy()) << "a compound caller stays busy";
+    doc->SetBusy(false);
+    EXPECT_EQ(BarTimes(*doc), (std::vector<unsigned int>{12, 60, 108, 156}));
+}
+
+TEST_F(DocumentTest, InsertRestsWritesLongestValuesFirst) {
+    struct Case {
+        int length;
+        std::vector<int> rests;
+    };
+    const Case cases[] = {{45, {-24, -12, -9}}, {42, {-24, -18}}, {100, {-48, -48, -4}}, {72, {-72}}};
+    for (const Case& c : cases) {
+        doc->ClearVoice(2);
+        EXPECT_EQ(doc->InsertRests(2, 0, c.length), static_cast<int>(c.rests.size()));
+        EXPECT_EQ(Lengths(*doc, 2), c.rests) << c.length;
+    }
+    doc->ClearVoice(2);
+    presenter_.shown.clear();
+    EXPECT_EQ(doc->InsertRests(2, 0, 25), 1) << "24, then a remainder of 1 is dropped with its message";
+    EXPECT_EQ(presenter_.shown.size(), 1u);
+}
+
+TEST_F(DocumentTest, SplittingEndsWhenARemainderIsDropped) {
+    doc->SetBusy(true);
+    AddRest(0, 3);
+    doc->InsertTaktstrich(1, CTaktstrich::kPlain, false);
+    doc->SplitRestsAtBarLines(0); // the part before the bar line is too short for a value
+    doc->SetBusy(false);
+    EXPECT_LE(doc->GetVoiceLength(0), 3);
+}
+
+TEST_F(DocumentTest, BarLabelsAndShifting) {
+    doc->SetBusy(true);
+    doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+    doc->InsertTaktstrich(96, CTaktstrich::kPlain, false);
+    doc->SetBusy(false);
+    doc->SetTaktLabelAt(10, "Exposition");
+    doc->SetTaktLabelAt(50, "Development");
+    EXPECT_EQ(doc->GetTaktstrich(-1).label, "Exposition");
+    EXPECT_EQ(doc->GetTaktstrich(0).label, "Development");
+    doc->ClearTaktLabels();
+    EXPECT_EQ(doc->GetTaktstrich(0).label, "");
+    doc->ShiftTaktstriche(24, 48);
+    EXPECT_EQ(BarTimes(*doc), (std::vector<unsigned int>{48, 120}));
+}
+
+} // namespace
