@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QByteArray>
-
 #include <cstdlib>
 
 int main(int argc, char** argv) {
