@@ -548,6 +548,11 @@ public:
     int GetTimeAtLayout(int line, int x) const;
     /// Onset of the first element of voice v at or after a layout position; -1 when none.
     int GetVoiceTimeAtLayout(int v, int line, int x) const;
+    /// The part of a note of length `length` that is drawn before a bar line `target` units after
+    /// its start: the candidate nearest to the target among the length, its half (length a multiple
+    /// of 6), its quarter and three quarters (a multiple of 12 but not of 9), its third and two thirds
+    /// (a multiple of 9), the earlier in that order on a tie; a length of 3 or less is returned as it is.
+    static int SnapToBarDivision(int length, int target);
     /// Deletes every zero-length element that is not a placeholder (with refresh).
     void DeleteEmptyNotes();
     /// Deletes every placeholder (without refresh).

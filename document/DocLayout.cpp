@@ -233,6 +233,36 @@ int CVarnelDoc::GetVoiceTimeAtLayout(int v, int line, int x) const {
     return -1;
 }
 
+// ---- Splitting at bar lines ----
+
+int CVarnelDoc::SnapToBarDivision(int length, int target) {
+    if (length <= 3) {
+        return length;
+    }
+    int candidates[7] = {length};
+    int count = 1;
+    if (length % 6 == 0) {
+        candidates[count++] = length / 2;
+    }
+    if (length % 12 == 0 && length % 9 != 0) {
+        candidates[count++] = length / 4;
+        candidates[count++] = length / 4 * 3;
+    }
+    if (length % 9 == 0) {
+        candidates[count++] = length / 3;
+        candidates[count++] = length / 3 * 2;
+    }
+    int best = candidates[0];
+    for (int k = 1; k < count; ++k) {
+        // Distances in 64 bits: a target far out of range must not overflow.
+        if (std::llabs(static_cast<long long>(candidates[k]) - target) <
+            std::llabs(static_cast<long long>(best) - target)) {
+            best = candidates[k];
+        }
+    }
+    return best;
+}
+
 // ---- Spacing ----
 
 void CVarnelDoc::DeleteEmptyNotes() {

@@ -3,17 +3,21 @@
 
 class CVarnelDoc;
 
-/// Lays a score out into systems and writes the result back into the document: the document's
-/// modcount (reset to 0, then the count of symbol-row changes the pass made) and maxline (the index
-/// of the last system), and the layout position of every element, bar line and harmony symbol
-/// through `CVarnelDoc::SetNoteLayout`, `SetTaktstrichLayout` and `SetFunktionLayout`.
+/// Lays a score out into systems and writes the result back into the document: the layout position
+/// of every element, bar line and harmony symbol (`CVarnelDoc::SetNoteLayout`, `SetTaktstrichLayout`,
+/// `SetFunktionLayout`), the document's modcount (reset to 0, then the count of symbol-row changes),
+/// maxline (the index of the last system) and page size. It also appends empty symbols until every
+/// column with a note or rest has one, and deletes elements of length 0 that are not place-holders;
+/// neither takes an undo step, and the busy mark is left as found.
 ///
 /// The document asks the registered layouter whenever it needs fresh positions without a window (the
-/// spacing passes); the Qt view implements it with its drawing code measuring only, tests with a
-/// deterministic fake. The layouter only observes the document for the duration of one call.
+/// spacing passes), and so do the engine's write-backs and the exports. The program registers the
+/// layout pass without window (`WindowlessScoreLayouter`, view/layout/DrawScore.h); tests may
+/// register a deterministic fake. The layouter only observes the document for the duration of one call.
 class ScoreLayouter {
 public:
-    /// The right end of every system: the spacing pass fills each system up to it.
+    /// The usable width of a system: every pass lays systems out up to it, the spacing pass fills each
+    /// system to it, and a bar line recorded at or beyond it ends its system.
     static constexpr int kLineWidthLimit = 496;
 
     virtual ~ScoreLayouter() = default;

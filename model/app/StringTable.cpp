@@ -35,6 +35,7 @@ constexpr StringEntry kStrings[] = {
     {32984, "Style"},
     {33018, "Style list file could not be loaded! Only the standard files are used."},
     {33021, "not available! Choose default network instead..."},
+    {33029, "\"brevant.ttf\" Font cannot be used!"},
     {33030, "Major network for style %s cannot be loaded. "
             "Check whether the appropriate networks were trained."},
     {33031, "Minor network for style %s cannot be loaded. "
@@ -83,6 +84,7 @@ constexpr StringEntry kStrings[] = {
     {61233, "There is no minor-key network for this style. Other networks are used instead."},
     {61251, "Cadences could not be read!"},
     {61269, "Error on loading \"brvtune.dll\"\nError-Nr.: "},
+    {61270, "%s can only display a maximum of %i pages."},
 };
 
 constexpr bool IsSortedById() {

@@ -349,4 +349,32 @@ TEST_F(LayoutTest, TheRegistrationIsScoped) {
     EXPECT_EQ(GetScoreLayouter(), nullptr);
 }
 
+// ---- The first part of a note split at a bar line ----
+
+struct SnapCase {
+    int length;
+    int target;
+    int expected;
+};
+
+TEST(SnapToBarDivisionTest, PicksTheNearestDivisionTheEarlierOnATie) {
+    const SnapCase cases[] = {
+        {48, 20, 24},  // half nearer than the quarters
+        {48, 40, 36},  // three quarters
+        {36, 13, 12},  // a third of a dotted half
+        {36, 30, 36},  // 36 and 24 equally near: the length comes first
+        {48, 30, 24},  // 24 and 36 equally near: the half comes first
+        {3, 100, 3},   // a sixteenth is never divided
+        {10, 7, 10},   // no division of 10 exists but itself
+        {24, 12, 12},  // a half before a quarter's room
+        {72, 24, 24},  // a dotted whole by thirds
+        {12, -500, 3}, // a target outside any bar still picks a candidate
+        {12, 2000000000, 12},
+    };
+    for (const SnapCase& c : cases) {
+        EXPECT_EQ(CVarnelDoc::SnapToBarDivision(c.length, c.target), c.expected)
+            << "length " << c.length << ", target " << c.target;
+    }
+}
+
 } // namespace

@@ -1,0 +1,104 @@
+// The working state of one layout pass.
+#pragma once
+
+#include "view/layout/Canvas.h"
+#include "view/layout/LayoutSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CVarnelDoc;
+class TextMeasurer;
+
+/// One voice's part of the current column.
+struct ColumnEntry {
+    static constexpr int kRestLine = 254;
+    static constexpr int kNothing = 255;
+
+    int line = kNothing; ///< staff line, kRestLine for a rest, kNothing when no element starts
+    int length = 0;
+    int colour = 0;
+};
+
+/// The part of a note split at a bar line that is still to be drawn after the bar line.
+struct PendingRemainder {
+    bool pending = false;
+    int line = 0;
+    int accidental = 0; ///< the element's written accidental: counts for the column, not drawn
+    int length = 0;
+    double x = 0.0; ///< where the first part was drawn
+    double y = 0.0;
+    int colour = 0;
+    bool tie = false; ///< tied on, as the element was
+};
+
+/// A note as the parallels marks compare it.
+struct ParallelsNote {
+    int pitch = 0;
+    int x = 0;
+    int y = 0;
+    bool valid = false;
+    int line = 0;
+    int onset = 0;
+};
+
+/// The state of one pass over one document, created on entry and destroyed on exit. The pass and its
+/// steps (system start, columns, bar lines, symbol row) read and write it. Positions are absolute
+/// document units; the records written to the document are relative to the page's x.
+///
+/// Observes the document, canvas, settings, measurer and tooltip sink for the duration of the pass.
+struct DrawContext {
+    DrawContext(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings, const TextMeasurer& measurer,
+                TooltipSink* tooltips);
+
+    CVarnelDoc& document;
+    Canvas& canvas;
+    const LayoutSettings& settings;
+    const TextMeasurer& measurer;
+    TooltipSink* tooltips; ///< null: nothing is registered
+
+    // The page grid of the document.
+    int staffDistance = 110;
+    int systemDistance = 170;
+    int pageHeight = 630; ///< H = system distance + 2 × staff distance + 240
+
+    int systemIndex = 0;
+    bool printing = false;
+    bool drawSystem = false;   ///< output for the current system is wanted
+    bool closePending = false; ///< beams and ties ending in this system are still drawn
+    int pageX = 0;
+    int pageRowY = 0;
+    int systemY = 0;
+    int staffTop = 0;
+    int x = 0; ///< the running x
+    int rightLimit = 0;
+    /// x after the system start: where the system's first column stands.
+    int systemStartX = 0;
+
+    std::array<int, 4> nextOnset{};
+    int currentTime = 0;
+    std::array<int, 4> elementIndex{};
+    int symbolIndex = 0;
+    int symbolRow = 0;
+    int barLineIndex = 0;
+    int barNumber = 1;
+    int lastCountedBarTime = 0;
+
+    std::array<ColumnEntry, 4> columnEntry{};
+    int accidentalClass = 0;
+    std::array<PendingRemainder, 4> remainder{};
+
+    std::array<int, 4> tripletState{};
+    std::array<int, 4> previousNote{};
+    std::array<bool, 4> crossing{};
+    std::array<ParallelsNote, 4> previousParallelsNote{};
+    std::array<ParallelsNote, 4> currentParallelsNote{};
+    bool emptyElement = false; ///< a zero-length element that is not a place-holder was met
+    std::array<std::vector<std::uint32_t>, 4> beamGroups;
+    std::array<std::vector<std::uint32_t>, 4> tieLists;
+
+    /// The end system's part of the selection band has been drawn.
+    bool selectionEndDrawn = false;
+    LayoutResult result;
+};

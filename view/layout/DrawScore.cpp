@@ -1,0 +1,237 @@
+// The layout pass over the whole score: systems, columns, bar lines, and what it leaves in the document.
+#include "view/layout/DrawScore.h"
+
+#include "document/CVarnelDoc.h"
+#include "view/layout/DrawContext.h"
+#include "view/layout/LayoutMessages.h"
+#include "view/layout/NullCanvas.h"
+#include "view/layout/PassSteps.h"
+#include "view/layout/SelectionBand.h"
+#include "view/layout/TableTextMeasurer.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace {
+
+constexpr int kVoices = CVarnelDoc::kVoiceCount;
+constexpr int kPageWidth = 529;
+constexpr int kPagesPerRow = 8;
+/// Systems from this index on are laid out but not drawn (100 pages of two systems).
+constexpr int kMaxDrawnSystems = 200;
+/// The right limit of a system relative to its page; 15 less while jazz chord names are shown.
+constexpr int kRightLimit = 480;
+constexpr int kJazzRightLimit = 465;
+
+bool AnyElementLeft(const DrawContext& ctx) {
+    for (int v = 0; v < kVoices; ++v) {
+        if (ctx.elementIndex[static_cast<std::size_t>(v)] < ctx.document.GetNotePauseCount(v)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The smallest next onset among the voices with elements left; INT_MAX when none has.
+int NextOnset(const DrawContext& ctx) {
+    int next = INT_MAX;
+    for (int v = 0; v < kVoices; ++v) {
+        const auto s = static_cast<std::size_t>(v);
+        if (ctx.elementIndex[s] < ctx.document.GetNotePauseCount(v)) {
+            next = std::min(next, ctx.nextOnset[s]);
+        }
+    }
+    return next;
+}
+
+/// Document units to window pixels at the view's zoom.
+int ToWindow(int document, int zoom) {
+    return static_cast<int>((static_cast<long long>(document) * zoom + 50) / 100);
+}
+
+void StartPass(DrawContext& ctx) {
+    ctx.document.SetModCount(0);
+    const LayoutSettings& s = ctx.settings;
+    if (s.background && s.hasWindow && !ctx.printing) {
+        ctx.canvas.TileBackground({ToWindow(s.visibleX, s.zoom), ToWindow(s.visibleY, s.zoom),
+                                   ToWindow(s.visibleWidth, s.zoom), ToWindow(s.visibleHeight, s.zoom)});
+    }
+}
+
+/// Whether the current system is drawn: when printing, the printed page's systems (and those of the
+/// page after it close their beams and ties); with a window, the systems on the visible pages and
+/// the pages around them; without a window none.
+void DecideDrawing(DrawContext& ctx) {
+    const LayoutSettings& s = ctx.settings;
+    const int page = ctx.systemIndex / 2;
+    ctx.drawSystem = false;
+    ctx.closePending = false;
+    if (ctx.printing) {
+        ctx.drawSystem = page + 1 == s.printedPage;
+        ctx.closePending = page == s.printedPage;
+    } else if (s.hasWindow) {
+        const int column = page % kPagesPerRow;
+        const int row = ctx.systemIndex / 16;
+        const int height = std::max(ctx.pageHeight, 1);
+        const int firstColumn = s.visibleX / kPageWidth;
+        const int lastColumn = (s.visibleX + s.visibleWidth) / kPageWidth;
+        const int firstRow = s.visibleY / height;
+        const int lastRow = (s.visibleY + s.visibleHeight) / height;
+        ctx.drawSystem = column >= firstColumn - 1 && column <= lastColumn + 1 && row >= firstRow - 1 &&
+                         row <= lastRow + 1;
+        ctx.closePending = ctx.drawSystem;
+    }
+    if (ctx.systemIndex >= kMaxDrawnSystems) {
+        if (TakePageLimitMessage()) {
+            ctx.result.pageLimitMessageDue = true;
+        }
+        ctx.drawSystem = false;
+        ctx.closePending = false;
+    }
+}
+
+void BeginSystem(DrawContext& ctx) {
+    const int m = ctx.systemIndex;
+    ctx.pageX = (m / 2) % kPagesPerRow * kPageWidth;
+    ctx.pageRowY = m / 16 * ctx.pageHeight;
+    const bool jazz = ctx.document.GetFunktionDisplayMode() == CVarnelDoc::kJazz;
+    ctx.rightLimit = ctx.pageX + (jazz ? kJazzRightLimit : kRightLimit);
+    DecideDrawing(ctx);
+    if (ctx.drawSystem) {
+        ctx.canvas.BeginSystem(m);
+    }
+}
+
+enum class SystemEnd {
+    kFull,     ///< the next system begins
+    kScoreEnd, ///< everything is placed and the system is not full
+    kPassEnd,  ///< a printing pass has drawn what it needs
+};
+
+/// One column and the bar lines due after it; or, when every element is placed, a column for the
+/// next symbol left over.
+void PlaceNextColumn(DrawContext& ctx) {
+    const bool placeholders = ReadColumn(ctx);
+    if (!AnyElementLeft(ctx)) {
+        DrawColumn(ctx);
+        ctx.result.lastColumnSystem = ctx.systemIndex;
+        return;
+    }
+    if (placeholders) {
+        DrawPlaceholderColumn(ctx);
+    } else {
+        DrawColumn(ctx);
+    }
+    ctx.result.lastColumnSystem = ctx.systemIndex;
+    const int next = NextOnset(ctx);
+    int due = next;
+    if (next == INT_MAX) {
+        // The bar line that ends the score stands at the end of the longest voice.
+        due = *std::max_element(ctx.nextOnset.begin(), ctx.nextOnset.end());
+    } else {
+        ctx.currentTime = next;
+    }
+    while (DrawBarLines(ctx, due)) {
+    }
+}
+
+/// Columns until the system is full or everything is placed.
+SystemEnd PlaceColumns(DrawContext& ctx) {
+    const int printedPage = ctx.settings.printedPage;
+    for (;;) {
+        bool placed = !AnyElementLeft(ctx) && ctx.symbolIndex >= ctx.document.GetFunktionCount();
+        if (!placed) {
+            PlaceNextColumn(ctx);
+            placed = !AnyElementLeft(ctx) && ctx.symbolIndex >= ctx.document.GetFunktionCount();
+        }
+        if (ctx.x >= ctx.rightLimit) {
+            const int nextPage = (ctx.systemIndex + 1) / 2 + 1;
+            if (ctx.printing && (placed || nextPage > printedPage + 1)) {
+                return SystemEnd::kPassEnd;
+            }
+            return SystemEnd::kFull;
+        }
+        if (placed) {
+            return SystemEnd::kScoreEnd;
+        }
+    }
+}
+
+void LayOutSystems(DrawContext& ctx) {
+    for (ctx.systemIndex = 0;; ++ctx.systemIndex) {
+        BeginSystem(ctx);
+        const std::string label = ctx.systemIndex == 0 ? ctx.document.GetTaktstrich(-1).label : std::string();
+        DrawSystemStart(ctx, label);
+        const SystemEnd end = PlaceColumns(ctx);
+        ctx.result.lastSystem = ctx.systemIndex;
+        if (end == SystemEnd::kScoreEnd) {
+            return;
+        }
+        DrawSelectionBandPart(ctx);
+        if (end == SystemEnd::kPassEnd) {
+            return;
+        }
+    }
+}
+
+/// The extent of the laid-out pages and the last system's index, written into the document.
+void StorePageExtent(DrawContext& ctx) {
+    DrawSelectionBandPart(ctx);
+    const int m = ctx.systemIndex;
+    ctx.result.pageWidth = (std::min(m, 15) / 2 + 1) * kPageWidth;
+    ctx.result.pageHeight = ctx.pageHeight * (m / 16 + 1);
+    ctx.document.SetPageSize(ctx.result.pageWidth, ctx.result.pageHeight);
+    ctx.document.SetMaxLine(m);
+}
+
+/// Elements of length 0 that are not place-holders are taken out; the pass is no edit, so no undo
+/// step, and the busy mark is put back as found.
+void RemoveEmptyElements(DrawContext& ctx) {
+    if (!ctx.emptyElement) {
+        return;
+    }
+    CVarnelDoc& doc = ctx.document;
+    const bool wasBusy = doc.IsBusy();
+    doc.SetBusy(true);
+    doc.DeleteEmptyNotes();
+    doc.SetBusy(wasBusy);
+}
+
+} // namespace
+
+LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings,
+                       TooltipSink* tooltips) {
+    // One measurer for every pass: chord names take the same room on every canvas and in batch runs.
+    static const TableTextMeasurer measurer;
+    DrawContext ctx(doc, canvas, settings, measurer, tooltips);
+    if (!canvas.HasMusicFont() && TakeMusicFontMessage()) {
+        ctx.result.musicFontMessageDue = true;
+    }
+    canvas.Save();
+    if (!ctx.printing || settings.printedPage > 0) {
+        StartPass(ctx);
+        LayOutSystems(ctx);
+        if (!ctx.printing) {
+            StorePageExtent(ctx);
+        }
+        RemoveEmptyElements(ctx);
+    }
+    canvas.Restore();
+    if (tooltips != nullptr) {
+        doc.SetNoteAnnotationDrawn(true);
+        doc.SetAnnotationDrawn(true);
+        ctx.result.tooltipsRegistered = true;
+    }
+    return ctx.result;
+}
+
+void LayoutScore(CVarnelDoc& doc) {
+    NullCanvas canvas;
+    const LayoutSettings settings;
+    ShowDueLayoutMessages(DrawScore(doc, canvas, settings, nullptr));
+}
+
+void WindowlessScoreLayouter::LayoutScore(CVarnelDoc& doc) {
+    ::LayoutScore(doc);
+}

@@ -1,0 +1,41 @@
+// The layout pass: every score is laid out and drawn by it, with or without a window.
+#pragma once
+
+#include "document/ScoreLayouter.h"
+#include "view/layout/Canvas.h"
+#include "view/layout/LayoutSettings.h"
+
+class CVarnelDoc;
+
+/// Lays the score out system by system and draws what the settings ask for on the canvas. Writes
+/// back into the document: the layout record of every element, bar line and symbol, `modcount` (the
+/// symbol-row changes), symbols for every column that has none (no undo step), and, unless printing,
+/// the page size and `maxline`; elements of length 0 that are not place-holders are deleted
+/// afterwards (no undo step). With a tooltip sink the annotation tooltips are registered and the
+/// document marks them registered; without one both marks stay as they were. Messages found due
+/// are only reported in the result; the caller shows them after the pass (ShowDueLayoutMessages).
+///
+/// The pass, in order:
+///  1. the music font is checked (message 33029 due once per run);
+///  2. a printing pass without a page to print draws nothing and only finishes (step 7);
+///  3. modcount starts at 0 and the page background is tiled (screen, Background switch);
+///  4. systems from 0: the page grid, what is drawn, the system start, then columns until the system
+///     is full or everything is placed (bar lines after each column, symbols beyond the last column
+///     in columns of their own); a full system draws its part of the marking's band;
+///  5. unless printing: the last band part, the page size and maxline;
+///  6. zero-length elements that are not place-holders are deleted;
+///  7. the canvas is restored and, with a sink, the tooltips are marked registered.
+LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings,
+                       TooltipSink* tooltips);
+
+/// The pass without a window: a canvas that draws nothing, zoom 100, no tooltips; then any message
+/// found due is shown. Every position the caret, the spacing passes, the exports and the compose
+/// commands read is written.
+void LayoutScore(CVarnelDoc& doc);
+
+/// The document's layouter backed by LayoutScore. The program registers one for its life at start-up
+/// (SetScoreLayouter, or ScopedScoreLayouter in tests); it holds no state.
+class WindowlessScoreLayouter final : public ScoreLayouter {
+public:
+    void LayoutScore(CVarnelDoc& doc) override;
+};

@@ -1,0 +1,22 @@
+// The pens and colours every layout pass draws with.
+#pragma once
+
+#include "view/layout/Canvas.h"
+
+namespace drawing {
+
+inline constexpr Argb kBlack = 0xFF000000u;
+inline constexpr Argb kNavy = 0xFF000080u;
+/// The marking's translucent band.
+inline constexpr Argb kSelection = 0x28000080u;
+/// The symbol the view has marked.
+inline constexpr Argb kMarkedSymbol = 0xFF00C080u;
+
+/// Staff lines, stems, ledger lines, bar lines, symbol lines and empty-symbol marks.
+inline constexpr CanvasPen kThinPen{kBlack, 1.0};
+/// Thick bar lines.
+inline constexpr CanvasPen kThickPen{kBlack, 3.0};
+inline constexpr CanvasPen kBluePen{0xFF0000FFu, 1.0};
+inline constexpr CanvasPen kPageFramePen{0xFF909090u, 1.0};
+
+} // namespace drawing

@@ -1,0 +1,160 @@
+// The symbol row's part of a column: filling the row, placing symbols and modulations, drawing them.
+#include "view/layout/SymbolRow.h"
+
+#include "document/CVarnelDoc.h"
+#include "harmony/rendering/CFunktionRenderObjects.h"
+#include "model/values/KeyTables.h"
+#include "view/layout/DrawContext.h"
+#include "view/layout/DrawingObjects.h"
+#include "view/layout/FunktionDrawing.h"
+
+#include <string>
+
+namespace {
+
+/// The width a column keeps for its symbol when the symbol needs no more.
+constexpr int kSymbolWidth = 13;
+/// The first symbol row lies this far below the lower staff's top line; the second 25 further.
+constexpr int kRowOffset = 67;
+constexpr int kRowDistance = 25;
+
+/// A key's name and ":" right-aligned before the column, in the 20-unit font.
+void DrawKeyName(DrawContext& ctx, const std::string& name, int y) {
+    ctx.canvas.DrawText(TextFontId::kMain, name + ":", {ctx.x - 13.5, y - 6.0}, TextAlign::kRight,
+                        drawing::kBlack);
+}
+
+/// Registers a symbol's annotation as a tooltip when the pass has a sink and the document's symbol
+/// annotations are not registered yet; systems that are not drawn register too.
+void AddSymbolTooltip(DrawContext& ctx, int n, const ToolRect& rect, const std::string& text) {
+    if (ctx.tooltips != nullptr && !ctx.document.IsAnnotationDrawn()) {
+        ctx.tooltips->AddSymbolTool(n + 1, rect, text);
+    }
+}
+
+/// An empty symbol: its mark in green when marked, otherwise in its highlight colour (black without
+/// one) and its annotation as a tooltip; nothing at all when printing.
+void DrawEmptySymbol(DrawContext& ctx, int n, int y) {
+    if (ctx.printing) {
+        return;
+    }
+    const bool boxed = ctx.document.GetFunktionDisplayMode() != CVarnelDoc::kFiguredBass;
+    Argb colour = drawing::kBlack;
+    if (n == ctx.settings.markedSymbol) {
+        colour = drawing::kMarkedSymbol;
+    } else {
+        std::string text;
+        ctx.document.GetFunktionAnnotation(n, text, &colour, nullptr);
+        if (text.empty()) {
+            colour = drawing::kBlack;
+        } else {
+            AddSymbolTooltip(ctx, n, {ctx.x - 7, y - 5, ctx.x + 16, y + 12}, text);
+        }
+    }
+    if (ctx.drawSystem) {
+        DrawEmptySymbolMark(ctx, {colour, drawing::kThinPen.width}, y, boxed);
+    }
+}
+
+/// The render items of symbol n in the document's display mode; `width` is the running counter the
+/// renderer adds to.
+void RenderSymbol(DrawContext& ctx, int n, CFunktionRenderObjects& items, int& width) {
+    const CVarnelDoc& doc = ctx.document;
+    switch (doc.GetFunktionDisplayMode()) {
+    case CVarnelDoc::kRomanNumerals:
+        doc.RenderRomanFunktion(n, items, width);
+        break;
+    case CVarnelDoc::kChordDegrees:
+        doc.RenderStufenFunktion(n, items, width);
+        break;
+    case CVarnelDoc::kJazz:
+        // Measured with the pass's own table whatever the canvas, so every output breaks alike.
+        doc.RenderJazzFunktion(&ctx.measurer, n, items, width);
+        break;
+    case CVarnelDoc::kFiguredBass:
+        doc.RenderGeneralbassFunktion(n, items, width);
+        break;
+    default:
+        doc.RenderStandardFunktion(n, items, width);
+        break;
+    }
+}
+
+/// A symbol with content, drawn 4 left of the column and 9 lower; its brush green when marked,
+/// otherwise its highlight colour (black without one) when it has an annotation, which also becomes
+/// a tooltip.
+void DrawFilledSymbol(DrawContext& ctx, int n, int y, int& width) {
+    const int drawX = ctx.x - 4;
+    y += 9;
+    Argb brush = drawing::kBlack;
+    if (n == ctx.settings.markedSymbol) {
+        brush = drawing::kMarkedSymbol;
+    } else {
+        std::string text;
+        ctx.document.GetFunktionAnnotation(n, text, &brush, nullptr);
+        if (text.empty()) {
+            brush = drawing::kBlack;
+        } else {
+            AddSymbolTooltip(ctx, n, {ctx.x - 14, y - 17, ctx.x + 18, y + 13}, text);
+        }
+    }
+    CFunktionRenderObjects items;
+    RenderSymbol(ctx, n, items, width);
+    if (items.GetCount() == 0 && ctx.drawSystem) {
+        DrawEmptySymbolMark(ctx, {brush, drawing::kThinPen.width}, y - 9, true);
+    }
+    DrawFunktionRenderObjects(items, ctx, drawX, y, brush);
+}
+
+} // namespace
+
+void DrawEmptySymbolMark(DrawContext& ctx, const CanvasPen& pen, int y, bool boxed) {
+    if (boxed) {
+        ctx.canvas.DrawRect({ctx.x - 2.0, static_cast<double>(y), 13.0, 7.0}, pen);
+    } else {
+        ctx.canvas.DrawLine({static_cast<double>(ctx.x), y + 4.0}, {ctx.x + 9.0, y + 4.0}, pen);
+    }
+}
+
+int PlaceColumnSymbols(DrawContext& ctx, bool noteOrRestStarts, bool mayPlace) {
+    CVarnelDoc& doc = ctx.document;
+    if (noteOrRestStarts && ctx.symbolIndex >= doc.GetFunktionCount()) {
+        // Every column with a note or rest gets a symbol; the pass is no edit, so no undo step.
+        const bool wasBusy = doc.IsBusy();
+        doc.SetBusy(true);
+        doc.FillFunktionenUpTo(ctx.symbolIndex);
+        doc.SetBusy(wasBusy);
+    }
+    int width = kSymbolWidth;
+    if (!mayPlace || ctx.symbolIndex >= doc.GetFunktionCount()) {
+        return width;
+    }
+    const int firstRowY = ctx.systemY + ctx.staffDistance + kRowOffset;
+    if (ctx.symbolIndex == 0 && ctx.drawSystem) {
+        DrawKeyName(ctx, doc.GetKeyName(), firstRowY);
+    }
+    // The symbols after a modulation stand in the same column, each on the other row; the loop ends
+    // at the last symbol of the row at the latest.
+    for (bool afterModulation = false;; afterModulation = true) {
+        const int n = ctx.symbolIndex;
+        if (afterModulation) {
+            ctx.symbolRow = 1 - ctx.symbolRow;
+            doc.SetModCount(doc.GetModCount() + 1);
+        }
+        doc.SetFunktionLayout(n, ctx.systemIndex, ctx.x - ctx.pageX, ctx.symbolRow);
+        const int y = firstRowY + kRowDistance * ctx.symbolRow;
+        const CAbstractFunktion& symbol = doc.GetFunktion(n);
+        if (afterModulation && ctx.drawSystem) {
+            DrawKeyName(ctx, GetKeyNameOf(symbol.key), y);
+        }
+        if (symbol.IsEmpty()) {
+            DrawEmptySymbol(ctx, n, y);
+        } else {
+            DrawFilledSymbol(ctx, n, y, width);
+        }
+        ctx.symbolIndex = n + 1;
+        if (!doc.IsModulationAfter(n)) {
+            return width;
+        }
+    }
+}

@@ -1,0 +1,144 @@
+// The pass's drawing calls on a QPainter.
+#include "view/ui/QtCanvas.h"
+
+#include "view/layout/TextMetricsTable.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+#include <QTransform>
+
+namespace {
+
+/// One text font of the pass: face, cell height and weight.
+struct FontSpec {
+    const char* family;
+    double height;
+    bool bold;
+    const textmetrics::FontCell* cell;
+};
+
+/// In the order of TextFontId.
+const FontSpec kFontSpecs[] = {
+    {"Liberation Sans", 25.0, true, &textmetrics::kSansBoldCell},
+    {"Liberation Sans", 20.0, true, &textmetrics::kSansBoldCell},
+    {"Liberation Sans", 14.0, true, &textmetrics::kSansBoldCell},
+    {"Liberation Sans", 14.0, true, &textmetrics::kSansBoldCell},
+    {"Liberation Serif", 16.0, false, &textmetrics::kSerifCell},
+};
+
+QColor ToColor(Argb colour) {
+    return QColor::fromRgba(static_cast<QRgb>(colour));
+}
+
+QPen ToPen(const CanvasPen& pen) {
+    QPen qpen(ToColor(pen.colour), pen.width);
+    qpen.setCapStyle(Qt::FlatCap);
+    qpen.setJoinStyle(Qt::MiterJoin);
+    return qpen;
+}
+
+/// A font whose em is `em` units of the painter's coordinates on `device`: point sizes are what
+/// Qt scales by the device's resolution, so the em is given in points of that resolution.
+QFont MakeFont(const FontSpec& spec, const QPaintDevice* device) {
+    QFont font(QString::fromLatin1(spec.family));
+    const double dpi = device != nullptr && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
+    font.setPointSizeF(spec.cell->EmOfHeight(spec.height) * 72.0 / dpi);
+    font.setBold(spec.bold);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferOutline);
+    return font;
+}
+
+} // namespace
+
+QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
+    for (std::size_t f = 0; f < kFontCount; ++f) {
+        fonts_[f] = MakeFont(kFontSpecs[f], painter_.device());
+        ascents_[f] = kFontSpecs[f].cell->AscentOfHeight(kFontSpecs[f].height);
+    }
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+void QtCanvas::SetImage(CanvasImage image, const QImage& picture) {
+    if (image == CanvasImage::kBrace) {
+        brace_ = picture;
+    }
+}
+
+void QtCanvas::BeginSystem(int) {}
+
+void QtCanvas::DrawLine(CanvasPoint from, CanvasPoint to, const CanvasPen& pen) {
+    painter_.setPen(ToPen(pen));
+    painter_.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+}
+
+void QtCanvas::FillRect(const CanvasRect& rect, Argb colour) {
+    painter_.fillRect(QRectF(rect.x, rect.y, rect.width, rect.height), ToColor(colour));
+}
+
+void QtCanvas::DrawRect(const CanvasRect& rect, const CanvasPen& pen) {
+    painter_.setPen(ToPen(pen));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(QRectF(rect.x, rect.y, rect.width, rect.height));
+}
+
+void QtCanvas::FillCircle(CanvasPoint topLeft, double diameter, Argb colour) {
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(ToColor(colour));
+    painter_.drawEllipse(QRectF(topLeft.x, topLeft.y, diameter, diameter));
+}
+
+void QtCanvas::DrawGlyph(MusicFontId, int, CanvasPoint, Argb) {}
+
+void QtCanvas::DrawText(TextFontId font, std::string_view text, CanvasPoint at, TextAlign align,
+                        Argb colour) {
+    const auto f = static_cast<std::size_t>(font);
+    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    painter_.setFont(fonts_[f]);
+    painter_.setPen(ToColor(colour));
+    double left = at.x;
+    if (align == TextAlign::kRight) {
+        left -= QFontMetricsF(fonts_[f], painter_.device()).horizontalAdvance(string);
+    }
+    painter_.drawText(QPointF(left, at.y + ascents_[f]), string);
+}
+
+void QtCanvas::DrawImage(CanvasImage image, const CanvasRect& target, const CanvasRect& source) {
+    if (image == CanvasImage::kBrace && !brace_.isNull()) {
+        painter_.drawImage(QRectF(target.x, target.y, target.width, target.height), brace_,
+                           QRectF(source.x, source.y, source.width, source.height));
+    }
+}
+
+void QtCanvas::TileBackground(const DeviceRect& area) {
+    if (backgroundTile_.isNull() || area.width <= 0 || area.height <= 0) {
+        return;
+    }
+    const int w = backgroundTile_.width();
+    const int h = backgroundTile_.height();
+    // Device pixels: only the painter's translation (the scroll offset) applies, not its zoom.
+    painter_.save();
+    const QTransform world = painter_.worldTransform();
+    painter_.setWorldTransform(QTransform::fromTranslate(world.dx(), world.dy()));
+    const int startX = area.x - ((area.x % w) + w) % w;
+    const int startY = area.y - ((area.y % h) + h) % h;
+    for (int y = startY; y < area.y + area.height; y += h) {
+        for (int x = startX; x < area.x + area.width; x += w) {
+            painter_.drawImage(x, y, backgroundTile_);
+        }
+    }
+    painter_.restore();
+}
+
+void QtCanvas::Save() {
+    painter_.save();
+}
+
+void QtCanvas::Restore() {
+    painter_.restore();
+}

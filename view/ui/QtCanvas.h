@@ -1,0 +1,51 @@
+// The layout pass's canvas on a QPainter: screen, printer and offscreen images.
+#pragma once
+
+#include "view/layout/Canvas.h"
+
+#include <QFont>
+#include <QImage>
+#include <array>
+
+class QPainter;
+
+/// Draws the pass's calls with a painter the caller owns and sets up (its transform maps document
+/// units to the device, zoom included). Texts are Liberation Sans Bold and Liberation Serif at the
+/// fractional em the pass's cell heights give, unhinted and unkerned, so that what is drawn matches
+/// the widths the pass measured; a text's point is the top-left of its cell (baseline = point + the
+/// cell's ascent). This canvas has no music font yet: glyphs are not drawn, and the pass reports the
+/// font missing. Pictures (the brace, the background tile) are drawn once the caller hands them in.
+class QtCanvas final : public Canvas {
+public:
+    /// Observes the painter, which must stay active while the canvas is used.
+    explicit QtCanvas(QPainter& painter);
+
+    void SetImage(CanvasImage image, const QImage& picture);
+    void SetBackgroundTile(const QImage& tile) { backgroundTile_ = tile; }
+
+    /// The font a text of the given role is drawn in, for the device the painter paints on.
+    const QFont& Font(TextFontId font) const { return fonts_[static_cast<std::size_t>(font)]; }
+
+    void BeginSystem(int index) override;
+    void DrawLine(CanvasPoint from, CanvasPoint to, const CanvasPen& pen) override;
+    void FillRect(const CanvasRect& rect, Argb colour) override;
+    void DrawRect(const CanvasRect& rect, const CanvasPen& pen) override;
+    void FillCircle(CanvasPoint topLeft, double diameter, Argb colour) override;
+    void DrawGlyph(MusicFontId font, int code, CanvasPoint at, Argb colour) override;
+    void DrawText(TextFontId font, std::string_view text, CanvasPoint at, TextAlign align,
+                  Argb colour) override;
+    void DrawImage(CanvasImage image, const CanvasRect& target, const CanvasRect& source) override;
+    void TileBackground(const DeviceRect& area) override;
+    void Save() override;
+    void Restore() override;
+    bool HasMusicFont() const override { return false; }
+
+private:
+    static constexpr std::size_t kFontCount = 5;
+
+    QPainter& painter_;
+    std::array<QFont, kFontCount> fonts_;
+    std::array<double, kFontCount> ascents_{};
+    QImage brace_;
+    QImage backgroundTile_;
+};
