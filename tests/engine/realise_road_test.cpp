@@ -4,16 +4,21 @@
 #include "harmony/symbols/CFunktionStandard.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
+#include "view/layout/DrawScore.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
-class RealiseRoadTest : public DocumentTest {
+/// The road under the deterministic test layouter, and (parameter true) under the program's layout
+/// pass, whose positions the symbol write-back reads.
+class RealiseRoadTest : public DocumentTest, public ::testing::WithParamInterface<bool> {
 protected:
-    RealiseRoadTest() : scope_(&layouter_) {}
+    RealiseRoadTest()
+        : layouter_(GetParam() ? static_cast<ScoreLayouter*>(&pass_) : &testLayouter_), scope_(layouter_) {}
 
     /// A soprano melody in C major (C5 E5 D5 C5 G4 A4 B4 C5, quarters) with T T D T T S D T under it.
     void MakeMelody() {
@@ -33,7 +38,7 @@ protected:
         doc->InsertTaktstrich(96, CTaktstrich::kFinal, false);
         doc->SetBusy(false);
         doc->ApplyAccidentals(0);
-        layouter_.LayoutScore(*doc);
+        layouter_->LayoutScore(*doc);
     }
 
     /// The compose frame's order of calls for "Realise chords" over [from, to).
@@ -56,19 +61,21 @@ protected:
             context.WriteVoicesToDocument(from, to, static_cast<signed char>(Satzkontext::GetMelodyVoice()),
                                           context.tonleiter);
             doc->ApplyAccidentals(0);
-            layouter_.LayoutScore(*doc);
+            layouter_->LayoutScore(*doc);
             context.WriteFunktionen(from, to);
-            layouter_.LayoutScore(*doc);
+            layouter_->LayoutScore(*doc);
         }
         doc->SetBusy(false);
         return result;
     }
 
-    TestLayouter layouter_;
+    TestLayouter testLayouter_;
+    WindowlessScoreLayouter pass_;
+    ScoreLayouter* layouter_;
     ScopedScoreLayouter scope_;
 };
 
-TEST_F(RealiseRoadTest, MelodyWithSymbolsBecomesFourVoicesInRange) {
+TEST_P(RealiseRoadTest, MelodyWithSymbolsBecomesFourVoicesInRange) {
     MakeMelody();
     const int snapshots = doc->GetUndoSnapshotCount();
     ASSERT_EQ(RealiseChords(0, 96), 0);
@@ -106,7 +113,7 @@ TEST_F(RealiseRoadTest, MelodyWithSymbolsBecomesFourVoicesInRange) {
     }
 }
 
-TEST_F(RealiseRoadTest, AMetreWithoutBarLengthStopsBeforeAnyChange) {
+TEST_P(RealiseRoadTest, AMetreWithoutBarLengthStopsBeforeAnyChange) {
     MakeMelody();
     doc->SetTimeSignature(0, 4);
     const int symbols = doc->GetFunktionCount();
@@ -114,5 +121,10 @@ TEST_F(RealiseRoadTest, AMetreWithoutBarLengthStopsBeforeAnyChange) {
     EXPECT_EQ(doc->GetNotePauseCount(1), 0);
     EXPECT_EQ(doc->GetFunktionCount(), symbols);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouters, RealiseRoadTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "LayoutPass" : "TestLayouter");
+                         });
 
 } // namespace

@@ -2,13 +2,13 @@
 // the set voices inside their ranges and the voice-leading examination of the whole piece.
 #pragma once
 
+#include "document/CVarnelDoc.h"
+#include "document/ScoreLayouter.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "engine/styleprep/PrepareStil.h"
 #include "model/app/CVarnelApp.h"
-#include "document/CVarnelDoc.h"
-#include "document/ScoreLayouter.h"
 #include "model/score/CNotePause.h"
 #include "styles/Stilliste.h"
 #include "tests/document/TestLayouter.h"
@@ -44,11 +44,13 @@ inline bool LoadShippedData(const std::filesystem::path& dataDir, Stilliste& sty
     return true;
 }
 
-/// What "Score" needs outside the document, as a run without window has it: a deterministic layouter
-/// registered for the object's life, the batch view, and the shipped catalogue and cadences once
-/// `Load` has read them. Owns all of them; one object at a time (the layouter is process-wide).
+/// What "Score" needs outside the document, as a run without window has it: a layouter registered for
+/// the object's life (the deterministic test layouter, or the one given), the batch view, and the
+/// shipped catalogue and cadences once `Load` has read them. Owns all of them but a given layouter;
+/// one object at a time (the layouter is process-wide).
 struct ShippedCompose {
-    ShippedCompose() : scope(&layouter) {}
+    explicit ShippedCompose(ScoreLayouter* given = nullptr)
+        : active(given != nullptr ? given : &layouter), scope(active) {}
     ShippedCompose(const ShippedCompose&) = delete;
     ShippedCompose& operator=(const ShippedCompose&) = delete;
 
@@ -63,6 +65,7 @@ struct ShippedCompose {
     }
 
     TestLayouter layouter;
+    ScoreLayouter* active; ///< the registered layouter
     ScopedScoreLayouter scope;
     BatchComposeUi ui;
     Stilliste stilliste;

@@ -6,6 +6,7 @@
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 #include "view/compose/ComposeDriver.h"
+#include "view/layout/DrawScore.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -78,10 +80,14 @@ const Melody kMelodies[] = {
     {kFolkTune, "C major, 4/4, eighths, hand-made"},
 };
 
+/// Each melody is scored under the deterministic test layouter and under the program's layout pass
+/// (the second parameter), which the symbol write-back and the examination read positions from.
+using CorpusCase = std::tuple<Melody, bool>;
+
 /// The application in test mode over temporary folders and the shipped "Score" set-up.
-class ComposeCorpusTest : public DocumentTest, public ::testing::WithParamInterface<Melody> {
+class ComposeCorpusTest : public DocumentTest, public ::testing::WithParamInterface<CorpusCase> {
 protected:
-    ComposeCorpusTest() { app_.SetTestMode(true); }
+    ComposeCorpusTest() : compose_(std::get<1>(GetParam()) ? &pass_ : nullptr) { app_.SetTestMode(true); }
     ~ComposeCorpusTest() override { ForgetPreparedStil(); }
 
     void SetUp() override {
@@ -100,15 +106,16 @@ protected:
         return record;
     }
 
+    WindowlessScoreLayouter pass_;
     composecorpus::ShippedCompose compose_;
 };
 
 TEST_P(ComposeCorpusTest, ScoreKeepsTheMelodyAndWritesNoForbiddenError) {
-    const ChoraleRecord record = Load(GetParam().name);
+    const ChoraleRecord record = Load(std::get<0>(GetParam()).name);
     ASSERT_FALSE(record.voices[0].empty());
     std::string error;
     ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kMelody, error)) << error;
-    compose_.layouter.LayoutScore(*doc);
+    compose_.active->LayoutScore(*doc);
 
     ASSERT_EQ(compose_.Score(*doc), kComposeDone);
     compose_.ui.UpdateAfterEdit(*doc);
@@ -139,15 +146,17 @@ TEST_P(ComposeCorpusTest, ScoreKeepsTheMelodyAndWritesNoForbiddenError) {
     }
 }
 
-/// A test name from the melody's name: letters, digits and underscores only.
-std::string MelodyTestName(const ::testing::TestParamInfo<Melody>& param) {
-    std::string name = param.param.name;
+/// A test name from the melody's name (letters, digits and underscores only) and the layouter.
+std::string MelodyTestName(const ::testing::TestParamInfo<CorpusCase>& param) {
+    std::string name = std::get<0>(param.param).name;
     for (char& c : name) {
         c = c == ' ' ? '_' : c;
     }
-    return name;
+    return name + (std::get<1>(param.param) ? "_layout_pass" : "_test_layouter");
 }
 
-INSTANTIATE_TEST_SUITE_P(Melodies, ComposeCorpusTest, ::testing::ValuesIn(kMelodies), MelodyTestName);
+INSTANTIATE_TEST_SUITE_P(Melodies, ComposeCorpusTest,
+                         ::testing::Combine(::testing::ValuesIn(kMelodies), ::testing::Bool()),
+                         MelodyTestName);
 
 } // namespace

@@ -45,7 +45,8 @@ std::vector<std::string> LinesOf(const std::string& recording, const std::string
 }
 
 /// Function-theory symbol n: function type and parallel, in `key` (nothing: the key before it).
-void SetFunction(CVarnelDoc& doc, int n, int type, int parallel = 0, std::optional<Tonart> key = std::nullopt) {
+void SetFunction(CVarnelDoc& doc, int n, int type, int parallel = 0,
+                 std::optional<Tonart> key = std::nullopt) {
     doc.SetFunktionStandard(n, key, type, parallel, 0, 0, 0, 0, 0, 0, 0);
 }
 
@@ -109,20 +110,33 @@ struct MarkCase {
     const char* name;
     int displayMode;
     bool printing;
-    bool plainChords; ///< figured bass: the symbols are chords without figures, not empty
+    bool plainChords;               ///< figured bass: the symbols are chords without figures, not empty
     std::vector<std::string> marks; ///< the rect and line calls of the first two (empty) symbols
 };
 
 TEST_F(SymbolRowTest, EmptySymbolsAreBoxedDashedOrLeftOutWhenPrinting) {
     const MarkCase cases[] = {
-        {"function theory", CVarnelDoc::kFunctionTheory, false, false,
+        {"function theory",
+         CVarnelDoc::kFunctionTheory,
+         false,
+         false,
          {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
-        {"roman numerals", CVarnelDoc::kRomanNumerals, false, false,
+        {"roman numerals",
+         CVarnelDoc::kRomanNumerals,
+         false,
+         false,
          {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
-        {"figured bass", CVarnelDoc::kFiguredBass, false, false,
-         {"line 73.00 291.00 82.00 291.00 1.00 #FF000000", "line 101.00 291.00 110.00 291.00 1.00 #FF000000"}},
+        {"figured bass",
+         CVarnelDoc::kFiguredBass,
+         false,
+         false,
+         {"line 73.00 291.00 82.00 291.00 1.00 #FF000000",
+          "line 101.00 291.00 110.00 291.00 1.00 #FF000000"}},
         // A chord without figures renders no items: a box at the symbol's y − 9 (the row's y).
-        {"figured bass, plain chords", CVarnelDoc::kFiguredBass, false, true,
+        {"figured bass, plain chords",
+         CVarnelDoc::kFiguredBass,
+         false,
+         true,
          {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
         {"printing", CVarnelDoc::kFunctionTheory, true, false, {}},
     };
@@ -202,7 +216,7 @@ TEST_F(SymbolRowTest, SymbolRowRecording) {
     AddBarLines(kWhole, kWhole);
     SetFunction(*doc, 0, 1);
     doc->SetFunktionStandard(1, std::nullopt, 2, 0, 0, 3, 7, 1, 0, 0, 1); // S with bass 3, 7, shortened
-    SetFunction(*doc, 2, 3, 2);                                          // Dp
+    SetFunction(*doc, 2, 3, 2);                                           // Dp
     doc->SetFunktionStandard(3, std::nullopt, 1, 2, 5, 0, 0, 0, 0, 0, 0); // Tp with Dp
     SetFunction(*doc, 4, 8, 0, Tonart(-1, false));                        // DD in F after a modulation
     doc->SetFunktionAnnotation(2, 2, "half cadence", 0xFF008000u, 1);
@@ -243,9 +257,9 @@ struct BandCase {
 
 TEST_F(SymbolRowTest, TheSelectionBandCoversTheMarkedRows) {
     const BandCase cases[] = {
-        {1, {-36, 12}},     {2, {12, 60}},      {3, {-36, 60}},   {4, {74, 122}},   {8, {122, 170}},
-        {12, {74, 170}},    {15, {-36, 170}},   {16, {166, 224}}, {31, {-36, 224}}, {0, {-1, -1}},
-        {5, {-1, -1}},      {17, {-1, -1}},     {32, {-1, -1}},   {-1, {-1, -1}},
+        {1, {-36, 12}},  {2, {12, 60}},    {3, {-36, 60}},   {4, {74, 122}},   {8, {122, 170}},
+        {12, {74, 170}}, {15, {-36, 170}}, {16, {166, 224}}, {31, {-36, 224}}, {0, {-1, -1}},
+        {5, {-1, -1}},   {17, {-1, -1}},   {32, {-1, -1}},   {-1, {-1, -1}},
     };
     for (const BandCase& c : cases) {
         EXPECT_EQ(GetSelectionBand(*doc, c.mask), c.band) << "mask " << c.mask;

@@ -1,0 +1,87 @@
+// The layout pass under the document: "Justify" and the lookups by position on its records, and the
+// records of real chorales.
+#include "document/ScoreLayouter.h"
+#include "tests/view/LayoutFixture.h"
+#include "tools/chorales/ChoraleDocument.h"
+#include "tools/chorales/ChoraleJson.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class LayoutDocumentTest : public LayoutTest {
+protected:
+    WindowlessScoreLayouter layouter_;
+    ScopedScoreLayouter scope_{&layouter_};
+};
+
+TEST_F(LayoutDocumentTest, JustifyFillsTheFirstSystemWithNinePlaceHolders) {
+    AddNotes(0, 48, kQuarter);
+    AddBarLines(kWhole, 12 * kWhole);
+    LayoutScore(*doc);
+    ASSERT_EQ(BarLineAt(2), Place(0, 432)) << "the third bar line is the last of system 0";
+    const int snapshots = doc->GetUndoSnapshotCount();
+
+    doc->AutoSpaces(nullptr);
+    // (496 − 432) / 7 = 9 place-holders of 4 units bring the bar line at 144 to x + 11 ≥ 480.
+    int placeholders = 0;
+    for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
+        placeholders += doc->GetNotePause(0, i).IsPlaceholder() && NoteAt(0, i).first == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(placeholders, 9);
+    EXPECT_EQ(BarLineAt(2), Place(0, 496));
+    EXPECT_EQ(NoteAt(0, doc->FindNoteStartingAt(0, 3 * kWhole)).first, 1) << "bar 4 starts system 1";
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
+
+    doc->Undo();
+    EXPECT_EQ(doc->GetNotePauseCount(0), 48) << "one Undo takes every place-holder out";
+    LayoutScore(*doc);
+    EXPECT_EQ(BarLineAt(2), Place(0, 432));
+}
+
+/// The first 20 chorales of the example material, in four voices.
+class ChoraleLayoutTest : public LayoutTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChoraleLayoutTest, EveryElementAndSymbolIsFoundWhereItIsLaidOut) {
+    const std::vector<std::filesystem::path> files =
+        ListChoraleFiles(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
+    ASSERT_GT(files.size(), static_cast<std::size_t>(GetParam()));
+    const std::filesystem::path& file = files[static_cast<std::size_t>(GetParam())];
+    const std::string name = file.filename().string();
+    ChoraleRecord record;
+    std::string error;
+    ASSERT_TRUE(LoadChorale(file, record, error)) << error;
+    ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) << error;
+    LayoutScore(*doc);
+
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        int onset = 0;
+        Place previous{-1, 0};
+        for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+            const Place place = NoteAt(v, i);
+            ASSERT_LT(previous, place) << name << " voice " << v << " element " << i << " stands in order";
+            EXPECT_EQ(doc->FindNoteAtLayout(v, place.first, place.second, 2), i) << name << " voice " << v;
+            EXPECT_EQ(doc->GetTimeAtLayout(place.first, place.second), onset) << name << " voice " << v;
+            previous = place;
+            onset += doc->GetNotePause(v, i).length;
+        }
+    }
+    ASSERT_GT(doc->GetFunktionCount(), 0);
+    std::pair<Place, int> previous{{-1, 0}, 0};
+    for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+        const std::pair<Place, int> symbol = SymbolAt(n);
+        EXPECT_LT(previous.first, symbol.first)
+            << name << " symbol " << n << " is placed after the one before";
+        EXPECT_LE(symbol.first.first, doc->GetMaxLine());
+        previous = symbol;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chorales, ChoraleLayoutTest, ::testing::Range(0, 20));
+
+} // namespace
