@@ -4,7 +4,6 @@
 #include "view/layout/TextMetricsTable.h"
 
 #include <QFontMetricsF>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QString>
@@ -40,12 +39,17 @@ QPen ToPen(const CanvasPen& pen) {
     return qpen;
 }
 
-/// A font whose em is `em` units of the painter's coordinates on `device`: point sizes are what
-/// Qt scales by the device's resolution, so the em is given in points of that resolution.
-QFont MakeFont(const FontSpec& spec, const QPaintDevice* device) {
+/// The em, in pixels, at which every font is made. A power of two: the unhinted advances of a
+/// 2048-unit font are then exact in Qt's 1/64-pixel steps.
+constexpr int kReferencePixels = 128;
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont MakeFont(const FontSpec& spec) {
     QFont font(QString::fromLatin1(spec.family));
-    const double dpi = device != nullptr && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
-    font.setPointSizeF(spec.cell->EmOfHeight(spec.height) * 72.0 / dpi);
+    font.setPixelSize(kReferencePixels);
     font.setBold(spec.bold);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -57,7 +61,8 @@ QFont MakeFont(const FontSpec& spec, const QPaintDevice* device) {
 
 QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
     for (std::size_t f = 0; f < kFontCount; ++f) {
-        fonts_[f] = MakeFont(kFontSpecs[f], painter_.device());
+        fonts_[f] = MakeFont(kFontSpecs[f]);
+        scales_[f] = kFontSpecs[f].cell->EmOfHeight(kFontSpecs[f].height) / kReferencePixels;
         ascents_[f] = kFontSpecs[f].cell->AscentOfHeight(kFontSpecs[f].height);
     }
     painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -95,17 +100,22 @@ void QtCanvas::FillCircle(CanvasPoint topLeft, double diameter, Argb colour) {
 
 void QtCanvas::DrawGlyph(MusicFontId, int, CanvasPoint, Argb) {}
 
+double QtCanvas::TextWidth(TextFontId font, std::string_view text) const {
+    const auto f = static_cast<std::size_t>(font);
+    return QFontMetricsF(fonts_[f], painter_.device()).horizontalAdvance(ToQString(text)) * scales_[f];
+}
+
 void QtCanvas::DrawText(TextFontId font, std::string_view text, CanvasPoint at, TextAlign align,
                         Argb colour) {
     const auto f = static_cast<std::size_t>(font);
-    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const double left = align == TextAlign::kRight ? at.x - TextWidth(font, text) : at.x;
+    painter_.save();
+    painter_.translate(left, at.y + ascents_[f]);
+    painter_.scale(scales_[f], scales_[f]);
     painter_.setFont(fonts_[f]);
     painter_.setPen(ToColor(colour));
-    double left = at.x;
-    if (align == TextAlign::kRight) {
-        left -= QFontMetricsF(fonts_[f], painter_.device()).horizontalAdvance(string);
-    }
-    painter_.drawText(QPointF(left, at.y + ascents_[f]), string);
+    painter_.drawText(QPointF(0.0, 0.0), ToQString(text));
+    painter_.restore();
 }
 
 void QtCanvas::DrawImage(CanvasImage image, const CanvasRect& target, const CanvasRect& source) {

@@ -13,8 +13,10 @@ class QPainter;
 /// units to the device, zoom included). Texts are Liberation Sans Bold and Liberation Serif at the
 /// fractional em the pass's cell heights give, unhinted and unkerned, so that what is drawn matches
 /// the widths the pass measured; a text's point is the top-left of its cell (baseline = point + the
-/// cell's ascent). This canvas has no music font yet: glyphs are not drawn, and the pass reports the
-/// font missing. Pictures (the brace, the background tile) are drawn once the caller hands them in.
+/// cell's ascent). Qt rounds font sizes to whole pixels, so each font is made at a reference size of
+/// 128 pixels and scaled down to its em when drawn. This canvas has no music font yet: glyphs are not drawn,
+/// and the pass reports the font missing. Pictures (the brace, the background tile) are drawn once the caller
+/// hands them in.
 class QtCanvas final : public Canvas {
 public:
     /// Observes the painter, which must stay active while the canvas is used.
@@ -23,8 +25,12 @@ public:
     void SetImage(CanvasImage image, const QImage& picture);
     void SetBackgroundTile(const QImage& tile) { backgroundTile_ = tile; }
 
-    /// The font a text of the given role is drawn in, for the device the painter paints on.
+    /// The font a text of the given role is drawn in, at the reference size; Scale() brings it to
+    /// document units.
     const QFont& Font(TextFontId font) const { return fonts_[static_cast<std::size_t>(font)]; }
+    double Scale(TextFontId font) const { return scales_[static_cast<std::size_t>(font)]; }
+    /// The advance width of a text as this canvas draws it, in document units.
+    double TextWidth(TextFontId font, std::string_view text) const;
 
     void BeginSystem(int index) override;
     void DrawLine(CanvasPoint from, CanvasPoint to, const CanvasPen& pen) override;
@@ -45,6 +51,7 @@ private:
 
     QPainter& painter_;
     std::array<QFont, kFontCount> fonts_;
+    std::array<double, kFontCount> scales_{};
     std::array<double, kFontCount> ascents_{};
     QImage brace_;
     QImage backgroundTile_;
