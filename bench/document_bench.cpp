@@ -1,5 +1,5 @@
 // Benchmarks of the score document: undo snapshots of a full score and note entry.
-#include "model/app/CVarnelApp.h"
+#include "bench/BenchDocuments.h"
 #include "document/CVarnelDoc.h"
 
 #include <benchmark/benchmark.h>
@@ -8,32 +8,6 @@
 #include <memory>
 
 namespace {
-
-/// An application over a temporary user folder, so that the document finds its settings.
-struct BenchApp {
-    BenchApp() {
-        const auto root = std::filesystem::temp_directory_path() / "varnel-bench";
-        std::filesystem::create_directories(root);
-        app.SetUserFolder(root.string());
-        app.SetProgramFolder(root.string());
-        app.SetBatchMode(true);
-    }
-    CVarnelApp app;
-};
-
-/// A score whose four voices hold the most elements a voice may hold.
-std::unique_ptr<CVarnelDoc> FullDocument() {
-    auto doc = std::make_unique<CVarnelDoc>();
-    doc->OnNewDocument();
-    doc->SetBusy(true);
-    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-        for (int i = 0; i <= CVarnelDoc::kMaxVoiceElements; ++i) {
-            doc->InsertNote(v, i, i % 12, 0, 10 + i % 7, 6, false, 0);
-        }
-    }
-    doc->SetBusy(false);
-    return doc;
-}
 
 void BM_UndoSnapshotOfFullDocument(benchmark::State& state) {
     BenchApp app;

@@ -1,7 +1,7 @@
 // Speed of the layout pass without window: a chorale, the fullest score, and "Justify" of a chorale.
+#include "bench/BenchDocuments.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
-#include "model/app/CVarnelApp.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 #include "view/layout/DrawScore.h"
@@ -13,18 +13,6 @@
 #include <string>
 
 namespace {
-
-/// A batch-mode application over a temporary user folder, so that documents find their settings.
-struct LayoutBenchApp {
-    LayoutBenchApp() {
-        const auto root = std::filesystem::temp_directory_path() / "varnel-layout-bench";
-        std::filesystem::create_directories(root);
-        app.SetUserFolder(root.string());
-        app.SetProgramFolder(root.string());
-        app.SetBatchMode(true);
-    }
-    CVarnelApp app;
-};
 
 /// Chorale 1 of the example material in four voices, laid out once (so that its symbols exist);
 /// null with the reason in `error` when it cannot be read.
@@ -41,7 +29,7 @@ std::unique_ptr<CVarnelDoc> Chorale(std::string& error) {
 }
 
 void BM_LayoutChorale(benchmark::State& state) {
-    LayoutBenchApp app;
+    BenchApp app;
     std::string error;
     auto doc = Chorale(error);
     if (!doc) {
@@ -58,16 +46,8 @@ BENCHMARK(BM_LayoutChorale)->Unit(benchmark::kMicrosecond);
 
 /// Every voice full of eighths, a symbol for every column (made by the first pass).
 void BM_LayoutFullScore(benchmark::State& state) {
-    LayoutBenchApp app;
-    auto doc = std::make_unique<CVarnelDoc>();
-    doc->OnNewDocument();
-    doc->SetBusy(true);
-    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-        for (int i = 0; i < CVarnelDoc::kMaxVoiceElements; ++i) {
-            doc->InsertNote(v, i, i % 12, 0, 10 + i % 7, 6, false, 0);
-        }
-    }
-    doc->SetBusy(false);
+    BenchApp app;
+    auto doc = FullDocument();
     LayoutScore(*doc);
     for (auto _ : state) {
         LayoutScore(*doc);
@@ -80,7 +60,7 @@ BENCHMARK(BM_LayoutFullScore)->Unit(benchmark::kMillisecond);
 /// "Justify" of a chorale with the program's layouter: place-holders out, then rounds of insertions
 /// and passes until every system reaches the width limit.
 void BM_JustifyChorale(benchmark::State& state) {
-    LayoutBenchApp app;
+    BenchApp app;
     WindowlessScoreLayouter layouter;
     const ScopedScoreLayouter scope(&layouter);
     std::string error;

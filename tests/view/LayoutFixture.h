@@ -29,6 +29,17 @@ inline LayoutSettings WholeScoreOnScreen() {
     return settings;
 }
 
+/// WholeScoreOnScreen with a marking of the rows in `mask` from (startSystem, startX) to (endSystem, endX).
+inline LayoutSettings MarkedOnScreen(int mask, int startSystem, int startX, int endSystem, int endX) {
+    LayoutSettings settings = WholeScoreOnScreen();
+    settings.selectionMask = mask;
+    settings.selectionStartSystem = startSystem;
+    settings.selectionStartX = startX;
+    settings.selectionEndSystem = endSystem;
+    settings.selectionEndX = endX;
+    return settings;
+}
+
 /// Appends `count` notes of one length to voice v on the middle line (no snapshot); `pitch` and
 /// `accidental` as InsertNote takes them.
 inline void AppendNotes(CVarnelDoc& doc, int v, int count, int length, int pitch = 0, int accidental = 0) {

@@ -149,12 +149,7 @@ TEST_F(QtCanvasTest, TextsHangFromTheTopOfTheirCell) {
 
 TEST_F(QtCanvasTest, MarksAndBandsLandOnTheirPixels) {
     AddNotes(0, 10, kQuarter);
-    LayoutSettings settings = WholeScoreOnScreen();
-    settings.selectionMask = 16;
-    settings.selectionStartSystem = 0;
-    settings.selectionStartX = 150;
-    settings.selectionEndSystem = 0;
-    settings.selectionEndX = 250;
+    LayoutSettings settings = MarkedOnScreen(16, 0, 150, 0, 250);
     QImage image = WhitePage(600, 400);
     {
         QPainter painter(&image);

@@ -220,12 +220,7 @@ TEST_F(SymbolRowTest, SymbolRowRecording) {
     doc->SetFunktionStandard(3, std::nullopt, 1, 2, 5, 0, 0, 0, 0, 0, 0); // Tp with Dp
     SetFunction(*doc, 4, 8, 0, Tonart(-1, false));                        // DD in F after a modulation
     doc->SetFunktionAnnotation(2, 2, "half cadence", 0xFF008000u, 1);
-    LayoutSettings settings = WholeScoreOnScreen();
-    settings.selectionMask = 16;
-    settings.selectionStartSystem = 0;
-    settings.selectionStartX = 90;
-    settings.selectionEndSystem = 0;
-    settings.selectionEndX = 160;
+    LayoutSettings settings = MarkedOnScreen(16, 0, 90, 0, 160);
     Record(settings);
     ExpectGolden("symbol_row_function_theory", recording);
 }
@@ -268,12 +263,7 @@ TEST_F(SymbolRowTest, TheSelectionBandCoversTheMarkedRows) {
 
 TEST_F(SymbolRowTest, TheBandIsDrawnOnEverySystemOfTheMarking) {
     AddNotes(0, 50, kQuarter);
-    LayoutSettings settings = WholeScoreOnScreen();
-    settings.selectionMask = 1;
-    settings.selectionStartSystem = 0;
-    settings.selectionStartX = 200;
-    settings.selectionEndSystem = 2;
-    settings.selectionEndX = 150;
+    LayoutSettings settings = MarkedOnScreen(1, 0, 200, 2, 150);
     Record(settings);
     // System 0 from 200 to its last x (493); system 1 (y 390) from its first column − 2 to its last x
     // (483); system 2 on page 2 (x 529) from its first column − 2 to the end x.

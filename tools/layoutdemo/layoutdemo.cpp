@@ -25,7 +25,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -152,7 +151,8 @@ int main(int argc, char** argv) {
     doc.OnNewDocument();
     ChoraleRecord record;
     std::string error;
-    if (!LoadChorale(options.chorale, record, error) || !FillDocument(record, doc, ChoraleVoices::kAllFour, error)) {
+    if (!LoadChorale(options.chorale, record, error) ||
+        !FillDocument(record, doc, ChoraleVoices::kAllFour, error)) {
         std::cerr << "layoutdemo: " << error << "\n";
         return 1;
     }
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
         std::cerr << "layoutdemo: cannot write " << options.output << "\n";
         return 1;
     }
-    std::cout << "systems " << doc.GetMaxLine() + 1 << ", symbols " << doc.GetFunktionCount() << ", modulations "
-              << doc.GetModCount() << "\n";
+    std::cout << "systems " << doc.GetMaxLine() + 1 << ", symbols " << doc.GetFunktionCount()
+              << ", modulations " << doc.GetModCount() << "\n";
     return 0;
 }

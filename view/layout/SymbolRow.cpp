@@ -24,33 +24,33 @@ void DrawKeyName(DrawContext& ctx, const std::string& name, int y) {
                         drawing::kBlack);
 }
 
-/// Registers a symbol's annotation as a tooltip when the pass has a sink and the document's symbol
-/// annotations are not registered yet; systems that are not drawn register too.
-void AddSymbolTooltip(DrawContext& ctx, int n, const ToolRect& rect, const std::string& text) {
-    if (ctx.tooltips != nullptr && !ctx.document.IsAnnotationDrawn()) {
-        ctx.tooltips->AddSymbolTool(n + 1, rect, text);
+/// The colour symbol n is drawn in: green when it is the marked symbol; otherwise, with an annotation,
+/// its highlight colour (black when not highlighted), and the annotation becomes a tooltip for `tip`
+/// when the pass has a sink and the document's symbol annotations are not registered yet (systems
+/// that are not drawn register too); black without an annotation.
+Argb SymbolColour(DrawContext& ctx, int n, const ToolRect& tip) {
+    if (n == ctx.settings.markedSymbol) {
+        return drawing::kMarkedSymbol;
     }
+    std::string text;
+    Argb colour = drawing::kBlack;
+    ctx.document.GetFunktionAnnotation(n, text, &colour, nullptr);
+    if (text.empty()) {
+        return drawing::kBlack;
+    }
+    if (ctx.tooltips != nullptr && !ctx.document.IsAnnotationDrawn()) {
+        ctx.tooltips->AddSymbolTool(n + 1, tip, text);
+    }
+    return colour;
 }
 
-/// An empty symbol: its mark in green when marked, otherwise in its highlight colour (black without
-/// one) and its annotation as a tooltip; nothing at all when printing.
+/// An empty symbol: its mark in the symbol's colour; nothing at all when printing.
 void DrawEmptySymbol(DrawContext& ctx, int n, int y) {
     if (ctx.printing) {
         return;
     }
     const bool boxed = ctx.document.GetFunktionDisplayMode() != CVarnelDoc::kFiguredBass;
-    Argb colour = drawing::kBlack;
-    if (n == ctx.settings.markedSymbol) {
-        colour = drawing::kMarkedSymbol;
-    } else {
-        std::string text;
-        ctx.document.GetFunktionAnnotation(n, text, &colour, nullptr);
-        if (text.empty()) {
-            colour = drawing::kBlack;
-        } else {
-            AddSymbolTooltip(ctx, n, {ctx.x - 7, y - 5, ctx.x + 16, y + 12}, text);
-        }
-    }
+    const Argb colour = SymbolColour(ctx, n, {ctx.x - 7, y - 5, ctx.x + 16, y + 12});
     if (ctx.drawSystem) {
         DrawEmptySymbolMark(ctx, {colour, drawing::kThinPen.width}, y, boxed);
     }
@@ -80,24 +80,11 @@ void RenderSymbol(DrawContext& ctx, int n, CFunktionRenderObjects& items, int& w
     }
 }
 
-/// A symbol with content, drawn 4 left of the column and 9 lower; its brush green when marked,
-/// otherwise its highlight colour (black without one) when it has an annotation, which also becomes
-/// a tooltip.
+/// A symbol with content, drawn 4 left of the column and 9 lower in the symbol's colour.
 void DrawFilledSymbol(DrawContext& ctx, int n, int y, int& width) {
     const int drawX = ctx.x - 4;
     y += 9;
-    Argb brush = drawing::kBlack;
-    if (n == ctx.settings.markedSymbol) {
-        brush = drawing::kMarkedSymbol;
-    } else {
-        std::string text;
-        ctx.document.GetFunktionAnnotation(n, text, &brush, nullptr);
-        if (text.empty()) {
-            brush = drawing::kBlack;
-        } else {
-            AddSymbolTooltip(ctx, n, {ctx.x - 14, y - 17, ctx.x + 18, y + 13}, text);
-        }
-    }
+    const Argb brush = SymbolColour(ctx, n, {ctx.x - 14, y - 17, ctx.x + 18, y + 13});
     CFunktionRenderObjects items;
     RenderSymbol(ctx, n, items, width);
     if (items.GetCount() == 0 && ctx.drawSystem) {
