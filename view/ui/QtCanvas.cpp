@@ -12,7 +12,7 @@
 namespace {
 
 /// One text font of the pass: face, cell height and weight.
-struct FontSpec {
+struct FontDefinition {
     const char* family;
     double height;
     bool bold;
@@ -20,7 +20,7 @@ struct FontSpec {
 };
 
 /// In the order of TextFontId.
-const FontSpec kFontSpecs[] = {
+const FontDefinition kFontDefinitions[] = {
     {"Liberation Sans", 25.0, true, &textmetrics::kSansBoldCell},
     {"Liberation Sans", 20.0, true, &textmetrics::kSansBoldCell},
     {"Liberation Sans", 14.0, true, &textmetrics::kSansBoldCell},
@@ -47,10 +47,10 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QFont MakeFont(const FontSpec& spec) {
-    QFont font(QString::fromLatin1(spec.family));
+QFont MakeFont(const FontDefinition& definition) {
+    QFont font(QString::fromLatin1(definition.family));
     font.setPixelSize(kReferencePixels);
-    font.setBold(spec.bold);
+    font.setBold(definition.bold);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferOutline);
@@ -61,9 +61,9 @@ QFont MakeFont(const FontSpec& spec) {
 
 QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
     for (std::size_t f = 0; f < kFontCount; ++f) {
-        fonts_[f] = MakeFont(kFontSpecs[f]);
-        scales_[f] = kFontSpecs[f].cell->EmOfHeight(kFontSpecs[f].height) / kReferencePixels;
-        ascents_[f] = kFontSpecs[f].cell->AscentOfHeight(kFontSpecs[f].height);
+        fonts_[f] = MakeFont(kFontDefinitions[f]);
+        scales_[f] = kFontDefinitions[f].cell->EmOfHeight(kFontDefinitions[f].height) / kReferencePixels;
+        ascents_[f] = kFontDefinitions[f].cell->AscentOfHeight(kFontDefinitions[f].height);
     }
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
