@@ -230,6 +230,15 @@ TEST_F(PassTest, ColumnsTakeTheWidthOfTheirShortestNoteOrTheirSymbol) {
              AppendNotes(d, 0, 1, kQuarter, 10, -2);
          },
          1, 73 + 28 + 14},
+        {"a split note's remainder keeps the room of its accidental",
+         [](CVarnelDoc& d) {
+             AppendNotes(d, 0, 3, kQuarter);
+             AppendNotes(d, 0, 1, kHalf, 1, 1);
+             AppendNotes(d, 0, 1, kQuarter);
+             d.InsertTaktstrich(kWhole, CTaktstrich::kPlain, false);
+         },
+         // The half at 157 + 7, the bar line at 191, the remainder column at 204 + 7, 28 wide.
+         4, 239},
         {"T with parallel p and secondary Dp",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 2, kQuarter);
