@@ -1,0 +1,184 @@
+// The install run's settings: registry lines into the key store and entries of ini-type data files.
+#include "installer/FileSteps.h"
+#include "installer/InstallerTexts.h"
+#include "installer/UpdateInstaller.h"
+#include "platform/IniFile.h"
+#include "platform/KeyStore.h"
+
+#include <algorithm>
+
+namespace vandre {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUserFolderMark = "<U>";
+
+std::string JoinKey(const std::string& productKey, const std::string& part) {
+    if (part.empty()) {
+        return productKey;
+    }
+    return productKey.empty() ? part : productKey + "\\" + part;
+}
+
+} // namespace
+
+bool UpdateInstaller::ApplyRegistrySection() {
+    const UpdateDescription description(ownFolder_ / kDescriptionName);
+    const int count = description.ReadRegistryCount();
+    if (count <= 0) {
+        return true;
+    }
+    LogText(kTextRegistryStart);
+    LogText(kTextSeparator);
+    // The section's own "nreg" line is among its lines, so nreg + 1 lines are gone through, never
+    // more than the section holds.
+    const std::vector<std::string> lines = description.ReadRegistryLines();
+    const std::size_t limit = std::min(lines.size(), static_cast<std::size_t>(count) + 1);
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (lines[i].find("nreg") != std::string::npos) {
+            continue;
+        }
+        if (!ApplyRegistryLine(lines[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UpdateInstaller::ApplyRegistryLine(const std::string& line) {
+    const std::size_t equals = line.find('=');
+    std::string path = line.substr(0, equals);
+    const bool deletion = !path.empty() && path.front() == '?';
+    if (deletion) {
+        path.erase(0, 1);
+    }
+    const bool isKey = !path.empty() && (path.back() == '\\' || path.back() == '/');
+    if (isKey) {
+        path.pop_back();
+    }
+    if (equals == std::string::npos || path.empty()) {
+        LogText(kTextEntryMissing);
+        return false;
+    }
+    const std::size_t split = path.find_last_of("\\/");
+    const std::string keyPart = isKey ? path : (split == std::string::npos ? std::string() : path.substr(0, split));
+    const std::string valueName = isKey || split == std::string::npos ? path : path.substr(split + 1);
+    const std::string key = JoinKey(productKey_, keyPart);
+    platform::KeyStore store(environment_.registryFile);
+
+    if (deletion) {
+        LogText(isKey ? kTextDeletingKey : kTextDeletingValue, {path});
+        const bool removed = isKey ? store.DeleteKey(key) : store.DeleteValue(key, valueName);
+        if (!removed) {
+            LogText(kTextRegistryError);
+        }
+        LogText(kTextDone);
+        return true;
+    }
+    if (isKey) {
+        LogText(kTextAddingKey, {path});
+        if (!store.CreateKey(key)) {
+            LogText(kTextEntryMissing);
+            return false;
+        }
+        LogText(kTextDone);
+        return true;
+    }
+    if (!store.CreateKey(key)) {
+        LogText(kTextEntryMissing);
+        return false;
+    }
+    // The data is read again as the value of the whole line's path.
+    const std::string data = UpdateDescription(ownFolder_ / kDescriptionName).ReadRegistryValue(line.substr(0, equals));
+    if (data.empty()) {
+        LogText(kTextEntryMissing);
+        return false;
+    }
+    LogText(kTextAddingValue, {line});
+    if (!store.SetValue(key, valueName, data)) {
+        LogText(kTextRegistryError);
+        return false;
+    }
+    LogText(kTextDone);
+    return true;
+}
+
+bool UpdateInstaller::PatchDataFiles(RunCounters& counters) {
+    const int count = UpdateDescription(ownFolder_ / kDescriptionName).ReadDataFileCount();
+    if (count <= 0) {
+        return true;
+    }
+    LogText(kTextDataFilesStart);
+    LogText(kTextSeparator);
+    for (int i = 1; i <= count; ++i) {
+        if (StopRequested() || !PatchDataFile(i, counters)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
+    const UpdateDescription description(ownFolder_ / kDescriptionName);
+    const std::optional<std::string> written = description.ReadDataFilePath(index);
+    std::optional<fs::path> target;
+    bool folder = false;
+    if (written && written->rfind(kUserFolderMark, 0) == 0) {
+        std::string rest = written->substr(kUserFolderMark.size());
+        if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) {
+            rest.erase(0, 1);
+        }
+        if (const std::optional<fs::path> documents = CanonicalFolder(environment_.documentsFolder)) {
+            target = ResolveTarget(*documents, rest, {*documents}, &folder);
+        }
+    } else if (written) {
+        target = ResolveTarget(installFolder_, *written, ProgramTargetAreas(), &folder);
+    }
+    if (!target || folder) {
+        LogText(kTextEntryMissing);
+        return false;
+    }
+    const std::string last = target->filename().string();
+    if (!standalone_ && backupsOn_) {
+        if (ExistsAt(*target)) {
+            // Without its backup copy the data file stays as it is.
+            if (!KeepCopy(*target, counters)) {
+                LogText(kTextBackupFailed, {last});
+                return false;
+            }
+            LogText(kTextBackupMade, {last});
+        } else {
+            // The writer creates the file: the restore removes it again.
+            RecordBackupEntry(true, ++counters.deletionNumber, target->string());
+        }
+    }
+    const int headers = description.ReadHeaderCount(index);
+    for (int k = 1; k <= headers; ++k) {
+        const std::optional<std::string> header = description.ReadHeader(index, k);
+        if (!header) {
+            LogText(kTextEntryMissing);
+            return false;
+        }
+        const int entries = description.ReadEntryCount(index, k);
+        for (int j = 1; j <= entries; ++j) {
+            const std::optional<std::string> entry = description.ReadDataEntry(index, k, j);
+            if (!entry) {
+                LogText(kTextEntryMissing);
+                return false;
+            }
+            LogText(kTextDataEntry, {last, *entry});
+            const std::size_t equals = entry->find('=');
+            if (equals == std::string::npos ||
+                !platform::WriteProfileString(*target, *header, entry->substr(0, equals), entry->substr(equals + 1))) {
+                LogText(kTextEntryMissing);
+                return false;
+            }
+            LogText(kTextDone);
+        }
+    }
+    return true;
+}
+
+} // namespace vandre
