@@ -130,12 +130,19 @@ bool UpdateInstaller::RunInstall() {
     return true;
 }
 
-bool UpdateInstaller::PrepareBackupFolder() {
+bool UpdateInstaller::BackupFolderReady() {
     if (backupFolderRefused_ || backupFolder_.empty()) {
         return false;
     }
     std::error_code ec;
     fs::create_directories(backupFolder_, ec);
+    return true;
+}
+
+bool UpdateInstaller::PrepareBackupFolder() {
+    if (!BackupFolderReady()) {
+        return false;
+    }
     // A runnable installer and its library beside the record, so the backup can be put back;
     // a failure here does not stop the install.
     for (const char* name : {"vandre", kSupportLibraryName}) {

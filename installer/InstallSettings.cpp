@@ -136,12 +136,13 @@ bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
     } else if (written) {
         target = ResolveTarget(installFolder_, *written, ProgramTargetAreas(), &folder);
     }
-    if (!target || folder) {
+    const bool backups = !standalone_ && backupsOn_;
+    if (!target || folder || (backups && !BackupFolderReady())) {
         LogText(kTextEntryMissing);
         return false;
     }
     const std::string last = target->filename().string();
-    if (!standalone_ && backupsOn_) {
+    if (backups) {
         if (ExistsAt(*target)) {
             // Without its backup copy the data file stays as it is.
             if (!KeepCopy(*target, counters)) {

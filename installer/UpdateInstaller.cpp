@@ -224,6 +224,7 @@ bool UpdateInstaller::FindInstallDir() {
         return false;
     }
     productKey_ = row->registryKey;
+    displayName_ = row->displayName;
     const std::optional<std::string> folder =
         platform::KeyStore(environment_.registryFile).GetValue(productKey_, row->installDirValue);
     if (!folder || folder->empty()) {

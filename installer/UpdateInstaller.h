@@ -172,6 +172,9 @@ private:
     bool StopRequested() const { return stopRequested_.load(); }
     std::optional<int> StartLaunched(const CommandLine& line, MessageBoxes& boxes);
     void SetBackupFolder(const std::string& name);
+    /// Creates the backup folder; false when the library's name for it was refused.
+    bool BackupFolderReady();
+    /// BackupFolderReady, and a runnable installer with its library copied into the folder.
     bool PrepareBackupFolder();
     struct EntryPlan;
     int InstallEntry(FileList list, int index, const std::filesystem::path& base, const Areas& areas,
