@@ -6,6 +6,7 @@
 #include "platform/KeyStore.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace vandre {
 
@@ -35,6 +36,9 @@ bool UpdateInstaller::ApplyRegistrySection() {
     // The section's own "nreg" line is among its lines, so nreg + 1 lines are gone through, never
     // more than the section holds.
     const std::vector<std::string> lines = description.ReadRegistryLines();
+    // The key store lies in the user's configuration folder, which may not exist yet.
+    std::error_code ignored;
+    fs::create_directories(environment_.registryFile.parent_path(), ignored);
     const std::size_t limit = std::min(lines.size(), static_cast<std::size_t>(count) + 1);
     for (std::size_t i = 0; i < limit; ++i) {
         if (lines[i].find("nreg") != std::string::npos) {

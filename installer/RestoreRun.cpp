@@ -28,9 +28,19 @@ struct AddedItem {
     std::string last;
 };
 
-bool IsEmptyFolder(const fs::path& folder) {
+/// True when the folder holds nothing but (possibly nested) empty folders: what the install made.
+bool HoldsOnlyFolders(const fs::path& folder) {
     std::error_code ec;
-    return fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+        return false;
+    }
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_directory(ec) || it->is_symlink(ec)) {
+            return false;
+        }
+    }
+    return !ec;
 }
 
 } // namespace
@@ -168,8 +178,8 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
         item.last = LastComponent(*stored);
         items.push_back(item);
     }
-    // Files first, then folders deepest first, so a folder is empty when its turn comes unless the
-    // user saved something there since.
+    // Files first, then folders deepest first, so a folder holds no files when its turn comes unless
+    // the user saved something there since; such a folder stays.
     std::stable_sort(items.begin(), items.end(), [](const AddedItem& a, const AddedItem& b) {
         if (a.folder != b.folder) {
             return !a.folder;
@@ -189,7 +199,7 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
         }
         std::error_code ec;
         if (item.folder) {
-            if (!IsEmptyFolder(item.path) || !fs::remove(item.path, ec)) {
+            if (!HoldsOnlyFolders(item.path) || fs::remove_all(item.path, ec) == 0 || ec) {
                 LogText(kTextDeleteFailed, {item.last});
                 continue;
             }
