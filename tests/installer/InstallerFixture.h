@@ -126,7 +126,7 @@ struct LibraryScript {
     /// The texts only the library has, as short marks ("T543") the tests look for.
     std::map<int, std::string> texts = {{526, "T526 %s"}, {542, "T542 %s"}, {543, "T543"}, {544, "T544"},
                                         {547, "T547"},    {548, "T548"},    {549, "T549 %s"}, {550, "T550"},
-                                        {552, "T552"}};
+                                        {552, "T552"},    {527, "T527 %s"}};
     bool backups = true;
     std::string backupDirName = "varnel-Backup-20260101";
     bool exportsUninstallVersion = true;
