@@ -2,6 +2,7 @@
 #include "installer/FileSteps.h"
 #include "installer/InstallerTexts.h"
 #include "installer/UpdateInstaller.h"
+#include "installer/UpdatePlan.h"
 #include "platform/FileNames.h"
 #include "platform/Version.h"
 
@@ -74,11 +75,7 @@ Areas UpdateInstaller::ProgramTargetAreas() const {
 
 std::optional<fs::path> UpdateInstaller::UserFilesFolder() const {
     const std::optional<std::string> name = UpdateDescription(ownFolder_ / kDescriptionName).ReadUserDirName();
-    const std::optional<fs::path> documents = CanonicalFolder(environment_.documentsFolder);
-    if (!name || !documents || !platform::IsBareFileName(*name)) {
-        return std::nullopt;
-    }
-    return ResolveTarget(*documents, *name, {*documents});
+    return name ? ResolveUserFilesFolder(environment_.documentsFolder, *name) : std::nullopt;
 }
 
 void UpdateInstaller::InstallThreadProc() {

@@ -2,6 +2,7 @@
 #include "installer/FileSteps.h"
 #include "installer/InstallerTexts.h"
 #include "installer/UpdateInstaller.h"
+#include "installer/UpdatePlan.h"
 #include "platform/IniFile.h"
 #include "platform/KeyStore.h"
 
@@ -13,8 +14,6 @@ namespace vandre {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kUserFolderMark = "<U>";
 
 std::string JoinKey(const std::string& productKey, const std::string& part) {
     if (part.empty()) {
@@ -127,21 +126,10 @@ bool UpdateInstaller::PatchDataFiles(RunCounters& counters) {
 bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
     const UpdateDescription description(ownFolder_ / kDescriptionName);
     const std::optional<std::string> written = description.ReadDataFilePath(index);
-    std::optional<fs::path> target;
-    bool folder = false;
-    if (written && written->rfind(kUserFolderMark, 0) == 0) {
-        std::string rest = written->substr(kUserFolderMark.size());
-        if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) {
-            rest.erase(0, 1);
-        }
-        if (const std::optional<fs::path> documents = CanonicalFolder(environment_.documentsFolder)) {
-            target = ResolveTarget(*documents, rest, {*documents}, &folder);
-        }
-    } else if (written) {
-        target = ResolveTarget(installFolder_, *written, ProgramTargetAreas(), &folder);
-    }
+    const std::optional<fs::path> target =
+        written ? ResolveDataFile(*written, installFolder_, environment_.documentsFolder) : std::nullopt;
     const bool backups = !standalone_ && backupsOn_;
-    if (!target || folder || (backups && !BackupFolderReady())) {
+    if (!target || (backups && !BackupFolderReady())) {
         LogText(kTextEntryMissing);
         return false;
     }
