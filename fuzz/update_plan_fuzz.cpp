@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(sandbox.description, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const vandre::UpdateDescription description(sandbox.description);
-    for (const vandre::PlannedTarget& planned : vandre::PlanUpdate(description, sandbox.install, sandbox.documents)) {
+    for (const vandre::PlannedTarget& planned :
+         vandre::PlanUpdate(description, sandbox.install, sandbox.documents)) {
         if (planned.target && !StrictlyBelow(*planned.target, planned.base)) {
             std::abort();
         }

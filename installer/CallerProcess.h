@@ -16,7 +16,8 @@ bool IsCallerProcess(int pid, const std::filesystem::path& callerPath);
 /// installer looks every 100 ms, without an upper bound, until the process is gone or the pid names
 /// another program (a reused pid). The wait ends early only when stop is set. A pid that is gone or
 /// runs another program gets no signal and no wait. True when a signal was sent.
-bool CloseCaller(int pid, const std::filesystem::path& callerPath, Clock& clock, const std::atomic<bool>& stop);
+bool CloseCaller(int pid, const std::filesystem::path& callerPath, Clock& clock,
+                 const std::atomic<bool>& stop);
 
 /// Starts program detached from the installer (a session of its own, no descriptors inherited, standard
 /// streams on /dev/null) with workingFolder as its current folder and no arguments. False with `error`

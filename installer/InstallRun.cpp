@@ -61,11 +61,11 @@ bool ModificationTime(const fs::path& file, fs::file_time_type& time) {
 
 /// One entry of a file list as the run works on it.
 struct UpdateInstaller::EntryPlan {
-    std::string written;   ///< the entry without its prefix
-    char prefix = 0;       ///< 0, '*' or '?'
-    bool folder = false;   ///< the entry names a folder
-    fs::path target;       ///< canonical, inside the list's area
-    fs::path newFile;      ///< the update's copy (file entries without "?")
+    std::string written;    ///< the entry without its prefix
+    char prefix = 0;        ///< 0, '*' or '?'
+    bool folder = false;    ///< the entry names a folder
+    fs::path target;        ///< canonical, inside the list's area
+    fs::path newFile;       ///< the update's copy (file entries without "?")
     fs::path createdFolder; ///< the highest folder made for this file entry, when one was made
 };
 
@@ -74,7 +74,8 @@ Areas UpdateInstaller::ProgramTargetAreas() const {
 }
 
 std::optional<fs::path> UpdateInstaller::UserFilesFolder() const {
-    const std::optional<std::string> name = UpdateDescription(ownFolder_ / kDescriptionName).ReadUserDirName();
+    const std::optional<std::string> name =
+        UpdateDescription(ownFolder_ / kDescriptionName).ReadUserDirName();
     return name ? ResolveUserFilesFolder(environment_.documentsFolder, *name) : std::nullopt;
 }
 
@@ -250,7 +251,8 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
         std::string keptName;
         bool removed = false;
         if (backups) {
-            const std::optional<std::string> free = FreeNameIn(backupFolder_, plan.target.filename().string());
+            const std::optional<std::string> free =
+                FreeNameIn(backupFolder_, plan.target.filename().string());
             removed = free && MoveElement(plan.target, backupFolder_ / *free);
             keptName = free.value_or("");
         } else {
@@ -266,7 +268,8 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
             RecordBackupEntry(false, ++counters.backupNumber, WithTrailingSeparator(plan.target),
                               keptName == plan.target.filename().string() ? std::string() : keptName);
         }
-        LogText(backups ? kTextFolderDeletedWithBackup : kTextFolderDeleted, {WithoutTrailingSeparator(plan.written)});
+        LogText(backups ? kTextFolderDeletedWithBackup : kTextFolderDeleted,
+                {WithoutTrailingSeparator(plan.written)});
         ++counted;
         return 0;
     }

@@ -66,7 +66,8 @@ bool UpdateInstaller::ApplyRegistryLine(const std::string& line) {
         return false;
     }
     const std::size_t split = path.find_last_of("\\/");
-    const std::string keyPart = isKey ? path : (split == std::string::npos ? std::string() : path.substr(0, split));
+    const std::string keyPart =
+        isKey ? path : (split == std::string::npos ? std::string() : path.substr(0, split));
     const std::string valueName = isKey || split == std::string::npos ? path : path.substr(split + 1);
     const std::string key = JoinKey(productKey_, keyPart);
     platform::KeyStore store(environment_.registryFile);
@@ -94,7 +95,8 @@ bool UpdateInstaller::ApplyRegistryLine(const std::string& line) {
         return false;
     }
     // The data is read again as the value of the whole line's path.
-    const std::string data = UpdateDescription(ownFolder_ / kDescriptionName).ReadRegistryValue(line.substr(0, equals));
+    const std::string data =
+        UpdateDescription(ownFolder_ / kDescriptionName).ReadRegistryValue(line.substr(0, equals));
     if (data.empty()) {
         LogText(kTextEntryMissing);
         return false;
@@ -164,7 +166,8 @@ bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
             LogText(kTextDataEntry, {last, *entry});
             const std::size_t equals = entry->find('=');
             if (equals == std::string::npos ||
-                !platform::WriteProfileString(*target, *header, entry->substr(0, equals), entry->substr(equals + 1))) {
+                !platform::WriteProfileString(*target, *header, entry->substr(0, equals),
+                                              entry->substr(equals + 1))) {
                 LogText(kTextEntryMissing);
                 return false;
             }

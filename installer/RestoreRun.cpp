@@ -34,8 +34,8 @@ bool HoldsOnlyFolders(const fs::path& folder) {
     if (!fs::is_directory(fs::symlink_status(folder, ec))) {
         return false;
     }
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_directory(ec) || it->is_symlink(ec)) {
             return false;
         }
@@ -48,8 +48,8 @@ bool HoldsOnlyFolders(const fs::path& folder) {
 void UpdateInstaller::RecordBackupEntry(bool deletion, int number, const std::string& path,
                                         const std::string& keptName) {
     BackupRecord record(backupRecordPath_);
-    if (!record.Write(deletion ? BackupRecord::Section::kDelete : BackupRecord::Section::kBackup, number, path,
-                      keptName)) {
+    if (!record.Write(deletion ? BackupRecord::Section::kDelete : BackupRecord::Section::kBackup, number,
+                      path, keptName)) {
         LogText(kTextBackupFailed, {LastComponent(path)});
     }
 }
@@ -184,7 +184,8 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
         if (a.folder != b.folder) {
             return !a.folder;
         }
-        return a.folder && std::distance(a.path.begin(), a.path.end()) > std::distance(b.path.begin(), b.path.end());
+        return a.folder &&
+               std::distance(a.path.begin(), a.path.end()) > std::distance(b.path.begin(), b.path.end());
     });
     for (const AddedItem& item : items) {
         if (StopRequested()) {

@@ -147,7 +147,8 @@ Areas ProgramAreas(const fs::path& installRoot) {
     Areas areas;
     for (const fs::path& sub : {fs::path("bin"), fs::path("share") / "varnel"}) {
         // A bin/ or share/varnel/ that leads out of the root through a link gives no area.
-        if (std::optional<fs::path> area = CanonicalFolder(*root / sub); area && IsStrictlyInside(*area, {*root})) {
+        if (std::optional<fs::path> area = CanonicalFolder(*root / sub);
+            area && IsStrictlyInside(*area, {*root})) {
             areas.push_back(*area);
         }
     }

@@ -38,7 +38,8 @@ int UpdateDescription::ReadFileCount(FileList list) const {
 }
 
 std::optional<std::string> UpdateDescription::ReadFileEntry(int index, FileList list) const {
-    return NonEmpty(platform::GetProfileString(file_, ListSection(list), Numbered("File%02i", index + 1), ""));
+    return NonEmpty(
+        platform::GetProfileString(file_, ListSection(list), Numbered("File%02i", index + 1), ""));
 }
 
 std::optional<std::string> UpdateDescription::ReadUserDirName() const {
@@ -70,12 +71,13 @@ int UpdateDescription::ReadHeaderCount(int index) const {
 }
 
 std::optional<std::string> UpdateDescription::ReadHeader(int index, int header) const {
-    return NonEmpty(
-        platform::GetProfileString(file_, Numbered("DataFile%02i", index), Numbered("header%02i", header), ""));
+    return NonEmpty(platform::GetProfileString(file_, Numbered("DataFile%02i", index),
+                                               Numbered("header%02i", header), ""));
 }
 
 int UpdateDescription::ReadEntryCount(int index, int header) const {
-    return platform::GetProfileInt(file_, Numbered("DataFile%02i", index), Numbered("EntryNum%02i", header), 0);
+    return platform::GetProfileInt(file_, Numbered("DataFile%02i", index), Numbered("EntryNum%02i", header),
+                                   0);
 }
 
 std::optional<std::string> UpdateDescription::ReadDataEntry(int index, int header, int entry) const {
@@ -109,7 +111,8 @@ int BackupRecord::ReadCount(Section section) const {
 }
 
 std::optional<std::string> BackupRecord::ReadEntry(int index, Section section) const {
-    return NonEmpty(platform::GetProfileString(file_, RecordSection(section), Numbered("File%03i", index + 1), ""));
+    return NonEmpty(
+        platform::GetProfileString(file_, RecordSection(section), Numbered("File%03i", index + 1), ""));
 }
 
 std::optional<std::string> BackupRecord::ReadKeptName(int index) const {

@@ -47,7 +47,8 @@ InstallerEnvironment InstallerEnvironment::FromSystem() {
     environment.documentsFolder = platform::DocumentsFolder();
     environment.registryFile = platform::RegistryFile();
     environment.effectiveUid = ::geteuid();
-    environment.loadSupportLibrary = [](const fs::path& file, std::string& error) -> std::unique_ptr<SupportLibrary> {
+    environment.loadSupportLibrary = [](const fs::path& file,
+                                        std::string& error) -> std::unique_ptr<SupportLibrary> {
         return DorskLibrary::Load(file, error);
     };
     environment.clock = &TheSystemClock();

@@ -48,8 +48,9 @@ struct InstallerEnvironment {
     std::filesystem::path documentsFolder; ///< base of user files and "<U>" data files
     std::filesystem::path registryFile;    ///< the key store varnel and the installer share
     uid_t effectiveUid = 0;
-    std::function<std::unique_ptr<SupportLibrary>(const std::filesystem::path&, std::string&)> loadSupportLibrary;
-    Clock* clock = nullptr; ///< not owned
+    std::function<std::unique_ptr<SupportLibrary>(const std::filesystem::path&, std::string&)>
+        loadSupportLibrary;
+    Clock* clock = nullptr;         ///< not owned
     std::ostream* errors = nullptr; ///< where the usage line goes; not owned
 
     /// The running program's surroundings: its folder, the platform's folders, the effective uid,
@@ -153,7 +154,8 @@ public:
 
     // --- backups and restore (RestoreRun.cpp) -------------------------------------------------------
     /// Writes record `number` (with "FileNum") into "Delete" or "Backup"; logs text 538 on failure.
-    void RecordBackupEntry(bool deletion, int number, const std::string& path, const std::string& keptName = {});
+    void RecordBackupEntry(bool deletion, int number, const std::string& path,
+                           const std::string& keptName = {});
     void RestoreThreadProc();
     bool RunRestore();
     int RestoreBackupFiles(int& counted);

@@ -59,16 +59,18 @@ std::vector<PlannedTarget> PlanUpdate(const UpdateDescription& description, cons
     const int programEntries = std::min(description.ReadFileCount(FileList::kProgram), kMaxPlannedEntries);
     for (int i = 0; i < programEntries; ++i) {
         const std::string entry = description.ReadFileEntry(i, FileList::kProgram).value_or("");
-        plan.push_back({entry, ResolveTarget(installRoot, WithoutPrefix(entry), ProgramAreas(installRoot)), root});
+        plan.push_back(
+            {entry, ResolveTarget(installRoot, WithoutPrefix(entry), ProgramAreas(installRoot)), root});
     }
     const std::optional<fs::path> userFolder =
         ResolveUserFilesFolder(documents, description.ReadUserDirName().value_or(""));
     const int userEntries = std::min(description.ReadFileCount(FileList::kUser), kMaxPlannedEntries);
     for (int i = 0; i < userEntries; ++i) {
         const std::string entry = description.ReadFileEntry(i, FileList::kUser).value_or("");
-        plan.push_back({entry,
-                        userFolder ? ResolveTarget(*userFolder, WithoutPrefix(entry), {*userFolder}) : std::nullopt,
-                        userFolder.value_or(home)});
+        plan.push_back(
+            {entry,
+             userFolder ? ResolveTarget(*userFolder, WithoutPrefix(entry), {*userFolder}) : std::nullopt,
+             userFolder.value_or(home)});
     }
     const int dataFiles = std::min(description.ReadDataFileCount(), kMaxPlannedEntries);
     for (int i = 1; i <= dataFiles; ++i) {

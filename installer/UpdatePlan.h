@@ -31,7 +31,8 @@ struct PlannedTarget {
 
 /// Resolves the file entries of both lists and the data files of an update. Reads the description
 /// and the file system only; changes nothing.
-std::vector<PlannedTarget> PlanUpdate(const UpdateDescription& description, const std::filesystem::path& installRoot,
+std::vector<PlannedTarget> PlanUpdate(const UpdateDescription& description,
+                                      const std::filesystem::path& installRoot,
                                       const std::filesystem::path& documents);
 
 } // namespace vandre

@@ -23,12 +23,30 @@ constexpr std::uint16_t kNumbers[4] = {VARNEL_VERSION_MAJOR, VARNEL_VERSION_MINO
 // The marker itself: kept in every binary that links this file (used), read back by the scan below.
 // Its magic is the only place the 16 bytes stand side by side in a binary; the scan compares against
 // this very array, so no second copy exists.
-[[gnu::used]] const unsigned char kMarker[kMarkerSize] = {
-    0x7F, 'V', 'A', 'R', 'N', 'E', 'L', '-', 'V', 'E', 'R', 'S', 'I', 'O', 'N', 0x01,
-    static_cast<unsigned char>(kNumbers[0] & 0xFF), static_cast<unsigned char>(kNumbers[0] >> 8),
-    static_cast<unsigned char>(kNumbers[1] & 0xFF), static_cast<unsigned char>(kNumbers[1] >> 8),
-    static_cast<unsigned char>(kNumbers[2] & 0xFF), static_cast<unsigned char>(kNumbers[2] >> 8),
-    static_cast<unsigned char>(kNumbers[3] & 0xFF), static_cast<unsigned char>(kNumbers[3] >> 8)};
+[[gnu::used]] const unsigned char kMarker[kMarkerSize] = {0x7F,
+                                                          'V',
+                                                          'A',
+                                                          'R',
+                                                          'N',
+                                                          'E',
+                                                          'L',
+                                                          '-',
+                                                          'V',
+                                                          'E',
+                                                          'R',
+                                                          'S',
+                                                          'I',
+                                                          'O',
+                                                          'N',
+                                                          0x01,
+                                                          static_cast<unsigned char>(kNumbers[0] & 0xFF),
+                                                          static_cast<unsigned char>(kNumbers[0] >> 8),
+                                                          static_cast<unsigned char>(kNumbers[1] & 0xFF),
+                                                          static_cast<unsigned char>(kNumbers[1] >> 8),
+                                                          static_cast<unsigned char>(kNumbers[2] & 0xFF),
+                                                          static_cast<unsigned char>(kNumbers[2] >> 8),
+                                                          static_cast<unsigned char>(kNumbers[3] & 0xFF),
+                                                          static_cast<unsigned char>(kNumbers[3] >> 8)};
 
 FileVersion DecodeNumbers(const unsigned char* bytes) {
     FileVersion version;

@@ -38,8 +38,8 @@ InstallerWindow::InstallerWindow(UpdateInstaller& installer, MessageBoxes& boxes
     setObjectName("VANDRE");
     setWindowTitle(Q(installer_.Title()));
     setWindowIcon(QIcon(ProgramIconPixmap()));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     fonts_ = MakeInstallerFonts(ScreenHeight(this));
 
     info_ = new QLabel(this);
@@ -137,11 +137,13 @@ void InstallerWindow::AppendLogItem(const std::string& line) {
 }
 
 void InstallerWindow::SetStartEnabled(bool enabled) {
-    QMetaObject::invokeMethod(this, [this, enabled] { start_->setEnabled(enabled); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, enabled] { start_->setEnabled(enabled); }, Qt::QueuedConnection);
 }
 
 void InstallerWindow::SetCopyLogEnabled(bool enabled) {
-    QMetaObject::invokeMethod(this, [this, enabled] { copyLog_->setEnabled(enabled); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, enabled] { copyLog_->setEnabled(enabled); }, Qt::QueuedConnection);
 }
 
 void InstallerWindow::StartLaunchedRun() {
@@ -189,7 +191,8 @@ void InstallerWindow::OnAbout() {
     box.exec();
 }
 
-AboutBox::AboutBox(const UpdateInstaller& installer, const InstallerFonts& fonts, QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(const UpdateInstaller& installer, const InstallerFonts& fonts, QWidget* parent)
+    : QDialog(parent) {
     setObjectName("ABOUT");
     setWindowTitle(Q(installer.LoadText(kTextAbout)));
     const QFontMetrics metrics(font());

@@ -4,7 +4,6 @@
 #include "installer/ui/InstallerWindow.h"
 
 #include <QApplication>
-
 #include <iostream>
 #include <string>
 #include <vector>

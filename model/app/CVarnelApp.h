@@ -1,9 +1,9 @@
 // The application object of the core: settings, folders, run modes and the services the shell provides.
 #pragma once
 
+#include "model/app/RecentFileList.h"
 #include "model/sound/Brvtune.h"
 #include "model/sound/TuneRecords.h"
-#include "model/app/RecentFileList.h"
 
 #include <cstdint>
 #include <functional>

@@ -124,7 +124,7 @@ struct LibraryScript {
     bool acceptIndex = true;
     std::string programName = "varnel";
     /// The texts only the library has, as short marks ("T543") the tests look for.
-    std::map<int, std::string> texts = {{526, "T526 %s"}, {542, "T542 %s"}, {543, "T543"}, {544, "T544"},
+    std::map<int, std::string> texts = {{526, "T526 %s"}, {542, "T542 %s"}, {543, "T543"},    {544, "T544"},
                                         {547, "T547"},    {548, "T548"},    {549, "T549 %s"}, {550, "T550"},
                                         {552, "T552"},    {527, "T527 %s"}};
     bool backups = true;
@@ -141,7 +141,9 @@ public:
         return script_.acceptIndex;
     }
     std::string GetProgramName() override { return script_.programName; }
-    void SetLanguage(int language) override { script_.calls.push_back("setlanguage " + std::to_string(language)); }
+    void SetLanguage(int language) override {
+        script_.calls.push_back("setlanguage " + std::to_string(language));
+    }
     std::optional<std::string> GetDllString(int id) override {
         const auto found = script_.texts.find(id);
         return found == script_.texts.end() ? std::nullopt : std::optional<std::string>(found->second);
@@ -227,8 +229,13 @@ protected:
 
     /// vandre started from `ownFolder` with the launched command line for the sandbox's installation.
     std::vector<std::string> LaunchedArguments(const fs::path& ownFolder, std::optional<int> minimum = {}) {
-        std::vector<std::string> arguments = {(ownFolder / "vandre").string(), "0", (install_ / "varnel").string(),
-                                              "3", "0", "Software\\varnel", "7"};
+        std::vector<std::string> arguments = {(ownFolder / "vandre").string(),
+                                              "0",
+                                              (install_ / "varnel").string(),
+                                              "3",
+                                              "0",
+                                              "Software\\varnel",
+                                              "7"};
         if (minimum) {
             arguments.push_back(std::to_string(*minimum));
         }
@@ -236,10 +243,12 @@ protected:
     }
 
     /// An installer started (launched unless standalone) from ownFolder, its log going to view_.
-    vandre::UpdateInstaller& Start(bool launched, const fs::path& ownFolder, std::optional<int> minimum = {}) {
+    vandre::UpdateInstaller& Start(bool launched, const fs::path& ownFolder,
+                                   std::optional<int> minimum = {}) {
         installer_ = std::make_unique<vandre::UpdateInstaller>(Environment(ownFolder));
         const std::vector<std::string> arguments =
-            launched ? LaunchedArguments(ownFolder, minimum) : std::vector<std::string>{(ownFolder / "vandre").string()};
+            launched ? LaunchedArguments(ownFolder, minimum)
+                     : std::vector<std::string>{(ownFolder / "vandre").string()};
         EXPECT_FALSE(installer_->StartUp(arguments, boxes_).has_value());
         installer_->SetView(&view_);
         return *installer_;

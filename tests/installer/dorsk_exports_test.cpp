@@ -1,6 +1,6 @@
 // The support library's installer exports, loaded from the built library as the installer loads it.
-#include "installer/SupportLibrary.h"
 #include "installer/InstallerTexts.h"
+#include "installer/SupportLibrary.h"
 #include "platform/Version.h"
 
 #include <gtest/gtest.h>

@@ -43,9 +43,10 @@ TEST_F(InstallTest, EmptyListsLogNothingAndAreComplete) {
     for (const char* ini : {"", "[Vandre]\nFileNum=0\n[UserFiles]\nFileNum=0\n"}) {
         view_.lines.clear();
         EXPECT_TRUE(RunStandalone(ini)) << ini;
-        EXPECT_EQ(Log(),
-                  "Ermittle das Installations-Verzeichnis...\nDie Programminstallation konnte verifiziert werden.\n"
-                  "Die Online-Aktualisierung wurde vollständig installiert.\n");
+        EXPECT_EQ(
+            Log(),
+            "Ermittle das Installations-Verzeichnis...\nDie Programminstallation konnte verifiziert werden.\n"
+            "Die Online-Aktualisierung wurde vollständig installiert.\n");
     }
     // The run waits 2000 ms after finding the installation; Start is disabled during the run.
     EXPECT_EQ(clock_.Waits().front(), 2000);
@@ -80,8 +81,8 @@ TEST_F(InstallTest, PlainEntriesReplaceOnlyNewerFiles) {
         const char* text;
     };
     const Case cases[] = {
-        {Versioned(8), Versioned(8, "new"), 100, false, "ist nicht neuer"},  // same version
-        {Versioned(9), Versioned(8, "new"), 100, false, "ist nicht neuer"},  // installed higher
+        {Versioned(8), Versioned(8, "new"), 100, false, "ist nicht neuer"},         // same version
+        {Versioned(9), Versioned(8, "new"), 100, false, "ist nicht neuer"},         // installed higher
         {Versioned(7), Versioned(8, "new"), -100, true, "erfolgreich installiert"}, // installed lower
         {"no marker", Versioned(8, "new"), 100, true, "erfolgreich installiert"},   // times decide
         {"no marker", Versioned(8, "new"), -100, false, "ist nicht neuer"},
@@ -147,8 +148,9 @@ TEST_F(InstallTest, DeletionEntries) {
     view_.lines.clear();
     WriteFile(update_ / "b.txt", "b");
     EXPECT_FALSE(RunStandalone("[Vandre]\nFileNum=3\nFile01=?gone.txt\nFile02=?absent\\\nFile03=*b.txt\n"));
-    EXPECT_TRUE(LogHas("Die Datei \"gone.txt\" wurde nicht im Installationsverzeichnis gefunden. Installieren "
-                       "Sie varnel neu."));
+    EXPECT_TRUE(
+        LogHas("Die Datei \"gone.txt\" wurde nicht im Installationsverzeichnis gefunden. Installieren "
+               "Sie varnel neu."));
     EXPECT_TRUE(LogHas("Der Ordner \"absent\" wurde nicht im Installationsverzeichnis gefunden. Installieren "
                        "Sie varnel neu."));
     EXPECT_EQ(ReadFile(install_ / "b.txt"), "b");
@@ -172,10 +174,13 @@ TEST_F(InstallTest, StoppingEntries) {
         const char* text;
     };
     const Case cases[] = {
-        {"[Vandre]\nFileNum=2\nFile01=*a.txt\n", "Ein Eintrag konnte nicht ermittelt werden."}, // File02 missing
+        {"[Vandre]\nFileNum=2\nFile01=*a.txt\n",
+         "Ein Eintrag konnte nicht ermittelt werden."}, // File02 missing
         {"[Vandre]\nFileNum=1\nFile01=missing.txt\n",
-         "Die Datei \"missing.txt\" wurde nicht im Installationsverzeichnis gefunden. Installieren Sie varnel neu."},
-        {"[UserFiles]\nFileNum=1\nFile01=*a.txt\n", "Ein Eintrag konnte nicht ermittelt werden."}, // no DirName
+         "Die Datei \"missing.txt\" wurde nicht im Installationsverzeichnis gefunden. Installieren Sie "
+         "varnel neu."},
+        {"[UserFiles]\nFileNum=1\nFile01=*a.txt\n",
+         "Ein Eintrag konnte nicht ermittelt werden."}, // no DirName
     };
     WriteFile(update_ / "a.txt", "a");
     WriteFile(update_ / "missing.txt", "m");
@@ -243,11 +248,12 @@ TEST_F(InstallTest, RegistryLineLimitsAndFailures) {
 TEST_F(InstallTest, DataFilesAreEditedAndBackedUp) {
     WriteFile(documents_ / "Sub" / "file.ini", "[Settings]\nkeep=1\nsize=10\n");
     WriteFile(install_ / "conf" / "program.ini", "[Main]\nmode=a\n");
-    EXPECT_TRUE(RunLaunched("[DataFiles]\nFileNum=2\n"
-                            "[DataFile01]\nfile=<U>Sub\\file.ini\nHeaderNum=2\nheader01=Settings\nEntryNum01=2\n"
-                            "Entry0101=size=12\nEntry0102=path=a=b\nheader02=New\nEntryNum02=1\nEntry0201=x=1\n"
-                            "[DataFile02]\nfile=conf\\program.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=1\n"
-                            "Entry0101=mode=b\n"))
+    EXPECT_TRUE(
+        RunLaunched("[DataFiles]\nFileNum=2\n"
+                    "[DataFile01]\nfile=<U>Sub\\file.ini\nHeaderNum=2\nheader01=Settings\nEntryNum01=2\n"
+                    "Entry0101=size=12\nEntry0102=path=a=b\nheader02=New\nEntryNum02=1\nEntry0201=x=1\n"
+                    "[DataFile02]\nfile=conf\\program.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=1\n"
+                    "Entry0101=mode=b\n"))
         << Log();
     const fs::path userIni = documents_ / "Sub" / "file.ini";
     EXPECT_EQ(platform::GetProfileString(userIni, "Settings", "size", ""), "12");
@@ -264,9 +270,10 @@ TEST_F(InstallTest, DataFilesAreEditedAndBackedUp) {
 
     // A missing entry or one without "=" stops the step.
     for (const char* entry : {"", "Entry0101=novalue\n"}) {
-        EXPECT_FALSE(RunStandalone(std::string("[DataFiles]\nFileNum=1\n[DataFile01]\nfile=conf\\program.ini\n"
-                                               "HeaderNum=1\nheader01=Main\nEntryNum01=1\n") +
-                                   entry))
+        EXPECT_FALSE(
+            RunStandalone(std::string("[DataFiles]\nFileNum=1\n[DataFile01]\nfile=conf\\program.ini\n"
+                                      "HeaderNum=1\nheader01=Main\nEntryNum01=1\n") +
+                          entry))
             << entry;
     }
 }
@@ -299,8 +306,8 @@ TEST_F(InstallTest, HostileUpdatesAreRefused) {
         file + "*linked\\x\n",
         file + "?linked\\x\n",
         file + "?..\\outside\\\n",
-        file + "*x-link\n", // a link as the source
-        file + "*dir.txt\n", // a folder as the source
+        file + "*x-link\n",   // a link as the source
+        file + "*dir.txt\n",  // a folder as the source
         file + "*sub\\\\x\n", // an empty component
         "[UserFiles]\nDirName=../outside\nFileNum=1\nFile01=*x\n",
         "[UserFiles]\nDirName=/tmp\nFileNum=1\nFile01=*x\n",

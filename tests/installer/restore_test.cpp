@@ -31,15 +31,18 @@ protected:
 
     /// Installs an update touching every kind of element, with backups.
     void InstallEverything() {
-        Describe("[Vandre]\nVersion=12.0-08\nFileNum=7\nFile01=*a\\same.txt\nFile02=*b\\same.txt\nFile03=?gone.txt\n"
-                 "File04=?old\\\nFile05=*new\\deep\\added.txt\nFile06=tools\\\nFile07=*libdorsk.so\n"
-                 "[UserFiles]\nDirName=My Varnel\nFileNum=1\nFile01=*docs\\user.txt\n"
-                 "[Registry]\nnreg=1\nSoftware\\N\\V=x\n"
-                 "[DataFiles]\nFileNum=3\n"
-                 "[DataFile01]\nfile=conf\\program.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=1\nEntry0101=mode=b\n"
-                 "[DataFile02]\nfile=<U>Sub\\file.ini\nHeaderNum=1\nheader01=Settings\nEntryNum01=1\n"
-                 "Entry0101=size=12\n"
-                 "[DataFile03]\nfile=conf\\created.ini\nHeaderNum=1\nheader01=S\nEntryNum01=1\nEntry0101=k=v\n");
+        Describe(
+            "[Vandre]\nVersion=12.0-08\nFileNum=7\nFile01=*a\\same.txt\nFile02=*b\\same.txt\nFile03=?gone."
+            "txt\n"
+            "File04=?old\\\nFile05=*new\\deep\\added.txt\nFile06=tools\\\nFile07=*libdorsk.so\n"
+            "[UserFiles]\nDirName=My Varnel\nFileNum=1\nFile01=*docs\\user.txt\n"
+            "[Registry]\nnreg=1\nSoftware\\N\\V=x\n"
+            "[DataFiles]\nFileNum=3\n"
+            "[DataFile01]\nfile=conf\\program.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=1\nEntry0101=mode="
+            "b\n"
+            "[DataFile02]\nfile=<U>Sub\\file.ini\nHeaderNum=1\nheader01=Settings\nEntryNum01=1\n"
+            "Entry0101=size=12\n"
+            "[DataFile03]\nfile=conf\\created.ini\nHeaderNum=1\nheader01=S\nEntryNum01=1\nEntry0101=k=v\n");
         ASSERT_TRUE(Start(true, update_).RunInstall()) << Log();
         ASSERT_EQ(ReadFile(install_ / "b" / "same.txt"), "new");
     }
@@ -108,10 +111,11 @@ TEST_F(RestoreTest, MinimumRestoreVersion) {
     for (const Case& c : cases) {
         WriteFile(install_ / "b" / "same.txt", "new");
         WriteFile(backup_ / "same.txt", "second");
-        WriteFile(record_, "[Backup]\nVersion=12.0-08\nFileNum=1\nFile001=" + (install_ / "b" / "same.txt").string() +
-                               "\n");
+        WriteFile(record_, "[Backup]\nVersion=12.0-08\nFileNum=1\nFile001=" +
+                               (install_ / "b" / "same.txt").string() + "\n");
         EXPECT_TRUE(Restore(c.minimum));
-        EXPECT_EQ(ReadFile(install_ / "b" / "same.txt"), c.restores ? "second" : "new") << c.minimum.value_or(-1);
+        EXPECT_EQ(ReadFile(install_ / "b" / "same.txt"), c.restores ? "second" : "new")
+            << c.minimum.value_or(-1);
         EXPECT_EQ(LogHas("T552"), !c.restores);
     }
 }

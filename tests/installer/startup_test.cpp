@@ -32,10 +32,19 @@ TEST(CommandLineTest, PartsDecideTheMode) {
         {{"vandre"}, CommandLine::Kind::kStandalone, std::nullopt, false},
         {{"vandre", "1"}, CommandLine::Kind::kUsage, std::nullopt, false},
         {{"vandre", "1", "/p", "0", "0", "key"}, CommandLine::Kind::kUsage, std::nullopt, false},
-        {{"vandre", "1", "/p", "0", "0", "Software\\CM", "7"}, CommandLine::Kind::kLaunched, std::nullopt, true},
+        {{"vandre", "1", "/p", "0", "0", "Software\\CM", "7"},
+         CommandLine::Kind::kLaunched,
+         std::nullopt,
+         true},
         {{"vandre", "1", "/p", "0", "0", "Software\\cm", "7", "9"}, CommandLine::Kind::kLaunched, 9, false},
-        {{"vandre", "1", "/p", "0", "0", "key", "7", "9", "extra"}, CommandLine::Kind::kLaunched, std::nullopt, false},
-        {{"vandre", "1", "/" + tooLong, "0", "0", "key", "7"}, CommandLine::Kind::kUsage, std::nullopt, false},
+        {{"vandre", "1", "/p", "0", "0", "key", "7", "9", "extra"},
+         CommandLine::Kind::kLaunched,
+         std::nullopt,
+         false},
+        {{"vandre", "1", "/" + tooLong, "0", "0", "key", "7"},
+         CommandLine::Kind::kUsage,
+         std::nullopt,
+         false},
     };
     for (const Case& c : cases) {
         const CommandLine line = vandre::ParseCommandLine(c.parts);
@@ -43,7 +52,8 @@ TEST(CommandLineTest, PartsDecideTheMode) {
         EXPECT_EQ(line.minimumRestoreVersion, c.minimum) << c.parts.size();
         EXPECT_EQ(line.cmFlag, c.cm) << c.parts.size();
     }
-    const CommandLine line = vandre::ParseCommandLine({"vandre", "123", "/opt/v/varnel", "4x", "abc", "K", "-2"});
+    const CommandLine line =
+        vandre::ParseCommandLine({"vandre", "123", "/opt/v/varnel", "4x", "abc", "K", "-2"});
     EXPECT_EQ(line.callerPid, 123);
     EXPECT_EQ(line.callerPath, "/opt/v/varnel");
     EXPECT_EQ(line.programIndex, 4);
@@ -55,8 +65,9 @@ TEST(InstallerTextsTest, OwnTableAndFormatting) {
     EXPECT_EQ(vandre::OwnText(124), std::string(134, '-'));
     EXPECT_EQ(vandre::OwnText(1002), "Online-Aktualisierung - Version %s");
     EXPECT_EQ(vandre::OwnText(526), ""); // only the support library has it
-    EXPECT_EQ(vandre::FormatText(vandre::OwnText(517), {"a.dll", "varnel"}),
-              "Die Datei \"a.dll\" wurde nicht im Installationsverzeichnis gefunden. Installieren Sie varnel neu.");
+    EXPECT_EQ(
+        vandre::FormatText(vandre::OwnText(517), {"a.dll", "varnel"}),
+        "Die Datei \"a.dll\" wurde nicht im Installationsverzeichnis gefunden. Installieren Sie varnel neu.");
     EXPECT_EQ(vandre::FormatText("%d %s %% %n %s", {"x"}), "%d x % %n "); // nothing but %s is replaced
     EXPECT_EQ(vandre::CutToCharacters("äöü", 2), "äö");
     vandre::ProgramVersion version;
@@ -90,7 +101,8 @@ protected:
         fs::copy_file(VARNEL_DUMMY_CALLER, install_ / "varnel", fs::copy_options::overwrite_existing);
     }
 
-    std::optional<int> StartWith(std::vector<std::string> arguments, vandre::InstallerEnvironment environment) {
+    std::optional<int> StartWith(std::vector<std::string> arguments,
+                                 vandre::InstallerEnvironment environment) {
         installer_ = std::make_unique<vandre::UpdateInstaller>(std::move(environment));
         return installer_->StartUp(arguments, boxes_);
     }

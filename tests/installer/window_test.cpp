@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-
 #include <functional>
 #include <thread>
 
@@ -126,7 +125,7 @@ TEST_F(WindowTest, NoHandBackAfterAFailedRunOrByTheTitleBar) {
     };
     const Case cases[] = {
         {"[Vandre]\nFileNum=1\nFile01=missing.txt\n", true}, // failed run, close button
-        {"[Vandre]\nFileNum=1\nFile01=*a.txt\n", false},      // complete run, title bar
+        {"[Vandre]\nFileNum=1\nFile01=*a.txt\n", false},     // complete run, title bar
     };
     for (const Case& c : cases) {
         Describe(c.ini);
