@@ -146,23 +146,7 @@ bool CopyFileToFreeName(const fs::path& source, const fs::path& folder, const st
 }
 
 bool MoveElement(const fs::path& from, const fs::path& to) {
-    if (ExistsAt(to)) {
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) {
-        return true;
-    }
-    if (!IsCrossDevice(ec)) {
-        return false;
-    }
-    if (!CopyTree(from, to)) {
-        fs::remove_all(to, ec);
-        return false;
-    }
-    fs::remove_all(from, ec);
-    return !ec;
+    return !ExistsAt(to) && MoveOver(from, to);
 }
 
 bool MoveOver(const fs::path& from, const fs::path& to) {

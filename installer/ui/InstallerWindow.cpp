@@ -66,6 +66,7 @@ InstallerWindow::InstallerWindow(UpdateInstaller& installer, MessageBoxes& boxes
     log_->setSelectionBehavior(QAbstractItemView::SelectRows);
     log_->setFrameShape(QFrame::StyledPanel);
     log_->setFrameShadow(QFrame::Sunken);
+    log_->setTextElideMode(Qt::ElideNone);
 
     about_ = new QPushButton(QString::fromUtf8("Über..."), this);
     about_->setObjectName("about1004");
@@ -81,6 +82,12 @@ InstallerWindow::InstallerWindow(UpdateInstaller& installer, MessageBoxes& boxes
     if (!installer_.IsStandalone()) {
         start_->hide();
         info_->setFont(fonts_.light);
+        // One line across the window: the first line of the text, all of it as the tooltip, so the
+        // 22-pixel line never shows half a second line.
+        const QString full = info_->text();
+        info_->setWordWrap(false);
+        info_->setText(full.section('\n', 0, 0));
+        info_->setToolTip(full);
         about_->setText(Q(installer_.LoadText(kTextAbout)));
     }
     Layout();

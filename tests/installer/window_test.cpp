@@ -97,6 +97,8 @@ TEST_F(WindowTest, LaunchedRefusesToCloseWhileRunningThenHandsBack) {
     EXPECT_EQ(window->InfoLine()->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(window->InfoLine()->height(), 22);
     EXPECT_EQ(window->InfoLine()->font().weight(), QFont::Thin);
+    EXPECT_EQ(window->InfoLine()->text(),
+              "Stellen Sie bitte sicher, dass varnel nicht geöffnet ist und schließen Sie es gegebenenfalls.");
 
     clock_.Gate(true);
     ASSERT_TRUE(installer_->StartRun());
