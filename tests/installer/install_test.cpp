@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <future>
+
 namespace installertest {
 namespace {
 
@@ -437,6 +439,22 @@ TEST_F(InstallTest, EachEntryWaitsAndTheBuildNumberReachesTheLibrary) {
     EXPECT_EQ(std::count_if(library_.calls.begin(), library_.calls.end(),
                             [](const std::string& call) { return call.rfind("uninstall", 0) == 0; }),
               0);
+}
+
+TEST_F(InstallTest, DeletingTheInstallerStopsARunAndWaitsForIt) {
+    WriteFile(update_ / "a.txt", "a");
+    Describe("[Vandre]\nFileNum=1\nFile01=*a.txt\n");
+    Start(true, update_);
+    clock_.Gate(true);
+    ASSERT_TRUE(installer_->StartRun());
+    clock_.WaitForWaits(1);
+    auto deleted = std::async(std::launch::async, [&] { installer_.reset(); });
+    while (deleted.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        clock_.Poke();
+    }
+    // The run ended in its first pause: nothing was installed, and the run said so.
+    EXPECT_FALSE(fs::exists(install_ / "a.txt"));
+    EXPECT_TRUE(LogHas("Die Online-Aktualisierung konnte nicht vollständig installiert werden."));
 }
 
 } // namespace
