@@ -102,14 +102,23 @@ std::optional<fs::path> DocumentsEntry(std::string_view line, const fs::path& ho
     return std::nullopt;
 }
 
-/// The documents folder named in user-dirs.dirs; as in a shell that reads the file, the last line wins.
-std::optional<fs::path> ConfiguredDocumentsFolder(const fs::path& home) {
+/// $XDG_CONFIG_HOME when absolute, else ~/.config; empty without a home folder.
+fs::path ConfigFolder(const fs::path& home) {
     fs::path config = EnvironmentValue("XDG_CONFIG_HOME");
     if (config.empty() || !config.is_absolute()) {
         if (home.empty()) {
-            return std::nullopt;
+            return {};
         }
         config = home / ".config";
+    }
+    return config;
+}
+
+/// The documents folder named in user-dirs.dirs; as in a shell that reads the file, the last line wins.
+std::optional<fs::path> ConfiguredDocumentsFolder(const fs::path& home) {
+    const fs::path config = ConfigFolder(home);
+    if (config.empty()) {
+        return std::nullopt;
     }
     const FileReadResult read = ReadWholeFile(config / "user-dirs.dirs", kMaxUserDirsBytes);
     if (read.status != FileReadResult::Status::kOk) {
@@ -205,6 +214,19 @@ fs::path UserFolder() {
     std::error_code ec;
     fs::create_directory(user, ec);
     return IsFolder(user) ? user : ProgramFolder();
+}
+
+fs::path RegistryFile() {
+    const fs::path config = ConfigFolder(HomeFolder());
+    return config.empty() ? fs::path() : WithoutTrailingSeparator(config) / "varnel" / "registry.ini";
+}
+
+fs::path InstallationRoot(const fs::path& programFolder) {
+    const fs::path folder = WithoutTrailingSeparator(programFolder);
+    if (folder.filename() == "bin" && IsFolder(folder.parent_path() / "share" / "varnel")) {
+        return folder.parent_path();
+    }
+    return folder;
 }
 
 fs::path RuntimeFolder() {

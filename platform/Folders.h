@@ -28,6 +28,14 @@ std::filesystem::path ProgramDataFolder();
 /// readable documents folder or the folder cannot be made.
 std::filesystem::path UserFolder();
 
+/// The key store file both programs use: $XDG_CONFIG_HOME/varnel/registry.ini ($XDG_CONFIG_HOME when it
+/// is an absolute path, else ~/.config). Nothing is created; empty when no home folder can be found.
+std::filesystem::path RegistryFile();
+
+/// The root of an installation whose program lies in programFolder: its parent when programFolder is
+/// "bin" beside "share/varnel" (the installed layout ProgramDataFolder knows), else programFolder itself.
+std::filesystem::path InstallationRoot(const std::filesystem::path& programFolder);
+
 /// $XDG_RUNTIME_DIR when it is set and a writable folder; otherwise a folder "varnel-<uid>" of this user
 /// only in the temp folder, or the temp folder itself when that cannot be made safely.
 std::filesystem::path RuntimeFolder();

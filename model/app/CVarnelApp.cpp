@@ -8,6 +8,7 @@
 #include "platform/Assert.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/KeyStore.h"
 #include "platform/Random.h"
 
 #include <atomic>
@@ -18,6 +19,23 @@ namespace {
 std::atomic<CVarnelApp*> g_application{nullptr};
 
 constexpr const char* kIniFileName = "varnel.ini";
+
+// Where the update installer, started without arguments, looks up the installation to update.
+constexpr const char* kProductKey = "Software\\varnel";
+constexpr const char* kInstallDirValue = "InstallDir";
+
+/// Records the installation root in the key store; a failure only means the standalone installer
+/// cannot find this installation, so it is not reported.
+void RecordInstallationRoot(const std::filesystem::path& programFolder) {
+    const std::filesystem::path file = platform::RegistryFile();
+    if (file.empty()) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    platform::KeyStore(file).SetValue(kProductKey, kInstallDirValue,
+                                      platform::InstallationRoot(programFolder).string());
+}
 
 std::string WithTrailingSeparator(std::string folder) {
     if (folder.empty() || folder.back() != '/') {
@@ -66,6 +84,7 @@ std::uint32_t GetRunSeed() {
 
 void CVarnelApp::InitFolders() {
     SetProgramFolder(platform::ProgramFolder().string());
+    RecordInstallationRoot(platform::ProgramFolder());
     SetUserFolder(platform::UserFolder().string());
     SetProgramDataFolder(platform::ProgramDataFolder().string());
 }

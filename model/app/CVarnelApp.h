@@ -1,9 +1,9 @@
 // The application object of the core: settings, folders, run modes and the services the shell provides.
 #pragma once
 
+#include "model/app/RecentFileList.h"
 #include "model/sound/Brvtune.h"
 #include "model/sound/TuneRecords.h"
-#include "model/app/RecentFileList.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +34,8 @@ public:
 
     // --- folders: set once at start-up -------------------------------------------------------------
     /// Takes the program folder, the user folder (with its fallback) and the program data folder from
-    /// the platform, and derives the ini path and the user data folder.
+    /// the platform, and derives the ini path and the user data folder. Records the installation root
+    /// as "InstallDir" of "Software\\varnel" in the key store, where the update installer looks it up.
     void InitFolders();
     void SetProgramFolder(std::string folder);
     /// Also sets the ini path (folder + "/varnel.ini") and the user data folder (folder + "/").

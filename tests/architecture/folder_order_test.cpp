@@ -43,13 +43,18 @@ constexpr Place kPlaces[] = {
     {"shell/ui", 11},
 };
 
-// Programs that share nothing with varnel but the platform layer.
+// Programs that share nothing with varnel but the platform layer. The longest matching prefix is a
+// file's place; a place here may use only its own folder and the places it lists.
 struct Isolated {
     const char* prefix;
     std::set<std::string> mayUse;
 };
 const Isolated kIsolated[] = {
     {"installer", {"platform"}},
+    // The installer's window: its core and the platform layer, nothing of varnel's.
+    {"installer/ui", {"installer", "platform"}},
+    // The support library, loaded at run time by both programs.
+    {"dorsk", {"platform"}},
 };
 
 // Folders that may include anything and are not checked.
@@ -84,10 +89,16 @@ std::optional<std::string> PlaceOf(const std::string& folder) {
     if (parts.empty()) {
         return std::nullopt;
     }
+    std::string isolated;
     for (const Isolated& iso : kIsolated) {
-        if (parts[0] == iso.prefix) {
-            return std::string(iso.prefix);
+        const std::vector<std::string> prefix = Split(iso.prefix);
+        if (prefix.size() <= parts.size() && std::equal(prefix.begin(), prefix.end(), parts.begin()) &&
+            std::string(iso.prefix).size() > isolated.size()) {
+            isolated = iso.prefix;
         }
+    }
+    if (!isolated.empty()) {
+        return isolated;
     }
     // Window code: a "ui" folder anywhere below a top-level folder.
     for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -131,6 +142,8 @@ bool MayInclude(const std::string& from, const std::string& to) {
         if (from == iso.prefix) {
             return iso.mayUse.count(to) > 0;
         }
+    }
+    for (const Isolated& iso : kIsolated) {
         if (to == iso.prefix) {
             return false;
         }
@@ -237,6 +250,11 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         {"shell/ui", "harmony/ui", true},     {"view/ui", "shell/ui", false},
         {"installer", "platform", true},      {"installer", "model/app", false},
         {"shell/ui", "installer", false},     {"platform", "model/xml", false},
+        {"installer/ui", "installer", true},  {"installer/ui", "platform", true},
+        {"installer/ui", "model/app", false}, {"installer/ui", "view/ui", false},
+        {"installer", "installer/ui", false}, {"view/ui", "installer/ui", false},
+        {"dorsk", "platform", true},          {"dorsk", "installer", false},
+        {"installer", "dorsk", false},        {"model/app", "dorsk", false},
     };
     for (const Case& c : cases) {
         const std::optional<std::string> from = PlaceOf(c.from);

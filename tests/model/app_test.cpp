@@ -7,6 +7,7 @@
 #include "model/app/TextClipboard.h"
 #include "model/log/Log.h"
 #include "platform/IniFile.h"
+#include "platform/KeyStore.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,9 @@ TEST_F(AppTest, FoldersFromThePlatform) {
     EXPECT_EQ(app_->GetUserDataFolder(), user.string() + "/");
     EXPECT_FALSE(app_->GetProgramFolder().empty());
     EXPECT_EQ(app_->GetProgramDataFolder().back(), '/');
+    // The installation root is recorded for the update installer (the tests run from a flat folder).
+    const platform::KeyStore registry(root_ / "home" / ".config" / "varnel" / "registry.ini");
+    EXPECT_EQ(registry.GetValue("Software\\varnel", "InstallDir"), app_->GetProgramFolder());
 }
 
 TEST_F(AppTest, WorkingDirAndInputVoiceOfTheMainFrame) {

@@ -86,6 +86,34 @@ TEST_F(FoldersTest, UserFolderFallsBackToProgramFolder) {
     EXPECT_EQ(platform::UserFolder(), platform::ProgramFolder());
 }
 
+TEST_F(FoldersTest, RegistryFileFollowsTheConfigFolder) {
+    EXPECT_EQ(platform::RegistryFile(), config_ / "varnel" / "registry.ini");
+    ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(platform::RegistryFile(), home_ / ".config" / "varnel" / "registry.ini");
+    EXPECT_FALSE(fs::exists(home_ / ".config" / "varnel")); // only named, never created
+}
+
+TEST_F(FoldersTest, InstallationRootOfInstalledAndFlatLayouts) {
+    const fs::path prefix = root_.Path() / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "varnel");
+    fs::create_directories(root_.Path() / "plain" / "bin");
+    fs::create_directories(root_.Path() / "flat");
+    struct Case {
+        fs::path folder;
+        fs::path root;
+    };
+    const Case cases[] = {
+        {prefix / "bin", prefix},                                         // installed layout
+        {prefix / "bin/", prefix},                                        // trailing separator
+        {root_.Path() / "plain" / "bin", root_.Path() / "plain" / "bin"}, // bin without share/varnel
+        {root_.Path() / "flat", root_.Path() / "flat"},                   // a folder of its own
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::InstallationRoot(c.folder), c.root) << c.folder;
+    }
+}
+
 TEST(ProgramFoldersTest, ExecutableAndDataFolders) {
     const fs::path program = platform::ProgramFolder();
     EXPECT_EQ(program, fs::read_symlink("/proc/self/exe").parent_path());

@@ -1,0 +1,35 @@
+// The file operations of an install or restore, each leaving its target as it was when it fails.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vandre {
+
+/// Copies source to a temporary file beside target and renames it over target, so target is either
+/// the old file or the complete new one. The copy keeps the source's permissions. False on failure,
+/// when no temporary file is left behind.
+bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target);
+
+/// Copies source into folder under `name` only when nothing is there yet (a link included). False
+/// when the name is taken or the copy fails; a partial copy is removed.
+bool CopyFileToFreeName(const std::filesystem::path& source, const std::filesystem::path& folder,
+                        const std::string& name);
+
+/// `name` when nothing of that name is in folder, else the first free "name~NNN" (NNN from 001 on);
+/// nothing when all are taken.
+std::optional<std::string> FreeNameIn(const std::filesystem::path& folder, const std::string& name);
+
+/// Moves a file or folder to `to` (which must not exist): a rename, or across file systems a copy
+/// followed by deleting the source. A failed copy is removed again, so the source stays whole.
+bool MoveElement(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// Moves a kept element back over `to`: a rename, which replaces a file at `to` in one step; across
+/// file systems a copy beside `to` renamed over it, then the source deleted.
+bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// True when something (a link included) is at path.
+bool ExistsAt(const std::filesystem::path& path);
+
+} // namespace vandre

@@ -1,0 +1,356 @@
+// The install run: its steps in order, and the two file lists with their backups.
+#include "installer/FileSteps.h"
+#include "installer/InstallerTexts.h"
+#include "installer/UpdateInstaller.h"
+#include "installer/UpdatePlan.h"
+#include "platform/FileNames.h"
+#include "platform/Version.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <system_error>
+
+namespace vandre {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRootWaitMilliseconds = 2000;
+constexpr int kEntryWaitMilliseconds = 1000;
+
+/// Entries go on with the next one, or stop the list.
+enum class EntryResult { kNext, kStop };
+
+/// The highest folder of the chain up to `folder` that does not exist yet; empty when it exists.
+fs::path HighestMissingFolder(const fs::path& folder) {
+    fs::path highest;
+    for (fs::path current = folder; !current.empty() && !ExistsAt(current); current = current.parent_path()) {
+        highest = current;
+        if (current == current.parent_path()) {
+            break;
+        }
+    }
+    return highest;
+}
+
+std::string WithTrailingSeparator(const fs::path& folder) {
+    return folder.string() + "/";
+}
+
+/// The entry as written, without a trailing separator (the folder texts show it so).
+std::string WithoutTrailingSeparator(std::string entry) {
+    while (!entry.empty() && (entry.back() == '\\' || entry.back() == '/')) {
+        entry.pop_back();
+    }
+    return entry;
+}
+
+bool ModificationTime(const fs::path& file, fs::file_time_type& time) {
+    std::ifstream readable(file, std::ios::binary);
+    std::error_code ec;
+    if (!readable) {
+        return false;
+    }
+    time = fs::last_write_time(file, ec);
+    return !ec;
+}
+
+} // namespace
+
+/// One entry of a file list as the run works on it.
+struct UpdateInstaller::EntryPlan {
+    std::string written;    ///< the entry without its prefix
+    char prefix = 0;        ///< 0, '*' or '?'
+    bool folder = false;    ///< the entry names a folder
+    fs::path target;        ///< canonical, inside the list's area
+    fs::path newFile;       ///< the update's copy (file entries without "?")
+    fs::path createdFolder; ///< the highest folder made for this file entry, when one was made
+};
+
+Areas UpdateInstaller::ProgramTargetAreas() const {
+    return ProgramAreas(installFolder_);
+}
+
+std::optional<fs::path> UpdateInstaller::UserFilesFolder() const {
+    const std::optional<std::string> name =
+        UpdateDescription(ownFolder_ / kDescriptionName).ReadUserDirName();
+    return name ? ResolveUserFilesFolder(environment_.documentsFolder, *name) : std::nullopt;
+}
+
+void UpdateInstaller::InstallThreadProc() {
+    const int build = UpdateDescription(ownFolder_ / kDescriptionName).ReadUpdateBuild();
+    const bool complete = RunInstall();
+    lastRunFailed_.store(!complete);
+    if (!standalone_ && complete && library_) {
+        library_->SetVandreDate(productKey_);
+        library_->SetProgramUninstallVersion(build, cmFlag_ ? 1 : 0);
+    }
+    if (view_ != nullptr) {
+        view_->SetCopyLogEnabled(true);
+    }
+}
+
+bool UpdateInstaller::RunInstall() {
+    if (standalone_ && view_ != nullptr) {
+        view_->SetStartEnabled(false);
+    }
+    LogText(kTextFindingRoot);
+    const bool found = FindInstallDir();
+    bool complete = Pause(kRootWaitMilliseconds) && found;
+    LogText(found ? kTextRootFound : kTextRootNotFound);
+    if (complete) {
+        RunCounters counters;
+        int countedProgram = 0;
+        int countedUser = 0;
+        const int programEntries = InstallFileList(FileList::kProgram, countedProgram, counters);
+        const int userEntries =
+            programEntries < 0 ? -1 : InstallFileList(FileList::kUser, countedUser, counters);
+        complete = programEntries >= 0 && userEntries >= 0 && countedProgram == programEntries &&
+                   countedUser == userEntries;
+        // A stopped list ends the run; a list with uncounted entries goes on to the settings.
+        if (programEntries >= 0 && userEntries >= 0) {
+            complete = ApplyRegistrySection() && PatchDataFiles(counters) && complete;
+        }
+    }
+    if (!complete) {
+        LogText(kTextNotComplete);
+        return false;
+    }
+    LogText(kTextComplete);
+    if (standalone_ && view_ != nullptr) {
+        view_->SetStartEnabled(true);
+    }
+    if (!standalone_) {
+        LogText(kTextFinished, {displayName_});
+    }
+    return true;
+}
+
+bool UpdateInstaller::BackupFolderReady() {
+    if (backupFolderRefused_ || backupFolder_.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(backupFolder_, ec);
+    return true;
+}
+
+bool UpdateInstaller::PrepareBackupFolder() {
+    if (!BackupFolderReady()) {
+        return false;
+    }
+    // A runnable installer and its library beside the record, so the backup can be put back;
+    // a failure here does not stop the install.
+    for (const char* name : {"vandre", kSupportLibraryName}) {
+        if (IsPlainFile(ownFolder_ / name)) {
+            CopyFileAtomically(ownFolder_ / name, backupFolder_ / name);
+        }
+    }
+    return true;
+}
+
+int UpdateInstaller::InstallFileList(FileList list, int& counted, RunCounters& counters) {
+    counted = 0;
+    const UpdateDescription description(ownFolder_ / kDescriptionName);
+    const int entries = description.ReadFileCount(list);
+    if (entries <= 0) {
+        return 0;
+    }
+    LogText(list == FileList::kProgram ? kTextInstallingProgramFiles : kTextInstallingUserFiles);
+    LogText(kTextSeparator);
+    fs::path base = installFolder_;
+    Areas areas = ProgramTargetAreas();
+    if (list == FileList::kUser) {
+        const std::optional<fs::path> userFolder = UserFilesFolder();
+        if (!userFolder) {
+            LogText(kTextEntryMissing);
+            return -1;
+        }
+        base = *userFolder;
+        areas = {*userFolder};
+    }
+    if (!standalone_ && backupsOn_ && !PrepareBackupFolder()) {
+        LogText(kTextEntryMissing);
+        return -1;
+    }
+    for (int i = 0; i < entries; ++i) {
+        if (StopRequested() || InstallEntry(list, i, base, areas, counted, counters) < 0) {
+            return -1;
+        }
+    }
+    return entries;
+}
+
+int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base, const Areas& areas,
+                                  int& counted, RunCounters& counters) {
+    const std::optional<std::string> read =
+        UpdateDescription(ownFolder_ / kDescriptionName).ReadFileEntry(index, list);
+    if (!read) {
+        LogText(kTextEntryMissing);
+        return -1;
+    }
+    EntryPlan plan;
+    plan.written = *read;
+    if (plan.written.front() == '*' || plan.written.front() == '?') {
+        plan.prefix = plan.written.front();
+        plan.written.erase(0, 1);
+    }
+    const std::string last = LastComponent(plan.written);
+    LogText(kTextWorkingOn, {last});
+    if (!Pause(kEntryWaitMilliseconds)) {
+        return -1;
+    }
+    // Unsafe entries (leading out of the base, absolute, "..", a source that is no plain file) stop
+    // the list before anything is touched.
+    const std::optional<fs::path> target = ResolveTarget(base, plan.written, areas, &plan.folder);
+    if (target) {
+        plan.target = *target;
+        plan.newFile = ownFolder_ / last;
+    }
+    if (!target || (!plan.folder && plan.prefix != '?' && !IsPlainFile(plan.newFile))) {
+        LogText(kTextEntryMissing);
+        return -1;
+    }
+    const bool backups = !standalone_ && backupsOn_;
+    const fs::path targetFolder = plan.folder ? plan.target : plan.target.parent_path();
+    std::string chosen;
+    bool replace = plan.prefix == '*';
+
+    // Folders first.
+    if (plan.prefix != '?' && (plan.folder || !ExistsAt(targetFolder))) {
+        const fs::path highest = HighestMissingFolder(targetFolder);
+        std::error_code ec;
+        fs::create_directories(targetFolder, ec);
+        if (plan.folder) {
+            if (ec) {
+                LogText(kTextCopyFailed, {last});
+                LogText(kTextSeparator);
+                return 0;
+            }
+            if (backups && !highest.empty()) {
+                RecordBackupEntry(true, ++counters.deletionNumber, WithTrailingSeparator(highest));
+            }
+            LogText(kTextFolderCreated, {WithoutTrailingSeparator(plan.written)});
+            ++counted;
+            return 0;
+        }
+        plan.createdFolder = highest;
+        replace = true;
+    }
+    if (!replace && !ExistsAt(plan.target)) {
+        if (plan.folder) {
+            LogText(kTextFolderMissing, {WithoutTrailingSeparator(plan.written), displayName_});
+        } else {
+            LogText(kTextFileMissing, {last, displayName_});
+        }
+        return plan.prefix == '?' ? 0 : -1;
+    }
+    if (!replace && plan.prefix == '?' && plan.folder) {
+        std::string keptName;
+        bool removed = false;
+        if (backups) {
+            const std::optional<std::string> free =
+                FreeNameIn(backupFolder_, plan.target.filename().string());
+            removed = free && MoveElement(plan.target, backupFolder_ / *free);
+            keptName = free.value_or("");
+        } else {
+            std::error_code ec;
+            fs::remove_all(plan.target, ec);
+            removed = !ec;
+        }
+        if (!removed) {
+            LogText(kTextCannotDelete, {last});
+            return -1;
+        }
+        if (backups) {
+            RecordBackupEntry(false, ++counters.backupNumber, WithTrailingSeparator(plan.target),
+                              keptName == plan.target.filename().string() ? std::string() : keptName);
+        }
+        LogText(backups ? kTextFolderDeletedWithBackup : kTextFolderDeleted,
+                {WithoutTrailingSeparator(plan.written)});
+        ++counted;
+        return 0;
+    }
+    if (!replace && plan.prefix == 0) {
+        switch (CompareFileVersions(plan.written, plan.newFile, plan.target)) {
+        case 0:
+            chosen = Text(kTextInUse, {last});
+            break;
+        case 1:
+            chosen = Text(kTextNotNewer, {last});
+            ++counted;
+            break;
+        default:
+            replace = true;
+            break;
+        }
+    }
+    if (replace || plan.prefix == '?') {
+        ReplaceTarget(plan, chosen, counted, counters);
+    }
+    LogLine(chosen);
+    LogText(kTextSeparator);
+    return 0;
+}
+
+bool UpdateInstaller::KeepCopy(const fs::path& target, RunCounters& counters) {
+    const std::string name = target.filename().string();
+    const std::optional<std::string> free = FreeNameIn(backupFolder_, name);
+    if (!free || !CopyFileToFreeName(target, backupFolder_, *free)) {
+        return false;
+    }
+    RecordBackupEntry(false, ++counters.backupNumber, target.string(), *free == name ? std::string() : *free);
+    return true;
+}
+
+bool UpdateInstaller::ReplaceTarget(const EntryPlan& plan, std::string& chosen, int& counted,
+                                    RunCounters& counters) {
+    const std::string last = LastComponent(plan.written);
+    if (!standalone_ && backupsOn_) {
+        if (ExistsAt(plan.target)) {
+            LogText(kTextBackingUp, {plan.target.string()});
+            // Without its backup copy the target stays untouched: the restore could not bring it back.
+            if (!KeepCopy(plan.target, counters)) {
+                chosen = Text(kTextBackupFailed, {last});
+                return false;
+            }
+        } else {
+            RecordBackupEntry(true, ++counters.deletionNumber, plan.target.string());
+        }
+        if (!plan.createdFolder.empty()) {
+            RecordBackupEntry(true, ++counters.deletionNumber, WithTrailingSeparator(plan.createdFolder));
+        }
+    }
+    if (plan.prefix == '?') {
+        std::error_code ec;
+        const bool removed = fs::remove(plan.target, ec) && !ec;
+        chosen = Text(removed ? kTextDeleted : kTextCannotDelete, {last});
+        counted += removed ? 1 : 0;
+        return removed;
+    }
+    // Copied beside the target and renamed over it: a failed copy leaves the old file as it was.
+    const bool copied = CopyFileAtomically(plan.newFile, plan.target);
+    chosen = Text(copied ? kTextInstalled : kTextCopyFailed, {last});
+    counted += copied ? 1 : 0;
+    return copied;
+}
+
+int UpdateInstaller::CompareFileVersions(const std::string& /*entry*/, const fs::path& newFile,
+                                         const fs::path& installedFile) const {
+    // A file is never "in use" here: a rename replaces it safely even while it runs.
+    if (const std::optional<platform::FileVersion> newVersion = platform::ReadFileVersion(newFile)) {
+        if (const std::optional<platform::FileVersion> installed = platform::ReadFileVersion(installedFile)) {
+            return installed->Value() < newVersion->Value() ? 2 : 1;
+        }
+    }
+    fs::file_time_type newTime;
+    fs::file_time_type installedTime;
+    if (!ModificationTime(newFile, newTime) || !ModificationTime(installedFile, installedTime)) {
+        return 0;
+    }
+    return installedTime < newTime ? 2 : 1;
+}
+
+} // namespace vandre

@@ -1,0 +1,134 @@
+// The installer's own texts by id, and the formatting of texts with placeholders.
+#include "installer/InstallerTexts.h"
+
+#include "platform/AsciiText.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace vandre {
+
+namespace {
+
+struct OwnEntry {
+    int id;
+    const char* text;
+};
+
+// The separator line of the log: 134 hyphens.
+const std::string kSeparatorLine(134, '-');
+
+constexpr OwnEntry kOwnTable[] = {
+    {kTextTitle, "Online-Aktualisierung"},
+    {kTextInfo, "Stellen Sie bitte sicher, dass %s nicht geöffnet ist und schließen Sie es gegebenenfalls.\n"
+                "Danach kann die Online-Aktualisierung installiert werden. Möglicherweise benötigen Sie "
+                "Administratorrechte.\nKlicken Sie \"Starten\"."},
+    {kTextClose, "Beenden"},
+    {kTextLogHeader, "Aktion"},
+    {kTextCreditFirst, "varnel: vierstimmiger Satz, Harmonisierung und Komposition."},
+    {kTextCreditSecond, "Ein Werkzeug des varnel-Projekts für Online-Aktualisierungen."},
+    {kTextAbout, "Über..."},
+    {kTextNotNewer,
+     "Diese Version der Datei \"%s\" ist nicht neuer >> Online-Aktualisierung nicht erforderlich."},
+    {kTextNoMemory, "Es konnte nicht genug Speicher reserviert werden."},
+    {kTextEntryMissing, "Ein Eintrag konnte nicht ermittelt werden."},
+    {kTextCannotDelete, "Die Datei \"%s\" konnte nicht gelöscht werden."},
+    {kTextRootFound, "Die Programminstallation konnte verifiziert werden."},
+    {kTextRootNotFound, "Die Programminstallation konnte nicht verifiziert werden."},
+    {kTextFindingRoot, "Ermittle das Installations-Verzeichnis..."},
+    {kTextUnknown, "<unbekannt>"},
+    {kTextInstallingProgramFiles, "Nun werden die neuen Dateien installiert."},
+    {kTextWorkingOn, "Bearbeite \"%s\"..."},
+    {kTextInUse, "Die Datei \"%s\" wird gerade verwendet und kann nicht ersetzt werden."},
+    {kTextFileMissing,
+     "Die Datei \"%s\" wurde nicht im Installationsverzeichnis gefunden. Installieren Sie %s neu."},
+    {kTextNotComplete, "Die Online-Aktualisierung konnte nicht vollständig installiert werden."},
+    {kTextInstalled, "Die Datei \"%s\" wurde erfolgreich installiert."},
+    {kTextCopyFailed, "Die Datei \"%s\" konnte nicht kopiert werden."},
+    {kTextComplete, "Die Online-Aktualisierung wurde vollständig installiert."},
+    {kTextRunning, "Die Online-Aktualisierung läuft und kann nicht beendet werden."},
+    {kTextRegistryError, "Es trat ein Fehler mit der Registry auf."},
+    {kTextRegistryStart, "Nun werden Registryeinträge vorgenommen."},
+    {kTextAddingValue, "Füge den Eintrag \"%s\" hinzu..."},
+    {kTextDeleted, "Die Datei \"%s\" wurde erfolgreich gelöscht."},
+    {kTextFolderCreated, "Der Ordner \"%s\" wurde erfolgreich erzeugt."},
+    {kTextFolderDeleted, "Der Ordner \"%s\" wurde erfolgreich gelöscht."},
+    {kTextDeletingValue, "Lösche den Eintrag \"%s\"..."},
+    {kTextDeletingKey, "Lösche den Schlüssel \"%s\"..."},
+    {kTextDone, "Der Vorgang wurde erfolgreich beendet."},
+    {kTextAddingKey, "Füge den Schlüssel \"%s\" hinzu..."},
+    {kTextDataFilesStart, "Nun werden Datendateien bearbeitet."},
+    {kTextInstallingUserFiles, "Nun werden die neuen Dateien installiert."},
+    {kTextDataEntry, "Ändere oder füge ein: Datei '%s' | %s ..."},
+    {kTextBackupFailed, "Das Backup der Datei \"%s\" schlug fehl."},
+    {kTextBackingUp, "Erstelle Backup der Datei \"%s\"."},
+    {kTextFolderDeletedWithBackup, "Der Ordner \"%s\" wurde erfolgreich gelöscht (+ Backup)."},
+    {kTextFolderMissing,
+     "Der Ordner \"%s\" wurde nicht im Installationsverzeichnis gefunden. Installieren Sie %s neu."},
+    {kTextRestoringFiles, "Nun werden ersetzten Dateien zurückkopiert."},
+    {kTextRestoreFailed, "Das Element \"%s\" konnte nicht zurückkopiert werden."},
+    {kTextBackupMade, "Von der Datei \"%s\" wurde ein Backup erzeugt."},
+    {kTextNotOwnRoot,
+     "Das Installationsverzeichnis \"%s\" gehört nicht Ihnen oder ist schreibgeschützt. Eine "
+     "systemweite Installation wird über die Paketverwaltung aktualisiert."},
+    {kTextRunAsRoot, "Die Online-Aktualisierung wird nicht als root ausgeführt."},
+    {kTextStart, "Starten"},
+    {kTextVersionLine, "Online-Aktualisierung - Version %s"},
+};
+
+} // namespace
+
+std::string OwnText(int id) {
+    if (id == kTextSeparator) {
+        return kSeparatorLine;
+    }
+    const auto* found = std::find_if(std::begin(kOwnTable), std::end(kOwnTable),
+                                     [id](const OwnEntry& entry) { return entry.id == id; });
+    return found != std::end(kOwnTable) ? std::string(found->text) : std::string();
+}
+
+std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values) {
+    std::string result;
+    result.reserve(format.size());
+    const std::string_view* next = values.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            if (next != values.end()) {
+                result += *next++;
+            }
+            ++i;
+        } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+            result += '%';
+            ++i;
+        } else {
+            result += format[i];
+        }
+    }
+    return result;
+}
+
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+        if (platform::EqualsIgnoreAsciiCase(text.substr(i, part.size()), part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CutToCharacters(std::string_view text, std::size_t maxCharacters) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A byte that does not continue a UTF-8 sequence starts a character.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (characters == maxCharacters) {
+                return std::string(text.substr(0, i));
+            }
+            ++characters;
+        }
+    }
+    return std::string(text);
+}
+
+} // namespace vandre

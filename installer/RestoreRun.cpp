@@ -1,0 +1,218 @@
+// Backup records of an install, and the restore run that puts kept elements back.
+#include "installer/FileSteps.h"
+#include "installer/InstallerTexts.h"
+#include "installer/UpdateInstaller.h"
+#include "platform/FileNames.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace vandre {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRootWaitMilliseconds = 2000;
+constexpr int kEntryWaitMilliseconds = 1000;
+
+/// The kept copy of the support library is copied back, not moved: the running restore uses it.
+bool IsSupportLibraryName(const std::string& name) {
+    return ContainsIgnoringAsciiCase(name, kSupportLibraryName);
+}
+
+/// One deletion record, read and checked before anything is deleted.
+struct AddedItem {
+    fs::path path;
+    bool folder = false;
+    std::string last;
+};
+
+/// True when the folder holds nothing but (possibly nested) empty folders: what the install made.
+bool HoldsOnlyFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+        return false;
+    }
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_directory(ec) || it->is_symlink(ec)) {
+            return false;
+        }
+    }
+    return !ec;
+}
+
+} // namespace
+
+void UpdateInstaller::RecordBackupEntry(bool deletion, int number, const std::string& path,
+                                        const std::string& keptName) {
+    BackupRecord record(backupRecordPath_);
+    if (!record.Write(deletion ? BackupRecord::Section::kDelete : BackupRecord::Section::kBackup, number,
+                      path, keptName)) {
+        LogText(kTextBackupFailed, {LastComponent(path)});
+    }
+}
+
+void UpdateInstaller::RestoreThreadProc() {
+    const int build = BackupRecord(backupRecordPath_).ReadBuild();
+    const bool complete = RunRestore();
+    lastRunFailed_.store(!complete);
+    if (complete && library_) {
+        library_->SetProgramUninstallVersion(build, cmFlag_ ? 1 : 0);
+    }
+    if (view_ != nullptr) {
+        view_->SetCopyLogEnabled(true);
+    }
+}
+
+bool UpdateInstaller::RunRestore() {
+    LogText(kTextFindingRoot);
+    if (!Pause(kRootWaitMilliseconds)) {
+        LogText(kTextRestoreNotComplete);
+        return false;
+    }
+    LogText(kTextRootFound);
+    const std::optional<int> version = BackupRecord(backupRecordPath_).ReadVersionNumber();
+    if (version && minimumRestoreVersion_ && *version >= *minimumRestoreVersion_) {
+        LogText(kTextRestoreNotNeeded);
+    } else {
+        int restored = 0;
+        int deleted = 0;
+        const int kept = RestoreBackupFiles(restored);
+        const int added = kept < 0 ? -1 : DeleteAddedItems(deleted);
+        // A list that could not be read to its end leaves the restore not complete.
+        if (kept < 0 || added < 0 || restored < kept || deleted < added) {
+            LogText(kTextRestoreNotComplete);
+            return false;
+        }
+        LogText(kTextRestoreComplete);
+    }
+    LogText(kTextFinished, {displayName_});
+    return true;
+}
+
+Areas UpdateInstaller::RestoreAreas() const {
+    Areas areas = ProgramTargetAreas();
+    if (const std::optional<fs::path> documents = CanonicalFolder(environment_.documentsFolder)) {
+        areas.push_back(*documents);
+    }
+    return areas;
+}
+
+int UpdateInstaller::RestoreBackupFiles(int& counted) {
+    counted = 0;
+    const BackupRecord record(backupRecordPath_);
+    const int count = record.ReadCount(BackupRecord::Section::kBackup);
+    if (count <= 0) {
+        return 0;
+    }
+    LogText(kTextRestoringFiles);
+    LogText(kTextSeparator);
+    const Areas areas = RestoreAreas();
+    for (int i = 0; i < count; ++i) {
+        const std::optional<std::string> stored = record.ReadEntry(i, BackupRecord::Section::kBackup);
+        if (!stored || StopRequested()) {
+            return -1;
+        }
+        LogText(kTextWorkingOn, {LastComponent(*stored)});
+        if (!Pause(kEntryWaitMilliseconds)) {
+            return -1;
+        }
+        const std::optional<fs::path> target = ResolveRecordPath(*stored, areas);
+        const std::string keptName = record.ReadKeptName(i).value_or(LastComponent(*stored));
+        if (!target || !platform::IsBareFileName(keptName)) {
+            LogText(kTextEntryMissing);
+            return -1;
+        }
+        if (!RestoreRecord(keptName, *target)) {
+            LogText(kTextRestoreFailed, {LastComponent(*stored)});
+            return count;
+        }
+        LogText(kTextRestored);
+        ++counted;
+        LogText(kTextSeparator);
+    }
+    return count;
+}
+
+bool UpdateInstaller::RestoreRecord(const std::string& keptName, const fs::path& target) {
+    const fs::path source = ownFolder_ / keptName;
+    // Nothing at the target is touched unless the kept element is there to take its place.
+    if (!ExistsAt(source)) {
+        return false;
+    }
+    if (IsSupportLibraryName(keptName)) {
+        if (!CopyFileAtomically(source, target)) {
+            return false;
+        }
+        deleteAtExit_ = source;
+        return true;
+    }
+    return MoveOver(source, target);
+}
+
+int UpdateInstaller::DeleteAddedItems(int& counted) {
+    counted = 0;
+    const BackupRecord record(backupRecordPath_);
+    const int count = record.ReadCount(BackupRecord::Section::kDelete);
+    if (count <= 0) {
+        return 0;
+    }
+    LogText(kTextDeletionsStart);
+    LogText(kTextSeparator);
+    const Areas areas = RestoreAreas();
+    std::vector<AddedItem> items;
+    for (int i = 0; i < count; ++i) {
+        const std::optional<std::string> stored = record.ReadEntry(i, BackupRecord::Section::kDelete);
+        if (!stored) {
+            return -1;
+        }
+        AddedItem item;
+        const std::optional<fs::path> path = ResolveRecordPath(*stored, areas, &item.folder);
+        if (!path) {
+            LogText(kTextEntryMissing);
+            return -1;
+        }
+        item.path = *path;
+        item.last = LastComponent(*stored);
+        items.push_back(item);
+    }
+    // Files first, then folders deepest first, so a folder holds no files when its turn comes unless
+    // the user saved something there since; such a folder stays.
+    std::stable_sort(items.begin(), items.end(), [](const AddedItem& a, const AddedItem& b) {
+        if (a.folder != b.folder) {
+            return !a.folder;
+        }
+        return a.folder &&
+               std::distance(a.path.begin(), a.path.end()) > std::distance(b.path.begin(), b.path.end());
+    });
+    for (const AddedItem& item : items) {
+        if (StopRequested()) {
+            return -1;
+        }
+        LogText(kTextWorkingOn, {item.last});
+        if (!Pause(kEntryWaitMilliseconds)) {
+            return -1;
+        }
+        if (!ExistsAt(item.path)) {
+            continue;
+        }
+        std::error_code ec;
+        if (item.folder) {
+            if (!HoldsOnlyFolders(item.path) || fs::remove_all(item.path, ec) == 0 || ec) {
+                LogText(kTextDeleteFailed, {item.last});
+                continue;
+            }
+        } else if (fs::is_directory(fs::symlink_status(item.path, ec)) || !fs::remove(item.path, ec)) {
+            LogText(kTextDeleteFailed, {item.last});
+            return count;
+        }
+        LogText(kTextRemoved);
+        ++counted;
+        LogText(kTextSeparator);
+    }
+    return count;
+}
+
+} // namespace vandre

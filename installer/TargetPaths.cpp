@@ -1,0 +1,173 @@
+// Where an update may write: entries of the update resolved strictly inside their base folder.
+#include "installer/TargetPaths.h"
+
+#include "platform/FileNames.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <climits>
+#include <string>
+#include <system_error>
+
+namespace vandre {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasControlCharacter(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsLink(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool IsInstalledLayout(const fs::path& root) {
+    std::error_code ec;
+    return fs::is_directory(root / "bin", ec) && fs::is_directory(root / "share" / "varnel", ec);
+}
+
+} // namespace
+
+std::optional<RelativeEntry> ParseRelativeEntry(std::string_view stored) {
+    if (stored.empty() || stored.size() >= PATH_MAX || HasControlCharacter(stored)) {
+        return std::nullopt;
+    }
+    RelativeEntry entry;
+    std::string text = platform::PathFromStored(stored).string();
+    if (text.front() == '/') {
+        return std::nullopt;
+    }
+    if (text.back() == '/') {
+        entry.folder = true;
+        text.pop_back();
+    }
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string_view component = std::string_view(text).substr(start, end - start);
+        if (component.empty() || component == "." || component == "..") {
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    entry.path = text;
+    return entry;
+}
+
+bool IsStrictlyInside(const fs::path& path, const Areas& areas) {
+    for (const fs::path& area : areas) {
+        auto pathIt = path.begin();
+        bool inside = !area.empty();
+        for (auto areaIt = area.begin(); inside && areaIt != area.end(); ++areaIt, ++pathIt) {
+            if (areaIt->empty() && std::next(areaIt) == area.end()) {
+                break; // a trailing separator of the area
+            }
+            inside = pathIt != path.end() && *pathIt == *areaIt;
+        }
+        if (inside && pathIt != path.end() && !pathIt->empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<fs::path> CanonicalTarget(const fs::path& path) {
+    std::error_code ec;
+    const fs::path parent = fs::weakly_canonical(path.parent_path(), ec);
+    if (ec || parent.empty()) {
+        return std::nullopt;
+    }
+    fs::path target = parent / path.filename();
+    if (IsLink(target)) {
+        target = fs::canonical(target, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+    }
+    return target;
+}
+
+std::optional<fs::path> ResolveTarget(const fs::path& base, std::string_view stored, const Areas& areas,
+                                      bool* folder) {
+    const std::optional<RelativeEntry> entry = ParseRelativeEntry(stored);
+    if (!entry || base.empty()) {
+        return std::nullopt;
+    }
+    std::optional<fs::path> target = CanonicalTarget(base / entry->path);
+    if (!target || !IsStrictlyInside(*target, areas)) {
+        return std::nullopt;
+    }
+    if (folder != nullptr) {
+        *folder = entry->folder;
+    }
+    return target;
+}
+
+std::optional<fs::path> ResolveRecordPath(std::string_view stored, const Areas& areas, bool* folder) {
+    if (stored.empty() || stored.front() != '/') {
+        return std::nullopt;
+    }
+    // The record holds a full path; everything after the leading separator is checked like an entry.
+    return ResolveTarget("/", stored.substr(1), areas, folder);
+}
+
+std::optional<fs::path> CanonicalFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty()) {
+        return std::nullopt;
+    }
+    fs::path canonical = fs::weakly_canonical(folder, ec);
+    if (ec || canonical.empty()) {
+        return std::nullopt;
+    }
+    if (!canonical.has_filename() && canonical.has_relative_path()) {
+        canonical = canonical.parent_path();
+    }
+    return canonical;
+}
+
+Areas ProgramAreas(const fs::path& installRoot) {
+    const std::optional<fs::path> root = CanonicalFolder(installRoot);
+    if (!root) {
+        return {};
+    }
+    if (!IsInstalledLayout(*root)) {
+        return {*root};
+    }
+    Areas areas;
+    for (const fs::path& sub : {fs::path("bin"), fs::path("share") / "varnel"}) {
+        // A bin/ or share/varnel/ that leads out of the root through a link gives no area.
+        if (std::optional<fs::path> area = CanonicalFolder(*root / sub);
+            area && IsStrictlyInside(*area, {*root})) {
+            areas.push_back(*area);
+        }
+    }
+    return areas;
+}
+
+bool IsOwnWritableRoot(const fs::path& root, uid_t effectiveUid) {
+    struct stat info {};
+    if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    struct statvfs volume {};
+    const bool readOnlyMount = ::statvfs(root.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+    return info.st_uid == effectiveUid && (info.st_mode & S_IWUSR) != 0 && !readOnlyMount;
+}
+
+bool IsPlainFile(const fs::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace vandre

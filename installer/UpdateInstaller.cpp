@@ -1,0 +1,279 @@
+// The update installer's application object: start-up, texts, log, product lookup and the worker.
+#include "installer/UpdateInstaller.h"
+
+#include "installer/CallerProcess.h"
+#include "installer/InstallerTexts.h"
+#include "platform/AsciiText.h"
+#include "platform/FileNames.h"
+#include "platform/Folders.h"
+#include "platform/KeyStore.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <system_error>
+
+namespace vandre {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kBoxCaption = "Vandre";
+constexpr std::size_t kMaxLogCharacters = 255;
+
+SystemClock& TheSystemClock() {
+    static SystemClock clock;
+    return clock;
+}
+
+const ProductRow* FindProduct(const std::string& code) {
+    if (code.empty()) {
+        return nullptr;
+    }
+    for (const ProductRow& row : UpdateInstaller::ProductTable()) {
+        if (platform::EqualsIgnoreAsciiCase(code, row.code)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+InstallerEnvironment InstallerEnvironment::FromSystem() {
+    InstallerEnvironment environment;
+    environment.ownFolder = platform::ProgramFolder();
+    environment.documentsFolder = platform::DocumentsFolder();
+    environment.registryFile = platform::RegistryFile();
+    environment.effectiveUid = ::geteuid();
+    environment.loadSupportLibrary = [](const fs::path& file,
+                                        std::string& error) -> std::unique_ptr<SupportLibrary> {
+        return DorskLibrary::Load(file, error);
+    };
+    environment.clock = &TheSystemClock();
+    environment.errors = &std::cerr;
+    return environment;
+}
+
+UpdateInstaller::UpdateInstaller(InstallerEnvironment environment) : environment_(std::move(environment)) {
+    if (environment_.clock == nullptr) {
+        environment_.clock = &TheSystemClock();
+    }
+    ownFolder_ = environment_.ownFolder;
+}
+
+UpdateInstaller::~UpdateInstaller() {
+    // A run still going on is asked to stop at its next entry or pause, then joined.
+    stopRequested_.store(true);
+    worker_.reset();
+}
+
+const std::vector<ProductRow>& UpdateInstaller::ProductTable() {
+    static const std::vector<ProductRow> table = {{"varnel", "varnel", "Software\\varnel", "InstallDir"}};
+    return table;
+}
+
+std::optional<int> UpdateInstaller::StartUp(const std::vector<std::string>& arguments, MessageBoxes& boxes) {
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.kind == CommandLine::Kind::kUsage) {
+        if (environment_.errors != nullptr) {
+            *environment_.errors << "vandre: " << line.problem << "\n" << UsageLine() << "\n";
+        }
+        return 2;
+    }
+    if (environment_.effectiveUid == 0) {
+        boxes.ShowMessage(OwnText(kTextRunAsRoot), kBoxCaption);
+        return 0;
+    }
+    if (line.kind == CommandLine::Kind::kLaunched) {
+        if (std::optional<int> exitCode = StartLaunched(line, boxes)) {
+            return exitCode;
+        }
+    }
+    title_ = LoadText(kTextTitle);
+    version_.FormatVersionText(2, 1, 9, ' ');
+    return std::nullopt;
+}
+
+std::optional<int> UpdateInstaller::StartLaunched(const CommandLine& line, MessageBoxes& boxes) {
+    standalone_ = false;
+    callerPid_ = line.callerPid;
+    callerPath_ = line.callerPath;
+    programIndex_ = line.programIndex;
+    fourthArgument_ = line.fourthArgument;
+    productKey_ = line.productKey;
+    cmFlag_ = line.cmFlag;
+    language_ = line.language;
+    minimumRestoreVersion_ = line.minimumRestoreVersion;
+    installFolder_ = platform::InstallationRoot(callerPath_.parent_path());
+
+    // Refused before the caller is touched: a root this user does not own, or cannot write.
+    if (!IsOwnWritableRoot(installFolder_, environment_.effectiveUid)) {
+        boxes.ShowMessage(FormatText(OwnText(kTextNotOwnRoot), {installFolder_.string()}), kBoxCaption);
+        return 0;
+    }
+    CloseCaller(callerPid_, callerPath_, *environment_.clock, stopRequested_);
+
+    std::error_code ec;
+    restoreMode_ = ContainsIgnoringAsciiCase(ownFolder_.string(), "-Backup-") &&
+                   fs::exists(ownFolder_ / kBackupRecordName, ec);
+
+    std::string error;
+    if (environment_.loadSupportLibrary) {
+        library_ = environment_.loadSupportLibrary(ownFolder_ / kSupportLibraryName, error);
+    }
+    if (!library_) {
+        boxes.ShowMessage("Could not load dorsk", kBoxCaption);
+        return 0;
+    }
+    if (!library_->SetProgIndex(programIndex_)) {
+        boxes.ShowMessage("Could not set program index", kBoxCaption);
+        return 0;
+    }
+    displayName_ = library_->GetProgramName();
+    library_->SetLanguage(language_);
+    if (restoreMode_) {
+        backupRecordPath_ = ownFolder_ / kBackupRecordName;
+    } else {
+        backupsOn_ = library_->GetBackup(productKey_);
+        if (backupsOn_) {
+            SetBackupFolder(library_->GetBackupDirName());
+            library_->GetBackInIPath();
+        }
+    }
+    return std::nullopt;
+}
+
+void UpdateInstaller::SetBackupFolder(const std::string& name) {
+    // The name comes from the library: only a bare name is taken, and the folder must stay inside.
+    const Areas areas = ProgramTargetAreas();
+    const fs::path base = areas.size() > 1 ? areas.back() : installFolder_;
+    std::optional<fs::path> folder;
+    if (platform::IsBareFileName(name)) {
+        folder = ResolveTarget(base, name, areas);
+    }
+    backupFolderRefused_ = !folder.has_value();
+    backupFolder_ = folder.value_or(fs::path());
+    backupRecordPath_ = folder ? *folder / kBackupRecordName : fs::path();
+}
+
+bool UpdateInstaller::PrepareMainDialog() {
+    return !standalone_ || GetProductName();
+}
+
+void UpdateInstaller::ShutDown() {
+    stopRequested_.store(true);
+    WaitForRun();
+    library_.reset();
+    if (!deleteAtExit_.empty()) {
+        std::error_code ignored;
+        fs::remove(deleteAtExit_, ignored);
+        deleteAtExit_.clear();
+    }
+}
+
+std::string UpdateInstaller::LoadText(int id) const {
+    if (!standalone_ && library_) {
+        if (std::optional<std::string> text = library_->GetDllString(id)) {
+            return *text;
+        }
+    }
+    return OwnText(id);
+}
+
+std::string UpdateInstaller::Text(int id, std::initializer_list<std::string_view> values) const {
+    return FormatText(LoadText(id), values);
+}
+
+void UpdateInstaller::LogLine(const std::string& text) {
+    const std::string line = CutToCharacters(text, kMaxLogCharacters);
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        if (!logBuffer_.empty()) {
+            logBuffer_ += '\n';
+        }
+        logBuffer_ += line;
+    }
+    if (view_ != nullptr) {
+        view_->AppendLogItem(line);
+    }
+}
+
+void UpdateInstaller::LogText(int id, std::initializer_list<std::string_view> values) {
+    LogLine(Text(id, values));
+}
+
+std::string UpdateInstaller::LogBuffer() const {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return logBuffer_;
+}
+
+bool UpdateInstaller::GetProductName() {
+    const ProductRow* row = FindProduct(UpdateDescription(ownFolder_ / kDescriptionName).ReadAppName());
+    displayName_ = row != nullptr ? row->displayName : LoadText(kTextUnknown);
+    return row != nullptr;
+}
+
+bool UpdateInstaller::FindInstallDir() {
+    if (!standalone_) {
+        return true;
+    }
+    const ProductRow* row = FindProduct(UpdateDescription(ownFolder_ / kDescriptionName).ReadAppName());
+    if (row == nullptr) {
+        displayName_ = LoadText(kTextUnknown);
+        return false;
+    }
+    productKey_ = row->registryKey;
+    displayName_ = row->displayName;
+    const std::optional<std::string> folder =
+        platform::KeyStore(environment_.registryFile).GetValue(productKey_, row->installDirValue);
+    if (!folder || folder->empty()) {
+        return false;
+    }
+    installFolder_ = *folder;
+    if (!IsOwnWritableRoot(installFolder_, environment_.effectiveUid)) {
+        LogText(kTextNotOwnRoot, {installFolder_.string()});
+        return false;
+    }
+    return true;
+}
+
+bool UpdateInstaller::StartRun() {
+    if (IsRunning()) {
+        return false;
+    }
+    worker_ = std::make_unique<WorkerThread>();
+    return worker_->Start([this] {
+        if (restoreMode_) {
+            RestoreThreadProc();
+        } else {
+            InstallThreadProc();
+        }
+    });
+}
+
+bool UpdateInstaller::IsRunning() const {
+    return worker_ != nullptr && worker_->IsStarted();
+}
+
+void UpdateInstaller::WaitForRun() {
+    if (worker_ != nullptr) {
+        worker_->Stop();
+    }
+}
+
+bool UpdateInstaller::HandBack(std::string& message) {
+    std::string error;
+    if (StartDetached(callerPath_, callerPath_.parent_path(), error)) {
+        return true;
+    }
+    message = Text(kTextCallerNotStarted, {displayName_});
+    return false;
+}
+
+bool UpdateInstaller::Pause(int milliseconds) {
+    return environment_.clock->Wait(std::chrono::milliseconds(milliseconds), stopRequested_);
+}
+
+} // namespace vandre

@@ -1,0 +1,224 @@
+// The update installer's application object: start-up, texts, log, install and restore runs.
+#pragma once
+
+#include "installer/Clock.h"
+#include "installer/CommandLine.h"
+#include "installer/ProgramVersion.h"
+#include "installer/SupportLibrary.h"
+#include "installer/TargetPaths.h"
+#include "installer/UpdateDescription.h"
+#include "installer/WorkerThread.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vandre {
+
+/// What the window does for the installer. Called from the worker thread as well; the window
+/// carries the calls over to its own thread.
+class InstallerView {
+public:
+    virtual ~InstallerView() = default;
+    virtual void AppendLogItem(const std::string& line) = 0;
+    virtual void SetStartEnabled(bool enabled) = 0;
+    virtual void SetCopyLogEnabled(bool enabled) = 0;
+};
+
+/// Message boxes with an OK button.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+};
+
+/// Everything the installer takes from its surroundings, so tests can point it elsewhere.
+struct InstallerEnvironment {
+    std::filesystem::path ownFolder;       ///< the folder of the running program: the update folder
+    std::filesystem::path documentsFolder; ///< base of user files and "<U>" data files
+    std::filesystem::path registryFile;    ///< the key store varnel and the installer share
+    uid_t effectiveUid = 0;
+    std::function<std::unique_ptr<SupportLibrary>(const std::filesystem::path&, std::string&)>
+        loadSupportLibrary;
+    Clock* clock = nullptr;         ///< not owned
+    std::ostream* errors = nullptr; ///< where the usage line goes; not owned
+
+    /// The running program's surroundings: its folder, the platform's folders, the effective uid,
+    /// the support library from the own folder, the system clock and stderr.
+    static InstallerEnvironment FromSystem();
+};
+
+/// One row of the product table the standalone installer knows.
+struct ProductRow {
+    const char* code;
+    const char* displayName;
+    const char* registryKey;
+    const char* installDirValue;
+};
+
+/// Running numbers of one install run: backups (shared by both file lists and the data files) and
+/// deletions (shared by both file lists).
+struct RunCounters {
+    int backupNumber = 0;
+    int deletionNumber = 0;
+};
+
+/// The single application object of the installer. The window and the worker thread reach it by
+/// reference; it owns the support library and the worker, and stops (joins) the worker when deleted.
+///
+/// Map of the definitions: start-up, texts, log, product lookup and the worker in UpdateInstaller.cpp;
+/// the install run and its file lists in InstallRun.cpp; registry lines and data files in
+/// InstallSettings.cpp; backup records and the restore run in RestoreRun.cpp.
+class UpdateInstaller {
+public:
+    explicit UpdateInstaller(InstallerEnvironment environment);
+    ~UpdateInstaller();
+    UpdateInstaller(const UpdateInstaller&) = delete;
+    UpdateInstaller& operator=(const UpdateInstaller&) = delete;
+
+    // --- start-up (UpdateInstaller.cpp) ------------------------------------------------------------
+    /// Reads the command line and, when launched, refuses a root it may not update, closes the
+    /// caller and binds the support library. Returns the exit code when the program must end before
+    /// any window (usage, root, library); nothing when it goes on to the window.
+    std::optional<int> StartUp(const std::vector<std::string>& arguments, MessageBoxes& boxes);
+    /// The checks before the window is made: in standalone mode the product lookup. False: end
+    /// without a window and without a message.
+    bool PrepareMainDialog();
+    void SetView(InstallerView* view) { view_ = view; }
+    /// Unbinds the support library and deletes the files a restore remembered (the program's end).
+    void ShutDown();
+
+    // --- state --------------------------------------------------------------------------------------
+    bool IsStandalone() const { return standalone_; }
+    bool IsRestoreMode() const { return restoreMode_; }
+    bool BackupsOn() const { return backupsOn_; }
+    bool CmFlag() const { return cmFlag_; }
+    const std::string& Title() const { return title_; }
+    const std::string& DisplayName() const { return displayName_; }
+    const ProgramVersion& Version() const { return version_; }
+    const std::filesystem::path& InstallFolder() const { return installFolder_; }
+    const std::filesystem::path& BackupFolder() const { return backupFolder_; }
+    const std::filesystem::path& CallerPath() const { return callerPath_; }
+    const std::string& ProductKey() const { return productKey_; }
+    std::optional<int> MinimumRestoreVersion() const { return minimumRestoreVersion_; }
+    int ProgramIndex() const { return programIndex_; }
+
+    // --- texts and log ------------------------------------------------------------------------------
+    /// The text of id: when launched the support library's first, else (or when it has none) the own
+    /// table's; empty when neither has it.
+    std::string LoadText(int id) const;
+    /// LoadText with each "%s" replaced by the next value.
+    std::string Text(int id, std::initializer_list<std::string_view> values = {}) const;
+    /// Appends one line (at most 255 characters) to the log buffer and the window's list.
+    void LogLine(const std::string& text);
+    void LogText(int id, std::initializer_list<std::string_view> values = {});
+    /// The log so far, lines joined by line feeds.
+    std::string LogBuffer() const;
+
+    // --- product lookup (standalone) -----------------------------------------------------------------
+    static const std::vector<ProductRow>& ProductTable();
+    bool GetProductName();
+    bool FindInstallDir();
+
+    // --- runs and the worker --------------------------------------------------------------------------
+    /// Command 1001: starts the install (or in restore mode the restore) on a new worker. False while
+    /// a run goes on.
+    bool StartRun();
+    bool IsRunning() const;
+    bool LastRunFailed() const { return lastRunFailed_.load(); }
+    /// Waits for a run to end (tests, and the program's end).
+    void WaitForRun();
+    /// Starts the caller again in its folder; false with text 527 to show when it cannot be started.
+    bool HandBack(std::string& message);
+
+    // --- install (InstallRun.cpp, InstallSettings.cpp) ------------------------------------------------
+    void InstallThreadProc();
+    bool RunInstall();
+    /// The number of entries when all were gone through, 0 for an empty list, -1 when the list stopped.
+    int InstallFileList(FileList list, int& counted, RunCounters& counters);
+    /// 0 not readable, 1 not newer, 2 newer.
+    int CompareFileVersions(const std::string& entry, const std::filesystem::path& newFile,
+                            const std::filesystem::path& installedFile) const;
+    bool ApplyRegistrySection();
+    bool PatchDataFiles(RunCounters& counters);
+
+    // --- backups and restore (RestoreRun.cpp) -------------------------------------------------------
+    /// Writes record `number` (with "FileNum") into "Delete" or "Backup"; logs text 538 on failure.
+    void RecordBackupEntry(bool deletion, int number, const std::string& path,
+                           const std::string& keptName = {});
+    void RestoreThreadProc();
+    bool RunRestore();
+    int RestoreBackupFiles(int& counted);
+    int DeleteAddedItems(int& counted);
+
+    // --- what a run may touch (InstallRun.cpp) --------------------------------------------------------
+    /// Program files and data files relative to the installation root.
+    Areas ProgramTargetAreas() const;
+    /// The base folder of user files ("DirName" below the documents folder); nothing when "DirName" is
+    /// missing or not a bare name.
+    std::optional<std::filesystem::path> UserFilesFolder() const;
+
+private:
+    /// Waits unless a stop was requested; false when stopped.
+    bool Pause(int milliseconds);
+    bool StopRequested() const { return stopRequested_.load(); }
+    std::optional<int> StartLaunched(const CommandLine& line, MessageBoxes& boxes);
+    void SetBackupFolder(const std::string& name);
+    /// Creates the backup folder; false when the library's name for it was refused.
+    bool BackupFolderReady();
+    /// BackupFolderReady, and a runnable installer with its library copied into the folder.
+    bool PrepareBackupFolder();
+    struct EntryPlan;
+    int InstallEntry(FileList list, int index, const std::filesystem::path& base, const Areas& areas,
+                     int& counted, RunCounters& counters);
+    bool ReplaceTarget(const EntryPlan& plan, std::string& chosen, int& counted, RunCounters& counters);
+    bool KeepCopy(const std::filesystem::path& target, RunCounters& counters);
+    bool ApplyRegistryLine(const std::string& line);
+    bool PatchDataFile(int index, RunCounters& counters);
+    Areas RestoreAreas() const;
+    bool RestoreRecord(const std::string& keptName, const std::filesystem::path& target);
+
+    InstallerEnvironment environment_;
+    InstallerView* view_ = nullptr;
+
+    std::filesystem::path installFolder_;
+    std::string displayName_;
+    std::string productKey_;
+    int language_ = 0;
+    bool backupsOn_ = false;
+    bool cmFlag_ = false;
+    std::filesystem::path backupFolder_;
+    bool backupFolderRefused_ = false;
+    std::filesystem::path backupRecordPath_;
+    std::filesystem::path ownFolder_;
+    std::string title_;
+    ProgramVersion version_;
+    bool standalone_ = true;
+    bool restoreMode_ = false;
+    int callerPid_ = 0;
+    std::filesystem::path callerPath_;
+    std::optional<int> minimumRestoreVersion_;
+    int programIndex_ = -1;
+    int fourthArgument_ = 0;
+    std::unique_ptr<SupportLibrary> library_;
+    std::unique_ptr<WorkerThread> worker_;
+    std::atomic<bool> lastRunFailed_{false};
+    std::atomic<bool> stopRequested_{false};
+
+    mutable std::mutex logMutex_;
+    std::string logBuffer_;
+    /// The copy of the support library a restore put back, deleted at the program's end.
+    std::filesystem::path deleteAtExit_;
+};
+
+} // namespace vandre

@@ -1,0 +1,284 @@
+// A sandbox for installer tests: an installation, an update folder and a home of their own, and fakes
+// for the clock, the window, the message boxes and the support library.
+#pragma once
+
+#include "installer/UpdateInstaller.h"
+#include "platform/IniFile.h"
+#include "platform/KeyStore.h"
+#include "tests/platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace installertest {
+
+namespace fs = std::filesystem;
+
+inline void WriteFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+/// Every file, folder and link below root with its content ("d" for folders, "l:<target>" for links).
+inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(root)) {
+        return tree;
+    }
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), root).generic_string();
+        if (it->is_symlink()) {
+            tree[name] = "l:" + fs::read_symlink(it->path()).string();
+            it.disable_recursion_pending();
+        } else if (it->is_directory()) {
+            tree[name] = "d";
+        } else {
+            tree[name] = ReadFile(it->path());
+        }
+    }
+    return tree;
+}
+
+/// Never sleeps; counts the waits. With a gate, each wait blocks until the test opens the gate.
+class FakeClock : public vandre::Clock {
+public:
+    bool Wait(std::chrono::milliseconds duration, const std::atomic<bool>& stop) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        waits_.push_back(static_cast<int>(duration.count()));
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !gated_ || stop.load(); });
+        return !stop.load();
+    }
+    void Gate(bool closed) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        gated_ = closed;
+        changed_.notify_all();
+    }
+    /// Wakes waiters so they see a stop request.
+    void Poke() { changed_.notify_all(); }
+    std::vector<int> Waits() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return waits_;
+    }
+    void WaitForWaits(std::size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return waits_.size() >= count; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<int> waits_;
+    bool gated_ = false;
+};
+
+class RecordingView : public vandre::InstallerView {
+public:
+    void AppendLogItem(const std::string& line) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines.push_back(line);
+    }
+    void SetStartEnabled(bool enabled) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        startEnabled.push_back(enabled);
+    }
+    void SetCopyLogEnabled(bool enabled) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        copyEnabled = enabled;
+    }
+    std::vector<std::string> lines;
+    std::vector<bool> startEnabled;
+    bool copyEnabled = false;
+
+private:
+    std::mutex mutex_;
+};
+
+class RecordingBoxes : public vandre::MessageBoxes {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        shown.push_back({text, caption});
+    }
+    std::vector<std::pair<std::string, std::string>> shown;
+};
+
+/// The support library as a script: answers set by the test, calls recorded.
+struct LibraryScript {
+    bool acceptIndex = true;
+    std::string programName = "varnel";
+    /// The texts only the library has, as short marks ("T543") the tests look for.
+    std::map<int, std::string> texts = {{526, "T526 %s"}, {542, "T542 %s"}, {543, "T543"},    {544, "T544"},
+                                        {547, "T547"},    {548, "T548"},    {549, "T549 %s"}, {550, "T550"},
+                                        {552, "T552"},    {527, "T527 %s"}};
+    bool backups = true;
+    std::string backupDirName = "varnel-Backup-20260101";
+    bool exportsUninstallVersion = true;
+    std::vector<std::string> calls;
+};
+
+class ScriptedLibrary : public vandre::SupportLibrary {
+public:
+    explicit ScriptedLibrary(LibraryScript& script) : script_(script) {}
+    bool SetProgIndex(int index) override {
+        script_.calls.push_back("setprogindex " + std::to_string(index));
+        return script_.acceptIndex;
+    }
+    std::string GetProgramName() override { return script_.programName; }
+    void SetLanguage(int language) override {
+        script_.calls.push_back("setlanguage " + std::to_string(language));
+    }
+    std::optional<std::string> GetDllString(int id) override {
+        const auto found = script_.texts.find(id);
+        return found == script_.texts.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    bool GetBackup(const std::string& productKey) override {
+        script_.calls.push_back("getbackup " + productKey);
+        return script_.backups;
+    }
+    std::string GetBackupDirName() override { return script_.backupDirName; }
+    void GetBackInIPath() override {}
+    void SetVandreDate(const std::string& productKey) override {
+        script_.calls.push_back("setvandredate " + productKey);
+    }
+    bool SetProgramUninstallVersion(int build, int cmFlag) override {
+        if (!script_.exportsUninstallVersion) {
+            return false;
+        }
+        script_.calls.push_back("uninstallversion " + std::to_string(build) + " " + std::to_string(cmFlag));
+        return true;
+    }
+
+private:
+    LibraryScript& script_;
+};
+
+/// A uid that owns the sandbox: the tests run as root in CI, and an installer started as root refuses
+/// to run, so the sandbox's installation is handed to another uid there.
+inline uid_t SandboxUid() {
+    return ::geteuid() == 0 ? 4242 : ::geteuid();
+}
+
+/// The sandbox: <root>/home (HOME, with Documents and .config), <root>/varnel (the installation),
+/// <root>/update (the update folder), <root>/outside (a sentinel nothing may touch).
+class InstallerSandbox : public ::testing::Test {
+protected:
+    testenv::ScopedTempFolder temp_;
+    fs::path root_ = fs::weakly_canonical(temp_.Path());
+    fs::path home_ = root_ / "home";
+    fs::path documents_ = home_ / "Documents";
+    fs::path install_ = root_ / "varnel";
+    fs::path update_ = root_ / "update";
+    fs::path outside_ = root_ / "outside";
+    fs::path registry_ = home_ / ".config" / "varnel" / "registry.ini";
+    testenv::ScopedEnv homeEnv_{"HOME", home_.string()};
+    testenv::ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_ / ".config").string()};
+    FakeClock clock_;
+    RecordingView view_;
+    RecordingBoxes boxes_;
+    LibraryScript library_;
+    std::ostringstream errors_;
+    std::unique_ptr<vandre::UpdateInstaller> installer_;
+
+    void SetUp() override {
+        fs::create_directories(documents_);
+        fs::create_directories(install_);
+        fs::create_directories(update_);
+        WriteFile(outside_ / "x", "sentinel");
+        WriteFile(outside_ / "x.ini", "[S]\nk=v\n");
+        WriteFile(install_ / "varnel", "program");
+        OwnInstallation(install_);
+    }
+
+    /// Hands a folder to the sandbox uid (only needed, and only possible, when the tests run as root).
+    void OwnInstallation(const fs::path& folder) {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(folder.c_str(), SandboxUid(), static_cast<gid_t>(-1)), 0);
+        }
+    }
+
+    vandre::InstallerEnvironment Environment(const fs::path& ownFolder) {
+        vandre::InstallerEnvironment environment;
+        environment.ownFolder = ownFolder;
+        environment.documentsFolder = documents_;
+        environment.registryFile = registry_;
+        environment.effectiveUid = SandboxUid();
+        environment.loadSupportLibrary = [this](const fs::path&, std::string&) {
+            return std::make_unique<ScriptedLibrary>(library_);
+        };
+        environment.clock = &clock_;
+        environment.errors = &errors_;
+        return environment;
+    }
+
+    /// vandre started from `ownFolder` with the launched command line for the sandbox's installation.
+    std::vector<std::string> LaunchedArguments(const fs::path& ownFolder, std::optional<int> minimum = {}) {
+        std::vector<std::string> arguments = {(ownFolder / "vandre").string(),
+                                              "0",
+                                              (install_ / "varnel").string(),
+                                              "3",
+                                              "0",
+                                              "Software\\varnel",
+                                              "7"};
+        if (minimum) {
+            arguments.push_back(std::to_string(*minimum));
+        }
+        return arguments;
+    }
+
+    /// An installer started (launched unless standalone) from ownFolder, its log going to view_.
+    vandre::UpdateInstaller& Start(bool launched, const fs::path& ownFolder,
+                                   std::optional<int> minimum = {}) {
+        installer_ = std::make_unique<vandre::UpdateInstaller>(Environment(ownFolder));
+        const std::vector<std::string> arguments =
+            launched ? LaunchedArguments(ownFolder, minimum)
+                     : std::vector<std::string>{(ownFolder / "vandre").string()};
+        EXPECT_FALSE(installer_->StartUp(arguments, boxes_).has_value());
+        installer_->SetView(&view_);
+        return *installer_;
+    }
+
+    /// Writes vandre.ini of the update folder, with the installer and its library beside it.
+    void Describe(const std::string& ini) {
+        WriteFile(update_ / "vandre.ini", ini);
+        WriteFile(update_ / "vandre", "installer program");
+        WriteFile(update_ / "libdorsk.so", "support library");
+    }
+
+    /// Records the installation in the key store as varnel does at start.
+    void RecordInstallation() {
+        fs::create_directories(registry_.parent_path());
+        platform::KeyStore(registry_).SetValue("Software\\varnel", "InstallDir", install_.string());
+    }
+
+    bool LogHas(const std::string& line) const {
+        return std::find(view_.lines.begin(), view_.lines.end(), line) != view_.lines.end();
+    }
+    std::string Log() const {
+        std::string text;
+        for (const std::string& line : view_.lines) {
+            if (line.find("-----") != 0) {
+                text += line + "\n";
+            }
+        }
+        return text;
+    }
+};
+
+} // namespace installertest

@@ -1,0 +1,177 @@
+// Restore runs: an install undone from its backup folder, the minimum restore version, what a restore
+// keeps of the user's own files, and backup records that must not reach outside.
+#include "installer/UpdateInstaller.h"
+#include "platform/IniFile.h"
+#include "tests/installer/InstallerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace installertest {
+namespace {
+
+class RestoreTest : public InstallerSandbox {
+protected:
+    fs::path backup_ = install_ / "varnel-Backup-20260101";
+    fs::path record_ = backup_ / "brevant-software-Backup.ini";
+
+    void SetUp() override {
+        InstallerSandbox::SetUp();
+        WriteFile(install_ / "a" / "same.txt", "first");
+        WriteFile(install_ / "b" / "same.txt", "second");
+        WriteFile(install_ / "gone.txt", "gone");
+        WriteFile(install_ / "old" / "inner" / "o.txt", "old folder");
+        WriteFile(install_ / "libdorsk.so", "old library");
+        WriteFile(install_ / "conf" / "program.ini", "[Main]\r\nmode=a\r\n");
+        WriteFile(documents_ / "Sub" / "file.ini", "[Settings]\nsize=10\n");
+        WriteFile(documents_ / "My Varnel" / "mine.txt", "user's own");
+        WriteFile(update_ / "same.txt", "new");
+        WriteFile(update_ / "added.txt", "added");
+        WriteFile(update_ / "user.txt", "user file");
+    }
+
+    /// Installs an update touching every kind of element, with backups.
+    void InstallEverything() {
+        Describe(
+            "[Vandre]\nVersion=12.0-08\nFileNum=7\nFile01=*a\\same.txt\nFile02=*b\\same.txt\nFile03=?gone."
+            "txt\n"
+            "File04=?old\\\nFile05=*new\\deep\\added.txt\nFile06=tools\\\nFile07=*libdorsk.so\n"
+            "[UserFiles]\nDirName=My Varnel\nFileNum=1\nFile01=*docs\\user.txt\n"
+            "[Registry]\nnreg=1\nSoftware\\N\\V=x\n"
+            "[DataFiles]\nFileNum=3\n"
+            "[DataFile01]\nfile=conf\\program.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=1\nEntry0101=mode="
+            "b\n"
+            "[DataFile02]\nfile=<U>Sub\\file.ini\nHeaderNum=1\nheader01=Settings\nEntryNum01=1\n"
+            "Entry0101=size=12\n"
+            "[DataFile03]\nfile=conf\\created.ini\nHeaderNum=1\nheader01=S\nEntryNum01=1\nEntry0101=k=v\n");
+        ASSERT_TRUE(Start(true, update_).RunInstall()) << Log();
+        ASSERT_EQ(ReadFile(install_ / "b" / "same.txt"), "new");
+    }
+
+    std::map<std::string, std::string> Installation() {
+        auto tree = Snapshot(install_);
+        for (auto it = tree.begin(); it != tree.end();) {
+            it = it->first.rfind("varnel-Backup-", 0) == 0 ? tree.erase(it) : std::next(it);
+        }
+        return tree;
+    }
+
+    /// The restore, started from the backup folder as the library would start it.
+    bool Restore(std::optional<int> minimum = {}) {
+        view_.lines.clear();
+        vandre::UpdateInstaller& installer = Start(true, backup_, minimum);
+        EXPECT_TRUE(installer.IsRestoreMode());
+        installer.RestoreThreadProc();
+        return !installer.LastRunFailed();
+    }
+};
+
+TEST_F(RestoreTest, InstallThenRestoreGivesBackTheTree) {
+    const auto installation = Installation();
+    const auto documents = Snapshot(documents_);
+    InstallEverything();
+    ASSERT_NE(Installation(), installation);
+    ASSERT_NE(Snapshot(documents_), documents);
+
+    // The installer never writes "Version" of the record; the library does.
+    platform::WriteProfileString(record_, "Backup", "Version", "12.0-08");
+    EXPECT_TRUE(Restore()) << Log();
+    EXPECT_EQ(Installation(), installation);
+    EXPECT_EQ(Snapshot(documents_), documents);
+    EXPECT_TRUE(LogHas("T543"));
+    EXPECT_TRUE(LogHas("T526 varnel"));
+    // Registry lines are not kept by a backup: the value the update set stays.
+    EXPECT_EQ(platform::KeyStore(registry_).GetValue("Software\\varnel\\Software\\N", "V"), "x");
+    // The kept library was copied back, not moved: it stays until the installer ends.
+    EXPECT_TRUE(fs::exists(backup_ / "libdorsk.so~001"));
+    installer_->ShutDown();
+    EXPECT_FALSE(fs::exists(backup_ / "libdorsk.so~001"));
+    EXPECT_EQ(library_.calls.back(), "uninstallversion 8 0");
+}
+
+TEST_F(RestoreTest, FilesTheUserSavedInAnAddedFolderStay) {
+    InstallEverything();
+    WriteFile(install_ / "new" / "deep" / "saved.txt", "saved later");
+    EXPECT_FALSE(Restore());
+    EXPECT_EQ(ReadFile(install_ / "new" / "deep" / "saved.txt"), "saved later");
+    EXPECT_TRUE(LogHas("T549 new"));
+    EXPECT_TRUE(LogHas("T544"));
+    EXPECT_FALSE(fs::exists(install_ / "new" / "deep" / "added.txt"));
+    EXPECT_FALSE(fs::exists(install_ / "tools"));
+    EXPECT_EQ(ReadFile(install_ / "b" / "same.txt"), "second");
+    // Not complete: the library hears nothing.
+    EXPECT_NE(library_.calls.back().rfind("uninstallversion", 0), 0u);
+}
+
+TEST_F(RestoreTest, MinimumRestoreVersion) {
+    struct Case {
+        std::optional<int> minimum;
+        bool restores;
+    };
+    const Case cases[] = {{8, false}, {9, true}, {std::nullopt, true}};
+    for (const Case& c : cases) {
+        WriteFile(install_ / "b" / "same.txt", "new");
+        WriteFile(backup_ / "same.txt", "second");
+        WriteFile(record_, "[Backup]\nVersion=12.0-08\nFileNum=1\nFile001=" +
+                               (install_ / "b" / "same.txt").string() + "\n");
+        EXPECT_TRUE(Restore(c.minimum));
+        EXPECT_EQ(ReadFile(install_ / "b" / "same.txt"), c.restores ? "second" : "new")
+            << c.minimum.value_or(-1);
+        EXPECT_EQ(LogHas("T552"), !c.restores);
+    }
+}
+
+TEST_F(RestoreTest, KeptElementMissingLeavesTheTargetAlone) {
+    InstallEverything();
+    fs::remove(backup_ / "same.txt");
+    EXPECT_FALSE(Restore());
+    EXPECT_EQ(ReadFile(install_ / "a" / "same.txt"), "new");
+    // The list stopped at the first record: nothing after it was touched either.
+    EXPECT_EQ(ReadFile(install_ / "b" / "same.txt"), "new");
+}
+
+TEST_F(RestoreTest, RecordsThatLeadOutAreRefused) {
+    const auto before = Snapshot(outside_);
+    fs::create_directories(backup_);
+    WriteFile(backup_ / "x", "kept");
+    WriteFile(backup_ / "libdorsk.so", "lib");
+    const std::string cases[] = {
+        "[Backup]\nFileNum=1\nFile001=" + (outside_ / "x").string() + "\n",
+        "[Backup]\nFileNum=1\nFile001=" + (install_ / ".." / "outside" / "x").string() + "\n",
+        "[Backup]\nFileNum=1\nFile001=" + (install_ / "x").string() + "\nName001=../outside/x\n",
+        "[Backup]\nFileNum=1\nFile001=relative\\x\n",
+        "[Delete]\nFileNum=1\nFile001=" + (outside_ / "x").string() + "\n",
+        "[Delete]\nFileNum=1\nFile001=" + outside_.string() + "/\n",
+    };
+    for (const std::string& record : cases) {
+        WriteFile(record_, record);
+        EXPECT_FALSE(Restore()) << record;
+        EXPECT_EQ(Snapshot(outside_), before) << record;
+        EXPECT_EQ(ReadFile(backup_ / "x"), "kept");
+    }
+}
+
+TEST_F(RestoreTest, RestoreModeNeedsMarkerAndRecord) {
+    struct Case {
+        const char* folder;
+        bool record;
+        bool restoreMode;
+    };
+    const Case cases[] = {
+        {"varnel-Backup-1", true, true},
+        {"varnel-backup-2", true, true}, // the marker in any case
+        {"varnel-backup-3", false, false},
+        {"varnel-Backups", true, false},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = root_ / c.folder;
+        fs::create_directories(folder);
+        if (c.record) {
+            WriteFile(folder / "brevant-software-Backup.ini", "[Backup]\nFileNum=0\n");
+        }
+        Start(true, folder);
+        EXPECT_EQ(installer_->IsRestoreMode(), c.restoreMode) << c.folder;
+    }
+}
+
+} // namespace
+} // namespace installertest
