@@ -1,0 +1,185 @@
+// A fugue composed end to end as the fugue command composes it, without window: the subject cut out of
+// the melody, every subject variant the template calls for appended by `CopyVoiceShifted` and set by
+// "Score" with the shipped "Pop style", then the fugue composer over the whole material and the
+// write-back. Shared by the music tests and the fugue report.
+#pragma once
+
+#include "engine/context/Satzkontext.h"
+#include "engine/formhelpers/FormMarks.h"
+#include "engine/formhelpers/ScoreClearing.h"
+#include "engine/formhelpers/ShiftedCopy.h"
+#include "engine/formhelpers/VoiceSection.h"
+#include "forms/fugue/Formschema.h"
+#include "forms/fugue/Fugenkomposition.h"
+#include "forms/fugue/ThemaabschnittMap.h"
+#include "tests/view/ComposeCorpus.h"
+#include "tools/chorales/ChoraleJson.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace fuguematerial {
+
+/// The chord schema of "Pop style".
+constexpr int kPopSchema = 3;
+
+/// A hand-written subject in C major, 4/4, two bars: C G E-F G | A-G-F-E D C, ending on the tonic.
+inline ChoraleRecord HandWrittenSubject() {
+    ChoraleRecord record;
+    record.title = "subject";
+    const int tones[][2] = {{72, 12}, {79, 12}, {76, 6}, {77, 6},  {79, 12}, {81, 6},
+                            {79, 6},  {77, 6},  {76, 6}, {74, 12}, {72, 12}};
+    int t = 0;
+    for (const auto& tone : tones) {
+        record.voices[0].push_back(ChoraleNote{t, tone[1], tone[0], false});
+        t += tone[1];
+    }
+    record.voices[0].back().fermata = true;
+    record.bars = {48, 96};
+    for (std::size_t v = 1; v < record.voices.size(); ++v) {
+        record.voices[v].push_back(ChoraleNote{0, t, ChoraleNote::kRest, false});
+    }
+    return record;
+}
+
+/// The chorale cut after the first fermata of its melody (its first phrase), every voice clipped there.
+inline ChoraleRecord FirstPhrase(const ChoraleRecord& chorale) {
+    ChoraleRecord phrase = chorale;
+    int end = chorale.GetLength();
+    for (const ChoraleNote& note : chorale.voices[0]) {
+        if (note.fermata) {
+            end = note.t48 + note.d48;
+            break;
+        }
+    }
+    for (std::vector<ChoraleNote>& voice : phrase.voices) {
+        std::vector<ChoraleNote> clipped;
+        for (ChoraleNote note : voice) {
+            if (note.t48 < end) {
+                note.d48 = std::min(note.d48, end - note.t48);
+                clipped.push_back(note);
+            }
+        }
+        voice = clipped;
+    }
+    std::vector<int> bars;
+    for (const int bar : chorale.bars) {
+        if (bar <= end) {
+            bars.push_back(bar);
+        }
+    }
+    phrase.bars = bars;
+    return phrase;
+}
+
+/// What a fugue run leaves for the checks.
+struct FugueOutcome {
+    std::string error; ///< empty when the fugue was composed
+    int subjectStart = 0;
+    int subjectEnd = 0;
+    int length = 0;
+    Tonleiter key;
+    std::array<Notenliste, 4> material; ///< the working material the composer read
+    std::array<Notenliste, 4> result;   ///< the fugue the composer wrote
+    Themeneinsatzliste entries;
+    Formabschnittliste sections;
+    std::vector<int> chordPositions; ///< where held chords begin (phrase starts - 1)
+};
+
+/// The variant the material offers for a part: with `plainVariants`, a variant in the other mode or
+/// inverted reuses the plain one (composing those needs the command's key switch and inversion).
+inline ThemaabschnittKey VariantKey(const Formteil& part, const Tonleiter& key, bool plainVariants) {
+    ThemaabschnittKey variant = ThemaabschnittKey::Of(part, key);
+    if (plainVariants) {
+        variant.mode = key.minor;
+        variant.umkehrung = 0;
+    }
+    return variant;
+}
+
+/// Composes the fugue of `schema` on the subject that fills the melody voice (soprano) of `doc`, and
+/// writes it back into `doc` (entries marked, sections labelled; the caller lays it out again).
+inline FugueOutcome ComposeFugue(composecorpus::ShippedCompose& compose, CVarnelDoc& doc, Formschema& schema,
+                                 const FugenPar& fugen) {
+    constexpr int kMelody = 0;
+    FugueOutcome outcome;
+    compose.layouter.LayoutScore(doc);
+    const int scoreEnd = doc.GetScoreLength();
+    VoiceSection section;
+    {
+        Satzkontext cut(&doc, doc.GetKompPar(), doc.GetVarPar(), 0, scoreEnd, kPopSchema,
+                        Satzkontext::kModusCompose);
+        section = CutVoiceToSection(cut, kMelody, 0, scoreEnd);
+        outcome.key = cut.tonleiter;
+    }
+    compose.ui.UpdateAfterEdit(doc);
+    outcome.subjectStart = section.firstOnset;
+    outcome.subjectEnd = section.voiceLength;
+
+    ThemaabschnittMap map;
+    int materialEnd = outcome.subjectEnd;
+    for (int i = 0; i < schema.GetCount(); ++i) {
+        Formteil& part = *schema.GetAt(i);
+        const ThemaabschnittKey variant = VariantKey(part, outcome.key, true);
+        if (const Themaabschnitt* known = map.Find(variant); known != nullptr) {
+            part.themaabschnitt = *known;
+            continue;
+        }
+        ShiftedCopyRequest request;
+        request.tonal = variant.comes != 0;
+        request.minor = variant.mode;
+        request.steps = variant.lage;
+        request.augment = variant.notenwertaenderung != 0;
+        request.voice = kMelody;
+        request.delay = section.firstOnset;
+        request.endTime = section.voiceLength;
+        request.firstIndex = section.firstIndex;
+        request.lastIndex = section.count;
+        int start = 0;
+        int end = materialEnd;
+        {
+            Satzkontext copy(&doc, doc.GetKompPar(), doc.GetVarPar(), outcome.subjectStart,
+                             outcome.subjectEnd, kPopSchema, Satzkontext::kModusCompose);
+            CopyVoiceShifted(copy, request, start, end);
+        }
+        compose.ui.UpdateAfterEdit(doc);
+        ComposeDriver driver(doc, compose.services, compose.ui);
+        if (const int result = driver.OnTonsatzKomponieren(kMelody, start, end); result != kComposeDone) {
+            outcome.error = "the variant " + variant.Format() + " was not set: " + std::to_string(result);
+            return outcome;
+        }
+        compose.ui.UpdateAfterEdit(doc);
+        part.themaabschnitt = Themaabschnitt(start, end - start);
+        map.Set(variant, part.themaabschnitt);
+        materialEnd = end;
+    }
+
+    Satzkontext context(&doc, doc.GetKompPar(), doc.GetVarPar(), 0, materialEnd, kPopSchema,
+                        Satzkontext::kModusCompose);
+    if (context.GetExtractResult() != Satzkontext::ExtractResult::kOk) {
+        outcome.error = "the material cannot be read";
+        return outcome;
+    }
+    outcome.material = context.stimmen;
+    ClearDocument(context);
+    {
+        Fugenkomposition composer(context, doc.GetKompPar(), doc.GetKontrapunktAmbitus(), fugen, schema,
+                                  outcome.subjectStart, outcome.subjectEnd, kMelody, outcome.length,
+                                  outcome.entries, outcome.sections);
+    }
+    outcome.result = context.stimmen;
+    for (int p = 0; p < context.phrasen.GetSize(); ++p) {
+        outcome.chordPositions.push_back(static_cast<int>(context.phrasen.GetAt(p)) - 1);
+    }
+    context.WriteVoices(0, outcome.length, -1);
+    SetPhraseEndFermatas(context, 0, outcome.length);
+    SetEndBarLine(context, outcome.length);
+    compose.ui.UpdateAfterEdit(doc);
+    MarkThemeneinsaetze(context, ToEntryMarks(outcome.entries));
+    LabelFormabschnitte(context, ToSectionMarks(outcome.sections));
+    return outcome;
+}
+
+} // namespace fuguematerial
