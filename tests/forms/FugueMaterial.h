@@ -44,6 +44,30 @@ inline ChoraleRecord HandWrittenSubject() {
     return record;
 }
 
+/// An eight-bar tune in C major, 4/4, two phrases (half close on the dominant, full close on the tonic):
+/// the subject of the benchmarks.
+inline ChoraleRecord EightBarSubject() {
+    ChoraleRecord record;
+    record.title = "eight bars";
+    const int tones[][2] = {{72, 12}, {76, 12}, {79, 12}, {76, 12}, {77, 12}, {74, 12}, {76, 24},
+                            {74, 12}, {72, 12}, {71, 12}, {74, 12}, {76, 12}, {74, 12}, {74, 24},
+                            {72, 12}, {76, 12}, {79, 12}, {76, 12}, {77, 12}, {81, 12}, {79, 24},
+                            {76, 12}, {77, 6},  {76, 6},  {74, 12}, {71, 12}, {72, 48}};
+    int t = 0;
+    for (const auto& tone : tones) {
+        record.voices[0].push_back(
+            ChoraleNote{t, tone[1], tone[0], t + tone[1] == 192 || t + tone[1] == 384});
+        t += tone[1];
+    }
+    for (int bar = 48; bar <= t; bar += 48) {
+        record.bars.push_back(bar);
+    }
+    for (std::size_t v = 1; v < record.voices.size(); ++v) {
+        record.voices[v].push_back(ChoraleNote{0, t, ChoraleNote::kRest, false});
+    }
+    return record;
+}
+
 /// The chorale cut after the first fermata of its melody (its first phrase), every voice clipped there.
 inline ChoraleRecord FirstPhrase(const ChoraleRecord& chorale) {
     ChoraleRecord phrase = chorale;
@@ -99,12 +123,20 @@ inline ThemaabschnittKey VariantKey(const Formteil& part, const Tonleiter& key, 
     return variant;
 }
 
-/// Composes the fugue of `schema` on the subject that fills the melody voice (soprano) of `doc`, and
-/// writes it back into `doc` (entries marked, sections labelled; the caller lays it out again).
-inline FugueOutcome ComposeFugue(composecorpus::ShippedCompose& compose, CVarnelDoc& doc, Formschema& schema,
-                                 const FugenPar& fugen) {
+/// The working material of a fugue, as the fugue command leaves it before composing.
+struct Material {
+    std::string error; ///< empty when every variant was set
+    int subjectStart = 0;
+    int subjectEnd = 0;
+    int materialEnd = 0;
+    Tonleiter key;
+};
+
+/// Cuts the subject out of the soprano of `doc` and appends every subject variant the parts of `schema`
+/// call for, each set by "Score"; every part's subject section is set to its variant.
+inline Material PrepareMaterial(composecorpus::ShippedCompose& compose, CVarnelDoc& doc, Formschema& schema) {
     constexpr int kMelody = 0;
-    FugueOutcome outcome;
+    Material material;
     compose.layouter.LayoutScore(doc);
     const int scoreEnd = doc.GetScoreLength();
     VoiceSection section;
@@ -112,17 +144,16 @@ inline FugueOutcome ComposeFugue(composecorpus::ShippedCompose& compose, CVarnel
         Satzkontext cut(&doc, doc.GetKompPar(), doc.GetVarPar(), 0, scoreEnd, kPopSchema,
                         Satzkontext::kModusCompose);
         section = CutVoiceToSection(cut, kMelody, 0, scoreEnd);
-        outcome.key = cut.tonleiter;
+        material.key = cut.tonleiter;
     }
     compose.ui.UpdateAfterEdit(doc);
-    outcome.subjectStart = section.firstOnset;
-    outcome.subjectEnd = section.voiceLength;
-
+    material.subjectStart = section.firstOnset;
+    material.subjectEnd = section.voiceLength;
+    material.materialEnd = material.subjectEnd;
     ThemaabschnittMap map;
-    int materialEnd = outcome.subjectEnd;
     for (int i = 0; i < schema.GetCount(); ++i) {
         Formteil& part = *schema.GetAt(i);
-        const ThemaabschnittKey variant = VariantKey(part, outcome.key, true);
+        const ThemaabschnittKey variant = VariantKey(part, material.key, true);
         if (const Themaabschnitt* known = map.Find(variant); known != nullptr) {
             part.themaabschnitt = *known;
             continue;
@@ -138,25 +169,41 @@ inline FugueOutcome ComposeFugue(composecorpus::ShippedCompose& compose, CVarnel
         request.firstIndex = section.firstIndex;
         request.lastIndex = section.count;
         int start = 0;
-        int end = materialEnd;
+        int end = material.materialEnd;
         {
-            Satzkontext copy(&doc, doc.GetKompPar(), doc.GetVarPar(), outcome.subjectStart,
-                             outcome.subjectEnd, kPopSchema, Satzkontext::kModusCompose);
+            Satzkontext copy(&doc, doc.GetKompPar(), doc.GetVarPar(), material.subjectStart,
+                             material.subjectEnd, kPopSchema, Satzkontext::kModusCompose);
             CopyVoiceShifted(copy, request, start, end);
         }
         compose.ui.UpdateAfterEdit(doc);
         ComposeDriver driver(doc, compose.services, compose.ui);
         if (const int result = driver.OnTonsatzKomponieren(kMelody, start, end); result != kComposeDone) {
-            outcome.error = "the variant " + variant.Format() + " was not set: " + std::to_string(result);
-            return outcome;
+            material.error = "the variant " + variant.Format() + " was not set: " + std::to_string(result);
+            return material;
         }
         compose.ui.UpdateAfterEdit(doc);
         part.themaabschnitt = Themaabschnitt(start, end - start);
         map.Set(variant, part.themaabschnitt);
-        materialEnd = end;
+        material.materialEnd = end;
     }
+    return material;
+}
 
-    Satzkontext context(&doc, doc.GetKompPar(), doc.GetVarPar(), 0, materialEnd, kPopSchema,
+/// Composes the fugue of `schema` on the subject that fills the melody voice (soprano) of `doc`, and
+/// writes it back into `doc` (entries marked, sections labelled; the caller lays it out again).
+inline FugueOutcome ComposeFugue(composecorpus::ShippedCompose& compose, CVarnelDoc& doc, Formschema& schema,
+                                 const FugenPar& fugen) {
+    constexpr int kMelody = 0;
+    FugueOutcome outcome;
+    const Material material = PrepareMaterial(compose, doc, schema);
+    outcome.error = material.error;
+    outcome.subjectStart = material.subjectStart;
+    outcome.subjectEnd = material.subjectEnd;
+    outcome.key = material.key;
+    if (!outcome.error.empty()) {
+        return outcome;
+    }
+    Satzkontext context(&doc, doc.GetKompPar(), doc.GetVarPar(), 0, material.materialEnd, kPopSchema,
                         Satzkontext::kModusCompose);
     if (context.GetExtractResult() != Satzkontext::ExtractResult::kOk) {
         outcome.error = "the material cannot be read";

@@ -9,6 +9,7 @@
 #include "model/app/CVarnelApp.h"
 #include "model/options/FugenPar.h"
 #include "model/options/KompPar.h"
+#include "tests/document/DocumentFixture.h"
 #include "tests/forms/FormsFixture.h"
 
 #include <gtest/gtest.h>
@@ -439,6 +440,36 @@ TEST_F(FugueTest, AHeldChordBeginsWhereTheSubjectEndedInTheBar) {
         }
         EXPECT_EQ(PartSpan(1), std::make_pair(c.subjectEnd / 3, (c.chordAt + 24 - c.subjectEnd) / 3));
     }
+}
+
+class FugueScoreTest : public DocumentTest {};
+
+TEST_F(FugueScoreTest, AHeldChordInCommonTimeCountsHalfBarsOfFourFour) {
+    doc->SetTimeSignature(-1, 4);
+    AddNote(0, 48, 8, kQuarter);
+    AddNote(0, 50, 9, kQuarter);
+    AddNote(0, 52, 10, kQuarter);
+    const KompPar komp;
+    Satzkontext context(doc.get(), komp, doc->GetVarPar(), 0, 36, Akkordschema::kBaroque,
+                        Satzkontext::kModusCompose);
+    ASSERT_EQ(context.GetExtractResult(), Satzkontext::ExtractResult::kOk);
+    Formschema schema;
+    auto entry = SubjectEntry(0);
+    entry->themaabschnitt = Themaabschnitt(0, 36);
+    schema.Add(std::move(entry));
+    auto fermate = std::make_unique<ZwischenspielFermate>();
+    fermate->Dauer = 4;
+    schema.Add(std::move(fermate));
+    int length = -1;
+    Themeneinsatzliste entries;
+    Formabschnittliste sections;
+    Fugenkomposition composer(context, komp, KontrapunktAmbitus(), FugenPar{}, schema, 0, 36, 0, length,
+                              entries, sections);
+    // The subject ends 12 units after the half-bar line: the chord begins 12 units before the end.
+    ASSERT_EQ(context.phrasen.GetSize(), 1);
+    EXPECT_EQ(context.phrasen.GetAt(0), 25u);
+    EXPECT_EQ(context.stimmen[0].GetSize(), 36);
+    EXPECT_EQ(length, 36);
 }
 
 TEST_F(FugueTest, AHeldChordIsAChordOfItsRootAndRestsFollowUpToTheSubjectsPlace) {
