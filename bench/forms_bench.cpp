@@ -7,7 +7,6 @@
 #include "tools/chorales/ChoraleDocument.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -21,13 +20,7 @@ namespace fs = std::filesystem;
 /// score holding the eight-bar subject; removed again at the end.
 class BenchScore {
 public:
-    BenchScore() : root_(fs::temp_directory_path() / ("varnel-forms-bench-" + std::to_string(::getpid()))) {
-        fs::create_directories(root_ / "user");
-        app_.SetProgramFolder(root_.string());
-        app_.SetUserFolder((root_ / "user").string());
-        app_.SetProgramDataFolder(root_.string());
-        app_.SetTestMode(true);
-        app_.SetBatchMode(true);
+    BenchScore() {
         if (!compose_.Load(VARNEL_SOURCE_DATA_DIR, error_)) {
             return;
         }
@@ -37,11 +30,7 @@ public:
         }
         compose_.layouter.LayoutScore(doc_);
     }
-    ~BenchScore() {
-        ForgetPreparedStil();
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    ~BenchScore() { ForgetPreparedStil(); }
     BenchScore(const BenchScore&) = delete;
     BenchScore& operator=(const BenchScore&) = delete;
 
@@ -50,8 +39,7 @@ public:
     composecorpus::ShippedCompose& Compose() { return compose_; }
 
 private:
-    fs::path root_;
-    CVarnelApp app_;
+    fuguematerial::BatchApp app_{"varnel-forms-bench"};
     composecorpus::ShippedCompose compose_;
     CVarnelDoc doc_;
     std::string error_;

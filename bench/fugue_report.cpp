@@ -9,8 +9,6 @@
 #include "tests/forms/FugueMaterial.h"
 #include "tools/chorales/ChoraleDocument.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -156,14 +154,7 @@ void PrintRules(const char* label, const RuleCounts& counts) {
 } // namespace
 
 int main() {
-    const fs::path root = fs::temp_directory_path() / ("varnel-fugue-report-" + std::to_string(::getpid()));
-    fs::create_directories(root / "user");
-    CVarnelApp app;
-    app.SetProgramFolder(root.string());
-    app.SetUserFolder((root / "user").string());
-    app.SetProgramDataFolder(root.string());
-    app.SetTestMode(true);
-    app.SetBatchMode(true);
+    const fuguematerial::BatchApp app("varnel-fugue-report");
     composecorpus::ShippedCompose compose;
     std::string error;
     Formschemaliste shipped;
@@ -264,7 +255,5 @@ int main() {
     PrintRules("  every fugue of every shipped template", fugueTotal);
     PrintRules("  every canon", canonTotal);
     ForgetPreparedStil();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
     return 0;
 }

@@ -43,17 +43,26 @@ void ZwischenspielKanon::ReadXML(const XMLNode& element) {
     ReadIntAttribute(element, "Einsatzintervall", Einsatzintervall);
 }
 
-std::unique_ptr<XMLNode> ZwischenspielKanon::WriteXML() const {
-    const ZwischenspielKanon defaults;
-    auto element = std::make_unique<XMLNode>("Kanon");
+std::unique_ptr<XMLNode> Zwischenspiel::StartElement(const char* name) const {
+    auto element = std::make_unique<XMLNode>(name);
     SetIntAttribute(*element, "Startstimme", Startstimme);
     WriteCommonAttributes(*element);
+    return element;
+}
+
+void Zwischenspiel::WriteEndAttributes(XMLNode& element, const Zwischenspiel& defaults) const {
+    WriteIntIfChanged(element, "Dauer", Dauer, defaults.Dauer);
+    WriteIntIfChanged(element, "Orgelpunkt", Orgelpunkt, defaults.Orgelpunkt);
+    WriteAktivAttributes(element, StimmeAktiv, defaults.StimmeAktiv);
+}
+
+std::unique_ptr<XMLNode> ZwischenspielKanon::WriteXML() const {
+    const ZwischenspielKanon defaults;
+    std::unique_ptr<XMLNode> element = StartElement("Kanon");
     WriteIntIfChanged(*element, "Startintervall", Startintervall, defaults.Startintervall);
     WriteIntIfChanged(*element, "Einsatzintervall", Einsatzintervall, defaults.Einsatzintervall);
     WriteIntIfChanged(*element, "AnzahlEinsaetze", AnzahlEinsaetze, defaults.AnzahlEinsaetze);
-    WriteIntIfChanged(*element, "Dauer", Dauer, defaults.Dauer);
-    WriteIntIfChanged(*element, "Orgelpunkt", Orgelpunkt, defaults.Orgelpunkt);
-    WriteAktivAttributes(*element, StimmeAktiv, defaults.StimmeAktiv);
+    WriteEndAttributes(*element, defaults);
     return element;
 }
 
@@ -72,16 +81,12 @@ void ZwischenspielSequenz::ReadXML(const XMLNode& element) {
 
 std::unique_ptr<XMLNode> ZwischenspielSequenz::WriteXML() const {
     const ZwischenspielSequenz defaults;
-    auto element = std::make_unique<XMLNode>("Sequenz");
-    SetIntAttribute(*element, "Startstimme", Startstimme);
-    WriteCommonAttributes(*element);
+    std::unique_ptr<XMLNode> element = StartElement("Sequenz");
     WriteIntIfChanged(*element, "Startstufe", Startstufe, defaults.Startstufe);
     WriteIntIfChanged(*element, "Richtung", Richtung, defaults.Richtung);
     WriteIntIfChanged(*element, "AnzahlEinsaetze", AnzahlEinsaetze, defaults.AnzahlEinsaetze);
     WriteIntIfChanged(*element, "Intervall", Intervall, defaults.Intervall);
-    WriteIntIfChanged(*element, "Dauer", Dauer, defaults.Dauer);
-    WriteIntIfChanged(*element, "Orgelpunkt", Orgelpunkt, defaults.Orgelpunkt);
-    WriteAktivAttributes(*element, StimmeAktiv, defaults.StimmeAktiv);
+    WriteEndAttributes(*element, defaults);
     return element;
 }
 

@@ -21,6 +21,11 @@ protected:
     Zwischenspiel() = default;
     Zwischenspiel(const Zwischenspiel&) = default;
     Zwischenspiel& operator=(const Zwischenspiel&) = default;
+
+    /// A new element `name` with "Startstimme" and the common attributes that differ from a new part's.
+    std::unique_ptr<XMLNode> StartElement(const char* name) const;
+    /// Writes "Dauer", "Orgelpunkt" and the voice flags, each when it differs from `defaults`.
+    void WriteEndAttributes(XMLNode& element, const Zwischenspiel& defaults) const;
 };
 
 /// An episode built as a canon of subject fragments. Element "Kanon".

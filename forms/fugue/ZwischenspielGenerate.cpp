@@ -39,6 +39,21 @@ int WritableSteps(int steps) {
     return std::abs(steps) < 28 ? steps : PositiveMod(steps, 7);
 }
 
+/// One entry or step of an episode from `pos`: each voice its source's fragment (or rests), the pedal
+/// voice its held note instead when the episode has a pedal point.
+void WriteStep(Fugensatz& satz, const Zwischenspiel& part, const VoiceMapping& mapping,
+               const Fragment& fragment, int rotation, int semitones, int steps, int sourceMinor) {
+    const int pos = satz.ResultLength(0);
+    for (int v = 0; v < Fugensatz::kVoiceCount; ++v) {
+        if (v == mapping.pedalVoice && part.Orgelpunkt != -1) {
+            WritePedalPoint(satz, v, part.Orgelpunkt, pos, fragment.Length());
+        } else {
+            WriteMaterial(satz, v, mapping.SourceOf(v, rotation, satz.activeCount), fragment.from,
+                          fragment.to, pos, semitones, steps, sourceMinor, false);
+        }
+    }
+}
+
 } // namespace
 
 void ZwischenspielKanon::Generate(Fugensatz& satz) {
@@ -48,17 +63,9 @@ void ZwischenspielKanon::Generate(Fugensatz& satz) {
     int t = Startintervall - Einsatzintervall;
     int rotation = 0;
     for (int entry = 0; entry < AnzahlEinsaetze && satz.ResultLength(0) < kMaxFormUnits; ++entry) {
-        const int pos = satz.ResultLength(0);
         // The remainder keeps the dividend's sign: transpositions downwards stay downwards.
         t = (t + Einsatzintervall) % 12;
-        for (int v = 0; v < Fugensatz::kVoiceCount; ++v) {
-            if (v == mapping.pedalVoice && Orgelpunkt != -1) {
-                WritePedalPoint(satz, v, Orgelpunkt, pos, fragment.Length());
-            } else {
-                WriteMaterial(satz, v, mapping.SourceOf(v, rotation, satz.activeCount), fragment.from,
-                              fragment.to, pos, t, 0, satz.key.minor, false);
-            }
-        }
+        WriteStep(satz, *this, mapping, fragment, rotation, t, 0, satz.key.minor);
         ++rotation;
         // The lowest voice never takes over the subject's own line.
         if (mapping.pedalVoice != VoiceMapping::kNone &&
@@ -76,16 +83,8 @@ void ZwischenspielSequenz::Generate(Fugensatz& satz) {
     const int mode = ResolveMode(satz.key);
     int steps = Startstufe - 1 - Richtung;
     for (int step = 0; step < AnzahlEinsaetze && satz.ResultLength(0) < kMaxFormUnits; ++step) {
-        const int pos = satz.ResultLength(0);
         steps += Richtung;
-        for (int v = 0; v < Fugensatz::kVoiceCount; ++v) {
-            if (v == mapping.pedalVoice && Orgelpunkt != -1) {
-                WritePedalPoint(satz, v, Orgelpunkt, pos, fragment.Length());
-            } else {
-                WriteMaterial(satz, v, mapping.SourceOf(v, 0, satz.activeCount), fragment.from, fragment.to,
-                              pos, Intervall, WritableSteps(steps), mode, false);
-            }
-        }
+        WriteStep(satz, *this, mapping, fragment, 0, Intervall, WritableSteps(steps), mode);
     }
     length = satz.ResultLength(0) - start;
 }

@@ -15,15 +15,44 @@
 #include "tests/view/ComposeCorpus.h"
 #include "tools/chorales/ChoraleJson.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fuguematerial {
 
 /// The chord schema of "Pop style".
 constexpr int kPopSchema = 3;
+
+/// The application in test and batch mode (random choices seeded with 0, no message boxes) over a
+/// temporary folder, which is removed again at the end. One at a time (the application is process-wide).
+class BatchApp {
+public:
+    explicit BatchApp(const std::string& name)
+        : root_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(root_ / "user");
+        app_.SetProgramFolder(root_.string());
+        app_.SetUserFolder((root_ / "user").string());
+        app_.SetProgramDataFolder(root_.string());
+        app_.SetTestMode(true);
+        app_.SetBatchMode(true);
+    }
+    ~BatchApp() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    BatchApp(const BatchApp&) = delete;
+    BatchApp& operator=(const BatchApp&) = delete;
+
+private:
+    std::filesystem::path root_;
+    CVarnelApp app_;
+};
 
 /// A hand-written subject in C major, 4/4, two bars: C G E-F G | A-G-F-E D C, ending on the tonic.
 inline ChoraleRecord HandWrittenSubject() {

@@ -180,20 +180,6 @@ protected:
         delete loadError_;
     }
 
-    FugueMusicTest() {
-        root_ = fs::temp_directory_path() / ("varnel-fugue-music-" + std::to_string(::getpid()));
-        fs::create_directories(root_ / "user");
-        app_.SetProgramFolder(root_.string());
-        app_.SetUserFolder((root_ / "user").string());
-        app_.SetProgramDataFolder(root_.string());
-        app_.SetTestMode(true);
-        app_.SetBatchMode(true);
-    }
-    ~FugueMusicTest() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     void SetUp() override { ASSERT_TRUE(loaded_) << *loadError_; }
 
     /// A new score holding the subject in the soprano.
@@ -225,8 +211,7 @@ protected:
     static composecorpus::ShippedCompose* compose_;
     static bool loaded_;
     static std::string* loadError_;
-    fs::path root_;
-    CVarnelApp app_;
+    fuguematerial::BatchApp app_{"varnel-fugue-music"};
 };
 
 composecorpus::ShippedCompose* FugueMusicTest::compose_ = nullptr;

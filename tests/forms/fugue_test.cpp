@@ -145,6 +145,15 @@ TEST_F(FugueTest, EntryLengthsFollowDauerAndAugmentation) {
     }
 }
 
+TEST_F(FugueTest, PositionsAreStoredInSixteenthsTruncated) {
+    schema_.Add(SubjectEntry(0));
+    schema_.Add(SubjectEntry(1));
+    Compose(0, 40);
+    EXPECT_EQ(EntrySpan(1), std::make_pair(40, 80));
+    EXPECT_EQ(PartSpan(0), std::make_pair(0, 13)) << "40 units";
+    EXPECT_EQ(PartSpan(1), std::make_pair(13, 13)) << "starting at 40 units";
+}
+
 TEST_F(FugueTest, TemplateLengthsAreCarriedIntoThePiecesMetre) {
     // A template in 2/4 and a piece in 4/4: a length of a half bar of the template is a quarter of the
     // piece's bar (8 sixteenths of 2/4 are 16 of 4/4, a whole bar); a stretto keeps its sign.
