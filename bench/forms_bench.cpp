@@ -1,0 +1,113 @@
+// Speed of the fugue composer over the standard four-voice template and of a four-voice canon, both on
+// an eight-bar subject set with the shipped "Pop style". Preparing the material is not timed.
+#include "forms/canon/Kanonkomposition.h"
+#include "forms/fugue/Formschemaliste.h"
+#include "model/options/CanonPar.h"
+#include "tests/forms/FugueMaterial.h"
+#include "tools/chorales/ChoraleDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The application in test and batch mode over a temporary folder, the shipped "Score" set-up and a
+/// score holding the eight-bar subject; removed again at the end.
+class BenchScore {
+public:
+    BenchScore() {
+        if (!compose_.Load(VARNEL_SOURCE_DATA_DIR, error_)) {
+            return;
+        }
+        doc_.OnNewDocument();
+        if (!FillDocument(fuguematerial::EightBarSubject(), doc_, ChoraleVoices::kMelody, error_)) {
+            return;
+        }
+        compose_.layouter.LayoutScore(doc_);
+    }
+    ~BenchScore() { ForgetPreparedStil(); }
+    BenchScore(const BenchScore&) = delete;
+    BenchScore& operator=(const BenchScore&) = delete;
+
+    const std::string& Error() const { return error_; }
+    CVarnelDoc& Doc() { return doc_; }
+    composecorpus::ShippedCompose& Compose() { return compose_; }
+
+private:
+    fuguematerial::BatchApp app_{"varnel-forms-bench"};
+    composecorpus::ShippedCompose compose_;
+    CVarnelDoc doc_;
+    std::string error_;
+};
+
+void BM_FugueStandardFourVoices(benchmark::State& state) {
+    BenchScore score;
+    Formschemaliste list;
+    if (!score.Error().empty() ||
+        !list.LoadFromFile(fs::path(VARNEL_SOURCE_DATA_DIR) / "fugenschemata.xml") || list.GetSize() < 3) {
+        state.SkipWithError("the shipped data cannot be read");
+        return;
+    }
+    Formschema& schema = *list.GetAt(2);
+    const fuguematerial::Material material =
+        fuguematerial::PrepareMaterial(score.Compose(), score.Doc(), schema);
+    if (!material.error.empty()) {
+        state.SkipWithError(material.error.c_str());
+        return;
+    }
+    CVarnelDoc& doc = score.Doc();
+    Satzkontext context(&doc, doc.GetKompPar(), doc.GetVarPar(), 0, material.materialEnd,
+                        fuguematerial::kPopSchema, Satzkontext::kModusCompose);
+    const std::array<Notenliste, 4> grids = context.stimmen;
+    const FugenPar fugen;
+    int length = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        context.stimmen = grids;
+        Themeneinsatzliste entries;
+        Formabschnittliste sections;
+        state.ResumeTiming();
+        Fugenkomposition composer(context, doc.GetKompPar(), doc.GetKontrapunktAmbitus(), fugen, schema,
+                                  material.subjectStart, material.subjectEnd, 0, length, entries, sections);
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["fugue_units"] = length;
+    state.counters["material_units"] = material.materialEnd;
+}
+BENCHMARK(BM_FugueStandardFourVoices)->Unit(benchmark::kMillisecond);
+
+void BM_CanonFourVoices(benchmark::State& state) {
+    BenchScore score;
+    if (!score.Error().empty() || score.Compose().Score(score.Doc()) != kComposeDone) {
+        state.SkipWithError("the subject cannot be set");
+        return;
+    }
+    CVarnelDoc& doc = score.Doc();
+    score.Compose().ui.UpdateAfterEdit(doc);
+    const int end = doc.GetScoreLength();
+    Satzkontext context(&doc, doc.GetKompPar(), doc.GetVarPar(), 0, end, fuguematerial::kPopSchema,
+                        Satzkontext::kModusCompose);
+    const std::array<Notenliste, 4> grids = context.stimmen;
+    CanonPar canon;
+    canon.nr_of_voices = 4;
+    canon.cue_intervall = 7;
+    int total = 0;
+    int cycle = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        context.stimmen = grids;
+        state.ResumeTiming();
+        Kanonkomposition composer(context, doc.GetKompPar(), doc.GetKontrapunktAmbitus(), canon, 0, end, 0,
+                                  total, cycle);
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["canon_units"] = total;
+}
+BENCHMARK(BM_CanonFourVoices)->Unit(benchmark::kMillisecond);
+
+} // namespace
