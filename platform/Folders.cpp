@@ -103,13 +103,19 @@ std::optional<fs::path> DocumentsEntry(std::string_view line, const fs::path& ho
 }
 
 /// The documents folder named in user-dirs.dirs; as in a shell that reads the file, the last line wins.
+/// $XDG_CONFIG_HOME when it is absolute, else home/.config; empty without a home folder.
+fs::path ConfigFolderOf(const fs::path& home) {
+    const fs::path config = EnvironmentValue("XDG_CONFIG_HOME");
+    if (config.is_absolute()) {
+        return WithoutTrailingSeparator(config);
+    }
+    return home.empty() ? fs::path() : home / ".config";
+}
+
 std::optional<fs::path> ConfiguredDocumentsFolder(const fs::path& home) {
-    fs::path config = EnvironmentValue("XDG_CONFIG_HOME");
-    if (config.empty() || !config.is_absolute()) {
-        if (home.empty()) {
-            return std::nullopt;
-        }
-        config = home / ".config";
+    const fs::path config = ConfigFolderOf(home);
+    if (config.empty()) {
+        return std::nullopt;
     }
     const FileReadResult read = ReadWholeFile(config / "user-dirs.dirs", kMaxUserDirsBytes);
     if (read.status != FileReadResult::Status::kOk) {
@@ -172,6 +178,10 @@ fs::path DocumentsFolder() {
         return home / "Documents";
     }
     return home;
+}
+
+fs::path ConfigFolder() {
+    return ConfigFolderOf(HomeFolder());
 }
 
 fs::path ProgramFolder() {

@@ -2,7 +2,7 @@
 //
 // The order is the architecture (docs/ARCHITECTURE.md, "Where a file belongs"). A file's place is the longest
 // entry of kPlaces that its path starts with; any folder named "ui" is window code and stands above
-// every core folder. tests/, tools/, bench/ and fuzz/ may include anything and are not checked.
+// every core folder; the isolated places (kIsolated) stand outside the order. tests/, tools/, bench/ and fuzz/ may include anything and are not checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,13 +43,16 @@ constexpr Place kPlaces[] = {
     {"shell/ui", 11},
 };
 
-// Programs that share nothing with varnel but the platform layer.
+// Places outside the order that may use only the folders they list (a folder and everything below it):
+// the installer shares nothing with varnel but the platform layer; the playback library uses the
+// platform layer and the C header of its entries with the records it names.
 struct Isolated {
     const char* prefix;
     std::set<std::string> mayUse;
 };
 const Isolated kIsolated[] = {
     {"installer", {"platform"}},
+    {"brvtune", {"platform", "model/sound"}},
 };
 
 // Folders that may include anything and are not checked.
@@ -122,14 +125,27 @@ std::optional<int> RankOf(const std::string& place) {
     return std::nullopt;
 }
 
-/// Whether a file at place `from` may include a file at place `to`.
-bool MayInclude(const std::string& from, const std::string& to) {
+/// Whether `folder` is `prefix` or lies below it.
+bool IsWithin(const std::string& folder, const std::string& prefix) {
+    const std::vector<std::string> parts = Split(folder);
+    const std::vector<std::string> head = Split(prefix);
+    return head.size() <= parts.size() && std::equal(head.begin(), head.end(), parts.begin());
+}
+
+/// Whether a file at place `from` may include a file in folder `toFolder`.
+bool MayInclude(const std::string& from, const std::string& toFolder) {
+    const std::optional<std::string> placeOfTarget = PlaceOf(toFolder);
+    if (!placeOfTarget) {
+        return false;
+    }
+    const std::string& to = *placeOfTarget;
     if (from == to) {
         return true;
     }
     for (const Isolated& iso : kIsolated) {
         if (from == iso.prefix) {
-            return iso.mayUse.count(to) > 0;
+            return std::any_of(iso.mayUse.begin(), iso.mayUse.end(),
+                               [&](const std::string& allowed) { return IsWithin(toFolder, allowed); });
         }
         if (to == iso.prefix) {
             return false;
@@ -208,8 +224,9 @@ TEST(FolderOrderTest, IncludesPointAtTheSameFolderOrBelow) {
             if (included.find('/') == std::string::npos) {
                 continue; // a header beside the file: same folder
             }
-            const std::optional<std::string> to = PlaceOf(FolderOf(fs::path(included)));
-            if (!to || !MayInclude(file.place, *to)) {
+            const std::string toFolder = FolderOf(fs::path(included));
+            const std::optional<std::string> to = PlaceOf(toFolder);
+            if (!MayInclude(file.place, toFolder)) {
                 violations += "\n  " + file.relative.generic_string() + ":" + std::to_string(number) + " (" +
                               file.place + ") includes \"" + included + "\" (" +
                               (to ? *to : std::string("no place")) + ")";
@@ -237,12 +254,15 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         {"shell/ui", "harmony/ui", true},     {"view/ui", "shell/ui", false},
         {"installer", "platform", true},      {"installer", "model/app", false},
         {"shell/ui", "installer", false},     {"platform", "model/xml", false},
+        {"brvtune", "model/sound", true},     {"brvtune", "platform", true},
+        {"brvtune", "model/app", false},      {"brvtune", "model", false},
+        {"brvtune", "shell/ui", false},       {"model/sound", "brvtune", false},
     };
     for (const Case& c : cases) {
         const std::optional<std::string> from = PlaceOf(c.from);
         const std::optional<std::string> to = PlaceOf(c.to);
         ASSERT_TRUE(from && to) << c.from << " -> " << c.to;
-        EXPECT_EQ(MayInclude(*from, *to), c.allowed) << c.from << " -> " << c.to;
+        EXPECT_EQ(MayInclude(*from, c.to), c.allowed) << c.from << " -> " << c.to;
     }
     EXPECT_FALSE(PlaceOf("somewhere/else").has_value());
 }
