@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -99,7 +98,8 @@ bool CanShowWindows() {
 
 std::int32_t RunDeviceChooser(void* owner, const BrvtuneRect* button, TuneVoiceSettings* record) {
     const QString device = QString::fromStdString(TuneEngine::DeviceName());
-    if (ChooseFromList(owner, "brvtuneDeviceChooser", QStringLiteral("Output device"), {device}, 0, button) < 0) {
+    if (ChooseFromList(owner, "brvtuneDeviceChooser", QStringLiteral("Output device"), {device}, 0, button) <
+        0) {
         return 0;
     }
     PutText(record->deviceName, TuneEngine::DeviceName());
@@ -115,8 +115,8 @@ std::int32_t RunSoundChooser(void* owner, const BrvtuneRect* button, TuneVoiceSe
                                  : QString::fromStdString(names[static_cast<std::size_t>(program)]);
         items << QStringLiteral("%1  %2").arg(program + 1, 3, 10, QLatin1Char('0')).arg(name);
     }
-    const int chosen = ChooseFromList(owner, "brvtuneSoundChooser", QStringLiteral("Sound"), items, record->program,
-                                      button);
+    const int chosen =
+        ChooseFromList(owner, "brvtuneSoundChooser", QStringLiteral("Sound"), items, record->program, button);
     if (chosen < 0) {
         return 0;
     }
@@ -140,7 +140,8 @@ std::int32_t RunMusicIoDialog(void* owner) {
         input->addItem(QString::fromStdString(source.name), QString::fromStdString(source.name));
     }
     if (!chosenSource.empty() && input->findData(QString::fromStdString(chosenSource)) < 0) {
-        input->addItem(QString::fromStdString(chosenSource + " (not connected)"), QString::fromStdString(chosenSource));
+        input->addItem(QString::fromStdString(chosenSource + " (not connected)"),
+                       QString::fromStdString(chosenSource));
     }
     input->setCurrentIndex(std::max(0, input->findData(QString::fromStdString(chosenSource))));
 

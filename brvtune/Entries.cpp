@@ -170,7 +170,8 @@ BRVTUNE_ENTRY int32_t BrvtuneTest_PortChannel(uint16_t port) {
 BRVTUNE_ENTRY int32_t BrvtuneTest_ChannelState(int32_t channel, int32_t* program, int32_t* volume) {
     int programValue = 0;
     int volumeValue = 0;
-    if (program == nullptr || volume == nullptr || !Engine().ChannelState(channel, programValue, volumeValue)) {
+    if (program == nullptr || volume == nullptr ||
+        !Engine().ChannelState(channel, programValue, volumeValue)) {
         return -1;
     }
     *program = programValue;

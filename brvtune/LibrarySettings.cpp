@@ -43,7 +43,8 @@ std::filesystem::path LibrarySettings::File() {
 std::string LibrarySettings::AudioOutput() {
     const std::filesystem::path file = File();
     const std::string output =
-        file.empty() ? kAutomaticOutput : platform::GetProfileString(file, kOutputSection, "Driver", kAutomaticOutput);
+        file.empty() ? kAutomaticOutput
+                     : platform::GetProfileString(file, kOutputSection, "Driver", kAutomaticOutput);
     return IsKnownOutput(output) ? output : kAutomaticOutput;
 }
 
@@ -78,8 +79,8 @@ AudioPlan PlanAudioOutput() {
         return {{output}, "audio output " + output + " (" + origin + ")"};
     }
     if (output != kAutomaticOutput) {
-        return {{kPulseAudioOutput, kAlsaOutput}, "unknown audio output \"" + output + "\" (" + origin +
-                                                      "): PulseAudio, else ALSA"};
+        return {{kPulseAudioOutput, kAlsaOutput},
+                "unknown audio output \"" + output + "\" (" + origin + "): PulseAudio, else ALSA"};
     }
     return {{kPulseAudioOutput, kAlsaOutput}, "automatic audio output: PulseAudio, else ALSA"};
 }

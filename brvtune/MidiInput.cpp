@@ -288,8 +288,8 @@ void MidiInput::ReadSequencer() {
         if (event->type != SND_SEQ_EVENT_NOTEON && event->type != SND_SEQ_EVENT_NOTEOFF) {
             continue;
         }
-        const std::uint32_t status = (event->type == SND_SEQ_EVENT_NOTEON ? kNoteOn : kNoteOff) |
-                                     (event->data.note.channel & 0x0F);
+        const std::uint32_t status =
+            (event->type == SND_SEQ_EVENT_NOTEON ? kNoteOn : kNoteOff) | (event->data.note.channel & 0x0F);
         Deliver(status | static_cast<std::uint32_t>(event->data.note.note & 0x7F) << 8 |
                 static_cast<std::uint32_t>(event->data.note.velocity & 0x7F) << 16);
     }

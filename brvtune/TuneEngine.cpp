@@ -104,8 +104,9 @@ TuneEngine::Port* TuneEngine::FindPort(std::uint16_t handle) {
     if (handle == kDefaultPort) {
         return &defaultPort_;
     }
-    const auto found = std::find_if(voices_.begin(), voices_.end(),
-                                    [handle](const std::unique_ptr<Port>& port) { return port->handle == handle; });
+    const auto found =
+        std::find_if(voices_.begin(), voices_.end(),
+                     [handle](const std::unique_ptr<Port>& port) { return port->handle == handle; });
     return found != voices_.end() ? found->get() : nullptr;
 }
 
@@ -129,9 +130,9 @@ int TuneEngine::FreeChannel() const {
         if (channel == kPercussionChannel) {
             continue;
         }
-        const bool used = std::any_of(voices_.begin(), voices_.end(), [channel](const std::unique_ptr<Port>& port) {
-            return port->channel == channel;
-        });
+        const bool used =
+            std::any_of(voices_.begin(), voices_.end(),
+                        [channel](const std::unique_ptr<Port>& port) { return port->channel == channel; });
         if (!used) {
             return channel;
         }
@@ -193,8 +194,9 @@ std::int32_t TuneEngine::OpenVoice(const TuneRequest& request) {
 
 std::int32_t TuneEngine::CloseVoice(std::uint16_t voice) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = std::find_if(voices_.begin(), voices_.end(),
-                                    [voice](const std::unique_ptr<Port>& port) { return port->handle == voice; });
+    const auto found =
+        std::find_if(voices_.begin(), voices_.end(),
+                     [voice](const std::unique_ptr<Port>& port) { return port->handle == voice; });
     if (found == voices_.end()) {
         return -1;
     }

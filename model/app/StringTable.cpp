@@ -83,6 +83,8 @@ constexpr StringEntry kStrings[] = {
     {61233, "There is no minor-key network for this style. Other networks are used instead."},
     {61251, "Cadences could not be read!"},
     {61269, "Error on loading \"brvtune.dll\"\nError-Nr.: "},
+    {61273, "No voice occupied."},
+    {61274, "Voices could not be opened, Error code %i."},
 };
 
 constexpr bool IsSortedById() {

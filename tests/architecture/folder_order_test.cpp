@@ -2,7 +2,8 @@
 //
 // The order is the architecture (docs/ARCHITECTURE.md, "Where a file belongs"). A file's place is the longest
 // entry of kPlaces that its path starts with; any folder named "ui" is window code and stands above
-// every core folder; the isolated places (kIsolated) stand outside the order. tests/, tools/, bench/ and fuzz/ may include anything and are not checked.
+// every core folder; the isolated places (kIsolated) stand outside the order. tests/, tools/, bench/ and
+// fuzz/ may include anything and are not checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
-
 #include <filesystem>
 #include <functional>
 
@@ -109,7 +108,8 @@ TEST_F(ChoosersTest, TheMusicDialogKeepsItsChoicesInItsOwnSettings) {
     });
     EXPECT_EQ(library_.binding.MainDlgOpen(nullptr, 1, 5963779), 1);
     EXPECT_EQ(platform::GetProfileString(ini, "Output", "Driver", "-"), "alsa");
-    EXPECT_EQ(platform::GetProfileString(ini, "Input", "Source", "-"), "-") << "the input choice did not change";
+    EXPECT_EQ(platform::GetProfileString(ini, "Input", "Source", "-"), "-")
+        << "the input choice did not change";
     std::filesystem::remove(ini);
 }
 

@@ -160,7 +160,8 @@ TEST_F(LibraryTest, NotesAreHeardAtTheKeyTheirSpellingNames) {
                 tune_spelling::RespellForKey(note, k);
                 const std::uint16_t id = Lib().NoteOn(note);
                 ASSERT_NE(id, 0xFFFF) << k << " " << pitch << " " << alteration;
-                ASSERT_EQ(Loaded().noteKey(id), expected) << "key " << k << " pitch " << pitch << " alt " << alteration;
+                ASSERT_EQ(Loaded().noteKey(id), expected)
+                    << "key " << k << " pitch " << pitch << " alt " << alteration;
                 ASSERT_EQ(Lib().StopNote(id), 0);
             }
         }
@@ -176,10 +177,8 @@ TEST_F(LibraryTest, CompletedRecordsNameTheDeviceAndTheSound) {
         const char* expectedDevice;
         const char* expectedSound;
     } cases[] = {
-        {"", 0, "", "FluidSynth", "Yamaha Grand Piano"},
-        {"", 19, "old", "FluidSynth", "Church Organ"},
-        {"My synth", 73, "", "My synth", "Flute"},
-        {"", -1, "kept", "FluidSynth", "kept"},
+        {"", 0, "", "FluidSynth", "Yamaha Grand Piano"}, {"", 19, "old", "FluidSynth", "Church Organ"},
+        {"My synth", 73, "", "My synth", "Flute"},       {"", -1, "kept", "FluidSynth", "kept"},
         {"", 200, "kept", "FluidSynth", "kept"},
     };
     for (const auto& c : cases) {
@@ -316,7 +315,8 @@ TEST_F(LibraryTest, MidiInputReachesTheCallbackFromTheReaderThread) {
     EXPECT_EQ(Loaded().feedMidi(0x91, 62, 0), 0);
     ASSERT_TRUE(recorder.WaitFor(3));
     const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened)
+            .count();
     EXPECT_EQ(Lib().CloseMidiIn(), 0);
     EXPECT_EQ(Loaded().feedMidi(0x90, 64, 100), -1) << "the input is closed and its reader joined";
     EXPECT_EQ(Lib().CloseMidiIn(), 0) << "closing again does nothing";
