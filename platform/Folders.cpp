@@ -102,7 +102,6 @@ std::optional<fs::path> DocumentsEntry(std::string_view line, const fs::path& ho
     return std::nullopt;
 }
 
-/// The documents folder named in user-dirs.dirs; as in a shell that reads the file, the last line wins.
 /// $XDG_CONFIG_HOME when it is absolute, else home/.config; empty without a home folder.
 fs::path ConfigFolderOf(const fs::path& home) {
     const fs::path config = EnvironmentValue("XDG_CONFIG_HOME");
@@ -112,6 +111,7 @@ fs::path ConfigFolderOf(const fs::path& home) {
     return home.empty() ? fs::path() : home / ".config";
 }
 
+/// The documents folder named in user-dirs.dirs; as in a shell that reads the file, the last line wins.
 std::optional<fs::path> ConfiguredDocumentsFolder(const fs::path& home) {
     const fs::path config = ConfigFolderOf(home);
     if (config.empty()) {
