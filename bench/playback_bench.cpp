@@ -1,20 +1,17 @@
 // Benchmark of one playback tick on a long score, with the playback library (no audio output) behind it.
 // Its own program: it counts every allocation of the program's code, so that "no allocation in a tick"
 // is shown by a figure.
+#include "bench/CountedAllocations.h"
 #include "bench/PlaybackBenchSetup.h"
 #include "document/CVarnelDoc.h"
 #include "exchange/playback/ScorePlayer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
-#include <new>
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
 
 /// A timer that never runs: the benchmark calls the ticks.
 class IdleTimer : public TickTimer {
@@ -63,7 +60,7 @@ void BM_PlaybackTick(benchmark::State& state) {
         return;
     }
     long long ticks = 0;
-    const long long before = g_allocations.load();
+    const long long before = CountedAllocations();
     for (auto _ : state) {
         playing.Playing();
         ++ticks;
@@ -74,7 +71,7 @@ void BM_PlaybackTick(benchmark::State& state) {
         }
     }
     state.counters["allocations/tick"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(std::max(1LL, ticks));
+        static_cast<double>(CountedAllocations() - before) / static_cast<double>(std::max(1LL, ticks));
     state.counters["elements"] = 4.0 * doc->GetNotePauseCount(0);
     doc->RequestStopPlay();
     playing.Playing();
@@ -82,21 +79,5 @@ void BM_PlaybackTick(benchmark::State& state) {
 BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 BENCHMARK_MAIN();

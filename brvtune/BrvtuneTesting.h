@@ -21,7 +21,8 @@ BRVTUNE_ENTRY int32_t BrvtuneTest_ChannelState(int32_t channel, int32_t* program
 /* Feeds one MIDI message into the input's delivery path, as if it came from the input port: it reaches
  * the callback of C57 on the input thread. -1 when no input is open. */
 BRVTUNE_ENTRY int32_t BrvtuneTest_FeedMidiInput(uint8_t status, uint8_t key, uint8_t velocity);
-/* The state of the sound output as text ("audio output: none (BRVTUNE_AUDIO_DRIVER)", "soundfont: ...")
+/* The state of the sound output as text, as the music dialog shows it ("Sound: <soundfont>",
+ * "Audio output: none, notes are silent (...)"),
  * into buffer (cut to size, always terminated); answers the full length. */
 BRVTUNE_ENTRY int32_t BrvtuneTest_Status(char* buffer, int32_t size);
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,6 +47,24 @@ void PlaceBelow(QDialog& dialog, const BrvtuneRect* button) {
     dialog.move(at);
 }
 
+/// Centres a dialog over its owner's window, or on the screen without one.
+void CenterOver(QDialog& dialog, const QWidget* owner) {
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = owner != nullptr ? owner->window()->frameGeometry()
+                                        : (screen != nullptr ? screen->availableGeometry() : QRect());
+    if (area.isValid()) {
+        QRect placed(QPoint(0, 0), dialog.size());
+        placed.moveCenter(area.center());
+        if (screen != nullptr) {
+            const QRect bounds = screen->availableGeometry();
+            placed.moveLeft(
+                std::max(bounds.left(), std::min(placed.left(), bounds.right() - placed.width())));
+            placed.moveTop(std::max(bounds.top(), std::min(placed.top(), bounds.bottom() - placed.height())));
+        }
+        dialog.move(placed.topLeft());
+    }
+}
+
 /// A modal list of choices; the row picked (by OK, Enter or a double click), or -1.
 int ChooseFromList(void* owner, const char* objectName, const QString& title, const QStringList& items,
                    int current, const BrvtuneRect* button) {
@@ -63,7 +82,10 @@ int ChooseFromList(void* owner, const char* objectName, const QString& title, co
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(list);
     layout->addWidget(buttons);
-    dialog.resize(340, 420);
+    // As tall as the choices, between 3 and 20 rows.
+    const int rows = std::clamp(static_cast<int>(items.size()), 3, 20);
+    list->setFixedHeight(list->sizeHintForRow(0) * rows + 2 * list->frameWidth());
+    dialog.resize(340, dialog.sizeHint().height());
     PlaceBelow(dialog, button);
     list->scrollToItem(list->currentItem(), QAbstractItemView::PositionAtCenter);
     if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) {
@@ -155,7 +177,7 @@ std::int32_t RunMusicIoDialog(void* owner) {
 
     std::string state = TuneEngine::Instance().Status();
     if (sources.empty()) {
-        state += "\n" + (inputReason.empty() ? std::string("no MIDI input ports") : inputReason);
+        state += "\n" + (inputReason.empty() ? std::string("MIDI input: no input ports") : inputReason);
     }
     auto* status = new QLabel(QString::fromStdString(state), &dialog);
     status->setObjectName("status");
@@ -172,6 +194,7 @@ std::int32_t RunMusicIoDialog(void* owner) {
     layout->addWidget(status);
     layout->addWidget(buttons);
     dialog.resize(460, dialog.sizeHint().height());
+    CenterOver(dialog, OwnerOf(owner));
     if (dialog.exec() != QDialog::Accepted) {
         return 0;
     }

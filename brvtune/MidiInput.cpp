@@ -84,7 +84,7 @@ std::vector<MidiSource> ListMidiSources(std::string* reason) {
     const int error = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK);
     if (error < 0) {
         if (reason != nullptr) {
-            *reason = std::string("no MIDI sequencer: ") + snd_strerror(error);
+            *reason = std::string("MIDI input: none, no MIDI sequencer (") + snd_strerror(error) + ")";
         }
         return {};
     }

@@ -15,6 +15,7 @@ namespace brvtune {
 namespace {
 
 constexpr int kChannelCount = 16;
+constexpr double kGain = 0.5;
 
 // FluidSynth reports its failures through a log function; the last error becomes part of the reason
 // the library gives, instead of FluidSynth writing to the standard error itself.
@@ -70,17 +71,21 @@ void Synthesizer::Start() {
     CaptureFluidMessages();
     settings_ = new_fluid_settings();
     if (settings_ == nullptr) {
-        soundfontStatus_ = "no synthesizer: its settings could not be made";
-        LogOnce(soundfontStatus_, soundfontStatus_);
+        soundfontStatus_ = "Sound: none, no synthesizer (its settings could not be made)";
+        LogOnce(soundfontStatus_, "no synthesizer: its settings could not be made");
         return;
     }
     fluid_settings_setint(settings_, "synth.midi-channels", kChannelCount);
     // Locking the samples in memory needs rights a desktop user rarely has; it only warns without them.
     fluid_settings_setint(settings_, "synth.lock-memory", 0);
+    // FluidSynth's default gain (0.2) leaves four voices of a chorale some 24 dB below full scale; 0.5
+    // still leaves room for chords of many voices.
+    fluid_settings_setnum(settings_, "synth.gain", kGain);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
-        soundfontStatus_ = "no synthesizer: " + TakeFluidError();
-        LogOnce(soundfontStatus_, soundfontStatus_);
+        const std::string reason = TakeFluidError();
+        soundfontStatus_ = "Sound: none, no synthesizer (" + reason + ")";
+        LogOnce(soundfontStatus_, "no synthesizer: " + reason);
         delete_fluid_settings(settings_);
         settings_ = nullptr;
         return;
@@ -100,13 +105,13 @@ void Synthesizer::LoadSoundfont() {
         const int id = fluid_synth_sfload(synth_, path.c_str(), 1);
         if (id != FLUID_FAILED) {
             soundfont_ = id;
-            soundfontStatus_ = "soundfont: " + path.string();
+            soundfontStatus_ = "Sound: " + path.string();
             return;
         }
         tried += (tried.empty() ? "" : ", ") + path.string() + " (" + TakeFluidError() + ")";
     }
-    soundfontStatus_ = "no soundfont, notes are silent: " + tried;
-    LogOnce(soundfontStatus_, soundfontStatus_);
+    soundfontStatus_ = "Sound: none, notes are silent (no soundfont: " + tried + ")";
+    LogOnce(soundfontStatus_, "no soundfont, notes are silent: " + tried);
 }
 
 void Synthesizer::StartAudioOutput() {
@@ -127,13 +132,13 @@ void Synthesizer::StartAudioOutput() {
         }
         driver_ = new_fluid_audio_driver(settings_, synth_);
         if (driver_ != nullptr) {
-            outputStatus_ = "audio output: " + driver;
+            outputStatus_ = "Audio output: " + driver;
             return;
         }
         failures += "; " + driver + ": " + TakeFluidError();
     }
-    outputStatus_ = "no audio output, notes are silent: " + plan.reason + failures;
-    LogOnce(outputStatus_, outputStatus_);
+    outputStatus_ = "Audio output: none, notes are silent (" + plan.reason + failures + ")";
+    LogOnce(outputStatus_, "no audio output, notes are silent: " + plan.reason + failures);
 }
 
 void Synthesizer::RestartAudioOutput() {
@@ -169,7 +174,7 @@ void Synthesizer::Stop() {
 
 std::string Synthesizer::Status() const {
     if (synth_ == nullptr) {
-        return soundfontStatus_.empty() ? "synthesizer stopped" : soundfontStatus_;
+        return soundfontStatus_.empty() ? "Sound: the synthesizer is stopped" : soundfontStatus_;
     }
     return soundfontStatus_ + "\n" + outputStatus_;
 }

@@ -102,7 +102,7 @@ TEST_F(ChoosersTest, TheMusicDialogKeepsItsChoicesInItsOwnSettings) {
         auto* status = dialog.findChild<QLabel*>("status");
         ASSERT_TRUE(output && input && status);
         EXPECT_EQ(input->itemText(0), "All MIDI inputs");
-        EXPECT_TRUE(status->text().contains("audio output")) << status->text().toStdString();
+        EXPECT_TRUE(status->text().contains("Audio output: none")) << status->text().toStdString();
         output->setCurrentIndex(output->findData("alsa"));
         dialog.accept();
     });

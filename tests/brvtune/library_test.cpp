@@ -199,7 +199,8 @@ TEST_F(LibraryTest, AMissingSoundfontIsSilentButWorks) {
     Lib().Shutdown();
     Lib().Start();
     ::unsetenv("BRVTUNE_SOUNDFONT");
-    EXPECT_NE(Loaded().Status().find("no soundfont"), std::string::npos) << Loaded().Status();
+    EXPECT_NE(Loaded().Status().find("Sound: none, notes are silent (no soundfont"), std::string::npos)
+        << Loaded().Status();
     TuneRequest request;
     const std::uint16_t voice = Lib().OpenVoice(request);
     EXPECT_EQ(Lib().GetOpenStatus(), 0);
@@ -218,7 +219,7 @@ TEST_F(LibraryTest, AMissingSoundfontIsSilentButWorks) {
 
     Lib().Shutdown();
     Lib().Start();
-    EXPECT_NE(Loaded().Status().find("soundfont: "), std::string::npos) << Loaded().Status();
+    EXPECT_NE(Loaded().Status().find("Sound: /"), std::string::npos) << Loaded().Status();
 }
 
 TEST_F(LibraryTest, VersionReadsAsFourNumbers) {
