@@ -31,6 +31,8 @@ void CVarnelApp::PrepareNotes(int count, const TuneNote* source, TuneNote* desti
 std::uint16_t CVarnelApp::StartNote(TuneNote& note) const {
     TuneNote prepared{};
     PrepareNotes(1, &note, &prepared);
+    // A note record used again still holds the id of its last note; the library always gets none.
+    prepared.noteId = TuneNote::kNoNote;
     const std::uint16_t result = brvtune_.NoteOn(prepared);
     note.noteId = prepared.noteId;
     return result;

@@ -140,6 +140,14 @@ TEST_F(LibraryTest, RequestsRoundTripWholeBlocks) {
     EXPECT_EQ(std::memcmp(&back, &request, sizeof(TuneRequest)), 0) << "all 395 bytes come back";
     EXPECT_EQ(Lib().SetTuneRequest(-1, saved), 0);
 
+    // An open voice answers the request it was opened with.
+    request.voiceFlag = 255;
+    const std::uint16_t voice = Lib().OpenVoice(request);
+    TuneRequest ofVoice;
+    ASSERT_EQ(Lib().GetTuneRequest(voice, ofVoice), 0);
+    EXPECT_EQ(std::memcmp(&ofVoice, &request, sizeof(TuneRequest)), 0);
+    EXPECT_EQ(Lib().CloseVoice(voice), 0);
+
     TuneRequest untouched;
     untouched.volume = 3;
     EXPECT_EQ(Lib().GetTuneRequest(4711, untouched), -1) << "an unknown port";

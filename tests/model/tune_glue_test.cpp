@@ -123,9 +123,13 @@ TEST_F(TuneGlueLibraryTest, StartNoteSendsARespelledCopyAndReturnsTheId) {
     EXPECT_EQ(note.noteId, 1);
     EXPECT_EQ(note.pitch, 7) << "the caller's pitch stays";
     EXPECT_EQ(note.alteration, 2);
+    // The record used again for the next note still holds the last id.
+    EXPECT_EQ(app_.StartNote(note), 2);
+    EXPECT_EQ(note.noteId, 2);
     const Calls calls = TakeRecordedTuneCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1], "C20 h=65535 p=3 a=2 x=0 id=65535 -> 1") << "the library always receives id -1";
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1], "C20 h=65535 p=3 a=2 x=0 id=65535 -> 1");
+    EXPECT_EQ(calls[3], "C20 h=65535 p=3 a=2 x=0 id=65535 -> 2") << "the library always receives id -1";
 }
 
 TEST(TuneGlueNoLibraryTest, StartNoteWithoutALibrary) {
