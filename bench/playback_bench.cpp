@@ -60,18 +60,23 @@ void BM_PlaybackTick(benchmark::State& state) {
         return;
     }
     long long ticks = 0;
-    const long long before = CountedAllocations();
+    long long allocations = 0;
+    long long before = CountedAllocations();
     for (auto _ : state) {
         playing.Playing();
         ++ticks;
         if (!doc->IsPlaying()) {
+            // The end of the score (its log line) and the new start are not ticks.
             state.PauseTiming();
+            allocations += CountedAllocations() - before;
             playing.StartPlay(nullptr, nullptr, 0);
+            before = CountedAllocations();
             state.ResumeTiming();
         }
     }
+    allocations += CountedAllocations() - before;
     state.counters["allocations/tick"] =
-        static_cast<double>(CountedAllocations() - before) / static_cast<double>(std::max(1LL, ticks));
+        static_cast<double>(allocations) / static_cast<double>(std::max(1LL, ticks));
     state.counters["elements"] = 4.0 * doc->GetNotePauseCount(0);
     doc->RequestStopPlay();
     playing.Playing();
