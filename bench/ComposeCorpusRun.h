@@ -2,8 +2,8 @@
 // "Pop style" in test and batch mode, as the benchmark and the corpus report do it.
 #pragma once
 
-#include "document/CVarnelDoc.h"
 #include "model/app/CVarnelApp.h"
+#include "document/CVarnelDoc.h"
 #include "tests/view/ComposeCorpus.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"

@@ -1,6 +1,6 @@
 // Benchmarks of the score document: undo snapshots of a full score and note entry.
-#include "document/CVarnelDoc.h"
 #include "model/app/CVarnelApp.h"
+#include "document/CVarnelDoc.h"
 
 #include <benchmark/benchmark.h>
 
