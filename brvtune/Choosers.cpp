@@ -110,6 +110,23 @@ constexpr OutputChoice kOutputs[] = {
     {kNoOutput, "None (silent)"},
 };
 
+/// The MIDI input sources to choose from: every input, each source, and a chosen one that is absent.
+QComboBox* MakeInputChoice(QDialog& dialog, const std::vector<MidiSource>& sources,
+                           const std::string& chosen) {
+    auto* input = new QComboBox(&dialog);
+    input->setObjectName("midiInput");
+    input->addItem(QStringLiteral("All MIDI inputs"), QString());
+    for (const MidiSource& source : sources) {
+        input->addItem(QString::fromStdString(source.name), QString::fromStdString(source.name));
+    }
+    const QString chosenName = QString::fromStdString(chosen);
+    if (!chosen.empty() && input->findData(chosenName) < 0) {
+        input->addItem(QString::fromStdString(chosen + " (not connected)"), chosenName);
+    }
+    input->setCurrentIndex(std::max(0, input->findData(chosenName)));
+    return input;
+}
+
 } // namespace
 
 bool CanShowWindows() {
@@ -155,17 +172,7 @@ std::int32_t RunMusicIoDialog(void* owner) {
     std::string inputReason;
     const std::vector<MidiSource> sources = ListMidiSources(&inputReason);
     const std::string chosenSource = LibrarySettings::MidiSource();
-    auto* input = new QComboBox(&dialog);
-    input->setObjectName("midiInput");
-    input->addItem(QStringLiteral("All MIDI inputs"), QString());
-    for (const MidiSource& source : sources) {
-        input->addItem(QString::fromStdString(source.name), QString::fromStdString(source.name));
-    }
-    if (!chosenSource.empty() && input->findData(QString::fromStdString(chosenSource)) < 0) {
-        input->addItem(QString::fromStdString(chosenSource + " (not connected)"),
-                       QString::fromStdString(chosenSource));
-    }
-    input->setCurrentIndex(std::max(0, input->findData(QString::fromStdString(chosenSource))));
+    QComboBox* input = MakeInputChoice(dialog, sources, chosenSource);
 
     const std::string chosenOutput = LibrarySettings::AudioOutput();
     auto* output = new QComboBox(&dialog);
