@@ -151,14 +151,3 @@ void CVarnelApp::SetCurrentInputVoice(int voice) {
         mainFrame_->SetInputVoice(voice);
     }
 }
-
-void CVarnelApp::LookupInstrument(std::string_view deviceName, int program, TuneVoiceSettings& record) const {
-    record.Init();
-    record.program = program;
-    record.SetDeviceName(deviceName);
-    if (completer_) {
-        completer_(record);
-    }
-    // The library may choose another program for the device; the caller's program stands.
-    record.program = program;
-}

@@ -6,7 +6,6 @@
 #include "model/sound/TuneRecords.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +22,6 @@ class CVarnelApp {
 public:
     /// Melody voices: 0-3 soprano to bass, kNoMelodyVoice none.
     static constexpr std::uint8_t kNoMelodyVoice = 4;
-
-    /// Completes a sound settings record from the playback library; installed by the library binding.
-    using VoiceSettingsCompleter = std::function<void(TuneVoiceSettings&)>;
 
     CVarnelApp();
     ~CVarnelApp();
@@ -95,15 +91,23 @@ public:
     /// Sets the main frame's input voice; nothing without a main frame.
     void SetCurrentInputVoice(int voice);
 
-    // --- playback sounds ----------------------------------------------------------------------------
+    // --- playback sounds (TuneGlue.cpp) -------------------------------------------------------------
     /// The binding of the playback library; every entry answers -1 while the library is not loaded.
     Brvtune& GetBrvtune() { return brvtune_; }
     const Brvtune& GetBrvtune() const { return brvtune_; }
-    void SetVoiceSettingsCompleter(VoiceSettingsCompleter completer) { completer_ = std::move(completer); }
     /// Fills `record` for the device `deviceName` and `program`: Init, the program, the device name (cut to
-    /// its field), empty sound and further texts, then the library's completion when a binding installed
-    /// one, and the program once more, whatever the library wrote there.
+    /// its field), empty sound and further texts, then the library's completion (C109), and the program
+    /// once more, whatever the library wrote there.
     void LookupInstrument(std::string_view deviceName, int program, TuneVoiceSettings& record) const;
+    /// Sounds one note (previews, playback, echoes, test notes): the caller fills voice handle, pitch,
+    /// alteration + 2, 0 and the note id 0xFFFF. A respelled copy goes to the library (C20); its note id
+    /// comes back into `note`, whose pitch and alteration stay. Answers the library's 16-bit result
+    /// (0xFFFF without a library). Safe from any thread: all state is local.
+    std::uint16_t StartNote(TuneNote& note) const;
+    /// Copies `count` notes and respells each copy relative to the tonic of its voice's key, as the
+    /// library takes them: the key comes from the voice's request (C18), else the default port's, else
+    /// no accidentals. Nothing for a count below 1 or a null pointer.
+    void PrepareNotes(int count, const TuneNote* source, TuneNote* destination) const;
 
 private:
     std::string programFolder_;
@@ -120,7 +124,6 @@ private:
     InMemoryRecentFileList defaultRecentFiles_;
     RecentFileList* recentFiles_ = nullptr;
     CMainFrame_t* mainFrame_ = nullptr;
-    VoiceSettingsCompleter completer_;
     Brvtune brvtune_;
 };
 

@@ -8,6 +8,7 @@
 #include "model/log/Log.h"
 #include "platform/IniFile.h"
 #include "platform/KeyStore.h"
+#include "tests/support/RecordingTune.h"
 
 #include <gtest/gtest.h>
 
@@ -296,15 +297,19 @@ TEST_F(AppTest, LookupInstrumentWithoutLibrary) {
 }
 
 TEST_F(AppTest, LookupInstrumentKeepsTheCallersProgram) {
-    app_->SetVoiceSettingsCompleter([](TuneVoiceSettings& record) {
-        EXPECT_EQ(record.GetDeviceName(), "Synth");
-        record.program = 5;
-        record.SetSoundName("Grand Piano");
+    ASSERT_EQ(app_->GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
+    const RecordingTuneControl library;
+    library.SetCompleter([](TuneVoiceSettings* record) {
+        EXPECT_EQ(record->GetDeviceName(), "Synth");
+        record->program = 5;
+        record->SetSoundName("Grand Piano");
     });
+    ClearRecordedTuneCalls();
     TuneVoiceSettings record;
     app_->LookupInstrument("Synth", 200, record);
     EXPECT_EQ(record.program, 200);
     EXPECT_EQ(record.GetSoundName(), "Grand Piano");
+    EXPECT_EQ(TakeRecordedTuneCalls(), std::vector<std::string>{"C109 0 0 program=200 device=Synth"});
 }
 
 TEST_F(AppTest, RecentFilesNewestFirstWithoutDuplicates) {
