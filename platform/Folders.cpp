@@ -102,14 +102,20 @@ std::optional<fs::path> DocumentsEntry(std::string_view line, const fs::path& ho
     return std::nullopt;
 }
 
+/// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; empty without either.
+fs::path ConfigFolder(const fs::path& home) {
+    const fs::path config = EnvironmentValue("XDG_CONFIG_HOME");
+    if (!config.empty() && config.is_absolute()) {
+        return WithoutTrailingSeparator(config);
+    }
+    return home.empty() ? fs::path() : home / ".config";
+}
+
 /// The documents folder named in user-dirs.dirs; as in a shell that reads the file, the last line wins.
 std::optional<fs::path> ConfiguredDocumentsFolder(const fs::path& home) {
-    fs::path config = EnvironmentValue("XDG_CONFIG_HOME");
-    if (config.empty() || !config.is_absolute()) {
-        if (home.empty()) {
-            return std::nullopt;
-        }
-        config = home / ".config";
+    const fs::path config = ConfigFolder(home);
+    if (config.empty()) {
+        return std::nullopt;
     }
     const FileReadResult read = ReadWholeFile(config / "user-dirs.dirs", kMaxUserDirsBytes);
     if (read.status != FileReadResult::Status::kOk) {
@@ -205,6 +211,11 @@ fs::path UserFolder() {
     std::error_code ec;
     fs::create_directory(user, ec);
     return IsFolder(user) ? user : ProgramFolder();
+}
+
+fs::path RegistryFile() {
+    const fs::path config = ConfigFolder(HomeFolder());
+    return config.empty() ? fs::path() : config / "varnel" / "registry.ini";
 }
 
 fs::path RuntimeFolder() {

@@ -28,6 +28,11 @@ std::filesystem::path ProgramDataFolder();
 /// readable documents folder or the folder cannot be made.
 std::filesystem::path UserFolder();
 
+/// The file of the key store that stands in for the registry (recent files, installation records,
+/// file-association state): $XDG_CONFIG_HOME/varnel/registry.ini, with ~/.config when XDG_CONFIG_HOME is
+/// not an absolute path. Empty when there is no home folder either. The folder is not created here.
+std::filesystem::path RegistryFile();
+
 /// $XDG_RUNTIME_DIR when it is set and a writable folder; otherwise a folder "varnel-<uid>" of this user
 /// only in the temp folder, or the temp folder itself when that cannot be made safely.
 std::filesystem::path RuntimeFolder();

@@ -2,6 +2,7 @@
 #include "model/app/CVarnelApp.h"
 
 #include "model/app/CMainFrame_t.h"
+#include "model/app/HelpHandler.h"
 #include "model/app/MessageBox.h"
 #include "model/app/TextClipboard.h"
 #include "model/log/Log.h"
@@ -102,11 +103,37 @@ bool CVarnelApp::WriteMyProfileString(std::string_view section, std::string_view
     return platform::WriteProfileString(iniPath_, section, key, text);
 }
 
+int CVarnelApp::GetSetting(const IniIntKey& key) const {
+    return static_cast<int>(GetMyProfileInt(key.section, key.key, key.defaultValue));
+}
+
+int CVarnelApp::GetSetting(const IniScreenKey& key, int screenWidth, int screenHeight) const {
+    return static_cast<int>(GetMyProfileInt(key.section, key.key, key.defaultFor(screenWidth, screenHeight)));
+}
+
+std::string CVarnelApp::GetSetting(const IniStringKey& key) const {
+    return GetMyProfileString(key.section, key.key);
+}
+
 void CVarnelApp::SetMelodyVoice(std::uint8_t voice) {
     if (!VARNEL_ASSERT(voice <= kNoMelodyVoice)) {
         return;
     }
     melodyVoice_ = voice;
+}
+
+void CVarnelApp::WinHelp(std::uint32_t data, unsigned command) {
+    if (helpHandler_ != nullptr) {
+        helpHandler_->WinHelp(data, command);
+    }
+}
+
+void CVarnelApp::ShowHelpIndex() {
+    if (promptContext_ == 0) {
+        WinHelp(0, kHelpIndex);
+    } else if (promptContext_ != kHelpFailedPromptContext) {
+        WinHelp(promptContext_, kHelpContext);
+    }
 }
 
 void CVarnelApp::CopyTextToClipboard(const std::string& text) {

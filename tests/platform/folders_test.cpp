@@ -72,6 +72,24 @@ TEST_F(FoldersTest, ConfigFolderDefaultsToDotConfig) {
     EXPECT_EQ(platform::DocumentsFolder(), home_ / "Docs");
 }
 
+TEST_F(FoldersTest, RegistryFileLiesInTheConfigFolder) {
+    struct Case {
+        std::optional<std::string> configHome; // nothing: unset
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {config_.string(), config_ / "varnel" / "registry.ini"},
+        {config_.string() + "/", config_ / "varnel" / "registry.ini"},
+        {std::nullopt, home_ / ".config" / "varnel" / "registry.ini"},
+        {"relative/config", home_ / ".config" / "varnel" / "registry.ini"}, // not absolute: ignored
+    };
+    for (const Case& c : cases) {
+        ScopedEnv config("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(platform::RegistryFile(), c.expected) << c.configHome.value_or("(unset)");
+    }
+    EXPECT_FALSE(fs::exists(config_ / "varnel")) << "the getter creates nothing";
+}
+
 TEST_F(FoldersTest, UserFolderIsCreatedInDocuments) {
     fs::create_directories(home_ / "Documents");
     const fs::path expected = home_ / "Documents" / "varnel lumo 12";
