@@ -41,7 +41,7 @@ public:
 };
 
 /// A run without windows (batch mode): no services, and every window step does nothing.
-class NoApplicationWindows final : public ApplicationWindows {
+class NoApplicationWindows : public ApplicationWindows {
 public:
     bool CreateMainWindow(VarnelApplication& /*application*/) override { return true; }
     void CreateStyleWindows() override {}

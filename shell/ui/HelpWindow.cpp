@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kInitialWidth = 820;
 constexpr int kInitialHeight = 640;
+/// Space around the page's text, in pixels.
+constexpr int kPageMargin = 16;
 
 QString NotFoundHtml(const QString& path) {
     return QStringLiteral("<h2>Help page not found:</h2><p>%1</p>").arg(path.toHtmlEscaped());
@@ -23,6 +25,7 @@ QString NotFoundHtml(const QString& path) {
 HelpPageView::HelpPageView(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setOpenLinks(true);
+    document()->setDocumentMargin(kPageMargin);
 }
 
 void HelpPageView::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {

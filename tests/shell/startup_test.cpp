@@ -371,4 +371,23 @@ TEST_F(StartupTest, StartUpResetsTheComposingStateAndTakesTheTestSwitch) {
     application.ExitInstance(0);
 }
 
+TEST_F(StartupTest, HelpIndexAndLoggingCommands) {
+    ForceLogging(false);
+    RecordingWindows windows;
+    VarnelApplication application(Modes(false), windows, Options());
+    application.InitInstance();
+
+    application.OnHelpIndex();
+    application.OnHelp();
+    EXPECT_EQ(windows.pages, std::vector<std::string>{(data_ / "help" / "index.html").string()});
+    EXPECT_EQ(application.App().GetHelpFolder(), (data_ / "help").string());
+
+    const bool before = IsLoggingActive();
+    application.OnToggleLogging();
+    EXPECT_EQ(IsLoggingActive(), !before);
+    application.OnToggleLogging();
+    EXPECT_EQ(IsLoggingActive(), before);
+    application.ExitInstance(0);
+}
+
 } // namespace

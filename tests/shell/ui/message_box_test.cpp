@@ -1,12 +1,16 @@
-// The Qt message boxes: buttons, icon and default button by style, Escape, worker threads and F1.
+// The Qt message boxes (buttons, icon and default button by style, Escape, worker threads, F1) and the
+// text clipboard.
 #include "model/app/CVarnelApp.h"
 #include "model/app/HelpHandler.h"
 #include "shell/ui/QtMessagePresenter.h"
+#include "shell/ui/QtTextClipboard.h"
 #include "tests/shell/ui/BoxScript.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -146,6 +150,20 @@ TEST(QtMessageBoxTest, F1OpensTheHelpOfTheBox) {
     EXPECT_EQ(help.calls[0], std::make_pair(std::uint32_t{0x11234}, kHelpContext));
     app.SetHelpHandler(nullptr);
     app.SetMessagePresenter(nullptr);
+}
+
+TEST(QtClipboardTest, TextReachesTheSystemClipboardFromAnyThread) {
+    CVarnelApp app;
+    QtTextClipboard clipboard;
+    app.SetTextClipboard(&clipboard);
+    app.CopyTextToClipboard("T - S - D - T");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("T - S - D - T"));
+
+    std::thread worker([&app] { app.CopyTextToClipboard("I - IV - V - I"); });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("I - IV - V - I"));
+    app.SetTextClipboard(nullptr);
 }
 
 } // namespace
