@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/app/RecentFileList.h"
+#include "model/app/SettingsKeys.h"
 #include "model/sound/Brvtune.h"
 #include "model/sound/TuneRecords.h"
 
@@ -11,6 +12,7 @@
 #include <string_view>
 
 class CMainFrame_t;
+class HelpHandler;
 class MessagePresenter;
 class TextClipboard;
 
@@ -55,6 +57,10 @@ public:
                                    const char* defaultText = nullptr) const;
     bool WriteMyProfileInt(std::string_view section, std::string_view key, int value);
     bool WriteMyProfileString(std::string_view section, std::string_view key, std::string_view text);
+    /// The keys of SettingsKeys.h read with their own defaults (a stored -1 reads as -1).
+    int GetSetting(const IniIntKey& key) const;
+    int GetSetting(const IniScreenKey& key, int screenWidth, int screenHeight) const;
+    std::string GetSetting(const IniStringKey& key) const;
 
     // --- run modes ----------------------------------------------------------------------------------
     bool IsTestMode() const { return testMode_; }
@@ -73,6 +79,15 @@ public:
     /// The help context of the message box being shown; 0 when none is shown.
     void SetPromptContext(std::uint32_t context) { promptContext_ = context; }
     std::uint32_t GetPromptContext() const { return promptContext_; }
+    void SetHelpHandler(HelpHandler* handler) { helpHandler_ = handler; }
+    /// Hands the request to the installed help handler; nothing without one.
+    void WinHelp(std::uint32_t data, unsigned command);
+    /// The help index command: prompt context 0 opens the index, the failed-help prompt context nothing,
+    /// any other prompt context (a message box is up) its topic.
+    void ShowHelpIndex();
+    /// The folder of the help pages (the start-up sets the program data folder's "help").
+    void SetHelpFolder(std::string folder) { helpFolder_ = std::move(folder); }
+    const std::string& GetHelpFolder() const { return helpFolder_; }
 
     // --- clipboard and recent files -----------------------------------------------------------------
     void SetTextClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
@@ -115,11 +130,13 @@ private:
     std::string iniPath_ = "varnel.ini";
     std::string programDataFolder_;
     std::string userDataFolder_;
+    std::string helpFolder_;
     bool testMode_ = false;
     bool batchMode_ = false;
     std::uint8_t melodyVoice_ = 0;
     std::uint32_t promptContext_ = 0;
     MessagePresenter* presenter_ = nullptr;
+    HelpHandler* helpHandler_ = nullptr;
     TextClipboard* clipboard_ = nullptr;
     InMemoryRecentFileList defaultRecentFiles_;
     RecentFileList* recentFiles_ = nullptr;
@@ -136,3 +153,8 @@ int GetAppMelodyVoice();
 /// The seed of one composing run's random generator: 0 when the application runs in test mode, so that
 /// the run repeats exactly; otherwise one taken from the clock.
 std::uint32_t GetRunSeed();
+
+/// Records the root of the installation whose program lies in `programFolder` as "InstallDir" of
+/// "Software\\varnel" in the key store, where the update installer started without arguments looks it
+/// up. A failure only means that installer cannot find this installation, so it is not reported.
+void RecordInstallationRoot(const std::filesystem::path& programFolder);

@@ -149,3 +149,8 @@ std::string FormatStringText(int id, const std::string& value) {
     }
     return text;
 }
+
+bool LoadResourceString(std::string& text, int id) {
+    text = LoadStringText(id);
+    return !text.empty();
+}
