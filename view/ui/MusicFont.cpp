@@ -1,0 +1,60 @@
+// Loading the music font's outlines with QRawFont.
+#include "view/ui/MusicFont.h"
+
+#include "platform/Folders.h"
+#include "view/ui/MusicGlyphTable.h"
+
+#include <QRawFont>
+#include <QVector>
+
+namespace {
+
+/// The outline of one code point, or false when the font has no glyph for it.
+bool ReadOutline(const QRawFont& font, char32_t codePoint, QPainterPath& outline) {
+    const char32_t text[] = {codePoint};
+    const QString string = QString::fromUcs4(text, 1);
+    const QVector<quint32> indexes = font.glyphIndexesForString(string);
+    if (indexes.size() != 1 || indexes.front() == 0) {
+        return false;
+    }
+    outline = font.pathForGlyph(indexes.front());
+    return true;
+}
+
+} // namespace
+
+MusicFont::MusicFont(const QString& file) {
+    QRawFont font;
+    font.loadFromFile(file, 1000.0, QFont::PreferNoHinting);
+    if (!font.isValid() || font.unitsPerEm() <= 0.0) {
+        return;
+    }
+    // Read at one pixel per font unit, so that outlines come in font units.
+    unitsPerEm_ = font.unitsPerEm();
+    font.setPixelSize(unitsPerEm_);
+    bool complete = true;
+    const auto read = [&](char32_t codePoint) {
+        QPainterPath outline;
+        if (ReadOutline(font, codePoint, outline)) {
+            outlines_.emplace(codePoint, outline);
+        } else {
+            complete = false;
+        }
+    };
+    for (const MusicGlyph& glyph : MusicGlyphTable()) {
+        read(glyph.codePoint);
+    }
+    read(kBraceCodePoint);
+    loaded_ = complete;
+}
+
+const QPainterPath* MusicFont::Outline(char32_t codePoint) const {
+    const auto found = outlines_.find(codePoint);
+    return found != outlines_.end() ? &found->second : nullptr;
+}
+
+const MusicFont& ShippedMusicFont() {
+    static const MusicFont font(
+        QString::fromStdString((platform::ProgramDataFolder() / "fonts" / "bravura.otf").string()));
+    return font;
+}
