@@ -97,6 +97,9 @@ struct DrawContext {
 
     int systemIndex = 0;
     bool printing = false;
+    /// The pass may draw or register something (a window, a printer or a tooltip sink). A pass without
+    /// any of them only lays out: the signs and marks of the notes are not worked out at all.
+    bool producesOutput = false;
     bool drawSystem = false;   ///< output for the current system is wanted
     bool closePending = false; ///< beams and ties ending in this system are still drawn
     int pageX = 0;

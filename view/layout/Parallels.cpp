@@ -61,15 +61,15 @@ void RecordParallelsNote(DrawContext& ctx, int v, int pitch, int x, int y, int l
 }
 
 void DrawParallels(DrawContext& ctx, const std::array<bool, 4>& newNote) {
+    const int level = ctx.settings.parallelsLevel;
+    if (level < 1 || level > 3 || ctx.printing || !ctx.drawSystem) {
+        return;
+    }
     for (int v = 0; v < kVoices; ++v) {
         const auto s = static_cast<std::size_t>(v);
         if (!newNote[s] && ctx.elementIndex[s] >= ctx.document.GetNotePauseCount(v)) {
             ctx.currentParallelsNote[s].pitch = -1;
         }
-    }
-    const int level = ctx.settings.parallelsLevel;
-    if (level < 1 || level > 3 || ctx.printing || !ctx.drawSystem) {
-        return;
     }
     std::array<Mark, kVoices> marks{};
     for (int i = 0; i < kVoices; ++i) {

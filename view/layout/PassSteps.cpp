@@ -130,7 +130,9 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     if (rest.pending) {
         step.fromRemainder = true;
         step.drawnLength = rest.length;
-        DrawColumnElement(ctx, v, RemainderElement(ctx, v));
+        if (ctx.producesOutput) {
+            DrawColumnElement(ctx, v, RemainderElement(ctx, v));
+        }
         rest.pending = false;
         ++ctx.elementIndex[s];
         ctx.nextOnset[s] += step.drawnLength;
@@ -150,7 +152,8 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     const int drawn = SplitAtBarLine(ctx, v, element);
     // A triplet member takes the room of its written value.
     step.drawnLength = element.IsTriplet() ? drawn * 3 / 2 : drawn;
-    step.newNote = DrawColumnElement(ctx, v, ElementAsDrawn(element, index, drawn, rest.pending));
+    step.newNote =
+        ctx.producesOutput && DrawColumnElement(ctx, v, ElementAsDrawn(element, index, drawn, rest.pending));
     ctx.nextOnset[s] += drawn;
     if (!rest.pending) {
         ++ctx.elementIndex[s];
@@ -260,7 +263,9 @@ void DrawColumn(DrawContext& ctx) {
             noteOrRestStarts = noteOrRestStarts || !step.fromRemainder;
         }
     }
-    DrawParallels(ctx, newNote);
+    if (ctx.producesOutput) {
+        DrawParallels(ctx, newNote);
+    }
     const int width = shortest == INT_MAX ? kEmptyColumnWidth : ColumnWidthForLength(shortest);
     const int symbolWidth = PlaceColumnSymbols(ctx, noteOrRestStarts, elementStarts || holdsNothing);
     ctx.x += std::max(width, symbolWidth);
