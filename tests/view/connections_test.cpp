@@ -29,31 +29,6 @@ protected:
     /// Sets the beam flag as a file may hold it, whatever the next element is.
     void Beam(int v, int i) { doc->GetNotePause(v, i).beam = 1; }
 
-    std::vector<std::string> Calls(const std::string& prefix) const {
-        std::vector<std::string> lines;
-        std::istringstream in(recording);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind(prefix, 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-    /// The lines drawn ending in `suffix` (pen width and colour, or just the colour).
-    std::vector<std::string> LinesEndingIn(const std::string& suffix) const {
-        std::vector<std::string> lines;
-        for (const std::string& line : Calls("line ")) {
-            if (line.size() >= suffix.size() &&
-                line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-    bool Drew(const std::string& line) const {
-        const std::vector<std::string> all = Calls(line);
-        return std::find(all.begin(), all.end(), line) != all.end();
-    }
     void RecordOnScreen(int parallelsLevel = 0) {
         LayoutSettings settings = WholeScoreOnScreen();
         settings.parallelsLevel = parallelsLevel;
@@ -180,8 +155,7 @@ TEST_F(ConnectionsTest, StemOffsetsByDirectionAndLevel) {
 
 TEST_F(ConnectionsTest, TwoEqualEighthsHaveAFlatBeam) {
     for (const int v : {0, 1}) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         Note(v, 14, kEighth);
         Note(v, 14, kEighth);
         doc->SetBeam(v, 0, true);
@@ -251,8 +225,7 @@ TEST_F(ConnectionsTest, SecondaryBeamsAndStubs) {
          "last_sixteenth"},
     };
     for (const Case& c : cases) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         for (const int length : c.lengths) {
             Note(0, 14, length);
         }
@@ -298,8 +271,7 @@ TEST_F(ConnectionsTest, ColourOfABeamGroup) {
         {{0xFF0000, 0x0000FF}, "line 81.00 99.00 106.00 99.00 2.00 #FF000000"},
     };
     for (const Case& c : cases) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         const int n = static_cast<int>(c.colours.size());
         for (int i = 0; i < n; ++i) {
             Note(0, 14, kEighth);
@@ -354,8 +326,7 @@ TEST_F(ConnectionsTest, ATieAcrossASystemBreak) {
 
 TEST_F(ConnectionsTest, ATripletBracketWithItsNumeral) {
     for (const int v : {0, 1}) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         Note(v, 14, kEighth);
         Note(v, 16, kEighth);
         Note(v, 12, kEighth);
@@ -431,8 +402,7 @@ TEST_F(ConnectionsTest, HiddenOctavesByLevel) {
         {2, 19, 47, 22, 52, 2, false}, {2, 19, 47, 22, 52, 3, true},
     };
     for (const Case& c : cases) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         AddNote(c.upper, c.upperPitch1, c.upperLine1, kQuarter);
         AddNote(c.upper, c.upperPitch2, c.upperLine2, kQuarter);
         AddNote(3, 38, 14, kQuarter);

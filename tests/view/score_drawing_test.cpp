@@ -27,32 +27,6 @@ protected:
 
     void RecordOnScreen() { Record(WholeScoreOnScreen()); }
 
-    /// The recording's lines that start with `prefix`.
-    std::vector<std::string> Calls(const std::string& prefix) const {
-        std::vector<std::string> lines;
-        std::istringstream in(recording);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind(prefix, 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-    bool Drew(const std::string& line) const {
-        const std::vector<std::string> all = Calls("");
-        return std::find(all.begin(), all.end(), line) != all.end();
-    }
-    /// The lines drawn in one pen width and colour, e.g. "2.00 #FF000000" for a black beam.
-    std::vector<std::string> LinesIn(const std::string& penAndColour) const {
-        std::vector<std::string> lines;
-        for (const std::string& line : Calls("line ")) {
-            if (line.size() >= penAndColour.size() &&
-                line.compare(line.size() - penAndColour.size(), penAndColour.size(), penAndColour) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
     void ExpectGoldenRecording(const std::string& name) { ExpectGolden("drawing_" + name, recording); }
 };
 
@@ -150,8 +124,7 @@ TEST_F(DrawingTest, TimeSignaturesOfEveryKind) {
         {0, 4, {}},
     };
     for (const Case& c : cases) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         doc->SetTimeSignature(c.numerator, c.denominator);
         RecordOnScreen();
         std::vector<std::string> upper;
@@ -297,8 +270,7 @@ TEST_F(DrawingTest, TheAltoHeadMovesBesideTheSoprano) {
         {"a third apart", 14, kQuarter, false, 12, kQuarter, 0, 73, nullptr},
     };
     for (const Case& c : cases) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         for (int k = 0; k < (c.sopranoTriplet ? 3 : 1); ++k) {
             Note(0, c.sopranoLine, c.sopranoLength);
         }
@@ -358,8 +330,7 @@ TEST_F(DrawingTest, LedgerLinesOfTheOutermostStaffLines) {
     const Case cases[] = {{127, 54}, {-1, 5}, {8, 1},        {9, 0},       {19, 0},
                           {20, 1},   {0, 5},  {INT_MAX, 64}, {INT_MIN, 64}};
     for (const Case& c : cases) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         Note(0, 14, kQuarter);
         doc->GetNotePause(0, 0).line = c.line;
         RecordOnScreen();
@@ -441,8 +412,7 @@ TEST_F(DrawingTest, APlaceHolderColumnIsFourWideShownOrNot) {
 TEST_F(DrawingTest, EachBarLineTypeAndItsLabel) {
     // Two quarters with the bar line between them at x 100; a second system shows a label inside it.
     for (int type = 0; type < 7; ++type) {
-        doc->OnNewDocument();
-        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        NewScore();
         AddNotes(0, 2, kQuarter);
         doc->InsertTaktstrich(kQuarter, type, false);
         doc->GetTaktstrich(0).label = "Fine";

@@ -34,14 +34,7 @@ public:
 
 /// The lines of a recording that start with `kind`.
 std::vector<std::string> LinesOf(const std::string& recording, const std::string& kind) {
-    std::vector<std::string> lines;
-    std::istringstream in(recording);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(kind, 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
+    return RecordingLines(recording, kind);
 }
 
 /// The calls of `kind` at the symbol rows of the first system (a first y of 250 or more): the
