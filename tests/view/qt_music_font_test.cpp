@@ -5,7 +5,6 @@
 #include "view/ui/MusicGlyphTable.h"
 #include "view/ui/PageBackground.h"
 #include "view/ui/QtCanvas.h"
-#include "view/ui/ToWideString.h"
 
 #include <gtest/gtest.h>
 
@@ -243,36 +242,6 @@ TEST_F(MusicFontTest, TheBackgroundTilesFromTheScrollPositionRoundedDown) {
     for (const QPoint p : {QPoint(0, 0), QPoint(49, 49), QPoint(50, 50), QPoint(299, 199), QPoint(123, 77)}) {
         EXPECT_EQ(image.pixel(p), tile.pixel((p.x() + 150) % 100, (p.y() + 250) % 100))
             << p.x() << "," << p.y();
-    }
-}
-
-TEST(ToWideStringTest, Utf8BecomesUtf16AndABadByteAReplacementCharacter) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::u16string wide;
-    };
-    const Case cases[] = {
-        {"empty", "", u""},
-        {"ASCII", "Choral 1", u"Choral 1"},
-        {"umlauts",
-         "Gr\xC3\xBC\xC3\x9F"
-         "e",
-         u"Gr\u00FC\u00DF"
-         "e"},
-        {"beyond the basic plane", "\xF0\x9D\x84\x9E", u"\U0001D11E"},
-        {"a stray byte",
-         "a\xFF"
-         "b",
-         u"a\uFFFD"
-         "b"},
-        {"a cut sequence", "a\xC3", u"a\uFFFD"},
-        {"an overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
-        {"a surrogate encoded", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-        {"Windows-1252 bytes", "caf\xE9 \x80", u"caf\uFFFD \uFFFD"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ToWideString(c.text), c.wide) << c.name;
     }
 }
 

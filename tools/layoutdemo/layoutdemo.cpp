@@ -2,17 +2,15 @@
 // plain window whose picture is then taken from the screen: a look at what the score looks like.
 //
 // Usage: layoutdemo <out.png> [chorale.json] [--melody] [--score] [--beams] [--specimen]
-//                   [--jazz | --figured]
-//                   [--zoom <percent>] [--page <n>] [--parallels <level>] [--background] [--marking]
-//                   [--window]
+//                   [--jazz | --figured] [--zoom <percent>] [--page <n>] [--parallels <level>]
+//                   [--background] [--marking] [--window]
 // The chorale (default: chorale 1 of the example material) is read in four voices (the soprano alone
-// with --melody), harmonised with the shipped "Pop style" (which writes the symbols; --score sets the
-// lower voices under the melody as well), laid out, and its
-// page (default 1) drawn at the zoom (default 200). --beams beams the eighths and sixteenths within each
-// quarter beat.
-// --specimen draws a score of the tool's own instead, with every sign, mark and bar line the pass
-// draws. --window shows the page in a window and grabs it from the screen (run it under an X server,
-// e.g. xvfb-run -a); otherwise the page is drawn into an image.
+// with --melody), harmonised with the shipped "Pop style", which writes the symbols (--score sets the
+// lower voices under the melody as well), laid out, and its page (default 1) drawn at the zoom
+// (default 200). --beams beams the eighths and sixteenths within each quarter beat. --specimen draws
+// a score of the tool's own instead, with every sign, mark and bar line the pass draws. --window
+// shows the page in a window and grabs it from the screen (run it under an X server, e.g.
+// xvfb-run -a); otherwise the page is drawn into an image.
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "engine/cadences/Kadenzliste.h"
@@ -372,9 +370,9 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::cerr
             << "usage: layoutdemo <out.png> [chorale.json] [--melody] [--score] [--beams] [--specimen]\n"
-               "                  [--jazz | --figured]\n"
-               "                  [--zoom <percent>] [--page <n>] [--parallels <level>] [--background]\n"
-               "                  [--marking] [--window]\n";
+               "                  [--jazz | --figured] [--zoom <percent>] [--page <n>] [--parallels "
+               "<level>]\n"
+               "                  [--background] [--marking] [--window]\n";
         return 2;
     }
     if (!options.window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

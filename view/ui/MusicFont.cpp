@@ -4,8 +4,10 @@
 #include "platform/Folders.h"
 #include "view/ui/MusicGlyphTable.h"
 
+#include <QGuiApplication>
 #include <QRawFont>
 #include <QVector>
+#include <optional>
 
 namespace {
 
@@ -24,6 +26,10 @@ bool ReadOutline(const QRawFont& font, char32_t codePoint, QPainterPath& outline
 } // namespace
 
 MusicFont::MusicFont(const QString& file) {
+    // Fonts are read through the platform's font database, which the Qt application sets up.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
     QRawFont font;
     font.loadFromFile(file, 1000.0, QFont::PreferNoHinting);
     if (!font.isValid() || font.unitsPerEm() <= 0.0) {
@@ -54,7 +60,12 @@ const QPainterPath* MusicFont::Outline(char32_t codePoint) const {
 }
 
 const MusicFont& ShippedMusicFont() {
-    static const MusicFont font(
-        QString::fromStdString((platform::ProgramDataFolder() / "fonts" / "bravura.otf").string()));
-    return font;
+    // Read once a Qt application exists; asked before, it answers with a font that cannot be used.
+    static std::optional<MusicFont> shipped;
+    static const MusicFont none{QString()};
+    if (!shipped && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        shipped.emplace(
+            QString::fromStdString((platform::ProgramDataFolder() / "fonts" / "bravura.otf").string()));
+    }
+    return shipped ? *shipped : none;
 }

@@ -10,7 +10,7 @@
 /// glyph's origin), so the font file is read once and no font object outlives the loading.
 class MusicFont {
 public:
-    /// Reads the font; IsLoaded() tells whether it could be used.
+    /// Reads the font; IsLoaded() tells whether it could be used (never without a Qt application).
     explicit MusicFont(const QString& file);
 
     /// The file could be read as a font and holds every sign of the table and the brace.
@@ -25,6 +25,6 @@ private:
     std::map<char32_t, QPainterPath> outlines_;
 };
 
-/// The shipped font, fonts/bravura.otf in the program data folder, read on first use (a
-/// QGuiApplication must exist) and kept for the run.
+/// The shipped font, fonts/bravura.otf in the program data folder, read on first use once the Qt
+/// application exists and kept for the run.
 const MusicFont& ShippedMusicFont();

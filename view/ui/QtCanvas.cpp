@@ -145,6 +145,9 @@ void QtCanvas::DrawImage(CanvasImage image, const CanvasRect& target, const Canv
     // The font's brace stretched into the rectangle (the source rectangle names pixels of a picture
     // this canvas does not use).
     const QRectF bounds = brace->boundingRect();
+    if (bounds.width() <= 0.0 || bounds.height() <= 0.0) {
+        return;
+    }
     painter_.save();
     painter_.translate(target.x, target.y);
     painter_.scale(target.width / bounds.width(), target.height / bounds.height());
