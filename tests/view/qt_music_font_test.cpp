@@ -41,7 +41,8 @@ int Ink(const QImage& image, int x, int y) {
     return 255 - qGray(image.pixel(x, y));
 }
 
-/// The ink of `image` that `without` does not have, in a window: its weighted centre.
+/// The ink of `image` that `without` does not have, in a window: its weighted centre in document units
+/// (the canvas puts pixel centres at whole units).
 QPointF InkCentre(const QImage& image, const QImage& without, const QRect& window) {
     double sum = 0.0;
     double sx = 0.0;
@@ -50,8 +51,8 @@ QPointF InkCentre(const QImage& image, const QImage& without, const QRect& windo
         for (int x = window.left(); x <= window.right(); ++x) {
             const double ink = std::max(0, Ink(image, x, y) - Ink(without, x, y));
             sum += ink;
-            sx += ink * (x + 0.5);
-            sy += ink * (y + 0.5);
+            sx += ink * x;
+            sy += ink * y;
         }
     }
     return sum > 0.0 ? QPointF(sx / sum, sy / sum) : QPointF(-1000.0, -1000.0);
@@ -142,7 +143,7 @@ TEST_F(MusicFontTest, AQuarterHeadSpansFromOneToEightAfterItsX) {
         }
     }
     EXPECT_NEAR(left, 73 + 1, 1);
-    EXPECT_NEAR(right + 1, 73 + 8, 1);
+    EXPECT_NEAR(right, 73 + 8, 1);
 }
 
 TEST_F(MusicFontTest, AKeySignatureSharpIsCentredOnItsLine) {
@@ -177,7 +178,7 @@ TEST_F(MusicFontTest, AFlatBeamAndItsStems) {
     doc->SetNoteColour(0, 0, 0xFF0000);
     doc->SetNoteColour(0, 1, 0xFF0000);
     image = DrawOnScreen();
-    const QColor beam = image.pixelColor(90, 101);
+    const QColor beam = image.pixelColor(90, 102);
     EXPECT_GT(beam.red(), 200);
     EXPECT_LT(beam.green(), 80);
     EXPECT_LT(beam.blue(), 80);

@@ -27,7 +27,7 @@ bool ReadOutline(const QRawFont& font, char32_t codePoint, QPainterPath& outline
 
 MusicFont::MusicFont(const QString& file) {
     // Fonts are read through the platform's font database, which the Qt application sets up.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (file.isEmpty() || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return;
     }
     QRawFont font;

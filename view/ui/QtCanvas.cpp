@@ -63,7 +63,11 @@ QFont MakeFont(const FontDefinition& definition) {
 } // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, const MusicFont& musicFont)
-    : painter_(painter), musicFont_(musicFont), backgroundTile_(PageBackgroundTile()) {
+    : painter_(painter), musicFont_(musicFont), callerTransform_(painter.worldTransform()),
+      backgroundTile_(PageBackgroundTile()) {
+    // Pixel centres at whole units, as the pass's positions mean them: a one-unit line at a whole y
+    // then covers one row of pixels at zoom 100, not two rows of half its colour.
+    painter_.setWorldTransform(callerTransform_ * QTransform::fromTranslate(0.5, 0.5));
     for (std::size_t f = 0; f < kFontCount; ++f) {
         fonts_[f] = MakeFont(kFontDefinitions[f]);
         scales_[f] = kFontDefinitions[f].cell->EmOfHeight(kFontDefinitions[f].height) / kReferencePixels;
@@ -71,6 +75,10 @@ QtCanvas::QtCanvas(QPainter& painter, const MusicFont& musicFont)
     }
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QtCanvas::~QtCanvas() {
+    painter_.setWorldTransform(callerTransform_);
 }
 
 void QtCanvas::BeginSystem(int) {}
@@ -164,8 +172,7 @@ void QtCanvas::TileBackground(const DeviceRect& area) {
     const int h = backgroundTile_.height();
     // Device pixels: only the painter's translation (the scroll offset) applies, not its zoom.
     painter_.save();
-    const QTransform world = painter_.worldTransform();
-    painter_.setWorldTransform(QTransform::fromTranslate(world.dx(), world.dy()));
+    painter_.setWorldTransform(QTransform::fromTranslate(callerTransform_.dx(), callerTransform_.dy()));
     const int startX = area.x - ((area.x % w) + w) % w;
     const int startY = area.y - ((area.y % h) + h) % h;
     for (int y = startY; y < area.y + area.height; y += h) {

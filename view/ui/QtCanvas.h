@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QTransform>
 #include <array>
 
 class QPainter;
@@ -17,6 +18,9 @@ class QPainter;
 /// cell's ascent). Qt rounds font sizes to whole pixels, so each font is made at a reference size of
 /// 128 pixels and scaled down to its em when drawn. Every text goes through ToWideString.
 ///
+/// Pixel centres lie at whole document units (the canvas shifts the painter by half a device pixel
+/// for its life), so that one-unit lines at whole positions are crisp.
+///
 /// Music signs are filled outlines of the music font (MusicGlyphTable maps the pass's codes to the
 /// font's code points and offsets) at an em of 24 units (the small font 24 × 40 / 62). Without a
 /// usable music font no sign is drawn and HasMusicFont() is false, so the pass reports it. The brace
@@ -25,6 +29,10 @@ class QtCanvas final : public Canvas {
 public:
     /// Observes the painter, which must stay active while the canvas is used, and the font.
     explicit QtCanvas(QPainter& painter, const MusicFont& musicFont = ShippedMusicFont());
+    /// Gives the painter its transform back.
+    ~QtCanvas() override;
+    QtCanvas(const QtCanvas&) = delete;
+    QtCanvas& operator=(const QtCanvas&) = delete;
 
     /// The font a text of the given role is drawn in, at the reference size; Scale() brings it to
     /// document units.
@@ -55,6 +63,8 @@ private:
 
     QPainter& painter_;
     const MusicFont& musicFont_;
+    /// The painter's transform as the caller set it up (document units to device pixels).
+    QTransform callerTransform_;
     std::array<QFont, kFontCount> fonts_;
     std::array<double, kFontCount> scales_{};
     std::array<double, kFontCount> ascents_{};
