@@ -101,6 +101,27 @@ TEST_F(DrawingTest, TheSystemStartOfAFortyOneCharacterTitle) {
     ExpectGoldenRecording("system_start");
 }
 
+TEST_F(DrawingTest, TheTitleExamplesAsDrawn) {
+    const std::string titles[] = {
+        std::string(20, 'a') + " " + std::string(20, 'b'),        // a blank at 20 of 41
+        std::string(41, 'c'),                                     // no blank: characters 0-19 and 20-40
+        std::string(21, 'd') + "\xC3\xBC" + std::string(20, 'e'), // an umlaut at the split point
+        "Aus meines Herzens Grunde",                              // one line
+    };
+    std::string drawn;
+    for (const std::string& title : titles) {
+        NewScore();
+        doc->SetScoreTitle(title);
+        RecordOnScreen();
+        for (const std::string& line : Calls("text left title")) {
+            drawn += line + "\n";
+        }
+    }
+    EXPECT_NE(drawn.find("text left title 29.00 35.00 #FF000000 \"\xC3\xBC" + std::string(20, 'e') + "\"\n"),
+              std::string::npos);
+    ExpectGolden("drawing_titles", drawn);
+}
+
 TEST_F(DrawingTest, TimeSignaturesOfEveryKind) {
     struct Case {
         int numerator;
