@@ -8,10 +8,10 @@ namespace {
 // Offsets (dx, dy) from the pass's reference (point + (0, 31.5)) to the SMuFL origin, in units of
 // the 24-unit em.
 constexpr MusicGlyph kGlyphs[] = {
-    // Time digits are centred on their origin, the numerator on the second line (the denominator's point
-    // lies 0.5 lower than the fourth line's); 4.5 to the right they stand midway between the key
-    // signature and the first note. "1", which mostly leads 10 to 19 four units before the second digit,
-    // keeps clear of it instead.
+    // Time digits are centred on their origin: the numerator on the second line, the denominator 0.5
+    // below the fourth (its point is 12.5, not 12, below the numerator's). 4.5 to the right they stand
+    // midway between the key signature and the first note. "1", which mostly leads 10 to 19 four units
+    // before the second digit, keeps clear of it instead.
     {'0', 0xE080, "timeSig0", 4.5, -0.5},
     {'1', 0xE081, "timeSig1", 0.0, -0.5},
     {'2', 0xE082, "timeSig2", 4.5, -0.5},
