@@ -1,4 +1,4 @@
-// The main frame's core state: the current input voice and the working folder.
+// The main frame's core state: the current input voice, the working and import folders.
 #include "model/app/CMainFrame_t.h"
 
 #include "model/app/CVarnelApp.h"
@@ -15,5 +15,12 @@ void CMainFrame_t::SetWorkingDir(const std::string& folder) {
     workingDir_ = folder;
     if (CVarnelApp* app = GetVarnelApp()) {
         app->WriteMyProfileString("Files", "Working Dir", folder);
+    }
+}
+
+void CMainFrame_t::SetImportDir(const std::string& folder) {
+    importDir_ = folder;
+    if (CVarnelApp* app = GetVarnelApp()) {
+        app->WriteMyProfileString("Files", "Import Dir", folder);
     }
 }

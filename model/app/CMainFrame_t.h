@@ -1,4 +1,5 @@
-// The main frame's state that the core reads and writes: the current input voice and the working folder.
+// The main frame's state that the core reads and writes: the current input voice, the working and import
+// folders.
 #pragma once
 
 #include <string>
@@ -19,8 +20,13 @@ public:
     /// Keeps `folder` as the working folder and writes it to the settings as [Files] "Working Dir".
     void SetWorkingDir(const std::string& folder);
     const std::string& GetWorkingDir() const { return workingDir_; }
+    /// Keeps `folder` as the import folder (the import dialogs start there) and writes it to the
+    /// settings as [Files] "Import Dir".
+    void SetImportDir(const std::string& folder);
+    const std::string& GetImportDir() const { return importDir_; }
 
 private:
     int inputVoice_ = 0;
     std::string workingDir_;
+    std::string importDir_;
 };

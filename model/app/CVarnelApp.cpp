@@ -162,3 +162,17 @@ void CVarnelApp::LookupInstrument(std::string_view deviceName, int program, Tune
     // The library may choose another program for the device; the caller's program stands.
     record.program = program;
 }
+
+void CVarnelApp::LookupInstrumentByNames(std::string_view deviceName, std::string_view soundName,
+                                         std::string_view furtherText, int program,
+                                         TuneVoiceSettings& record) const {
+    record.Init();
+    record.program = program;
+    record.SetDeviceName(deviceName);
+    record.SetSoundName(soundName);
+    record.SetFurtherText(furtherText);
+    // An imported sound names its program itself; whatever the library completes stands.
+    if (completer_) {
+        completer_(record);
+    }
+}

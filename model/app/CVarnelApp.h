@@ -104,6 +104,11 @@ public:
     /// its field), empty sound and further texts, then the library's completion when a binding installed
     /// one, and the program once more, whatever the library wrote there.
     void LookupInstrument(std::string_view deviceName, int program, TuneVoiceSettings& record) const;
+    /// Fills `record` from the three texts of an imported sound: Init, the program, the device name (cut
+    /// to 116 characters), the sound name and the further text (cut to 127 each), then the library's
+    /// completion. The program is not set again afterwards.
+    void LookupInstrumentByNames(std::string_view deviceName, std::string_view soundName,
+                                 std::string_view furtherText, int program, TuneVoiceSettings& record) const;
 
 private:
     std::string programFolder_;
