@@ -139,12 +139,12 @@ std::unique_ptr<XMLNode> MakeNotationElement(const CNotePause& note, const CVarn
         element->AddElement("display")->SetAttribute("churchStyle", "true");
         return element;
     }
-    int value = writtenLength;
-    if (IsDottedLength(value)) {
-        value = value * 2 / 3;
+    const bool dotted = IsDottedLength(writtenLength);
+    const int value = dotted ? writtenLength * 2 / 3 : writtenLength;
+    duration->SetAttribute("base", "1/" + std::to_string(value > 0 ? kUnitsPerWhole / value : 0));
+    if (dotted) {
         duration->SetAttribute("dots", "1");
     }
-    duration->SetAttribute("base", "1/" + std::to_string(value > 0 ? kUnitsPerWhole / value : 0));
     if (triplet != CNotePause::kNoTriplet) {
         duration->AddElement("tuplet")->SetAttribute("count", "3");
     }
