@@ -119,8 +119,8 @@ inline std::ostream& operator<<(std::ostream& out, const Sounding& s) {
                << (s.fermata ? " fermata" : "") << " volta " << s.volta << " triplet " << s.triplet << "}";
 }
 
-/// The voice as sounding events: tied notes merged (a fermata on any of them counts), rests merged
-/// only where written as one element.
+/// The voice as sounding events: tied notes merged (a fermata on any of them counts), and rests that
+/// follow each other.
 inline std::vector<Sounding> SoundingOf(const CVarnelDoc& doc, int v) {
     std::vector<Sounding> out;
     int t = 0;
@@ -131,7 +131,8 @@ inline std::vector<Sounding> SoundingOf(const CVarnelDoc& doc, int v) {
             continue;
         }
         const int pitch = e.IsRest() ? -1 : doc.ToAbsolutePitch(e.pitch);
-        if (tiedIn && !out.empty() && !e.IsRest() && out.back().pitch == pitch) {
+        const bool restAfterRest = e.IsRest() && !out.empty() && out.back().pitch == -1;
+        if ((tiedIn && !out.empty() && !e.IsRest() && out.back().pitch == pitch) || restAfterRest) {
             out.back().length += e.length;
             out.back().fermata = out.back().fermata || e.fermata != 0;
         } else {

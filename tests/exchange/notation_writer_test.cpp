@@ -2,6 +2,7 @@
 // texts, voltas, bar lines, the untouched document and the written file.
 #include "exchange/notation/NotationElements.h"
 #include "exchange/notation/NotationObjects.h"
+#include "harmony/chordnames/ChordNameTables.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/document/TestLayouter.h"
 #include "tests/exchange/NotationFixture.h"
@@ -435,6 +436,57 @@ TEST_F(BrokenTripletTest, WritingKeepsTheRedoEntryOfTheUsersUndo) {
     doc->Redo();
     EXPECT_EQ(doc->GetNotePauseCount(2), 1);
 }
+
+/// Two bars in four voices with a symbol at every beat, stored in three kinds and with a modulation.
+class GoldenScoreTest : public NotationWriterTest, public ::testing::WithParamInterface<int> {
+protected:
+    static void SetUpTestSuite() { BuildChordNameTables(); }
+    void SetUp() override {
+        doc->SetScoreTitle("Chorale <1> & coda");
+        const int lines[4][8] = {{10, 11, 12, 11, 10, 9, 9, 8},
+                                 {8, 8, 8, 7, 8, 7, 6, 6},
+                                 {20, 21, 19, 18, 20, 18, 18, 17},
+                                 {13, 11, 10, 10, 14, 14, 10, 12}}; // the basses of the symbols
+        for (int v = 0; v < 4; ++v) {
+            for (int k = 0; k < 8; ++k) {
+                Note(v, 0, lines[v][k], 12);
+            }
+        }
+        doc->GetNotePause(0, 7).fermata = 1;
+        Bars(48, 96);
+        doc->RefreshAccidentalsAndTies();
+        const Tonart c;
+        const Tonart g(1, false);
+        doc->SetFunktionStandard(0, c, 1, 0, 0, 0, 0, 1, 0, 1, 0);
+        doc->SetFunktionStandard(1, c, 2, 0, 0, 3, 0, 1, 0, 1, 0);
+        doc->SetFunktionStandard(2, c, 3, 0, 0, 0, 7, 1, 0, 1, 0);
+        doc->SetFunktionJazz(3, c, 5, 0, "7", "", 0, 0);
+        doc->SetFunktionStandard(4, g, 3, 0, 0, 0, 0, 1, 0, 1, 0);
+        doc->SetFunktionGeneralbass(5, g, 1, 0, {"6", "4"});
+        doc->SetFunktionStandard(6, g, 1, 0, 0, 0, 0, 1, 0, 1, 0);
+        doc->SetFunktionJazz(7, g, 1, 0, "maj7", "", 3, 0);
+        doc->SetFunktionDisplayMode(GetParam());
+    }
+};
+
+// Set VARNEL_UPDATE_GOLDEN=1 to rewrite the golden files from the current writer.
+TEST_P(GoldenScoreTest, ScoreTextIsExact) {
+    static const char* const kNames[] = {"function_theory", "roman", "degrees", "jazz", "figured_bass"};
+    const std::string written = XMLConverter::Write(Tree(true).get(), true);
+    const fs::path golden = fs::path(VARNEL_TEST_DATA_DIR) / "notation_data" /
+                            (std::string("score_") + kNames[GetParam()] + ".xml");
+    if (std::getenv("VARNEL_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(golden, std::ios::binary) << written;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(written, expected.str()) << golden;
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayModes, GoldenScoreTest,
+                         ::testing::Values(CVarnelDoc::kFunctionTheory, CVarnelDoc::kJazz,
+                                           CVarnelDoc::kFiguredBass));
 
 /// The written file.
 class NotationFileTest : public NotationWriterTest {
