@@ -51,6 +51,11 @@ void CListCtrlEx::CListComboBox::OnCloseUp() {
         }
     }
     list_.setFocus(Qt::OtherFocusReason);
+    // In a window that is not active the focus moves only when it is activated again, and no focus
+    // is lost now: the combo box goes all the same.
+    if (!hasFocus()) {
+        hide();
+    }
 }
 
 void CListCtrlEx::CListComboBox::focusOutEvent(QFocusEvent* event) {
