@@ -215,6 +215,10 @@ TEST_F(AppTest, StringTable) {
     EXPECT_STREQ(LoadStringText(0), "");
     EXPECT_STREQ(LoadStringText(-5), "");
     EXPECT_STREQ(LoadStringText(61252), "");
+    // The document file's texts stand apart from the import's "Unknown file format".
+    EXPECT_STREQ(LoadStringText(61225), "Unknown file format");
+    EXPECT_STREQ(LoadStringText(61231), "The file could not be saved");
+    EXPECT_STREQ(LoadStringText(61232), "The file could not be read");
 }
 
 TEST_F(AppTest, SettingsRoundTripThroughTheIniFile) {
@@ -305,6 +309,31 @@ TEST_F(AppTest, LookupInstrumentKeepsTheCallersProgram) {
     app_->LookupInstrument("Synth", 200, record);
     EXPECT_EQ(record.program, 200);
     EXPECT_EQ(record.GetSoundName(), "Grand Piano");
+}
+
+TEST_F(AppTest, LookupInstrumentByNamesTakesAllThreeTextsAndTheLibrarysProgram) {
+    std::string seen;
+    app_->SetVoiceSettingsCompleter([&seen](TuneVoiceSettings& record) {
+        seen = record.GetDeviceName() + "|" + record.GetSoundName() + "|" + record.GetFurtherText() + "|" +
+               std::to_string(record.program);
+        record.program = 7;
+    });
+    const std::string device(130, 'D');
+    const std::string sound(140, 'S');
+    TuneVoiceSettings record;
+    app_->LookupInstrumentByNames(device, sound, "Strings", 42, record);
+    EXPECT_EQ(seen, device.substr(0, 116) + "|" + sound.substr(0, 127) + "|Strings|42")
+        << "the library completes the record with all three texts cut to their fields";
+    EXPECT_EQ(record.program, 7) << "an imported sound keeps what the library chose";
+    EXPECT_EQ(record.size, 384);
+}
+
+TEST_F(AppTest, ImportDirOfTheMainFrameIsSaved) {
+    CMainFrame_t frame;
+    const std::string folder = (root_ / "Imports").string();
+    frame.SetImportDir(folder);
+    EXPECT_EQ(frame.GetImportDir(), folder);
+    EXPECT_EQ(platform::GetProfileString(app_->GetIniPath(), "Files", "Import Dir", "-"), folder);
 }
 
 TEST_F(AppTest, RecentFilesNewestFirstWithoutDuplicates) {
