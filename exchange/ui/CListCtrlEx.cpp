@@ -17,6 +17,8 @@ CListCtrlEx::CListComboBox::CListComboBox(CListCtrlEx& list, int row, int column
       owner_(owner) {
     setEditable(editable);
     setInsertPolicy(QComboBox::NoInsert);
+    // A list that drops down below the cell, whatever the style would do with the current entry.
+    setStyleSheet("QComboBox { combobox-popup: 0; }");
     view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     hide();
     connect(this, &QComboBox::activated, this, [this](int index) { activated_ = index; });
