@@ -150,10 +150,12 @@ void NotationSystemsReader::ReadNote(const XMLNode& element, int target, const N
 
 void NotationSystemsReader::AppendElements(int target, const CNotePause& note, long long count) {
     // An element longer than the longest note (a bar of 7/4 given as a whole bar) goes in as tied
-    // pieces of writable values; rests are not tied.
+    // pieces of writable values; rests are not tied. A triplet member is held at two thirds of its
+    // written value, which may not pass the longest note either.
+    const int longest = note.IsTriplet() ? kMaxNoteLength * 2 / 3 : kMaxNoteLength;
     std::vector<CNotePause> pieces;
     for (int rest = note.length; rest > 0;) {
-        const int length = rest > kMaxNoteLength ? CVarnelDoc::MakePartLength(rest) : rest;
+        const int length = rest > longest ? std::min(CVarnelDoc::MakePartLength(rest), longest) : rest;
         CNotePause piece(note);
         piece.length = length;
         rest -= length;

@@ -240,6 +240,21 @@ TEST_F(NotationReaderTest, WholeBarsFollowTheMetre) {
     EXPECT_EQ(numerator, 4) << "the 4/4 of the last case's default";
 }
 
+TEST_F(NotationReaderTest, ATripletOfAWholeBarOfSevenStaysWithinTheLongestNote) {
+    // Written as two thirds of 84, the member would be 84 long again once its broken group is undone.
+    Read(Score({{"<timeSign time=\"7/4\"/><chord><duration base=\"1\"><tuplet count=\"3\"/></duration><heads>"
+                 "<head pitch=\"C5\"/></heads></chord>" +
+                 Chord("1/4")}}));
+    int total = 0;
+    for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
+        const CNotePause& e = doc->GetNotePause(0, i);
+        EXPECT_GE(e.length, 1);
+        EXPECT_LE(e.GetWrittenLength(), 72) << "element " << i;
+        total += e.length;
+    }
+    EXPECT_GE(total, 56 + 12);
+}
+
 TEST_F(NotationReaderTest, AHugeBarCountEndsAtTheVoiceLimit) {
     const auto start = std::chrono::steady_clock::now();
     Read(Score({{Chord("2000000000") + Chord("1/4")}}));
