@@ -17,7 +17,8 @@ inline constexpr int kNotationNotUnpacked = -1; ///< not readable, not a zip, no
 inline constexpr int kNotationCopyNotRead = -2; ///< the unpacked copy cannot be read, or is too large
 inline constexpr int kNotationNotXml = -3;
 
-/// The largest "score.xml" read. The fullest score the program holds takes about 40 MB in this form.
+/// The largest "score.xml" read. The fullest score the program holds takes 14 MB in this form, and
+/// still well under half of the cap with a harmony symbol written at every note.
 inline constexpr std::size_t kMaxNotationTextBytes = 64u * 1024u * 1024u;
 /// Staves of a file's first system whose voices are offered for the mapping; later ones are not read.
 inline constexpr int kMaxMappedStaves = 100;
