@@ -311,21 +311,17 @@ TEST_F(AppTest, LookupInstrumentKeepsTheCallersProgram) {
     EXPECT_EQ(record.GetSoundName(), "Grand Piano");
 }
 
-TEST_F(AppTest, LookupInstrumentByNamesTakesAllThreeTextsAndTheLibrarysProgram) {
-    std::string seen;
-    app_->SetVoiceSettingsCompleter([&seen](TuneVoiceSettings& record) {
-        seen = record.GetDeviceName() + "|" + record.GetSoundName() + "|" + record.GetFurtherText() + "|" +
-               std::to_string(record.program);
-        record.program = 7;
-    });
+TEST_F(AppTest, LookupInstrumentByNamesTakesAllThreeTextsCutToTheirFields) {
     const std::string device(130, 'D');
     const std::string sound(140, 'S');
     TuneVoiceSettings record;
+    record.Init();
     app_->LookupInstrumentByNames(device, sound, "Strings", 42, record);
-    EXPECT_EQ(seen, device.substr(0, 116) + "|" + sound.substr(0, 127) + "|Strings|42")
-        << "the library completes the record with all three texts cut to their fields";
-    EXPECT_EQ(record.program, 7) << "an imported sound keeps what the library chose";
     EXPECT_EQ(record.size, 384);
+    EXPECT_EQ(record.program, 42);
+    EXPECT_EQ(record.GetDeviceName(), device.substr(0, 116));
+    EXPECT_EQ(record.GetSoundName(), sound.substr(0, 127));
+    EXPECT_EQ(record.GetFurtherText(), "Strings");
 }
 
 TEST_F(AppTest, ImportDirOfTheMainFrameIsSaved) {
