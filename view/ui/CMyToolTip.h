@@ -42,6 +42,7 @@ public:
     /// The first tool whose client rectangle (edges included) holds the point; null when none does.
     const ToolRecord* FindTool(QPoint client) const;
     int GetToolCount() const { return static_cast<int>(tools_.size()); }
+    const std::vector<ToolRecord>& GetTools() const { return tools_; }
     /// How long a tip stays up: the platform's own time (-1) until a tool is added.
     int GetAutoPopTime() const { return autoPopTime_; }
 
