@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -383,6 +385,50 @@ TEST_F(ScoreWindowTest, TheFirstUpdateBuildsBothContextMenus) {
                                                                  {2007, "Info voice leading..."}}));
     EXPECT_EQ(view->GetMarkedSymbol(), -1);
     EXPECT_EQ(view->GetMarking().startSystem, -1);
+}
+
+TEST_F(ScoreWindowTest, ThePassIsToldTheVisibleAreaAndTheMainFramesSwitches) {
+    AddNotes(0, 600, kQuarter);
+    view->SetZoom(150);
+    ShowView(400, 300);
+    view->RepaintScore();
+    view->ScrollToPosition({300, 200});
+    frame.SetBackgroundShown(true);
+    frame.SetPlaceholdersShown(false);
+    frame.SetParallelsLevel(2);
+    view->SetMarking({16, 1, 40, 2, 90});
+    view->SetMarkedSymbol(3);
+    const LayoutSettings settings = view->MakeLayoutSettings();
+    const QSize client = view->GetClientSize();
+    EXPECT_TRUE(settings.hasWindow);
+    EXPECT_FALSE(settings.printing);
+    EXPECT_EQ(settings.zoom, 150);
+    EXPECT_EQ(settings.visibleX, 200);
+    EXPECT_EQ(settings.visibleY, 133) << "(200 × 100 + 75) / 150";
+    EXPECT_EQ(settings.visibleWidth, (client.width() * 100 + 75) / 150);
+    EXPECT_EQ(settings.visibleHeight, (client.height() * 100 + 75) / 150);
+    EXPECT_TRUE(settings.background);
+    EXPECT_FALSE(settings.placeholdersVisible);
+    EXPECT_EQ(settings.parallelsLevel, 2);
+    EXPECT_EQ(settings.selectionMask, 16);
+    EXPECT_EQ(settings.selectionStartSystem, 1);
+    EXPECT_EQ(settings.selectionStartX, 40);
+    EXPECT_EQ(settings.selectionEndSystem, 2);
+    EXPECT_EQ(settings.selectionEndX, 90);
+    EXPECT_EQ(settings.markedSymbol, 3);
+}
+
+TEST_F(ScoreWindowTest, AChildFrameShowsItsViewMaximised) {
+    QMdiArea area;
+    area.resize(900, 700);
+    QMdiSubWindow* child = area.addSubWindow(new QWidget);
+    CVarnelView* inFrame = CVarnelView::Create(*doc, child);
+    child->setWidget(inFrame);
+    area.show();
+    EXPECT_FALSE(child->isMaximized()) << "asked for once the frame is set up";
+    QApplication::processEvents();
+    EXPECT_TRUE(child->isMaximized());
+    delete child;
 }
 
 TEST_F(ScoreWindowTest, AnEditClosesTheFugueSchemaWindow) {

@@ -175,6 +175,30 @@ TEST_F(ScorePrintingTest, ALandscapeSheetFitsThePageToItsHeight) {
     EXPECT_GT(ink.bottom(), 400);
 }
 
+TEST_F(ScorePrintingTest, APageIsPrintedInsideItsFiveUnitMargin) {
+    FillUpToSystem(0);
+    // A printable area of one page without its margin: 519 wide gives a scale of 1 across.
+    const QImage sheet = PrintedSheet(QSize(519, 620), 1);
+    // The longest dark run in rows 80-130 is the first staff's top line (document y 110, x 26-496).
+    int bestRow = -1;
+    int bestStart = 0;
+    int bestLength = 0;
+    for (int y = 80; y < 130; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
+        for (int x = 0, run = 0; x < sheet.width(); ++x) {
+            run = qGray(line[x]) < 128 ? run + 1 : 0;
+            if (run > bestLength) {
+                bestLength = run;
+                bestRow = y;
+                bestStart = x - run + 1;
+            }
+        }
+    }
+    EXPECT_NEAR(bestRow, 105, 1);
+    EXPECT_NEAR(bestStart, 21, 1);
+    EXPECT_NEAR(bestStart + bestLength, 491, 1);
+}
+
 TEST_F(ScorePrintingTest, TheEmptySystemAfterAFullOneIsNotASheet) {
     AddNotes(0, 28, kQuarter);
     AddBarLines(48, 28 * kQuarter);
