@@ -1,11 +1,9 @@
 // Speed of the score window: the repaint after an edit on the fullest score, and one scroll step of a
 // harmonised chorale, each painted as the window paints them.
+#include "bench/BenchChorale.h"
 #include "bench/BenchDocuments.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
-#include "tests/view/ComposeCorpus.h"
-#include "tools/chorales/ChoraleDocument.h"
-#include "tools/chorales/ChoraleJson.h"
 #include "view/layout/DrawScore.h"
 #include "view/ui/CVarnelView.h"
 
@@ -53,23 +51,10 @@ void BM_ViewScrollChorale(benchmark::State& state) {
     app.app.SetTestMode(true);
     CMainFrame_t frame;
     app.app.SetMainFrame(&frame);
-    WindowlessScoreLayouter layouter;
-    composecorpus::ShippedCompose compose(&layouter);
     std::string error;
-    ChoraleRecord record;
-    auto doc = std::make_unique<CVarnelDoc>();
-    doc->OnNewDocument();
-    if (!compose.Load(VARNEL_SOURCE_DATA_DIR, error) ||
-        !LoadChorale(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales" / "chor001.json", record, error) ||
-        !FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) {
+    const auto doc = HarmonisedChorale(error);
+    if (doc == nullptr) {
         state.SkipWithError(error.c_str());
-        return;
-    }
-    doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
-    LayoutScore(*doc);
-    ComposeDriver driver(*doc, compose.services, compose.ui);
-    if (driver.OnHarmonisieren() != kComposeDone) {
-        state.SkipWithError("Harmonize failed");
         return;
     }
     {

@@ -7,12 +7,9 @@
 // the example material) is read in four voices and harmonised with the shipped "Pop style". Writes
 // view-zoom100.png, view-zoom150.png and view-print.pdf into the folder.
 #include "document/CVarnelDoc.h"
-#include "harmony/chordnames/ChordNameTables.h"
 #include "model/app/CMainFrame_t.h"
-#include "model/app/CVarnelApp.h"
 #include "tests/view/ComposeCorpus.h"
-#include "tools/chorales/ChoraleDocument.h"
-#include "tools/chorales/ChoraleJson.h"
+#include "tools/layoutdemo/DemoApplication.h"
 #include "view/layout/DrawScore.h"
 #include "view/ui/CVarnelView.h"
 
@@ -49,24 +46,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
     }
     return !options.output.empty();
-}
-
-/// The chorale in four voices after "Harmonize..." with the shipped "Pop style".
-bool LoadHarmonised(const Options& options, CVarnelDoc& doc, std::string& error) {
-    composecorpus::ShippedCompose compose(GetScoreLayouter());
-    ChoraleRecord record;
-    if (!compose.Load(VARNEL_SOURCE_DATA_DIR, error) || !LoadChorale(options.chorale, record, error) ||
-        !FillDocument(record, doc, ChoraleVoices::kAllFour, error)) {
-        return false;
-    }
-    doc.SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
-    LayoutScore(doc);
-    ComposeDriver driver(doc, compose.services, compose.ui);
-    if (driver.OnHarmonisieren() != kComposeDone) {
-        error = "Harmonize failed";
-        return false;
-    }
-    return true;
 }
 
 /// The centre of the first symbol tool with a text that lies inside the client area.
@@ -117,24 +96,16 @@ int main(int argc, char** argv) {
     QApplication::setCursorFlashTime(0);
     fs::create_directories(options.output);
 
-    const fs::path root = fs::temp_directory_path() / "varnel-viewdemo";
-    fs::create_directories(root);
-    CVarnelApp app;
-    app.SetUserFolder(root.string());
-    app.SetProgramFolder(root.string());
-    app.SetBatchMode(true);
-    app.SetTestMode(true);
+    DemoApplication demo("viewdemo");
     CMainFrame_t frame;
     frame.SetPrintSize(options.printSize);
-    app.SetMainFrame(&frame);
-    WindowlessScoreLayouter layouter;
-    const ScopedScoreLayouter scope(&layouter);
-    BuildChordNameTables();
+    demo.app.SetMainFrame(&frame);
 
     CVarnelDoc doc;
     doc.OnNewDocument();
     std::string error;
-    if (!LoadHarmonised(options, doc, error)) {
+    if (!composecorpus::HarmoniseChorale(VARNEL_SOURCE_DATA_DIR, options.chorale, demo.layouter, doc,
+                                         error)) {
         std::cerr << "viewdemo: " << error << "\n";
         return 1;
     }
