@@ -83,6 +83,23 @@ TEST_F(ScoreWindowTest, AfterTheLastElementTheCaretStandsBehindIt) {
     EXPECT_EQ(Caret(), QPoint(222, 229));
 }
 
+TEST_F(ScoreWindowTest, CursorIndicesOutsideTheRowAreBroughtIn) {
+    AddNotes(2, 3, kQuarter);
+    ShowView(800, 600);
+    frame.SetInputVoice(2);
+    struct Case {
+        int index;
+        int kept;
+    };
+    for (const Case& c : {Case{1000, 3}, Case{-3, 0}, Case{INT_MIN, 0}, Case{2, 2}}) {
+        view->SetCursorIndex(c.index);
+        EXPECT_EQ(view->GetCursorIndex(), c.kept) << c.index;
+    }
+    frame.SetInputVoice(CMainFrame_t::kSymbolRow);
+    view->SetCursorIndex(INT_MAX);
+    EXPECT_EQ(view->GetCursorIndex(), doc->GetFunktionCount());
+}
+
 TEST_F(ScoreWindowTest, EmptyVoicesAndTheEmptySymbolRowStandAfterTheKey) {
     doc->SetKey(Tonart(-3, false));
     ShowView(1200, 800);
