@@ -2,6 +2,7 @@
 #include "document/CVarnelDoc.h"
 
 #include "document/DocumentView.h"
+#include "document/PlaybackSession.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/StringTable.h"
 #include "model/lists/Objektliste.h"
@@ -44,7 +45,14 @@ CVarnelDoc::CVarnelDoc(SnapshotTag) : isSnapshot_(true) {
     }
 }
 
-CVarnelDoc::~CVarnelDoc() = default;
+CVarnelDoc::~CVarnelDoc() {
+    // A playing document first stops its playback and waits for the tick that may be running.
+    playbackSession_.reset();
+}
+
+void CVarnelDoc::SetPlaybackSession(std::unique_ptr<PlaybackSession> session) {
+    playbackSession_ = std::move(session);
+}
 
 void CVarnelDoc::FetchDefaultSoundSettings(TuneVoiceSettings& settings) const {
     TuneRequest request;

@@ -29,6 +29,7 @@ struct ChordSlots;
 class CFunktionJazz;
 class CFunktionStandard;
 class DocumentView;
+class PlaybackSession;
 struct RomanFields;
 struct StufenFields;
 struct DocFileContents;
@@ -44,7 +45,8 @@ struct DocFileContents;
 /// the next insertion or deletion in that voice.
 ///
 /// Map of the operations and the files that define them:
-/// - contents, creation, copies, accessors, path ........ CVarnelDoc.cpp
+/// - contents, creation, copies, accessors, path,
+///   playback state ..................................... CVarnelDoc.cpp
 /// - undo and redo ...................................... DocUndo.cpp
 /// - note and rest editing, searches, part lengths ...... DocNotes.cpp
 /// - beams, ties and triplets ........................... DocBeamsTriplets.cpp
@@ -220,8 +222,19 @@ public:
     KontrapunktAmbitus& GetKontrapunktAmbitus() { return kontrapunktAmbitus_; }
 
     int GetRecordingVoice() const { return recordingVoice_; }
+
+    // ---- Playback state (CVarnelDoc.cpp; playback itself is exchange/playback) ----
+
     bool IsPlaying() const { return playing_.load() != 0; }
+    /// Asks the playback to stop at its next tick; any thread.
     void RequestStopPlay() { stopRequest_.store(1); }
+    bool IsStopRequested() const { return stopRequest_.load() != 0; }
+    void ClearStopRequest() { stopRequest_.store(0); }
+    /// Set and cleared by the playback only.
+    void SetPlaying(bool playing) { playing_.store(playing ? 1 : 0); }
+    /// The document's playback, made by the first play; ended and destroyed before the document.
+    PlaybackSession* GetPlaybackSession() const { return playbackSession_.get(); }
+    void SetPlaybackSession(std::unique_ptr<PlaybackSession> session);
 
     // ---- Undo and redo (DocUndo.cpp) ----
 
@@ -665,7 +678,6 @@ private:
     int maxline_ = 0;
     TuneVoiceSettings voiceSettings_[kVoiceCount];
     int volume_[kVoiceCount] = {100, 100, 100, 100};
-    uint16_t playbackVoiceHandles_[kVoiceCount] = {0, 0, 0, 0};
     int tempo_ = 500;
     std::string title_;
     int8_t numerator_ = 4;
@@ -694,6 +706,7 @@ private:
 
     std::atomic<uint8_t> playing_{0};
     std::atomic<uint8_t> stopRequest_{0};
+    std::unique_ptr<PlaybackSession> playbackSession_;
     int recordingVoice_ = 0;
 
     int lastActionCode_ = 0;

@@ -2,6 +2,7 @@
 // the spacing passes that insert placeholders.
 #include "document/CVarnelDoc.h"
 #include "document/DocumentView.h"
+#include "document/LayoutRowSearch.h"
 #include "document/ScoreLayouter.h"
 
 #include <algorithm>
@@ -59,11 +60,11 @@ int FindTripletEnd(const std::vector<CNotePause>& voice, int i) {
 } // namespace
 
 bool CVarnelDoc::IsLayoutBefore(const CGeoObject& object, int line, int x) {
-    return object.systemLine < line || (object.systemLine == line && object.x < x);
+    return layout_row::IsBefore(object, line, x);
 }
 
 bool CVarnelDoc::IsLayoutAfter(const CGeoObject& object, int line, int x) {
-    return object.systemLine > line || (object.systemLine == line && object.x > x);
+    return layout_row::IsAfter(object, line, x);
 }
 
 // ---- Positions ----

@@ -1,17 +1,11 @@
 // Where the harmony symbols stand: their layout positions, the search by position and by time, and
 // the bass note under a position.
 #include "document/CVarnelDoc.h"
+#include "document/LayoutRowSearch.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
-
-namespace {
-
-/// A first guess of the symbol at a line: about ten symbols stand on a system.
-constexpr int kSymbolsPerLineGuess = 10;
-
-} // namespace
 
 void CVarnelDoc::SetFunktionLayout(int n, int line, int x, int level) {
     if (n < 0 || n >= GetFunktionCount()) {
@@ -38,40 +32,10 @@ void CVarnelDoc::GetFunktionLayout(int n, int& line, int& x, int& level) const {
 }
 
 int CVarnelDoc::FindFunktionAtPosition(int line, int x, int mode) const {
-    const int count = GetFunktionCount();
-    if (count == 0) {
-        return 0;
-    }
-    line = std::max(line, 0);
-    const CAbstractFunktion& last = *funktionen_.back();
-    if (IsLayoutBefore(last, line, x)) {
-        return mode == 2 ? count - 1 : count;
-    }
-    const CAbstractFunktion& first = *funktionen_.front();
-    if (IsLayoutAfter(first, line, x)) {
-        return 0;
-    }
-    int r = line > (count - 1) / kSymbolsPerLineGuess ? count - 1 : kSymbolsPerLineGuess * line;
-    // The walk moves one symbol a step, so a row in layout order is crossed within count steps; a stale
-    // layout out of order cannot make it loop for ever.
-    for (int step = 0; step <= count; ++step) {
-        r = std::clamp(r, 0, count - 1);
-        const int s = std::min(r + 1, count - 1);
-        const CAbstractFunktion& atR = *funktionen_[static_cast<std::size_t>(r)];
-        const CAbstractFunktion& atS = *funktionen_[static_cast<std::size_t>(s)];
-        const bool afterS = IsLayoutBefore(atS, line, x);
-        if (!IsLayoutAfter(atR, line, x) && !afterS) {
-            if (mode == 0) {
-                return line == atR.systemLine && x == atR.x ? r : s;
-            }
-            if (atR.systemLine == atS.systemLine) {
-                return std::abs(x - atR.x) <= std::abs(atS.x - x) ? r : s;
-            }
-            return std::abs(line - atR.systemLine) <= std::abs(atS.systemLine - line) ? r : s;
-        }
-        r += afterS ? 1 : -1;
-    }
-    return std::clamp(r, 0, count - 1);
+    return FindInLayoutRow(
+        GetFunktionCount(),
+        [this](int i) -> const CGeoObject& { return *funktionen_[static_cast<std::size_t>(i)]; }, line, x,
+        mode);
 }
 
 int CVarnelDoc::FindFilledFunktionByTime(int time, int direction) const {

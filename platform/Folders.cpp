@@ -102,21 +102,18 @@ std::optional<fs::path> DocumentsEntry(std::string_view line, const fs::path& ho
     return std::nullopt;
 }
 
-/// $XDG_CONFIG_HOME when absolute, else ~/.config; empty without a home folder.
-fs::path ConfigFolder(const fs::path& home) {
-    fs::path config = EnvironmentValue("XDG_CONFIG_HOME");
-    if (config.empty() || !config.is_absolute()) {
-        if (home.empty()) {
-            return {};
-        }
-        config = home / ".config";
+/// $XDG_CONFIG_HOME when it is absolute, else home/.config; empty without a home folder.
+fs::path ConfigFolderOf(const fs::path& home) {
+    const fs::path config = EnvironmentValue("XDG_CONFIG_HOME");
+    if (config.is_absolute()) {
+        return WithoutTrailingSeparator(config);
     }
-    return config;
+    return home.empty() ? fs::path() : home / ".config";
 }
 
 /// The documents folder named in user-dirs.dirs; as in a shell that reads the file, the last line wins.
 std::optional<fs::path> ConfiguredDocumentsFolder(const fs::path& home) {
-    const fs::path config = ConfigFolder(home);
+    const fs::path config = ConfigFolderOf(home);
     if (config.empty()) {
         return std::nullopt;
     }
@@ -183,6 +180,10 @@ fs::path DocumentsFolder() {
     return home;
 }
 
+fs::path ConfigFolder() {
+    return ConfigFolderOf(HomeFolder());
+}
+
 fs::path ProgramFolder() {
     std::error_code ec;
     const fs::path executable = fs::read_symlink("/proc/self/exe", ec);
@@ -217,7 +218,7 @@ fs::path UserFolder() {
 }
 
 fs::path RegistryFile() {
-    const fs::path config = ConfigFolder(HomeFolder());
+    const fs::path config = ConfigFolder();
     return config.empty() ? fs::path() : WithoutTrailingSeparator(config) / "varnel" / "registry.ini";
 }
 

@@ -16,6 +16,9 @@ namespace platform {
 /// the password database when HOME is not set). Empty when no home folder can be found.
 std::filesystem::path DocumentsFolder();
 
+/// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
+/// Empty when no home folder can be found. Not created here.
+std::filesystem::path ConfigFolder();
 /// The folder of the running executable.
 std::filesystem::path ProgramFolder();
 

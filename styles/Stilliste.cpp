@@ -96,7 +96,12 @@ bool Stilliste::Save() const {
     if (folder.empty()) {
         return false;
     }
-    return SaveToFile(folder + "Stilliste.txt");
+    return SaveToFile(folder + kCatalogueFileName);
+}
+
+bool Stilliste::LoadCatalogue() {
+    const std::string folder = GetNetworksFolder();
+    return !folder.empty() && LoadFromFile(folder + kCatalogueFileName);
 }
 
 std::string Stilliste::GetNetworksFolder() const {

@@ -22,6 +22,8 @@ public:
     static constexpr int kMaxStyles = 4096;
     /// A catalogue file larger than this is treated as unreadable.
     static constexpr std::size_t kMaxFileBytes = 8u * 1024u * 1024u;
+    /// The catalogue file in the networks folder.
+    static constexpr const char* kCatalogueFileName = "Stilliste.txt";
 
     Stilliste() { SetGrowBy(kGrowBy); }
     Stilliste(const Stilliste& other);
@@ -49,6 +51,9 @@ public:
     std::string ToBytes() const;
     /// SaveToFile on the networks folder's "Stilliste.txt".
     bool Save() const;
+    /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue); false without a
+    /// networks folder or when the file cannot be read.
+    bool LoadCatalogue();
 
     // --- style files (StyleFilePackage.cpp) -----------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// The main frame's core state: the current input voice and the working folder.
+// The main frame's core state: the current input voice, the working folder and the playback switches.
 #include "model/app/CMainFrame_t.h"
 
 #include "model/app/CVarnelApp.h"
@@ -16,4 +16,20 @@ void CMainFrame_t::SetWorkingDir(const std::string& folder) {
     if (CVarnelApp* app = GetVarnelApp()) {
         app->WriteMyProfileString("Files", "Working Dir", folder);
     }
+}
+
+bool CMainFrame_t::IsVoiceAudible(int v) const {
+    return v >= 0 && v < static_cast<int>(voiceAudible_.size()) &&
+           voiceAudible_[static_cast<std::size_t>(v)].load();
+}
+
+void CMainFrame_t::SetVoiceAudible(int v, bool audible) {
+    if (v >= 0 && v < static_cast<int>(voiceAudible_.size())) {
+        voiceAudible_[static_cast<std::size_t>(v)].store(audible);
+    }
+}
+
+void CMainFrame_t::ClearPlayingDocument(const CVarnelDoc* doc) {
+    CVarnelDoc* expected = const_cast<CVarnelDoc*>(doc);
+    playingDocument_.compare_exchange_strong(expected, nullptr);
 }

@@ -1,10 +1,17 @@
-// The main frame's state that the core reads and writes: the current input voice and the working folder.
+// The main frame's state that the core reads and writes: the current input voice, the working folder,
+// the voice switches of playback and the document being played.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <string>
 
+class CVarnelDoc;
+
 /// The main window's core side. The shell's main window owns one (or derives from it) and registers it
-/// with the application object, which only observes it; batch runs construct one too.
+/// with the application object, which only observes it; batch runs construct one too. The playback
+/// timer reads the input voice and the voice switches and sets the playing document, so those are
+/// atomic; everything else belongs to the user-interface thread.
 class CMainFrame_t {
 public:
     /// Input voices: 0-3 soprano to bass, kSymbolRow the harmony-symbol row.
@@ -12,7 +19,7 @@ public:
 
     virtual ~CMainFrame_t() = default;
 
-    int GetInputVoice() const { return inputVoice_; }
+    int GetInputVoice() const { return inputVoice_.load(); }
     /// Accepts 0-3 and kSymbolRow; other values are a programming error and are ignored.
     void SetInputVoice(int voice);
 
@@ -20,7 +27,22 @@ public:
     void SetWorkingDir(const std::string& folder);
     const std::string& GetWorkingDir() const { return workingDir_; }
 
+    /// Whether voice v (0-3) sounds during playback; a voice switched off is followed but not heard.
+    /// Outside 0-3: false.
+    bool IsVoiceAudible(int v) const;
+    /// Sets the switch of voice v (0-3; other values are ignored).
+    void SetVoiceAudible(int v, bool audible);
+
+    /// The document being played back, null when none; set and cleared by playback.
+    CVarnelDoc* GetPlayingDocument() const { return playingDocument_.load(); }
+    void SetPlayingDocument(CVarnelDoc* doc) { playingDocument_.store(doc); }
+    /// Clears the playing document only when it is `doc`, so that one document's playback never clears
+    /// another's.
+    void ClearPlayingDocument(const CVarnelDoc* doc);
+
 private:
-    int inputVoice_ = 0;
+    std::atomic<int> inputVoice_{0};
+    std::array<std::atomic<bool>, 4> voiceAudible_{true, true, true, true};
+    std::atomic<CVarnelDoc*> playingDocument_{nullptr};
     std::string workingDir_;
 };

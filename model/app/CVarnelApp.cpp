@@ -2,6 +2,7 @@
 #include "model/app/CVarnelApp.h"
 
 #include "model/app/CMainFrame_t.h"
+#include "model/app/HelpHandler.h"
 #include "model/app/MessageBox.h"
 #include "model/app/TextClipboard.h"
 #include "model/log/Log.h"
@@ -24,8 +25,8 @@ constexpr const char* kIniFileName = "varnel.ini";
 constexpr const char* kProductKey = "Software\\varnel";
 constexpr const char* kInstallDirValue = "InstallDir";
 
-/// Records the installation root in the key store; a failure only means the standalone installer
-/// cannot find this installation, so it is not reported.
+} // namespace
+
 void RecordInstallationRoot(const std::filesystem::path& programFolder) {
     const std::filesystem::path file = platform::RegistryFile();
     if (file.empty()) {
@@ -36,6 +37,8 @@ void RecordInstallationRoot(const std::filesystem::path& programFolder) {
     platform::KeyStore(file).SetValue(kProductKey, kInstallDirValue,
                                       platform::InstallationRoot(programFolder).string());
 }
+
+namespace {
 
 std::string WithTrailingSeparator(std::string folder) {
     if (folder.empty() || folder.back() != '/') {
@@ -121,11 +124,37 @@ bool CVarnelApp::WriteMyProfileString(std::string_view section, std::string_view
     return platform::WriteProfileString(iniPath_, section, key, text);
 }
 
+int CVarnelApp::GetSetting(const IniIntKey& key) const {
+    return static_cast<int>(GetMyProfileInt(key.section, key.key, key.defaultValue));
+}
+
+int CVarnelApp::GetSetting(const IniScreenKey& key, int screenWidth, int screenHeight) const {
+    return static_cast<int>(GetMyProfileInt(key.section, key.key, key.defaultFor(screenWidth, screenHeight)));
+}
+
+std::string CVarnelApp::GetSetting(const IniStringKey& key) const {
+    return GetMyProfileString(key.section, key.key);
+}
+
 void CVarnelApp::SetMelodyVoice(std::uint8_t voice) {
     if (!VARNEL_ASSERT(voice <= kNoMelodyVoice)) {
         return;
     }
     melodyVoice_ = voice;
+}
+
+void CVarnelApp::WinHelp(std::uint32_t data, unsigned command) {
+    if (helpHandler_ != nullptr) {
+        helpHandler_->WinHelp(data, command);
+    }
+}
+
+void CVarnelApp::ShowHelpIndex() {
+    if (promptContext_ == 0) {
+        WinHelp(0, kHelpIndex);
+    } else if (promptContext_ != kHelpFailedPromptContext) {
+        WinHelp(promptContext_, kHelpContext);
+    }
 }
 
 void CVarnelApp::CopyTextToClipboard(const std::string& text) {
@@ -150,15 +179,4 @@ void CVarnelApp::SetCurrentInputVoice(int voice) {
     if (mainFrame_ != nullptr) {
         mainFrame_->SetInputVoice(voice);
     }
-}
-
-void CVarnelApp::LookupInstrument(std::string_view deviceName, int program, TuneVoiceSettings& record) const {
-    record.Init();
-    record.program = program;
-    record.SetDeviceName(deviceName);
-    if (completer_) {
-        completer_(record);
-    }
-    // The library may choose another program for the device; the caller's program stands.
-    record.program = program;
 }

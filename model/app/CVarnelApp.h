@@ -2,16 +2,17 @@
 #pragma once
 
 #include "model/app/RecentFileList.h"
+#include "model/app/SettingsKeys.h"
 #include "model/sound/Brvtune.h"
 #include "model/sound/TuneRecords.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 class CMainFrame_t;
+class HelpHandler;
 class MessagePresenter;
 class TextClipboard;
 
@@ -23,9 +24,6 @@ class CVarnelApp {
 public:
     /// Melody voices: 0-3 soprano to bass, kNoMelodyVoice none.
     static constexpr std::uint8_t kNoMelodyVoice = 4;
-
-    /// Completes a sound settings record from the playback library; installed by the library binding.
-    using VoiceSettingsCompleter = std::function<void(TuneVoiceSettings&)>;
 
     CVarnelApp();
     ~CVarnelApp();
@@ -59,6 +57,10 @@ public:
                                    const char* defaultText = nullptr) const;
     bool WriteMyProfileInt(std::string_view section, std::string_view key, int value);
     bool WriteMyProfileString(std::string_view section, std::string_view key, std::string_view text);
+    /// The keys of SettingsKeys.h read with their own defaults (a stored -1 reads as -1).
+    int GetSetting(const IniIntKey& key) const;
+    int GetSetting(const IniScreenKey& key, int screenWidth, int screenHeight) const;
+    std::string GetSetting(const IniStringKey& key) const;
 
     // --- run modes ----------------------------------------------------------------------------------
     bool IsTestMode() const { return testMode_; }
@@ -77,6 +79,15 @@ public:
     /// The help context of the message box being shown; 0 when none is shown.
     void SetPromptContext(std::uint32_t context) { promptContext_ = context; }
     std::uint32_t GetPromptContext() const { return promptContext_; }
+    void SetHelpHandler(HelpHandler* handler) { helpHandler_ = handler; }
+    /// Hands the request to the installed help handler; nothing without one.
+    void WinHelp(std::uint32_t data, unsigned command);
+    /// The help index command: prompt context 0 opens the index, the failed-help prompt context nothing,
+    /// any other prompt context (a message box is up) its topic.
+    void ShowHelpIndex();
+    /// The folder of the help pages (the start-up sets the program data folder's "help").
+    void SetHelpFolder(std::string folder) { helpFolder_ = std::move(folder); }
+    const std::string& GetHelpFolder() const { return helpFolder_; }
 
     // --- clipboard and recent files -----------------------------------------------------------------
     void SetTextClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
@@ -104,15 +115,23 @@ public:
     const std::string& GetTrainingName() const { return trainingName_; }
     void SetTrainingName(std::string name) { trainingName_ = std::move(name); }
 
-    // --- playback sounds ----------------------------------------------------------------------------
+    // --- playback sounds (TuneGlue.cpp) -------------------------------------------------------------
     /// The binding of the playback library; every entry answers -1 while the library is not loaded.
     Brvtune& GetBrvtune() { return brvtune_; }
     const Brvtune& GetBrvtune() const { return brvtune_; }
-    void SetVoiceSettingsCompleter(VoiceSettingsCompleter completer) { completer_ = std::move(completer); }
     /// Fills `record` for the device `deviceName` and `program`: Init, the program, the device name (cut to
-    /// its field), empty sound and further texts, then the library's completion when a binding installed
-    /// one, and the program once more, whatever the library wrote there.
+    /// its field), empty sound and further texts, then the library's completion (C109), and the program
+    /// once more, whatever the library wrote there.
     void LookupInstrument(std::string_view deviceName, int program, TuneVoiceSettings& record) const;
+    /// Sounds one note (previews, playback, echoes, test notes): the caller fills voice handle, pitch,
+    /// alteration + 2, 0 and the note id 0xFFFF. A respelled copy goes to the library (C20); its note id
+    /// comes back into `note`, whose pitch and alteration stay. Answers the library's 16-bit result
+    /// (0xFFFF without a library). Safe from any thread: all state is local.
+    std::uint16_t StartNote(TuneNote& note) const;
+    /// Copies `count` notes and respells each copy relative to the tonic of its voice's key, as the
+    /// library takes them: the key comes from the voice's request (C18), else the default port's, else
+    /// no accidentals. Nothing for a count below 1 or a null pointer.
+    void PrepareNotes(int count, const TuneNote* source, TuneNote* destination) const;
 
 private:
     std::string programFolder_;
@@ -120,18 +139,19 @@ private:
     std::string iniPath_ = "varnel.ini";
     std::string programDataFolder_;
     std::string userDataFolder_;
+    std::string helpFolder_;
     bool testMode_ = false;
     bool batchMode_ = false;
     std::uint8_t melodyVoice_ = 0;
     std::uint32_t promptContext_ = 0;
     MessagePresenter* presenter_ = nullptr;
+    HelpHandler* helpHandler_ = nullptr;
     TextClipboard* clipboard_ = nullptr;
     InMemoryRecentFileList defaultRecentFiles_;
     RecentFileList* recentFiles_ = nullptr;
     CMainFrame_t* mainFrame_ = nullptr;
     int trainingMark_ = 0;
     std::string trainingName_;
-    VoiceSettingsCompleter completer_;
     Brvtune brvtune_;
 };
 
@@ -144,3 +164,8 @@ int GetAppMelodyVoice();
 /// The seed of one composing run's random generator: 0 when the application runs in test mode, so that
 /// the run repeats exactly; otherwise one taken from the clock.
 std::uint32_t GetRunSeed();
+
+/// Records the root of the installation whose program lies in `programFolder` as "InstallDir" of
+/// "Software\\varnel" in the key store, where the update installer started without arguments looks it
+/// up. A failure only means that installer cannot find this installation, so it is not reported.
+void RecordInstallationRoot(const std::filesystem::path& programFolder);

@@ -177,6 +177,8 @@ constexpr StringEntry kStrings[] = {
     {61251, "Cadences could not be read!"},
     {61269, "Error on loading \"brvtune.dll\"\nError-Nr.: "},
     {61270, "%s can only display a maximum of %i pages."},
+    {61273, "No voice occupied."},
+    {61274, "Voices could not be opened, Error code %i."},
 };
 
 constexpr bool IsSortedById() {
@@ -205,4 +207,9 @@ std::string FormatStringText(int id, const std::string& value) {
         text.replace(at, 2, value);
     }
     return text;
+}
+
+bool LoadResourceString(std::string& text, int id) {
+    text = LoadStringText(id);
+    return !text.empty();
 }

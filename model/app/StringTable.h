@@ -10,3 +10,7 @@ const char* LoadStringText(int id);
 /// The text of string-table entry `id` with its first "%s" replaced by `value` (the text unchanged when
 /// it has none).
 std::string FormatStringText(int id, const std::string& value);
+
+/// Puts the text of string-table entry `id` into `text`; true when the text has at least one character
+/// (an id the table does not hold gives an empty text and false).
+bool LoadResourceString(std::string& text, int id);

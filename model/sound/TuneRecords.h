@@ -1,4 +1,5 @@
-// The fixed-layout records the playback library takes: one voice's sound settings and a voice request.
+// The fixed-layout records the playback library takes: one voice's sound settings, a voice request and a
+// note.
 #pragma once
 
 #include <bit>
@@ -9,7 +10,7 @@
 
 static_assert(std::endian::native == std::endian::little, "the playback records are little-endian");
 
-// Both records are handed to the playback library byte for byte, so their layout is fixed and packed:
+// The records are handed to the playback library byte for byte, so their layout is fixed and packed:
 // no padding, and the settings record may sit at an odd offset inside a request.
 #pragma pack(push, 1)
 
@@ -73,6 +74,20 @@ struct TuneRequest {
     const std::uint8_t* Bytes() const;
 };
 
+/// One note for the playback library (8 bytes). The pitch is a diatonic step number and the
+/// alteration is stored + 2, so that a note keeps its spelling; the library resolves it to a key. Plain
+/// data without constructors, so that the library can use it without linking this program's code.
+struct TuneNote {
+    static constexpr std::uint16_t kDefaultPort = 0xFFFF;
+    static constexpr std::uint16_t kNoNote = 0xFFFF;
+
+    std::uint16_t voiceHandle; // bytes 0-1: an opened playback voice, kDefaultPort for the default port
+    std::int8_t pitch;         // byte 2: 0 = middle C, +7 per octave
+    std::uint8_t alteration;   // byte 3: alteration + 2 (0 double flat ... 4 double sharp)
+    std::uint16_t extra;       // bytes 4-5: 0 in every use
+    std::uint16_t noteId;      // bytes 6-7: kNoNote when passed in; the library's id of the sounding note
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(TuneVoiceSettings) == 384);
@@ -83,3 +98,6 @@ static_assert(offsetof(TuneVoiceSettings, furtherText) == 256);
 static_assert(sizeof(TuneRequest) == 395);
 static_assert(offsetof(TuneRequest, blockReference) == 7);
 static_assert(offsetof(TuneRequest, settings) == TuneRequest::kBlockOffset);
+static_assert(sizeof(TuneNote) == 8);
+static_assert(offsetof(TuneNote, pitch) == 2);
+static_assert(offsetof(TuneNote, noteId) == 6);

@@ -2,7 +2,8 @@
 //
 // The order is the architecture (docs/ARCHITECTURE.md, "Where a file belongs"). A file's place is the longest
 // entry of kPlaces that its path starts with; any folder named "ui" is window code and stands above
-// every core folder. tests/, tools/, bench/ and fuzz/ may include anything and are not checked.
+// every core folder; the isolated places (kIsolated) stand outside the order. tests/, tools/, bench/ and
+// fuzz/ may include anything and are not checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,8 +46,10 @@ constexpr Place kPlaces[] = {
     {"shell/ui", 12},
 };
 
-// Programs that share nothing with varnel but the platform layer. The longest matching prefix is a
-// file's place; a place here may use only its own folder and the places it lists.
+// Places outside the order. The longest matching prefix is a file's place; a place here may use its own
+// folder, the isolated places it names, and any other folder lying within a folder it names (the
+// playback library uses the C header of its entries and the records in model/sound, nothing else of
+// model/).
 struct Isolated {
     const char* prefix;
     std::set<std::string> mayUse;
@@ -57,6 +60,8 @@ const Isolated kIsolated[] = {
     {"installer/ui", {"installer", "platform"}},
     // The support library, loaded at run time by both programs.
     {"dorsk", {"platform"}},
+    // The playback library, loaded at run time by varnel.
+    {"brvtune", {"platform", "model/sound"}},
 };
 
 // Folders that may include anything and are not checked.
@@ -135,20 +140,39 @@ std::optional<int> RankOf(const std::string& place) {
     return std::nullopt;
 }
 
-/// Whether a file at place `from` may include a file at place `to`.
-bool MayInclude(const std::string& from, const std::string& to) {
+/// Whether `folder` is `prefix` or lies below it.
+bool IsWithin(const std::string& folder, const std::string& prefix) {
+    const std::vector<std::string> parts = Split(folder);
+    const std::vector<std::string> head = Split(prefix);
+    return head.size() <= parts.size() && std::equal(head.begin(), head.end(), parts.begin());
+}
+
+/// Whether a file at place `from` may include a file in folder `toFolder`.
+bool MayInclude(const std::string& from, const std::string& toFolder) {
+    const std::optional<std::string> placeOfTarget = PlaceOf(toFolder);
+    if (!placeOfTarget) {
+        return false;
+    }
+    const std::string& to = *placeOfTarget;
     if (from == to) {
         return true;
     }
+    const auto isIsolated = [](const std::string& place) {
+        return std::any_of(std::begin(kIsolated), std::end(kIsolated),
+                           [&](const Isolated& iso) { return place == iso.prefix; });
+    };
     for (const Isolated& iso : kIsolated) {
         if (from == iso.prefix) {
-            return iso.mayUse.count(to) > 0;
+            // Another isolated place only by its name; any other folder when it lies in a named one.
+            if (isIsolated(to)) {
+                return iso.mayUse.count(to) > 0;
+            }
+            return std::any_of(iso.mayUse.begin(), iso.mayUse.end(),
+                               [&](const std::string& allowed) { return IsWithin(toFolder, allowed); });
         }
     }
-    for (const Isolated& iso : kIsolated) {
-        if (to == iso.prefix) {
-            return false;
-        }
+    if (isIsolated(to)) {
+        return false;
     }
     const std::optional<int> rf = RankOf(from);
     const std::optional<int> rt = RankOf(to);
@@ -223,8 +247,9 @@ TEST(FolderOrderTest, IncludesPointAtTheSameFolderOrBelow) {
             if (included.find('/') == std::string::npos) {
                 continue; // a header beside the file: same folder
             }
-            const std::optional<std::string> to = PlaceOf(FolderOf(fs::path(included)));
-            if (!to || !MayInclude(file.place, *to)) {
+            const std::string toFolder = FolderOf(fs::path(included));
+            const std::optional<std::string> to = PlaceOf(toFolder);
+            if (!MayInclude(file.place, toFolder)) {
                 violations += "\n  " + file.relative.generic_string() + ":" + std::to_string(number) + " (" +
                               file.place + ") includes \"" + included + "\" (" +
                               (to ? *to : std::string("no place")) + ")";
@@ -261,12 +286,16 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         {"styles/training", "styles", true},  {"styles", "styles/training", false},
         {"shell", "styles/training", true},   {"styles/training", "shell", false},
         {"styles/ui", "styles/training", true},
+        {"brvtune", "model/sound", true},     {"brvtune", "platform", true},
+        {"brvtune", "model/app", false},      {"brvtune", "model", false},
+        {"brvtune", "shell/ui", false},       {"model/sound", "brvtune", false},
+        {"brvtune", "dorsk", false},          {"dorsk", "brvtune", false},
     };
     for (const Case& c : cases) {
         const std::optional<std::string> from = PlaceOf(c.from);
         const std::optional<std::string> to = PlaceOf(c.to);
         ASSERT_TRUE(from && to) << c.from << " -> " << c.to;
-        EXPECT_EQ(MayInclude(*from, *to), c.allowed) << c.from << " -> " << c.to;
+        EXPECT_EQ(MayInclude(*from, c.to), c.allowed) << c.from << " -> " << c.to;
     }
     EXPECT_FALSE(PlaceOf("somewhere/else").has_value());
 }

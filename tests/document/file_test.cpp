@@ -6,6 +6,7 @@
 #include "model/app/CMainFrame_t.h"
 #include "model/xml/XMLConverter.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/RecordingTune.h"
 
 #include <gtest/gtest.h>
 
@@ -502,8 +503,10 @@ TEST_F(DocumentFileTest, OptionalElementsAndSettledCases) {
 
 TEST_F(DocumentFileTest, SoundSettingsAreCompletedByTheInstrumentLookup) {
     std::string text = SmallScoreText();
-    app_.SetVoiceSettingsCompleter([](TuneVoiceSettings& record) {
-        record.SetSoundName("Sound of " + record.GetDeviceName() + " " + std::to_string(record.program));
+    ASSERT_EQ(app_.GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
+    const RecordingTuneControl library;
+    library.SetCompleter([](TuneVoiceSettings* record) {
+        record->SetSoundName("Sound of " + record->GetDeviceName() + " " + std::to_string(record->program));
     });
     text = Replaced(text, "<instrument voice=\"1\">0<", "<instrument voice=\"1\">19<");
     text = Replaced(text, "<device voice=\"1\"><", "<device voice=\"1\">Organ box<");

@@ -2,11 +2,13 @@
 #include "document/Scrambler.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/RecordingTune.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,8 +154,11 @@ struct LegacyFile {
 class LegacyFileTest : public DocumentTest {
 protected:
     LegacyFileTest() {
-        app_.SetVoiceSettingsCompleter([](TuneVoiceSettings& record) {
-            record.SetSoundName("Sound " + std::to_string(record.program));
+        // The playback library completes the sound names of the instruments read.
+        EXPECT_EQ(app_.GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
+        library_.emplace();
+        library_->SetCompleter([](TuneVoiceSettings* record) {
+            record->SetSoundName("Sound " + std::to_string(record->program));
         });
     }
 
@@ -171,6 +176,8 @@ protected:
         AddNote(1, 0, 12, 24);
         doc->SetScoreTitle("Current");
     }
+
+    std::optional<RecordingTuneControl> library_;
 };
 
 TEST_F(LegacyFileTest, FirstFormReadsEveryField) {

@@ -8,6 +8,7 @@
 #include "model/log/Log.h"
 #include "platform/IniFile.h"
 #include "platform/KeyStore.h"
+#include "tests/support/RecordingTune.h"
 
 #include <gtest/gtest.h>
 
@@ -296,15 +297,19 @@ TEST_F(AppTest, LookupInstrumentWithoutLibrary) {
 }
 
 TEST_F(AppTest, LookupInstrumentKeepsTheCallersProgram) {
-    app_->SetVoiceSettingsCompleter([](TuneVoiceSettings& record) {
-        EXPECT_EQ(record.GetDeviceName(), "Synth");
-        record.program = 5;
-        record.SetSoundName("Grand Piano");
+    ASSERT_EQ(app_->GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
+    const RecordingTuneControl library;
+    library.SetCompleter([](TuneVoiceSettings* record) {
+        EXPECT_EQ(record->GetDeviceName(), "Synth");
+        record->program = 5;
+        record->SetSoundName("Grand Piano");
     });
+    ClearRecordedTuneCalls();
     TuneVoiceSettings record;
     app_->LookupInstrument("Synth", 200, record);
     EXPECT_EQ(record.program, 200);
     EXPECT_EQ(record.GetSoundName(), "Grand Piano");
+    EXPECT_EQ(TakeRecordedTuneCalls(), std::vector<std::string>{"C109 0 0 program=200 device=Synth"});
 }
 
 TEST_F(AppTest, RecentFilesNewestFirstWithoutDuplicates) {
@@ -333,6 +338,101 @@ TEST_F(AppTest, CopyTextToClipboard) {
     app_->SetTextClipboard(&clipboard);
     app_->CopyTextToClipboard("C - F - G7 - C");
     EXPECT_EQ(clipboard.last, "C - F - G7 - C");
+}
+
+TEST_F(AppTest, EverySettingReadsItsDefaultFromAFreshUserFolder) {
+    // The keys and defaults of the settings file, as its readers must use them.
+    struct IntCase {
+        const IniIntKey& key;
+        const char* section;
+        const char* name;
+        int defaultValue;
+    };
+    const IntCase ints[] = {
+        {ini::kPause, "MusikIO", "Pause", 0},
+        {ini::kNote, "MusikIO", "Note", 0},
+        {ini::kAlter1, "MusikIO", "Alter1", 1},
+        {ini::kAlter3, "MusikIO", "Alter3", 1},
+        {ini::kAlter6, "MusikIO", "Alter6", 1},
+        {ini::kAlter8, "MusikIO", "Alter8", 1},
+        {ini::kAlter10, "MusikIO", "Alter10", 1},
+        {ini::kJumpBack, "MusikIO", "JumpBack", 1},
+        {ini::kPlayInput, "MusikIO", "PlayInput", 1},
+        {ini::kMidiThrough, "MusikIO", "Midi_Through", 0},
+        {ini::kSmooth, "MusikIO", "Smooth", 0},
+        {ini::kReverberation, "MusikIO", "Reverberation", 500},
+        {ini::kPrintingSize, "Geometry", "Printing_Size", 100},
+        {ini::kShow, "Geometry", "Show", 1},
+        {ini::kTop, "Geometry", "Top", 0},
+        {ini::kUpX, "Geometry", "UpX", 15},
+        {ini::kUpY, "Geometry", "UpY", 15},
+        {ini::kDownX, "Geometry", "DownX", 15},
+        {ini::kAskAssocFile, "Display", "AskAssocFile", 1},
+        {ini::kExportChordDescription, "Export", "Chord_Description", 1},
+    };
+    // On a 1920 x 1080 screen.
+    struct ScreenCase {
+        const IniScreenKey& key;
+        const char* section;
+        const char* name;
+        int defaultValue;
+    };
+    const ScreenCase screens[] = {
+        {ini::kLeft, "Geometry", "Left", 460},
+        {ini::kRight, "Geometry", "Right", 1460},
+        {ini::kBottom, "Geometry", "Bottom", 1000},
+        {ini::kDownY, "Geometry", "DownY", 720},
+    };
+    struct StringCase {
+        const IniStringKey& key;
+        const char* section;
+        const char* name;
+    };
+    const StringCase strings[] = {
+        {ini::kWorkingDir, "Files", "Working Dir"},
+        {ini::kExportDir, "Files", "Export Dir"},
+        {ini::kImportDir, "Files", "Import Dir"},
+    };
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.key.section, c.section);
+        EXPECT_EQ(c.key.key, c.name);
+        EXPECT_EQ(app_->GetSetting(c.key), c.defaultValue);
+    }
+    for (const ScreenCase& c : screens) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.key.section, c.section);
+        EXPECT_EQ(c.key.key, c.name);
+        EXPECT_EQ(app_->GetSetting(c.key, 1920, 1080), c.defaultValue);
+    }
+    for (const StringCase& c : strings) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.key.section, c.section);
+        EXPECT_EQ(c.key.key, c.name);
+        EXPECT_EQ(app_->GetSetting(c.key), "");
+    }
+    EXPECT_EQ(ini::kDisplayChordDescription.key, "Chord_Description");
+    EXPECT_EQ(ini::kDisplayChordDescription.section, "Display");
+    EXPECT_EQ(ini::kExposedParallels.key, "Exposed_Parallels");
+    EXPECT_EQ(ini::kExposedParallels.section, "Display");
+    EXPECT_FALSE(std::filesystem::exists(app_->GetIniPath())) << "reading creates no file";
+}
+
+TEST_F(AppTest, StoredSettingsAreReadWhole) {
+    const std::string longFolder = "/home/user/" + std::string(400, 'w');
+    ASSERT_TRUE(app_->WriteMyProfileString("Files", "Working Dir", longFolder));
+    ASSERT_TRUE(app_->WriteMyProfileInt("Geometry", "Left", -1));
+    EXPECT_EQ(app_->GetSetting(ini::kWorkingDir), longFolder);
+    EXPECT_EQ(app_->GetSetting(ini::kLeft, 1920, 1080), -1);
+    EXPECT_EQ(app_->GetMyProfileInt("Geometry", "Left", 5), 0xFFFFFFFFu);
+}
+
+TEST_F(AppTest, LoadResourceStringTellsWhetherTheTableHasTheText) {
+    std::string text = "old";
+    EXPECT_TRUE(LoadResourceString(text, 61251));
+    EXPECT_EQ(text, "Cadences could not be read!");
+    EXPECT_FALSE(LoadResourceString(text, 1));
+    EXPECT_EQ(text, "");
 }
 
 } // namespace

@@ -72,6 +72,22 @@ TEST_F(FoldersTest, ConfigFolderDefaultsToDotConfig) {
     EXPECT_EQ(platform::DocumentsFolder(), home_ / "Docs");
 }
 
+TEST_F(FoldersTest, ConfigFolderFollowsXdgConfigHome) {
+    const struct {
+        std::optional<std::string> xdg;
+        fs::path expected;
+    } cases[] = {
+        {config_.string(), config_},
+        {config_.string() + "/", config_},
+        {"relative/config", home_ / ".config"},
+        {std::nullopt, home_ / ".config"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(platform::ConfigFolder(), c.expected) << c.xdg.value_or("(unset)");
+    }
+}
+
 TEST_F(FoldersTest, UserFolderIsCreatedInDocuments) {
     fs::create_directories(home_ / "Documents");
     const fs::path expected = home_ / "Documents" / "varnel lumo 12";

@@ -1,0 +1,69 @@
+// The library's one FluidSynth synthesizer with its soundfont and audio output.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_audio_driver_t;
+
+namespace brvtune {
+
+/// The soundfonts tried in order: $BRVTUNE_SOUNDFONT when set, else Debian's General MIDI alternative
+/// and the FluidR3 file beside it.
+std::vector<std::filesystem::path> SoundfontCandidates();
+
+/// One FluidSynth synthesizer, its General MIDI soundfont and its audio output. Whatever is missing
+/// (no soundfont, no audio device) makes it silent, never failing: notes are still taken, and the reason
+/// is kept in Status() and logged once. Not thread-safe: the engine calls it under its mutex.
+class Synthesizer {
+public:
+    Synthesizer() = default;
+    ~Synthesizer();
+    Synthesizer(const Synthesizer&) = delete;
+    Synthesizer& operator=(const Synthesizer&) = delete;
+
+    /// Creates the synthesizer, loads the soundfont and starts the planned audio output; nothing when
+    /// it runs already.
+    void Start();
+    /// Silences everything, stops the audio output's thread and frees the synthesizer.
+    void Stop();
+    /// Starts the audio output afresh (after the user chose another one).
+    void RestartAudioOutput();
+
+    bool IsRunning() const { return synth_ != nullptr; }
+    bool HasAudioOutput() const { return driver_ != nullptr; }
+    bool HasSoundfont() const { return soundfont_ >= 0; }
+    /// What sounds where, as one line per part ("soundfont: ...", "audio output: ...").
+    std::string Status() const;
+
+    void ProgramChange(int channel, int program);
+    void Volume(int channel, int volume);
+    void NoteOn(int channel, int key, int velocity);
+    void NoteOff(int channel, int key);
+    /// Ends every note of a channel at once, releases included.
+    void Silence(int channel);
+    void SilenceAll();
+
+    /// The soundfont's name of program 0-127 in bank 0; empty without a soundfont or such a preset.
+    std::string PresetName(int program) const;
+    /// Renders frames into the buffers while no audio output runs; the frames rendered, or -1.
+    int Render(float* left, float* right, int frames);
+    /// The program and volume (controller 7) of a channel; false without a synthesizer.
+    bool ChannelState(int channel, int& program, int& volume) const;
+
+private:
+    void LoadSoundfont();
+    void StartAudioOutput();
+
+    _fluid_hashtable_t* settings_ = nullptr;
+    _fluid_synth_t* synth_ = nullptr;
+    _fluid_audio_driver_t* driver_ = nullptr;
+    int soundfont_ = -1;
+    std::string soundfontStatus_;
+    std::string outputStatus_;
+};
+
+} // namespace brvtune

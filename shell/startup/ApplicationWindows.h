@@ -1,0 +1,54 @@
+// The window side of the application: the services and the start-up steps that need a window.
+#pragma once
+
+#include <chrono>
+
+class HelpBrowser;
+class MessagePresenter;
+class TextClipboard;
+class VarnelApplication;
+
+/// What the start-up and the shutdown ask of windows. The Qt shell implements it; a batch run uses
+/// NoApplicationWindows, and tests record the calls. The application only observes the object, which
+/// must outlive it.
+class ApplicationWindows {
+public:
+    virtual ~ApplicationWindows() = default;
+
+    // Services installed on the application object before the first start-up step (null: none).
+    virtual MessagePresenter* GetMessagePresenter() { return nullptr; }
+    virtual TextClipboard* GetTextClipboard() { return nullptr; }
+    virtual HelpBrowser* GetHelpBrowser() { return nullptr; }
+
+    /// Interactive runs: makes and shows the main window for the application's main frame and processes
+    /// the remaining arguments; false ends the start-up.
+    virtual bool CreateMainWindow(VarnelApplication& application) = 0;
+    /// Interactive runs: the style-editor and training windows, made hidden for the program's life.
+    virtual void CreateStyleWindows() = 0;
+
+    /// The start-up picture: shown, kept painted and answering input for at most `wait` (returning
+    /// as soon as it closes), closed.
+    virtual void ShowPicture() = 0;
+    virtual bool IsPictureShown() const = 0;
+    virtual void WaitWithPicture(std::chrono::milliseconds wait) = 0;
+    virtual void ClosePicture() = 0;
+
+    /// Interactive runs, while the settings allow it: the question whether to link score files with the
+    /// program.
+    virtual void AskFileAssociation() = 0;
+    /// Interactive runs: the update check.
+    virtual void CheckForUpdate() = 0;
+};
+
+/// A run without windows (batch mode): no services, and every window step does nothing.
+class NoApplicationWindows : public ApplicationWindows {
+public:
+    bool CreateMainWindow(VarnelApplication& /*application*/) override { return true; }
+    void CreateStyleWindows() override {}
+    void ShowPicture() override {}
+    bool IsPictureShown() const override { return false; }
+    void WaitWithPicture(std::chrono::milliseconds /*wait*/) override {}
+    void ClosePicture() override {}
+    void AskFileAssociation() override {}
+    void CheckForUpdate() override {}
+};

@@ -1,0 +1,307 @@
+// The application of the running program: its long-lived objects and its start-up.
+#include "shell/startup/VarnelApplication.h"
+
+#include "document/NoteClipboard.h"
+#include "harmony/chordnames/ChordNameTables.h"
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
+#include "model/log/Log.h"
+#include "platform/Folders.h"
+#include "shell/help/HelpSystem.h"
+#include "shell/startup/ApplicationWindows.h"
+#include "shell/startup/FirstRunCopy.h"
+#include "styles/FallbackStyles.h"
+
+#include <iostream>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLogTag = "VNL";
+constexpr unsigned kWarning = kMbIconExclamation | kMbOk;
+constexpr int kIdsCadencesUnreadable = 61251;
+constexpr int kIdsCatalogueUnreadable = 33018;
+
+void Log(int level, const std::string& text) {
+    LogWrite(kLogTag, level, "", 0, text.c_str(), false);
+}
+
+StartupOptions WithPlatformDefaults(StartupOptions options) {
+    if (options.programFolder.empty()) {
+        options.programFolder = platform::ProgramFolder();
+    }
+    if (options.programDataFolder.empty()) {
+        options.programDataFolder = platform::ProgramDataFolder();
+    }
+    if (options.errorStream == nullptr) {
+        options.errorStream = &std::cerr;
+    }
+    if (!options.clock) {
+        options.clock = &SteadyMilliseconds;
+    }
+    return options;
+}
+
+} // namespace
+
+VarnelApplication::VarnelApplication(RunModes modes, ApplicationWindows& windows, StartupOptions options)
+    : modes_(std::move(modes)), windows_(windows), options_(WithPlatformDefaults(std::move(options))) {
+    // The services are in place before the first step, so the log's own question can be asked.
+    app_.SetMessagePresenter(windows_.GetMessagePresenter());
+    app_.SetTextClipboard(windows_.GetTextClipboard());
+    if (HelpBrowser* browser = windows_.GetHelpBrowser()) {
+        help_ = std::make_unique<HelpSystem>(*browser, app_);
+        app_.SetHelpHandler(help_.get());
+    }
+}
+
+VarnelApplication::~VarnelApplication() {
+    if (GetScoreLayouter() == &layouter_) {
+        SetScoreLayouter(nullptr);
+    }
+    app_.SetMainFrame(nullptr);
+    app_.SetRecentFileList(nullptr);
+    app_.SetHelpHandler(nullptr);
+}
+
+bool VarnelApplication::InitInstance() {
+    static constexpr Step kSteps[] = {
+        &VarnelApplication::StartLogging,           // 1
+        &VarnelApplication::OpenRegistry,           // 2
+        &VarnelApplication::ClearSupportLibrary,    // 3 (help needs no initialisation: step 4)
+        &VarnelApplication::SetProgramFolder,       // 5
+        &VarnelApplication::PrepareUserFolder,      // 6
+        &VarnelApplication::UseUserFolder,          // 7
+        &VarnelApplication::LoadTuneLibrary,        // 8
+        &VarnelApplication::CreateDocumentTemplate, // 9
+        &VarnelApplication::RegisterScoreLayouter,  // before any document opens
+        &VarnelApplication::SetDataFolders,         // 10
+        &VarnelApplication::LoadCadences,           // 11
+        &VarnelApplication::LoadStyleCatalogue,     // 12
+        &VarnelApplication::TakeBatchSwitch,        // 13
+        &VarnelApplication::CreateMainFrame,        // 14
+        &VarnelApplication::EmptyNoteClipboard,     // 15
+        &VarnelApplication::TakeTestSwitch,         // 16
+        &VarnelApplication::CreateStyleWindows,     // 17
+        &VarnelApplication::BuildChordNames,        // 18
+        &VarnelApplication::LogWorkingDirectory,    // 19
+        &VarnelApplication::LoadSupportLibrary,     // 20
+        &VarnelApplication::AskFileAssociation,     // 21
+        &VarnelApplication::CheckForUpdate,         // 22
+        &VarnelApplication::LogStartupDone,         // 23
+        &VarnelApplication::RunBatchRequest,        // 24
+    };
+    for (Step step : kSteps) {
+        if (!(this->*step)()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int VarnelApplication::ShowStartupMessage(const std::string& text, unsigned style) {
+    if (!modes_.batch) {
+        return ShowMessageBox(text, style, 0);
+    }
+    // No window may wait for an answer in a batch run: a script would hang on it.
+    *options_.errorStream << "varnel: " << text << '\n';
+    Log(1, text);
+    return 0;
+}
+
+bool VarnelApplication::StartLogging() {
+    InitLogging(false);
+    Log(1, "Starting up...");
+    return true;
+}
+
+bool VarnelApplication::OpenRegistry() {
+    // The registry key of the application and its list of the four last documents. Tooltips, menus
+    // and the look of the controls need no set-up here.
+    const fs::path file = platform::RegistryFile();
+    if (!file.empty()) {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        recentFiles_.emplace(platform::KeyStore(file));
+        app_.SetRecentFileList(&*recentFiles_);
+    }
+    return true;
+}
+
+bool VarnelApplication::ClearSupportLibrary() {
+    supportLibrary_.Close();
+    supportLibraryPath_.clear();
+    return true;
+}
+
+bool VarnelApplication::SetProgramFolder() {
+    app_.SetProgramFolder(options_.programFolder.string());
+    RecordInstallationRoot(options_.programFolder);
+    app_.SetUserFolder(options_.programFolder.string());
+    return true;
+}
+
+bool VarnelApplication::PrepareUserFolder() {
+    // The platform makes the folder in the documents folder, or answers with the program folder when
+    // there is no readable documents folder; then the user folder stays the program folder.
+    const fs::path user = platform::UserFolder();
+    if (user == platform::ProgramFolder()) {
+        return true;
+    }
+    app_.SetUserFolder(user.string());
+    CopyFirstRunData(options_.programDataFolder, user);
+    return true;
+}
+
+bool VarnelApplication::UseUserFolder() {
+    // Arguments name files relative to where the program was started, not to the user folder.
+    MakePathsAbsolute(modes_);
+    std::error_code ec;
+    fs::current_path(app_.GetUserFolder(), ec);
+    return true;
+}
+
+bool VarnelApplication::LoadTuneLibrary() {
+    // The playback library is bound here once its loader exists; until then every entry answers -1.
+    return true;
+}
+
+bool VarnelApplication::CreateDocumentTemplate() {
+    // The main window's document handling (score windows and their documents) comes with it.
+    return true;
+}
+
+bool VarnelApplication::RegisterScoreLayouter() {
+    // Every document of the run, with or without a window, is laid out by the real pass.
+    SetScoreLayouter(&layouter_);
+    return true;
+}
+
+bool VarnelApplication::SetDataFolders() {
+    app_.SetProgramDataFolder(options_.programDataFolder.string());
+    // The help pages stay where the data was found, whatever the cadence search does to the folder.
+    app_.SetHelpFolder((options_.programDataFolder / "help").string());
+    return true;
+}
+
+bool VarnelApplication::LoadCadences() {
+    constexpr const char* kCadenceFile = "cadences/Kadenz.txt";
+    if (kadenzliste_.Load(app_.GetProgramDataFolder() + kCadenceFile)) {
+        return true;
+    }
+    app_.SetProgramDataFolder(app_.GetProgramDataFolder() + "../");
+    if (!kadenzliste_.Load(app_.GetProgramDataFolder() + kCadenceFile)) {
+        ShowStartupMessage(LoadStringText(kIdsCadencesUnreadable), kWarning);
+    }
+    return true;
+}
+
+bool VarnelApplication::LoadStyleCatalogue() {
+    if (!stilliste_.LoadCatalogue()) {
+        ShowStartupMessage(LoadStringText(kIdsCatalogueUnreadable), kWarning);
+        for (StilEintrag& style : BuildFallbackStyles()) {
+            stilliste_.AddStil(style);
+        }
+    }
+    return true;
+}
+
+bool VarnelApplication::TakeBatchSwitch() {
+    app_.SetBatchMode(modes_.batch);
+    return true;
+}
+
+bool VarnelApplication::CreateMainFrame() {
+    mainFrame_ = std::make_unique<CMainFrame_t>();
+    app_.SetMainFrame(mainFrame_.get());
+    if (!modes_.batch && !windows_.CreateMainWindow(*this)) {
+        ReleaseMainFrame();
+        return false;
+    }
+    return true;
+}
+
+bool VarnelApplication::EmptyNoteClipboard() {
+    ClearClipboard();
+    return true;
+}
+
+bool VarnelApplication::TakeTestSwitch() {
+    app_.SetTestMode(modes_.testMode);
+    return true;
+}
+
+bool VarnelApplication::CreateStyleWindows() {
+    // Nothing could ever show them in a batch run.
+    if (!modes_.batch) {
+        windows_.CreateStyleWindows();
+    }
+    app_.SetTrainingMark(0);
+    app_.SetTrainingName("");
+    app_.SetMelodyVoice(0);
+    services_.fermataWarningOff = false;
+    return true;
+}
+
+bool VarnelApplication::BuildChordNames() {
+    if (modes_.batch) {
+        BuildChordNameTables();
+    } else {
+        ShowPictureWhile(windows_, options_.clock, [] { BuildChordNameTables(); });
+    }
+    return true;
+}
+
+bool VarnelApplication::LogWorkingDirectory() {
+    std::error_code ec;
+    Log(1, "Current working directory: " + fs::current_path(ec).string());
+    return true;
+}
+
+bool VarnelApplication::LoadSupportLibrary() {
+    if (!supportLibrary_.IsOpen()) {
+        supportLibraryPath_ = (options_.programFolder / kSupportLibraryName).string();
+        if (supportLibrary_.Open(supportLibraryPath_)) {
+            Log(2, std::string(kSupportLibraryName) + " loaded from " + supportLibraryPath_);
+        } else {
+            Log(2,
+                "Failed to load " + std::string(kSupportLibraryName) + ". Path was: " + supportLibraryPath_);
+        }
+    }
+    return true;
+}
+
+bool VarnelApplication::AskFileAssociation() {
+    if (!modes_.batch && app_.GetSetting(ini::kAskAssocFile) != 0) {
+        windows_.AskFileAssociation();
+    }
+    return true;
+}
+
+bool VarnelApplication::CheckForUpdate() {
+    if (!modes_.batch) {
+        windows_.CheckForUpdate();
+    }
+    return true;
+}
+
+bool VarnelApplication::LogStartupDone() {
+    Log(1, "...starting up done");
+    return true;
+}
+
+bool VarnelApplication::RunBatchRequest() {
+    if (!modes_.batch) {
+        return true;
+    }
+    // The request file is processed here once the request processor exists.
+    ReleaseMainFrame();
+    return false;
+}
+
+void VarnelApplication::ReleaseMainFrame() {
+    app_.SetMainFrame(nullptr);
+    mainFrame_.reset();
+}

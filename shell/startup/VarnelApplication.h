@@ -1,0 +1,141 @@
+// The application of the running program: its long-lived objects, its start-up and its shutdown.
+#pragma once
+
+#include "engine/cadences/Kadenzliste.h"
+#include "model/app/CMainFrame_t.h"
+#include "model/app/CVarnelApp.h"
+#include "platform/SharedLibrary.h"
+#include "shell/startup/PictureWait.h"
+#include "shell/startup/RegistryRecentFileList.h"
+#include "shell/startup/RunModes.h"
+#include "styles/Stilliste.h"
+#include "view/compose/ComposeServices.h"
+#include "view/layout/DrawScore.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ApplicationWindows;
+class HelpSystem;
+
+/// Where the start-up finds the program and its data, where batch runs report, and its clock. Empty
+/// fields take the platform's values (the executable's folder, the program data folder, standard
+/// error, the steady clock); tests point them elsewhere.
+struct StartupOptions {
+    std::filesystem::path programFolder;
+    std::filesystem::path programDataFolder;
+    std::ostream* errorStream = nullptr;
+    MillisecondClock clock;
+};
+
+/// Owns, for the life of the program, the core application object and what that object cannot hold
+/// because it sits below them: the style catalogue, the cadence database, the compose services made
+/// from them, the main frame's core object, the recent-file list, the support library and the
+/// training state. InitInstance and ExitInstance run the start-up and the shutdown as fixed lists of
+/// steps; every step that needs a window goes through the ApplicationWindows, observed only.
+class VarnelApplication {
+public:
+    /// The file name of the support library, loaded from the program folder by absolute path.
+    static constexpr const char* kSupportLibraryName = "libdorsk.so";
+
+    VarnelApplication(RunModes modes, ApplicationWindows& windows, StartupOptions options = {});
+    ~VarnelApplication();
+    VarnelApplication(const VarnelApplication&) = delete;
+    VarnelApplication& operator=(const VarnelApplication&) = delete;
+
+    /// The start-up. True: the program runs its event loop; false: it ends (a batch run, or a window
+    /// that could not be made). ExitInstance follows in both cases.
+    bool InitInstance();
+    /// The shutdown; returns `frameworkResult`, the exit code of the event loop (0 without one).
+    int ExitInstance(int frameworkResult);
+
+    // --- application-wide commands --------------------------------------------------------------
+    /// Help index (command 57666).
+    void OnHelpIndex();
+    /// Help (command 57669): does nothing.
+    void OnHelp() {}
+    /// Logging on or off (command 33229, Ctrl+Alt+F9).
+    void OnToggleLogging();
+
+    /// A message of the start-up (steps before the batch switch is taken): a message box in an
+    /// interactive run; in a batch run the text goes to standard error and the log, and the answer is 0.
+    int ShowStartupMessage(const std::string& text, unsigned style);
+
+    // --- what the application owns ------------------------------------------------------------------
+    CVarnelApp& App() { return app_; }
+    const RunModes& Modes() const { return modes_; }
+    Stilliste& GetStilliste() { return stilliste_; }
+    Kadenzliste& GetKadenzliste() { return kadenzliste_; }
+    ComposeServices& GetComposeServices() { return services_; }
+    /// The main frame's core object from start-up step 14 on (null before, and after a batch run).
+    CMainFrame_t* GetMainFrame() { return mainFrame_.get(); }
+    /// Null until start-up step 2 has opened the key store.
+    RegistryRecentFileList* GetRecentFiles() { return recentFiles_ ? &*recentFiles_ : nullptr; }
+    platform::SharedLibrary& GetSupportLibrary() { return supportLibrary_; }
+    const std::string& GetSupportLibraryPath() const { return supportLibraryPath_; }
+    /// The playback library's loaded flag: set by its loading, cleared first thing at shutdown.
+    bool IsTuneLibraryLoaded() const { return tuneLibraryLoaded_; }
+    void SetTuneLibraryLoaded(bool loaded) { tuneLibraryLoaded_ = loaded; }
+    /// Non-zero while a style is trained (or its result is not yet settled), and that style's name: the
+    /// training mark and name of the application object, which the style training reaches too.
+    int GetTrainingRunning() const { return app_.GetTrainingMark(); }
+    void SetTrainingRunning(int running) { app_.SetTrainingMark(running); }
+    const std::string& GetTrainingStyle() const { return app_.GetTrainingName(); }
+    void SetTrainingStyle(std::string name) { app_.SetTrainingName(std::move(name)); }
+
+private:
+    using Step = bool (VarnelApplication::*)();
+
+    // Start-up steps, in order (VarnelApplication.cpp).
+    bool StartLogging();
+    bool OpenRegistry();
+    bool ClearSupportLibrary();
+    bool SetProgramFolder();
+    bool PrepareUserFolder();
+    bool UseUserFolder();
+    bool LoadTuneLibrary();
+    bool CreateDocumentTemplate();
+    bool RegisterScoreLayouter();
+    bool SetDataFolders();
+    bool LoadCadences();
+    bool LoadStyleCatalogue();
+    bool TakeBatchSwitch();
+    bool CreateMainFrame();
+    bool EmptyNoteClipboard();
+    bool TakeTestSwitch();
+    bool CreateStyleWindows();
+    bool BuildChordNames();
+    bool LogWorkingDirectory();
+    bool LoadSupportLibrary();
+    bool AskFileAssociation();
+    bool CheckForUpdate();
+    bool LogStartupDone();
+    bool RunBatchRequest();
+
+    // Shutdown steps, in order (VarnelShutdown.cpp).
+    void CloseHelpWindows();
+    void NotifyTuneLibrary();
+    void LowerThreadPriority();
+    void FreeSupportLibrary();
+    void UnloadTuneLibrary();
+
+    void ReleaseMainFrame();
+
+    RunModes modes_;
+    ApplicationWindows& windows_;
+    StartupOptions options_;
+    CVarnelApp app_;
+    std::unique_ptr<HelpSystem> help_;
+    Stilliste stilliste_;
+    Kadenzliste kadenzliste_;
+    ComposeServices services_{stilliste_, kadenzliste_};
+    std::unique_ptr<CMainFrame_t> mainFrame_;
+    std::optional<RegistryRecentFileList> recentFiles_;
+    WindowlessScoreLayouter layouter_; // registered for the program's life
+    platform::SharedLibrary supportLibrary_;
+    std::string supportLibraryPath_;
+    bool tuneLibraryLoaded_ = false;
+};

@@ -1,0 +1,62 @@
+// The shutdown of the application and its application-wide commands.
+#include "document/NoteClipboard.h"
+#include "model/log/Log.h"
+#include "platform/SystemInfo.h"
+#include "shell/help/HelpBrowser.h"
+#include "shell/startup/ApplicationWindows.h"
+#include "shell/startup/VarnelApplication.h"
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr const char* kLogTag = "VNL";
+/// The lowest scheduling priority (the highest nice value).
+constexpr int kLowestPriority = 19;
+
+} // namespace
+
+int VarnelApplication::ExitInstance(int frameworkResult) {
+    CloseHelpWindows();
+    tuneLibraryLoaded_ = false;
+    ClearClipboard();
+    NotifyTuneLibrary();
+    LowerThreadPriority();
+    FreeSupportLibrary();
+    UnloadTuneLibrary();
+    LogWrite(kLogTag, 2, "", 0, "Brvtune closed", false);
+    // Drawing needs no shutdown, and the event loop has already ended with frameworkResult.
+    LogWrite(kLogTag, 1, "", 0, "Application ended", false);
+    return frameworkResult;
+}
+
+void VarnelApplication::OnHelpIndex() {
+    app_.ShowHelpIndex();
+}
+
+void VarnelApplication::OnToggleLogging() {
+    SetLoggingActive(!IsLoggingActive(), false);
+}
+
+void VarnelApplication::CloseHelpWindows() {
+    if (HelpBrowser* browser = windows_.GetHelpBrowser()) {
+        browser->CloseAll();
+    }
+}
+
+void VarnelApplication::NotifyTuneLibrary() {
+    // The playback library is told here that the program closes, once its binding has that call.
+}
+
+void VarnelApplication::LowerThreadPriority() {
+    // The rest of the shutdown must not compete with other programs.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()), kLowestPriority);
+}
+
+void VarnelApplication::FreeSupportLibrary() {
+    supportLibrary_.Close();
+}
+
+void VarnelApplication::UnloadTuneLibrary() {
+    // The playback library is unloaded here once its binding can load it.
+}

@@ -1,0 +1,38 @@
+// The help window: the program's help pages in one reusable window with back, forward and index.
+#pragma once
+
+#include "shell/help/HelpBrowser.h"
+
+#include <QTextBrowser>
+#include <QWidget>
+#include <filesystem>
+
+class QAction;
+
+/// The page view of the help window: local pages and their links; a page that does not exist shows
+/// "Help page not found:" and its path instead of an empty page. Links to other places are not opened.
+class HelpPageView final : public QTextBrowser {
+public:
+    explicit HelpPageView(QWidget* parent = nullptr);
+
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+};
+
+/// One non-modal window, made once and reused for every help request; closing it only hides it. It
+/// does not keep the program running when the main window closes.
+class HelpWindow final : public QWidget, public HelpBrowser {
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    void ShowPage(const std::filesystem::path& page, const std::string& anchor) override;
+    void CloseAll() override { close(); }
+
+    HelpPageView* PageView() const { return view_; }
+
+private:
+    HelpPageView* view_;
+    QAction* back_;
+    QAction* forward_;
+    std::filesystem::path indexPage_;
+};

@@ -1,0 +1,61 @@
+// The window side of the application in Qt: message boxes, clipboard, help window, picture, main window.
+#include "shell/ui/QtApplicationWindows.h"
+
+#include "shell/ui/PlainMainWindow.h"
+#include "shell/ui/StartupPictureWindow.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+/// The wait returns at least this often to look at the clock again.
+constexpr std::chrono::milliseconds kWaitSlice{50};
+
+} // namespace
+
+QtApplicationWindows::QtApplicationWindows() = default;
+
+QtApplicationWindows::~QtApplicationWindows() = default;
+
+bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
+    mainWindow_ = std::make_unique<PlainMainWindow>(application);
+    presenter_.SetParentWindow(mainWindow_.get());
+    mainWindow_->show();
+    // Documents named among the arguments open here once score windows exist.
+    return true;
+}
+
+void QtApplicationWindows::ShowPicture() {
+    picture_ = std::make_unique<StartupPictureWindow>();
+    picture_->ShowCentred();
+    // Painted before the tables are built, which keeps this thread busy.
+    QCoreApplication::processEvents();
+}
+
+bool QtApplicationWindows::IsPictureShown() const {
+    return picture_ && picture_->isVisible();
+}
+
+void QtApplicationWindows::WaitWithPicture(std::chrono::milliseconds wait) {
+    if (!IsPictureShown()) {
+        return;
+    }
+    // An event loop, not a sleep: the picture keeps painting and a key press ends the wait at once.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(picture_.get(), &StartupPictureWindow::closed, &loop, &QEventLoop::quit);
+    timer.start(std::max(std::chrono::milliseconds(1), std::min(wait, kWaitSlice)));
+    loop.exec();
+}
+
+void QtApplicationWindows::ClosePicture() {
+    if (picture_) {
+        picture_->close();
+        picture_.reset();
+    }
+}

@@ -1,0 +1,50 @@
+// The window side of the application in Qt: message boxes, clipboard, help window, picture, main window.
+#pragma once
+
+#include "shell/startup/ApplicationWindows.h"
+#include "shell/ui/HelpWindow.h"
+#include "shell/ui/QtMessagePresenter.h"
+#include "shell/ui/QtTextClipboard.h"
+
+#include <memory>
+
+class PlainMainWindow;
+class StartupPictureWindow;
+
+/// Owns the program's windows for its life: the help window (made when first needed), the start-up
+/// picture while it is up and the main window. Needs a QApplication for its whole life.
+class QtApplicationWindows final : public ApplicationWindows {
+public:
+    QtApplicationWindows();
+    ~QtApplicationWindows() override;
+
+    MessagePresenter* GetMessagePresenter() override { return &presenter_; }
+    TextClipboard* GetTextClipboard() override { return &clipboard_; }
+    HelpBrowser* GetHelpBrowser() override { return &help_; }
+
+    bool CreateMainWindow(VarnelApplication& application) override;
+    /// The style editor and the training window come with the style windows; nothing to make yet.
+    void CreateStyleWindows() override {}
+
+    void ShowPicture() override;
+    bool IsPictureShown() const override;
+    void WaitWithPicture(std::chrono::milliseconds wait) override;
+    void ClosePicture() override;
+
+    /// The file-association question and the update check come with the desktop integration.
+    void AskFileAssociation() override {}
+    void CheckForUpdate() override {}
+
+    /// Null until CreateMainWindow.
+    PlainMainWindow* MainWindow() const { return mainWindow_.get(); }
+    /// Null while no picture is up.
+    StartupPictureWindow* Picture() const { return picture_.get(); }
+    HelpWindow& Help() { return help_; }
+
+private:
+    QtMessagePresenter presenter_;
+    QtTextClipboard clipboard_;
+    HelpWindow help_;
+    std::unique_ptr<StartupPictureWindow> picture_;
+    std::unique_ptr<PlainMainWindow> mainWindow_;
+};

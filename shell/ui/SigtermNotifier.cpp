@@ -1,0 +1,85 @@
+// SIGTERM as the main window's close box: the request to end reaches the window's normal close.
+#include "shell/ui/SigtermNotifier.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+
+namespace {
+
+// Read end and write end of the pipe; -1 while no notifier is installed.
+int g_pipe[2] = {-1, -1};
+
+extern "C" void OnSigterm(int /*signal*/) {
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe already holds a request; losing this byte loses nothing.
+    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+SigtermNotifier::SigtermNotifier(QObject* parent) : QObject(parent) {
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = &OnSigterm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(SIGTERM, &action, nullptr) != 0) {
+        ::close(g_pipe[0]);
+        ::close(g_pipe[1]);
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
+    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SigtermNotifier::OnSignalled);
+}
+
+SigtermNotifier::~SigtermNotifier() {
+    if (notifier_ == nullptr) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    delete notifier_;
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
+}
+
+void SigtermNotifier::SetWindow(QWidget* window) {
+    window_ = window;
+    if (pending_ && window_) {
+        QMetaObject::invokeMethod(this, &SigtermNotifier::CloseWindow, Qt::QueuedConnection);
+    }
+}
+
+void SigtermNotifier::OnSignalled() {
+    char bytes[64];
+    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // A request while the window's close is still asking its questions is the same request.
+    if (!closing_) {
+        pending_ = true;
+        CloseWindow();
+    }
+}
+
+void SigtermNotifier::CloseWindow() {
+    if (!pending_ || !window_ || closing_) {
+        return;
+    }
+    // The request is used up whether or not the window agrees to close (Cancel keeps it open).
+    pending_ = false;
+    closing_ = true;
+    window_->close();
+    closing_ = false;
+}

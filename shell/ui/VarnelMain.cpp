@@ -1,0 +1,55 @@
+// The program's main function: a batch run without any window, or the windowed program.
+#include "shell/ui/VarnelMain.h"
+
+#include "shell/startup/VarnelApplication.h"
+#include "shell/ui/PlainMainWindow.h"
+#include "shell/ui/QtApplicationWindows.h"
+#include "shell/ui/SigtermNotifier.h"
+
+#include <QApplication>
+
+namespace {
+
+int RunBatch(RunModes modes) {
+    NoApplicationWindows windows;
+    VarnelApplication application(std::move(modes), windows);
+    application.InitInstance();
+    return application.ExitInstance(0);
+}
+
+} // namespace
+
+int RunEventLoop(QtApplicationWindows& windows, SigtermNotifier& sigterm) {
+    PlainMainWindow* mainWindow = windows.MainWindow();
+    if (mainWindow == nullptr) {
+        return 0;
+    }
+    // The program ends with its main window, not with the last window: the help window may stay open.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const QMetaObject::Connection quit = QObject::connect(mainWindow, &PlainMainWindow::closed, qApp,
+                                                          &QCoreApplication::quit, Qt::QueuedConnection);
+    sigterm.SetWindow(mainWindow);
+    const int result = QCoreApplication::exec();
+    sigterm.SetWindow(nullptr);
+    QObject::disconnect(quit);
+    return result;
+}
+
+int RunVarnel(int argc, char** argv) {
+    RunModes modes = InteractiveRunModes(argc, argv);
+    // A batch run needs no display: it never makes a Qt application.
+    if (modes.batch) {
+        return RunBatch(std::move(modes));
+    }
+    QApplication qtApplication(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("varnel"));
+    // From here on SIGTERM asks the main window to close; until it exists the request waits.
+    SigtermNotifier sigterm;
+    QtApplicationWindows windows;
+    VarnelApplication application(std::move(modes), windows);
+    int result = 0;
+    if (application.InitInstance()) {
+        result = RunEventLoop(windows, sigterm);
+    }
+    return application.ExitInstance(result);
+}

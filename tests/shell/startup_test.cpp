@@ -1,0 +1,409 @@
+// The application's start-up and shutdown: first-run copy, the order of the steps in interactive and
+// batch runs, cadences and catalogue with their messages, the recent-file list, arguments, libraries.
+#include "document/NoteClipboard.h"
+#include "platform/Folders.h"
+#include "platform/KeyStore.h"
+#include "shell/startup/FirstRunCopy.h"
+#include "tests/shell/ShellFixture.h"
+#include "view/layout/DrawScore.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace shelltest;
+
+/// A shipped data folder: Example with a subfolder, networks, fugue templates; no Demo.
+void ShipExamples(const fs::path& data) {
+    WriteText(data / "Example" / "one.vrn", "score one");
+    WriteText(data / "Example" / "more" / "two.vrn", "score two");
+    WriteText(data / "networks" / "net.net", "network");
+    WriteText(data / "fugenschemata.xml", "<templates new/>");
+}
+
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        files.push_back(fs::relative(it->path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class StartupTest : public ShellTest {
+protected:
+    /// One whole run: start-up and shutdown.
+    bool Run(bool batch, RecordingWindows& windows) {
+        VarnelApplication application(Modes(batch), windows, Options());
+        const bool started = application.InitInstance();
+        application.ExitInstance(0);
+        return started;
+    }
+};
+
+TEST_F(StartupTest, FirstRunMakesTheUserFolderAndCopiesTheShippedData) {
+    ShipExamples(data_);
+    RecordingWindows windows;
+    Run(true, windows);
+
+    EXPECT_EQ(FilesBelow(userFolder_),
+              (std::vector<std::string>{"Example", "Example/more", "Example/more/two.vrn", "Example/one.vrn",
+                                        "fugenschemata.xml", "networks", "networks/net.net"}));
+    EXPECT_EQ(ReadText(userFolder_ / "Example" / "more" / "two.vrn"), "score two");
+    EXPECT_FALSE(fs::exists(userFolder_ / "Demo")) << "no Demo is shipped, and that is no error";
+    EXPECT_FALSE(LogHas("Copy failed"));
+    EXPECT_TRUE(LogHas("Copy " + (data_ / "Example").string() + " to " + (userFolder_ / "Example").string()));
+}
+
+TEST_F(StartupTest, LaterRunRecopiesOnlyEmptyFoldersAndNeverOverwritesTemplates) {
+    ShipExamples(data_);
+    RecordingWindows first;
+    Run(true, first);
+    // The user emptied Example, changed networks and kept an older template file.
+    fs::remove_all(userFolder_ / "Example");
+    fs::create_directory(userFolder_ / "Example");
+    fs::remove(userFolder_ / "networks" / "net.net");
+    WriteText(userFolder_ / "networks" / "own.net", "own");
+    WriteText(userFolder_ / "fugenschemata.xml", "<templates old/>");
+
+    RecordingWindows second;
+    Run(true, second);
+
+    EXPECT_EQ(ReadText(userFolder_ / "Example" / "one.vrn"), "score one");
+    EXPECT_TRUE(fs::exists(userFolder_ / "Example" / "more" / "two.vrn"));
+    EXPECT_EQ(FilesBelow(userFolder_ / "networks"), std::vector<std::string>{"own.net"});
+    EXPECT_EQ(ReadText(userFolder_ / "fugenschemata.xml"), "<templates old/>");
+}
+
+TEST_F(StartupTest, FailedCopyLeavesNoPartialFileAndIsLogged) {
+    WriteText(data_ / "score.vrn", "content");
+    const fs::path target = root_.Path() / "target";
+    // A folder in the way: the finished copy cannot be renamed over it.
+    WriteText(target / "score.vrn" / "inside", "x");
+
+    EXPECT_FALSE(CopyFileContents(data_ / "score.vrn", target / "score.vrn"));
+    EXPECT_FALSE(CopyFileContents(data_ / "missing.vrn", target / "other.vrn"));
+
+    EXPECT_EQ(FilesBelow(target), (std::vector<std::string>{"score.vrn", "score.vrn/inside"}));
+    EXPECT_TRUE(LogHas("Copy failed: cannot save \"" + (target / "score.vrn").string()));
+    EXPECT_TRUE(LogHas("Copy failed: cannot open \"" + (data_ / "missing.vrn").string()));
+}
+
+TEST_F(StartupTest, LinksAreNotFollowed) {
+    WriteText(data_ / "Example" / "one.vrn", "score one");
+    fs::create_directory_symlink(data_ / "Example", data_ / "Example" / "loop");
+    fs::create_symlink(data_ / "Example" / "one.vrn", data_ / "Example" / "link.vrn");
+
+    CopyFolder(data_ / "Example", root_.Path() / "copy");
+
+    EXPECT_EQ(FilesBelow(root_.Path() / "copy"), std::vector<std::string>{"one.vrn"});
+    EXPECT_TRUE(IsFolderEmpty(root_.Path() / "missing"));
+    EXPECT_FALSE(IsFolderEmpty(root_.Path() / "copy"));
+}
+
+TEST_F(StartupTest, WindowStepsRunOnlyInAnInteractiveRun) {
+    ShipCadencesAndCatalogue();
+    struct Case {
+        const char* name;
+        bool batch;
+        int askAssociation; ///< stored "AskAssocFile", -1 none
+        bool mainWindowOk;
+        bool started;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"interactive",
+         false,
+         -1,
+         true,
+         true,
+         {"CreateMainWindow", "CreateStyleWindows", "ShowPicture", "ClosePicture", "AskFileAssociation",
+          "CheckForUpdate", "CloseHelpWindows"}},
+        {"never ask again",
+         false,
+         0,
+         true,
+         true,
+         {"CreateMainWindow", "CreateStyleWindows", "ShowPicture", "ClosePicture", "CheckForUpdate",
+          "CloseHelpWindows"}},
+        {"main window fails", false, -1, false, false, {"CreateMainWindow", "CloseHelpWindows"}},
+        {"batch", true, -1, true, false, {"CloseHelpWindows"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(userFolder_);
+        if (c.askAssociation >= 0) {
+            WriteText(userFolder_ / "varnel.ini",
+                      "[Display]\nAskAssocFile=" + std::to_string(c.askAssociation) + "\n");
+        }
+        RecordingWindows windows;
+        windows.mainWindowOk = c.mainWindowOk;
+        VarnelApplication application(Modes(c.batch), windows, Options());
+
+        EXPECT_EQ(application.InitInstance(), c.started);
+        EXPECT_EQ(application.App().IsBatchMode(), c.batch);
+        // The core main frame exists in every mode while the window is made; a batch run and a
+        // failed window leave none behind.
+        EXPECT_EQ(application.GetMainFrame() != nullptr, c.started);
+        EXPECT_EQ(application.App().GetMainFrame(), application.GetMainFrame());
+        if (!c.batch) {
+            EXPECT_NE(windows.frameAtMainWindow, nullptr);
+        }
+        EXPECT_EQ(application.ExitInstance(7), 7);
+        EXPECT_EQ(windows.calls, c.calls);
+        EXPECT_TRUE(windows.boxes.empty());
+    }
+}
+
+TEST_F(StartupTest, LogTellsTheStartUpAndTheShutdownInOrder) {
+    ShipCadencesAndCatalogue();
+    RecordingWindows windows;
+    Run(false, windows);
+
+    const std::string log = ReadLog();
+    const char* lines[] = {
+        "| Starting up...\r\n",      "| Current working directory: ", "| Failed to load libdorsk.so",
+        "| ...starting up done\r\n", "| Brvtune closed\r\n",          "| Application ended\r\n"};
+    std::size_t at = 0;
+    for (const char* line : lines) {
+        const std::size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(log.rfind("\nVNL | ", found), log.rfind('\n', found)) << line << " carries the tag VNL";
+        at = found;
+    }
+}
+
+TEST_F(StartupTest, CadencesBesideTheDataInTheParentOrNowhere) {
+    struct Case {
+        const char* name;
+        const char* cadenceFolder; ///< relative to the root; null: no cadence file anywhere
+        bool batch;
+        bool loaded;
+        const char* dataFolderEnd;
+        bool box;
+        bool errorLine;
+    };
+    const Case cases[] = {
+        {"beside", "data/inner/cadences", false, true, "data/inner/", false, false},
+        {"parent", "data/cadences", false, true, "data/inner/../", false, false},
+        {"nowhere", nullptr, false, false, "data/inner/../", true, false},
+        {"nowhere in batch", nullptr, true, false, "data/inner/../", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data_);
+        fs::create_directories(data_ / "inner");
+        if (c.cadenceFolder != nullptr) {
+            fs::create_directories(root_.Path() / c.cadenceFolder);
+            fs::copy_file(SourceData() / "cadences" / "Kadenz.txt",
+                          root_.Path() / c.cadenceFolder / "Kadenz.txt");
+        }
+        errors_.str("");
+        RecordingWindows windows;
+        StartupOptions options = Options();
+        options.programDataFolder = data_ / "inner";
+        VarnelApplication application(Modes(c.batch), windows, options);
+        application.InitInstance();
+
+        EXPECT_EQ(application.GetKadenzliste().geladen, c.loaded ? 1 : 0);
+        EXPECT_EQ(application.App().GetProgramDataFolder(), (root_.Path() / c.dataFolderEnd).string());
+        const bool boxShown = std::any_of(windows.boxes.begin(), windows.boxes.end(), [](const auto& box) {
+            return box.text == "Cadences could not be read!" && box.style == 48;
+        });
+        EXPECT_EQ(boxShown, c.box);
+        EXPECT_EQ(errors_.str().find("varnel: Cadences could not be read!\n") != std::string::npos,
+                  c.errorLine);
+        if (c.box) {
+            EXPECT_TRUE(LogHas("| MsgBox48: Cadences could not be read!\r\n"));
+        }
+        application.ExitInstance(0);
+    }
+}
+
+TEST_F(StartupTest, MissingCatalogueGivesTheMessageAndTheTwoFallbackStyles) {
+    fs::create_directories(data_ / "cadences");
+    fs::copy_file(SourceData() / "cadences" / "Kadenz.txt", data_ / "cadences" / "Kadenz.txt");
+    RecordingWindows windows;
+    VarnelApplication application(Modes(false), windows, Options());
+    application.InitInstance();
+
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0].text,
+              "Style list file could not be loaded! Only the standard files are used.");
+    EXPECT_EQ(windows.boxes[0].style, 48u);
+    const Stilliste& styles = application.GetStilliste();
+    ASSERT_EQ(styles.GetCount(), 2);
+    EXPECT_EQ(styles.GetAt(0).name, "Jazz style");
+    EXPECT_EQ(styles.GetAt(1).name, "Pop style");
+    application.ExitInstance(0);
+}
+
+TEST_F(StartupTest, ShippedCatalogueIsLoadedFromTheUserFolder) {
+    ShipCadencesAndCatalogue();
+    RecordingWindows windows;
+    VarnelApplication application(Modes(false), windows, Options());
+    application.InitInstance();
+
+    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_GE(application.GetStilliste().FindStil("Pop style"), 0);
+    EXPECT_EQ(application.GetStilliste().GetNetworksFolder(), (userFolder_ / "networks").string() + "/");
+    EXPECT_TRUE(fs::exists(userFolder_ / "networks" / "Stilliste.txt"));
+    EXPECT_EQ(&application.GetComposeServices().stilliste, &application.GetStilliste());
+    EXPECT_EQ(&application.GetComposeServices().kadenzliste, &application.GetKadenzliste());
+    application.ExitInstance(0);
+}
+
+TEST_F(StartupTest, RecentFilesKeepTheFourNewestAcrossTwoRuns) {
+    {
+        RecordingWindows windows;
+        VarnelApplication application(Modes(true), windows, Options());
+        application.InitInstance();
+        for (const char* path : {"/s/a.vrn", "/s/b.vrn", "/s/c.vrn", "/s/d.vrn", "/s/e.vrn", "/s/b.vrn"}) {
+            application.App().AddToRecentFileList(path);
+        }
+        application.ExitInstance(0);
+    }
+    RecordingWindows windows;
+    VarnelApplication application(Modes(true), windows, Options());
+    application.InitInstance();
+    ASSERT_NE(application.GetRecentFiles(), nullptr);
+    EXPECT_EQ(application.GetRecentFiles()->Paths(),
+              (std::vector<std::string>{"/s/b.vrn", "/s/e.vrn", "/s/d.vrn", "/s/c.vrn"}));
+    EXPECT_TRUE(fs::exists(platform::RegistryFile()));
+    EXPECT_EQ(platform::RegistryFile(), root_.Path() / "config" / "varnel" / "registry.ini");
+    application.ExitInstance(0);
+}
+
+TEST_F(StartupTest, RelativeArgumentsAreTakenFromTheStartDirectory) {
+    RecordingWindows windows;
+    RunModes modes = Modes(false);
+    modes.startDirectory = root_.Path() / "start";
+    modes.arguments = {"score.vrn", "-x", "/abs/a.vrn", "sub/b.vrn", ""};
+    modes.requestPath = "request.xml";
+    VarnelApplication application(modes, windows, Options());
+    application.InitInstance();
+
+    const fs::path start = root_.Path() / "start";
+    EXPECT_EQ(application.Modes().arguments,
+              (std::vector<std::string>{(start / "score.vrn").string(), "-x", "/abs/a.vrn",
+                                        (start / "sub/b.vrn").string(), ""}));
+    EXPECT_EQ(application.Modes().requestPath, (start / "request.xml").string());
+    EXPECT_EQ(fs::current_path(), userFolder_);
+    EXPECT_EQ(application.App().GetIniPath(), (userFolder_ / "varnel.ini").string());
+    application.ExitInstance(0);
+}
+
+TEST_F(StartupTest, WithoutDocumentsFolderEverythingStaysInTheProgramFolder) {
+    // A file where the user folder would be: the platform answers with the program folder.
+    WriteText(userFolder_, "in the way");
+    ShipExamples(data_);
+    RecordingWindows windows;
+    VarnelApplication application(Modes(true), windows, Options());
+    application.InitInstance();
+
+    EXPECT_EQ(application.App().GetUserFolder(), program_.string());
+    EXPECT_EQ(FilesBelow(program_), std::vector<std::string>{})
+        << "nothing is copied into the program folder";
+    application.ExitInstance(0);
+}
+
+TEST_F(StartupTest, SupportLibraryIsLoadedByAbsolutePathFromTheProgramFolder) {
+    const fs::path library = program_ / "libdorsk.so";
+    struct Case {
+        const char* name;
+        bool present;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing", false, "| Failed to load libdorsk.so. Path was: "},
+        {"present", true, "| libdorsk.so loaded from "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.present) {
+            // Any loadable library stands in for it here.
+            fs::copy_file(VARNEL_SHARED_FIXTURE, library, fs::copy_options::overwrite_existing);
+        }
+        RecordingWindows windows;
+        VarnelApplication application(Modes(true), windows, Options());
+        application.InitInstance();
+        EXPECT_EQ(application.GetSupportLibraryPath(), library.string());
+        EXPECT_TRUE(LogHas(c.logged + library.string() + "\r\n"));
+        application.ExitInstance(0);
+        EXPECT_FALSE(application.GetSupportLibrary().IsOpen());
+    }
+}
+
+TEST_F(StartupTest, ShutdownEmptiesTheNoteClipboardAndClearsTheLoadedFlag) {
+    RecordingWindows windows;
+    VarnelApplication application(Modes(true), windows, Options());
+    application.InitInstance();
+    GetNoteClipboard().span = 48;
+    GetNoteClipboard().slots[0].voice = 0;
+    GetNoteClipboard().slots[0].notes.emplace_back(3, 0, 10, 12, false, 0);
+    application.SetTuneLibraryLoaded(true);
+
+    application.ExitInstance(0);
+
+    EXPECT_FALSE(application.IsTuneLibraryLoaded());
+    EXPECT_EQ(GetNoteClipboard().span, 0);
+    EXPECT_EQ(GetNoteClipboard().slots[0].voice, NoteClipboard::kEmpty);
+    EXPECT_TRUE(GetNoteClipboard().slots[0].notes.empty());
+}
+
+TEST_F(StartupTest, StartUpRegistersTheLayoutPassAndRecordsTheInstallation) {
+    RecordingWindows windows;
+    ScoreLayouter* before = GetScoreLayouter();
+    {
+        VarnelApplication application(Modes(true), windows, Options());
+        application.InitInstance();
+        EXPECT_NE(dynamic_cast<WindowlessScoreLayouter*>(GetScoreLayouter()), nullptr);
+        const platform::KeyStore registry(platform::RegistryFile());
+        EXPECT_EQ(registry.GetValue("Software\\varnel", "InstallDir"), program_.string());
+        application.ExitInstance(0);
+    }
+    EXPECT_EQ(GetScoreLayouter(), before) << "the layout pass is unregistered with the application";
+}
+
+TEST_F(StartupTest, StartUpResetsTheComposingStateAndTakesTheTestSwitch) {
+    RecordingWindows windows;
+    RunModes modes = Modes(false);
+    modes.testMode = true;
+    VarnelApplication application(modes, windows, Options());
+    application.SetTrainingRunning(1);
+    application.SetTrainingStyle("Old");
+    application.GetComposeServices().fermataWarningOff = true;
+    application.App().SetMelodyVoice(3);
+
+    application.InitInstance();
+
+    EXPECT_TRUE(application.App().IsTestMode());
+    EXPECT_EQ(application.GetTrainingRunning(), 0);
+    EXPECT_EQ(application.GetTrainingStyle(), "");
+    EXPECT_FALSE(application.GetComposeServices().fermataWarningOff);
+    EXPECT_EQ(application.App().GetMelodyVoice(), 0);
+    application.ExitInstance(0);
+}
+
+TEST_F(StartupTest, HelpIndexAndLoggingCommands) {
+    ForceLogging(false);
+    RecordingWindows windows;
+    VarnelApplication application(Modes(false), windows, Options());
+    application.InitInstance();
+
+    application.OnHelpIndex();
+    application.OnHelp();
+    EXPECT_EQ(windows.pages, std::vector<std::string>{(data_ / "help" / "index.html").string()});
+    EXPECT_EQ(application.App().GetHelpFolder(), (data_ / "help").string());
+
+    const bool before = IsLoggingActive();
+    application.OnToggleLogging();
+    EXPECT_EQ(IsLoggingActive(), !before);
+    application.OnToggleLogging();
+    EXPECT_EQ(IsLoggingActive(), before);
+    application.ExitInstance(0);
+}
+
+} // namespace

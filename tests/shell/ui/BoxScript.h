@@ -1,0 +1,72 @@
+// Scripted answers to message boxes: an action runs on the next box that opens.
+#pragma once
+
+#include "model/app/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+namespace boxscript {
+
+/// The visible message box, or null.
+inline QMessageBox* VisibleBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+/// The button of a box that gives `answer`.
+inline QAbstractButton* ButtonFor(QMessageBox& box, int answer) {
+    struct Standard {
+        int answer;
+        QMessageBox::StandardButton button;
+    };
+    constexpr Standard kStandard[] = {{kIdOk, QMessageBox::Ok},         {kIdCancel, QMessageBox::Cancel},
+                                      {kIdAbort, QMessageBox::Abort},   {kIdRetry, QMessageBox::Retry},
+                                      {kIdIgnore, QMessageBox::Ignore}, {kIdYes, QMessageBox::Yes},
+                                      {kIdNo, QMessageBox::No}};
+    for (const Standard& standard : kStandard) {
+        if (standard.answer == answer) {
+            return box.button(standard.button);
+        }
+    }
+    const QString text = answer == kIdTryAgain ? QStringLiteral("&Try Again") : QStringLiteral("&Continue");
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+/// Runs `action` on the next message box that becomes visible (looked for every 10 ms on the thread of
+/// the event loop).
+inline void WhenBoxOpens(std::function<void(QMessageBox&)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+        if (QMessageBox* box = VisibleBox()) {
+            timer->stop();
+            timer->deleteLater();
+            action(*box);
+        }
+    });
+    timer->start();
+}
+
+/// Presses the button that gives `answer` on the next box.
+inline void AnswerNextBox(int answer) {
+    WhenBoxOpens([answer](QMessageBox& box) {
+        if (QAbstractButton* button = ButtonFor(box, answer)) {
+            button->click();
+        }
+    });
+}
+
+} // namespace boxscript

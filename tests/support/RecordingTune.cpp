@@ -1,0 +1,58 @@
+// Test-side helpers of the recording playback library, and the sink it reports its calls to.
+#include "tests/support/RecordingTune.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_callsMutex;
+std::vector<std::string> g_calls;
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void RecordingTuneSink(const char* line) {
+    const std::lock_guard<std::mutex> lock(g_callsMutex);
+    g_calls.emplace_back(line);
+}
+
+std::string RecordingTuneLibraryPath() {
+    return VARNEL_RECORDING_TUNE_LIBRARY;
+}
+
+std::vector<std::string> TakeRecordedTuneCalls() {
+    const std::lock_guard<std::mutex> lock(g_callsMutex);
+    std::vector<std::string> calls;
+    calls.swap(g_calls);
+    return calls;
+}
+
+void ClearRecordedTuneCalls() {
+    TakeRecordedTuneCalls();
+}
+
+RecordingTuneControl::RecordingTuneControl() {
+    if (!library_.Open(RecordingTuneLibraryPath())) {
+        return;
+    }
+    setStatus_ = reinterpret_cast<decltype(setStatus_)>(library_.Symbol("RecordingTune_SetOpenStatus"));
+    setCompleter_ = reinterpret_cast<decltype(setCompleter_)>(library_.Symbol("RecordingTune_SetCompleter"));
+    setRequest_ = reinterpret_cast<decltype(setRequest_)>(library_.Symbol("RecordingTune_SetRequest"));
+}
+
+void RecordingTuneControl::SetOpenStatus(std::int32_t status) const {
+    if (setStatus_ != nullptr) {
+        setStatus_(status);
+    }
+}
+
+void RecordingTuneControl::SetCompleter(RecordingTuneCompleter completer) const {
+    if (setCompleter_ != nullptr) {
+        setCompleter_(completer);
+    }
+}
+
+void RecordingTuneControl::SetRequest(std::uint16_t port, const TuneRequest* request) const {
+    if (setRequest_ != nullptr) {
+        setRequest_(port, request);
+    }
+}
