@@ -64,6 +64,7 @@ constexpr StringEntry kStrings[] = {
     {32966, "\r\nAnte penultimate: "},
     {32967, "\r\nPenultimate: "},
     {32968, "\r\nEditors: "},
+    {32971, "Style training still running. Do you want to leave varnel anyway?"},
     {32973, "Start style analysis...\r\n"},
     {32974, "\r\nvarnel files analysed:\r\n"},
     {32975, "Traininig files Major: %d\r\n"},

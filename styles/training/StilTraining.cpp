@@ -1,6 +1,7 @@
 // The analysis of a style's example scores: the lists, opening and analysing each score.
 #include "styles/training/StilTraining.h"
 
+#include "document/ScoreLayouter.h"
 #include "engine/analysis/Harmonieanalyse.h"
 #include "engine/context/Satzkontext.h"
 #include "model/app/CVarnelApp.h"
@@ -128,6 +129,10 @@ void StilTraining::AnalyseScore(const KompPar& komp, int chordSchema) {
         int from = start_;
         Harmonieanalyse analysis(doc_, komp, from, end_, chordSchema);
         analysis.WriteFunktionen();
+    }
+    // The pattern context finds the symbols by their places, which writing them has reset.
+    if (ScoreLayouter* layouter = GetScoreLayouter()) {
+        layouter->LayoutScore(*doc_);
     }
     host_.RepaintScore(*doc_);
     // The pattern context is read as the analysis's own style, without the phrasing question.

@@ -50,7 +50,8 @@ public:
     /// The program's end: sets the quit flag, calls `serveUiCalls` (which runs the calls the worker
     /// has already made into the user-interface thread) until the run has ended, and joins the thread.
     void StopForExit(const std::function<void()>& serveUiCalls);
-    /// Waits for a run to end and joins its thread; the result of the last run, 0 when none ran.
+    /// Waits for a run to end and joins its thread; the result of the last run, 0 when none ran. Not on
+    /// the thread that serves the window's calls while a run goes on: the run would wait for it.
     int Wait();
 
 private:

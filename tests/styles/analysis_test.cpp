@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <span>
 
 namespace trainingtest {
 namespace {
@@ -151,6 +153,20 @@ TEST_F(AnalysisTest, HeadersSumOverScoresOfAGroup) {
         EXPECT_EQ(header.count, single[kind]);
         EXPECT_EQ(std::make_pair(header.inputs, header.outputs), widths.at(kind));
         ExpectLoadable(kind);
+    }
+    // The patterns carry the chords the analysis recognised: several functions, inversions and added
+    // tones, and figuration in some voice.
+    const std::map<std::string, std::size_t> classes = {
+        {"hfd_S.pat.tmp", 6}, {"hud_S.pat.tmp", 2}, {"hdd_S.pat.tmp", 2}, {"ud_S.pat.tmp", 2}};
+    for (const auto& [kind, least] : classes) {
+        PatternSet set;
+        ASSERT_EQ(set.Load(NetworksPath(kind)), 0);
+        std::set<std::vector<float>> targets;
+        for (int p = 0; p < set.GetCount(); ++p) {
+            const std::span<const float> target = set.GetTarget(p);
+            targets.emplace(target.begin(), target.end());
+        }
+        EXPECT_GE(targets.size(), least) << kind;
     }
     EXPECT_EQ(entry.files[0], "hfd_S.pat");
     EXPECT_EQ(entry.files[3], "ud_S.pat");
