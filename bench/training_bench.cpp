@@ -10,7 +10,6 @@
 #include "tools/chorales/ChoraleJson.h"
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>

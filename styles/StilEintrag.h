@@ -1,16 +1,14 @@
 // One harmonisation style: its name, example scores, trained files, composing defaults and learning values.
 #pragma once
 
-#include "model/options/StyleNames.h"
-
 #include "model/options/KompPar.h"
 #include "model/options/SortStringArray.h"
+#include "model/options/StyleNames.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
 
 /// One style of the catalogue, a plain value: copies copy every field. The file slots hold bare file
 /// names inside the networks folder; the score lists hold full paths that are only ever read.

@@ -116,7 +116,8 @@ bool WriteArchive(const std::string& path, const fs::path& catalogue, const Stil
 
 } // namespace
 
-int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName, OverwriteQuestion* question) {
+int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
+                      OverwriteQuestion* question) {
     const std::string path = scoreFolder + fileName;
     std::error_code error;
     if (!fs::exists(fs::symlink_status(path, error))) {
@@ -171,7 +172,8 @@ int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry) cons
     const fs::path catalogue = folder + kPackageCatalogue;
     {
         ZipReadHandle zip = OpenZipForReading(path);
-        if (!zip || !LocateZipEntry(zip.get(), kPackageCatalogue) || ExtractZipEntry(zip.get(), catalogue) != 1) {
+        if (!zip || !LocateZipEntry(zip.get(), kPackageCatalogue) ||
+            ExtractZipEntry(zip.get(), catalogue) != 1) {
             return 0;
         }
         CloseZipForReading(std::move(zip));

@@ -21,4 +21,5 @@ public:
 /// Whether the import may write `fileName` into `scoreFolder` (which ends in a separator): 1 when no
 /// such file exists, without asking; otherwise the answer to "File %s already exists! Overwrite?" with
 /// the full path, titled "varnel style import". Without a question an existing file is kept (3, No).
-int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName, OverwriteQuestion* question);
+int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
+                      OverwriteQuestion* question);

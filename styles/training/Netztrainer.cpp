@@ -91,8 +91,8 @@ int Netztrainer::Run(const std::string& trainingPath, const std::string& netPath
     return kTrained;
 }
 
-int Netztrainer::Evaluate(const std::string& folder, const std::string& trainingName, const std::string& netName,
-                          const std::string& testName, int schema, int netIndex) {
+int Netztrainer::Evaluate(const std::string& folder, const std::string& trainingName,
+                          const std::string& netName, const std::string& testName, int schema, int netIndex) {
     const bool withTraining = !trainingName.empty();
     hasTest_ = !testName.empty();
     if ((withTraining && !LoadPatterns(folder + trainingName, training_)) ||
@@ -108,7 +108,9 @@ int Netztrainer::Evaluate(const std::string& folder, const std::string& training
     netIndex_ = netIndex;
     PrepareSegments();
     // A stored net that does not fit its pattern files cannot be measured on them.
-    const auto fits = [this](const PatternSet& set) { return HasWidths(set.GetInputWidth(), set.GetOutputWidth()); };
+    const auto fits = [this](const PatternSet& set) {
+        return HasWidths(set.GetInputWidth(), set.GetOutputWidth());
+    };
     trainingQuality_ = withTraining && fits(training_) ? Quality(training_) : -1.0f;
     testQuality_ = hasTest_ && fits(test_) ? Quality(test_) : -1.0f;
     return kTrained;
@@ -206,8 +208,8 @@ int Netztrainer::HiddenSize(int percent, int activeInputs, int activeOutputs) {
 
 int Netztrainer::LimitHiddenSize(int hidden) const {
     // A percentage beyond what the network library holds gives the largest hidden layer it builds.
-    const long long unitRoom = static_cast<long long>(kMaxUnits) - training_.GetInputWidth() -
-                               training_.GetOutputWidth();
+    const long long unitRoom =
+        static_cast<long long>(kMaxUnits) - training_.GetInputWidth() - training_.GetOutputWidth();
     const long long directLinks = static_cast<long long>(activeOutputs_) * (activeInputs_ + 1);
     const long long perHidden = static_cast<long long>(activeInputs_) + 1 + activeOutputs_;
     const long long linkRoom = (static_cast<long long>(kMaxLinks) - directLinks) / perHidden;
@@ -256,8 +258,8 @@ bool Netztrainer::BuildTopology() {
     const std::string label = LoadStringText(kTopologyId);
     const std::string in = std::to_string(activeInputs_);
     const std::string out = std::to_string(activeOutputs_);
-    AppendProtocol(hiddenSize_ > 0
-                       ? training::FillFormat("%s: %d - %d - %d\r\n", {label, in, std::to_string(hiddenSize_), out})
-                       : training::FillFormat("%s: %d - %d\r\n", {label, in, out}));
+    AppendProtocol(hiddenSize_ > 0 ? training::FillFormat("%s: %d - %d - %d\r\n",
+                                                          {label, in, std::to_string(hiddenSize_), out})
+                                   : training::FillFormat("%s: %d - %d\r\n", {label, in, out}));
     return true;
 }

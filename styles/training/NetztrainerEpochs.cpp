@@ -1,9 +1,8 @@
 // One network of a harmonisation style trained from its pattern files: the epochs and the quality.
-#include "styles/training/Netztrainer.h"
-
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "styles/training/Netztrainer.h"
 #include "styles/training/ProtocolText.h"
 
 #include <chrono>
@@ -16,7 +15,8 @@ constexpr int kTrainingQualityId = 33015;
 constexpr int kTestQualityId = 33016;
 
 std::int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -110,7 +110,8 @@ float Netztrainer::Quality(const PatternSet& set) {
         const std::span<const float> target = set.GetTarget(p);
         bool right = true;
         for (std::size_t k = 0; right && k + 1 < bounds_.size(); ++k) {
-            right = FindMaxIndex(output, bounds_[k], bounds_[k + 1]) == FindMaxIndex(target, bounds_[k], bounds_[k + 1]);
+            right = FindMaxIndex(output, bounds_[k], bounds_[k + 1]) ==
+                    FindMaxIndex(target, bounds_[k], bounds_[k + 1]);
         }
         correct += right ? 1 : 0;
     }

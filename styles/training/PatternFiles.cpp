@@ -68,7 +68,7 @@ std::string PatternFileName(int kind, bool minor, const std::string& style, bool
 std::string CtimeText(std::time_t when) {
     static constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm local{};
     if (localtime_r(&when, &local) == nullptr) {
         local = std::tm{};
@@ -76,9 +76,10 @@ std::string CtimeText(std::time_t when) {
         local.tm_year = 70;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%s %s%3d %.2d:%.2d:%.2d %d", kDays[static_cast<std::size_t>(local.tm_wday % 7)],
-                  kMonths[static_cast<std::size_t>(local.tm_mon % 12)], local.tm_mday, local.tm_hour, local.tm_min,
-                  local.tm_sec, local.tm_year + 1900);
+    std::snprintf(text, sizeof text, "%s %s%3d %.2d:%.2d:%.2d %d",
+                  kDays[static_cast<std::size_t>(local.tm_wday % 7)],
+                  kMonths[static_cast<std::size_t>(local.tm_mon % 12)], local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, local.tm_year + 1900);
     return text;
 }
 
@@ -115,8 +116,8 @@ bool PatchHeader(const std::filesystem::path& file, long long patterns, int inpu
         return false;
     }
     const long long count =
-        std::clamp(ReadNumber(std::string_view(header).substr(kCountOffset, kCountDigitsRead)) + patterns, 0LL,
-                   kLargestCount);
+        std::clamp(ReadNumber(std::string_view(header).substr(kCountOffset, kCountDigitsRead)) + patterns,
+                   0LL, kLargestCount);
     stream.seekp(static_cast<std::streamoff>(kCountOffset));
     stream << Field(count, kCountField);
     const auto writeWidth = [&](std::size_t offset, int width) {

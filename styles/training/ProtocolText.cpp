@@ -14,8 +14,8 @@ namespace {
 /// width and a precision, then a conversion letter.
 std::size_t ConversionLength(std::string_view format, std::size_t at) {
     std::size_t i = at + 1;
-    while (i < format.size() &&
-           (std::isdigit(static_cast<unsigned char>(format[i])) != 0 || format[i] == '.' || format[i] == '-')) {
+    while (i < format.size() && (std::isdigit(static_cast<unsigned char>(format[i])) != 0 ||
+                                 format[i] == '.' || format[i] == '-')) {
         ++i;
     }
     if (i < format.size() && std::isalpha(static_cast<unsigned char>(format[i])) != 0) {

@@ -68,8 +68,10 @@ int StilTraining::AnalyseScores(StilEintrag& entry) {
     counts[3] = 0;
     AnalyseList(entry, entry.testScores, counts[2], counts[3], false);
     std::string summary = LoadStringText(kFilesAnalysedId);
-    const std::pair<int, std::int32_t> lines[] = {
-        {kTrainingMajorId, counts[0]}, {kTestMajorId, counts[2]}, {kTrainingMinorId, counts[1]}, {kTestMinorId, counts[3]}};
+    const std::pair<int, std::int32_t> lines[] = {{kTrainingMajorId, counts[0]},
+                                                  {kTestMajorId, counts[2]},
+                                                  {kTrainingMinorId, counts[1]},
+                                                  {kTestMinorId, counts[3]}};
     for (const auto& [id, count] : lines) {
         if (count != 0) {
             summary += training::FormatText(id, {std::to_string(count)});
@@ -85,8 +87,8 @@ bool StilTraining::AnalyseList(StilEintrag& entry, SortStringArray& list, std::i
                                std::int32_t& minorCount, bool training) {
     for (int i = 0; i < list.GetSize(); ++i) {
         std::string path = list.GetAt(i);
-        protocol_.AppendProtocol(LoadStringText(training ? kAnalyseTrainingFileId : kAnalyseTestFileId) + path +
-                                 kLineEnd);
+        protocol_.AppendProtocol(LoadStringText(training ? kAnalyseTrainingFileId : kAnalyseTestFileId) +
+                                 path + kLineEnd);
         const bool opened = OpenScore(path);
         if (path != list.GetAt(i)) {
             list.SetAt(i, path);

@@ -66,8 +66,8 @@ public:
     int AnalyseScores(StilEintrag& entry);
     /// One list (the training list when `training`): true when some score of it gave patterns. A path
     /// found only below the program data folder replaces its list element.
-    bool AnalyseList(StilEintrag& entry, SortStringArray& list, std::int32_t& majorCount, std::int32_t& minorCount,
-                     bool training);
+    bool AnalyseList(StilEintrag& entry, SortStringArray& list, std::int32_t& majorCount,
+                     std::int32_t& minorCount, bool training);
     /// Opens the score at `path` (rewritten when it is found below the program data folder); false with
     /// a protocol line when it cannot be found or read.
     bool OpenScore(std::string& path);
@@ -88,7 +88,8 @@ public:
 private:
     void CloseScore();
     /// Appends the score's patterns of one kind to its temporary file; false when it cannot be opened.
-    bool WriteKind(StilEintrag& entry, int kind, bool minor, bool test, std::int32_t scoresWritten, int s, int& e);
+    bool WriteKind(StilEintrag& entry, int kind, bool minor, bool test, std::int32_t scoresWritten, int s,
+                   int& e);
 
     ScoreHost& host_;
     AnalysisProtocol& protocol_;

@@ -1,12 +1,11 @@
 // The analysis of a style's example scores: the patterns of one score written into its pattern files.
-#include "styles/training/StilTraining.h"
-
 #include "engine/context/Satzkontext.h"
 #include "engine/encoder/Musterkodierer.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "styles/StyleFiles.h"
 #include "styles/training/PatternFiles.h"
+#include "styles/training/StilTraining.h"
 
 #include <filesystem>
 #include <fstream>
@@ -59,8 +58,8 @@ bool StilTraining::WritePatterns(StilEintrag& entry, bool minor, std::int32_t& c
     return true;
 }
 
-bool StilTraining::WriteKind(StilEintrag& entry, int kind, bool minor, bool test, std::int32_t scoresWritten, int s,
-                             int& e) {
+bool StilTraining::WriteKind(StilEintrag& entry, int kind, bool minor, bool test, std::int32_t scoresWritten,
+                             int s, int& e) {
     const std::string name = patternfiles::PatternFileName(kind, minor, entry.name, test);
     entry.files[static_cast<std::size_t>(StilEintrag::PatternSlot(minor ? 1 : 0, test ? 1 : 0, kind))] = name;
     const std::filesystem::path path = folder_ + name + patternfiles::kTemporarySuffix;

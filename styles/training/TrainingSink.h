@@ -35,7 +35,8 @@ public:
 /// remaining time are left out unless `verbose`.
 class ConsoleTrainingSink final : public TrainingSink {
 public:
-    explicit ConsoleTrainingSink(std::FILE* out = stdout, bool verbose = false) : out_(out), verbose_(verbose) {}
+    explicit ConsoleTrainingSink(std::FILE* out = stdout, bool verbose = false)
+        : out_(out), verbose_(verbose) {}
 
     void AppendProtocol(const std::string& text, bool showInProgress) override;
     void SetProgress(int percent) override;

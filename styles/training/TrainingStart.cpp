@@ -1,11 +1,10 @@
 // The start of a style training, and the analysis without window.
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
 #include "styles/Stilliste.h"
 #include "styles/training/PatternFiles.h"
 #include "styles/training/StilTraining.h"
 #include "styles/training/TrainingThread.h"
-
-#include "model/app/MessageBox.h"
-#include "model/app/StringTable.h"
 
 #include <array>
 
@@ -21,7 +20,8 @@ constexpr int kNetsPerMode = 4;
 void SetDefaultNetNames(StilEintrag& entry, int mode) {
     for (int net = 0; net < kNetsPerMode; ++net) {
         entry.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
-            std::string(kNetPrefixes[static_cast<std::size_t>(net)]) + (mode == 0 ? "d_" : "m_") + entry.name + ".net";
+            std::string(kNetPrefixes[static_cast<std::size_t>(net)]) + (mode == 0 ? "d_" : "m_") +
+            entry.name + ".net";
     }
 }
 

@@ -93,8 +93,10 @@ int TrainingRun::TrainNet(int k, int number) {
     const int mode = k / kNetsPerMode;
     const int net = k % kNetsPerMode;
     const std::string& folder = options.networksFolder;
-    const std::string& trainingName = style.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, net))];
-    const std::string& testName = style.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 1, net))];
+    const std::string& trainingName =
+        style.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, net))];
+    const std::string& testName =
+        style.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 1, net))];
     const std::string& netName = style.NetzFile(mode, net);
     window.AppendProtocol(
         training::FormatText(kFirstHeadingId + k, {std::to_string(number), std::to_string(total)}), false);
@@ -114,8 +116,9 @@ int TrainingRun::TrainNet(int k, int number) {
     trainer.SetSeed(options.seed);
     const LearningParameters parameters{style.akkordschema, style.anzEpochen, style.anzVerborgeneNeuronen,
                                         style.weightDecay};
-    const int result = trainer.Run(folder + trainingName, netPath, testName.empty() ? std::string() : folder + testName,
-                                   parameters, k, total);
+    const int result =
+        trainer.Run(folder + trainingName, netPath, testName.empty() ? std::string() : folder + testName,
+                    parameters, k, total);
     style.trainingQuality[static_cast<std::size_t>(k)] = trainer.GetTrainingQuality();
     if (!testName.empty()) {
         style.testQuality[static_cast<std::size_t>(k)] = trainer.GetTestQuality();
@@ -158,13 +161,14 @@ int RunTraining(const StilEintrag& entry, TrainingWindow& window, TrainingContro
     run.style.trainingQuality.fill(StilEintrag::kNotMeasured);
     run.style.testQuality.fill(StilEintrag::kNotMeasured);
 
-    guarded.AppendProtocol(training::FillFormat("%s: %s\r\n\r\n", {LoadStringText(kStyleId), entry.name}) +
-                               LoadStringText(kLearningParameterId) +
-                               training::FormatText(kIterationsId, {std::to_string(entry.anzEpochen)}) +
-                               training::FormatText(kNetSizeId, {std::to_string(entry.anzVerborgeneNeuronen)}) +
-                               training::FormatText(kComplexityId, {training::Fixed2(entry.weightDecay)}) +
-                               LoadStringText(kStartTrainingId),
-                           false);
+    guarded.AppendProtocol(
+        training::FillFormat("%s: %s\r\n\r\n", {LoadStringText(kStyleId), entry.name}) +
+            LoadStringText(kLearningParameterId) +
+            training::FormatText(kIterationsId, {std::to_string(entry.anzEpochen)}) +
+            training::FormatText(kNetSizeId, {std::to_string(entry.anzVerborgeneNeuronen)}) +
+            training::FormatText(kComplexityId, {training::Fixed2(entry.weightDecay)}) +
+            LoadStringText(kStartTrainingId),
+        false);
     int result = 0;
     for (int k = 0; major && k < kNetsPerMode && (k == 0 || result == 0); ++k) {
         result = run.TrainNet(k, k + 1);
@@ -195,7 +199,8 @@ int RunTraining(const StilEintrag& entry, TrainingWindow& window, TrainingContro
         run.WriteStatistics(major, minor);
     }
     if (!guarded.Quitting()) {
-        window.PostTrainingEnded(TrainingOutcome{result, entry.name, run.style.trainingQuality, run.style.testQuality});
+        window.PostTrainingEnded(
+            TrainingOutcome{result, entry.name, run.style.trainingQuality, run.style.testQuality});
     }
     return result;
 }

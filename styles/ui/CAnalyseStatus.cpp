@@ -30,17 +30,15 @@ constexpr int kButtonWidth = 75;
 
 CAnalyseStatus::CAnalyseStatus(const StilEintrag& entry, ScoreHost& host, std::string networksFolder,
                                ComposeServices* services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      working_(entry),
-      host_(host),
-      folder_(std::move(networksFolder)),
-      services_(services) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), working_(entry),
+      host_(host), folder_(std::move(networksFolder)), services_(services) {
     setWindowTitle(QStringLiteral("Analysis record"));
     setModal(true);
     resize(kWidth, kHeight);
     protocol_ = new QPlainTextEdit(this);
     protocol_->setReadOnly(true);
     protocol_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SetProtocolTabStops(*protocol_);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     rejectButton_ = new QPushButton(QStringLiteral("&Reject"), this);
     help_ = new QPushButton(QStringLiteral("&Help"), this);

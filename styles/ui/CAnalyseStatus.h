@@ -22,8 +22,8 @@ class CAnalyseStatus final : public QDialog, public AnalysisProtocol {
 public:
     static constexpr int kDialogId = 218;
 
-    CAnalyseStatus(const StilEintrag& entry, ScoreHost& host, std::string networksFolder, ComposeServices* services,
-                   QWidget* parent = nullptr);
+    CAnalyseStatus(const StilEintrag& entry, ScoreHost& host, std::string networksFolder,
+                   ComposeServices* services, QWidget* parent = nullptr);
 
     /// The working copy: after OK with the new pattern names and counts.
     const StilEintrag& Working() const { return working_; }

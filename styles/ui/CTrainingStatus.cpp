@@ -32,8 +32,8 @@ constexpr int kButtonWidth = 75;
 } // namespace
 
 CTrainingStatus::CTrainingStatus(Stilliste& catalogue, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       record_(catalogue) {
     setWindowTitle(QStringLiteral("Training record"));
     setModal(false);
@@ -41,6 +41,7 @@ CTrainingStatus::CTrainingStatus(Stilliste& catalogue, QWidget* parent)
     protocol_ = new QPlainTextEdit(this);
     protocol_->setReadOnly(true);
     protocol_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SetProtocolTabStops(*protocol_);
     progressLine_ = new QLabel(QStringLiteral("Progress"), this);
     remainingLine_ = new QLabel(this);
     progressBar_ = new QProgressBar(this);

@@ -23,6 +23,11 @@ void AppendProtocolText(QPlainTextEdit& edit, const std::string& text) {
     edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum());
 }
 
+void SetProtocolTabStops(QPlainTextEdit& edit) {
+    constexpr int kCharactersPerTab = 8;
+    edit.setTabStopDistance(kCharactersPerTab * edit.fontMetrics().averageCharWidth());
+}
+
 QString ProtocolLineText(const std::string& text) {
     return WithoutCarriageReturns(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
 }

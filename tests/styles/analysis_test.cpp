@@ -62,7 +62,8 @@ protected:
     std::string Score(const std::string& chorale, bool unison = false) {
         ChoraleRecord record;
         std::string error;
-        EXPECT_TRUE(LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / (chorale + ".json"), record, error))
+        EXPECT_TRUE(
+            LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / (chorale + ".json"), record, error))
             << error;
         if (unison) {
             for (std::size_t v = 1; v < record.voices.size(); ++v) {
@@ -128,7 +129,8 @@ protected:
 TEST_F(AnalysisTest, HeadersSumOverScoresOfAGroup) {
     const std::string first = Score("chor001");
     const std::string second = Score("chor002");
-    const std::vector<std::string> kinds = {"hfd_S.pat.tmp", "hud_S.pat.tmp", "hdd_S.pat.tmp", "ud_S.pat.tmp"};
+    const std::vector<std::string> kinds = {"hfd_S.pat.tmp", "hud_S.pat.tmp", "hdd_S.pat.tmp",
+                                            "ud_S.pat.tmp"};
     std::map<std::string, long long> single;
     for (const std::string& score : {first, second}) {
         StilEintrag entry = Style({score});
@@ -143,9 +145,10 @@ TEST_F(AnalysisTest, HeadersSumOverScoresOfAGroup) {
     Akkordschema schema;
     schema.SetSchema(0).Build(0);
     const int e = schema.GetCount();
-    const std::map<std::string, std::pair<int, int>> widths = {
-        {"hfd_S.pat.tmp", {6 * e + 30, e}}, {"hud_S.pat.tmp", {7 * e + 25, 5}},
-        {"hdd_S.pat.tmp", {5 * e + 25, 5}}, {"ud_S.pat.tmp", {34, 15}}};
+    const std::map<std::string, std::pair<int, int>> widths = {{"hfd_S.pat.tmp", {6 * e + 30, e}},
+                                                               {"hud_S.pat.tmp", {7 * e + 25, 5}},
+                                                               {"hdd_S.pat.tmp", {5 * e + 25, 5}},
+                                                               {"ud_S.pat.tmp", {34, 15}}};
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
         const Header header = ReadHeader(kind);
@@ -173,7 +176,8 @@ TEST_F(AnalysisTest, HeadersSumOverScoresOfAGroup) {
     EXPECT_EQ(entry.files[8], "") << "no minor score";
     const std::string bytes = Read(NetworksPath("hfd_S.pat.tmp"));
     EXPECT_NE(bytes.find("\r\n\r\n# Patterns aus Choral <Aus meines Herzens Grunde>\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("\r\n\r\n# Patterns aus Choral <Ich dank dir, lieber Herre>\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n\r\n# Patterns aus Choral <Ich dank dir, lieber Herre>\r\n"),
+              std::string::npos);
 }
 
 TEST_F(AnalysisTest, MinorScoresGoIntoTheMinorFilesOnly) {
@@ -181,8 +185,9 @@ TEST_F(AnalysisTest, MinorScoresGoIntoTheMinorFilesOnly) {
     ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
     EXPECT_EQ(entry.analysisCounts, (std::array<std::int32_t, 4>{0, 1, 1, 0}));
     EXPECT_EQ(NetworkFiles(),
-              (std::vector<std::string>{"hdd_S_test.pat.tmp", "hdm_S.pat.tmp", "hfd_S_test.pat.tmp", "hfm_S.pat.tmp",
-                                        "hud_S_test.pat.tmp", "hum_S.pat.tmp", "ud_S_test.pat.tmp", "um_S.pat.tmp"}));
+              (std::vector<std::string>{"hdd_S_test.pat.tmp", "hdm_S.pat.tmp", "hfd_S_test.pat.tmp",
+                                        "hfm_S.pat.tmp", "hud_S_test.pat.tmp", "hum_S.pat.tmp",
+                                        "ud_S_test.pat.tmp", "um_S.pat.tmp"}));
     EXPECT_EQ(entry.files[0], "");
     EXPECT_EQ(entry.files[4], "hfd_S_test.pat");
     EXPECT_EQ(entry.files[8], "hfm_S.pat");
@@ -190,7 +195,8 @@ TEST_F(AnalysisTest, MinorScoresGoIntoTheMinorFilesOnly) {
     for (const std::string& name : NetworkFiles()) {
         ExpectLoadable(name);
     }
-    EXPECT_NE(protocol_.Text().find("\r\nvarnel files analysed:\r\nTest files major: 1\r\nTraining files minor: 1\r\n"),
+    EXPECT_NE(protocol_.Text().find(
+                  "\r\nvarnel files analysed:\r\nTest files major: 1\r\nTraining files minor: 1\r\n"),
               std::string::npos);
 }
 
@@ -201,8 +207,9 @@ TEST_F(AnalysisTest, ScoreWithoutChordsIsPassedOverWithoutTouchingTheFiles) {
     StilEintrag both = Style({Score("chor001"), Score("chor001", true)});
     EXPECT_EQ(Analyse(both), StilTraining::kSomeScoresFailed);
     EXPECT_EQ(both.analysisCounts[0], 1);
-    EXPECT_NE(protocol_.Text().find("chor001-unison.vrn\r\nError: No harmonies found. File passed over...\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        protocol_.Text().find("chor001-unison.vrn\r\nError: No harmonies found. File passed over...\r\n"),
+        std::string::npos);
     // Only the date line may differ from the first run's file.
     EXPECT_EQ(Read(NetworksPath("hfd_S.pat.tmp")).substr(74), before.substr(74));
     ExpectLoadable("hfd_S.pat.tmp");

@@ -32,8 +32,11 @@ TEST(PatternFileNames, KindModeAndList) {
         int kind;
         bool minor, test;
         const char* name;
-    } cases[] = {{0, false, false, "hfd_S.pat"}, {1, false, true, "hud_S_test.pat"}, {2, true, false, "hdm_S.pat"},
-                 {3, true, true, "um_S_test.pat"}, {3, false, false, "ud_S.pat"}};
+    } cases[] = {{0, false, false, "hfd_S.pat"},
+                 {1, false, true, "hud_S_test.pat"},
+                 {2, true, false, "hdm_S.pat"},
+                 {3, true, true, "um_S_test.pat"},
+                 {3, false, false, "ud_S.pat"}};
     for (const auto& c : cases) {
         EXPECT_EQ(PatternFileName(c.kind, c.minor, "S", c.test), c.name);
     }
@@ -44,7 +47,8 @@ TEST(PatternFileHeaderTest, DateAndFieldOffsets) {
     const struct {
         std::time_t when;
         const char* text;
-    } dates[] = {{0, "Thu Jan  1 00:00:00 1970"}, {1700000000, "Tue Nov 14 22:13:20 2023"},
+    } dates[] = {{0, "Thu Jan  1 00:00:00 1970"},
+                 {1700000000, "Tue Nov 14 22:13:20 2023"},
                  {951782400, "Tue Feb 29 00:00:00 2000"}};
     for (const auto& d : dates) {
         EXPECT_EQ(CtimeText(d.when), d.text);
@@ -67,8 +71,8 @@ protected:
     fs::path File() { return NetworksPath("p.pat.tmp"); }
     std::string Fields() {
         const std::string bytes = Read(File());
-        return bytes.substr(kCountOffset, kCountField) + "|" + bytes.substr(kInputWidthOffset, kWidthField) + "|" +
-               bytes.substr(kOutputWidthOffset, kWidthField);
+        return bytes.substr(kCountOffset, kCountField) + "|" + bytes.substr(kInputWidthOffset, kWidthField) +
+               "|" + bytes.substr(kOutputWidthOffset, kWidthField);
     }
 };
 
@@ -112,7 +116,8 @@ TEST_F(PatchTest, ZeroGoesOnlyIntoABlankField) {
 }
 
 TEST(PatternComment, TitleStaysOneCommentLine) {
-    EXPECT_EQ(ScoreCommentLines("Aus meines Herzens Grunde"), "\r\n# Patterns aus Choral <Aus meines Herzens Grunde>\r\n");
+    EXPECT_EQ(ScoreCommentLines("Aus meines Herzens Grunde"),
+              "\r\n# Patterns aus Choral <Aus meines Herzens Grunde>\r\n");
     EXPECT_EQ(ScoreCommentLines("two\r\nlines\tand\x01"), "\r\n# Patterns aus Choral <two  lines and >\r\n");
     EXPECT_EQ(ScoreCommentLines(std::string(5000, 'x')).size(), 2 + 23 + kMaxTitleLength + 1 + 2);
 }

@@ -39,7 +39,8 @@ void WriteRawZip(const fs::path& path, const std::vector<std::pair<std::string, 
     zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr);
     for (const auto& [name, bytes] : entries) {
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0), ZIP_OK);
+        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0),
+                  ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
     }
@@ -75,7 +76,8 @@ protected:
             style.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)] = kNetNames[slot];
             Write(NetworksPath(kNetNames[slot]), std::string("net ") + kNetNames[slot]);
         }
-        for (const auto& [list, names] : {std::pair{&style.trainingScores, training}, std::pair{&style.testScores, test}}) {
+        for (const auto& [list, names] :
+             {std::pair{&style.trainingScores, training}, std::pair{&style.testScores, test}}) {
             for (const std::string& name : names) {
                 Write(Scores() / name, "score " + name);
                 list->Add((Scores() / name).string());
@@ -118,7 +120,8 @@ TEST_F(StyleFileTest, ExportAndImportRoundTrip) {
     const StilEintrag style = StyleA({0, 1, 2, 3, 4, 5, 6, 7}, {"one.vrn", "two.vrn"}, {"three.vrn"});
     ASSERT_EQ(style.Export(Vsf(), true, Networks()), 1);
     const std::string catalogue = PackageCatalogue(Vsf());
-    EXPECT_NE(catalogue.find("Trainingsdatei\t" + (Scores() / "one.vrn").string() + "\r\n"), std::string::npos);
+    EXPECT_NE(catalogue.find("Trainingsdatei\t" + (Scores() / "one.vrn").string() + "\r\n"),
+              std::string::npos);
     EXPECT_NE(catalogue.find("AnzEpochen\t77\r\n"), std::string::npos);
     EXPECT_EQ(catalogue.find("Patterns"), std::string::npos) << "no pattern files";
     EXPECT_EQ(catalogue.find("Markov"), std::string::npos) << "no statistics";
@@ -180,7 +183,8 @@ TEST_F(StyleFileTest, StatisticsStyleCannotBeExported) {
     pop.name = "Pop style";
     pop.files[StilEintrag::MarkovSlot(0)] = "Popstil_d.mm";
     EXPECT_EQ(pop.Export(Vsf(), false, Networks()), 0);
-    EXPECT_EQ(boxes_.Shown(), std::vector<std::string>{"The networks are missing. The style must be re-trained!"});
+    EXPECT_EQ(boxes_.Shown(),
+              std::vector<std::string>{"The networks are missing. The style must be re-trained!"});
     EXPECT_FALSE(Exists(Vsf()));
 }
 
@@ -188,8 +192,8 @@ TEST_F(StyleFileTest, MissingScoreExportsWithoutScores) {
     StilEintrag style = StyleA({0, 1, 2, 3}, {"one.vrn"});
     style.trainingScores.Add("/nowhere/gone.vrn");
     ASSERT_EQ(style.Export(Vsf(), true, Networks()), 1);
-    EXPECT_EQ(boxes_.Shown(),
-              std::vector<std::string>{"File /nowhere/gone.vrn cannot be found! varnel files were not exported."});
+    EXPECT_EQ(boxes_.Shown(), std::vector<std::string>{
+                                  "File /nowhere/gone.vrn cannot be found! varnel files were not exported."});
     const std::string catalogue = PackageCatalogue(Vsf());
     EXPECT_EQ(catalogue.find("Trainingsdatei"), std::string::npos);
     EXPECT_EQ(catalogue.find("AnzEpochen"), std::string::npos);
@@ -237,13 +241,15 @@ TEST_F(StyleFileTest, OverwriteAnswers) {
             const fs::path score = Target() / ("s" + std::to_string(i) + ".vrn");
             EXPECT_EQ(Exists(score) && Read(score) != "mine", c.extracted[i]) << i;
             const SortStringArray& list = i < 2 ? catalogue_[0].trainingScores : catalogue_[0].testScores;
-            EXPECT_EQ(list.GetAt(static_cast<int>(i % 2)), Target().string() + "/s" + std::to_string(i) + ".vrn");
+            EXPECT_EQ(list.GetAt(static_cast<int>(i % 2)),
+                      Target().string() + "/s" + std::to_string(i) + ".vrn");
         }
     }
     ScriptedQuestion asked({});
     Write(Target() / "s0.vrn", "mine");
     EXPECT_EQ(AskOverwriteScore(Target().string() + "/", "s0.vrn", &asked), OverwriteQuestion::kCancel);
-    EXPECT_EQ(asked.texts, std::vector<std::string>{"File " + Target().string() + "/s0.vrn already exists! Overwrite?"});
+    EXPECT_EQ(asked.texts,
+              std::vector<std::string>{"File " + Target().string() + "/s0.vrn already exists! Overwrite?"});
 }
 
 TEST_F(StyleFileTest, CancelKeepsTheExistingStyleAndItsNets) {
@@ -297,8 +303,8 @@ TEST_F(StyleFileTest, RefusedImportsChangeNothing) {
 TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {
     const std::string header = "Name\tA\r\n";
     const auto net = [](int slot, const std::string& name) {
-        return std::string(kStyleFileKeys[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)]) + "\t" +
-               name + "\r\n";
+        return std::string(kStyleFileKeys[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)]) +
+               "\t" + name + "\r\n";
     };
     std::string oversized = "Name\tA\r\n" + net(0, "hfd_A.net");
     const struct {
@@ -307,7 +313,8 @@ TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {
         bool oversize;
     } cases[] = {
         {"entry ../x", {{"_Stilliste.txt", header + net(0, "../x")}, {"../x", "evil"}}, false},
-        {"net name with a slash", {{"_Stilliste.txt", header + net(0, "sub/hfd_A.net")}, {"sub/hfd_A.net", "x"}},
+        {"net name with a slash",
+         {{"_Stilliste.txt", header + net(0, "sub/hfd_A.net")}, {"sub/hfd_A.net", "x"}},
          false},
         {"score outside the folder",
          {{"_Stilliste.txt", header + net(0, "hfd_A.net") + "Trainingsdatei\t..\\..\\x.vrn\r\n"},
@@ -315,7 +322,8 @@ TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {
           {"..\\..\\x.vrn", "evil"}},
          false},
         {"first net missing from the archive",
-         {{"_Stilliste.txt", header + net(0, "hfd_A.net") + net(1, "hud_A.net")}, {"hud_A.net", "net"}}, false},
+         {{"_Stilliste.txt", header + net(0, "hfd_A.net") + net(1, "hud_A.net")}, {"hud_A.net", "net"}},
+         false},
         {"oversized entry", {{"hfd_A.net", "abcdefgh"}, {"_Stilliste.txt", oversized}}, true},
     };
     for (const auto& c : cases) {

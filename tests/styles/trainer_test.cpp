@@ -66,8 +66,8 @@ TEST(NetztrainerSizes, HiddenLayerFollowsThePercentage) {
     const struct {
         int percent, in, out, hidden;
     } cases[] = {
-        {0, 3, 2, 0},     {-5, 3, 2, 0},   {10, 3, 2, 0},    // g = 2.449...: 10 % gives 0.49, so no layer
-        {50, 3, 2, 2},    {100, 3, 2, 4},  {100, 200, 30, 154}, // sqrt(6000) = 77.46 -> 154.9
+        {0, 3, 2, 0},      {-5, 3, 2, 0},   {10, 3, 2, 0},       // g = 2.449...: 10 % gives 0.49, so no layer
+        {50, 3, 2, 2},     {100, 3, 2, 4},  {100, 200, 30, 154}, // sqrt(6000) = 77.46 -> 154.9
         {25, 100, 25, 25}, {100, 0, 25, 0},
     };
     for (const auto& c : cases) {
@@ -125,9 +125,7 @@ TEST_F(TrainerTest, TopologyLinksOnlyActiveUnits) {
 
 TEST(FindMaxIndexTest, FirstOfEqualMaxima) {
     const std::vector<float> values = {0.2f, 0.7f, 0.7f, -2e6f, 0.1f};
-    const struct {
-        int from, to, index;
-    } cases[] = {{0, 5, 1}, {2, 5, 2}, {3, 4, -1}, {3, 3, -1}, {4, 9, 4}};
+    const struct { int from, to, index; } cases[] = {{0, 5, 1}, {2, 5, 2}, {3, 4, -1}, {3, 3, -1}, {4, 9, 4}};
     for (const auto& c : cases) {
         EXPECT_EQ(FindMaxIndex(values, c.from, c.to), c.index) << c.from << ".." << c.to;
     }
@@ -155,8 +153,9 @@ TEST_F(TrainerTest, PatternIsRightOnlyWhenEveryGroupIsRight) {
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(trainer.Quality(Set({{{0}, c.target}}, 1, 4)), c.quality);
     }
-    EXPECT_NEAR(trainer.Quality(Set({{{0}, cases[0].target}, {{0}, cases[1].target}, {{0}, cases[2].target}}, 1, 4)),
-                100.0f / 3, 1e-4);
+    EXPECT_NEAR(
+        trainer.Quality(Set({{{0}, cases[0].target}, {{0}, cases[1].target}, {{0}, cases[2].target}}, 1, 4)),
+        100.0f / 3, 1e-4);
     EXPECT_EQ(trainer.Quality(PatternSet()), 0.0f) << "no patterns";
 }
 
@@ -271,9 +270,12 @@ TEST_F(TrainerTest, FailuresAreReportedWithTheirPaths) {
     } cases[] = {
         {"missing training file", missing, net, "", -1, "Pattern file " + missing + " cannot be loaded."},
         {"missing test file", training, net, missing, -1, "Pattern file " + missing + " cannot be loaded."},
-        {"test set of other widths", training, net, narrow, -1, "Pattern file " + narrow + " cannot be loaded."},
-        {"patterns without targets", noOutputs, net, "", -1, "Pattern file " + noOutputs + " cannot be loaded."},
-        {"net not writable", training, unwritable, "", -2, "Network file " + unwritable + " cannot be loaded."},
+        {"test set of other widths", training, net, narrow, -1,
+         "Pattern file " + narrow + " cannot be loaded."},
+        {"patterns without targets", noOutputs, net, "", -1,
+         "Pattern file " + noOutputs + " cannot be loaded."},
+        {"net not writable", training, unwritable, "", -2,
+         "Network file " + unwritable + " cannot be loaded."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

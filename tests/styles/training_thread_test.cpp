@@ -36,8 +36,11 @@ protected:
                 Write(NetworksPath(name), PatternFileText(kPatterns, 3, 4));
                 entry.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, net))] = name;
                 entry.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
-                    std::string(net == 3 ? "u" : net == 0 ? "hf" : net == 1 ? "hu" : "hd") + (mode ? "m_" : "d_") +
-                    "S.net";
+                    std::string(net == 3   ? "u"
+                                : net == 0 ? "hf"
+                                : net == 1 ? "hu"
+                                           : "hd") +
+                    (mode ? "m_" : "d_") + "S.net";
             }
             const std::string test = patternfiles::PatternFileName(0, mode == 1, "S", true);
             Write(NetworksPath(test), PatternFileText(kPatterns, 3, 4));
@@ -48,7 +51,8 @@ protected:
     }
     int Train(const StilEintrag& entry) {
         window_.ResetAndShow("");
-        return RunTraining(entry, window_, window_.Record().Control(), TrainingOptions{Networks(), std::nullopt});
+        return RunTraining(entry, window_, window_.Record().Control(),
+                           TrainingOptions{Networks(), std::nullopt});
     }
     std::vector<std::string> Temporaries() const {
         std::vector<std::string> names;
@@ -68,12 +72,18 @@ TEST_F(ThreadTest, HeadingsNumberTheNetsOfTheRun) {
         bool major, minor;
         std::vector<std::string> headings;
     } cases[] = {
-        {true, false,
-         {"Learning degree of scale (major) [1. of 4 nets]", "Learning passing notes (major) [4. of 4 nets]"}},
-        {false, true,
-         {"Learning degrees of the scale (minor) [1. of 4 nets]", "Learning passing notes (minor) [4. of 4 nets]"}},
-        {true, true,
-         {"Learning chord inversions (major) [2. of 8 nets]", "Learning degrees of the scale (minor) [5. of 8 nets]",
+        {true,
+         false,
+         {"Learning degree of scale (major) [1. of 4 nets]",
+          "Learning passing notes (major) [4. of 4 nets]"}},
+        {false,
+         true,
+         {"Learning degrees of the scale (minor) [1. of 4 nets]",
+          "Learning passing notes (minor) [4. of 4 nets]"}},
+        {true,
+         true,
+         {"Learning chord inversions (major) [2. of 8 nets]",
+          "Learning degrees of the scale (minor) [5. of 8 nets]",
           "Learning upper voice harmonies (minor) [7. of 8 nets]"}},
     };
     for (const auto& c : cases) {
@@ -84,7 +94,8 @@ TEST_F(ThreadTest, HeadingsNumberTheNetsOfTheRun) {
         ASSERT_EQ(Train(Style(c.major, c.minor)), 0);
         const std::string protocol = window_.Log().protocol;
         for (const std::string& heading : c.headings) {
-            EXPECT_NE(protocol.find("\r\n" + heading + "\r\nTraining patterns "), std::string::npos) << heading;
+            EXPECT_NE(protocol.find("\r\n" + heading + "\r\nTraining patterns "), std::string::npos)
+                << heading;
         }
         EXPECT_EQ(Temporaries().size(), c.major && c.minor ? 8u : 4u);
     }
@@ -95,9 +106,10 @@ TEST_F(ThreadTest, SuccessShowsResultsAndStatistics) {
     app_.SetTrainingMark(1);
     ASSERT_EQ(Train(entry), 0);
     const WindowLog log = window_.Log();
-    EXPECT_TRUE(log.protocol.starts_with("Style: S\r\n\r\nLearning parameter:\r\nNumber of iterations = 2\r\n"
-                                         "Variable net size (in percent) = 0\r\nStyle complexity = 0.10\r\n\r\n"
-                                         "Start net training...\r\n\r\nLearning degree of scale (major) [1. of 4 "))
+    EXPECT_TRUE(
+        log.protocol.starts_with("Style: S\r\n\r\nLearning parameter:\r\nNumber of iterations = 2\r\n"
+                                 "Variable net size (in percent) = 0\r\nStyle complexity = 0.10\r\n\r\n"
+                                 "Start net training...\r\n\r\nLearning degree of scale (major) [1. of 4 "))
         << log.protocol;
     EXPECT_TRUE(log.resultsShown);
     EXPECT_EQ(log.progressLine, "\r\nNetwork training successfully completed.\r\n");
@@ -164,12 +176,14 @@ TEST_F(ThreadTest, UnsafeNamesAreRefused) {
 /// An analysis that gives the style its pattern names, or is rejected.
 class ScriptedAnalysis final : public AnalysisRunner {
 public:
-    explicit ScriptedAnalysis(bool accept, StilEintrag patterns) : accept_(accept), patterns_(std::move(patterns)) {}
+    explicit ScriptedAnalysis(bool accept, StilEintrag patterns)
+        : accept_(accept), patterns_(std::move(patterns)) {}
     bool Run(StilEintrag& working) override {
         ++runs;
         if (accept_) {
             for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
-                working.files[static_cast<std::size_t>(slot)] = patterns_.files[static_cast<std::size_t>(slot)];
+                working.files[static_cast<std::size_t>(slot)] =
+                    patterns_.files[static_cast<std::size_t>(slot)];
             }
         }
         return accept_;
@@ -198,8 +212,8 @@ TEST_F(ThreadTest, StartNamesTheNetsAndTrainsOnTheWorker) {
     EXPECT_EQ(stored.NetzFile(0, 0), "hfd_S.net");
     EXPECT_EQ(stored.NetzFile(0, 3), "ud_S.net");
     EXPECT_EQ(stored.NetzFile(1, 0), "") << "no minor patterns";
-    EXPECT_EQ(Temporaries(), (std::vector<std::string>{"hdd_S.net.tmp", "hfd_S.net.tmp", "hud_S.net.tmp",
-                                                       "ud_S.net.tmp"}));
+    EXPECT_EQ(Temporaries(),
+              (std::vector<std::string>{"hdd_S.net.tmp", "hfd_S.net.tmp", "hud_S.net.tmp", "ud_S.net.tmp"}));
     EXPECT_EQ(app_.GetTrainingMark(), 1) << "results pending while a style window exists";
 
     ScriptedAnalysis rejected(false, prepared);
@@ -229,7 +243,8 @@ TEST_F(ThreadTest, PendingResultsAreSettledByTheQuestion) {
         TrainingWorker worker;
         // A run to start would write new twins; these cases look only at the earlier ones.
         fs::remove(NetworksPath("hfd_S.pat"));
-        EXPECT_EQ(StilTraining::Start(entry, {catalogue_, window_, worker, analysis, std::nullopt}), c.result);
+        EXPECT_EQ(StilTraining::Start(entry, {catalogue_, window_, worker, analysis, std::nullopt}),
+                  c.result);
         worker.Wait();
         EXPECT_EQ(boxes.Count("Do you want to adopt the results of the previous network training?"), 1);
         EXPECT_EQ(Read(NetworksPath("hfd_S.net")), c.oldNetReplaced ? "pending" : "old");
@@ -252,7 +267,8 @@ TEST_F(ThreadTest, LeavingTheProgramStopsTheWorkerAndLeavesNoTemporaries) {
     TrainingWorker worker;
     window_.ResetAndShow("");
     ASSERT_TRUE(worker.Start(entry, window_, TrainingOptions{Networks(), std::nullopt}));
-    EXPECT_FALSE(worker.Start(entry, window_, TrainingOptions{Networks(), std::nullopt})) << "one run at a time";
+    EXPECT_FALSE(worker.Start(entry, window_, TrainingOptions{Networks(), std::nullopt}))
+        << "one run at a time";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (window_.Log().protocol.find("[2. of 4 nets]") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {

@@ -109,7 +109,8 @@ TEST_F(TrainingWindowTest, ButtonsThroughResetResultsOkAndReject) {
     // Reject answered with Cancel changes nothing.
     boxes_.Answer("reject the results", kIdCancel);
     QTest::mouseClick(window.RejectButton(), Qt::LeftButton);
-    EXPECT_EQ(boxes_.Count("Do you want to reject the results of the net training and return to the previous style?"),
+    EXPECT_EQ(boxes_.Count(
+                  "Do you want to reject the results of the net training and return to the previous style?"),
               1);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(Exists(NetworksPath("hfd_S.net.tmp")));
@@ -155,7 +156,8 @@ TEST_F(TrainingWindowTest, StopEscapeAndCloseBoxOnlyAskToStop) {
 
     QTest::mouseClick(window.HelpButton(), Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_F1);
-    EXPECT_EQ(help_.calls, (std::vector<std::pair<std::uint32_t, unsigned>>{{0x20000 + 219, 1}, {0x20000 + 219, 1}}));
+    EXPECT_EQ(help_.calls,
+              (std::vector<std::pair<std::uint32_t, unsigned>>{{0x20000 + 219, 1}, {0x20000 + 219, 1}}));
 }
 
 TEST_F(TrainingWindowTest, WorkerFillsTheWindowFromItsThread) {
@@ -163,7 +165,8 @@ TEST_F(TrainingWindowTest, WorkerFillsTheWindowFromItsThread) {
     HeadlessScoreHost host;
     QtAnalysisRunner analysis(host, Networks(), nullptr, nullptr);
     app_.SetTrainingMark(1);
-    ASSERT_EQ(StilTraining::Start(Style(5), {catalogue_, window, window.Worker(), analysis, std::nullopt}), 0);
+    ASSERT_EQ(StilTraining::Start(Style(5), {catalogue_, window, window.Worker(), analysis, std::nullopt}),
+              0);
     // The worker still calls into this thread after the buttons change: the wait serves those calls.
     ASSERT_TRUE(WaitUntil([&] { return Shows(window.OkButton()) && !window.Worker().IsRunning(); }));
     QCoreApplication::processEvents();

@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
         app.SetTrainingMark(1);
         app.SetTrainingName(style.name);
-        if (StilTraining::Start(style, {catalogue, training, training.Worker(), analysis, std::nullopt}) != 0) {
+        if (StilTraining::Start(style, {catalogue, training, training.Worker(), analysis, std::nullopt}) !=
+            0) {
             QApplication::quit();
         }
     });
