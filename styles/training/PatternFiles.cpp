@@ -21,11 +21,6 @@ constexpr std::size_t kHeaderBytes = kOutputWidthOffset + kWidthField;
 constexpr std::size_t kCountDigitsRead = 9;
 constexpr long long kLargestCount = 9999999999LL;
 
-bool Exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 // The leading number of a field as the C library reads it (blanks, an optional sign, digits).
 long long ReadNumber(std::string_view field) {
     std::size_t i = 0;
@@ -137,16 +132,7 @@ bool PatchHeader(const std::filesystem::path& file, long long patterns, int inpu
 void AcceptPatterns(StilEintrag& entry, const std::string& folder) {
     for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
         std::string& name = entry.files[static_cast<std::size_t>(slot)];
-        if (name.empty() || !IsSafeStyleFileName(name)) {
-            continue;
-        }
-        const std::filesystem::path path = folder + name;
-        const std::filesystem::path twin = folder + name + kTemporarySuffix;
-        if (Exists(twin)) {
-            // One rename replaces the old file, so a failure leaves it as it was.
-            std::error_code error;
-            std::filesystem::rename(twin, path, error);
-        } else if (DeleteFileIfExists(folder, name) == 1) {
+        if (!name.empty() && ReplaceByTwin(folder, name) == 0 && DeleteFileIfExists(folder, name) == 1) {
             name.clear();
         }
     }
@@ -156,7 +142,7 @@ void RejectPatterns(const StilEintrag& entry, const std::string& folder) {
     for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
         const std::string& name = entry.files[static_cast<std::size_t>(slot)];
         if (!name.empty()) {
-            DeleteFileIfExists(folder, name + kTemporarySuffix);
+            DeleteTwin(folder, name);
         }
     }
 }

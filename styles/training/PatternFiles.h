@@ -2,6 +2,7 @@
 #pragma once
 
 #include "styles/StilEintrag.h"
+#include "styles/StyleFiles.h"
 
 #include <ctime>
 #include <filesystem>
@@ -18,7 +19,7 @@ inline constexpr std::size_t kOutputWidthOffset = 161;
 inline constexpr std::size_t kCountField = 10;
 inline constexpr std::size_t kWidthField = 5;
 /// The temporary twin of every pattern file: the final name with this appended.
-inline constexpr const char* kTemporarySuffix = ".tmp";
+inline constexpr const char* kTemporarySuffix = kTwinSuffix;
 /// The longest document title written into a comment line; the reader takes no line of 999 characters.
 inline constexpr std::size_t kMaxTitleLength = 400;
 

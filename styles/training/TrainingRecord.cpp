@@ -5,20 +5,6 @@
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 
-#include <filesystem>
-#include <system_error>
-
-namespace {
-
-constexpr const char* kTemporarySuffix = ".tmp";
-
-bool Exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-} // namespace
-
 void TrainingRecord::Reset() {
     control_.stopRequest.store(0);
     styleName_.clear();
@@ -41,15 +27,9 @@ const std::string& TrainingRecord::GetNetName(int index) const {
 void TrainingRecord::AcceptNets() {
     const std::string folder = catalogue_.GetNetworksFolder();
     for (const std::string& name : netNames_) {
-        if (name.empty() || !IsSafeStyleFileName(name) || folder.empty()) {
-            continue;
-        }
-        const std::filesystem::path path = folder + name;
-        const std::filesystem::path twin = folder + name + kTemporarySuffix;
-        if (Exists(twin)) {
-            // One rename replaces the old net, so a failure leaves it as it was.
-            std::error_code error;
-            std::filesystem::rename(twin, path, error);
+        // A net whose twin has gone keeps its old file.
+        if (!name.empty() && !folder.empty()) {
+            ReplaceByTwin(folder, name);
         }
     }
     const int index = catalogue_.FindStil(styleName_);
@@ -62,7 +42,7 @@ void TrainingRecord::RejectNets() {
     const std::string folder = catalogue_.GetNetworksFolder();
     for (const std::string& name : netNames_) {
         if (!name.empty() && !folder.empty()) {
-            DeleteFileIfExists(folder, name + kTemporarySuffix);
+            DeleteTwin(folder, name);
         }
     }
 }

@@ -34,7 +34,6 @@ constexpr int kStatisticsHeaderId = 33000;
 constexpr std::array<int, StilEintrag::kNetzSlots> kRowLabelIds = {32940, 32941, 32942, 32943,
                                                                    32954, 32944, 32945, 32946};
 constexpr std::size_t kRuleLength = 89;
-constexpr const char* kTemporarySuffix = ".tmp";
 constexpr int kNetsPerMode = 4;
 
 /// The window as the run reaches it: every call is dropped once the program is leaving.
@@ -107,7 +106,7 @@ int TrainingRun::TrainNet(int k, int number) {
             return Netztrainer::kPatternFileFailed;
         }
     }
-    const std::string netPath = folder + netName + kTemporarySuffix;
+    const std::string netPath = folder + netName + kTwinSuffix;
     if (!IsSafeStyleFileName(netName)) {
         window.MessageText(training::FormatText(kNetworkFileNotLoadedId, {netPath}));
         return Netztrainer::kNetworkFileFailed;

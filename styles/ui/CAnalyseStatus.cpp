@@ -6,7 +6,7 @@
 #include "model/app/HelpHandler.h"
 #include "model/app/StringTable.h"
 #include "styles/training/PatternFiles.h"
-#include "styles/ui/DialogText.h"
+#include "styles/ui/DialogParts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,7 +24,6 @@ constexpr int kSomeErrorsId = 32956;
 /// The dialog's size: 254 x 209 dialog units of the 8-point dialog font.
 constexpr int kWidth = 381;
 constexpr int kHeight = 340;
-constexpr int kButtonWidth = 75;
 
 } // namespace
 
@@ -35,24 +34,12 @@ CAnalyseStatus::CAnalyseStatus(const StilEintrag& entry, ScoreHost& host, std::s
     setWindowTitle(QStringLiteral("Analysis record"));
     setModal(true);
     resize(kWidth, kHeight);
-    protocol_ = new QPlainTextEdit(this);
-    protocol_->setReadOnly(true);
-    protocol_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SetProtocolTabStops(*protocol_);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    rejectButton_ = new QPushButton(QStringLiteral("&Reject"), this);
-    help_ = new QPushButton(QStringLiteral("&Help"), this);
-    for (QPushButton* button : {ok_, rejectButton_, help_}) {
-        button->setFixedWidth(kButtonWidth);
-        button->setAutoDefault(false);
-    }
+    protocol_ = MakeProtocolEdit(this);
+    ok_ = MakeDialogButton(QStringLiteral("OK"), this);
+    rejectButton_ = MakeDialogButton(QStringLiteral("&Reject"), this);
+    help_ = MakeDialogButton(QStringLiteral("&Help"), this);
     ok_->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(rejectButton_);
-    buttons->addWidget(help_);
-    buttons->addStretch(1);
+    QHBoxLayout* buttons = MakeButtonRow({ok_, rejectButton_, help_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(protocol_, 1);
     layout->addSpacing(8);

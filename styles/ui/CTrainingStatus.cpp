@@ -6,7 +6,7 @@
 #include "model/app/HelpHandler.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
-#include "styles/ui/DialogText.h"
+#include "styles/ui/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -27,7 +27,6 @@ constexpr int kRemainingTimeId = 32778;
 /// The window's size: 277 x 324 dialog units of the 8-point dialog font.
 constexpr int kWidth = 416;
 constexpr int kHeight = 527;
-constexpr int kButtonWidth = 75;
 
 } // namespace
 
@@ -38,33 +37,19 @@ CTrainingStatus::CTrainingStatus(Stilliste& catalogue, QWidget* parent)
     setWindowTitle(QStringLiteral("Training record"));
     setModal(false);
     resize(kWidth, kHeight);
-    protocol_ = new QPlainTextEdit(this);
-    protocol_->setReadOnly(true);
-    protocol_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SetProtocolTabStops(*protocol_);
+    protocol_ = MakeProtocolEdit(this);
     progressLine_ = new QLabel(QStringLiteral("Progress"), this);
     remainingLine_ = new QLabel(this);
     progressBar_ = new QProgressBar(this);
     progressBar_->setRange(0, 100);
     progressBar_->setTextVisible(false);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    stop_ = new QPushButton(QStringLiteral("Stop!"), this);
-    rejectButton_ = new QPushButton(QStringLiteral("&Reject"), this);
-    help_ = new QPushButton(QStringLiteral("&Help"), this);
-    for (QPushButton* button : {ok_, stop_, rejectButton_, help_}) {
-        button->setFixedWidth(kButtonWidth);
-        button->setAutoDefault(false);
-    }
+    ok_ = MakeDialogButton(QStringLiteral("OK"), this);
+    stop_ = MakeDialogButton(QStringLiteral("Stop!"), this);
+    rejectButton_ = MakeDialogButton(QStringLiteral("&Reject"), this);
+    help_ = MakeDialogButton(QStringLiteral("&Help"), this);
     ok_->setDefault(true);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     // OK and Stop! stand in one place: only one of them is ever shown.
-    buttons->addWidget(ok_);
-    buttons->addWidget(stop_);
-    buttons->addWidget(rejectButton_);
-    buttons->addWidget(help_);
-    buttons->addStretch(1);
+    QHBoxLayout* buttons = MakeButtonRow({ok_, stop_, rejectButton_, help_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(protocol_, 1);
     layout->addSpacing(8);
