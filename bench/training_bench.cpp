@@ -95,10 +95,13 @@ void BM_AnalyseChorales(benchmark::State& state) {
         state.SkipWithError(style.Error().c_str());
         return;
     }
+    int result = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(style.Analyse());
+        result = style.Analyse();
     }
     state.counters["chorales"] = static_cast<double>(state.range(0));
+    // 0 when every chorale gave patterns.
+    state.counters["result"] = result;
 }
 BENCHMARK(BM_AnalyseChorales)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -130,9 +133,9 @@ void BM_TrainEpochHarmonyFunction(benchmark::State& state) {
         benchmark::DoNotOptimize(trainer.RunEpochs());
     }
     state.counters["patterns"] = count;
-    // Seconds per iteration divided by count / 10^6: milliseconds per 1,000 patterns.
-    state.counters["ms_per_1000_patterns"] = benchmark::Counter(
-        count / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per iteration divided by count / 1000: the time per 1,000 patterns.
+    state.counters["time_per_1000_patterns"] = benchmark::Counter(
+        count / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TrainEpochHarmonyFunction)->Unit(benchmark::kMillisecond);
 
