@@ -37,11 +37,13 @@ constexpr Place kPlaces[] = {
     {"forms", 6},
     {"exchange", 7},
     {"view", 8},
-    {"shell", 9},
+    // The style training runs the analysis and reads the compose driver's ranges.
+    {"styles/training", 9},
+    {"shell", 10},
     // Window code: every "<folder>/ui" (harmony/ui, styles/ui, view/ui, ...) stands here, above the
     // core folders and beside each other; the Qt shell's own window code stands above all of them.
-    {"ui", 10},
-    {"shell/ui", 11},
+    {"ui", 11},
+    {"shell/ui", 12},
 };
 
 // Places outside the order. The longest matching prefix is a file's place; a place here may use its own
@@ -280,6 +282,10 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         {"installer", "installer/ui", false}, {"view/ui", "installer/ui", false},
         {"dorsk", "platform", true},          {"dorsk", "installer", false},
         {"installer", "dorsk", false},        {"model/app", "dorsk", false},
+        {"styles/training", "view/compose", true}, {"view/compose", "styles/training", false},
+        {"styles/training", "styles", true},  {"styles", "styles/training", false},
+        {"shell", "styles/training", true},   {"styles/training", "shell", false},
+        {"styles/ui", "styles/training", true},
         {"brvtune", "model/sound", true},     {"brvtune", "platform", true},
         {"brvtune", "model/app", false},      {"brvtune", "model", false},
         {"brvtune", "shell/ui", false},       {"model/sound", "brvtune", false},
