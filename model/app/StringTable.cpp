@@ -13,9 +13,11 @@ struct StringEntry {
 
 // Sorted by id; new texts are added in their place.
 constexpr StringEntry kStrings[] = {
+    {21, "&Windows..."},
     {160, "No fermata set!  This can impair the quality of the harmonization. Continue anyway?"},
     {32778, "Approximate remaining time"},
     {32804, "No Title"},
+    {32805, "Import a song"},
     {32806, "Chord description..."},
     {32807, "Chord description - insert..."},
     {32808, "Chord description - delete"},
@@ -39,6 +41,7 @@ constexpr StringEntry kStrings[] = {
     {32897, "Network training completed successfully"},
     {32898, "Network training aborted."},
     {32899, "Network training failed."},
+    {32902, "varnel files (*.vrn)|*.vrn||"},
     {32904, "varnel style import"},
     {32905, "The networks are missing. The style must be re-trained!"},
     {32906, "File %s cannot be found! varnel files were not exported."},
@@ -69,6 +72,8 @@ constexpr StringEntry kStrings[] = {
     {32966, "\r\nAnte penultimate: "},
     {32967, "\r\nPenultimate: "},
     {32968, "\r\nEditors: "},
+    {32969, "Control"},
+    {32970, "Notes"},
     {32971, "Style training still running. Do you want to leave varnel anyway?"},
     {32973, "Start style analysis...\r\n"},
     {32974, "\r\nvarnel files analysed:\r\n"},
@@ -106,6 +111,7 @@ constexpr StringEntry kStrings[] = {
     {33016, "Goodness of fit (Test) = %2.2f\r\n"},
     {33017, "Adapted net topology"},
     {33018, "Style list file could not be loaded! Only the standard files are used."},
+    {33019, "brevant (*.brvx)|*.brvx|MIDI (*.mid)|*.mid||"},
     {33021, "not available! Choose default network instead..."},
     {33029, "\"brevant.ttf\" Font cannot be used!"},
     {33030, "Major network for style %s cannot be loaded. "
@@ -129,6 +135,8 @@ constexpr StringEntry kStrings[] = {
     {33075, "Coda"},
     {33076, "The major networks of style %s could not be loaded. Other networks are used instead."},
     {33077, "The minor networks of style %s could not be loaded. Other networks are used instead."},
+    {33116, "Import phrase"},
+    {33131, "Mouse piano\nMouse piano"},
     {33139, "Subject"},
     {33140, "Comes"},
     {33141, "Dux"},
@@ -144,6 +152,7 @@ constexpr StringEntry kStrings[] = {
     {33163, "Voice"},
     {33216, "Fugue template could not be loaded."},
     {33217, "Fugue template could not be saved."},
+    {33225, "Customize..."},
     {33235, "Info voice leading..."},
     {33247, "Tenor"},
     {40000, "Warning"},

@@ -58,6 +58,8 @@ VarnelApplication::VarnelApplication(RunModes modes, ApplicationWindows& windows
 }
 
 VarnelApplication::~VarnelApplication() {
+    // A window that still shows the main frame goes before the frame does.
+    windows_.DestroyMainWindow();
     if (GetScoreLayouter() == &layouter_) {
         SetScoreLayouter(nullptr);
     }
@@ -215,6 +217,7 @@ bool VarnelApplication::TakeBatchSwitch() {
 
 bool VarnelApplication::CreateMainFrame() {
     mainFrame_ = std::make_unique<CMainFrame_t>();
+    mainFrame_->LoadSettings(app_, windows_.GetScreenSize().height);
     app_.SetMainFrame(mainFrame_.get());
     if (!modes_.batch && !windows_.CreateMainWindow(*this)) {
         ReleaseMainFrame();
@@ -302,6 +305,7 @@ bool VarnelApplication::RunBatchRequest() {
 }
 
 void VarnelApplication::ReleaseMainFrame() {
+    windows_.DestroyMainWindow();
     app_.SetMainFrame(nullptr);
     mainFrame_.reset();
 }
