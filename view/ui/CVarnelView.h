@@ -88,8 +88,8 @@ public:
     CVarnelView(const CVarnelView&) = delete;
     CVarnelView& operator=(const CVarnelView&) = delete;
 
-    /// The first update: tooltips, context menus, marked symbol, scroll sizes, marking and drag state,
-    /// then a request (queued) that the child frame around the view shows maximised.
+    /// The first update: tooltips, context menus, marked symbol, scroll sizes, marking and drag state.
+    /// The child frame's look (maximised or not) is the main frame's choice.
     void OnInitialUpdate();
 
     // ---- commands: the view is the first stop of a command's route (ViewCommands.cpp) ----
