@@ -4,6 +4,7 @@
 #include "document/ui/SpinEdit.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,17 +12,21 @@ CAbstaendePage::CAbstaendePage(QWidget* parent)
     : OptionPage(kDialogId, QStringLiteral("Space"), parent),
       staff_(WithId(new SpinEdit(kStaffLow, kStaffHigh), kIdStaffDistance)),
       system_(WithId(new SpinEdit(kSystemLow, kSystemHigh), kIdSystemDistance)) {
-    auto* form = new QFormLayout;
+    auto* frame = new QGroupBox(this);
+    auto* form = new QFormLayout(frame);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    staff_->setMinimumWidth(90);
+    system_->setMinimumWidth(90);
     form->addRow(QStringLiteral("&Soprano/Alto and Tenor/Bass"), staff_);
     form->addRow(QStringLiteral("S&ystem"), system_);
-    auto* standard = WithId(new QPushButton(QStringLiteral("Stan&dard"), this), kIdStandard);
+    auto* standard = WithId(new QPushButton(QStringLiteral("Stan&dard"), frame), kIdStandard);
+    form->addRow(QString(), standard);
     connect(standard, &QPushButton::clicked, this, [this] {
         staff_->SetValue(kStandardStaff);
         system_->SetValue(kStandardSystem);
     });
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(standard, 0, Qt::AlignLeft);
+    layout->addWidget(frame);
     layout->addStretch();
 }
 

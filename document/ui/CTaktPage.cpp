@@ -7,7 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,13 +92,20 @@ CTaktPage::CTaktPage(QWidget* parent)
     auto* upbeatRow = new QHBoxLayout;
     upbeatRow->addWidget(new QLabel(QStringLiteral("Upbeat (in 16th)"), this));
     upbeatRow->addWidget(upbeatEdit_);
+    upbeatEdit_->setMaximumWidth(80);
     upbeatRow->addStretch();
+    // Two frames: what the bar holds, and the bar lines drawn from the upbeat.
+    auto* metreFrame = new QGroupBox(this);
+    auto* metreColumn = new QVBoxLayout(metreFrame);
+    metreColumn->addLayout(metre);
+    metreColumn->addLayout(radioRow);
+    auto* barLineFrame = new QGroupBox(this);
+    auto* barLineColumn = new QVBoxLayout(barLineFrame);
+    barLineColumn->addWidget(reset_);
+    barLineColumn->addLayout(upbeatRow);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(metre);
-    layout->addLayout(radioRow);
-    layout->addSpacing(12);
-    layout->addWidget(reset_);
-    layout->addLayout(upbeatRow);
+    layout->addWidget(metreFrame);
+    layout->addWidget(barLineFrame);
     layout->addStretch();
     connect(numeratorBox_, &QComboBox::activated, this, &CTaktPage::OnNumeratorChosen);
     connect(denominatorBox_, &QComboBox::activated, this, &CTaktPage::OnDenominatorChosen);
