@@ -5,8 +5,10 @@
 //
 // Dialogs: key (the document options on the key page, a score in E flat major), time (on the time
 // signature page, a score in common time), title, space, print, parallels, modulation, message, voice,
-// tempo. With --shot the dialog's window is grabbed from the screen after it has painted and the demo
-// ends; run it under `xvfb-run -a` for that.
+// tempo, and list (a report list with in-cell combo boxes, the combo of its second row open, its
+// last column cut by the list's edge). With --shot the dialog's window (for list the screen around
+// it, so that the open drop-down shows) is grabbed after it has painted and the demo ends; run it under
+// `xvfb-run -a` for that.
 #include "document/CVarnelDoc.h"
 #include "document/ui/CDruckbild.h"
 #include "document/ui/CMeldung.h"
@@ -15,12 +17,14 @@
 #include "document/ui/CStimmeWahl.h"
 #include "document/ui/CTempWahl.h"
 #include "document/ui/DocumentOptions.h"
+#include "exchange/ui/CListCtrlEx.h"
 #include "model/app/CVarnelApp.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -42,12 +46,48 @@ std::unique_ptr<CVarnelDoc> DemoScore(const Tonart& key, int numerator, int deno
     return doc;
 }
 
+/// A dialog with a report list: parts of a file and the voices they go to, the voice column cut by the
+/// list's edge, and the last row's voice typed in an editable combo box.
+std::unique_ptr<QDialog> ReportListDialog() {
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setWindowTitle(QStringLiteral("Report list"));
+    auto* list = new CListCtrlEx(dialog.get());
+    list->InsertColumn(0, QStringLiteral("Part"), 150);
+    list->InsertColumn(1, QStringLiteral("Staff"), 60);
+    list->InsertColumn(2, QStringLiteral("Voice"), 200);
+    const char* const parts[] = {"Sopran", "Alt", "Tenor", "Bass", "Continuo"};
+    const char* const voices[] = {"Soprano", "Alto", "Tenor", "Bass", "(none)"};
+    for (int row = 0; row < 5; ++row) {
+        list->InsertItem(row, QString::fromLatin1(parts[row]));
+        list->SetItemText(row, 1, QString::number(row / 2 + 1));
+        list->SetComboItem(row, 2, QString::fromLatin1(voices[row]), row == 4, nullptr, nullptr);
+        for (const char* voice : voices) {
+            if (voice != voices[row]) {
+                list->AddComboString(row, 2, QString::fromLatin1(voice));
+            }
+        }
+    }
+    auto* layout = new QVBoxLayout(dialog.get());
+    layout->addWidget(list);
+    dialog->resize(360, 260);
+    QTimer::singleShot(300, list, [list] {
+        list->setCurrentItem(list->topLevelItem(1));
+        list->ShowCombo(1, 2);
+    });
+    return dialog;
+}
+
 /// Runs a dialog; with a shot file, grabs its window once it is up and closes it.
-int Run(QDialog& dialog, const QString& shot) {
+int Run(QDialog& dialog, const QString& shot, bool withPopups = false) {
     if (!shot.isEmpty()) {
-        QTimer::singleShot(800, &dialog, [&dialog, shot] {
+        QTimer::singleShot(800, &dialog, [&dialog, shot, withPopups] {
             QScreen* screen = dialog.screen();
-            const bool saved = screen != nullptr && screen->grabWindow(dialog.winId()).save(shot);
+            const QRect around = dialog.frameGeometry().adjusted(0, 0, 0, 40);
+            const QPixmap pixmap =
+                screen == nullptr ? QPixmap()
+                : withPopups ? screen->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+                             : screen->grabWindow(dialog.winId());
+            const bool saved = !pixmap.isNull() && pixmap.save(shot);
             if (!saved) {
                 std::fprintf(stderr, "dialogdemo: cannot save %s\n", shot.toLocal8Bit().constData());
             }
@@ -64,7 +104,7 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: dialogdemo key|time|title|space|print|parallels|modulation|message|"
-                             "voice|tempo [--shot file.png]\n");
+                             "voice|tempo|list [--shot file.png]\n");
         return 2;
     }
     const QString which = args[1];
@@ -106,6 +146,7 @@ int main(int argc, char** argv) {
          }},
         {QStringLiteral("voice"), [] { return std::make_unique<CStimmeWahl>(); }},
         {QStringLiteral("tempo"), [] { return std::make_unique<CTempWahl>(); }},
+        {QStringLiteral("list"), ReportListDialog},
     };
     const auto found = dialogs.find(which);
     if (found == dialogs.end()) {
@@ -113,6 +154,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<QDialog> dialog = found->second();
-    Run(*dialog, shot);
+    Run(*dialog, shot, which == QStringLiteral("list"));
     return 0;
 }
