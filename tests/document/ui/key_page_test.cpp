@@ -33,14 +33,13 @@ protected:
         return checked;
     }
 
-    /// Dark pixels in the box where the n-th accidental's body stands, staff lines left out.
-    static int InkOfAccidental(const QImage& image, int x0, bool sharps, int n) {
-        const int x = x0 + CTonartPage::kFirstAccidental + CTonartPage::kAccidentalStep * n;
-        const int y = CTonartPage::AccidentalY(sharps, n);
+    /// Dark pixels in the box where the n-th accidental's body stands (its glyph origin at x, y), the
+    /// staff lines left out.
+    static int InkAt(const QImage& image, int x, int y) {
+        constexpr int kStaffRows[] = {155, 161, 167, 173, 179};
         int ink = 0;
         for (int row = y - 8; row <= y + 3; ++row) {
-            if (std::find(std::begin(CTonartPage::kStaffLines), std::end(CTonartPage::kStaffLines), row) !=
-                std::end(CTonartPage::kStaffLines)) {
+            if (std::find(std::begin(kStaffRows), std::end(kStaffRows), row) != std::end(kStaffRows)) {
                 continue;
             }
             for (int column = x + 1; column <= x + 4; ++column) {
@@ -50,6 +49,11 @@ protected:
         return ink;
     }
 };
+
+// The y of each sharp and flat of a signature: the staff position itself (the first sharp on the top
+// line at 155, the first flat on the middle line at 167), 3 pixels a step.
+constexpr int kSharpYs[] = {155, 164, 152, 161, 170, 158, 167};
+constexpr int kFlatYs[] = {167, 158, 170, 161, 173, 164, 176};
 
 TEST_F(KeyPageTest, OpensWithTheButtonOfTheScoresKey) {
     struct Case {
@@ -71,19 +75,19 @@ TEST_F(KeyPageTest, ButtonsAndKeysChooseTheKey) {
     struct Case {
         int from;
         int control; ///< a button's id, or 0 for the key below
-        int key;
+        Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         int expected;
     };
     const Case cases[] = {
-        {7, 8024, 0, Qt::NoModifier, 8},          {8, 8023, 0, Qt::NoModifier, 7},
-        {0, 8023, 0, Qt::NoModifier, 14},         {14, 8024, 0, Qt::NoModifier, 0},
-        {3, 0, Qt::Key_Right, Qt::NoModifier, 4}, {0, 0, Qt::Key_Left, Qt::NoModifier, 14},
-        {9, 0, Qt::Key_C, Qt::NoModifier, 0},     {9, 0, Qt::Key_G, Qt::ShiftModifier, 1},
-        {9, 0, Qt::Key_D, Qt::NoModifier, 2},     {9, 0, Qt::Key_F, Qt::NoModifier, 14},
-        {9, 0, Qt::Key_B, Qt::NoModifier, 13},    {9, 0, Qt::Key_A, Qt::NoModifier, 9},
-        {9, 0, Qt::Key_E, Qt::NoModifier, 9},     {9, 0, Qt::Key_C, Qt::ControlModifier, 9},
-        {9, 106, 0, Qt::NoModifier, 5},
+        {7, 8024, Qt::Key_unknown, Qt::NoModifier, 8},  {8, 8023, Qt::Key_unknown, Qt::NoModifier, 7},
+        {0, 8023, Qt::Key_unknown, Qt::NoModifier, 14}, {14, 8024, Qt::Key_unknown, Qt::NoModifier, 0},
+        {3, 0, Qt::Key_Right, Qt::NoModifier, 4},       {0, 0, Qt::Key_Left, Qt::NoModifier, 14},
+        {9, 0, Qt::Key_C, Qt::NoModifier, 0},           {9, 0, Qt::Key_G, Qt::ShiftModifier, 1},
+        {9, 0, Qt::Key_D, Qt::NoModifier, 2},           {9, 0, Qt::Key_F, Qt::NoModifier, 14},
+        {9, 0, Qt::Key_B, Qt::NoModifier, 13},          {9, 0, Qt::Key_A, Qt::NoModifier, 9},
+        {9, 0, Qt::Key_E, Qt::NoModifier, 9},           {9, 0, Qt::Key_C, Qt::ControlModifier, 9},
+        {9, 106, Qt::Key_unknown, Qt::NoModifier, 5},
     };
     for (const Case& c : cases) {
         doc->SetKey(Tonart(CTonartPage::KeyOfIndex(c.from), false));
@@ -168,13 +172,16 @@ TEST_F(KeyPageTest, TheStaffShowsTheSignatureOfTheCheckedKey) {
         const QImage image = page.grab().toImage();
         const bool sharps = c.accidentals > 0;
         const int count = sharps ? c.accidentals : -c.accidentals;
+        const int x0 =
+            kCircleOfFifthsSize.width() / 2 + (page.width() - kCircleOfFifthsSize.width()) / 2 - 47;
         for (int n = 0; n < count; ++n) {
-            EXPECT_GT(InkOfAccidental(image, page.StaffX0(), sharps, n), 6) << c.name << " sign " << n;
+            const int y = (sharps ? kSharpYs : kFlatYs)[n];
+            EXPECT_GT(InkAt(image, x0 + 33 + 8 * n, y), 6) << c.name << " sign " << n;
         }
         if (count < 7) {
             // Nothing where the next sign of either kind would stand.
-            EXPECT_EQ(InkOfAccidental(image, page.StaffX0(), true, count), 0) << c.name;
-            EXPECT_EQ(InkOfAccidental(image, page.StaffX0(), false, count), 0) << c.name;
+            EXPECT_EQ(InkAt(image, x0 + 33 + 8 * count, kSharpYs[count]), 0) << c.name;
+            EXPECT_EQ(InkAt(image, x0 + 33 + 8 * count, kFlatYs[count]), 0) << c.name;
         }
         options->Sheet().reject();
     }
