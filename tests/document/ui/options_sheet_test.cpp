@@ -69,6 +69,22 @@ protected:
         return spin != nullptr ? spin->findChild<QLineEdit*>() : nullptr;
     }
 
+    /// On the running sheet: the title "New", the next key up (G) in minor, 3/4 with the bar lines
+    /// drawn again, a staff distance of 90; the title page shown at the end.
+    static void EditEveryPage(QWidget& sheet) {
+        auto& options = static_cast<CDocOptionSheet&>(sheet);
+        Type(Control<QLineEdit>(sheet, 134), "New");
+        options.SetActivePage(DocumentOptions::kKeyPage);
+        Click(*options.GetPage(DocumentOptions::kKeyPage), 8024);
+        Click(*options.GetPage(DocumentOptions::kKeyPage), 135);
+        options.SetActivePage(DocumentOptions::kTimePage);
+        Click(*options.GetPage(DocumentOptions::kTimePage), 104);
+        Click(*options.GetPage(DocumentOptions::kTimePage), 349);
+        options.SetActivePage(DocumentOptions::kSpacePage);
+        Type(SpinText(sheet, 249), "90");
+        options.SetActivePage(DocumentOptions::kTitlePage);
+    }
+
     std::pair<int, int> TimeSignature() const {
         int numerator = 0;
         int denominator = 0;
@@ -291,17 +307,7 @@ TEST_F(OptionsSheetTest, CancelAfterEditsOnEveryPageChangesNothing) {
     const bool accepted =
         WithModal<bool>([&] { return EditDocumentOptions(*doc, DocumentOptions::kTitlePage, nullptr); },
                         [&](QWidget& sheet) {
-                            auto& options = static_cast<CDocOptionSheet&>(sheet);
-                            Type(Control<QLineEdit>(sheet, 134), "New");
-                            options.SetActivePage(DocumentOptions::kKeyPage);
-                            Click(*options.GetPage(DocumentOptions::kKeyPage), 8024);
-                            Click(*options.GetPage(DocumentOptions::kKeyPage), 135);
-                            options.SetActivePage(DocumentOptions::kTimePage);
-                            Click(*options.GetPage(DocumentOptions::kTimePage), 104);
-                            Click(*options.GetPage(DocumentOptions::kTimePage), 349);
-                            options.SetActivePage(DocumentOptions::kSpacePage);
-                            Type(SpinText(sheet, 249), "90");
-                            options.SetActivePage(DocumentOptions::kTitlePage);
+                            EditEveryPage(sheet);
                             Click(sheet, kIdCancelButton);
                         });
     EXPECT_FALSE(accepted);
@@ -320,18 +326,13 @@ TEST_F(OptionsSheetTest, OkWritesEachStepAsOneUndo) {
     const bool accepted =
         WithModal<bool>([&] { return EditDocumentOptions(*doc, DocumentOptions::kTitlePage, nullptr); },
                         [&](QWidget& sheet) {
-                            auto& options = static_cast<CDocOptionSheet&>(sheet);
-                            Type(Control<QLineEdit>(sheet, 134), "New");
-                            options.SetActivePage(DocumentOptions::kKeyPage);
-                            Click(*options.GetPage(DocumentOptions::kKeyPage), 8024);
-                            options.SetActivePage(DocumentOptions::kTimePage);
-                            Click(*options.GetPage(DocumentOptions::kTimePage), 104);
-                            Click(*options.GetPage(DocumentOptions::kTimePage), 349);
+                            EditEveryPage(sheet);
                             Click(sheet, kIdOkButton);
                         });
     ASSERT_TRUE(accepted);
     EXPECT_EQ(doc->GetScoreTitle(), "New");
-    EXPECT_EQ(doc->GetKey(), Tonart(1, false));
+    EXPECT_EQ(doc->GetKey(), Tonart(1, true));
+    EXPECT_EQ(doc->GetStaffDistance(), 90);
     EXPECT_EQ(TimeSignature(), std::make_pair(3, 4));
     EXPECT_EQ(BarLineTimes(), (std::vector<unsigned int>{36, 72, 108, 144, 180}));
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoBarline);
@@ -341,7 +342,7 @@ TEST_F(OptionsSheetTest, OkWritesEachStepAsOneUndo) {
     EXPECT_EQ(TimeSignature(), std::make_pair(3, 4));
     doc->Undo();
     EXPECT_EQ(TimeSignature(), std::make_pair(4, 4));
-    EXPECT_EQ(doc->GetKey(), Tonart(1, false));
+    EXPECT_EQ(doc->GetKey(), Tonart(1, true));
     doc->Undo();
     EXPECT_EQ(doc->GetKey(), Tonart());
     EXPECT_EQ(doc->GetScoreTitle(), "New");
