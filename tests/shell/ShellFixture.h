@@ -34,9 +34,11 @@ inline std::string ReadText(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-/// The shipped data of the source tree (found from this header, whichever test folder includes it).
+/// The shipped data of the source tree, from the test's compile definition: a path taken from this
+/// header's __FILE__ would be relative (and wrong from the test's folder) when the compiler is given
+/// relative paths, as a shared compiler cache with a base folder does.
 inline fs::path SourceData() {
-    return fs::path(__FILE__).parent_path() / ".." / ".." / "data";
+    return fs::path(VARNEL_SOURCE_DATA_DIR);
 }
 
 /// Records every window call and help page in one list; answers boxes from a script (the log's own
