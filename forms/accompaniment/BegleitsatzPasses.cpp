@@ -173,9 +173,11 @@ void Begleitsatz::RenderChordTone(const Placed& placed) {
     lattice.Add(std::move(before));
 
     // Step 1: every voicing in which the melody and the silent voices move and the sounding ones stay.
+    // The event's own voice is always free: a note still sounding there (the end of an event the part
+    // before laid whole past its bars) is replaced, not repeated.
     VoiceFlags free{};
     for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
-        free[Slot(v)] = v == melody_ || Grid(v)[p].IsRest();
+        free[Slot(v)] = v == melody_ || v == placed.voice || Grid(v)[p].IsRest();
     }
     auto candidates = std::make_unique<Akkordliste>();
     Enumerate(*candidates, tones, context_.tonleiter, ranges_, current, melody_, free, Akkord::kBass);

@@ -342,6 +342,20 @@ TEST_F(RenderTest, ChordTonesAreVoicedTogetherWithTheSoundingVoices) {
     EXPECT_TRUE(accomptest::IsChordTone(context, 0, Pitches(context, kTenor)[0]));
     EXPECT_EQ(Pitches(context, kBass)[0] % 12, 0);
 
+    // A chord tone where the part before left a note sounding (laid whole past its last bar) voices
+    // the new harmony instead of repeating that note.
+    FillContext(context, 2 * 36, {{0, accomptest::kTonic}, {36, accomptest::kFlatSeventh}}, {{0, 72, kE5}}, 0,
+                Taktart{3, 4});
+    Begleitsatz overhang(context, komp, setting, 0, 72,
+                         OneLine("<chord-tone duration=\"24\"/><chord-tone duration=\"24\"/>",
+                                 "<chord-tone duration=\"36\"/>"),
+                         0);
+    ASSERT_EQ(overhang.GetPlacements(), (std::vector<Placement>{{false, 0, 1}, {true, 36, 1}}));
+    const std::vector<Sounding> alto = Notes(context, kAlto);
+    ASSERT_EQ(alto.size(), 3u);
+    EXPECT_EQ(alto[2].time, 36);
+    EXPECT_TRUE(accomptest::IsChordTone(context, 36, alto[2].pitch)) << alto[2].pitch;
+
     // No voicing fits the ranges: the silence stays.
     FillContext(context, kBar, TonicEveryBar(1), {{0, 48, kE5}});
     setting.min_pitch[kAlto] = 61;
