@@ -13,6 +13,7 @@
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -25,12 +26,17 @@ constexpr int kPopSchema = 3;
 /// The melody voice of every chorale here.
 constexpr int kMelody = 0;
 
-/// Makes `doc` the chorale's melody, harmonised and set by "Score"; false with the reason otherwise.
+/// Makes `doc` the chorale's melody, harmonised and set by "Score" (with a harmonic rhythm of
+/// `rhythm16` sixteenths when it is above 0, as "Adapt harmonization rhythm" gives it); false with the
+/// reason otherwise.
 inline bool PrepareChorale(composecorpus::ShippedCompose& compose, const ChoraleRecord& chorale,
-                           CVarnelDoc& doc, std::string& error) {
+                           CVarnelDoc& doc, std::string& error, int rhythm16 = 0) {
     doc.OnNewDocument();
     if (!FillDocument(chorale, doc, ChoraleVoices::kMelody, error)) {
         return false;
+    }
+    if (rhythm16 > 0) {
+        doc.GetKompPar().distance = rhythm16;
     }
     compose.layouter.LayoutScore(doc);
     if (const int result = compose.Score(doc); result != kComposeDone) {
@@ -68,9 +74,18 @@ inline Laid LayPattern(CVarnelDoc& doc, const Begleitpattern& pattern, const Amb
     return laid;
 }
 
-/// Writes every voice but the melody back into the document over the laid range.
+/// Writes every voice but the melody back into the document over the laid range and the harmonies
+/// again beside them (the symbols sit at note onsets, which the new voices change), as the compose
+/// commands write back.
 inline void WriteBack(composecorpus::ShippedCompose& compose, CVarnelDoc& doc, Laid& laid) {
-    laid.context->WriteVoices(laid.start, laid.end, kMelody);
+    Satzkontext& context = *laid.context;
+    context.RemoveFunktionen(laid.start, laid.end);
+    context.WriteVoices(laid.start, laid.end, kMelody);
+    doc.ApplyAccidentals(0);
+    doc.AddFunktionenForOnsets();
+    context.WriteFunktionen(laid.start, laid.end);
+    doc.AddFunktionenForOnsets();
+    doc.TrimFunktionen(false);
     compose.ui.UpdateAfterEdit(doc);
 }
 
@@ -113,7 +128,8 @@ inline Check CheckLaid(const Laid& laid, const Begleitpattern& pattern, const Am
             continue;
         }
         const Notenliste& grid = context.stimmen[static_cast<std::size_t>(v)];
-        for (int t = laid.start; t < laid.end && t - context.start < grid.GetSize(); ++t) {
+        for (int t = std::max(laid.start, context.start); t < laid.end && t - context.start < grid.GetSize();
+             ++t) {
             const Note& note = grid[t - context.start];
             check.notes += note.held == 0 && !note.IsRest() ? 1 : 0;
         }
