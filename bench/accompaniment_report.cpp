@@ -4,9 +4,11 @@
 // the pattern's harmonic rhythm, then the pattern. Per pattern: the notes written, the checks of the
 // music test as counts, the time of one laying, and the voice-leading examination's errors per rule,
 // beside the errors of the four-part setting the pattern replaced.
-// Usage: varnel_accompaniment_report [-n COUNT] [-t] [-q] [-v]  (-n: the first COUNT chorales; -t: the
-// four-part ranges instead of the variation ranges; -q: every chorale harmonised in quarters, the
-// pattern's rhythm not taken; -v: every fault found).
+// Usage: varnel_accompaniment_report [-n COUNT] [-t] [-q] [-v] [-d CHORALE]  (-n: the first COUNT
+// chorales; -t: the four-part ranges instead of the variation ranges; -q: every chorale harmonised in
+// quarters, the pattern's rhythm not taken; -v: every fault found; -d: the first four bars of that
+// chorale under every pattern that fits it, as note names, for reading by eye).
+#include "engine/formhelpers/FormSpelling.h"
 #include "engine/rules/Stimmfuehrungsfehler.h"
 #include "forms/accompaniment/Begleitpatternliste.h"
 #include "model/values/Lengths.h"
@@ -49,7 +51,8 @@ bool Examine(CVarnelDoc& doc, std::array<int, Regel::kCount>& errors) {
     }
     for (const composecorpus::Violation& v : *violations) {
         if (v.warnung == Stimmfuehrungsfehler::kError && v.regel >= 0 && v.regel < Regel::kCount) {
-            if (getenv("DBG")) std::printf("t=%d r=%d %s\n", v.time, v.regel, v.text.c_str());
+            if (getenv("DBG"))
+                std::printf("t=%d r=%d %s\n", v.time, v.regel, v.text.c_str());
             ++errors[static_cast<std::size_t>(v.regel)];
         }
     }
@@ -70,9 +73,46 @@ bool Fits(const Begleitpattern& pattern, const ChoraleRecord& chorale) {
     return bar > 0 && pattern.repeatPattern.GetLength() % bar == 0;
 }
 
+/// A semitone number as a note name with its octave (middle C = 48 is C4); "-" for a rest.
+std::string NoteName(int semitone) {
+    static const char* const kNames[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "G#", "A", "Bb", "B"};
+    if (semitone < 0) {
+        return "-";
+    }
+    return std::string(kNames[semitone % 12]) + std::to_string(semitone / 12);
+}
+
+/// The first four bars of every voice after the first bar line, one line per voice: each note or rest
+/// as its name and length in time units, bars separated by "|".
+void Show(const Satzkontext& context, const std::string& id) {
+    const int bar = context.GetBarLength();
+    const int from = PositiveMod(context.auftakt, bar);
+    std::printf("-- %s\n", id.c_str());
+    for (int v = 0; v < 4; ++v) {
+        std::string line;
+        const Notenliste& grid = context.stimmen[static_cast<std::size_t>(v)];
+        for (int t = from; t < from + 4 * bar && t - context.start < grid.GetSize(); ++t) {
+            const Note& note = grid[t - context.start];
+            if ((t - from) % bar == 0 && t > from) {
+                line += "| ";
+            }
+            if (note.held == 0 || t == from) {
+                int length = 1;
+                while (t + length - context.start < grid.GetSize() &&
+                       grid[t + length - context.start].held != 0 && (t + length - from) % bar != 0) {
+                    ++length;
+                }
+                line += NoteName(note.IsRest() ? -1 : note.GetSemitone(context.tonleiter)) + ":" +
+                        std::to_string(length) + " ";
+            }
+        }
+        std::printf("  %d %s\n", v, line.c_str());
+    }
+}
+
 /// Lays the pattern over the scored chorale, checks and examines it, and puts the score back.
 void LayAndExamine(composecorpus::ShippedCompose& compose, CVarnelDoc& doc, const Begleitpattern& pattern,
-                   const Ambitus& ranges, const std::string& name, bool verbose, Tally& tally) {
+                   const Ambitus& ranges, const std::string& name, bool verbose, bool show, Tally& tally) {
     const std::vector<composecorpus::SoundingUnit> melody = composecorpus::Sounding(doc, 0);
     const auto begin = std::chrono::steady_clock::now();
     accompmaterial::Laid laid = accompmaterial::LayPattern(doc, pattern, ranges);
@@ -98,6 +138,9 @@ void LayAndExamine(composecorpus::ShippedCompose& compose, CVarnelDoc& doc, cons
     accompmaterial::WriteBack(compose, doc, laid);
     tally.melodyChanged += composecorpus::Sounding(doc, 0) != melody ? 1 : 0;
     tally.notExamined += Examine(doc, tally.errors) ? 0 : 1;
+    if (show) {
+        Show(*laid.context, pattern.id);
+    }
     doc.Undo();
     compose.ui.UpdateAfterEdit(doc);
 }
@@ -129,6 +172,7 @@ int main(int argc, char** argv) {
     bool setting = false;
     bool quarters = false;
     bool verbose = false;
+    std::string shown;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-n" && i + 1 < argc) {
@@ -139,8 +183,11 @@ int main(int argc, char** argv) {
             quarters = true;
         } else if (arg == "-v") {
             verbose = true;
+        } else if (arg == "-d" && i + 1 < argc) {
+            shown = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: varnel_accompaniment_report [-n COUNT] [-t] [-q] [-v]\n");
+            std::fprintf(stderr,
+                         "usage: varnel_accompaniment_report [-n COUNT] [-t] [-q] [-v] [-d CHORALE]\n");
             return 2;
         }
     }
@@ -184,7 +231,7 @@ int main(int argc, char** argv) {
             const TonsatzAmbitus fourPart = doc.GetTonsatzAmbitus();
             const VariationsAmbitus variation = doc.GetVariationsAmbitus();
             LayAndExamine(compose, doc, pattern, setting ? static_cast<const Ambitus&>(fourPart) : variation,
-                          name, verbose, tally);
+                          name, verbose, name == shown, tally);
         }
     }
     std::printf("chorales: %zu, refused: %d; ranges: %s; harmonic rhythm: %s\n", files.size(), refused,

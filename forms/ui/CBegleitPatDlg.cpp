@@ -82,6 +82,8 @@ QCheckBox* MakeCheck(const char* text, const char* name) {
 CBegleitPatDlg::CBegleitPatDlg(const Begleitpatternliste& patterns, QWidget* parent)
     : QDialog(parent), patterns_(patterns) {
     soundSettings.Init();
+    // Modal to its owner only, so that the help window it opens stays usable.
+    setWindowModality(Qt::WindowModal);
     BuildControls();
 }
 
@@ -98,7 +100,6 @@ void CBegleitPatDlg::BuildControls() {
     sectionPhrase_ = AddRadio(*sectionGroup_, *rangeLayout, "current phrase", "sectionPhrase", 1);
     sectionMarked_ = AddRadio(*sectionGroup_, *rangeLayout, "marked section", "sectionMarked", 2);
     sectionMarked_->setEnabled(false);
-    rangeLayout->addStretch();
 
     auto* voices = new QGroupBox(QStringLiteral("Melody voice"));
     auto* voiceLayout = new QVBoxLayout(voices);
@@ -112,8 +113,13 @@ void CBegleitPatDlg::BuildControls() {
     top->addWidget(range);
     top->addWidget(voices);
 
+    // The names are in place before the dialog is first laid out, so the list is as wide as the longest.
     patternList_ = new QComboBox;
     patternList_->setObjectName(QStringLiteral("patternList"));
+    patternList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (int i = 0; i < patterns_.GetSize(); ++i) {
+        patternList_->addItem(QString::fromStdString(patterns_.GetAt(i)->name));
+    }
     harmonize_ = MakeCheck("harmonize again", "harmonizeAgain");
     adaptRhythm_ = MakeCheck("Adapt harmonization rhythm", "adaptRhythm");
     rhythmList_ = new QComboBox;
@@ -130,34 +136,41 @@ void CBegleitPatDlg::BuildControls() {
     sound_->setObjectName(QStringLiteral("sound"));
     sound_->setAutoDefault(false);
 
+    // The rhythm choice belongs to "harmonize again": indented below it.
+    auto* indented = new QHBoxLayout;
+    indented->addSpacing(20);
+    indented->addWidget(adaptRhythm_);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Accompanying style")), 0, 0);
     grid->addWidget(patternList_, 0, 1);
     grid->addWidget(harmonize_, 1, 0, 1, 2);
-    grid->addWidget(adaptRhythm_, 2, 0);
+    grid->addLayout(indented, 2, 0);
     grid->addWidget(rhythmList_, 2, 1);
     grid->addWidget(adaptTempo_, 3, 0);
     grid->addWidget(tempo_, 3, 1);
     grid->addWidget(adaptInstruments_, 4, 0);
     grid->addWidget(sound_, 4, 1);
     grid->setColumnStretch(1, 1);
-    // The rhythm choice belongs to "harmonize again": indented below it.
-    grid->setContentsMargins(0, 0, 0, 0);
-    adaptRhythm_->setContentsMargins(20, 0, 0, 0);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    auto* options = buttons->addButton(QStringLiteral("&Options"), QDialogButtonBox::ActionRole);
+    auto* options = new QPushButton(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("options"));
     options->setAutoDefault(false);
-    auto* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    auto* help = new QPushButton(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("help"));
     help->setAutoDefault(false);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(options);
+    bottom->addWidget(help);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(grid);
-    layout->addWidget(buttons);
+    layout->addSpacing(6);
+    layout->addLayout(bottom);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -226,10 +239,6 @@ void CBegleitPatDlg::OnInitDialog() {
     }
     {
         const QSignalBlocker quiet(patternList_);
-        patternList_->clear();
-        for (int i = 0; i < patterns_.GetSize(); ++i) {
-            patternList_->addItem(QString::fromStdString(patterns_.GetAt(i)->name));
-        }
         patternList_->setCurrentIndex(patternIndex >= 0 && patternIndex < patterns_.GetSize() ? patternIndex
                                                                                               : -1);
     }
