@@ -57,6 +57,15 @@ Begleitpattern OneLine(const std::string& repeatEvents, const std::string& final
     return Pattern(xml + "</accompaniment-pattern>");
 }
 
+/// The placements of a one-bar repeat part laid `count` times from 0.
+std::vector<Placement> OneBarRepeats(int count) {
+    std::vector<Placement> placements;
+    for (int k = 0; k < count; ++k) {
+        placements.push_back({false, k * kBar, 1});
+    }
+    return placements;
+}
+
 std::string Degree(int degree, int duration) {
     return "<chord-degree duration=\"" + std::to_string(duration) + "\" degree=\"" + std::to_string(degree) +
            "\"/>";
@@ -89,27 +98,16 @@ TEST_F(RenderTest, RepeatPartFillsTheBarsAndTheFinalPartCloseThePiece) {
         std::vector<int> alto;
     };
     const int C = kC5;
+    std::vector<Placement> sixThenFinal = OneBarRepeats(6);
+    sixThenFinal.push_back({true, 288, 2});
     const Case cases[] = {
         {"range reaching the end: six repeats, then the final part",
          8 * kBar,
-         {{false, 0, 1},
-          {false, 48, 1},
-          {false, 96, 1},
-          {false, 144, 1},
-          {false, 192, 1},
-          {false, 240, 1},
-          {true, 288, 2}},
+         sixThenFinal,
          {C, C, C, C, C, C, kE4}},
         {"range ending before the end: eight repeats, no final part",
          10 * kBar,
-         {{false, 0, 1},
-          {false, 48, 1},
-          {false, 96, 1},
-          {false, 144, 1},
-          {false, 192, 1},
-          {false, 240, 1},
-          {false, 288, 1},
-          {false, 336, 1}},
+         OneBarRepeats(8),
          {C, C, C, C, C, C, C, C}},
     };
     for (const Case& c : cases) {

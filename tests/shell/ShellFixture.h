@@ -36,7 +36,8 @@ inline std::string ReadText(const fs::path& file) {
 
 /// The shipped data of the source tree (found from this header, whichever test folder includes it).
 inline fs::path SourceData() {
-    return fs::path(__FILE__).parent_path() / ".." / ".." / "data";
+    // A compile definition, not __FILE__: a compiler cache may hand the compiler a relative source path.
+    return fs::path(VARNEL_SOURCE_DATA_DIR);
 }
 
 /// Records every window call and help page in one list; answers boxes from a script (the log's own
