@@ -220,12 +220,12 @@ void CBegleitPatDlg::done(int result) {
 
 void CBegleitPatDlg::OnInitDialog() {
     UncheckAll(*sectionGroup_);
+    sectionMarked_->setEnabled(sectionChoice != 0 && sectionChoice != 1);
     if (sectionChoice == 0) {
         sectionAll_->setChecked(true);
     } else if (sectionChoice == 1) {
         sectionPhrase_->setChecked(true);
     } else {
-        sectionMarked_->setEnabled(true);
         sectionMarked_->setChecked(true);
     }
     harmonize_->setChecked(harmonizeAgain != 0);

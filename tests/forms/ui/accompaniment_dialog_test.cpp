@@ -231,6 +231,13 @@ TEST_F(AccompanimentDialogTest, MarkedSectionIsOfferedOnlyWhenPreset) {
         shown.accept();
         EXPECT_EQ(shown.sectionChoice, c.result) << c.preset;
     }
+    // The same dialog shown again for a score without a marked section offers it no more.
+    dialog.sectionChoice = 2;
+    Open();
+    dialog.accept();
+    dialog.sectionChoice = 0;
+    Open();
+    EXPECT_FALSE(Find<QRadioButton>("sectionMarked")->isEnabled());
 }
 
 TEST_F(AccompanimentDialogTest, AMelodyVoiceOutsideTheFourLeavesNoVoiceButton) {
