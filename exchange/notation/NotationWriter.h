@@ -22,8 +22,9 @@ inline constexpr const char* kNotationEntryName = "score.xml";
 ///
 /// The document is not touched: the tree is built from a scratch copy (display mode and bar labels
 /// included), which is laid out through the registered layouter and has every triplet group moved
-/// onto one system. Its undo history, redo entries and modified flag stay as they were. The three-on-
-/// one-staff layout is not built yet: `threeOnOne` gives the two-staff layout.
+/// onto one system. Its undo history, redo entries and modified flag stay as they were. With
+/// `threeOnOne` soprano, alto and tenor stand as chords on one treble staff and the bass alone on a
+/// bass staff (ThreeOnOneLayout.h); that layout writes the symbols whatever `symbols` says.
 std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOne, bool symbols);
 
 /// Writes the tree as UTF-8 into a temporary "score.xml" of its own in the user folder and packs that

@@ -1,5 +1,5 @@
-// The main frame's state that the core reads and writes: the current input voice, the working and import
-// folders, the voice switches of playback and the document being played.
+// The main frame's state that the core reads and writes: the current input voice, the working, import and
+// export folders, the voice switches of playback and the document being played.
 #pragma once
 
 #include <array>
@@ -30,6 +30,10 @@ public:
     /// settings as [Files] "Import Dir".
     void SetImportDir(const std::string& folder);
     const std::string& GetImportDir() const { return importDir_; }
+    /// Keeps `folder` as the export folder (the export dialog starts there) and writes it to the settings
+    /// as [Files] "Export Dir".
+    void SetExportDir(const std::string& folder);
+    const std::string& GetExportDir() const { return exportDir_; }
 
     /// Whether voice v (0-3) sounds during playback; a voice switched off is followed but not heard.
     /// Outside 0-3: false.
@@ -50,4 +54,5 @@ private:
     std::atomic<CVarnelDoc*> playingDocument_{nullptr};
     std::string workingDir_;
     std::string importDir_;
+    std::string exportDir_;
 };
