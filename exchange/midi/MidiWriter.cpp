@@ -166,6 +166,7 @@ private:
             const bool repeatEnd = type == CTaktstrich::kRepeatEnd || type == CTaktstrich::kRepeatEndBegin;
             if (repeatEnd && !taken[static_cast<std::size_t>(j)] && walked < kMaxWalkedElements) {
                 taken[static_cast<std::size_t>(j)] = true;
+                Flush(); // a tie does not reach back to the repeat's start
                 i = start.index;
                 position = start.position;
                 j = start.barLine + 1;
@@ -176,15 +177,38 @@ private:
             }
             ++j;
         }
+        Flush();
     }
 
+    /// A note joins the note tied to it (same key), which then sounds on; anything else ends that
+    /// note first. A rest, and a key outside the MIDI keys, only adds silence.
     void Element(const CNotePause& element) {
         const std::uint64_t ticks = Ticks(element.length, timebase_);
         const int key = element.IsRest() ? -1 : doc_.ToAbsolutePitch(element.pitch) + 12;
+        if (key != chainKey_) {
+            Flush();
+        }
         if (key < 0 || key > 127) {
             pending_ += ticks;
             return;
         }
+        chainKey_ = key;
+        chainTicks_ += ticks;
+        if (element.tie == 0) {
+            Flush();
+        }
+    }
+
+    /// Writes the note being held, if any: its on after the pending delta, its off after its share of
+    /// the tied lengths (at least one tick); the rest of the length becomes the pending delta.
+    void Flush() {
+        if (chainKey_ < 0) {
+            return;
+        }
+        const int key = chainKey_;
+        const std::uint64_t ticks = chainTicks_;
+        chainKey_ = -1;
+        chainTicks_ = 0;
         Delta(key);
         track_.Byte(key);
         track_.Byte(std::clamp(doc_.GetVolume(v_), 0, 127));
@@ -221,6 +245,8 @@ private:
     const int timebase_;
     const int percent_;
     std::uint64_t pending_;
+    int chainKey_ = -1; ///< key of the note held over ties, -1 none
+    std::uint64_t chainTicks_ = 0;
     bool statusWritten_ = false;
     TrackBytes track_;
 };

@@ -272,6 +272,20 @@ TEST_F(MidiWriterTest, VoiceTrackBytes) {
     }
 }
 
+TEST_F(MidiWriterTest, TiedNotesSoundAsOne) {
+    AddPitch(0, 48, 24);
+    AddPitch(0, 48, 12); // tied across the bar line: one note of 288 ticks, off after half of it
+    AddPitch(0, 48, 12);
+    AddPitch(0, 50, 12); // a tie to another key ends the note there
+    doc->SetBusy(true);
+    doc->GetNotePause(0, 0).tie = 1;
+    doc->GetNotePause(0, 2).tie = 1;
+    doc->SetBusy(false);
+    Bar(24, CTaktstrich::kPlain);
+    EXPECT_EQ(Notes(0, 96, 0, 50),
+              "00 90 3C 64 81 10 3C 00 81 10 3C 64 30 3C 00 30 3E 64 30 3E 00 00 FF 2F 00");
+}
+
 TEST_F(MidiWriterTest, ProgramsOutsideTheRangeAreWrittenAsZero) {
     struct Case {
         int program;
