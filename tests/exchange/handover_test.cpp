@@ -189,6 +189,12 @@ TEST_F(HandOverTest, WithoutAProgramTheWorstProblemIsTold) {
     }
 }
 
+TEST_F(HandOverTest, AStoreWrittenByHandAsTheReadmeShows) {
+    std::ofstream(root_ / "system.ini")
+        << "[Software\\brevant-software\\brevant\\8.0]\nExePath=" << Exe() << "\n";
+    EXPECT_EQ(Find(), Exe());
+}
+
 TEST_F(HandOverTest, OpeningAPathGoesKeyByKey) {
     user_.CreateKey("Software\\a");
     RegistryKey key;

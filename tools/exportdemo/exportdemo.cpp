@@ -7,9 +7,10 @@
 //   exportdemo --write OUT [chorale.json] [--figured] [--three-on-one]
 //                                                one chorale with its harmonic analysis as symbols;
 //                                                the form follows OUT's extension (.xml, .mid, .brvx)
-//   exportdemo --dialog SHOT.png [--midi-options]
-//                                                the export command's save dialog (or the MIDI options)
-//                                                grabbed from the screen (run under xvfb-run -a)
+//   exportdemo --dialog SHOT.png [--types | --midi-options]
+//                                                the export command's save dialog (with its list of
+//                                                file types open) or the MIDI options, grabbed from
+//                                                the screen (run under xvfb-run -a)
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "engine/analysis/Harmonieanalyse.h"
@@ -26,14 +27,18 @@
 #include "tools/chorales/ChoraleJson.h"
 #include "view/layout/DrawScore.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -122,12 +127,24 @@ int WriteOne(const fs::path& out, fs::path chorale, bool figured, bool threeOnOn
 }
 
 /// Shows the dialog, grabs the screen's picture of it after it has been painted, and cancels it.
-int Dialog(const fs::path& shot, bool midiOptions) {
+int Dialog(const fs::path& shot, bool midiOptions, bool types) {
     QtExportUi ui;
     int result = 1;
-    ui.SetBeforeRun([&result, shot](QDialog& dialog) {
+    ui.SetBeforeRun([&result, shot, types](QDialog& dialog) {
+        if (types) {
+            QTimer::singleShot(400, &dialog, [&dialog] {
+                if (auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo")) {
+                    combo->showPopup();
+                }
+            });
+        }
         QTimer::singleShot(800, &dialog, [&dialog, &result, shot] {
-            const QPixmap picture = dialog.screen()->grabWindow(0).copy(dialog.frameGeometry());
+            QRect area = dialog.frameGeometry();
+            if (auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
+                combo && combo->view()->isVisible()) {
+                area = area.united(combo->view()->window()->frameGeometry());
+            }
+            const QPixmap picture = dialog.screen()->grabWindow(0).copy(area);
             result = picture.save(QString::fromStdString(shot.string()), "PNG") ? 0 : 1;
             dialog.reject();
         });
@@ -150,7 +167,10 @@ int Dialog(const fs::path& shot, bool midiOptions) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    const std::vector<std::string> args(argv, argv + argc);
+    const auto has = [&args](const char* option) {
+        return std::find(args.begin(), args.end(), option) != args.end();
+    };
     const fs::path root = fs::temp_directory_path() / "varnel-exportdemo";
     fs::create_directories(root);
     CVarnelApp app;
@@ -161,20 +181,20 @@ int main(int argc, char** argv) {
     WindowlessScoreLayouter layouter;
     const ScopedScoreLayouter useLayouter(&layouter);
     BuildChordNameTables();
-    const QStringList args = QApplication::arguments();
     if (args.size() >= 3 && args[1] == "--corpus") {
-        return Corpus(args[2].toStdString());
+        return Corpus(args[2]);
     }
     if (args.size() >= 3 && args[1] == "--write") {
-        const bool chorale = args.size() >= 4 && !args[3].startsWith("--");
-        return WriteOne(args[2].toStdString(), chorale ? args[3].toStdString() : std::string(),
-                        args.contains("--figured"), args.contains("--three-on-one"));
+        const bool chorale = args.size() >= 4 && args[3].rfind("--", 0) != 0;
+        return WriteOne(args[2], chorale ? args[3] : std::string(), has("--figured"), has("--three-on-one"));
     }
     if (args.size() >= 3 && args[1] == "--dialog") {
+        // Only the dialogs need the window system.
+        QApplication application(argc, argv);
         app.SetBatchMode(false);
-        return Dialog(args[2].toStdString(), args.contains("--midi-options"));
+        return Dialog(args[2], has("--midi-options"), has("--types"));
     }
     std::fprintf(stderr, "usage: exportdemo --corpus OUTDIR | --write OUT [chorale.json] [--figured] "
-                         "[--three-on-one] | --dialog SHOT.png [--midi-options]\n");
+                         "[--three-on-one] | --dialog SHOT.png [--types | --midi-options]\n");
     return 2;
 }
