@@ -30,23 +30,6 @@ void AddFont(XMLNode& parent) {
     AddConstant(parent, "font", {{"face", "Times New Roman"}, {"height", "12"}});
 }
 
-/// One `staffLayout`: the upper staff (voices 0 and 1) or the lower one (2 and 3).
-void AddStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper) {
-    XMLNode* layout = AddConstant(staves, "staffLayout", {{"description", upper ? "1" : "2"}});
-    XMLNode* notation = AddConstant(*layout, "notation", {{"defaultClef", upper ? "treble" : "bass"}});
-    if (upper) {
-        AddConstant(*notation, "barlines", {{"from", "3"}, {"to", "7"}});
-    } else {
-        AddConstant(*notation, "barlines", {{"mode", "internal"}, {"from", "3"}, {"to", "7"}});
-    }
-    AddConstant(*layout, "distances", {{"top", upper ? "6" : "10"}, {"bottom", "4"}});
-    AddConstant(*layout, "instrument",
-                {{"name", upper ? "Sopran / Alt" : "Tenor / Bass"}, {"abbrev", upper ? "SA" : "TB"}});
-    const int first = upper ? 0 : 2;
-    AddNotationSound(doc, *layout, first);
-    AddNotationSound(doc, *layout, first + 1);
-}
-
 /// `info` and the `layout` with the format's constant settings; its `staves` hold the two-staff
 /// layout, or nothing yet for the three-on-one layout. Returns the `staves`.
 XMLNode* AddHeader(const CVarnelDoc& doc, XMLNode& score, bool threeOnOne) {
@@ -60,8 +43,8 @@ XMLNode* AddHeader(const CVarnelDoc& doc, XMLNode& score, bool threeOnOne) {
     AddFont(*layout->AddElement("instrumentNames"));
     XMLNode* staves = layout->AddElement("staves");
     if (!threeOnOne) {
-        AddStaffLayout(doc, *staves, true);
-        AddStaffLayout(doc, *staves, false);
+        AddNotationStaffLayout(doc, *staves, true, "Sopran / Alt", "SA", 0, 1);
+        AddNotationStaffLayout(doc, *staves, false, "Tenor / Bass", "TB", 2, 3);
     }
     AddConstant(*layout->AddElement("brackets"), "bracket", {{"from", "0"}, {"to", "1"}, {"curly", "true"}});
     AddConstant(*layout, "spacing", {{"rel", "75"}, {"abs", "16"}});
@@ -228,6 +211,22 @@ XMLNode* AddNotationVoice(const CVarnelDoc& doc, XMLNode& voices, bool stemUp, b
         noteObjects->AddElement("timeSign")->SetAttribute("time", time);
     }
     return noteObjects;
+}
+
+void AddNotationStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper, const char* name,
+                            const char* abbrev, int firstVoice, int lastVoice) {
+    XMLNode* layout = AddConstant(staves, "staffLayout", {{"description", upper ? "1" : "2"}});
+    XMLNode* notation = AddConstant(*layout, "notation", {{"defaultClef", upper ? "treble" : "bass"}});
+    if (upper) {
+        AddConstant(*notation, "barlines", {{"from", "3"}, {"to", "7"}});
+    } else {
+        AddConstant(*notation, "barlines", {{"mode", "internal"}, {"from", "3"}, {"to", "7"}});
+    }
+    AddConstant(*layout, "distances", {{"top", upper ? "6" : "10"}, {"bottom", "4"}});
+    AddConstant(*layout, "instrument", {{"name", name}, {"abbrev", abbrev}});
+    for (int v = firstVoice; v <= lastVoice; ++v) {
+        AddNotationSound(doc, *layout, v);
+    }
 }
 
 void AddNotationSound(const CVarnelDoc& doc, XMLNode& staffLayout, int v) {

@@ -55,6 +55,10 @@ XMLNode* AddNotationStaff(XMLNode& staves, int layout, const std::string& time);
 /// system, the metre), which it returns.
 XMLNode* AddNotationVoice(const CVarnelDoc& doc, XMLNode& voices, bool stemUp, bool treble,
                           const std::string& time, bool first);
+/// `staffLayout` 1 (upper: treble, bar lines 3-7, distances 6/4) or 2 (lower: bass, internal bar lines
+/// 3-7, distances 10/4) with its instrument name and the sounds of voices firstVoice..lastVoice.
+void AddNotationStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper, const char* name,
+                            const char* abbrev, int firstVoice, int lastVoice);
 /// `sound` of voice v: program, volume and the three texts of its sound settings.
 void AddNotationSound(const CVarnelDoc& doc, XMLNode& staffLayout, int v);
 /// A bar line of type 1-5 as `barline` with its `type`; a plain one (type 0, or an internal type from

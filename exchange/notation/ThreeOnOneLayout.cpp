@@ -20,27 +20,6 @@ constexpr int kBassVoice = 3;
 /// keeps a pathological score from cutting for long.
 constexpr int kMaxOnsetRounds = 64;
 
-/// One staff layout of the three-on-one layout.
-void AddChordStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper) {
-    XMLNode* layout = AddConstant(staves, "staffLayout", {{"description", upper ? "1" : "2"}});
-    XMLNode* notation = AddConstant(*layout, "notation", {{"defaultClef", upper ? "treble" : "bass"}});
-    if (upper) {
-        AddConstant(*notation, "barlines", {{"from", "3"}, {"to", "7"}});
-    } else {
-        AddConstant(*notation, "barlines", {{"mode", "internal"}, {"from", "3"}, {"to", "7"}});
-    }
-    AddConstant(*layout, "distances", {{"top", upper ? "6" : "10"}, {"bottom", "4"}});
-    AddConstant(*layout, "instrument",
-                {{"name", upper ? "Sopran / Alt / Tenor" : "Bass"}, {"abbrev", upper ? "SAT" : "B"}});
-    if (upper) {
-        for (int v = 0; v < kBassVoice; ++v) {
-            AddNotationSound(doc, *layout, v);
-        }
-    } else {
-        AddNotationSound(doc, *layout, kBassVoice);
-    }
-}
-
 /// Gives each chord column of the voices' lists (the k-th nodes of one system) the first triplet mark
 /// among its notes. Only columns whose notes start together and are of one length are chord columns;
 /// before the common onsets are cut, the k-th notes of the voices need not stand together.
@@ -143,8 +122,8 @@ void WriteColumnSymbols(const CVarnelDoc& doc, const std::vector<ColumnCursor>& 
 } // namespace
 
 void BuildThreeOnOneLayout(const CVarnelDoc& doc, XMLNode& score, XMLNode& staves) {
-    AddChordStaffLayout(doc, staves, true);
-    AddChordStaffLayout(doc, staves, false);
+    AddNotationStaffLayout(doc, staves, true, "Sopran / Alt / Tenor", "SAT", 0, kBassVoice - 1);
+    AddNotationStaffLayout(doc, staves, false, "Bass", "B", kBassVoice, kBassVoice);
     WriteThreeOnOneSystems(doc, *score.AddElement("systems"));
 }
 

@@ -2,6 +2,7 @@
 // four file types, the export folder, the symbols switch, and the MIDI options' normalisation.
 #include "exchange/export/ExportCommand.h"
 #include "model/app/CMainFrame_t.h"
+#include "tests/exchange/ExportFixture.h"
 #include "tests/exchange/NotationFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,6 @@ public:
     std::vector<ExportDialogRequest> requests;
     std::vector<MidiExportOptions> presets;
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ExportCommandTest : public NotationTest {
 protected:
@@ -152,7 +146,7 @@ TEST_F(ExportCommandTest, TheChosenTypeDecidesTheFormatAndItsExtension) {
         Export(c.typed, c.type);
         const fs::path written = root_ / "out" / c.written;
         ASSERT_TRUE(fs::exists(written)) << c.typed;
-        EXPECT_EQ(ReadFile(written).substr(0, c.start.size()), c.start) << c.typed;
+        EXPECT_EQ(ReadFileText(written).substr(0, c.start.size()), c.start) << c.typed;
         EXPECT_FALSE(doc->IsBusy()) << "the busy mark is cleared after an export";
         EXPECT_EQ(frame_.GetExportDir(), (root_ / "out").string());
         fs::remove(written);
@@ -167,7 +161,7 @@ TEST_F(ExportCommandTest, TheChosenTypeDecidesTheFormatAndItsExtension) {
 TEST_F(ExportCommandTest, TheMidiOptionsGoIntoTheFile) {
     ui_.midiOptions = MidiExportOptions{240, 4, 50};
     Export("opt.mid", kExportMidi);
-    const std::string file = ReadFile(root_ / "out" / "opt.mid");
+    const std::string file = ReadFileText(root_ / "out" / "opt.mid");
     ASSERT_GE(file.size(), 14u);
     EXPECT_EQ(static_cast<unsigned char>(file[12]) * 256 + static_cast<unsigned char>(file[13]), 240);
     ui_.midiOptions.reset();
@@ -180,14 +174,14 @@ TEST_F(ExportCommandTest, AnExistingFileIsReplacedOnlyAfterYes) {
     { std::ofstream(root_ / "out" / "old.mid") << "old contents"; }
     presenter_.answers = {kIdNo};
     Export("old.mid", kExportMidi);
-    EXPECT_EQ(ReadFile(root_ / "out" / "old.mid"), "old contents");
+    EXPECT_EQ(ReadFileText(root_ / "out" / "old.mid"), "old contents");
     ASSERT_EQ(presenter_.shown.size(), 1u);
     EXPECT_EQ(presenter_.shown[0],
               (root_ / "out" / "old.mid").string() + "\nexists already. Would you like to replace the file?");
     EXPECT_TRUE(ui_.presets.empty()) << "No asks for no options";
     presenter_.answers = {kIdYes};
     Export("old", kExportMidi);
-    EXPECT_EQ(ReadFile(root_ / "out" / "old.mid").substr(0, 4), "MThd");
+    EXPECT_EQ(ReadFileText(root_ / "out" / "old.mid").substr(0, 4), "MThd");
     EXPECT_EQ(presenter_.shown.size(), 2u);
     Export("new", kExportMusicXml);
     EXPECT_EQ(presenter_.shown.size(), 2u) << "no question for a new file";

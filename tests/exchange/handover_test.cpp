@@ -2,6 +2,7 @@
 // name, the messages to a running program, and the command with a script standing in for the program.
 #include "exchange/handover/NotationHandOver.h"
 #include "platform/KeyStore.h"
+#include "tests/exchange/ExportFixture.h"
 #include "tests/exchange/NotationFixture.h"
 
 #include <gtest/gtest.h>
@@ -326,16 +327,7 @@ protected:
         return lines;
     }
     static std::string ScoreXml(const fs::path& file) {
-        std::string text;
-        if (FILE* pipe = ::popen(("unzip -p '" + file.string() + "' score.xml").c_str(), "r")) {
-            char buffer[4096];
-            std::size_t got = 0;
-            while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-                text.append(buffer, got);
-            }
-            ::pclose(pipe);
-        }
-        return text;
+        return RunCommand("unzip -p '" + file.string() + "' score.xml");
     }
 
     FakeWindows windows_;

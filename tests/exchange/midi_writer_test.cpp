@@ -4,6 +4,7 @@
 #include "exchange/midi/MidiWriter.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/exchange/ExportFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,28 +46,6 @@ std::vector<std::string> Tracks(const std::string& file) {
     }
     EXPECT_EQ(at, file.size()) << "the chunk lengths add up to the file";
     return tracks;
-}
-
-/// Runs a command and gives its standard output.
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            output += buffer;
-        }
-        if (::pclose(pipe) != 0) {
-            output += "exit status not 0\n";
-        }
-    }
-    return output;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 /// The notes of a voice as "onset:pitch/length", tied notes merged.
@@ -128,18 +107,13 @@ protected:
     /// The keys of channel 0's notes in the order the independent reader plays them.
     std::string NoteKeys(const fs::path& file) {
         std::string keys;
-        std::istringstream dump(Dump(file));
+        std::istringstream dump(DumpMidi(file));
         for (std::string line; std::getline(dump, line);) {
             if (line.rfind("  note 0 ", 0) == 0) {
                 keys += line.substr(9, 2) + " ";
             }
         }
         return keys;
-    }
-    /// The file written and dumped by mido.
-    std::string Dump(const fs::path& file) {
-        return RunCommand("/usr/bin/python3 '" + std::string(VARNEL_TEST_DATA_DIR) +
-                          "/midi_export_data/dump_midi.py' '" + file.string() + "' 2>&1");
     }
 };
 
@@ -351,7 +325,7 @@ TEST_F(MidiWriterTest, DeltasBeyondOneQuantityAreSplit) {
     AddPitch(0, 48, 12);
     const fs::path path = root_ / "long.mid";
     ASSERT_TRUE(WriteMidiFile(*doc, path, 9600, 0, 100));
-    const std::string dump = Dump(path);
+    const std::string dump = DumpMidi(path);
     const long long start = 4700LL * 72 * 800;
     EXPECT_NE(dump.find("note 0 60 100 at " + std::to_string(start) + " for 9600"), std::string::npos)
         << dump;
@@ -377,12 +351,8 @@ TEST_F(MidiWriterTest, AnIndependentReaderSeesTheScore) {
     doc->SetVolume(3, 90);
     const fs::path path = root_ / "golden.mid";
     ASSERT_TRUE(WriteMidiFile(*doc, path, 120, 2, 90));
-    const std::string dump = Dump(path);
-    const fs::path golden = fs::path(VARNEL_TEST_DATA_DIR) / "midi_export_data" / "score.dump";
-    if (std::getenv("VARNEL_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(golden, std::ios::binary) << dump;
-    }
-    EXPECT_EQ(dump, ReadFile(golden));
+    const std::string dump = DumpMidi(path);
+    ExpectGoldenText(dump, fs::path(VARNEL_TEST_DATA_DIR) / "midi_export_data" / "score.dump");
 }
 
 TEST_F(MidiWriterTest, TheImportReadsBackWhatWasWritten) {
@@ -423,7 +393,7 @@ TEST_F(MidiWriterTest, AFileThatCannotBeWrittenLeavesTheOldOne) {
     EXPECT_TRUE(fs::is_directory(root_ / "folder.mid"));
     { std::ofstream(root_ / "old.mid") << "old"; }
     ASSERT_TRUE(WriteMidiFile(*doc, root_ / "old.mid", 96, 0, 100));
-    EXPECT_EQ(ReadFile(root_ / "old.mid").substr(0, 4), "MThd");
+    EXPECT_EQ(ReadFileText(root_ / "old.mid").substr(0, 4), "MThd");
 }
 
 TEST_F(MidiWriterTest, OptionsOutsideTheirRangesAreKeptWithin) {

@@ -4,6 +4,7 @@
 #include "exchange/musicxml/MusicXmlExport.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/score/CTaktstrich.h"
+#include "tests/exchange/ExportFixture.h"
 #include "tests/exchange/NotationFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,6 @@ std::ostream& operator<<(std::ostream& out, const Sound& s) {
     return out << s.onset << ":" << s.key;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class MuseScoreTest : public NotationTest {
 protected:
     static void SetUpTestSuite() { BuildChordNameTables(); }
@@ -51,20 +45,6 @@ protected:
                (root_ / "home/config").string() + "' XDG_DATA_HOME='" + (root_ / "home/data").string() +
                "' XDG_CACHE_HOME='" + (root_ / "home/cache").string() + "' XDG_RUNTIME_DIR='" +
                (root_ / "home").string() + "' QT_QPA_PLATFORM=offscreen timeout 60 ";
-    }
-
-    /// Notes of four voices: (staff line, length) with line -1 a rest; pitches follow the lines.
-    void Voices(const std::vector<std::vector<std::pair<int, int>>>& voices) {
-        for (std::size_t v = 0; v < voices.size(); ++v) {
-            for (const auto& [line, length] : voices[v]) {
-                if (line < 0) {
-                    Rest(static_cast<int>(v), length);
-                } else {
-                    Note(static_cast<int>(v), 0, line, length);
-                }
-            }
-        }
-        doc->RefreshAccidentalsAndTies();
     }
 
     /// The document's sounding notes of voice v (ties merged), with the passage [repeatFrom, repeatTo)
@@ -108,7 +88,7 @@ protected:
                                            "' > /dev/null 2> '" + errors.string() + "'")
                                               .c_str());
         EXPECT_EQ(converted, 0) << name << ": MuseScore failed or timed out";
-        std::istringstream report(ReadFile(errors));
+        std::istringstream report(ReadFileText(errors));
         for (std::string line; std::getline(report, line);) {
             EXPECT_EQ(line.find("is not a valid MusicXML file"), std::string::npos) << name << ": " << line;
             if (line.find("Error at line") != std::string::npos) {
@@ -116,7 +96,7 @@ protected:
                     << name << ": " << line;
             }
         }
-        const std::string info = Run("pdfinfo '" + pdf.string() + "'");
+        const std::string info = RunCommand("pdfinfo '" + pdf.string() + "'");
         const std::size_t pages = info.find("Pages:");
         EXPECT_NE(pages, std::string::npos) << name << ": " << info;
         if (pages != std::string::npos) {
@@ -129,20 +109,7 @@ protected:
                             .c_str()),
             0)
             << name;
-        return PartsOf(Run("/usr/bin/python3 '" + std::string(VARNEL_TEST_DATA_DIR) +
-                           "/midi_export_data/dump_midi.py' '" + midi.string() + "'"));
-    }
-
-    static std::string Run(const std::string& command) {
-        std::string output;
-        if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-            char buffer[512];
-            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-                output += buffer;
-            }
-            ::pclose(pipe);
-        }
-        return output;
+        return PartsOf(DumpMidi(midi));
     }
 
     /// The notes of each track that has any, in track order, onsets turned into 1/48 units.
@@ -196,6 +163,7 @@ TEST_F(MuseScoreTest, ExportsReadAsTheyWereMeant) {
             {{8, 24}, {7, 36}, {6, 12}, {6, 24}},
             {{18, 18}, {17, 6}, {16, 24}, {18, 48}},
             {{13, 48}, {11, 48}}});
+    doc->RefreshAccidentalsAndTies();
     Bars(48, 96);
     ExpectParts("basics");
 
@@ -203,6 +171,7 @@ TEST_F(MuseScoreTest, ExportsReadAsTheyWereMeant) {
     doc->OnNewDocument();
     doc->SetKey(Tonart(-2, false));
     Voices({{{8, 6}, {9, 6}, {10, 6}, {11, 12}, {12, 24}}, {{8, 48}}, {{20, 48}}, {{13, 48}}});
+    doc->RefreshAccidentalsAndTies();
     doc->SetBusy(true);
     doc->SetTriplet(0, 0, 2, true);
     doc->SetNotePitch(0, 3, doc->GetNotePitch(0, 3) + 1);
@@ -217,6 +186,7 @@ TEST_F(MuseScoreTest, ExportsReadAsTheyWereMeant) {
             {{-1, 36}, {8, 36}},
             {{18, 36}, {18, 36}},
             {{13, 36}, {13, 36}}});
+    doc->RefreshAccidentalsAndTies();
     doc->SetBusy(true);
     for (int i = 1; i < 6; ++i) {
         doc->SetBeam(0, i, true);
@@ -238,15 +208,9 @@ TEST_F(MuseScoreTest, ExportsReadAsTheyWereMeant) {
     doc->InsertTaktstrich(96, CTaktstrich::kRepeatEnd, false);
     doc->InsertTaktstrich(144, CTaktstrich::kFinal, false);
     doc->SetBusy(false);
-    const Tonart c;
-    const Tonart g(1, false);
-    doc->SetFunktionStandard(0, c, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(1, c, 3, 0, 0, 0, 7, 1, 0, 1, 0);
-    doc->SetFunktionStandard(2, g, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(3, g, 3, 0, 0, 0, 7, 2, 0, 1, 0);
-    doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+    SymbolsWithModulation(true);
     ExpectParts("symbols_repeats", 48, 96);
-    const std::string text = ReadFile(root_ / "symbols_repeats.xml");
+    const std::string text = ReadFileText(root_ / "symbols_repeats.xml");
     EXPECT_NE(text.find("<direction placement=\"below\">"), std::string::npos);
     EXPECT_NE(text.find("<repeat direction=\"backward\"/>"), std::string::npos);
 }

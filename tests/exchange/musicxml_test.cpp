@@ -6,6 +6,7 @@
 #include "harmony/rendering/CFunktionRenderObjects.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/document/TestLayouter.h"
+#include "tests/exchange/ExportFixture.h"
 #include "tests/exchange/NotationFixture.h"
 
 #include <gtest/gtest.h>
@@ -347,13 +348,8 @@ TEST_F(MusicXmlTest, HarmonyDirectionsStandBeforeTheirNotes) {
         }
     }
     Bars(48, 48);
-    const Tonart c;
-    const Tonart g(1, false);
-    doc->SetFunktionStandard(0, c, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(1, c, 3, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(2, g, 1, 0, 0, 0, 0, 1, 0, 1, 0);
+    SymbolsWithModulation();
     ASSERT_TRUE(doc->IsModulationAfter(1));
-    doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
     const std::unique_ptr<XMLNode> tree = Tree();
     const Strings soprano = Contents(*Measures(*tree, 0)[0]);
     ASSERT_GE(soprano.size(), 5u);
@@ -403,12 +399,6 @@ TEST_F(MusicXmlTest, RenderItemsBecomeWords) {
 class MusicXmlFileTest : public MusicXmlTest {
 protected:
     fs::path Out(const char* name) const { return root_ / name; }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 };
 
 TEST_F(MusicXmlFileTest, TheFileIsMusicXml11PartwiseAndWellFormed) {
@@ -418,7 +408,7 @@ TEST_F(MusicXmlFileTest, TheFileIsMusicXml11PartwiseAndWellFormed) {
     doc->SetScoreTitle("Bach & Söhne <1>");
     Bars(48, 48);
     ASSERT_TRUE(ExportMusicXML(*doc, Out("a.xml"), true, true));
-    const std::string text = Read(Out("a.xml"));
+    const std::string text = ReadFileText(Out("a.xml"));
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                          "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 1.1 Partwise//EN\"\r\n"
                          "          \"http://www.musicxml.org/dtds/partwise.dtd\">\r\n"
@@ -444,20 +434,7 @@ TEST_F(MusicXmlFileTest, KeepingTripletsTogetherStaysInTheDocument) {
     // together with placeholders, and these stay behind with one undo snapshot.
     TestLayouter quarters;
     ScopedScoreLayouter use{&quarters};
-    for (int k = 0; k < 16; ++k) {
-        Note(1, 0, 8, 12);
-    }
-    for (int k = 0; k < 13; ++k) {
-        Note(0, 0, 8, 12);
-    }
-    for (int k = 0; k < 3; ++k) {
-        Note(0, 2, 9, 4);
-    }
-    doc->GetNotePause(0, 13).triplet = CNotePause::kTripletFirst;
-    doc->GetNotePause(0, 14).triplet = CNotePause::kTripletInner;
-    doc->GetNotePause(0, 15).triplet = CNotePause::kTripletLast;
-    Note(0, 0, 8, 36);
-    Bars(48, 192);
+    FillBrokenTripletScore();
     quarters.LayoutScore(*doc);
     ASSERT_NE(doc->GetNotePause(0, 13).systemLine, doc->GetNotePause(0, 15).systemLine);
     const int count = doc->GetNotePauseCount(0);

@@ -5,6 +5,7 @@
 #include "exchange/notation/ThreeOnOneLayout.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/score/CTaktstrich.h"
+#include "tests/exchange/ExportFixture.h"
 #include "tests/exchange/NotationFixture.h"
 
 #include <gtest/gtest.h>
@@ -66,18 +67,6 @@ protected:
             }
         }
         return out;
-    }
-    /// Four voices from (line, length) lists; a line of -1 is a rest.
-    void Voices(const std::vector<std::vector<std::pair<int, int>>>& voices) {
-        for (std::size_t v = 0; v < voices.size(); ++v) {
-            for (const auto& [line, length] : voices[v]) {
-                if (line < 0) {
-                    Rest(static_cast<int>(v), length);
-                } else {
-                    Note(static_cast<int>(v), 0, line, length);
-                }
-            }
-        }
     }
 };
 
@@ -192,12 +181,7 @@ TEST_F(ThreeOnOneTest, SymbolsAreWrittenWithTheKeyOnlyWhereItIsNew) {
         }
     }
     Bars(48, 48);
-    const Tonart c;
-    const Tonart g(1, false);
-    doc->SetFunktionStandard(0, c, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(1, c, 3, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(2, g, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(3, g, 3, 0, 0, 0, 0, 1, 0, 1, 0);
+    SymbolsWithModulation();
     ASSERT_TRUE(doc->IsModulationAfter(1));
     const std::unique_ptr<XMLNode> tree = Tree(false); // written whatever the flag says
     std::vector<const XMLNode*> texts;
@@ -261,14 +245,7 @@ TEST_F(ThreeOnOneTest, FiguredBassScoreTextIsExact) {
     }
     doc->SetFunktionDisplayMode(CVarnelDoc::kFiguredBass);
     const std::string written = XMLConverter::Write(Tree().get(), true);
-    const fs::path golden = fs::path(VARNEL_TEST_DATA_DIR) / "notation_data" / "score_three_on_one.xml";
-    if (std::getenv("VARNEL_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(golden, std::ios::binary) << written;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(written, expected.str()) << golden;
+    ExpectGoldenText(written, fs::path(VARNEL_TEST_DATA_DIR) / "notation_data" / "score_three_on_one.xml");
 }
 
 } // namespace
