@@ -124,6 +124,24 @@ TEST_F(ThreeOnOneTest, UpperVoicesBecomeChordColumns) {
     }
 }
 
+TEST_F(ThreeOnOneTest, TiesDoNotReachIntoTheNextSystem) {
+    Voices({{{10, 48}, {10, 48}, {10, 48}, {10, 48}},
+            {{8, 48}, {8, 48}, {8, 48}, {8, 48}},
+            {{16, 48}, {16, 48}, {16, 48}, {16, 48}},
+            {{13, 48}, {13, 48}, {13, 48}, {13, 48}}});
+    doc->SetBusy(true);
+    doc->SetTie(0, 0, true); // within the first system
+    doc->SetTie(0, 1, true); // over the break between the systems of two bars each
+    doc->SetBusy(false);
+    Bars(48, 192);
+    const std::string s = MakeNotationPitch(10, true);
+    const std::string rest = " " + MakeNotationPitch(8, true) + " " + MakeNotationPitch(16, false);
+    const std::unique_ptr<XMLNode> tree = Tree();
+    EXPECT_EQ(Staff(*tree, 0, 1), (Strings{"1/1 " + s + "~begin" + rest, "1/1 " + s + "~endbegin" + rest}));
+    EXPECT_EQ(Staff(*tree, 1, 1), (Strings{"1/1 " + s + rest, "1/1 " + s + rest, "| end"}))
+        << "each system starts without a tie from the one before";
+}
+
 TEST_F(ThreeOnOneTest, TheAltoTripletGetsOneBracketOverTheColumns) {
     Voices({{{10, 12}, {10, 36}}, {{8, 6}, {9, 6}, {8, 6}, {8, 36}}, {{16, 12}, {16, 36}}, {{13, 48}}});
     doc->SetBusy(true);
