@@ -211,6 +211,9 @@ public:
     int GetFunktionDisplayMode() const { return displayMode_; }
     void SetFunktionDisplayMode(int mode) { displayMode_ = mode; }
     bool GetExportChordDescription() const { return exportChordDescription_ != 0; }
+    /// Whether the exports write the harmony symbols; set for each new document from [Export]
+    /// "Chord_Description".
+    void SetExportChordDescription(bool exported) { exportChordDescription_ = exported ? 1 : 0; }
 
     TuneVoiceSettings& GetVoiceSettings(int v);
     const TuneVoiceSettings& GetVoiceSettings(int v) const;

@@ -1,5 +1,6 @@
-// The main frame's state that the core reads and writes: the current input voice, the working and import
-// folders, the voice switches of playback, the document being played and the switches the score view reads.
+// The main frame's state that the core reads and writes: the current input voice, the working, import and
+// export folders, the voice switches of playback, the document being played and the switches the score
+// view reads.
 #pragma once
 
 #include <array>
@@ -53,6 +54,10 @@ public:
     /// settings as [Files] "Import Dir".
     void SetImportDir(const std::string& folder);
     const std::string& GetImportDir() const { return importDir_; }
+    /// Keeps `folder` as the export folder (the export dialog starts there) and writes it to the settings
+    /// as [Files] "Export Dir".
+    void SetExportDir(const std::string& folder);
+    const std::string& GetExportDir() const { return exportDir_; }
 
     /// Whether voice v (0-3) sounds during playback; a voice switched off is followed but not heard.
     /// Outside 0-3: false.
@@ -79,4 +84,5 @@ private:
     bool background_ = false;
     int parallelsLevel_ = 0;
     int printSize_ = 100;
+    std::string exportDir_;
 };

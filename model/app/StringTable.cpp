@@ -15,6 +15,7 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {160, "No fermata set!  This can impair the quality of the harmonization. Continue anyway?"},
     {32778, "Approximate remaining time"},
+    {32803, "Export"},
     {32804, "No Title"},
     {32806, "Chord description..."},
     {32807, "Chord description - insert..."},
@@ -30,6 +31,7 @@ constexpr StringEntry kStrings[] = {
     {32861, "Playing in"},
     {32864, "Unknown"},
     {32866, "Exposition"},
+    {32878, "\nexists already. Would you like to replace the file?"},
     {32884, "Soprano"},
     {32885, "Cadence info..."},
     {32888, "Alto"},
@@ -153,6 +155,7 @@ constexpr StringEntry kStrings[] = {
     {33216, "Fugue template could not be loaded."},
     {33217, "Fugue template could not be saved."},
     {33218, "Begleitmuster konnten nicht geladen werden."},
+    {33230, "since brevant 7"},
     {33235, "Info voice leading..."},
     {33239, "Document options"},
     {33247, "Tenor"},
@@ -195,6 +198,13 @@ constexpr StringEntry kStrings[] = {
     {61232, "The file could not be read"},
     {61233, "There is no minor-key network for this style. Other networks are used instead."},
     {61251, "Cadences could not be read!"},
+    {61252, "Cannot open registry key: "},
+    {61253, "Cannot find a valid version of brevant"},
+    {61254, "Cannot read registry value: "},
+    {61255, "Cannot start brevant"},
+    {61256, "Exe-path for brevant is blank"},
+    {61257, "brevant is either not installed or\r\nnot listed in the registry"},
+    {61258, "Program file cannot be opened: "},
     {61264, "Temporary file 'score.xml' cannot be created."},
     {61265, "brvx-Datei '%s' cannot be created / packed."},
     {61266, "brvx-Datei '%s' cannot be loaded / unpacked."},
@@ -204,6 +214,8 @@ constexpr StringEntry kStrings[] = {
     {61270, "%s can only display a maximum of %i pages."},
     {61273, "No voice occupied."},
     {61274, "Voices could not be opened, Error code %i."},
+    {61276, "Figured bass is active.\nDo you want to export Soprano, Alto and Tenor into one line?\n"
+            "(on No: export to SA TB as usual)"},
 };
 
 constexpr bool IsSortedById() {
