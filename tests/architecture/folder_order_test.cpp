@@ -37,11 +37,13 @@ constexpr Place kPlaces[] = {
     {"forms", 6},
     {"exchange", 7},
     {"view", 8},
-    {"shell", 9},
+    // The batch requests compose and lay out scores through the compose driver and the layout pass.
+    {"exchange/requests", 9},
+    {"shell", 10},
     // Window code: every "<folder>/ui" (harmony/ui, styles/ui, view/ui, ...) stands here, above the
     // core folders and beside each other; the Qt shell's own window code stands above all of them.
-    {"ui", 10},
-    {"shell/ui", 11},
+    {"ui", 11},
+    {"shell/ui", 12},
 };
 
 // Places outside the order. The longest matching prefix is a file's place; a place here may use its own
@@ -284,6 +286,8 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         {"brvtune", "model/app", false},      {"brvtune", "model", false},
         {"brvtune", "shell/ui", false},       {"model/sound", "brvtune", false},
         {"brvtune", "dorsk", false},          {"dorsk", "brvtune", false},
+        {"exchange/requests", "view/compose", true}, {"view/compose", "exchange/requests", false},
+        {"shell/startup", "exchange/requests", true}, {"exchange/requests", "shell/startup", false},
     };
     for (const Case& c : cases) {
         const std::optional<std::string> from = PlaceOf(c.from);

@@ -34,9 +34,10 @@ inline std::string ReadText(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-/// The shipped data of the source tree (found from this header, whichever test folder includes it).
+/// The shipped data of the source tree, from the compile definition VARNEL_SOURCE_DATA_DIR that every
+/// test including this header gets (a path taken from __FILE__ may be relative to the build folder).
 inline fs::path SourceData() {
-    return fs::path(__FILE__).parent_path() / ".." / ".." / "data";
+    return fs::path(VARNEL_SOURCE_DATA_DIR);
 }
 
 /// Records every window call and help page in one list; answers boxes from a script (the log's own
