@@ -28,7 +28,8 @@ using EnvChange = std::pair<std::string, std::optional<std::string>>;
 /// Starts `argv` (argv[0] the program's path) in `directory` with the environment changes, waits for it
 /// and returns its status and output; standard output and error go through files in `scratch`.
 inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
-                                const std::filesystem::path& directory, const std::filesystem::path& scratch) {
+                                const std::filesystem::path& directory,
+                                const std::filesystem::path& scratch) {
     const std::filesystem::path outFile = scratch / "program-out.txt";
     const std::filesystem::path errFile = scratch / "program-err.txt";
     const pid_t pid = ::fork();

@@ -43,12 +43,9 @@ protected:
     }
 
     std::vector<EnvChange> Environment() const {
-        return {{"HOME", home_.string()},
-                {"XDG_CONFIG_HOME", std::nullopt},
-                {"XDG_DATA_HOME", std::nullopt},
-                {"XDG_RUNTIME_DIR", std::nullopt},
-                {"DISPLAY", std::nullopt},
-                {"WAYLAND_DISPLAY", std::nullopt},
+        return {{"HOME", home_.string()},         {"XDG_CONFIG_HOME", std::nullopt},
+                {"XDG_DATA_HOME", std::nullopt},  {"XDG_RUNTIME_DIR", std::nullopt},
+                {"DISPLAY", std::nullopt},        {"WAYLAND_DISPLAY", std::nullopt},
                 {"QT_QPA_PLATFORM", std::nullopt}};
     }
 
@@ -71,7 +68,8 @@ TEST_F(BatchProgramTest, NoReplyGivesStatusOneAndOneLine) {
     const ProgramResult run = Varnel({"-batch", "missing.xml"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "varnel: request unreadable: " + (work_ / "missing.xml").string() + " (no such file)\n");
+    EXPECT_EQ(run.err,
+              "varnel: request unreadable: " + (work_ / "missing.xml").string() + " (no such file)\n");
 }
 
 } // namespace
