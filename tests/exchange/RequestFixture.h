@@ -10,6 +10,7 @@
 #include "model/xml/XMLConverter.h"
 #include "styles/Stilliste.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/view/ComposeFixture.h"
 #include "view/compose/ComposeServices.h"
 #include "view/layout/DrawScore.h"
 
@@ -51,13 +52,7 @@ protected:
         app_.SetBatchMode(true);
         folder_ = root_ / "requests";
         fs::create_directories(folder_);
-        stilliste_.SetNetworksFolder(ComposeData().string() + "/");
-        StilEintrag pop;
-        pop.name = std::string(kPopStyleName);
-        pop.akkordschema = 3;
-        pop.files[StilEintrag::MarkovSlot(0)] = "pop_dur.txt";
-        pop.files[StilEintrag::MarkovSlot(1)] = "pop_moll.txt";
-        stilliste_.AddStil(pop);
+        AddFixturePopStyle(stilliste_, ComposeData().string() + "/");
         cadencesLoaded_ = kadenzliste_.Load((ComposeData() / "Kadenz.txt").string());
         // The prepared style is process-wide: every test loads its own files.
         ForgetPreparedStil();
