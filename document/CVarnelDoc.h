@@ -263,6 +263,10 @@ public:
     void ChangeToRest(int v, int i, int length, bool fermata);
     void InsertRest(int v, int i, int length);
     void InsertPlaceholder(int v, int i);
+    /// Appends a copy of the element to voice v as it is: no snapshot, no refresh, no repair of beams
+    /// or triplets (the readers of outside files, which refresh once at their end). False when v is
+    /// not a voice or the voice is full.
+    bool AppendNotePause(int v, const CNotePause& element);
     void DeleteNote(int v, int i, bool refresh);
     void SetNotePitch(int v, int i, int pitch);
     void SetNoteAlteration(int v, int i, int alteration);

@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kNoVarnelFileStringId = 61223;
 constexpr int kErrorInVarnelFileStringId = 61224;
-constexpr int kFileNotSavedStringId = 61225;
-constexpr int kFileNotReadStringId = 61226;
+constexpr int kFileNotSavedStringId = 61231;
+constexpr int kFileNotReadStringId = 61232;
 
 /// The plain header of the current form: the product word and a blank, version "12.0", subversion "08".
 constexpr std::string_view kHeaderWord = "varnel ";

@@ -97,6 +97,14 @@ void CVarnelDoc::InsertRest(int v, int i, int length) {
     EditTail(v, i);
 }
 
+bool CVarnelDoc::AppendNotePause(int v, const CNotePause& element) {
+    if (!IsVoice(v) || GetNotePauseCount(v) > kMaxVoiceElements) {
+        return false;
+    }
+    voices_[v].push_back(element);
+    return true;
+}
+
 void CVarnelDoc::InsertPlaceholder(int v, int i) {
     if (!IsVoice(v)) {
         return;

@@ -1,4 +1,5 @@
-// The main frame's core state: the current input voice, the working folder and the playback switches.
+// The main frame's core state: the current input voice, the working and import folders and the
+// playback switches.
 #include "model/app/CMainFrame_t.h"
 
 #include "model/app/CVarnelApp.h"
@@ -32,4 +33,11 @@ void CMainFrame_t::SetVoiceAudible(int v, bool audible) {
 void CMainFrame_t::ClearPlayingDocument(const CVarnelDoc* doc) {
     CVarnelDoc* expected = const_cast<CVarnelDoc*>(doc);
     playingDocument_.compare_exchange_strong(expected, nullptr);
+}
+
+void CMainFrame_t::SetImportDir(const std::string& folder) {
+    importDir_ = folder;
+    if (CVarnelApp* app = GetVarnelApp()) {
+        app->WriteMyProfileString("Files", "Import Dir", folder);
+    }
 }

@@ -1,5 +1,5 @@
-// The main frame's state that the core reads and writes: the current input voice, the working folder,
-// the voice switches of playback and the document being played.
+// The main frame's state that the core reads and writes: the current input voice, the working and import
+// folders, the voice switches of playback and the document being played.
 #pragma once
 
 #include <array>
@@ -26,6 +26,10 @@ public:
     /// Keeps `folder` as the working folder and writes it to the settings as [Files] "Working Dir".
     void SetWorkingDir(const std::string& folder);
     const std::string& GetWorkingDir() const { return workingDir_; }
+    /// Keeps `folder` as the import folder (the import dialogs start there) and writes it to the
+    /// settings as [Files] "Import Dir".
+    void SetImportDir(const std::string& folder);
+    const std::string& GetImportDir() const { return importDir_; }
 
     /// Whether voice v (0-3) sounds during playback; a voice switched off is followed but not heard.
     /// Outside 0-3: false.
@@ -45,4 +49,5 @@ private:
     std::array<std::atomic<bool>, 4> voiceAudible_{true, true, true, true};
     std::atomic<CVarnelDoc*> playingDocument_{nullptr};
     std::string workingDir_;
+    std::string importDir_;
 };

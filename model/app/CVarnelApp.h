@@ -123,6 +123,11 @@ public:
     /// library takes them: the key comes from the voice's request (C18), else the default port's, else
     /// no accidentals. Nothing for a count below 1 or a null pointer.
     void PrepareNotes(int count, const TuneNote* source, TuneNote* destination) const;
+    /// Fills `record` from the three texts of an imported sound: Init, the program, the device name (cut
+    /// to 116 characters), the sound name and the further text (cut to 127 each), then the library's
+    /// completion. The program is not set again afterwards.
+    void LookupInstrumentByNames(std::string_view deviceName, std::string_view soundName,
+                                 std::string_view furtherText, int program, TuneVoiceSettings& record) const;
 
 private:
     std::string programFolder_;

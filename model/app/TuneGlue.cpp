@@ -11,6 +11,18 @@ void CVarnelApp::LookupInstrument(std::string_view deviceName, int program, Tune
     record.program = program;
 }
 
+void CVarnelApp::LookupInstrumentByNames(std::string_view deviceName, std::string_view soundName,
+                                         std::string_view furtherText, int program,
+                                         TuneVoiceSettings& record) const {
+    record.Init();
+    record.program = program;
+    record.SetDeviceName(deviceName);
+    record.SetSoundName(soundName);
+    record.SetFurtherText(furtherText);
+    // An imported sound names its program itself; whatever the library completes stands.
+    brvtune_.CompleteVoiceSettings(0, 0, record);
+}
+
 void CVarnelApp::PrepareNotes(int count, const TuneNote* source, TuneNote* destination) const {
     if (count < 1 || source == nullptr || destination == nullptr) {
         return;

@@ -2,8 +2,8 @@
 #include "exchange/midi/MidiImport.h"
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiSoundingList.h"
-#include "tests/exchange/midi_data/MidiFileBuilder.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/exchange/midi_data/MidiFileBuilder.h"
 
 #include <gtest/gtest.h>
 

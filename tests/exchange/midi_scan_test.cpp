@@ -1,8 +1,8 @@
 // Tests of the MIDI scan: header checks, records per track and channel, metadata and the preview values.
+#include "document/CVarnelDoc.h"
 #include "exchange/midi/MidiEventReader.h"
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiTrack.h"
-#include "document/CVarnelDoc.h"
 #include "tests/exchange/midi_data/MidiFileBuilder.h"
 
 #include <gtest/gtest.h>

@@ -216,6 +216,10 @@ TEST_F(AppTest, StringTable) {
     EXPECT_STREQ(LoadStringText(0), "");
     EXPECT_STREQ(LoadStringText(-5), "");
     EXPECT_STREQ(LoadStringText(61252), "");
+    // The document file's texts stand apart from the import's "Unknown file format".
+    EXPECT_STREQ(LoadStringText(61225), "Unknown file format");
+    EXPECT_STREQ(LoadStringText(61231), "The file could not be saved");
+    EXPECT_STREQ(LoadStringText(61232), "The file could not be read");
 }
 
 TEST_F(AppTest, SettingsRoundTripThroughTheIniFile) {
@@ -310,6 +314,27 @@ TEST_F(AppTest, LookupInstrumentKeepsTheCallersProgram) {
     EXPECT_EQ(record.program, 200);
     EXPECT_EQ(record.GetSoundName(), "Grand Piano");
     EXPECT_EQ(TakeRecordedTuneCalls(), std::vector<std::string>{"C109 0 0 program=200 device=Synth"});
+}
+
+TEST_F(AppTest, LookupInstrumentByNamesTakesAllThreeTextsCutToTheirFields) {
+    const std::string device(130, 'D');
+    const std::string sound(140, 'S');
+    TuneVoiceSettings record;
+    record.Init();
+    app_->LookupInstrumentByNames(device, sound, "Strings", 42, record);
+    EXPECT_EQ(record.size, 384);
+    EXPECT_EQ(record.program, 42);
+    EXPECT_EQ(record.GetDeviceName(), device.substr(0, 116));
+    EXPECT_EQ(record.GetSoundName(), sound.substr(0, 127));
+    EXPECT_EQ(record.GetFurtherText(), "Strings");
+}
+
+TEST_F(AppTest, ImportDirOfTheMainFrameIsSaved) {
+    CMainFrame_t frame;
+    const std::string folder = (root_ / "Imports").string();
+    frame.SetImportDir(folder);
+    EXPECT_EQ(frame.GetImportDir(), folder);
+    EXPECT_EQ(platform::GetProfileString(app_->GetIniPath(), "Files", "Import Dir", "-"), folder);
 }
 
 TEST_F(AppTest, RecentFilesNewestFirstWithoutDuplicates) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,18 @@ inline LayoutSettings MarkedOnScreen(int mask, int startSystem, int startX, int 
     return settings;
 }
 
+/// The lines of a recording that start with `prefix` (every line for an empty prefix).
+inline std::vector<std::string> RecordingLines(const std::string& recording, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(recording);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 /// Appends `count` notes of one length to voice v on the middle line (no snapshot); `pitch` and
 /// `accidental` as InsertNote takes them.
 inline void AppendNotes(CVarnelDoc& doc, int v, int count, int length, int pitch = 0, int accidental = 0) {
@@ -64,6 +77,12 @@ protected:
     LayoutTest() {
         doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
         ResetLayoutMessagesForTest();
+    }
+
+    /// Starts the score anew, in function-theory display, for the next case of a table.
+    void NewScore() {
+        doc->OnNewDocument();
+        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
     }
 
     /// Appends `count` notes of one length to voice v.
@@ -112,6 +131,27 @@ protected:
         const LayoutResult result = DrawScore(*doc, canvas, settings, tooltips);
         recording = canvas.Text();
         return result;
+    }
+
+    /// The last recording's lines that start with `prefix`.
+    std::vector<std::string> Calls(const std::string& prefix) const {
+        return RecordingLines(recording, prefix);
+    }
+    /// The last recording holds exactly this line.
+    bool Drew(const std::string& line) const {
+        const std::vector<std::string> all = Calls(line);
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+    /// The lines drawn whose call ends in `suffix` (a pen width and colour, or a colour).
+    std::vector<std::string> LinesEndingIn(const std::string& suffix) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : Calls("line ")) {
+            if (line.size() >= suffix.size() &&
+                line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
     }
 
     std::string recording;

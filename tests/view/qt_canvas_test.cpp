@@ -53,6 +53,11 @@ QImage WhitePage(int width = 1100, int height = 700) {
     return image;
 }
 
+/// The document coordinate of a pixel's left or top edge: the canvas puts pixel centres at whole units.
+double EdgeOf(int pixel) {
+    return pixel - 0.5;
+}
+
 /// The bounding box of every pixel that is not white.
 QRect InkBox(const QImage& image) {
     QRect box;
@@ -137,12 +142,12 @@ TEST_F(QtCanvasTest, TextsHangFromTheTopOfTheirCell) {
         const QRect ink = InkBox(image);
         // The baseline lies the cell's ascent (20 × 1854 / 2288 = 16.2) below the point; "H" stands
         // on it and is about 12.8 high (cap height 1409 units of the 17.9-unit em).
-        EXPECT_NEAR(ink.bottom() + 1, 36.2, 1.0);
-        EXPECT_NEAR(ink.top(), 36.2 - 12.3, 1.5);
+        EXPECT_NEAR(EdgeOf(ink.bottom() + 1), 36.2, 1.0);
+        EXPECT_NEAR(EdgeOf(ink.top()), 36.2 - 12.3, 1.5);
         if (align == TextAlign::kLeft) {
-            EXPECT_NEAR(ink.left(), 101.3, 1.0) << "the left bearing after the point";
+            EXPECT_NEAR(EdgeOf(ink.left()), 101.3, 1.0) << "the left bearing after the point";
         } else {
-            EXPECT_NEAR(ink.right() + 1, 98.7, 1.0) << "the right bearing before the point";
+            EXPECT_NEAR(EdgeOf(ink.right() + 1), 98.7, 1.0) << "the right bearing before the point";
         }
     }
 }

@@ -34,10 +34,23 @@ public:
 
 /// The lines of a recording that start with `kind`.
 std::vector<std::string> LinesOf(const std::string& recording, const std::string& kind) {
+    return RecordingLines(recording, kind);
+}
+
+/// The calls of `kind` at the symbol rows of the first system (a first y of 250 or more): the
+/// title, page and staves stand above.
+std::vector<std::string> SymbolRowLinesOf(const std::string& recording, const std::string& kind) {
     std::vector<std::string> lines;
-    std::istringstream in(recording);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(kind, 0) == 0) {
+    for (const std::string& line : LinesOf(recording, kind)) {
+        std::istringstream fields(line.substr(kind.size()));
+        std::string word;
+        double x = 0.0;
+        double y = 0.0;
+        // Text calls name their font first.
+        if (kind.rfind("text", 0) == 0) {
+            fields >> word;
+        }
+        if (fields >> x >> y && y >= 250.0) {
             lines.push_back(line);
         }
     }
@@ -153,8 +166,8 @@ TEST_F(SymbolRowTest, EmptySymbolsAreBoxedDashedOrLeftOutWhenPrinting) {
         settings.printing = c.printing;
         settings.printedPage = 1;
         Record(settings);
-        std::vector<std::string> marks = LinesOf(recording, "rect");
-        for (const std::string& line : LinesOf(recording, "line")) {
+        std::vector<std::string> marks = SymbolRowLinesOf(recording, "rect");
+        for (const std::string& line : SymbolRowLinesOf(recording, "line")) {
             marks.push_back(line);
         }
         EXPECT_EQ(marks, c.marks) << c.name;
@@ -169,15 +182,15 @@ TEST_F(SymbolRowTest, TheMarkedSymbolIsGreenWhateverItsHighlight) {
     LayoutSettings settings = WholeScoreOnScreen();
     settings.markedSymbol = 0;
     Record(settings);
-    EXPECT_EQ(LinesOf(recording, "text left"),
+    EXPECT_EQ(SymbolRowLinesOf(recording, "text left"),
               std::vector<std::string>{"text left main 70.30 281.50 #FF00C080 \"T\""});
     settings.markedSymbol = 1;
     Record(settings);
-    const std::vector<std::string> marks = LinesOf(recording, "rect");
+    const std::vector<std::string> marks = SymbolRowLinesOf(recording, "rect");
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0], "rect 99.00 287.00 13.00 7.00 1.00 #FF00C080") << "marked: green";
     EXPECT_EQ(marks[1], "rect 127.00 287.00 13.00 7.00 1.00 #FFC00000") << "highlighted: its colour";
-    EXPECT_EQ(LinesOf(recording, "text left"),
+    EXPECT_EQ(SymbolRowLinesOf(recording, "text left"),
               std::vector<std::string>{"text left main 70.30 281.50 #FFC00000 \"T\""});
 }
 

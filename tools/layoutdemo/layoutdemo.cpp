@@ -1,12 +1,16 @@
-// Draws the first page of a chorale through the layout pass and the Qt canvas into a PNG, for a look
-// at what the pass draws and where its records put things.
+// Draws a page of a chorale through the layout pass and the Qt canvas, into a PNG or into a
+// plain window whose picture is then taken from the screen: a look at what the score looks like.
 //
-// Usage: layoutdemo <out.png> [chorale.json] [--jazz] [--zoom <percent>]
-// The chorale (default: chorale 1 of the example material) is read in four voices, harmonised with
-// the shipped "Pop style", laid out and drawn at the zoom (default 200). Under the pass's own output
-// the tool draws a pale guide from the layout records only: staff lines, a dot per note or rest, the
-// bar lines. The guide is this tool's, not the pass's: the pass draws staves and notes only once the
-// music font is there.
+// Usage: layoutdemo <out.png> [chorale.json] [--melody] [--score] [--beams] [--specimen]
+//                   [--jazz | --figured] [--zoom <percent>] [--page <n>] [--parallels <level>]
+//                   [--background] [--marking] [--window]
+// The chorale (default: chorale 1 of the example material) is read in four voices (the soprano alone
+// with --melody), harmonised with the shipped "Pop style", which writes the symbols (--score sets the
+// lower voices under the melody as well), laid out, and its page (default 1) drawn at the zoom
+// (default 200). --beams beams the eighths and sixteenths within each quarter beat. --specimen draws
+// a score of the tool's own instead, with every sign, mark and bar line the pass draws. --window
+// shows the page in a window and grabs it from the screen (run it under an X server, e.g.
+// xvfb-run -a); otherwise the page is drawn into an image.
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "engine/cadences/Kadenzliste.h"
@@ -22,9 +26,12 @@
 #include "view/layout/DrawScore.h"
 #include "view/ui/QtCanvas.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -38,8 +45,18 @@ constexpr int kPageWidth = 529;
 struct Options {
     std::string output;
     fs::path chorale = fs::path(VARNEL_CORPUS_DIR) / "chorales" / "chor001.json";
+    bool melody = false;
+    bool score = false;
+    bool beams = false;
+    bool specimen = false;
     bool jazz = false;
+    bool figured = false;
     int zoom = 200;
+    int parallels = 0;
+    int page = 1;
+    bool background = false;
+    bool marking = false;
+    bool window = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -47,19 +64,42 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const std::string arg = argv[a];
         if (arg == "--jazz") {
             options.jazz = true;
+        } else if (arg == "--figured") {
+            options.figured = true;
+        } else if (arg == "--melody") {
+            options.melody = true;
+        } else if (arg == "--score") {
+            options.score = true;
+            options.melody = true;
+        } else if (arg == "--beams") {
+            options.beams = true;
+        } else if (arg == "--specimen") {
+            options.specimen = true;
+        } else if (arg == "--background") {
+            options.background = true;
+        } else if (arg == "--marking") {
+            options.marking = true;
+        } else if (arg == "--window") {
+            options.window = true;
         } else if (arg == "--zoom" && a + 1 < argc) {
-            options.zoom = std::stoi(argv[++a]);
+            options.zoom = std::atoi(argv[++a]);
+        } else if (arg == "--page" && a + 1 < argc) {
+            options.page = std::atoi(argv[++a]);
+        } else if (arg == "--parallels" && a + 1 < argc) {
+            options.parallels = std::atoi(argv[++a]);
         } else if (options.output.empty()) {
             options.output = arg;
         } else {
             options.chorale = arg;
         }
     }
-    return !options.output.empty() && options.zoom >= 30 && options.zoom <= 500;
+    return !options.output.empty() && options.zoom >= 30 && options.zoom <= 500 && options.page >= 1 &&
+           options.page <= 100;
 }
 
-/// "Harmonize..." with the shipped "Pop style", as the batch mode would run it.
-bool Harmonise(CVarnelDoc& doc, std::string& error) {
+/// "Harmonize..." (or "Score", which also sets the voices) with the shipped "Pop style", as the batch
+/// mode would run it.
+bool Harmonise(CVarnelDoc& doc, bool score, std::string& error) {
     const fs::path data = VARNEL_SOURCE_DATA_DIR;
     Stilliste styles;
     Kadenzliste cadences;
@@ -74,52 +114,253 @@ bool Harmonise(CVarnelDoc& doc, std::string& error) {
     ComposeServices services{styles, cadences};
     BatchComposeUi ui;
     ComposeDriver driver(doc, services, ui);
-    const int result = driver.OnHarmonisieren();
+    const int result = score ? driver.OnTonsatz() : driver.OnHarmonisieren();
     ForgetPreparedStil();
     if (result != kComposeDone) {
-        error = "Harmonize gave " + std::to_string(result);
+        error = (score ? "Score gave " : "Harmonize gave ") + std::to_string(result);
         return false;
     }
     return true;
 }
 
-/// The pale guide from the records of the first page: staff lines, a dot per element, bar lines.
-void DrawGuide(QPainter& painter, const CVarnelDoc& doc) {
-    const int staff = doc.GetStaffDistance();
-    const int system = doc.GetSystemDistance();
-    painter.setPen(QPen(QColor(200, 200, 215), 1.0));
-    for (int m = 0; m < 2; ++m) {
-        const int y = m * (system + staff) + 110;
-        for (int line = 0; line < 5; ++line) {
-            painter.drawLine(QPointF(26, y + 6 * line), QPointF(496, y + 6 * line));
-            painter.drawLine(QPointF(26, y + staff + 6 * line), QPointF(496, y + staff + 6 * line));
-        }
-    }
-    for (int b = 0; b < doc.GetTaktstrichCount(); ++b) {
-        int m = 0;
-        int x = 0;
-        doc.GetTaktstrichLayout(b, m, x);
-        if (m < 2) {
-            const int y = m * (system + staff) + 110;
-            painter.drawLine(QPointF(x, y), QPointF(x, y + staff + 24));
-        }
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(150, 170, 220));
+/// Beams each eighth or sixteenth to the next when both lie in the same quarter beat.
+void BeamWithinBeats(CVarnelDoc& doc) {
     for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
-            int m = 0;
-            int x = 0;
-            doc.GetNoteLayout(v, i, m, x);
-            const CNotePause& element = doc.GetNotePause(v, i);
-            if (m >= 2 || element.length <= 0) {
-                continue;
+        int onset = 0;
+        for (int i = 0; i + 1 < doc.GetNotePauseCount(v); ++i) {
+            const int length = doc.GetNotePause(v, i).length;
+            if ((onset + length) % 12 != 0 && doc.CanBeamToNext(v, i)) {
+                doc.SetBeam(v, i, true);
             }
-            const int top = m * (system + staff) + 110 + (v >= 2 ? staff : 0);
-            const int line = element.IsRest() ? (v % 2 == 0 ? 16 : 12) : element.line;
-            painter.drawEllipse(QPointF(x + 4, top - 3 * line + 54), 3.0, 2.5);
+            onset += length;
         }
     }
+}
+
+/// One element of the specimen: staff line (-1 a rest), length, written accidental and marks.
+struct Sign {
+    int line;
+    int length;
+    int accidental = 0;
+    bool beam = false;
+    bool tie = false;
+    bool fermata = false;
+    int volta = 0;
+};
+
+void AddSigns(CVarnelDoc& doc, int v, std::initializer_list<Sign> signs) {
+    const int first = doc.GetNotePauseCount(v);
+    for (const Sign& sign : signs) {
+        const int i = doc.GetNotePauseCount(v);
+        if (sign.line < 0) {
+            doc.InsertRest(v, i, sign.length);
+        } else {
+            doc.InsertNote(v, i, 0, sign.accidental, sign.line, sign.length, sign.fermata, sign.volta);
+        }
+    }
+    // Beams and ties are kept only towards a note that is already there.
+    int i = first;
+    for (const Sign& sign : signs) {
+        doc.SetBeam(v, i, sign.beam);
+        doc.SetTie(v, i, sign.tie);
+        ++i;
+    }
+}
+
+/// A score in 12/8 and three flats with every sign the pass draws: notes of each length with and
+/// without dots, rests, accidentals, ledger lines, beams with a secondary beam and a stub, a triplet,
+/// ties (one across the system break), fermatas, voltas, a crossing alto whole note, moved alto heads,
+/// coloured notes, place-holders and every bar-line type with a label.
+void FillSpecimen(CVarnelDoc& doc) {
+    doc.SetBusy(true);
+    doc.SetScoreTitle("Specimen of signs: every note, rest, mark and bar line of the score");
+    doc.ChangeKey(Tonart(-3, false), 0);
+    doc.SetTimeSignature(12, 8);
+    AddSigns(doc, 0,
+             {{14, 6, 0, true},
+              {15, 6, 0, true},
+              {16, 6},
+              {17, 6, 0, true},
+              {16, 3, 0, true},
+              {15, 3, 0, true},
+              {14, 6},
+              {18, 18, 0, false, false, true},
+              {-1, 6},
+              {-1, 12},
+              {13, 72, CNotePause::kNaturalSign},
+              {-1, 24},
+              {-1, 12},
+              {-1, 9},
+              {-1, 3},
+              {20, 3, 1},
+              {22, 9, -1},
+              {7, 6, 2},
+              {8, 6, -2},
+              {14, 6, 0, true},
+              {16, 6, 0, true},
+              {18, 6},
+              {15, 12, 0, false, true},
+              {15, 24},
+              {16, 18},
+              {17, 6},
+              {17, 36, 0, false, false, false, 1},
+              {16, 36},
+              {15, 36, 0, false, false, false, 2},
+              {14, 24, 0, false, true},
+              {14, 12},
+              {13, 48},
+              {12, 24, 0, false, true},
+              {12, 24},
+              {14, 48},
+              {15, 6, 0, true},
+              {16, 6, 0, true},
+              {17, 6, 0, true},
+              {18, 6, 0, true},
+              {17, 6, 0, true},
+              {16, 6},
+              {15, 36}});
+    doc.SetTriplet(0, 19, 21, true);
+    AddSigns(doc, 1,
+             {{13, 6},
+              {12, 6},
+              {11, 6},
+              {14, 6},
+              {13, 12},
+              {11, 18},
+              {-1, 18},
+              {16, 48},
+              {12, 24},
+              {-1, 72},
+              {10, 36},
+              {11, 36},
+              {12, 72},
+              {11, 72},
+              {10, 48},
+              {12, 24},
+              {-1, 36},
+              {11, 36},
+              {10, 72}});
+    doc.SetNoteColour(0, 2, 0xC00000);
+    doc.SetNoteColour(1, 2, 0x0000C0);
+    AddSigns(doc, 2,
+             {{16, 24},
+              {15, 12},
+              {14, 36},
+              {18, 72},
+              {21, 36, 1},
+              {-1, 36},
+              {16, 72},
+              {15, 72},
+              {14, 72},
+              {13, 72},
+              {15, 72},
+              {14, 72}});
+    AddSigns(doc, 3,
+             {{10, 36, 0, false, false, true},
+              {8, 36},
+              {6, 72},
+              {4, 36},
+              {-1, 12},
+              {-1, 24},
+              {9, 72},
+              {10, 72},
+              {11, 72},
+              {8, 72},
+              {6, 72},
+              {5, 72}});
+    for (int v = 2; v < 4; ++v) {
+        doc.InsertPlaceholder(v, 2);
+    }
+    const int types[] = {CTaktstrich::kPlain,     CTaktstrich::kDouble,         CTaktstrich::kRepeatBegin,
+                         CTaktstrich::kRepeatEnd, CTaktstrich::kRepeatEndBegin, CTaktstrich::kPlain,
+                         CTaktstrich::kPlain,     CTaktstrich::kPlain,          CTaktstrich::kFinal};
+    for (int b = 0; b < 9; ++b) {
+        doc.InsertTaktstrich(static_cast<unsigned>(72 * (b + 1)), types[b], b == 8);
+    }
+    doc.GetTaktstrich(-1).label = "Exposition";
+    doc.GetTaktstrich(2).label = "Episode";
+    doc.SetBusy(false);
+}
+
+/// The top-left corner of a page (from 1) in document units.
+QPoint PageCorner(const CVarnelDoc& doc, int page) {
+    const int height = doc.GetSystemDistance() + 2 * doc.GetStaffDistance() + 240;
+    return {(page - 1) % 8 * kPageWidth, (page - 1) / 8 * height};
+}
+
+/// What the view would tell the pass when it shows the page at the zoom.
+LayoutSettings PageSettings(const CVarnelDoc& doc, const Options& options) {
+    LayoutSettings settings;
+    settings.hasWindow = true;
+    settings.zoom = options.zoom;
+    const QPoint corner = PageCorner(doc, options.page);
+    settings.visibleX = corner.x();
+    settings.visibleY = corner.y();
+    settings.visibleWidth = kPageWidth;
+    settings.visibleHeight = doc.GetSystemDistance() + 2 * doc.GetStaffDistance() + 240;
+    settings.parallelsLevel = options.parallels;
+    settings.background = options.background;
+    if (options.marking) {
+        // The symbol rows of the second system's start.
+        settings.selectionMask = 16;
+        settings.selectionStartSystem = 1;
+        settings.selectionStartX = 100;
+        settings.selectionEndSystem = 1;
+        settings.selectionEndX = 220;
+    }
+    return settings;
+}
+
+/// The page on a painter whose device is the page at the zoom.
+void DrawPage(QPainter& painter, CVarnelDoc& doc, const Options& options) {
+    painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()), Qt::white);
+    const QPoint corner = PageCorner(doc, options.page);
+    // As a view scrolled to the page: the scroll offset in device pixels, then the zoom.
+    painter.translate(-corner.x() * options.zoom / 100, -corner.y() * options.zoom / 100);
+    painter.scale(options.zoom / 100.0, options.zoom / 100.0);
+    QtCanvas canvas(painter);
+    const LayoutResult result = DrawScore(doc, canvas, PageSettings(doc, options), nullptr);
+    if (result.musicFontMessageDue) {
+        std::cerr << "layoutdemo: the music font cannot be used (run tools/install-deps)\n";
+    }
+}
+
+QSize PageSize(const CVarnelDoc& doc, int zoom) {
+    const int height = doc.GetSystemDistance() + 2 * doc.GetStaffDistance() + 240;
+    return {kPageWidth * zoom / 100, height * zoom / 100};
+}
+
+/// A plain window that shows the page.
+class PageWindow final : public QWidget {
+public:
+    PageWindow(CVarnelDoc& doc, const Options& options) : doc_(doc), options_(options) {
+        setFixedSize(PageSize(doc, options.zoom));
+        setWindowTitle(QStringLiteral("varnel layoutdemo"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        DrawPage(painter, doc_, options_);
+    }
+
+private:
+    CVarnelDoc& doc_;
+    const Options& options_;
+};
+
+/// Shows the window and grabs it from the X server once it has been painted.
+int GrabWindow(QApplication& qt, CVarnelDoc& doc, const Options& options) {
+    PageWindow window(doc, options);
+    window.show();
+    int result = 1;
+    QTimer::singleShot(1500, &window, [&] {
+        const QPixmap shot = window.screen()->grabWindow(window.winId());
+        result = shot.save(QString::fromStdString(options.output), "PNG") ? 0 : 1;
+        qt.quit();
+    });
+    qt.exec();
+    return result;
 }
 
 } // namespace
@@ -127,13 +368,17 @@ void DrawGuide(QPainter& painter, const CVarnelDoc& doc) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: layoutdemo <out.png> [chorale.json] [--jazz] [--zoom <percent>]\n";
+        std::cerr
+            << "usage: layoutdemo <out.png> [chorale.json] [--melody] [--score] [--beams] [--specimen]\n"
+               "                  [--jazz | --figured] [--zoom <percent>] [--page <n>] [--parallels "
+               "<level>]\n"
+               "                  [--background] [--marking] [--window]\n";
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (!options.window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }
-    QGuiApplication qt(argc, argv);
+    QApplication qt(argc, argv);
 
     const fs::path root = fs::temp_directory_path() / "varnel-layoutdemo";
     fs::create_directories(root);
@@ -149,48 +394,45 @@ int main(int argc, char** argv) {
 
     CVarnelDoc doc;
     doc.OnNewDocument();
-    ChoraleRecord record;
+    const int displayMode = options.jazz
+                                ? CVarnelDoc::kJazz
+                                : (options.figured ? CVarnelDoc::kFiguredBass : CVarnelDoc::kFunctionTheory);
+    doc.SetFunktionDisplayMode(displayMode);
     std::string error;
-    if (!LoadChorale(options.chorale, record, error) ||
-        !FillDocument(record, doc, ChoraleVoices::kAllFour, error)) {
-        std::cerr << "layoutdemo: " << error << "\n";
-        return 1;
+    if (options.specimen) {
+        FillSpecimen(doc);
+        LayoutScore(doc);
+    } else {
+        ChoraleRecord record;
+        if (!LoadChorale(options.chorale, record, error) ||
+            !FillDocument(record, doc, options.melody ? ChoraleVoices::kMelody : ChoraleVoices::kAllFour,
+                          error)) {
+            std::cerr << "layoutdemo: " << error << "\n";
+            return 1;
+        }
+        doc.SetFunktionDisplayMode(displayMode);
+        LayoutScore(doc);
+        if (!Harmonise(doc, options.score, error)) {
+            std::cerr << "layoutdemo: " << error << "\n";
+            return 1;
+        }
+        if (options.beams) {
+            BeamWithinBeats(doc);
+        }
     }
-    doc.SetFunktionDisplayMode(options.jazz ? CVarnelDoc::kJazz : CVarnelDoc::kFunctionTheory);
-    LayoutScore(doc);
-    if (!Harmonise(doc, error)) {
-        std::cerr << "layoutdemo: " << error << "\n";
-        return 1;
+    std::cout << "systems " << doc.GetMaxLine() + 1 << ", symbols " << doc.GetFunktionCount()
+              << ", modulations " << doc.GetModCount() << "\n";
+    if (options.window) {
+        return GrabWindow(qt, doc, options);
     }
-
-    // The first page at the zoom, with a marking over the symbol row of the second system's start.
-    const double scale = options.zoom / 100.0;
-    QImage image(static_cast<int>(kPageWidth * scale), static_cast<int>(doc.GetPageHeight() * scale),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    LayoutSettings settings;
-    settings.hasWindow = true;
-    settings.zoom = options.zoom;
-    settings.visibleWidth = kPageWidth;
-    settings.visibleHeight = doc.GetPageHeight();
-    settings.selectionMask = 16;
-    settings.selectionStartSystem = 1;
-    settings.selectionStartX = 100;
-    settings.selectionEndSystem = 1;
-    settings.selectionEndX = 220;
+    QImage image(PageSize(doc, options.zoom), QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&image);
-        painter.scale(scale, scale);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        DrawGuide(painter, doc);
-        QtCanvas canvas(painter);
-        DrawScore(doc, canvas, settings, nullptr);
+        DrawPage(painter, doc, options);
     }
     if (!image.save(QString::fromStdString(options.output), "PNG")) {
         std::cerr << "layoutdemo: cannot write " << options.output << "\n";
         return 1;
     }
-    std::cout << "systems " << doc.GetMaxLine() + 1 << ", symbols " << doc.GetFunktionCount()
-              << ", modulations " << doc.GetModCount() << "\n";
     return 0;
 }

@@ -8,4 +8,5 @@ DrawContext::DrawContext(CVarnelDoc& doc, Canvas& drawingCanvas, const LayoutSet
     : document(doc), canvas(drawingCanvas), settings(passSettings), measurer(textMeasurer),
       tooltips(tooltipSink), staffDistance(doc.GetStaffDistance()), systemDistance(doc.GetSystemDistance()),
       pageHeight(doc.GetSystemDistance() + 2 * doc.GetStaffDistance() + 240),
-      printing(passSettings.printing) {}
+      printing(passSettings.printing),
+      producesOutput(passSettings.hasWindow || passSettings.printing || tooltipSink != nullptr) {}

@@ -35,12 +35,44 @@ struct PendingRemainder {
 
 /// A note as the parallels marks compare it.
 struct ParallelsNote {
-    int pitch = 0;
+    int pitch = -1; ///< as the document stores it (relative to the key's tonic); -1 a rest or nothing
     int x = 0;
     int y = 0;
-    bool valid = false;
+    bool valid = false; ///< the voice has had a note or rest
     int line = 0;
     int onset = 0;
+};
+
+/// A note of a beam group as the beams and stems reach it.
+struct BeamEntry {
+    int x = 0;
+    int y = 0;
+    int count = 1; ///< 2 for a sixteenth (a secondary beam), else 1
+    int colour = 0;
+};
+
+/// Where an open tie starts.
+struct TieStart {
+    bool open = false;
+    int x = 0;
+    int y = 0;
+};
+
+/// A triplet being drawn: its first element and the extreme y of its elements within their system
+/// slot (the highest for stems up, the lowest for stems down).
+struct TripletState {
+    bool open = false;
+    int firstX = 0;
+    int firstSystem = 0;
+    int firstSlotTop = 0;
+    int extreme = 0;
+};
+
+/// A voice's previous note, which a crossing line starts from.
+struct PreviousNote {
+    bool known = false;
+    int x = 0;
+    int y = 0;
 };
 
 /// The state of one pass over one document, created on entry and destroyed on exit. The pass and its
@@ -65,6 +97,9 @@ struct DrawContext {
 
     int systemIndex = 0;
     bool printing = false;
+    /// The pass may draw or register something (a window, a printer or a tooltip sink). A pass without
+    /// any of them only lays out: the signs and marks of the notes are not worked out at all.
+    bool producesOutput = false;
     bool drawSystem = false;   ///< output for the current system is wanted
     bool closePending = false; ///< beams and ties ending in this system are still drawn
     int pageX = 0;
@@ -89,14 +124,15 @@ struct DrawContext {
     int accidentalClass = 0;
     std::array<PendingRemainder, 4> remainder{};
 
-    std::array<int, 4> tripletState{};
-    std::array<int, 4> previousNote{};
+    std::array<TripletState, 4> triplet{};
+    std::array<PreviousNote, 4> previousNote{};
+    /// The voice's last note stood across the other voice of its staff.
     std::array<bool, 4> crossing{};
     std::array<ParallelsNote, 4> previousParallelsNote{};
     std::array<ParallelsNote, 4> currentParallelsNote{};
     bool emptyElement = false; ///< a zero-length element that is not a place-holder was met
-    std::array<std::vector<std::uint32_t>, 4> beamGroups;
-    std::array<std::vector<std::uint32_t>, 4> tieLists;
+    std::array<std::vector<BeamEntry>, 4> beamGroups;
+    std::array<TieStart, 4> ties{};
 
     /// The end system's part of the selection band has been drawn.
     bool selectionEndDrawn = false;

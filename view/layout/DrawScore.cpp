@@ -7,6 +7,7 @@
 #include "view/layout/NullCanvas.h"
 #include "view/layout/PassSteps.h"
 #include "view/layout/SelectionBand.h"
+#include "view/layout/SystemStart.h"
 #include "view/layout/TableTextMeasurer.h"
 
 #include <algorithm>

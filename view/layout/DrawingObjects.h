@@ -18,5 +18,12 @@ inline constexpr CanvasPen kThinPen{kBlack, 1.0};
 inline constexpr CanvasPen kThickPen{kBlack, 3.0};
 inline constexpr CanvasPen kBluePen{0xFF0000FFu, 1.0};
 inline constexpr CanvasPen kPageFramePen{0xFF909090u, 1.0};
+/// Open parallels.
+inline constexpr CanvasPen kRedPen{0xFFFF0000u, 1.0};
+
+/// A note's colour (plain RGB, 0 black) as the opaque colour it is drawn in.
+constexpr Argb ElementColour(int rgb) {
+    return 0xFF000000u | (static_cast<Argb>(rgb) & 0xFFFFFFu);
+}
 
 } // namespace drawing

@@ -3,10 +3,15 @@
 
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
+#include "view/layout/BarLineShapes.h"
 #include "view/layout/DrawContext.h"
+#include "view/layout/DrawingObjects.h"
+#include "view/layout/NoteDrawing.h"
+#include "view/layout/Parallels.h"
 #include "view/layout/SymbolRow.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 
@@ -16,6 +21,8 @@ constexpr int kVoices = CVarnelDoc::kVoiceCount;
 /// Column width when no note or rest starts in the column (a symbol after the last note).
 constexpr int kEmptyColumnWidth = 28;
 constexpr int kPlaceholderColumnWidth = 4;
+/// A shown place-holder: a small pale red bar.
+constexpr Argb kPlaceholderColour = 0xC0FF8080u;
 /// A bar line advances x by this much after stepping back one unit.
 constexpr int kBarLineAdvance = 13;
 /// A bar line this close to the right limit goes to the staff's end and fills its system.
@@ -70,7 +77,7 @@ int SplitAtBarLine(DrawContext& ctx, int v, const CNotePause& element) {
     rest.accidental = element.accidental;
     rest.length = element.length - first;
     rest.x = ctx.x;
-    rest.y = 0.0;
+    rest.y = LineY(ctx.systemY + (v >= 2 ? ctx.staffDistance : 0), element.line);
     rest.colour = element.colour;
     rest.tie = element.tie != 0;
     return first;
@@ -81,9 +88,41 @@ struct VoiceStep {
     int drawnLength = 0; ///< the length drawn in this column (0: nothing sounding)
     bool fromRemainder = false;
     bool startsElement = false; ///< an element of the voice (not a remainder) starts here
+    bool newNote = false;       ///< a new note or rest, for the parallels marks
 };
 
-/// Places voice v's part of the column: its pending remainder, or its element (split when due).
+/// The remainder of a note split at the previous bar line, as the column draws it.
+ColumnElement RemainderElement(const DrawContext& ctx, int v) {
+    const PendingRemainder& rest = ctx.remainder[static_cast<std::size_t>(v)];
+    ColumnElement drawn;
+    drawn.index = ctx.elementIndex[static_cast<std::size_t>(v)];
+    drawn.remainder = true;
+    drawn.line = rest.line;
+    drawn.length = rest.length;
+    drawn.colour = rest.colour;
+    drawn.tie = rest.tie;
+    return drawn;
+}
+
+/// Element `index` of a voice as the column draws it, `length` being the part drawn here.
+ColumnElement ElementAsDrawn(const CNotePause& element, int index, int length, bool split) {
+    ColumnElement drawn;
+    drawn.index = index;
+    drawn.rest = element.IsRest();
+    drawn.line = element.line;
+    drawn.accidental = element.accidental;
+    drawn.length = length;
+    drawn.tripletMark = element.triplet;
+    drawn.fermata = element.fermata != 0;
+    drawn.volta = element.volta;
+    drawn.colour = element.colour;
+    drawn.beam = element.beam != 0;
+    drawn.tie = split || element.tie != 0;
+    return drawn;
+}
+
+/// Places and draws voice v's part of the column: its pending remainder, or its element (split when
+/// due).
 VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     const auto s = static_cast<std::size_t>(v);
     VoiceStep step;
@@ -91,12 +130,16 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     if (rest.pending) {
         step.fromRemainder = true;
         step.drawnLength = rest.length;
+        if (ctx.producesOutput) {
+            DrawColumnElement(ctx, v, RemainderElement(ctx, v));
+        }
         rest.pending = false;
         ++ctx.elementIndex[s];
         ctx.nextOnset[s] += step.drawnLength;
         return step;
     }
-    const CNotePause& element = ctx.document.GetNotePause(v, ctx.elementIndex[s]);
+    const int index = ctx.elementIndex[s];
+    const CNotePause& element = ctx.document.GetNotePause(v, index);
     step.startsElement = true;
     RecordElement(ctx, v);
     if (element.length <= 0) {
@@ -109,11 +152,22 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     const int drawn = SplitAtBarLine(ctx, v, element);
     // A triplet member takes the room of its written value.
     step.drawnLength = element.IsTriplet() ? drawn * 3 / 2 : drawn;
+    step.newNote =
+        ctx.producesOutput && DrawColumnElement(ctx, v, ElementAsDrawn(element, index, drawn, rest.pending));
     ctx.nextOnset[s] += drawn;
     if (!rest.pending) {
         ++ctx.elementIndex[s];
     }
     return step;
+}
+
+/// The mark of a place-holder of voice v at the column's x: on screen, when place-holders are shown.
+void DrawPlaceholderMark(DrawContext& ctx, int v) {
+    if (!ctx.drawSystem || ctx.printing || !ctx.settings.placeholdersVisible) {
+        return;
+    }
+    const int top = ctx.systemY + (v % 2 == 0 ? 2 : 21) + (v >= 2 ? ctx.staffDistance : 0);
+    ctx.canvas.FillRect({ctx.x - 2.0, static_cast<double>(top), 3.0, 8.0}, kPlaceholderColour);
 }
 
 } // namespace
@@ -137,28 +191,6 @@ int ColumnWidthForLength(int length) {
     default:
         return 0;
     }
-}
-
-void DrawSystemStart(DrawContext& ctx, const std::string& label) {
-    (void)label; // shown above the system by the drawing of the system start
-    const CVarnelDoc& doc = ctx.document;
-    ctx.systemY = ctx.pageRowY + (ctx.systemIndex % 2) * (ctx.systemDistance + ctx.staffDistance) + 110;
-    ctx.staffTop = ctx.systemY;
-    ctx.x = ctx.pageX + 52 + 8 * std::min(std::abs(doc.GetKeyAccidentals()), 7);
-    if (ctx.systemIndex == 0) {
-        int numerator = 0;
-        int denominator = 0;
-        doc.GetTaktart(numerator, denominator);
-        if (numerator != 0) {
-            ctx.x += 1;
-            if (numerator != -1 && numerator != -2 && (numerator > 9 || denominator > 9)) {
-                ctx.x += 4;
-            }
-            ctx.x += 9;
-        }
-    }
-    ctx.x += 11;
-    ctx.systemStartX = ctx.x;
 }
 
 bool ReadColumn(DrawContext& ctx) {
@@ -203,6 +235,7 @@ void DrawPlaceholderColumn(DrawContext& ctx) {
         }
         const CNotePause& element = ctx.document.GetNotePause(v, ctx.elementIndex[s]);
         if (element.length == 0 && element.IsPlaceholder()) {
+            DrawPlaceholderMark(ctx, v);
             RecordElement(ctx, v);
             ++ctx.elementIndex[s];
         }
@@ -216,17 +249,22 @@ void DrawColumn(DrawContext& ctx) {
     bool noteOrRestStarts = false;
     bool elementStarts = false;
     bool holdsNothing = true;
+    std::array<bool, kVoices> newNote{};
     for (int v = 0; v < kVoices; ++v) {
         if (!StartsNow(ctx, v)) {
             continue;
         }
         holdsNothing = false;
         const VoiceStep step = PlaceVoice(ctx, v);
+        newNote[static_cast<std::size_t>(v)] = step.newNote;
         elementStarts = elementStarts || step.startsElement;
         if (step.drawnLength > 0) {
             shortest = std::min(shortest, step.drawnLength);
             noteOrRestStarts = noteOrRestStarts || !step.fromRemainder;
         }
+    }
+    if (ctx.producesOutput) {
+        DrawParallels(ctx, newNote);
     }
     const int width = shortest == INT_MAX ? kEmptyColumnWidth : ColumnWidthForLength(shortest);
     const int symbolWidth = PlaceColumnSymbols(ctx, noteOrRestStarts, elementStarts || holdsNothing);
@@ -248,8 +286,17 @@ bool DrawBarLines(DrawContext& ctx, int dueTime) {
     const bool endsSystem = ctx.x + kBarLineSnap >= ctx.rightLimit;
     ctx.x -= 1;
     const int c = endsSystem ? ctx.pageX + ScoreLayouter::kLineWidthLimit : ctx.x;
+    const CTaktstrich& barLine = doc.GetTaktstrich(ctx.barLineIndex);
+    if (ctx.drawSystem) {
+        DrawBarLineShape(ctx, barLine.type, c);
+        if (!endsSystem && !barLine.label.empty()) {
+            ctx.canvas.DrawText(TextFontId::kLabel, barLine.label,
+                                {static_cast<double>(std::min(c, ctx.rightLimit - 50)), ctx.systemY - 39.0},
+                                TextAlign::kLeft, drawing::kBlack);
+        }
+    }
     doc.SetTaktstrichLayout(ctx.barLineIndex, ctx.systemIndex, c - ctx.pageX);
-    ctx.x += kBarLineAdvance + BarLineExtraWidth(doc.GetTaktstrichType(ctx.barLineIndex));
+    ctx.x += kBarLineAdvance + BarLineExtraWidth(barLine.type);
     ++ctx.barLineIndex;
     return true;
 }

@@ -10,12 +10,6 @@ struct DrawContext;
 /// quarters, 25 eighths (dotted alike), 24 sixteenths, 0 for any other length.
 int ColumnWidthForLength(int length);
 
-/// Starts system `systemIndex` of the context: the system's y and x after clefs, key and time
-/// signature (x from page x + 52, + 8 per key accidental; on system 0 unless the numerator is 0, + 1
-/// and + 9, with + 4 more when numerator or denominator exceeds 9; then + 11). `label` is the text
-/// shown above the system.
-void DrawSystemStart(DrawContext& ctx, const std::string& label);
-
 /// Reads the elements that start at the current time (or the voices' pending remainders) into the
 /// column entries and the accidental class; true when one of them is a place-holder, which makes
 /// the column a place-holder column.

@@ -2,6 +2,9 @@
 #include "view/ui/QtCanvas.h"
 
 #include "view/layout/TextMetricsTable.h"
+#include "view/ui/MusicGlyphTable.h"
+#include "view/ui/PageBackground.h"
+#include "view/ui/ToWideString.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -44,7 +47,7 @@ QPen ToPen(const CanvasPen& pen) {
 constexpr int kReferencePixels = 128;
 
 QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromStdU16String(ToWideString(text));
 }
 
 QFont MakeFont(const FontDefinition& definition) {
@@ -59,7 +62,12 @@ QFont MakeFont(const FontDefinition& definition) {
 
 } // namespace
 
-QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
+QtCanvas::QtCanvas(QPainter& painter, const MusicFont& musicFont)
+    : painter_(painter), musicFont_(musicFont), callerTransform_(painter.worldTransform()),
+      backgroundTile_(PageBackgroundTile()) {
+    // Pixel centres at whole units, as the pass's positions mean them: a one-unit line at a whole y
+    // then covers one row of pixels at zoom 100, not two rows of half its colour.
+    painter_.setWorldTransform(callerTransform_ * QTransform::fromTranslate(0.5, 0.5));
     for (std::size_t f = 0; f < kFontCount; ++f) {
         fonts_[f] = MakeFont(kFontDefinitions[f]);
         scales_[f] = kFontDefinitions[f].cell->EmOfHeight(kFontDefinitions[f].height) / kReferencePixels;
@@ -69,10 +77,8 @@ QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-void QtCanvas::SetImage(CanvasImage image, const QImage& picture) {
-    if (image == CanvasImage::kBrace) {
-        brace_ = picture;
-    }
+QtCanvas::~QtCanvas() {
+    painter_.setWorldTransform(callerTransform_);
 }
 
 void QtCanvas::BeginSystem(int) {}
@@ -98,7 +104,28 @@ void QtCanvas::FillCircle(CanvasPoint topLeft, double diameter, Argb colour) {
     painter_.drawEllipse(QRectF(topLeft.x, topLeft.y, diameter, diameter));
 }
 
-void QtCanvas::DrawGlyph(MusicFontId, int, CanvasPoint, Argb) {}
+void QtCanvas::FillOutline(const QPainterPath& outline, double em, CanvasPoint origin, Argb colour) {
+    const double scale = em / musicFont_.UnitsPerEm();
+    painter_.save();
+    painter_.translate(origin.x, origin.y);
+    painter_.scale(scale, scale);
+    painter_.fillPath(outline, ToColor(colour));
+    painter_.restore();
+}
+
+void QtCanvas::DrawGlyph(MusicFontId font, int code, CanvasPoint at, Argb colour) {
+    const MusicGlyph* glyph = FindMusicGlyph(code);
+    const QPainterPath* outline = glyph != nullptr ? musicFont_.Outline(glyph->codePoint) : nullptr;
+    if (outline == nullptr) {
+        return;
+    }
+    const bool small = font == MusicFontId::kSmall;
+    // Offsets are given for the large font and shrink with the small one.
+    const double k = small ? kSmallMusicEm / kLargeMusicEm : 1.0;
+    const CanvasPoint origin{at.x + glyph->dx * k,
+                             at.y + (small ? kSmallGlyphRise : kGlyphRise) + glyph->dy * k};
+    FillOutline(*outline, small ? kSmallMusicEm : kLargeMusicEm, origin, colour);
+}
 
 double QtCanvas::TextWidth(TextFontId font, std::string_view text) const {
     const auto f = static_cast<std::size_t>(font);
@@ -118,11 +145,23 @@ void QtCanvas::DrawText(TextFontId font, std::string_view text, CanvasPoint at, 
     painter_.restore();
 }
 
-void QtCanvas::DrawImage(CanvasImage image, const CanvasRect& target, const CanvasRect& source) {
-    if (image == CanvasImage::kBrace && !brace_.isNull()) {
-        painter_.drawImage(QRectF(target.x, target.y, target.width, target.height), brace_,
-                           QRectF(source.x, source.y, source.width, source.height));
+void QtCanvas::DrawImage(CanvasImage image, const CanvasRect& target, const CanvasRect&) {
+    const QPainterPath* brace = musicFont_.Outline(kBraceCodePoint);
+    if (image != CanvasImage::kBrace || brace == nullptr || brace->isEmpty()) {
+        return;
     }
+    // The font's brace stretched into the rectangle (the source rectangle names pixels of a picture
+    // this canvas does not use).
+    const QRectF bounds = brace->boundingRect();
+    if (bounds.width() <= 0.0 || bounds.height() <= 0.0) {
+        return;
+    }
+    painter_.save();
+    painter_.translate(target.x, target.y);
+    painter_.scale(target.width / bounds.width(), target.height / bounds.height());
+    painter_.translate(-bounds.left(), -bounds.top());
+    painter_.fillPath(*brace, Qt::black);
+    painter_.restore();
 }
 
 void QtCanvas::TileBackground(const DeviceRect& area) {
@@ -133,8 +172,7 @@ void QtCanvas::TileBackground(const DeviceRect& area) {
     const int h = backgroundTile_.height();
     // Device pixels: only the painter's translation (the scroll offset) applies, not its zoom.
     painter_.save();
-    const QTransform world = painter_.worldTransform();
-    painter_.setWorldTransform(QTransform::fromTranslate(world.dx(), world.dy()));
+    painter_.setWorldTransform(QTransform::fromTranslate(callerTransform_.dx(), callerTransform_.dy()));
     const int startX = area.x - ((area.x % w) + w) % w;
     const int startY = area.y - ((area.y % h) + h) % h;
     for (int y = startY; y < area.y + area.height; y += h) {

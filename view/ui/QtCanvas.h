@@ -2,9 +2,11 @@
 #pragma once
 
 #include "view/layout/Canvas.h"
+#include "view/ui/MusicFont.h"
 
 #include <QFont>
 #include <QImage>
+#include <QTransform>
 #include <array>
 
 class QPainter;
@@ -14,16 +16,23 @@ class QPainter;
 /// fractional em the pass's cell heights give, unhinted and unkerned, so that what is drawn matches
 /// the widths the pass measured; a text's point is the top-left of its cell (baseline = point + the
 /// cell's ascent). Qt rounds font sizes to whole pixels, so each font is made at a reference size of
-/// 128 pixels and scaled down to its em when drawn. This canvas has no music font yet: glyphs are not drawn,
-/// and the pass reports the font missing. Pictures (the brace, the background tile) are drawn once the caller
-/// hands them in.
+/// 128 pixels and scaled down to its em when drawn. Every text goes through ToWideString.
+///
+/// Pixel centres lie at whole document units (the canvas shifts the painter by half a device pixel
+/// for its life), so that one-unit lines at whole positions are crisp.
+///
+/// Music signs are filled outlines of the music font (MusicGlyphTable maps the pass's codes to the
+/// font's code points and offsets) at an em of 24 units (the small font 24 × 40 / 62). Without a
+/// usable music font no sign is drawn and HasMusicFont() is false, so the pass reports it. The brace
+/// is the font's brace stretched into its rectangle; the page background is PageBackgroundTile.
 class QtCanvas final : public Canvas {
 public:
-    /// Observes the painter, which must stay active while the canvas is used.
-    explicit QtCanvas(QPainter& painter);
-
-    void SetImage(CanvasImage image, const QImage& picture);
-    void SetBackgroundTile(const QImage& tile) { backgroundTile_ = tile; }
+    /// Observes the painter, which must stay active while the canvas is used, and the font.
+    explicit QtCanvas(QPainter& painter, const MusicFont& musicFont = ShippedMusicFont());
+    /// Gives the painter its transform back.
+    ~QtCanvas() override;
+    QtCanvas(const QtCanvas&) = delete;
+    QtCanvas& operator=(const QtCanvas&) = delete;
 
     /// The font a text of the given role is drawn in, at the reference size; Scale() brings it to
     /// document units.
@@ -44,15 +53,20 @@ public:
     void TileBackground(const DeviceRect& area) override;
     void Save() override;
     void Restore() override;
-    bool HasMusicFont() const override { return false; }
+    bool HasMusicFont() const override { return musicFont_.IsLoaded(); }
 
 private:
     static constexpr std::size_t kFontCount = 5;
 
+    /// Fills an outline given in font units at an em of `em` document units, its origin at `origin`.
+    void FillOutline(const QPainterPath& outline, double em, CanvasPoint origin, Argb colour);
+
     QPainter& painter_;
+    const MusicFont& musicFont_;
+    /// The painter's transform as the caller set it up (document units to device pixels).
+    QTransform callerTransform_;
     std::array<QFont, kFontCount> fonts_;
     std::array<double, kFontCount> scales_{};
     std::array<double, kFontCount> ascents_{};
-    QImage brace_;
     QImage backgroundTile_;
 };

@@ -1,0 +1,58 @@
+// The rules of the voice-assignment dialog of a notation import, without its window.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// One voice announced by the reader, with the label its row shows.
+struct CImportVoiceEntry {
+    int staff = 0;
+    std::string layout;
+    std::string instrument;
+    int voice = 0;
+    /// The instrument name (the layout key when it has none), ", " and the voice number from 1.
+    std::string label;
+
+    CImportVoiceEntry(int staffIndex, std::string layoutKey, std::string instrumentName, int voiceIndex);
+    /// The voice's key in the mapping: staff × 100 + voice.
+    int GetKey() const { return staff * 100 + voice; }
+};
+
+/// The rows of the dialog: one per announced voice, each with the choice of its combo box (0 "---",
+/// 1-4 soprano to bass). The window shows them; the choices follow the window's combo boxes.
+class ImportVoiceChoices {
+public:
+    /// Choice indexes of a row's combo box.
+    static constexpr int kNone = 0;
+    static constexpr int kChoiceCount = 5;
+
+    void SetSourceName(const std::string& name) { sourceName_ = name; }
+    const std::string& GetSourceName() const { return sourceName_; }
+
+    void AddVoice(int staff, const std::string& layout, const std::string& instrument, int voice);
+    int GetRowCount() const { return static_cast<int>(entries_.size()); }
+    const CImportVoiceEntry& GetEntry(int row) const { return entries_[static_cast<std::size_t>(row)]; }
+
+    /// The first four rows take soprano, alto, tenor and bass; later rows "---".
+    void Preset();
+    int GetChoice(int row) const;
+    void SetChoice(int row, int choice);
+    /// Sets a row's choice as the user made it; a voice can have one source only, so every other row
+    /// that held the same voice falls back to "---". Returns the rows that fell back.
+    std::vector<int> Choose(int row, int choice);
+    /// Key → target voice (choice - 1) of every row with a voice chosen.
+    std::map<int, int> MakeMapping() const;
+
+    /// The texts of the combo box: "---", then the four voice names of the string table.
+    static std::vector<std::string> GetChoiceTexts();
+    /// Heading of column 0 ("brevant Voice", the source) or 1 ("varnel Voice", the score).
+    static std::string GetColumnHeading(int column);
+    /// The dialog's caption: the title, and ": " with the source name when one is set.
+    std::string MakeCaption(const std::string& title) const;
+
+private:
+    std::string sourceName_;
+    std::vector<CImportVoiceEntry> entries_;
+    std::vector<int> choices_;
+};

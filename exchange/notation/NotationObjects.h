@@ -1,0 +1,32 @@
+// The free drawing objects of a notation file (texts, lines, voltas) and the number forms they use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class XMLNode;
+
+/// Font faces the notation files name: text, and the two faces of the notation program's music font
+/// (the glyphs of accidentals, and the fermata's face).
+inline constexpr const char* kNotationTextFace = "Times New Roman";
+inline constexpr const char* kNotationMusicFace = "brevant";
+inline constexpr const char* kNotationFermataFace = "brevant3";
+
+/// A position or height of a text or line object: "%8.2f" in the C locale (-0.5 gives "   -0.50").
+std::string FormatNotationPosition(double value);
+/// A volta coordinate: "%f" in the C locale (-0.5 gives "-0.500000").
+std::string FormatVoltaCoordinate(double value);
+
+/// The `drawObjects` child of a `chord` or `rest`, created at the end of its children when missing.
+XMLNode& GetDrawObjects(XMLNode& element);
+
+/// Appends `drawObj`/`text` with `x`, `y`, a `font` (`face`, `height`, and `charSet` and
+/// `pitchAndFamily` when given) and the `content`. The text goes into the tree as it is; the tree's
+/// writer escapes what XML needs, so any text reads back unchanged.
+void AddTextObject(XMLNode& drawObjects, const std::string& text, double height, double x, double y,
+                   std::string_view face, const char* charSet = nullptr,
+                   const char* pitchAndFamily = nullptr);
+/// Appends `drawObj`/`line` from (x1, y1) to (x2, y2).
+void AddLineObject(XMLNode& drawObjects, double x1, double y1, double x2, double y2);
+/// Appends `drawObj`/`volta` from x1 to x2 at y, with the volta's number.
+void AddVoltaObject(XMLNode& drawObjects, double x1, double x2, double y, int number);

@@ -1,0 +1,170 @@
+// The notation-file reader: unpacking, the voice mapping, the sound table and the reading of a score.
+#include "exchange/notation/NotationReader.h"
+
+#include "document/CVarnelDoc.h"
+#include "exchange/notation/NotationSystemsReader.h"
+#include "exchange/notation/NotationWriter.h"
+#include "exchange/notation/VoiceMappingProvider.h"
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
+#include "model/xml/XMLConverter.h"
+#include "model/xml/XMLNode.h"
+#include "model/xml/XmlNumber.h"
+#include "model/zip/ZipHelpers.h"
+#include "platform/WholeFile.h"
+
+#include <unistd.h>
+
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr int kNotUnpackedStringId = 61266;
+constexpr int kCopyNotReadStringId = 61267;
+constexpr int kNotXmlStringId = 61268;
+
+std::string AttributeText(const XMLNode& node, std::string_view name) {
+    const std::string* value = node.GetAttribute(name);
+    return value != nullptr ? *value : std::string();
+}
+
+int AttributeInRange(const XMLNode& node, std::string_view name, int fallback) {
+    const std::string* value = node.GetAttribute(name);
+    const int number = value != nullptr ? ParseDecimal(*value) : fallback;
+    return number >= 0 && number <= 127 ? number : fallback;
+}
+
+/// The sounds of every `staffLayout` that has a description, by "<description>@@<index>".
+NotationSoundTable ReadSoundTable(const XMLNode& root) {
+    NotationSoundTable table;
+    const XMLNode* layout = root.FindChild("layout");
+    const XMLNode* staves = layout != nullptr ? layout->FindChild("staves") : nullptr;
+    if (staves == nullptr) {
+        return table;
+    }
+    for (const XMLNode* staffLayout : staves->FindChildren("staffLayout")) {
+        const std::string description = AttributeText(*staffLayout, "description");
+        if (description.empty()) {
+            continue;
+        }
+        int j = 0;
+        for (const XMLNode* sound : staffLayout->FindChildren("sound")) {
+            NotationSound record;
+            record.program = AttributeInRange(*sound, "instr", 1);
+            record.volume = AttributeInRange(*sound, "volume", 100);
+            record.device = AttributeText(*sound, "device");
+            record.sample = AttributeText(*sound, "sample");
+            record.genericSound = AttributeText(*sound, "genericSound");
+            table.emplace(description + "@@" + std::to_string(j++), std::move(record));
+        }
+    }
+    return table;
+}
+
+void ShowPathMessage(int stringId, const std::filesystem::path& path) {
+    ShowMessageBox(FormatStringText(stringId, path.string()), kMbIconExclamation, 0);
+}
+
+/// Copies the entry "score.xml" into a new temporary file; false when anything fails (no file stays).
+bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy) {
+    ZipReadHandle zip = OpenZipForReading(path);
+    if (zip == nullptr || !LocateZipEntry(zip.get(), kNotationEntryName)) {
+        return false;
+    }
+    int error = 0;
+    const int fd = platform::CreateTemporaryBeside(NotationTemporaryTarget(), copy, error);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    if (ExtractZipEntry(zip.get(), copy) != 1) {
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored);
+        return false;
+    }
+    CloseZipForReading(std::move(zip));
+    return true;
+}
+
+} // namespace
+
+int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider) {
+    std::filesystem::path copy;
+    if (!Unpack(path, copy)) {
+        ShowPathMessage(kNotUnpackedStringId, path);
+        return kNotationNotUnpacked;
+    }
+    const platform::FileReadResult text = platform::ReadWholeFile(copy, kMaxNotationTextBytes);
+    std::error_code ignored;
+    std::filesystem::remove(copy, ignored);
+    if (text.status != platform::FileReadResult::Status::kOk) {
+        ShowMessageBoxId(kCopyNotReadStringId, kMbIconExclamation, 0);
+        return kNotationCopyNotRead;
+    }
+    const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text.bytes);
+    if (root == nullptr) {
+        ShowPathMessage(kNotXmlStringId, path);
+        return kNotationNotXml;
+    }
+    ReadNotationScore(doc, *root, provider);
+    return kNotationImported;
+}
+
+void ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider) {
+    const NotationSoundTable sounds = ReadSoundTable(root);
+    const XMLNode* systems = root.FindChild("systems");
+    if (systems == nullptr) {
+        return;
+    }
+    std::map<int, int> mapping;
+    if (provider != nullptr && !MapNotationVoices(root, *provider, mapping)) {
+        return;
+    }
+    NotationSystemsReader(doc, sounds, provider != nullptr ? &mapping : nullptr).Read(*systems);
+    doc.RemoveRedundantAccidentals();
+    doc.RefreshAccidentalsAndTies();
+}
+
+bool MapNotationVoices(const XMLNode& root, VoiceMappingProvider& provider, std::map<int, int>& mapping) {
+    std::map<std::string, std::string> instruments;
+    const XMLNode* layout = root.FindChild("layout");
+    const XMLNode* layoutStaves = layout != nullptr ? layout->FindChild("staves") : nullptr;
+    if (layoutStaves != nullptr) {
+        for (const XMLNode* staffLayout : layoutStaves->FindChildren("staffLayout")) {
+            const XMLNode* instrument = staffLayout->FindChild("instrument");
+            const std::string name =
+                instrument != nullptr ? AttributeText(*instrument, "name") : std::string();
+            if (staffLayout->HasAttribute("description") && !name.empty()) {
+                instruments.emplace(AttributeText(*staffLayout, "description"), name);
+            }
+        }
+    }
+    const XMLNode* systems = root.FindChild("systems");
+    const XMLNode* staves = nullptr;
+    if (systems != nullptr) {
+        for (const XMLNode* system : systems->FindChildren("system")) {
+            if ((staves = system->FindChild("staves")) != nullptr) {
+                break;
+            }
+        }
+    }
+    if (staves != nullptr) {
+        int i = 0;
+        for (const XMLNode* staff : staves->FindChildren("staff")) {
+            if (i >= kMaxMappedStaves) {
+                break;
+            }
+            const std::string key = AttributeText(*staff, "layout");
+            const auto named = instruments.find(key);
+            const std::string instrument = named != instruments.end() ? named->second : std::string();
+            const XMLNode* voices = staff->FindChild("voices");
+            const int count = voices != nullptr ? static_cast<int>(voices->FindChildren("voice").size()) : 0;
+            for (int k = 0; k < count && k < kMaxVoicesPerStaff; ++k) {
+                provider.AddVoice(i, key, instrument, k);
+            }
+            ++i;
+        }
+    }
+    return provider.GetMapping(mapping);
+}

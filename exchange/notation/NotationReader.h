@@ -1,0 +1,49 @@
+// The notation-file reader: a zipped "score.xml" into the four voices of an empty score.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+
+class CNotePause;
+class CVarnelDoc;
+class VoiceMappingProvider;
+class XMLNode;
+
+/// Results of ImportNotationFile.
+inline constexpr int kNotationImported = 0;
+inline constexpr int kNotationNotUnpacked = -1; ///< not readable, not a zip, no "score.xml"
+inline constexpr int kNotationCopyNotRead = -2; ///< the unpacked copy cannot be read, or is too large
+inline constexpr int kNotationNotXml = -3;
+
+/// The largest "score.xml" read. The fullest score the program holds takes 14 MB in this form, and
+/// still well under half of the cap with a harmony symbol written at every note.
+inline constexpr std::size_t kMaxNotationTextBytes = 64u * 1024u * 1024u;
+/// Staves of a file's first system whose voices are offered for the mapping; later ones are not read.
+inline constexpr int kMaxMappedStaves = 100;
+/// Voices of one staff that take part.
+inline constexpr int kMaxVoicesPerStaff = 4;
+
+/// Unpacks "score.xml" of the notation file into a temporary file of its own in the user folder,
+/// reads and deletes that copy, parses it and reads it (ReadNotationScore). Returns one of the results
+/// above; a failure shows its message (61266 or 61268 with the path, 61267) and leaves the document
+/// as it was. The caller makes the document busy and names it afterwards.
+int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider);
+
+/// Reads a parsed `score` into the document's voices: notes and rests with durations, ties,
+/// triplets, beams, fermatas and voltas, bar lines, key, metre, tempo and each voice's sound. With a
+/// provider the voices it maps are read (nothing when it refuses); without one the first four voices
+/// of each system in order. Harmony symbols, lyrics and the layout are not read.
+void ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider);
+
+/// Announces the voices of the first system that has staves (at most four per staff, the staves'
+/// instrument names from the layout) and returns what the provider answers, with its mapping.
+bool MapNotationVoices(const XMLNode& root, VoiceMappingProvider& provider, std::map<int, int>& mapping);
+
+/// One `chord` or `rest` as an element of a voice. `tie` is the voice's running tie flag and
+/// `tripletRemainder` the written length left in its triplet group; both are updated. `count` is how
+/// many equal elements the `chord` or `rest` stands for (a `base` of n bars). False when it cannot be
+/// read; `note` is then undefined.
+bool ReadNotationElement(const XMLNode& element, bool treble, int barLength, bool& tie, int& tripletRemainder,
+                         CNotePause& note, long long& count);

@@ -1,0 +1,74 @@
+// The `systems` of a notation file read voice by voice into the score.
+#pragma once
+
+#include "model/sound/TuneRecords.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+class CNotePause;
+class CVarnelDoc;
+class XMLNode;
+
+/// One `sound` of the file's layout: program, volume and the three texts.
+struct NotationSound {
+    int program = 1;
+    int volume = 100;
+    std::string device;
+    std::string sample;
+    std::string genericSound;
+};
+
+/// The sounds of the file by "<layout key>@@<index within the staff layout>".
+using NotationSoundTable = std::map<std::string, NotationSound>;
+
+/// Reads the systems into the document's voices. Each target voice keeps its running time, last bar
+/// line, bar length, running tie flag, triplet remainder and the metre changes queued for it by the
+/// voices read before it. Element errors are reported at most twice per file (message 40026 with the
+/// bar number). Observes the document and the table for one Read.
+class NotationSystemsReader {
+public:
+    NotationSystemsReader(CVarnelDoc& doc, const NotationSoundTable& sounds,
+                          const std::map<int, int>* voiceMap)
+        : doc_(doc), sounds_(sounds), voiceMap_(voiceMap) {}
+
+    void Read(const XMLNode& systems);
+
+private:
+    struct VoiceState {
+        int time = 0;
+        int lastBar = 0;
+        int barLength = 48;
+        bool tie = false;
+        int tripletRemainder = 0;
+        std::deque<std::pair<int, int>> timeChanges; ///< (time, bar length), queued by lower voices
+    };
+
+    void ReadSystem(const XMLNode& system, bool first);
+    void ReadVoice(const XMLNode& noteObjects, int target, const std::string& soundKey, bool firstSystem);
+    void ReadNoteObject(const XMLNode& child, int target, const NotationSound* sound, bool firstSystem,
+                        bool& firstElement);
+    void ReadNote(const XMLNode& element, int target, const NotationSound* sound, bool firstSystem,
+                  bool& firstElement);
+    void ReadTimeSign(const XMLNode& element, int target);
+    void ReadBarline(const XMLNode& element, int target);
+    void ReadKeySign(const XMLNode& element);
+    void SetSound(int target, const NotationSound* sound);
+    void QueueTimeChange(int target, int time, int barLength);
+    void ApplyQueuedTimeChange(int target);
+    /// Appends `note` (and `count` - 1 copies) to the target voice with the bar lines they complete.
+    void AppendElements(int target, const CNotePause& note, long long count);
+    bool AppendOne(int target, const CNotePause& note);
+    void ReportElementError(int target);
+
+    CVarnelDoc& doc_;
+    const NotationSoundTable& sounds_;
+    const std::map<int, int>* voiceMap_;
+    VoiceState voices_[4];
+    std::string defaultDevice_;
+    bool timeTaken_ = false;
+    bool keyTaken_ = false;
+    int errorsReported_ = 0;
+};

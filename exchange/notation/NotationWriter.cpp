@@ -1,0 +1,258 @@
+// The notation-file writer: the tree's header and layout, the element builders, and the zipped file.
+#include "exchange/notation/NotationWriter.h"
+
+#include "document/CVarnelDoc.h"
+#include "document/ScoreLayouter.h"
+#include "model/app/CVarnelApp.h"
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
+#include "model/score/CTaktstrich.h"
+#include "model/xml/XMLConverter.h"
+#include "model/xml/XMLNode.h"
+#include "model/xml/XmlNumber.h"
+#include "model/zip/ZipHelpers.h"
+#include "platform/WholeFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+constexpr int kTemporaryNotCreatedStringId = 61264;
+constexpr int kFileNotPackedStringId = 61265;
+constexpr int kDefaultTempo = 500;
+
+struct ConstantAttribute {
+    const char* name;
+    const char* value;
+};
+
+/// An element with constant attributes, appended to `parent`.
+XMLNode* AddConstant(XMLNode& parent, const char* name, std::initializer_list<ConstantAttribute> attributes) {
+    XMLNode* element = parent.AddElement(name);
+    for (const ConstantAttribute& attribute : attributes) {
+        element->SetAttribute(attribute.name, attribute.value);
+    }
+    return element;
+}
+
+void AddFont(XMLNode& parent) {
+    AddConstant(parent, "font", {{"face", "Times New Roman"}, {"height", "12"}});
+}
+
+/// One `staffLayout`: the upper staff (voices 0 and 1) or the lower one (2 and 3).
+void AddStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper) {
+    XMLNode* layout = AddConstant(staves, "staffLayout", {{"description", upper ? "1" : "2"}});
+    XMLNode* notation = AddConstant(*layout, "notation", {{"defaultClef", upper ? "treble" : "bass"}});
+    if (upper) {
+        AddConstant(*notation, "barlines", {{"from", "3"}, {"to", "7"}});
+    } else {
+        AddConstant(*notation, "barlines", {{"mode", "internal"}, {"from", "3"}, {"to", "7"}});
+    }
+    AddConstant(*layout, "distances", {{"top", upper ? "6" : "10"}, {"bottom", "4"}});
+    AddConstant(*layout, "instrument",
+                {{"name", upper ? "Sopran / Alt" : "Tenor / Bass"}, {"abbrev", upper ? "SA" : "TB"}});
+    const int first = upper ? 0 : 2;
+    AddNotationSound(doc, *layout, first);
+    AddNotationSound(doc, *layout, first + 1);
+}
+
+/// `info` and the two-staff `layout` with the format's constant settings.
+void AddHeader(const CVarnelDoc& doc, XMLNode& score) {
+    score.AddElement("info")->AddElement("encodingSoftware", kNotationSoftware);
+    XMLNode* layout = score.AddElement("layout");
+    AddConstant(*layout, "pages",
+                {{"left", "20"}, {"top", "20"}, {"right", "20"}, {"bottom", "20"}, {"paperSize", "A4"}});
+    XMLNode* distances = layout->AddElement("distances");
+    AddConstant(*distances, "staffLines", {{"small", "1.2"}, {"normal", "1.8"}, {"pageObj", "1.8"}});
+    AddConstant(*distances, "systems", {{"top", "4"}, {"between", "13"}});
+    AddFont(*layout->AddElement("instrumentNames"));
+    XMLNode* staves = layout->AddElement("staves");
+    AddStaffLayout(doc, *staves, true);
+    AddStaffLayout(doc, *staves, false);
+    AddConstant(*layout->AddElement("brackets"), "bracket", {{"from", "0"}, {"to", "1"}, {"curly", "true"}});
+    AddConstant(*layout, "spacing", {{"rel", "75"}, {"abs", "16"}});
+    AddConstant(*layout, "beamFlattening",
+                {{"from", "49"}, {"to", "29"}, {"fromMax", "148"}, {"toMax", "55"}});
+}
+
+/// Every `chord` and `rest` got a `drawObjects` when it was made; the ones nothing was written into
+/// are taken out again.
+void RemoveEmptyDrawObjects(XMLNode& node) {
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        XMLNode* child = node.GetChild(i)->AsElement();
+        if (child == nullptr) {
+            continue;
+        }
+        if (child->GetName() == "chord" || child->GetName() == "rest") {
+            const XMLNode* drawObjects = child->FindChild("drawObjects");
+            if (drawObjects != nullptr && drawObjects->GetChildCount() == 0) {
+                child->RemoveChildren("drawObjects");
+            }
+        } else {
+            RemoveEmptyDrawObjects(*child);
+        }
+    }
+}
+
+/// The scratch copy the tree is built from: the document's music, display mode and bar labels, laid
+/// out afresh with every triplet group on one system.
+void PrepareCopy(const CVarnelDoc& doc, CVarnelDoc& copy) {
+    copy.CopyFrom(doc);
+    copy.SetFunktionDisplayMode(doc.GetFunktionDisplayMode());
+    // Copies of bar lines leave their labels behind; the file shows them.
+    for (int i = 0; i < doc.GetTaktstrichCount() && i < copy.GetTaktstrichCount(); ++i) {
+        if (!doc.GetTaktstrich(i).label.empty()) {
+            copy.SetTaktLabel(i, doc.GetTaktstrich(i).label);
+        }
+    }
+    if (ScoreLayouter* layouter = GetScoreLayouter()) {
+        layouter->LayoutScore(copy);
+    }
+    copy.KeepTripletsOnOneLine(nullptr);
+}
+
+/// Writes all bytes to the descriptor and closes it; false on any failure.
+bool WriteAndClose(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool PackEntry(const std::filesystem::path& path, const std::filesystem::path& source) {
+    ZipWriteHandle zip = OpenZipForWriting(path);
+    if (zip == nullptr) {
+        return false;
+    }
+    if (AddFileToZip(zip.get(), source, kNotationEntryName) != 1) {
+        return false; // dropping the handle leaves the target untouched
+    }
+    return CloseZipForWriting(std::move(zip));
+}
+
+} // namespace
+
+std::filesystem::path NotationTemporaryTarget() {
+    const CVarnelApp* app = GetVarnelApp();
+    std::filesystem::path folder = app != nullptr ? std::filesystem::path(app->GetUserFolder()) : "";
+    if (folder.empty()) {
+        std::error_code ignored;
+        folder = std::filesystem::temp_directory_path(ignored);
+    }
+    return folder / kNotationEntryName;
+}
+
+std::string MakeNotationTimeText(const CVarnelDoc& doc) {
+    int numerator = 4;
+    int denominator = 4;
+    doc.GetTaktart(numerator, denominator);
+    if (numerator == -1) {
+        return "C";
+    }
+    if (numerator == -2) {
+        return "allaBreve";
+    }
+    return std::to_string(numerator) + "/" + std::to_string(denominator);
+}
+
+std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOne, bool symbols) {
+    (void)threeOnOne; // the three-on-one layout is not built; the two-staff layout stands in for it
+    CVarnelDoc copy;
+    PrepareCopy(doc, copy);
+    auto score = std::make_unique<XMLNode>("score");
+    score->SetAttribute("xmlns", kNotationNamespace);
+    AddHeader(copy, *score);
+    WriteTwoStaffSystems(copy, *score->AddElement("systems"), symbols);
+    RemoveEmptyDrawObjects(*score);
+    return score;
+}
+
+bool WriteNotationFile(const std::filesystem::path& path, std::unique_ptr<XMLNode> tree) {
+    const std::string text = XMLConverter::Write(tree.get(), true);
+    tree.reset();
+    std::filesystem::path temporary;
+    int error = 0;
+    const int fd = platform::CreateTemporaryBeside(NotationTemporaryTarget(), temporary, error);
+    if (fd < 0) {
+        ShowMessageBoxId(kTemporaryNotCreatedStringId, kMbIconExclamation, 0);
+        return false;
+    }
+    const bool packed = WriteAndClose(fd, text) && PackEntry(path, temporary);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    if (!packed) {
+        ShowMessageBox(FormatStringText(kFileNotPackedStringId, path.string()), kMbIconExclamation, 0);
+    }
+    return packed;
+}
+
+bool ExportNotationFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool threeOnOne,
+                        bool symbols) {
+    return WriteNotationFile(path, BuildNotationTree(doc, threeOnOne, symbols));
+}
+
+XMLNode* AddNotationSystem(const CVarnelDoc& doc, XMLNode& systems, bool first) {
+    XMLNode* system = systems.AddElement("system");
+    const int tempo = doc.GetTempo() > 0 ? doc.GetTempo() : kDefaultTempo;
+    SetIntAttribute(*system, "tempo", 60000 / tempo);
+    system->SetAttribute("instrNotation", first ? "long" : "short");
+    system->SetAttribute("beamGrouping", "0");
+    return system->AddElement("staves");
+}
+
+XMLNode* AddNotationStaff(XMLNode& staves, int layout, const std::string& time) {
+    XMLNode* staff = staves.AddElement("staff");
+    SetIntAttribute(*staff, "layout", layout);
+    staff->SetAttribute("defaultTime", time);
+    return staff->AddElement("voices");
+}
+
+XMLNode* AddNotationVoice(const CVarnelDoc& doc, XMLNode& voices, bool stemUp, bool treble,
+                          const std::string& time, bool first) {
+    XMLNode* voice = voices.AddElement("voice");
+    voice->SetAttribute("stemDir", stemUp ? "up" : "down");
+    XMLNode* lyrics = AddConstant(*voice, "lyricsSettings", {{"firstLine", "5"}, {"lineDist", "1.5"}});
+    AddFont(*lyrics);
+    XMLNode* noteObjects = voice->AddElement("noteObjects");
+    AddConstant(*noteObjects, "clefSign", {{"clef", treble ? "treble" : "bass"}});
+    SetIntAttribute(*noteObjects->AddElement("keySign"), "fifths", doc.GetKeyAccidentals());
+    if (first) {
+        noteObjects->AddElement("timeSign")->SetAttribute("time", time);
+    }
+    return noteObjects;
+}
+
+void AddNotationSound(const CVarnelDoc& doc, XMLNode& staffLayout, int v) {
+    const TuneVoiceSettings& settings = doc.GetVoiceSettings(v);
+    XMLNode* sound = staffLayout.AddElement("sound");
+    SetIntAttribute(*sound, "instr", settings.program);
+    SetIntAttribute(*sound, "volume", doc.GetVolume(v));
+    sound->SetAttribute("device", settings.GetDeviceName());
+    sound->SetAttribute("sample", settings.GetSoundName());
+    sound->SetAttribute("genericSound", settings.GetFurtherText());
+}
+
+void AddNotationBarline(const CTaktstrich& barLine, XMLNode& parent, int barLength, int& lastBarTime) {
+    static constexpr const char* kTypes[] = {"double", "end", "repBegin", "repEnd", "repEndBegin"};
+    const int time = static_cast<int>(barLine.time);
+    if (barLine.type >= CTaktstrich::kDouble && barLine.type <= CTaktstrich::kRepeatEndBegin) {
+        parent.AddElement("barline")->SetAttribute("type", kTypes[barLine.type - 1]);
+    } else if (time != lastBarTime + barLength) {
+        // A plain bar line: type 0, or one of the program's own marks (61440 and above).
+        parent.AddElement("barline");
+    }
+    lastBarTime = time;
+}

@@ -1,0 +1,302 @@
+// The systems of the two-staff notation layout: voices cut at bar lines and system ends, with their
+// texts, voltas, bar lines and harmony symbols.
+#include "document/CVarnelDoc.h"
+#include "exchange/notation/NotationElements.h"
+#include "exchange/notation/NotationObjects.h"
+#include "exchange/notation/NotationWriter.h"
+#include "exchange/notation/SymbolText.h"
+#include "model/xml/XMLNode.h"
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kNoTime = INT_MAX;
+constexpr int kVoices = CVarnelDoc::kVoiceCount;
+
+/// Writes the systems one after the other. Each system holds the elements laid out on it; a note
+/// that crosses a bar line is cut there, one that crosses the system's end is cut there too and its
+/// rest is carried to the next system. Observes the laid-out document for one Write.
+class TwoStaffWriter {
+public:
+    TwoStaffWriter(const CVarnelDoc& doc, bool symbols)
+        : doc_(doc), symbols_(symbols), timeText_(MakeNotationTimeText(doc)),
+          barLength_(doc.GetBarLength48()) {
+        for (int v = 0; v < kVoices; ++v) {
+            lastSystem_ = std::max(lastSystem_, doc.GetVoiceLastLine(v));
+        }
+    }
+
+    void Write(XMLNode& systems) {
+        for (int n = 0; !IsUsedUp(); ++n) {
+            XMLNode* staves = AddNotationSystem(doc_, systems, n == 0);
+            std::array<int, kVoices> ends{};
+            for (int v = 0; v < kVoices; ++v) {
+                ends[static_cast<std::size_t>(v)] = SystemEndIndex(v, n);
+            }
+            cutsAllowed_ = n < lastSystem_;
+            systemEnd_ = FindSystemEnd(ends);
+            CollectAnchors(n);
+            XMLNode* voicesOfStaff = nullptr;
+            for (int v = 0; v < kVoices; ++v) {
+                if (v % 2 == 0) {
+                    voicesOfStaff = AddNotationStaff(*staves, v / 2 + 1, timeText_);
+                }
+                WriteVoice(v, n, *voicesOfStaff, ends[static_cast<std::size_t>(v)]);
+            }
+        }
+    }
+
+private:
+    /// Where one voice stands between systems.
+    struct VoiceState {
+        int next = 0;                    ///< first element of the current system
+        int time = 0;                    ///< running time
+        std::optional<CNotePause> carry; ///< the piece still to write, cut off at the last system's end
+        bool tiedOnward = false;         ///< whether the last piece written is tied to the next
+        int nextBar = 0;                 ///< first bar line not written yet
+        int lastBarTime = 0;
+        TupletBracketState tuplet;
+    };
+
+    VoiceState& State(int v) { return voices_[static_cast<std::size_t>(v)]; }
+
+    bool IsUsedUp() const {
+        for (int v = 0; v < kVoices; ++v) {
+            const VoiceState& voice = voices_[static_cast<std::size_t>(v)];
+            if (voice.carry || voice.next < doc_.GetNotePauseCount(v)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The index after the voice's last element on system n; the last system takes all that is left.
+    int SystemEndIndex(int v, int n) const {
+        const int count = doc_.GetNotePauseCount(v);
+        if (n >= lastSystem_) {
+            return count;
+        }
+        int i = voices_[static_cast<std::size_t>(v)].next;
+        while (i < count && doc_.GetNotePause(v, i).systemLine <= n) {
+            ++i;
+        }
+        return i;
+    }
+
+    /// The earliest time at which a voice's music on this system ends.
+    int FindSystemEnd(const std::array<int, kVoices>& ends) const {
+        int end = kNoTime;
+        for (int v = 0; v < kVoices; ++v) {
+            const VoiceState& voice = voices_[static_cast<std::size_t>(v)];
+            long long time = voice.time + (voice.carry ? voice.carry->length : 0);
+            for (int i = voice.next; i < ends[static_cast<std::size_t>(v)]; ++i) {
+                time += std::max(doc_.GetNotePause(v, i).length, 0);
+            }
+            if (time > voice.time && time < end) {
+                end = static_cast<int>(time);
+            }
+        }
+        return end;
+    }
+
+    /// Anchors each symbol laid out up to system n to the element nearest to it on its system: the
+    /// nearest of the four voices (the upper one on a tie), voice 0 when none lies on that system.
+    /// The first symbol for an element is kept.
+    void CollectAnchors(int n) {
+        for (; nextSymbol_ < doc_.GetFunktionCount(); ++nextSymbol_) {
+            int line = 0;
+            int x = 0;
+            int level = 0;
+            doc_.GetFunktionLayout(nextSymbol_, line, x, level);
+            if (line > n) {
+                break;
+            }
+            int best = -1;
+            int bestIndex = doc_.FindNoteAtLayout(0, line, x, 1);
+            int bestDistance = INT_MAX;
+            for (int v = 0; v < kVoices; ++v) {
+                const int i = doc_.FindNoteAtLayout(v, line, x, 1);
+                if (i < 0 || i >= doc_.GetNotePauseCount(v) || doc_.GetNotePause(v, i).systemLine != line) {
+                    continue;
+                }
+                const int distance = std::abs(doc_.GetNotePause(v, i).x - x);
+                if (distance < bestDistance) {
+                    best = v;
+                    bestIndex = i;
+                    bestDistance = distance;
+                }
+            }
+            anchors_.emplace(AnchorKey(bestIndex, best < 0 ? 0 : best), nextSymbol_);
+        }
+    }
+
+    static long long AnchorKey(int index, int v) { return static_cast<long long>(index) * 10 + v; }
+
+    void WriteVoice(int v, int n, XMLNode& voices, int end) {
+        VoiceState& voice = State(v);
+        XMLNode* noteObjects = AddNotationVoice(doc_, voices, v % 2 == 0, v < 2, timeText_, n == 0);
+        voice.lastBarTime = voice.time;
+        if (voice.carry) {
+            const CNotePause carried = *voice.carry;
+            voice.carry.reset();
+            WriteElement(v, carried, -1, *noteObjects);
+        }
+        for (int i = voice.next; i < end; ++i) {
+            const CNotePause& element = doc_.GetNotePause(v, i);
+            if (element.length > 0) {
+                WriteElement(v, element, i, *noteObjects);
+            }
+        }
+        voice.next = end;
+    }
+
+    /// Cuts the element at the first bar line inside it (pieces A and B) and at the system's end
+    /// (piece C, carried to the next system), and writes the pieces before the cut at the system end.
+    void WriteElement(int v, const CNotePause& note, int index, XMLNode& noteObjects) {
+        VoiceState& voice = State(v);
+        const int t0 = voice.time;
+        const int t1 = t0 + note.length;
+        const int bar = doc_.GetTaktIndexAt(static_cast<unsigned int>(t0));
+        const int barTime = bar >= 0 ? static_cast<int>(doc_.GetTaktstrichTime(bar)) : kNoTime;
+        const bool barCut = barTime < t1;
+        const bool systemCut = cutsAllowed_ && systemEnd_ > t0 && systemEnd_ < t1;
+        std::vector<CNotePause> pieces;
+        if (barCut && (!systemCut || barTime < systemEnd_)) {
+            pieces.push_back(Piece(note, t0, barTime));
+            pieces.push_back(Piece(note, barTime, systemCut ? systemEnd_ : t1));
+            if (systemCut) {
+                pieces.push_back(Piece(note, systemEnd_, t1));
+            }
+        } else if (systemCut) {
+            pieces.push_back(Piece(note, t0, systemEnd_));
+            pieces.push_back(Piece(note, systemEnd_, t1));
+        } else {
+            pieces.push_back(note);
+        }
+        const bool carries = systemCut;
+        MarkPieces(note, pieces);
+        const std::size_t written = carries ? pieces.size() - 1 : pieces.size();
+        for (std::size_t k = 0; k < written; ++k) {
+            WritePiece(v, pieces[k], k == 0 ? index : -1, noteObjects);
+            WriteDueBarLines(v, noteObjects);
+        }
+        if (carries) {
+            voice.carry = pieces.back();
+        }
+    }
+
+    static CNotePause Piece(const CNotePause& note, int from, int to) {
+        CNotePause piece(note);
+        piece.length = to - from;
+        return piece;
+    }
+
+    /// Ties, fermata and triplet marks of the pieces of one note: every piece but the last is tied
+    /// onward (a rest is never tied); only the first keeps the fermata; a triplet's start stays on the
+    /// first piece and its end on the last, the other pieces become inner notes.
+    static void MarkPieces(const CNotePause& note, std::vector<CNotePause>& pieces) {
+        const std::size_t count = pieces.size();
+        for (std::size_t k = 0; k + 1 < count; ++k) {
+            pieces[k].tie = note.IsRest() ? 0 : 1;
+        }
+        for (std::size_t k = 1; k < count; ++k) {
+            pieces[k].fermata = 0;
+        }
+        if (count > 1 && note.IsTriplet()) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const bool keeps =
+                    (k == 0 && note.IsTripletStart()) || (k + 1 == count && note.IsTripletEnd());
+                pieces[k].triplet = keeps ? note.triplet : CNotePause::kTripletInner;
+            }
+        }
+    }
+
+    void WritePiece(int v, const CNotePause& piece, int index, XMLNode& noteObjects) {
+        VoiceState& voice = State(v);
+        const bool sounding = !piece.IsRest();
+        const int tieType =
+            (voice.tiedOnward ? kTiedFromPrevious : 0) | (sounding && piece.tie ? kTiedOnward : 0);
+        std::vector<std::unique_ptr<XMLNode>> elements =
+            MakeNotationElements(piece, doc_, v < 2, tieType, voice.time, barLength_);
+        std::vector<XMLNode*> added;
+        added.reserve(elements.size());
+        for (std::unique_ptr<XMLNode>& element : elements) {
+            added.push_back(noteObjects.AddChild(std::move(element)));
+        }
+        AddTupletBracket(piece, added, v % 2 == 0, voice.tuplet);
+        voice.time += piece.length;
+        voice.tiedOnward = sounding && piece.tie != 0;
+        if (!added.empty()) {
+            Decorate(v, piece, index, *added.front());
+        }
+    }
+
+    /// The title and opening label on the first element of the piece, a pending bar label, the volta
+    /// and the harmony symbol anchored to the element.
+    void Decorate(int v, const CNotePause& piece, int index, XMLNode& first) {
+        XMLNode& drawObjects = GetDrawObjects(first);
+        bool veryFirst = false;
+        if (v == 0 && !started_) {
+            started_ = true;
+            veryFirst = true;
+            AddTextObject(drawObjects, doc_.GetScoreTitle(), 12, -0.5, -5.6, kNotationTextFace);
+            const std::string& opening = doc_.GetTaktstrich(-1).label;
+            if (!opening.empty()) {
+                AddTextObject(drawObjects, opening, 5.4, 0, -4, kNotationTextFace);
+            }
+        }
+        if (v == 0 && !pendingLabel_.empty()) {
+            AddTextObject(drawObjects, pendingLabel_, 5.4, 0, -5, kNotationTextFace);
+            pendingLabel_.clear();
+        }
+        if (piece.volta > 0) {
+            AddVoltaObject(drawObjects, -0.5, 15.5, -5, piece.volta);
+        }
+        if (!symbols_ || index < 0) {
+            return;
+        }
+        const auto anchored = anchors_.find(AnchorKey(index, v));
+        if (anchored != anchors_.end()) {
+            AddSymbolText(doc_, anchored->second, drawObjects, veryFirst || keyChanged_, v / 2 + 1);
+            keyChanged_ = doc_.IsModulationAfter(anchored->second);
+        }
+    }
+
+    /// Every bar line the voice has reached; its label becomes the pending one.
+    void WriteDueBarLines(int v, XMLNode& noteObjects) {
+        VoiceState& voice = State(v);
+        while (voice.nextBar < doc_.GetTaktstrichCount() &&
+               static_cast<long long>(doc_.GetTaktstrichTime(voice.nextBar)) <= voice.time) {
+            const CTaktstrich& barLine = doc_.GetTaktstrich(voice.nextBar++);
+            AddNotationBarline(barLine, noteObjects, barLength_, voice.lastBarTime);
+            pendingLabel_ = barLine.label;
+        }
+    }
+
+    const CVarnelDoc& doc_;
+    const bool symbols_;
+    const std::string timeText_;
+    const int barLength_;
+    int lastSystem_ = 0;
+    bool cutsAllowed_ = false;
+    int systemEnd_ = kNoTime;
+    std::array<VoiceState, kVoices> voices_{};
+    bool started_ = false;
+    std::string pendingLabel_;
+    int nextSymbol_ = 0;
+    std::map<long long, int> anchors_;
+    bool keyChanged_ = false;
+};
+
+} // namespace
+
+void WriteTwoStaffSystems(const CVarnelDoc& doc, XMLNode& systems, bool symbols) {
+    TwoStaffWriter(doc, symbols).Write(systems);
+}

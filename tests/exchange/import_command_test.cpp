@@ -1,0 +1,248 @@
+// Tests of the import commands' document side: the kind by the first bytes, the dispatch to the MIDI
+// and notation readers, the naming of the new score, and the fast MIDI import that saves beside the file.
+#include "exchange/import/ImportCommand.h"
+#include "exchange/midi/MidiScan.h"
+#include "model/app/CMainFrame_t.h"
+#include "model/app/RecentFileList.h"
+#include "model/zip/ZipHelpers.h"
+#include "platform/IniFile.h"
+#include "tests/exchange/NotationFixture.h"
+#include "tests/exchange/midi_data/MidiFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Scripted windows: a staff-pair voice dialog, a track dialog that confirms or cancels, the titles
+/// of the other open documents and a save dialog that answers as told.
+class ScriptedImportUi : public ImportUi {
+public:
+    std::unique_ptr<VoiceMappingProvider> CreateVoiceMappingProvider() override {
+        auto provider = std::make_unique<StaffPairsProvider>();
+        lastProvider = provider.get();
+        ++providersMade;
+        return provider;
+    }
+    bool RunMidiTrackDialog(MidiScan& scan) override {
+        ++trackDialogs;
+        scannedTracks = scan.GetTrackCount();
+        return confirmTracks;
+    }
+    std::vector<std::string> GetOtherDocumentTitles(const CVarnelDoc&) const override { return titles; }
+    bool SaveDocumentWithDialog(CVarnelDoc&) override {
+        ++saveDialogs;
+        return false;
+    }
+
+    StaffPairsProvider* lastProvider = nullptr; ///< valid only during the import
+    int providersMade = 0;
+    int trackDialogs = 0;
+    int scannedTracks = 0;
+    bool confirmTracks = true;
+    int saveDialogs = 0;
+    std::vector<std::string> titles;
+};
+
+/// One quarter note on channel 0.
+std::string MidiBytes() {
+    MidiFileBuilder file(1, 480);
+    file.AddChunk().NoteOn(0, 0, 72).NoteOff(480, 0, 72).End();
+    return file.Bytes();
+}
+
+std::string NotationBytes(const fs::path& work) {
+    const fs::path text = work / "score.tmp";
+    std::ofstream(text, std::ios::binary)
+        << "<score><systems><system><staves><staff><voices><voice><noteObjects><chord><duration "
+           "base=\"1/2\"/>"
+           "<heads><head "
+           "pitch=\"E5\"/></heads></chord></noteObjects></voice></voices></staff></staves></system>"
+           "</systems></score>";
+    const fs::path zip = work / "zip.tmp";
+    ZipWriteHandle archive = OpenZipForWriting(zip);
+    AddFileToZip(archive.get(), text, "score.xml");
+    CloseZipForWriting(std::move(archive));
+    std::ifstream in(zip, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(text);
+    fs::remove(zip);
+    return bytes;
+}
+
+class ImportCommandTest : public DocumentTest {
+protected:
+    ImportCommandTest() {
+        fs::create_directories(music_);
+        app_.SetMainFrame(&frame_);
+    }
+    ~ImportCommandTest() override { app_.SetMainFrame(nullptr); }
+
+    fs::path File(const std::string& name, const std::string& bytes) const {
+        const fs::path path = music_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    /// A new document imported from the file.
+    std::unique_ptr<CVarnelDoc> Import(const fs::path& path) {
+        auto imported = std::make_unique<CVarnelDoc>();
+        imported->OnNewDocument();
+        ImportFile(*imported, path.string(), ui_);
+        EXPECT_FALSE(imported->IsBusy());
+        return imported;
+    }
+
+    fs::path music_ = root_ / "Music";
+    CMainFrame_t frame_;
+    ScriptedImportUi ui_;
+};
+
+TEST(ImportKindTest, FirstBytesDecide) {
+    struct Case {
+        std::string bytes;
+        ImportKind kind;
+    };
+    const Case cases[] = {{"MThd\0\0\0\6", ImportKind::kMidi}, {"PK\3\4", ImportKind::kNotation},
+                          {"PK", ImportKind::kNotation},       {"MTh", ImportKind::kUnknown},
+                          {"P", ImportKind::kUnknown},         {"", ImportKind::kUnknown},
+                          {"xPK", ImportKind::kUnknown},       {"RIFF", ImportKind::kUnknown}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(DetectImportKind(c.bytes), c.kind) << c.bytes;
+    }
+}
+
+TEST(ImportNameTest, TakenNamesGetANumber) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> titles;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Song.mid", {}, "Song.vrn"},
+        {"Song.mid", {"SONG"}, "Song_1.vrn"},
+        {"Song.mid", {"SONG", "SONG_1"}, "Song_2.vrn"},
+        {"Song.mid", {"SONG_1", "SONG"}, "Song_2.vrn"}, // the search starts again after each change
+        {"Song.mid", {"SONG.VRN"}, "Song_1.vrn"},
+        {"Song.mid", {"Song.vrn", "OTHER"}, "Song_1.vrn"},
+        {"Song.mid", {"SONGBOOK", "SON"}, "Song.vrn"},
+        {"a.b.mid", {}, "a.b.vrn"},
+        {"Song", {}, "Song.vrn"},
+        {"song.brvx", {"SONG"}, "song_1.vrn"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MakeImportDocumentName(c.file, c.titles), c.expected) << c.file;
+    }
+}
+
+TEST_F(ImportCommandTest, NamesTheScoreAfterTheFileWhateverItHolds) {
+    const fs::path file = File("Song.mid", "abc");
+    const auto doc1 = Import(file);
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0], "Unknown file format");
+    EXPECT_TRUE(doc1->IsEmpty());
+    EXPECT_EQ(doc1->GetPathName(), (music_ / "Song.vrn").string());
+    EXPECT_EQ(doc1->GetTitle(), "SONG");
+    EXPECT_TRUE(static_cast<InMemoryRecentFileList&>(app_.GetRecentFileList()).Paths().empty())
+        << "an import is no recent file";
+    EXPECT_EQ(frame_.GetImportDir(), music_.string());
+    EXPECT_EQ(platform::GetProfileString(app_.GetIniPath(), "Files", "Import Dir", "-"), music_.string());
+
+    ui_.titles = {doc1->GetTitle()};
+    const auto doc2 = Import(file);
+    EXPECT_EQ(doc2->GetPathName(), (music_ / "Song_1.vrn").string());
+    ui_.titles.push_back(doc2->GetTitle());
+    EXPECT_EQ(Import(file)->GetPathName(), (music_ / "Song_2.vrn").string());
+    EXPECT_FALSE(fs::exists(music_ / "Song.vrn")) << "nothing is saved";
+}
+
+TEST_F(ImportCommandTest, ANotationFileNamedLikeMidiIsReadAsNotation) {
+    const auto imported = Import(File("Song.mid", NotationBytes(root_)));
+    EXPECT_EQ(ui_.providersMade, 1);
+    EXPECT_EQ(ui_.trackDialogs, 0);
+    ASSERT_EQ(imported->GetNotePauseCount(0), 1);
+    EXPECT_EQ(imported->GetNotePause(0, 0).line, 10);
+    EXPECT_EQ(imported->GetPathName(), (music_ / "Song.vrn").string());
+    EXPECT_TRUE(presenter_.shown.empty());
+}
+
+TEST_F(ImportCommandTest, AMidiFileNamedLikeNotationGoesThroughTheTrackDialog) {
+    const fs::path file = File("Song.brvx", MidiBytes());
+    const auto confirmed = Import(file);
+    EXPECT_EQ(ui_.trackDialogs, 1);
+    EXPECT_EQ(ui_.scannedTracks, 1);
+    EXPECT_EQ(ui_.providersMade, 0);
+    EXPECT_FALSE(confirmed->IsEmpty());
+    ui_.confirmTracks = false;
+    auto cancelled = std::make_unique<CVarnelDoc>();
+    cancelled->OnNewDocument();
+    EXPECT_EQ(ImportMidi(*cancelled, file.string(), ui_), 5);
+    EXPECT_TRUE(cancelled->IsEmpty());
+    EXPECT_TRUE(presenter_.shown.empty());
+}
+
+TEST_F(ImportCommandTest, FailuresAreShown) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a damaged MIDI file", "bad.mid", "MThd\0\0\0\6\0\1", "Midi file has error"},
+        {"MIDI without notes", "empty.mid", MidiFileBuilder().Bytes(), "Midi file contains no notes"},
+        {"a damaged notation file", "bad.brvx", "PK\3\4 broken",
+         "brvx-Datei '" + (music_ / "bad.brvx").string() + "' cannot be loaded / unpacked."},
+    };
+    for (const Case& c : cases) {
+        presenter_.shown.clear();
+        const auto imported = Import(File(c.name, c.bytes));
+        ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
+        EXPECT_EQ(presenter_.shown[0], c.message) << c.what;
+        EXPECT_TRUE(imported->IsEmpty()) << c.what;
+        EXPECT_EQ(imported->GetPathName(), (music_ / c.name).replace_extension(".vrn").string()) << c.what;
+    }
+    presenter_.shown.clear();
+    const fs::path missing = music_ / "none.mid";
+    const auto imported = Import(missing);
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0], "The file could not be read: " + missing.string());
+    EXPECT_EQ(imported->GetPathName(), "") << "an unreadable file names nothing";
+}
+
+TEST_F(ImportCommandTest, FastImportSavesBesideTheFileAndAsksBeforeReplacing) {
+    const fs::path folder = music_ / "my.dir";
+    fs::create_directories(folder);
+    const fs::path file = folder / "Song.mid";
+    std::ofstream(file, std::ios::binary) << MidiBytes();
+
+    auto first = std::make_unique<CVarnelDoc>();
+    first->OnNewDocument();
+    EXPECT_EQ(ImportMidiFast(*first, file.string(), ui_), 0);
+    EXPECT_EQ(ui_.saveDialogs, 0);
+    EXPECT_EQ(first->GetPathName(), (folder / "Song.vrn").string());
+    ASSERT_TRUE(fs::exists(folder / "Song.vrn"));
+    EXPECT_FALSE(first->IsModified());
+    const auto written = fs::last_write_time(folder / "Song.vrn");
+    const auto size = fs::file_size(folder / "Song.vrn");
+
+    auto second = std::make_unique<CVarnelDoc>();
+    second->OnNewDocument();
+    EXPECT_EQ(ImportMidiFast(*second, file.string(), ui_), 0);
+    EXPECT_EQ(ui_.saveDialogs, 1) << "the existing file is not replaced unasked";
+    EXPECT_EQ(fs::last_write_time(folder / "Song.vrn"), written);
+    EXPECT_EQ(fs::file_size(folder / "Song.vrn"), size);
+    EXPECT_TRUE(presenter_.shown.empty());
+
+    const fs::path missing = folder / "none.mid";
+    auto third = std::make_unique<CVarnelDoc>();
+    third->OnNewDocument();
+    EXPECT_EQ(ImportMidiFast(*third, missing.string(), ui_), 1);
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0], "File: " + missing.string() + "  Midi file cannot be opened");
+}
+
+} // namespace

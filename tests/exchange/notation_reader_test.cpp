@@ -1,0 +1,463 @@
+// Tests of the notation-file reader: durations, ties, triplets, pitches, bar lines, metres, tempo,
+// sounds, the voice mapping, bad elements and damaged files.
+#include "model/zip/ZipHelpers.h"
+#include "tests/exchange/NotationFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Chord(const std::string& base, const std::string& pitch = "C5", const std::string& extra = "",
+                  const std::string& duration = "") {
+    return "<chord><duration base=\"" + base + "\"" + duration + "/>" + extra + "<heads><head pitch=\"" +
+           pitch + "\"/></heads></chord>";
+}
+
+std::string RestXml(const std::string& base) {
+    return "<rest><duration base=\"" + base + "\"/></rest>";
+}
+
+/// A score of one system with one staff per entry of `staves`, each a list of voices' note objects.
+std::string Score(const std::vector<std::vector<std::string>>& staves,
+                  const std::string& systemAttributes = "") {
+    std::string text = "<score><layout><staves>"
+                       "<staffLayout description=\"1\"><instrument name=\"Flute\"/>"
+                       "<sound instr=\"5\" volume=\"80\" device=\"Dev\" sample=\"Smp\" genericSound=\"Gen\"/>"
+                       "<sound instr=\"200\" volume=\"-5\"/></staffLayout>"
+                       "<staffLayout description=\"2\"/>"
+                       "</staves></layout><systems><system" +
+                       systemAttributes + "><staves>";
+    int layout = 1;
+    for (const auto& voices : staves) {
+        text += "<staff layout=\"" + std::to_string(layout++) + "\"><voices>";
+        for (const std::string& objects : voices) {
+            text += "<voice><noteObjects>" + objects + "</noteObjects></voice>";
+        }
+        text += "</voices></staff>";
+    }
+    return text + "</staves></system></systems></score>";
+}
+
+/// An element as the tests compare it.
+struct Element {
+    int length;
+    int line;
+    int accidental;
+    bool tie;
+    int triplet;
+    bool rest;
+    bool operator==(const Element&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Element& e) {
+    return out << "{" << e.length << (e.rest ? " rest" : " line " + std::to_string(e.line)) << " acc "
+               << e.accidental << (e.tie ? " tie" : "") << " triplet " << e.triplet << "}";
+}
+
+Element N(int length, int line = 8, bool tie = false, int triplet = 0, int accidental = 0) {
+    return {length, line, accidental, tie, triplet, false};
+}
+Element R(int length) {
+    return {length, 0, 0, false, 0, true};
+}
+
+class NotationReaderTest : public NotationTest {
+protected:
+    /// Reads the text into the (new) document, with the provider when given.
+    void Read(const std::string& text, VoiceMappingProvider* provider = nullptr) {
+        const auto root = XMLConverter::Parse(text);
+        ASSERT_NE(root, nullptr);
+        doc->SetBusy(true);
+        ReadNotationScore(*doc, *root, provider);
+        doc->SetBusy(false);
+    }
+    std::vector<Element> Voice(int v) const {
+        std::vector<Element> out;
+        for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc->GetNotePause(v, i);
+            out.push_back(
+                {e.length, e.IsRest() ? 0 : e.line, e.accidental, e.tie != 0, e.triplet, e.IsRest()});
+        }
+        return out;
+    }
+    std::vector<unsigned> Bars() const {
+        std::vector<unsigned> out;
+        for (const auto& [time, type] : BarLinesOf(*doc)) {
+            out.push_back(time);
+        }
+        return out;
+    }
+};
+
+TEST_F(NotationReaderTest, DurationsTiesAndTriplets) {
+    struct Case {
+        const char* what;
+        std::string objects;
+        std::vector<Element> expected;
+    };
+    const std::string tuplet = "<tuplet count=\"3\"/>";
+    const Case cases[] = {
+        {"plain and dotted values",
+         Chord("1/16") + Chord("1/8") + Chord("1/4", "C5", "", " dots=\"1\"") + Chord("1/2") + Chord("1/1"),
+         {N(3), N(6), N(18), N(24), N(48)}},
+        {"two tied wholes", Chord("2/1"), {N(48, 8, true), N(48)}},
+        {"three triplet eighths",
+         "<chord><duration base=\"1/8\">" + tuplet +
+             "</duration><heads><head pitch=\"C5\"/>"
+             "</heads></chord><chord><duration base=\"1/8\">" +
+             tuplet +
+             "</duration><heads>"
+             "<head pitch=\"D5\"/></heads></chord><chord><duration base=\"1/8\">" +
+             tuplet + "</duration><heads><head pitch=\"E5\"/></heads></chord>",
+         {N(4, 8, false, 1), N(4, 9, false, 2), N(4, 10, false, 3)}},
+        {"the running tie",
+         Chord("1/4") +
+             "<chord><duration base=\"1/4\"/><heads><head pitch=\"C5\"><tie begin=\"true\"/></head>"
+             "</heads></chord>" +
+             Chord("1/4") +
+             "<chord><duration base=\"1/4\"/><heads><head pitch=\"C5\"><tie end=\"true\"/></head>"
+             "</heads></chord>",
+         {N(12), N(12, 8, true), N(12, 8, true), N(12)}},
+        {"first head only",
+         "<chord><duration base=\"1/4\"/><heads><head pitch=\"E5\"/><head pitch=\"G5\"/>"
+         "<head pitch=\"C6\"/></heads></chord>",
+         {N(12, 10)}},
+        {"rests", RestXml("1/2") + RestXml("1"), {R(24), R(48)}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        Read(Score({{c.objects}}));
+        EXPECT_EQ(Voice(0), c.expected) << c.what;
+    }
+}
+
+TEST_F(NotationReaderTest, PitchesAndWrittenAccidentals) {
+    struct Case {
+        std::string head;
+        bool bass;
+        int line;
+        int accidental; ///< after the redundant ones are taken away
+    };
+    const Case cases[] = {
+        {"<head pitch=\"C5\"/>", false, 8, 0}, // a natural where the key has none is redundant
+        {"<head pitch=\"F5\"><alter step=\"1\"/></head>", false, 11, 1},
+        {"<head pitch=\"B4\"><alter step=\"-2\"/></head>", false, 7, -2},
+        {"<head pitch=\"C5\"><alter step=\"0\"/></head>", true, 20, 0},
+        {"<head pitch=\"D2\"/>", true, 0, 0}, // the lowest line of the bass staff's range
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        const std::string chord = "<chord><duration base=\"1/4\"/><heads>" + c.head + "</heads></chord>";
+        // The third voice in order is the tenor, on a bass staff.
+        Read(c.bass ? Score({{RestXml("1/4"), RestXml("1/4"), chord}}) : Score({{chord}}));
+        const int v = c.bass ? 2 : 0;
+        ASSERT_EQ(doc->GetNotePauseCount(v), 1) << c.head;
+        EXPECT_EQ(doc->GetNotePause(v, 0).line, c.line) << c.head;
+        EXPECT_EQ(doc->GetNotePause(v, 0).accidental, c.accidental) << c.head;
+    }
+    // A sign the bar already has is taken away; one against it stays.
+    doc->OnNewDocument();
+    const std::string sharp = "<chord><duration base=\"1/4\"/><heads><head pitch=\"F5\"><alter step=\"1\"/>"
+                              "</head></heads></chord>";
+    Read(Score({{sharp + sharp + Chord("1/4", "F5") + Chord("1/4") + sharp}}));
+    EXPECT_EQ(Voice(0), (std::vector<Element>{N(12, 11, false, 0, 1), N(12, 11), N(12, 11, false, 0, 3),
+                                              N(12), N(12, 11, false, 0, 1)}));
+}
+
+TEST_F(NotationReaderTest, BadElementsAreDroppedWithTwoMessagesAtMost) {
+    struct Case {
+        const char* what;
+        std::string element;
+    };
+    const Case cases[] = {
+        {"dotted sixteenth", Chord("1/16", "C5", "", " dots=\"1\"")},
+        {"two dots", Chord("1/4", "C5", "", " dots=\"2\"")},
+        {"no duration", "<chord><heads><head pitch=\"C5\"/></heads></chord>"},
+        {"no base", "<chord><duration/><heads><head pitch=\"C5\"/></heads></chord>"},
+        {"unknown fraction", Chord("1/32")},
+        {"zero bars", Chord("0")},
+        {"no duration flag", Chord("1/4", "C5", "", " noDuration=\"TRUE\"")},
+        {"letter H", Chord("1/4", "H5")},
+        {"octave 1", Chord("1/4", "C1")},
+        {"below the staff range", Chord("1/4", "C2")},
+        {"far above it", Chord("1/4", "C99999999999")},
+        {"no heads", "<chord><duration base=\"1/4\"/></chord>"},
+        {"no pitch", "<chord><duration base=\"1/4\"/><heads><head/></heads></chord>"},
+        {"alteration of three",
+         "<chord><duration base=\"1/4\"/><heads><head pitch=\"C5\"><alter step=\"3\"/></head>"
+         "</heads></chord>"},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(Score({{Chord("1/1") + c.element + Chord("1/4")}}));
+        EXPECT_EQ(Voice(0), (std::vector<Element>{N(48), N(12)})) << c.what;
+        ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
+        EXPECT_EQ(presenter_.shown[0], "Note object at time 2 can not be imported") << c.what;
+    }
+    doc->OnNewDocument();
+    presenter_.shown.clear();
+    Read(Score({{Chord("1/4", "H5") + Chord("1/4", "H5") + Chord("1/4", "H5") + Chord("1/4")}}));
+    EXPECT_EQ(presenter_.shown.size(), 2u) << "a third bad element is dropped silently";
+    EXPECT_EQ(Voice(0), (std::vector<Element>{N(12)}));
+}
+
+TEST_F(NotationReaderTest, WholeBarsFollowTheMetre) {
+    struct Case {
+        const char* what;
+        std::string objects;
+        std::vector<Element> expected;
+        std::vector<unsigned> bars;
+    };
+    const Case cases[] = {
+        {"a bar of 3/4", "<timeSign time=\"3/4\"/>" + Chord("1") + RestXml("1"), {N(36), R(36)}, {36, 72}},
+        {"common time", "<timeSign time=\"C\"/>" + Chord("1"), {N(48)}, {48}},
+        {"alla breve", "<timeSign time=\"allaBreve\"/>" + Chord("1/2") + Chord("1/2"), {N(24), N(24)}, {48}},
+        {"no metre with a zero denominator", "<timeSign time=\"3/0\"/>" + Chord("1"), {N(48)}, {48}},
+        {"nor with 21 beats", "<timeSign time=\"21/4\"/>" + Chord("1"), {N(48)}, {48}},
+        {"nor in fifths", "<timeSign time=\"3/5\"/>" + Chord("1"), {N(48)}, {48}},
+        {"a bar of 7/4 in tied pieces",
+         "<timeSign time=\"7/4\"/>" + Chord("1") + RestXml("1"),
+         {N(48, 8, true), N(36), R(48), R(36)},
+         {84, 168}},
+        {"three bars", Chord("3"), {N(48, 8, true), N(48, 8, true), N(48)}, {48, 96, 144}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        Read(Score({{c.objects}}));
+        EXPECT_EQ(Voice(0), c.expected) << c.what;
+        EXPECT_EQ(Bars(), c.bars) << c.what;
+    }
+    int numerator = 0;
+    int denominator = 0;
+    doc->GetTaktart(numerator, denominator);
+    EXPECT_EQ(numerator, 4) << "the 4/4 of the last case's default";
+}
+
+TEST_F(NotationReaderTest, ATripletOfAWholeBarOfSevenStaysWithinTheLongestNote) {
+    // Written as two thirds of 84, the member would be 84 long again once its broken group is undone.
+    Read(Score({{"<timeSign time=\"7/4\"/><chord><duration base=\"1\"><tuplet count=\"3\"/></duration><heads>"
+                 "<head pitch=\"C5\"/></heads></chord>" +
+                 Chord("1/4")}}));
+    int total = 0;
+    for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
+        const CNotePause& e = doc->GetNotePause(0, i);
+        EXPECT_GE(e.length, 1);
+        EXPECT_LE(e.GetWrittenLength(), 72) << "element " << i;
+        total += e.length;
+    }
+    EXPECT_GE(total, 56 + 12);
+}
+
+TEST_F(NotationReaderTest, AHugeBarCountEndsAtTheVoiceLimit) {
+    const auto start = std::chrono::steady_clock::now();
+    Read(Score({{Chord("2000000000") + Chord("1/4")}}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(doc->GetNotePauseCount(0), CVarnelDoc::kMaxVoiceElements + 1);
+    EXPECT_EQ(presenter_.shown.size(), 2u) << "the element that did not fit and the quarter after it";
+}
+
+TEST_F(NotationReaderTest, TempoIsClampedAndTakenFromTheFirstSystemOnly) {
+    struct Case {
+        const char* attribute;
+        int expected;
+    };
+    const Case cases[] = {{" tempo=\"120\"", 500}, {" tempo=\"20\"", 2000}, {" tempo=\"400\"", 200},
+                          {" tempo=\"0\"", 500},   {" tempo=\"-60\"", 500}, {"", 500},
+                          {" tempo=\"90\"", 666}};
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetTempo(1000);
+        Read(Score({{Chord("1/4")}}, c.attribute));
+        EXPECT_EQ(doc->GetTempo(), c.expected) << c.attribute;
+    }
+}
+
+TEST_F(NotationReaderTest, BarLinesKeysAndSystemStarts) {
+    // The second system starts a quarter into the second bar: it begins with a bar line of its own,
+    // and the bars go on from there.
+    const std::string text = "<score><systems><system><staves><staff><voices><voice><noteObjects>"
+                             "<keySign fifths=\"9\"/><keySign fifths=\"-2\"/><keySign fifths=\"3\"/>" +
+                             Chord("1/1") + Chord("1/4") +
+                             "</noteObjects></voice></voices></staff></staves></system>"
+                             "<system><staves><staff><voices><voice><noteObjects>" +
+                             Chord("1/2") + Chord("1/4") + "<barline type=\"repEnd\"/>" + Chord("1/4") +
+                             "<barline type=\"end\"/>" +
+                             "</noteObjects></voice></voices></staff></staves></system></systems></score>";
+    Read(text);
+    EXPECT_EQ(doc->GetKey(), Tonart(-2, false)) << "the first valid key of the file";
+    EXPECT_EQ(BarLinesOf(*doc),
+              (std::vector<std::pair<unsigned, int>>{
+                  {48, 0}, {60, 0}, {96, CTaktstrich::kRepeatEnd}, {108, CTaktstrich::kFinal}}));
+}
+
+TEST_F(NotationReaderTest, LaterVoicesTakeTheMetreChangesOfEarlierOnes) {
+    // Voice 0 changes to 3/4 after its first bar; voice 1 writes no metre of its own.
+    Read(Score(
+        {{Chord("1/1") + "<timeSign time=\"3/4\"/>" + Chord("1/2", "C5", "", " dots=\"1\"") +
+              Chord("1/2", "C5", "", " dots=\"1\""),
+          Chord("1/1") + Chord("1/2", "C5", "", " dots=\"1\"") + Chord("1/2", "C5", "", " dots=\"1\"")}}));
+    EXPECT_EQ(Bars(), (std::vector<unsigned>{48, 84, 120}));
+    EXPECT_EQ(doc->GetNotePauseCount(1), 3);
+}
+
+TEST_F(NotationReaderTest, FermataVoltaAndBeam) {
+    const auto text = [](const std::string& content, const std::string& face) {
+        return "<drawObjects><drawObj><text><font face=\"" + face + "\"/><content>" + content +
+               "</content></text></drawObj></drawObjects>";
+    };
+    struct Case {
+        std::string extra;
+        bool fermata;
+    };
+    const Case cases[] = {
+        {text("u", "brevant3"), true},
+        {text("k", "brevant3"), true},
+        {text(",", "Arial"), true},
+        {text("u", "Arial"), false},
+        {text("x", "brevant3"), false},
+        {"<drawObjects><drawObj><text><font/><content>,</content></text></drawObj></drawObjects>", false}};
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        Read(Score({{Chord("1/4", "C5", c.extra)}}));
+        EXPECT_EQ(doc->GetNotePause(0, 0).fermata != 0, c.fermata) << c.extra;
+    }
+    doc->OnNewDocument();
+    Read(Score({{"<chord><duration base=\"1/8\"/><drawObjects><drawObj><volta firstNumber=\"2\"/></drawObj>"
+                 "</drawObjects><heads><head pitch=\"C5\"/></heads><beam group=\"force\"/></chord>" +
+                 Chord("1/8")}}));
+    EXPECT_EQ(doc->GetNotePause(0, 0).volta, 2);
+    EXPECT_EQ(doc->GetNotePause(0, 0).beam, 1);
+    EXPECT_EQ(doc->GetNotePause(0, 1).beam, 0);
+}
+
+TEST_F(NotationReaderTest, SoundsComeFromTheStaffLayouts) {
+    Read(Score({{Chord("1/4"), Chord("1/4"), Chord("1/4")}, {Chord("1/4")}}));
+    const TuneVoiceSettings& first = doc->GetVoiceSettings(0);
+    EXPECT_EQ(first.program, 5);
+    EXPECT_EQ(doc->GetVolume(0), 80);
+    EXPECT_EQ(first.GetDeviceName(), "Dev");
+    EXPECT_EQ(first.GetSoundName(), "Smp");
+    EXPECT_EQ(first.GetFurtherText(), "Gen");
+    EXPECT_EQ(doc->GetVoiceSettings(1).program, 1) << "a program outside 0-127 becomes 1";
+    EXPECT_EQ(doc->GetVolume(1), 100) << "so does a volume outside 0-127, to 100";
+    EXPECT_EQ(doc->GetVoiceSettings(2).program, 1) << "no third sound: the default with program 1";
+    EXPECT_EQ(doc->GetVoiceSettings(3).program, 1) << "staff layout 2 has no sounds";
+}
+
+TEST_F(NotationReaderTest, VoicesInOrderWithoutAMapping) {
+    Read(Score({{Chord("1/4", "C5"), Chord("1/4", "D5"), Chord("1/4", "E5")},
+                {Chord("1/4", "F5"), Chord("1/4", "G5"), Chord("1/4", "A5")}}));
+    EXPECT_EQ(doc->GetNotePause(0, 0).line, 8);
+    EXPECT_EQ(doc->GetNotePause(1, 0).line, 9);
+    EXPECT_EQ(doc->GetNotePause(2, 0).line, 10 + 12) << "E5 read on a bass staff";
+    EXPECT_EQ(doc->GetNotePause(3, 0).line, 11 + 12);
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(doc->GetNotePauseCount(v), 1) << "the fifth and sixth voices are skipped";
+    }
+}
+
+TEST_F(NotationReaderTest, TheProviderChoosesTheVoices) {
+    const std::string text =
+        Score({{Chord("1/4", "C5"), Chord("1/4", "D5"), Chord("1/4"), Chord("1/4"), Chord("1/4")},
+               {Chord("1/4", "E5")}});
+    StaffPairsProvider provider;
+    provider.answer = {{0, 3}, {100, 0}, {4, 1}, {7, 1}};
+    Read(text, &provider);
+    using A = StaffPairsProvider::Announced;
+    EXPECT_EQ(provider.announced, (std::vector<A>{{0, "1", "Flute", 0},
+                                                  {0, "1", "Flute", 1},
+                                                  {0, "1", "Flute", 2},
+                                                  {0, "1", "Flute", 3},
+                                                  {1, "2", "", 0}}))
+        << "four voices of a staff at most, with the layout's instrument";
+    EXPECT_EQ(doc->GetNotePause(3, 0).line, 8 + 12) << "C5 of staff 0 into the bass";
+    EXPECT_EQ(doc->GetNotePause(0, 0).line, 10) << "E5 of staff 1 into the soprano";
+    EXPECT_EQ(doc->GetNotePauseCount(1), 0) << "keys of a fifth voice are never read";
+    EXPECT_EQ(doc->GetNotePauseCount(2), 0);
+
+    doc->OnNewDocument();
+    StaffPairsProvider refusing;
+    refusing.accept = false;
+    Read(text, &refusing);
+    EXPECT_TRUE(doc->IsEmpty());
+    StaffPairsProvider cancelled;
+    cancelled.answer.clear();
+    Read(text, &cancelled);
+    EXPECT_TRUE(doc->IsEmpty()) << "an empty mapping reads nothing";
+    MelodyVoiceMapper melody(3);
+    Read(text, &melody);
+    EXPECT_EQ(doc->GetNotePauseCount(3), 1);
+    EXPECT_EQ(doc->GetNotePause(3, 0).line, 8 + 12) << "the first voice of the first staff becomes the bass";
+    EXPECT_EQ(doc->GetNotePauseCount(0), 0);
+}
+
+/// Notation files on disk.
+class NotationImportTest : public NotationReaderTest {
+protected:
+    fs::path Zip(const char* name, const std::string& entry, const std::string& text) {
+        const fs::path source = root_ / "entry.tmp";
+        { std::ofstream(source, std::ios::binary) << text; }
+        const fs::path zip = root_ / name;
+        ZipWriteHandle archive = OpenZipForWriting(zip);
+        EXPECT_EQ(AddFileToZip(archive.get(), source, entry), 1);
+        EXPECT_TRUE(CloseZipForWriting(std::move(archive)));
+        fs::remove(source);
+        return zip;
+    }
+    bool UserFolderEmpty() const { return fs::is_empty(root_ / "user"); }
+};
+
+TEST_F(NotationImportTest, DamagedFilesGiveTheirCodeAndMessage) {
+    struct Case {
+        const char* what;
+        fs::path file;
+        int result;
+        std::string message;
+    };
+    const fs::path notZip = root_ / "plain.brvx";
+    { std::ofstream(notZip) << "PK but not a zip"; }
+    const fs::path other = Zip("other.brvx", "music.xml", Score({{Chord("1/4")}}));
+    const fs::path notXml = Zip("notxml.brvx", "score.xml", "<score><systems></score");
+    const Case cases[] = {
+        {"missing", root_ / "none.brvx", kNotationNotUnpacked, "cannot be loaded / unpacked."},
+        {"not a zip", notZip, kNotationNotUnpacked, "cannot be loaded / unpacked."},
+        {"no score.xml", other, kNotationNotUnpacked, "cannot be loaded / unpacked."},
+        {"not XML", notXml, kNotationNotXml, "is not a valid packed xml-File."},
+    };
+    for (const Case& c : cases) {
+        presenter_.shown.clear();
+        StaffPairsProvider provider;
+        EXPECT_EQ(ImportNotationFile(*doc, c.file, &provider), c.result) << c.what;
+        ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
+        EXPECT_EQ(presenter_.shown[0], "brvx-Datei '" + c.file.string() + "' " + c.message);
+        EXPECT_TRUE(doc->IsEmpty()) << c.what;
+        EXPECT_TRUE(provider.announced.empty()) << c.what;
+        EXPECT_TRUE(UserFolderEmpty()) << c.what << ": the temporary copy is gone";
+    }
+}
+
+TEST_F(NotationImportTest, AnOversizedScoreIsNotRead) {
+    const fs::path file = Zip("big.brvx", "score.xml", std::string(kMaxNotationTextBytes + 1, ' '));
+    EXPECT_EQ(ImportNotationFile(*doc, file, nullptr), kNotationCopyNotRead);
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0], "Temporary file 'score.xml' cannot be loaded.");
+    EXPECT_TRUE(UserFolderEmpty());
+}
+
+TEST_F(NotationImportTest, AGoodFileIsReadAndItsCopyDeleted) {
+    const fs::path file = Zip("good.brvx", "score.xml", Score({{Chord("1/2") + Chord("1/2", "D5")}}));
+    StaffPairsProvider provider;
+    EXPECT_EQ(ImportNotationFile(*doc, file, &provider), kNotationImported);
+    EXPECT_EQ(doc->GetNotePauseCount(0), 2);
+    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(UserFolderEmpty());
+}
+
+} // namespace

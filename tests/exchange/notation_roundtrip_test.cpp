@@ -1,0 +1,211 @@
+// Round trips through the notation format: scores made here are written, read back with the staff
+// mapping and compared voice by voice; the written score stays as it was. Real chorales go the same way
+// through the program's own layout pass.
+#include "tests/exchange/NotationFixture.h"
+#include "tools/chorales/ChoraleDocument.h"
+#include "tools/chorales/ChoraleJson.h"
+#include "view/layout/DrawScore.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class NotationRoundTripTest : public NotationTest {
+protected:
+    /// Builds the score, writes it, reads it back and compares. The written score keeps its bytes,
+    /// undo history, redo entry and modified flag.
+    void RoundTrip(const char* what, const std::function<void()>& build) {
+        doc->OnNewDocument();
+        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+        build();
+        doc->RefreshAccidentalsAndTies();
+
+        // An undone edit leaves a redo entry behind, which writing must keep.
+        doc->InsertNote(3, doc->GetNotePauseCount(3), 0, 0, 20, 12, false, 0);
+        doc->Undo();
+        const std::string before = doc->SaveToBytes();
+        const int snapshots = doc->GetUndoSnapshotCount();
+        const int position = doc->GetUndoPosition();
+        const bool modified = doc->IsModified();
+        ASSERT_TRUE(doc->CanRedo());
+
+        const auto tree = Tree();
+        EXPECT_EQ(doc->SaveToBytes(), before) << what;
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots) << what;
+        EXPECT_EQ(doc->GetUndoPosition(), position) << what;
+        EXPECT_TRUE(doc->CanRedo()) << what;
+        EXPECT_EQ(doc->IsModified(), modified) << what;
+
+        const auto read = ReadBack(*tree);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(SoundingOf(*read, v), SoundingOf(*doc, v)) << what << ", voice " << v;
+            EXPECT_EQ(read->GetVoiceSettings(v).program, doc->GetVoiceSettings(v).program) << what;
+            EXPECT_EQ(read->GetVolume(v), doc->GetVolume(v)) << what;
+        }
+        EXPECT_EQ(BarLinesOf(*read), BarLinesOf(*doc)) << what;
+        int numerator[2];
+        int denominator[2];
+        doc->GetTaktart(numerator[0], denominator[0]);
+        read->GetTaktart(numerator[1], denominator[1]);
+        EXPECT_EQ(numerator[1], numerator[0]) << what;
+        EXPECT_EQ(denominator[1], denominator[0]) << what;
+        EXPECT_EQ(read->GetKey(), doc->GetKey()) << what;
+        EXPECT_EQ(read->GetTempo(), doc->GetTempo()) << what;
+        EXPECT_TRUE(presenter_.shown.empty())
+            << what << ": " << (presenter_.shown.empty() ? "" : presenter_.shown[0]);
+    }
+
+    /// Four bars of 4/4 in every voice, the lower voices in quarters.
+    void Accompany(int bars = 4) {
+        for (int v = 1; v < 4; ++v) {
+            for (int k = 0; k < 4 * bars; ++k) {
+                Note(v, 0, v == 1 ? 8 : 20, 12);
+            }
+        }
+    }
+};
+
+TEST_F(NotationRoundTripTest, ScoresComeBackAsTheyWereWritten) {
+    struct Fixture {
+        const char* what;
+        int barsPerSystem;
+        std::function<void()> build;
+    };
+    const Fixture fixtures[] = {
+        {"ties across a bar line and a system end", 1,
+         [this] {
+             Note(0, 0, 8, 36);
+             Note(0, 2, 9, 24); // over the first bar line, which ends system 0
+             Note(0, 4, 10, 24);
+             Note(0, 5, 11, 48); // over the third bar line inside system 2
+             Note(0, 7, 12, 60);
+             Accompany(4);
+             Bars(48, 192);
+         }},
+        {"three triplet eighths, dotted values, a 30-unit note", 2,
+         [this] {
+             for (int k = 0; k < 3; ++k) {
+                 Note(0, 2 * k, 8 + k, 4);
+             }
+             doc->GetNotePause(0, 0).triplet = CNotePause::kTripletFirst;
+             doc->GetNotePause(0, 1).triplet = CNotePause::kTripletInner;
+             doc->GetNotePause(0, 2).triplet = CNotePause::kTripletLast;
+             Note(0, 0, 8, 18);
+             Note(0, 0, 8, 6);
+             Note(0, 2, 9, 30);
+             Note(0, 4, 10, 9);
+             Note(0, 5, 11, 9);
+             Note(0, 7, 12, 36);
+             Note(0, 0, 8, 12);
+             Accompany(3);
+             Bars(48, 144);
+         }},
+        {"a half from beat 4, a whole-bar rest, fermata and volta", 2,
+         [this] {
+             Note(0, 0, 8, 36);
+             Note(0, 2, 9, 24);
+             Note(0, 4, 10, 24);
+             Rest(0, 48);
+             Note(0, 5, 11, 48);
+             doc->GetNotePause(0, 2).fermata = 1;
+             doc->GetNotePause(0, 4).volta = 1;
+             Accompany(4);
+             Bars(48, 192);
+         }},
+        {"repeat and double bar lines", 2,
+         [this] {
+             for (int k = 0; k < 5; ++k) {
+                 Note(0, 0, 8, 48);
+             }
+             doc->SetBusy(true);
+             doc->InsertTaktstrich(48, CTaktstrich::kRepeatBegin, false);
+             doc->InsertTaktstrich(96, CTaktstrich::kRepeatEndBegin, false);
+             doc->InsertTaktstrich(144, CTaktstrich::kRepeatEnd, false);
+             doc->InsertTaktstrich(192, CTaktstrich::kDouble, false);
+             doc->InsertTaktstrich(240, CTaktstrich::kFinal, false);
+             doc->SetBusy(false);
+         }},
+        {"common time in E flat, tempo 500", 2,
+         [this] {
+             doc->SetTimeSignature(-1, 4);
+             doc->SetKey(Tonart(-3, false));
+             doc->SetTempo(500);
+             Note(0, 0, 9, 24);     // e flat
+             Note(0, 4, 11, 24);    // g
+             Note(0, 4, 11, 24, 3); // g with a natural sign: still g
+             Note(0, 1, 8, 24, 1);  // c sharp: the sign is kept
+             Accompany(2);
+             Bars(48, 96);
+         }},
+        {"alla breve", 1,
+         [this] {
+             doc->SetTimeSignature(-2, 2);
+             Note(0, 0, 8, 24);
+             Note(0, 0, 8, 72);
+             Bars(48, 96);
+         }},
+        {"three-four with a whole-bar rest and sounds", 2,
+         [this] {
+             doc->SetTimeSignature(3, 4);
+             Note(0, 0, 8, 36);
+             Rest(0, 36);
+             Note(0, 0, 8, 12);
+             Note(0, 0, 8, 24);
+             for (int k = 0; k < 3; ++k) {
+                 Note(2, 0, 20, 36);
+             }
+             doc->GetVoiceSettings(2).program = 42;
+             doc->SetVolume(2, 64);
+             Bars(36, 108);
+         }},
+        {"bass voice alone", 2,
+         [this] {
+             Note(3, 0, 20, 48);
+             Note(3, 5, 17, 48);
+             Bars(48, 96);
+         }},
+    };
+    for (const Fixture& f : fixtures) {
+        layouter.barsPerSystem = f.barsPerSystem;
+        RoundTrip(f.what, f.build);
+    }
+}
+
+/// Chorales of the example material through the program's layout pass: the voices come back; a
+/// system the pass breaks inside a bar starts with a bar line of its own in the file.
+class ChoraleRoundTripTest : public NotationTest, public ::testing::WithParamInterface<int> {
+protected:
+    WindowlessScoreLayouter program;
+    ScopedScoreLayouter useProgram{&program};
+};
+
+TEST_P(ChoraleRoundTripTest, VoicesComeBackAndBarLinesStay) {
+    const auto files = ListChoraleFiles(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
+    ASSERT_GT(files.size(), static_cast<std::size_t>(GetParam()));
+    const std::filesystem::path& file = files[static_cast<std::size_t>(GetParam())];
+    ChoraleRecord record;
+    std::string error;
+    ASSERT_TRUE(LoadChorale(file, record, error)) << error;
+    ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) << error;
+    const auto tree = Tree();
+    const auto read = ReadBack(*tree);
+    const std::string name = file.filename().string();
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        EXPECT_EQ(SoundingOf(*read, v), SoundingOf(*doc, v)) << name << " voice " << v;
+    }
+    EXPECT_EQ(read->GetKeyAccidentals(), doc->GetKeyAccidentals()) << name;
+    const auto written = BarLinesOf(*doc);
+    const auto back = BarLinesOf(*read);
+    for (const auto& barLine : written) {
+        EXPECT_NE(std::find(back.begin(), back.end(), barLine), back.end())
+            << name << " bar line at " << barLine.first;
+    }
+    const std::size_t systems = tree->FindChild("systems")->FindChildren("system").size();
+    EXPECT_LE(back.size(), written.size() + systems) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstTen, ChoraleRoundTripTest, ::testing::Range(0, 10));
+
+} // namespace

@@ -1,0 +1,30 @@
+// Beams and stems of the notes a voice beams together.
+#pragma once
+
+#include "view/layout/Canvas.h"
+
+#include <vector>
+
+struct BeamEntry;
+struct DrawContext;
+
+/// The longest note (1/48 units, a triplet member at 3/2) that a beam group takes.
+inline constexpr int kLongestBeamedLength = 9;
+
+/// The column step's part for a note of voice v: a note beamed to the next joins the voice's group; an
+/// unbeamed note of at most kLongestBeamedLength closes a group that is open, which is then drawn
+/// (when its system is drawn or pending marks are closed) and emptied. A longer note leaves an open
+/// group as it is.
+void AddToBeamGroup(DrawContext& ctx, int v, const BeamEntry& note, bool beamedToNext, int writtenLength);
+
+/// The colour most notes of the group have; black when several colours share the largest count.
+Argb BeamGroupColour(const std::vector<BeamEntry>& group);
+
+/// Moves a beam's end from a note's beam point to its stem: stems up x + 8 and y - (23 - level),
+/// stems down x + 1.34 and y + (21 - level); level 0 is the main beam, 4 the secondary beam.
+void ApplyStemOffset(CanvasPoint& from, CanvasPoint& to, int level, bool stemsUp);
+
+/// Beams and stems of a group, stems up for voices 0 and 2. The notes are placed along a virtual x
+/// (25 units across a system break) at their height within their system slot; the beam takes the
+/// average slope of the pairs and touches the outermost note on the stem side.
+void DrawBeamGroup(DrawContext& ctx, const std::vector<BeamEntry>& group, bool stemsUp);

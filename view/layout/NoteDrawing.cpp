@@ -1,0 +1,242 @@
+// A voice's rest or note in a column, and the marks the note carries on.
+#include "view/layout/NoteDrawing.h"
+
+#include "document/CVarnelDoc.h"
+#include "view/layout/BeamGroups.h"
+#include "view/layout/DrawContext.h"
+#include "view/layout/DrawingObjects.h"
+#include "view/layout/MusicGlyphs.h"
+#include "view/layout/NoteConnections.h"
+#include "view/layout/Parallels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+/// The spec point of a glyph lies this far above the line it stands on.
+constexpr double kGlyphRise = 31.5;
+/// Ledger lines reach from 4 before a note to 12 after it.
+constexpr double kLedgerBefore = 4.0;
+constexpr double kLedgerAfter = 12.0;
+/// More ledger lines than a staff line of a file (at most 127) needs never fit on a page.
+constexpr int kMaxLedgerLines = 64;
+constexpr double kDotSize = 3.0;
+constexpr double kVoltaDotSize = 2.0;
+constexpr int kLowestStaffLine = 10;
+constexpr int kHighestStaffLine = 18;
+
+bool StemsUp(int v) {
+    return v % 2 == 0;
+}
+
+bool IsOdd(int line) {
+    return line % 2 != 0;
+}
+
+/// The other voice of v's staff: 0 with 1, 2 with 3.
+std::size_t OtherVoice(int v) {
+    return static_cast<std::size_t>(v ^ 1);
+}
+
+void DrawRest(DrawContext& ctx, int x, int y, int code, bool dotted, Argb colour) {
+    ctx.canvas.DrawGlyph(MusicFontId::kLarge, code, {static_cast<double>(x), y - kGlyphRise}, colour);
+    if (dotted) {
+        const bool longRest = code == glyph::kWholeRest || code == glyph::kHalfRest;
+        ctx.canvas.FillCircle({x + (longRest ? 11.0 : 7.0), y + (longRest ? -4.0 : 2.0)}, kDotSize, colour);
+    }
+}
+
+void DrawLedgerLines(DrawContext& ctx, int noteX, int line) {
+    long long count = 0;
+    double first = 0.0;
+    double step = 0.0;
+    if (line <= kLowestStaffLine - 2) {
+        count = (kLowestStaffLine - 2 - static_cast<long long>(line)) / 2 + 1;
+        first = ctx.staffTop + 30.0;
+        step = 6.0;
+    } else if (line >= kHighestStaffLine + 2) {
+        count = (static_cast<long long>(line) - kHighestStaffLine - 2) / 2 + 1;
+        first = ctx.staffTop - 6.0;
+        step = -6.0;
+    }
+    count = std::min<long long>(count, kMaxLedgerLines);
+    for (int k = 0; k < count; ++k) {
+        const double y = first + step * k;
+        ctx.canvas.DrawLine({noteX - kLedgerBefore, y}, {noteX + kLedgerAfter, y}, drawing::kThinPen);
+    }
+}
+
+/// The written accidental before the head.
+void DrawAccidental(DrawContext& ctx, int noteX, int y, int accidental, Argb colour) {
+    int code = 0;
+    int before = 9;
+    switch (accidental) {
+    case 1:
+        code = glyph::kSharp;
+        break;
+    case 2:
+        code = glyph::kDoubleSharp;
+        before = 11;
+        break;
+    case CNotePause::kNaturalSign:
+        code = glyph::kNatural;
+        break;
+    case -1:
+        code = glyph::kFlat;
+        break;
+    case -2:
+        code = glyph::kDoubleFlat;
+        before = 14;
+        break;
+    default:
+        return;
+    }
+    ctx.canvas.DrawGlyph(MusicFontId::kLarge, code, {static_cast<double>(noteX - before), y - kGlyphRise},
+                         colour);
+}
+
+/// A fermata over (voices 0 and 2) or under the note; returns the height p it stands at.
+int DrawFermata(DrawContext& ctx, int v, int noteX, int y, Argb colour) {
+    const bool above = StemsUp(v);
+    const int p = above ? std::min(y - 25, ctx.staffTop - 3) : std::max(y + 25, ctx.staffTop + 33);
+    ctx.canvas.DrawGlyph(MusicFontId::kLarge, above ? glyph::kFermataAbove : glyph::kFermataBelow,
+                         {noteX - 4.0, p - kGlyphRise}, colour);
+    return p;
+}
+
+/// The volta's corner line and its number "1." or "2." above the system.
+void DrawVolta(DrawContext& ctx, int v, const ColumnElement& element, int noteX, int y, const int* fermataAt,
+               Argb colour) {
+    const bool sopranoTriplet = v == 0 && element.tripletMark != 0;
+    int u = std::min(sopranoTriplet ? y - 40 : y - 22, ctx.systemY - 7);
+    if (fermataAt != nullptr) {
+        u = std::min(u, *fermataAt - 10);
+    }
+    const double left = noteX - 4.0;
+    const double top = u - 14.0;
+    ctx.canvas.DrawLine({left, static_cast<double>(u)}, {left, top}, drawing::kThinPen);
+    ctx.canvas.DrawLine({left, top}, {left + 35.0, top}, drawing::kThinPen);
+    ctx.canvas.DrawText(TextFontId::kVolta, std::to_string(element.volta), {noteX - 2.0, u - 13.2},
+                        TextAlign::kLeft, colour);
+    ctx.canvas.FillCircle({noteX + (element.volta == 1 ? 10.0 : 11.0), u - 3.0}, kVoltaDotSize, colour);
+}
+
+void DrawNote(DrawContext& ctx, int v, const ColumnElement& element, int noteX, int y, NoteGlyph sign) {
+    const Argb colour = drawing::ElementColour(element.colour);
+    const bool whole = sign.code == glyph::kWholeNote;
+    DrawLedgerLines(ctx, noteX, element.line);
+    DrawAccidental(ctx, noteX, y, element.accidental, colour);
+    if (sign.dotted) {
+        ctx.canvas.FillCircle({noteX + (whole ? 11.0 : 10.0), y - (IsOdd(element.line) ? 0.5 : 3.5)},
+                              kDotSize, drawing::kBlack);
+    }
+    const int code = whole || StemsUp(v) ? sign.code : sign.code + 1;
+    ctx.canvas.DrawGlyph(MusicFontId::kLarge, code, {noteX - (whole ? 4.85 : 2.85), y - kGlyphRise}, colour);
+    int fermataAt = 0;
+    if (element.fermata) {
+        fermataAt = DrawFermata(ctx, v, noteX, y, colour);
+    }
+    if (element.volta == 1 || element.volta == 2) {
+        DrawVolta(ctx, v, element, noteX, y, element.fermata ? &fermataAt : nullptr, colour);
+    }
+}
+
+/// The note's annotation as a tooltip over its head, also for systems that are not drawn, while the
+/// document's note annotations are not registered yet.
+void RegisterNoteTooltip(DrawContext& ctx, int v, const ColumnElement& element, int noteX, int y) {
+    if (ctx.tooltips == nullptr || element.remainder || ctx.document.IsNoteAnnotationDrawn()) {
+        return;
+    }
+    const std::string text = ctx.document.GetNoteAnnotation(v, element.index);
+    if (!text.empty()) {
+        ctx.tooltips->AddNoteTool(v + 4 * element.index + 1, {noteX - 4, y - 11, noteX + 12, y + 1}, text);
+    }
+}
+
+bool DrawRestElement(DrawContext& ctx, int v, const ColumnElement& element, NoteGlyph sign) {
+    const int code = RestGlyphForNote(sign.code);
+    const int line = RestLine(ctx, v, code);
+    const int y = LineY(ctx.staffTop, line);
+    if (ctx.drawSystem) {
+        DrawRest(ctx, ctx.x, y, code, sign.dotted, drawing::ElementColour(element.colour));
+    }
+    TripletStep(ctx, v, element.tripletMark, ctx.x, y, element.colour);
+    RecordParallelsNote(ctx, v, CNotePause::kRest, ctx.x, y, line);
+    return true;
+}
+
+} // namespace
+
+int LineY(int staffTop, int line) {
+    // Wide arithmetic: a damaged score may hold any line.
+    const long long y = static_cast<long long>(staffTop) - 3LL * line + 54;
+    return static_cast<int>(std::clamp(y, -1000000000LL, 1000000000LL));
+}
+
+int RestLine(const DrawContext& ctx, int v, int restCode) {
+    const ColumnEntry& other = ctx.columnEntry[OtherVoice(v)];
+    const bool otherNote = other.line < ColumnEntry::kRestLine;
+    const int u = other.line;
+    int q = 0;
+    if (StemsUp(v)) {
+        if (otherNote) {
+            q = u <= 18 ? std::max(u + 6, 14) : std::min(u - 7, 14);
+        } else {
+            q = restCode == glyph::kQuarterRest || restCode == glyph::kSixteenthRest ? 18 : 16;
+        }
+    } else if (otherNote) {
+        q = u >= 10 ? std::min(u - 5, 14) : std::max(u + 8, 14);
+    } else {
+        q = 10;
+    }
+    return q - ((q % 2) + 2) % 2;
+}
+
+int NoteX(const DrawContext& ctx, int v) {
+    if (StemsUp(v)) {
+        return ctx.x;
+    }
+    const ColumnEntry& mine = ctx.columnEntry[static_cast<std::size_t>(v)];
+    const ColumnEntry& upper = ctx.columnEntry[OtherVoice(v)];
+    if (mine.line >= ColumnEntry::kRestLine || upper.line >= ColumnEntry::kRestLine) {
+        return ctx.x;
+    }
+    const bool stepApart = std::abs(mine.line - upper.line) == 1;
+    const bool sameLineDiffering =
+        mine.line == upper.line && (mine.length != upper.length || mine.colour != upper.colour);
+    if (!stepApart && !sameLineDiffering) {
+        return ctx.x;
+    }
+    return ctx.x + (upper.length % 3 != 0 ? 7 : 12);
+}
+
+bool DrawColumnElement(DrawContext& ctx, int v, const ColumnElement& element) {
+    ctx.staffTop = ctx.systemY + (v >= 2 ? ctx.staffDistance : 0);
+    const int written = element.tripletMark != 0 ? element.length * 3 / 2 : element.length;
+    NoteGlyph sign = NoteGlyphForLength(written);
+    if (element.rest) {
+        return DrawRestElement(ctx, v, element, sign);
+    }
+    const auto s = static_cast<std::size_t>(v);
+    const int noteX = NoteX(ctx, v);
+    const int y = LineY(ctx.staffTop, element.line);
+    if (written <= kLongestBeamedLength && (element.beam || !ctx.beamGroups[s].empty())) {
+        // Its flags become beams.
+        sign.code = glyph::kQuarterNote;
+    }
+    if (ctx.drawSystem) {
+        DrawNote(ctx, v, element, noteX, y, sign);
+    }
+    RegisterNoteTooltip(ctx, v, element, noteX, y);
+    AddToBeamGroup(ctx, v, {noteX, y, written == 3 ? 2 : 1, element.colour}, element.beam, written);
+    TieStep(ctx, v, noteX, y, element.tie);
+    TripletStep(ctx, v, element.tripletMark, noteX, y, element.colour);
+    CrossingStep(ctx, v, sign.code == glyph::kWholeNote, noteX, y);
+    if (element.remainder) {
+        return false;
+    }
+    RecordParallelsNote(ctx, v, ctx.document.GetNotePitch(v, element.index), noteX, y, element.line);
+    return true;
+}

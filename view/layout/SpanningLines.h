@@ -1,0 +1,26 @@
+// Lines between two score positions that may lie on different systems: the system slot of a
+// position, lines across a system break, and ties.
+#pragma once
+
+#include "view/layout/Canvas.h"
+
+class CVarnelDoc;
+struct DrawContext;
+
+/// The top of the system slot a y position lies in: its page row's y, plus system distance + staff
+/// distance in the page's second slot, which begins (system distance + staff distance) / 2 + staff
+/// distance / 2 + 122 below the row's top (integer divisions; 317 with the default distances).
+/// Positions taken relative to their slot top compare across systems.
+int GetSystemSlotTop(const CVarnelDoc& doc, int y);
+
+/// A line between two score positions, both first moved 1 unit down. In one slot it is straight;
+/// across a system break it is two 8-unit pieces: from the start towards the midpoint between it and
+/// the end carried into the start's slot, and from the midpoint between the end and the start carried
+/// into the end's slot to the end. Carrying adds or takes off system distance + staff distance.
+void DrawSpanningLine(DrawContext& ctx, const CanvasPen& pen, CanvasPoint from, CanvasPoint to);
+
+/// A tie from the note at (x1, y1) to the note at (x2, y2), above the heads (voices 0 and 2) or below
+/// them, in five pieces of spanning line. It begins 9 units after the first note (10 above) and ends
+/// 2 before the second; a tie that changes height or does not fit (one that crosses into the next
+/// system) is 50 units wide.
+void DrawTie(DrawContext& ctx, const CanvasPen& pen, int x1, int y1, int x2, int y2, bool above);
