@@ -3,9 +3,9 @@
 // Score paths of a fuzzed request stay inside the run's own folder.
 #include "engine/cadences/Kadenzliste.h"
 #include "exchange/requests/NotationRequestFiles.h"
+#include "exchange/requests/RequestTree.h"
 #include "exchange/requests/ScoreRequestProcessor.h"
 #include "model/app/CVarnelApp.h"
-#include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
 #include "styles/Stilliste.h"
 #include "view/compose/ComposeServices.h"
@@ -104,14 +104,11 @@ BatchSetting& Setting() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BatchSetting& setting = Setting();
     const std::unique_ptr<XMLNode> root =
-        XMLConverter::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+        ParseRequestFile(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!root) {
         return 0;
     }
-    XMLNode* request = nullptr;
-    for (int i = 0; i < root->GetChildCount() && request == nullptr; ++i) {
-        request = root->GetChild(i)->AsElement();
-    }
+    XMLNode* request = FindRequestElement(*root);
     if (request == nullptr) {
         return 0;
     }

@@ -1,8 +1,8 @@
 // A batch run: one request file read, processed and answered by a reply file beside it.
 #include "shell/startup/BatchRun.h"
 
+#include "exchange/requests/RequestTree.h"
 #include "exchange/requests/ScoreRequestProcessor.h"
-#include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
 #include "platform/WholeFile.h"
 
@@ -17,18 +17,6 @@ int NoReply(std::ostream& err, const std::string& why) {
     err << "varnel: " << why << '\n';
     err.flush();
     return kBatchNoReply;
-}
-
-/// The request: the root's first element child. Comments and the white space after a start tag never
-/// reach the tree, and a stray text before the request element could not carry the reply, so it is
-/// passed over.
-XMLNode* FindRequest(XMLNode& root) {
-    for (int i = 0; i < root.GetChildCount(); ++i) {
-        if (XMLNode* element = root.GetChild(i)->AsElement()) {
-            return element;
-        }
-    }
-    return nullptr;
 }
 
 void PrintReply(std::ostream& out, const ScoreRequestProcessor& processor, const XMLNode& request) {
@@ -56,12 +44,12 @@ int RunBatchFile(const fs::path& requestPath, ComposeServices& services, Request
             read.status == platform::FileReadResult::Status::kMissing ? "no such file" : read.error;
         return NoReply(err, "request unreadable: " + requestPath.string() + " (" + reason + ")");
     }
-    std::unique_ptr<XMLNode> root = XMLConverter::Parse(read.bytes);
+    std::unique_ptr<XMLNode> root = ParseRequestFile(read.bytes);
     if (!root) {
         return NoReply(err, "request is not XML: " + requestPath.string());
     }
     ScoreRequestProcessor processor(requestPath, services, files);
-    XMLNode* request = FindRequest(*root);
+    XMLNode* request = FindRequestElement(*root);
     if (request == nullptr) {
         return NoReply(err, "request is empty (its root holds no element): " + requestPath.string());
     }
