@@ -1,10 +1,8 @@
 // Speed of drawing the score through the Qt canvas: a screen of a harmonised chorale, and the fullest
 // score scrolled to its middle and to its last drawn pages.
+#include "bench/BenchChorale.h"
 #include "bench/BenchDocuments.h"
 #include "document/CVarnelDoc.h"
-#include "tests/view/ComposeCorpus.h"
-#include "tools/chorales/ChoraleDocument.h"
-#include "tools/chorales/ChoraleJson.h"
 #include "view/layout/DrawScore.h"
 #include "view/ui/QtCanvas.h"
 
@@ -49,23 +47,10 @@ void Paint(benchmark::State& state, CVarnelDoc& doc, const LayoutSettings& setti
 void BM_PaintHarmonisedChorale(benchmark::State& state) {
     BenchApp app;
     app.app.SetTestMode(true);
-    WindowlessScoreLayouter layouter;
-    composecorpus::ShippedCompose compose(&layouter);
     std::string error;
-    ChoraleRecord record;
-    auto doc = std::make_unique<CVarnelDoc>();
-    doc->OnNewDocument();
-    if (!compose.Load(VARNEL_SOURCE_DATA_DIR, error) ||
-        !LoadChorale(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales" / "chor001.json", record, error) ||
-        !FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) {
+    const auto doc = HarmonisedChorale(error);
+    if (doc == nullptr) {
         state.SkipWithError(error.c_str());
-        return;
-    }
-    doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
-    LayoutScore(*doc);
-    ComposeDriver driver(*doc, compose.services, compose.ui);
-    if (driver.OnHarmonisieren() != kComposeDone) {
-        state.SkipWithError("Harmonize failed");
         return;
     }
     Paint(state, *doc, Screen(0, 0));

@@ -78,14 +78,16 @@ function(varnel_check_core_without_qt)
 endfunction()
 
 # varnel_test(<name> SOURCES ... DEPS ...)
-# A GoogleTest executable; fixtures are found through VARNEL_TEST_DATA_DIR (the test's own folder)
-# and VARNEL_CORPUS_DIR, never through the current directory.
+# A GoogleTest executable; fixtures are found through VARNEL_TEST_DATA_DIR (the test's own folder),
+# the shipped data through VARNEL_SOURCE_DATA_DIR and the example material through VARNEL_CORPUS_DIR,
+# never through the current directory or the source file's own path.
 function(varnel_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         VARNEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        VARNEL_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
         VARNEL_CORPUS_DIR="${VARNEL_CORPUS_DIR}")
     varnel_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
@@ -102,6 +104,7 @@ function(varnel_qt_test name)
                                           GTest::gmock GTest::gtest)
     target_compile_definitions(${name} PRIVATE
         VARNEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        VARNEL_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
         VARNEL_CORPUS_DIR="${VARNEL_CORPUS_DIR}")
     varnel_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -83,7 +83,7 @@ void CVarnelDoc::ClearNoteAnnotations() {
                     continue;
                 }
                 for (DocumentView* view : views_) {
-                    view->DelTool(AnnotationToolId(v, i));
+                    view->DelTool(TooltipKind::kNote, AnnotationToolId(v, i));
                 }
                 element.annotation = kNoAnnotation;
             }

@@ -236,7 +236,7 @@ void CVarnelDoc::ClearFunktionAnnotations() {
         CAbstractFunktion& symbol = *funktionen_[static_cast<std::size_t>(n)];
         if (!symbol.GetText().empty()) {
             for (DocumentView* view : views_) {
-                view->DelTool(n + 1);
+                view->DelTool(TooltipKind::kSymbol, n + 1);
             }
             symbol.SetText("");
             symbol.SetInfo(0);

@@ -1,16 +1,14 @@
 // One harmonisation style: its name, example scores, trained files, composing defaults and learning values.
 #pragma once
 
-#include "model/options/StyleNames.h"
-
 #include "model/options/KompPar.h"
 #include "model/options/SortStringArray.h"
+#include "model/options/StyleNames.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
 
 /// One style of the catalogue, a plain value: copies copy every field. The file slots hold bare file
 /// names inside the networks folder; the score lists hold full paths that are only ever read.
@@ -59,6 +57,12 @@ struct StilEintrag {
 
     /// Every field back to its default except the composing defaults, which keep their values.
     void Clear();
+
+    /// Writes the style as a style file (StyleFilePackage.cpp): a one-style catalogue "_Stilliste.txt",
+    /// the nets of every complete set from `networksFolder` and, when asked and all are found, the
+    /// scores. 1 on success; 0 when no net set is complete (message "The networks are missing. The style
+    /// must be re-trained!") or the archive cannot be written, and then a file at `path` stays as it was.
+    int Export(const std::string& path, bool exportScores, const std::string& networksFolder) const;
 
 private:
     static constexpr std::array<float, kNetzSlots> FilledQuality() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class OverwriteQuestion;
+
 /// The list of harmonisation styles, owned by the application for its whole life. Entries are held by
 /// pointer, so an entry stays the same object while other styles are added (the training thread relies
 /// on that). Names need not be unique; lookups find the first style of a name.
@@ -52,6 +54,23 @@ public:
     /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue); false without a
     /// networks folder or when the file cannot be read.
     bool LoadCatalogue();
+
+    // --- style files (StyleFilePackage.cpp) -----------------------------------------------------------
+
+    /// Reads the first style of a style file into `entry`, its pattern and statistics names cleared (a
+    /// style file carries none). 1 on success, 0 when the file holds no readable catalogue with a style.
+    /// Nothing changes but a temporary file in the networks folder, which is removed again.
+    int ReadPackageStil(const std::string& path, StilEintrag& entry) const;
+    /// Imports a style file under `newName` and saves the catalogue: its nets renamed for the new name
+    /// into the networks folder, and, unless `scoreFolder` is empty (the scores are then dropped), its
+    /// scores into `scoreFolder`, asking through `question` (null: existing files are kept) before a file
+    /// is overwritten. `entry` is what ReadPackageStil gave for the file. A style of that name is
+    /// replaced in place, its old pattern files removed. 1 on success; 0 with the catalogue and the
+    /// networks folder unchanged when the file is damaged or names a file outside its folder, when a
+    /// net or a marked score cannot be extracted, when the question is cancelled, when the entry names
+    /// no net, or when `newName` is the style in training.
+    int ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
+                      std::string scoreFolder, OverwriteQuestion* question);
 
     /// Overrides the networks folder (with trailing separator); empty goes back to the application's.
     void SetNetworksFolder(std::string folder) { networksFolder_ = std::move(folder); }

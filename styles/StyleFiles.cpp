@@ -52,6 +52,20 @@ int DeleteFileIfExists(const std::string& folder, std::string_view name) {
     return std::filesystem::remove(path, error) && !error ? 1 : 0;
 }
 
+int ReplaceByTwin(const std::string& folder, std::string_view name) {
+    const std::string twinName = std::string(name) + kTwinSuffix;
+    if (!IsSafeStyleFileName(twinName) || !Exists(folder + twinName)) {
+        return 0;
+    }
+    std::error_code error;
+    std::filesystem::rename(folder + twinName, folder + std::string(name), error);
+    return error ? -1 : 1;
+}
+
+int DeleteTwin(const std::string& folder, std::string_view name) {
+    return DeleteFileIfExists(folder, std::string(name) + kTwinSuffix);
+}
+
 int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
                     const std::string& targetFolder, std::string& fileName) {
     const std::string oldMark = "_" + entry.name;

@@ -19,6 +19,17 @@ bool IsSafeStyleName(std::string_view name);
 /// removed or the name is not a safe style file name.
 int DeleteFileIfExists(const std::string& folder, std::string_view name);
 
+/// The temporary twin of a style file (a trained net, an analysed pattern file) lies beside it under its
+/// name with this appended until it is accepted or rejected.
+inline constexpr const char* kTwinSuffix = ".tmp";
+
+/// Renames folder + name + ".tmp" over folder + name in one step, so that a failure leaves the old file:
+/// 1 when it did, 0 when there is no twin (or the name is not safe), -1 when the rename failed.
+int ReplaceByTwin(const std::string& folder, std::string_view name);
+
+/// Removes folder + name + ".tmp" (DeleteFileIfExists on the twin).
+int DeleteTwin(const std::string& folder, std::string_view name);
+
 /// Moves one file of a style to the target folder under the new style name: in fileName every
 /// "_" + old name (the entry's name) becomes "_" + newName, and source folder + old file name is renamed
 /// to target folder + new file name. fileName is changed in place once the checks pass, even when the

@@ -403,13 +403,14 @@ bool Musterkodierer::BuildAusgabemusterU(const Parameterliste& P, int a, const A
 
 // ---- Output ----
 
-void Musterkodierer::WritePattern(std::ostream& out) const {
+void Musterkodierer::WritePattern(std::ostream& out, std::string_view lineEnd) const {
     std::string line;
     for (int i = 0; i < anzahl_; ++i) {
         netztext::AppendG(line, static_cast<double>(werte_[static_cast<std::size_t>(i)]));
         line += ' ';
     }
-    out << line << '\n';
+    line += lineEnd;
+    out << line;
 }
 
 void Musterkodierer::DumpValues(std::ostream& out, int from) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
+#include <string_view>
 
 class Ambitus;
 class Akkordschema;
@@ -162,8 +163,9 @@ public:
 
     // ---- Output ----
 
-    /// One line of a pattern file: every value as "%g " and a line end.
-    void WritePattern(std::ostream& out) const;
+    /// One line of a pattern file: every value as "%g " and the line end (the style analysis writes its
+    /// pattern files with CR LF, as their header offsets require).
+    void WritePattern(std::ostream& out, std::string_view lineEnd = "\n") const;
     /// The values from `from` to the end as "%1.3f " and a line end.
     void DumpValues(std::ostream& out, int from) const;
     /// The block starts 0 .. `anzahlSegmente` as "%d " and a line end.

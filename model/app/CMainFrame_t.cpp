@@ -3,13 +3,30 @@
 #include "model/app/CMainFrame_t.h"
 
 #include "model/app/CVarnelApp.h"
+#include "model/app/SettingsKeys.h"
 #include "platform/Assert.h"
 
+#include <algorithm>
+
 void CMainFrame_t::SetInputVoice(int voice) {
-    if (!VARNEL_ASSERT((voice >= 0 && voice <= 3) || voice == kSymbolRow)) {
+    if (!VARNEL_ASSERT(voice <= 3 || voice == kSymbolRow)) {
         return;
     }
     inputVoice_ = voice;
+}
+
+void CMainFrame_t::SetVolta(int volta) {
+    if (volta >= 0 && volta <= 2) {
+        volta_ = volta;
+    }
+}
+
+void CMainFrame_t::SetParallelsLevel(int level) {
+    parallelsLevel_ = std::clamp(level, 0, kMaxParallelsLevel);
+}
+
+void CMainFrame_t::SetPrintSize(int percent) {
+    printSize_ = std::clamp(percent, ini::kPrintingSizeMin, ini::kPrintingSizeMax);
 }
 
 void CMainFrame_t::SetWorkingDir(const std::string& folder) {

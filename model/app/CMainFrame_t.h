@@ -1,5 +1,5 @@
 // The main frame's state that the core reads and writes: the current input voice, the working and import
-// folders, the voice switches of playback and the document being played.
+// folders, the voice switches of playback, the document being played and the switches the score view reads.
 #pragma once
 
 #include <array>
@@ -14,14 +14,37 @@ class CVarnelDoc;
 /// atomic; everything else belongs to the user-interface thread.
 class CMainFrame_t {
 public:
-    /// Input voices: 0-3 soprano to bass, kSymbolRow the harmony-symbol row.
+    /// Input voices: 0-3 soprano to bass, kSymbolRow the harmony-symbol row, negative none.
     static constexpr int kSymbolRow = 5;
+    /// The parallels display: 0 none, up to 3 (every kind of parallels marked).
+    static constexpr int kMaxParallelsLevel = 3;
 
     virtual ~CMainFrame_t() = default;
 
     int GetInputVoice() const { return inputVoice_.load(); }
-    /// Accepts 0-3 and kSymbolRow; other values are a programming error and are ignored.
+    /// Accepts 0-3, kSymbolRow and a negative voice (no voice is edited); 4 and values above 5 are a
+    /// programming error and are ignored.
     void SetInputVoice(int voice);
+
+    /// The next note entered gets a fermata.
+    bool GetFermata() const { return fermata_; }
+    void SetFermata(bool fermata) { fermata_ = fermata; }
+    /// The volta mark of the next note: 0 none, 1 or 2; other values are ignored.
+    int GetVolta() const { return volta_; }
+    void SetVolta(int volta);
+    /// Place-holders are drawn in the score windows.
+    bool ArePlaceholdersShown() const { return placeholdersShown_; }
+    void SetPlaceholdersShown(bool shown) { placeholdersShown_ = shown; }
+    /// The page background picture is drawn behind the score.
+    bool IsBackgroundShown() const { return background_; }
+    void SetBackgroundShown(bool shown) { background_ = shown; }
+    /// How parallels are marked in the score (0 to kMaxParallelsLevel; other values are clamped).
+    int GetParallelsLevel() const { return parallelsLevel_; }
+    void SetParallelsLevel(int level);
+    /// The print size in percent of a page (kPrintingSizeMin to kPrintingSizeMax; other values are
+    /// clamped into that range).
+    int GetPrintSize() const { return printSize_; }
+    void SetPrintSize(int percent);
 
     /// Keeps `folder` as the working folder and writes it to the settings as [Files] "Working Dir".
     void SetWorkingDir(const std::string& folder);
@@ -50,4 +73,10 @@ private:
     std::atomic<CVarnelDoc*> playingDocument_{nullptr};
     std::string workingDir_;
     std::string importDir_;
+    bool fermata_ = false;
+    int volta_ = 0;
+    bool placeholdersShown_ = true;
+    bool background_ = false;
+    int parallelsLevel_ = 0;
+    int printSize_ = 100;
 };

@@ -106,6 +106,15 @@ public:
     /// Sets the main frame's input voice; nothing without a main frame.
     void SetCurrentInputVoice(int voice);
 
+    // --- style training -----------------------------------------------------------------------------
+    /// 1 while a style training runs or its result is not yet settled, else 0. The training start, the
+    /// training record and the end of a run change it, all on the user-interface thread.
+    int GetTrainingMark() const { return trainingMark_; }
+    void SetTrainingMark(int mark) { trainingMark_ = mark; }
+    /// The name of the style in training (kept while the mark is set).
+    const std::string& GetTrainingName() const { return trainingName_; }
+    void SetTrainingName(std::string name) { trainingName_ = std::move(name); }
+
     // --- playback sounds (TuneGlue.cpp) -------------------------------------------------------------
     /// The binding of the playback library; every entry answers -1 while the library is not loaded.
     Brvtune& GetBrvtune() { return brvtune_; }
@@ -146,6 +155,8 @@ private:
     InMemoryRecentFileList defaultRecentFiles_;
     RecentFileList* recentFiles_ = nullptr;
     CMainFrame_t* mainFrame_ = nullptr;
+    int trainingMark_ = 0;
+    std::string trainingName_;
     Brvtune brvtune_;
 };
 

@@ -25,6 +25,9 @@ public:
     virtual bool CreateMainWindow(VarnelApplication& application) = 0;
     /// Interactive runs: the style-editor and training windows, made hidden for the program's life.
     virtual void CreateStyleWindows() = 0;
+    /// First step of the shutdown: the style windows end while the catalogue they use still exists (a
+    /// style training still going is stopped and its temporary files deleted).
+    virtual void CloseStyleWindows() {}
 
     /// The start-up picture: shown, kept painted and answering input for at most `wait` (returning
     /// as soon as it closes), closed.

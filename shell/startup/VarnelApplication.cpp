@@ -242,8 +242,8 @@ bool VarnelApplication::CreateStyleWindows() {
     if (!modes_.batch) {
         windows_.CreateStyleWindows();
     }
-    trainingRunning_ = 0;
-    trainingStyle_.clear();
+    app_.SetTrainingMark(0);
+    app_.SetTrainingName("");
     app_.SetMelodyVoice(0);
     services_.fermataWarningOff = false;
     return true;

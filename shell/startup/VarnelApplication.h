@@ -87,11 +87,12 @@ public:
     /// The playback library's loaded flag: set by its loading, cleared first thing at shutdown.
     bool IsTuneLibraryLoaded() const { return tuneLibraryLoaded_; }
     void SetTuneLibraryLoaded(bool loaded) { tuneLibraryLoaded_ = loaded; }
-    /// Non-zero while a style is trained (or its result is not yet settled), and that style's name.
-    int GetTrainingRunning() const { return trainingRunning_; }
-    void SetTrainingRunning(int running) { trainingRunning_ = running; }
-    const std::string& GetTrainingStyle() const { return trainingStyle_; }
-    void SetTrainingStyle(std::string name) { trainingStyle_ = std::move(name); }
+    /// Non-zero while a style is trained (or its result is not yet settled), and that style's name: the
+    /// training mark and name of the application object, which the style training reaches too.
+    int GetTrainingRunning() const { return app_.GetTrainingMark(); }
+    void SetTrainingRunning(int running) { app_.SetTrainingMark(running); }
+    const std::string& GetTrainingStyle() const { return app_.GetTrainingName(); }
+    void SetTrainingStyle(std::string name) { app_.SetTrainingName(std::move(name)); }
 
 private:
     using Step = bool (VarnelApplication::*)();
@@ -146,6 +147,4 @@ private:
     std::string supportLibraryPath_;
     bool tuneLibraryLoaded_ = false;
     int batchExitCode_ = kBatchNoReply;
-    int trainingRunning_ = 0;
-    std::string trainingStyle_;
 };

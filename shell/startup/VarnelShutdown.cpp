@@ -17,6 +17,7 @@ constexpr int kLowestPriority = 19;
 } // namespace
 
 int VarnelApplication::ExitInstance(int frameworkResult) {
+    windows_.CloseStyleWindows();
     CloseHelpWindows();
     tuneLibraryLoaded_ = false;
     ClearClipboard();

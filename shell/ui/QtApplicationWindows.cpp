@@ -1,8 +1,11 @@
 // The window side of the application in Qt: message boxes, clipboard, help window, picture, main window.
 #include "shell/ui/QtApplicationWindows.h"
 
+#include "model/app/MessageBox.h"
+#include "shell/startup/VarnelApplication.h"
 #include "shell/ui/PlainMainWindow.h"
 #include "shell/ui/StartupPictureWindow.h"
+#include "styles/ui/CTrainingStatus.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,19 +16,45 @@ namespace {
 
 /// The wait returns at least this often to look at the clock again.
 constexpr std::chrono::milliseconds kWaitSlice{50};
+/// "Style training still running. Do you want to leave varnel anyway?"
+constexpr int kLeaveWhileTrainingId = 32971;
 
 } // namespace
 
 QtApplicationWindows::QtApplicationWindows() = default;
 
-QtApplicationWindows::~QtApplicationWindows() = default;
+QtApplicationWindows::~QtApplicationWindows() {
+    CloseStyleWindows();
+}
 
 bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
+    application_ = &application;
     mainWindow_ = std::make_unique<PlainMainWindow>(application);
     presenter_.SetParentWindow(mainWindow_.get());
     mainWindow_->show();
     // Documents named among the arguments open here once score windows exist.
     return true;
+}
+
+void QtApplicationWindows::CreateStyleWindows() {
+    if (application_ == nullptr) {
+        return;
+    }
+    trainingWindow_ = std::make_unique<CTrainingStatus>(application_->GetStilliste());
+    if (mainWindow_) {
+        CVarnelApp& app = application_->App();
+        mainWindow_->SetCloseQuery([&app] {
+            return app.GetTrainingMark() == 0 ||
+                   ShowMessageBoxId(kLeaveWhileTrainingId, kMbYesNo | kMbIconQuestion, 0) == kIdYes;
+        });
+    }
+}
+
+void QtApplicationWindows::CloseStyleWindows() {
+    if (trainingWindow_) {
+        trainingWindow_->Shutdown();
+        trainingWindow_.reset();
+    }
 }
 
 void QtApplicationWindows::ShowPicture() {

@@ -8,8 +8,10 @@
 
 #include <memory>
 
+class CTrainingStatus;
 class PlainMainWindow;
 class StartupPictureWindow;
+class VarnelApplication;
 
 /// Owns the program's windows for its life: the help window (made when first needed), the start-up
 /// picture while it is up and the main window. Needs a QApplication for its whole life.
@@ -23,8 +25,11 @@ public:
     HelpBrowser* GetHelpBrowser() override { return &help_; }
 
     bool CreateMainWindow(VarnelApplication& application) override;
-    /// The style editor and the training window come with the style windows; nothing to make yet.
-    void CreateStyleWindows() override {}
+    /// The training record, made hidden for the program's life; closing the main window while a style
+    /// is trained then asks first. The style editor comes with the style windows.
+    void CreateStyleWindows() override;
+    /// A training still going is stopped and waited for, and its temporary nets are deleted.
+    void CloseStyleWindows() override;
 
     void ShowPicture() override;
     bool IsPictureShown() const override;
@@ -37,6 +42,8 @@ public:
 
     /// Null until CreateMainWindow.
     PlainMainWindow* MainWindow() const { return mainWindow_.get(); }
+    /// Null until CreateStyleWindows.
+    CTrainingStatus* TrainingWindow() const { return trainingWindow_.get(); }
     /// Null while no picture is up.
     StartupPictureWindow* Picture() const { return picture_.get(); }
     HelpWindow& Help() { return help_; }
@@ -47,4 +54,6 @@ private:
     HelpWindow help_;
     std::unique_ptr<StartupPictureWindow> picture_;
     std::unique_ptr<PlainMainWindow> mainWindow_;
+    VarnelApplication* application_ = nullptr;
+    std::unique_ptr<CTrainingStatus> trainingWindow_;
 };

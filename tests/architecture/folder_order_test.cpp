@@ -37,6 +37,8 @@ constexpr Place kPlaces[] = {
     {"forms", 6},
     {"exchange", 7},
     {"view", 8},
+    // The style training runs the analysis and reads the compose driver's ranges.
+    {"styles/training", 9},
     // The batch requests compose and lay out scores through the compose driver and the layout pass.
     {"exchange/requests", 9},
     {"shell", 10},
@@ -282,6 +284,10 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         {"installer", "installer/ui", false}, {"view/ui", "installer/ui", false},
         {"dorsk", "platform", true},          {"dorsk", "installer", false},
         {"installer", "dorsk", false},        {"model/app", "dorsk", false},
+        {"styles/training", "view/compose", true}, {"view/compose", "styles/training", false},
+        {"styles/training", "styles", true},  {"styles", "styles/training", false},
+        {"shell", "styles/training", true},   {"styles/training", "shell", false},
+        {"styles/ui", "styles/training", true},
         {"brvtune", "model/sound", true},     {"brvtune", "platform", true},
         {"brvtune", "model/app", false},      {"brvtune", "model", false},
         {"brvtune", "shell/ui", false},       {"model/sound", "brvtune", false},

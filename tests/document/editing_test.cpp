@@ -21,12 +21,16 @@ public:
     int GetCursorIndex() const override { return 0; }
     void SetCursorIndex(int /*index*/) override {}
     void CloseFugenSchemaGrafik() override { ++schemaClosed; }
-    void DelTool(int toolId) override { removedTools.push_back(toolId); }
+    void DelTool(TooltipKind kind, int toolId) override {
+        removedTools.push_back(toolId);
+        removedKinds.push_back(kind);
+    }
     void OnDocumentUpdate() override {}
     void Invalidate() override {}
 
     int schemaClosed = 0;
     std::vector<int> removedTools;
+    std::vector<TooltipKind> removedKinds;
 };
 
 /// Records the style and help id of every message box as well as its text.
@@ -439,6 +443,7 @@ TEST_F(EditingTest, AnEditClearsColoursAnnotationsAndSchemaGraphics) {
     EXPECT_EQ(doc->GetAnnotationTextCount(), 0);
     EXPECT_FALSE(doc->IsNoteAnnotationDrawn());
     EXPECT_EQ(view.removedTools, (std::vector<int>{2 + 4 * 1 + 1}));
+    EXPECT_EQ(view.removedKinds.back(), TooltipKind::kNote) << "a note's tip leaves the note list";
     EXPECT_EQ(view.schemaClosed, closed + 1);
 
     // Without highlights the refresh leaves the elements alone and removes no tooltip.

@@ -28,7 +28,7 @@ public:
     int GetCursorIndex() const override { return 0; }
     void SetCursorIndex(int /*index*/) override {}
     void CloseFugenSchemaGrafik() override {}
-    void DelTool(int /*toolId*/) override {}
+    void DelTool(TooltipKind /*kind*/, int /*toolId*/) override {}
     void OnDocumentUpdate() override { ++updates; }
     void Invalidate() override { ++invalidations; }
     int updates = 0;

@@ -28,11 +28,15 @@ public:
     int GetCursorIndex() const override { return 0; }
     void SetCursorIndex(int /*index*/) override {}
     void CloseFugenSchemaGrafik() override {}
-    void DelTool(int toolId) override { removedTools.push_back(toolId); }
+    void DelTool(TooltipKind kind, int toolId) override {
+        removedTools.push_back(toolId);
+        removedKinds.push_back(kind);
+    }
     void OnDocumentUpdate() override {}
     void Invalidate() override {}
 
     std::vector<int> removedTools;
+    std::vector<TooltipKind> removedKinds;
 };
 
 class SymbolRowTest : public DocumentTest {
@@ -550,6 +554,8 @@ TEST_F(SymbolRowTest, AnnotationsAreSetReadAndClearedWithTheirTooltips) {
     // Any change of the row removes every tooltip and highlight first.
     doc->SetFunktionJazz(0, std::nullopt, 1, 0, "", "", 0, 0);
     EXPECT_EQ(view.removedTools, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(view.removedKinds, std::vector<TooltipKind>(3, TooltipKind::kSymbol))
+        << "a symbol's tip leaves the symbol list";
     EXPECT_EQ(doc->GetFunktionAnnotationKind(), 0);
     for (int n = 0; n < 4; ++n) {
         EXPECT_FALSE(doc->GetFunktion(n).HasHighlight()) << n;

@@ -250,6 +250,9 @@ TEST(MusterkodiererTest, LogAndPatternLine) {
     std::ostringstream line;
     enc.WritePattern(line);
     EXPECT_EQ(line.str(), "1 0 0 0 0 \n");
+    std::ostringstream patternFileLine;
+    enc.WritePattern(patternFileLine, "\r\n");
+    EXPECT_EQ(patternFileLine.str(), "1 0 0 0 0 \r\n");
     std::ostringstream segments;
     enc.DumpSegmente(segments);
     EXPECT_EQ(segments.str(), "0 5 \n");

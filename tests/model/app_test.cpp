@@ -255,6 +255,28 @@ TEST_F(AppTest, FoldersFromThePlatform) {
     EXPECT_EQ(registry.GetValue("Software\\varnel", "InstallDir"), app_->GetProgramFolder());
 }
 
+TEST(MainFrameTest, TheViewsSwitchesStayInRange) {
+    CMainFrame_t frame;
+    EXPECT_TRUE(frame.ArePlaceholdersShown());
+    EXPECT_FALSE(frame.IsBackgroundShown());
+    EXPECT_EQ(frame.GetPrintSize(), 100);
+    for (const auto& [given, kept] : {std::pair{5, 20}, {20, 20}, {55, 55}, {250, 100}}) {
+        frame.SetPrintSize(given);
+        EXPECT_EQ(frame.GetPrintSize(), kept) << given;
+    }
+    for (const auto& [given, kept] : {std::pair{-1, 0}, {2, 2}, {9, 3}}) {
+        frame.SetParallelsLevel(given);
+        EXPECT_EQ(frame.GetParallelsLevel(), kept) << given;
+    }
+    frame.SetVolta(2);
+    frame.SetVolta(3);
+    EXPECT_EQ(frame.GetVolta(), 2) << "only 0, 1 and 2 are voltas";
+    frame.SetInputVoice(-1);
+    EXPECT_EQ(frame.GetInputVoice(), -1) << "no voice edited";
+    frame.SetInputVoice(CMainFrame_t::kSymbolRow);
+    EXPECT_EQ(frame.GetInputVoice(), CMainFrame_t::kSymbolRow);
+}
+
 TEST_F(AppTest, WorkingDirAndInputVoiceOfTheMainFrame) {
     EXPECT_EQ(app_->GetCurrentInputVoice(), 0);
     app_->SetCurrentInputVoice(3); // no main frame: nothing happens

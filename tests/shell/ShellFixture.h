@@ -34,8 +34,7 @@ inline std::string ReadText(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-/// The shipped data of the source tree, from the compile definition VARNEL_SOURCE_DATA_DIR that every
-/// test including this header gets (a path taken from __FILE__ may be relative to the build folder).
+/// The shipped data of the source tree.
 inline fs::path SourceData() {
     return fs::path(VARNEL_SOURCE_DATA_DIR);
 }

@@ -12,6 +12,7 @@
 #include "model/score/CNotePause.h"
 #include "styles/Stilliste.h"
 #include "tests/document/TestLayouter.h"
+#include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 #include "view/compose/ComposeDriver.h"
 #include "view/compose/ComposeServices.h"
@@ -72,6 +73,27 @@ struct ShippedCompose {
     Kadenzliste kadenzliste;
     ComposeServices services{stilliste, kadenzliste};
 };
+
+/// The chorale in four voices, in function-theory display, after "Harmonize..." with the shipped
+/// "Pop style" read from `dataDir`, laid out through `layouter` (registered while composing); false with
+/// a reason in `error` when a file cannot be read or the command fails.
+inline bool HarmoniseChorale(const std::filesystem::path& dataDir, const std::filesystem::path& chorale,
+                             ScoreLayouter& layouter, CVarnelDoc& doc, std::string& error) {
+    ShippedCompose compose(&layouter);
+    ChoraleRecord record;
+    if (!compose.Load(dataDir, error) || !LoadChorale(chorale, record, error) ||
+        !FillDocument(record, doc, ChoraleVoices::kAllFour, error)) {
+        return false;
+    }
+    doc.SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+    layouter.LayoutScore(doc);
+    ComposeDriver driver(doc, compose.services, compose.ui);
+    if (driver.OnHarmonisieren() != kComposeDone) {
+        error = "Harmonize failed";
+        return false;
+    }
+    return true;
+}
 
 /// One time unit of a voice as it sounds: the MIDI key (-1 silent) and whether a note or rest starts.
 struct SoundingUnit {

@@ -20,6 +20,7 @@
 #include "styles/Stilliste.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
+#include "tools/layoutdemo/DemoApplication.h"
 #include "view/compose/ComposeDriver.h"
 #include "view/compose/ComposeServices.h"
 #include "view/compose/ComposeUi.h"
@@ -380,17 +381,7 @@ int main(int argc, char** argv) {
     }
     QApplication qt(argc, argv);
 
-    const fs::path root = fs::temp_directory_path() / "varnel-layoutdemo";
-    fs::create_directories(root);
-    CVarnelApp app;
-    app.SetUserFolder(root.string());
-    app.SetProgramFolder(root.string());
-    app.SetBatchMode(true);
-    app.SetTestMode(true);
-    WindowlessScoreLayouter layouter;
-    const ScopedScoreLayouter scope(&layouter);
-    // As at start-up: the conversions between jazz names and function theory need the name tables.
-    BuildChordNameTables();
+    const DemoApplication demo("layoutdemo");
 
     CVarnelDoc doc;
     doc.OnNewDocument();

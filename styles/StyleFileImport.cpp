@@ -1,0 +1,184 @@
+// Style files (".vsf"): importing one into the catalogue.
+#include "model/app/CVarnelApp.h"
+#include "model/zip/ZipHelpers.h"
+#include "styles/Stilliste.h"
+#include "styles/StyleFilePackage.h"
+#include "styles/StyleFiles.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Nets are staged in the networks folder under their final name with this appended until the import
+/// has its scores; only then do they replace anything.
+constexpr const char* kStagingSuffix = ".import.tmp";
+constexpr std::array<const char*, 4> kNetPrefixes = {"hf", "hu", "hd", "u"};
+constexpr int kNetsPerMode = 4;
+
+/// One archive entry and the file it is copied to.
+using Extraction = std::pair<std::string, fs::path>;
+
+struct StagedNet {
+    std::size_t slot;
+    std::string finalName;
+    fs::path staged;
+};
+
+/// The name a net takes in the networks folder: "_" + old style name becomes "_" + new name. A name
+/// that does not carry the old style name would land on another style's file, so it takes the slot's
+/// default name for the new style instead.
+std::string ImportedNetName(const std::string& name, const std::string& oldStyle, const std::string& newStyle,
+                            int netSlot) {
+    const std::string oldMark = "_" + oldStyle;
+    if (oldStyle.empty() || name.find(oldMark) == std::string::npos) {
+        const int mode = netSlot / kNetsPerMode;
+        return std::string(kNetPrefixes[static_cast<std::size_t>(netSlot % kNetsPerMode)]) +
+               (mode == 0 ? "d_" : "m_") + newStyle + ".net";
+    }
+    std::string result;
+    std::size_t pos = 0;
+    for (std::size_t hit = name.find(oldMark); hit != std::string::npos; hit = name.find(oldMark, pos)) {
+        result.append(name, pos, hit - pos).append("_").append(newStyle);
+        pos = hit + oldMark.size();
+    }
+    return result.append(name, pos);
+}
+
+/// Copies each entry out of the archive; false (files already copied stay) when one fails.
+bool ExtractEntries(const std::string& archive, const std::vector<Extraction>& entries) {
+    ZipReadHandle zip = OpenZipForReading(archive);
+    if (!zip) {
+        return false;
+    }
+    for (const auto& [name, target] : entries) {
+        if (!LocateZipEntry(zip.get(), name.c_str()) || ExtractZipEntry(zip.get(), target) != 1) {
+            return false;
+        }
+    }
+    return CloseZipForReading(std::move(zip)) == 1;
+}
+
+void RemoveStaged(const std::vector<StagedNet>& nets) {
+    for (const StagedNet& net : nets) {
+        std::error_code error;
+        fs::remove(net.staged, error);
+    }
+}
+
+std::string ScoreFileName(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+/// Walks the scores with the overwrite question: every score path moves into the score folder, and the
+/// files to extract are collected. False when the question was cancelled.
+bool PlanScores(StilEintrag& entry, const std::string& scoreFolder, OverwriteQuestion* question,
+                std::vector<Extraction>& marked) {
+    int answer = OverwriteQuestion::kNo;
+    for (SortStringArray* list : {&entry.trainingScores, &entry.testScores}) {
+        for (int i = 0; i < list->GetSize(); ++i) {
+            const std::string name = ScoreFileName(list->GetAt(i));
+            if (answer == OverwriteQuestion::kYes || answer == OverwriteQuestion::kNo) {
+                answer = AskOverwriteScore(scoreFolder, name, question);
+            }
+            if (answer == OverwriteQuestion::kCancel) {
+                return false;
+            }
+            if (answer == OverwriteQuestion::kYes || answer == OverwriteQuestion::kYesAll) {
+                marked.emplace_back(name, scoreFolder + name);
+            }
+            list->SetAt(i, scoreFolder + name);
+        }
+    }
+    return true;
+}
+
+/// True when every name the import would write is a bare file name.
+bool ScoreNamesSafe(const StilEintrag& entry) {
+    for (const SortStringArray* list : {&entry.trainingScores, &entry.testScores}) {
+        for (const std::string& score : *list) {
+            if (!IsSafeStyleFileName(ScoreFileName(score))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
+                             std::string scoreFolder, OverwriteQuestion* question) {
+    const std::string folder = GetNetworksFolder();
+    const CVarnelApp* app = GetVarnelApp();
+    if (folder.empty() || newName.empty() || !IsSafeStyleName(newName) ||
+        (app != nullptr && app->GetTrainingMark() != 0 && app->GetTrainingName() == newName)) {
+        return 0;
+    }
+    std::vector<StagedNet> nets;
+    std::vector<Extraction> netEntries;
+    for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
+        const std::string& name = entry.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
+        if (name.empty()) {
+            continue;
+        }
+        const std::string finalName = ImportedNetName(name, entry.name, newName, slot);
+        if (!IsSafeStyleFileName(name) || !IsSafeStyleFileName(finalName)) {
+            return 0;
+        }
+        nets.push_back({static_cast<std::size_t>(slot), finalName, folder + finalName + kStagingSuffix});
+        netEntries.emplace_back(name, nets.back().staged);
+    }
+    if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
+        scoreFolder += '/';
+    }
+    if (nets.empty() || (!scoreFolder.empty() && !ScoreNamesSafe(entry))) {
+        return 0;
+    }
+    std::vector<Extraction> marked;
+    if (scoreFolder.empty()) {
+        entry.trainingScores.RemoveAll();
+        entry.testScores.RemoveAll();
+    }
+    if (!ExtractEntries(path, netEntries) ||
+        (!scoreFolder.empty() && !PlanScores(entry, scoreFolder, question, marked)) ||
+        (!marked.empty() && !ExtractEntries(path, marked))) {
+        RemoveStaged(nets);
+        return 0;
+    }
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        std::error_code error;
+        fs::rename(nets[i].staged, folder + nets[i].finalName, error);
+        if (error) {
+            RemoveStaged(std::vector<StagedNet>(nets.begin() + static_cast<std::ptrdiff_t>(i), nets.end()));
+            return 0;
+        }
+        entry.files[StilEintrag::kPatternSlots + nets[i].slot] = nets[i].finalName;
+    }
+    for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
+        entry.files[static_cast<std::size_t>(slot)].clear();
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+        entry.files[static_cast<std::size_t>(StilEintrag::MarkovSlot(mode))].clear();
+    }
+    entry.name = newName;
+    // The nets on disk are new: a composition that loaded this style before loads them again.
+    entry.networksChanged = true;
+    const int index = FindStil(newName);
+    if (index < 0) {
+        AddStil(entry);
+    } else {
+        for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
+            DeleteFileIfExists(folder, ElementAt(index).files[static_cast<std::size_t>(slot)]);
+        }
+        ReplaceStil(index, entry);
+    }
+    Save();
+    return 1;
+}

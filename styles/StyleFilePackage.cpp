@@ -1,0 +1,196 @@
+// Style files (".vsf"): a zip archive of a one-style catalogue, the style's nets and, on request, its
+// example scores; written by StilEintrag::Export, read by Stilliste::ReadPackageStil and
+// Stilliste::ImportPackage.
+#include "styles/StyleFilePackage.h"
+
+#include "model/app/CVarnelApp.h"
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
+#include "model/zip/ZipHelpers.h"
+#include "platform/FileNames.h"
+#include "styles/Stilliste.h"
+#include "styles/StyleFiles.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kImportTitleId = 32904;
+constexpr int kNetworksMissingId = 32905;
+constexpr int kScoreMissingId = 32906;
+constexpr int kOverwriteQuestionId = 32907;
+
+/// The catalogue inside a style file, and the temporary file it passes through in the networks folder.
+constexpr const char* kPackageCatalogue = "_Stilliste.txt";
+/// Nets are staged in the networks folder under their final name with this appended until the import
+/// has its scores; only then do they replace anything.
+constexpr const char* kStagingSuffix = ".import.tmp";
+constexpr int kNetsPerMode = 4;
+
+bool IsFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+void RemoveFile(const fs::path& path) {
+    std::error_code error;
+    fs::remove(path, error);
+}
+
+/// The file name of a score path: the text after the last backslash or slash.
+std::string ScoreFileName(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+/// Where a score of the catalogue lies: its path, or the program data folder + its path.
+std::optional<fs::path> FindScore(const std::string& stored) {
+    const fs::path direct = platform::PathFromStored(stored);
+    if (IsFile(direct)) {
+        return direct;
+    }
+    const CVarnelApp* app = GetVarnelApp();
+    if (app != nullptr && !stored.empty()) {
+        const fs::path inData = platform::PathFromStored(app->GetProgramDataFolder() + stored);
+        if (IsFile(inData)) {
+            return inData;
+        }
+    }
+    return std::nullopt;
+}
+
+/// True when the four nets of a mode are named and present in the folder.
+bool IsCompleteSet(const StilEintrag& style, int mode, const std::string& folder) {
+    for (int net = 0; net < kNetsPerMode; ++net) {
+        const std::string& name = style.NetzFile(mode, net);
+        if (name.empty() || !IsSafeStyleFileName(name) || !IsFile(folder + name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Every score is found; otherwise the first one missing is reported.
+bool AllScoresFound(const StilEintrag& style) {
+    for (const SortStringArray* list : {&style.trainingScores, &style.testScores}) {
+        for (const std::string& score : *list) {
+            if (!FindScore(score)) {
+                ShowMessageBox(FormatStringText(kScoreMissingId, score), kMbOk | kMbIconExclamation, 0);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+/// Packs the catalogue file, the nets and the scores; the archive replaces `path` only when complete.
+bool WriteArchive(const std::string& path, const fs::path& catalogue, const StilEintrag& out,
+                  const std::string& folder) {
+    ZipWriteHandle zip = OpenZipForWriting(path);
+    if (!zip || AddFileToZip(zip.get(), catalogue, kPackageCatalogue) != 1) {
+        return false;
+    }
+    for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
+        const std::string& name = out.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
+        if (!name.empty() && AddFileToZip(zip.get(), folder + name, name) != 1) {
+            return false;
+        }
+    }
+    for (const SortStringArray* list : {&out.trainingScores, &out.testScores}) {
+        for (const std::string& score : *list) {
+            const std::optional<fs::path> source = FindScore(score);
+            if (!source || AddFileToZip(zip.get(), *source, ScoreFileName(score)) != 1) {
+                return false;
+            }
+        }
+    }
+    return CloseZipForWriting(std::move(zip));
+}
+
+} // namespace
+
+int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
+                      OverwriteQuestion* question) {
+    const std::string path = scoreFolder + fileName;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error))) {
+        return OverwriteQuestion::kYes;
+    }
+    if (question == nullptr) {
+        return OverwriteQuestion::kNo;
+    }
+    return question->Ask(LoadStringText(kImportTitleId), FormatStringText(kOverwriteQuestionId, path));
+}
+
+int StilEintrag::Export(const std::string& path, bool exportScores, const std::string& networksFolder) const {
+    const std::array<bool, 2> complete = {IsCompleteSet(*this, 0, networksFolder),
+                                          IsCompleteSet(*this, 1, networksFolder)};
+    if (!complete[0] && !complete[1]) {
+        ShowMessageBoxId(kNetworksMissingId, kMbOk | kMbIconExclamation, 0);
+        return 0;
+    }
+    const bool withScores = exportScores && AllScoresFound(*this);
+    StilEintrag out;
+    out.name = name;
+    for (int mode = 0; mode < 2; ++mode) {
+        for (int net = 0; complete[static_cast<std::size_t>(mode)] && net < kNetsPerMode; ++net) {
+            out.files[static_cast<std::size_t>(NetzSlot(mode, net))] = NetzFile(mode, net);
+        }
+    }
+    out.komp = komp;
+    out.akkordschema = akkordschema;
+    if (withScores) {
+        out.trainingScores = trainingScores;
+        out.testScores = testScores;
+        out.anzEpochen = anzEpochen;
+        out.anzVerborgeneNeuronen = anzVerborgeneNeuronen;
+        out.weightDecay = weightDecay;
+    }
+    Stilliste single;
+    single.AddStil(out);
+    const fs::path catalogue = networksFolder + kPackageCatalogue;
+    int result = 0;
+    if (single.SaveToFile(catalogue.string())) {
+        result = WriteArchive(path, catalogue, out, networksFolder) ? 1 : 0;
+    }
+    RemoveFile(catalogue);
+    return result;
+}
+
+int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry) const {
+    const std::string folder = GetNetworksFolder();
+    if (folder.empty()) {
+        return 0;
+    }
+    const fs::path catalogue = folder + kPackageCatalogue;
+    {
+        ZipReadHandle zip = OpenZipForReading(path);
+        if (!zip || !LocateZipEntry(zip.get(), kPackageCatalogue) ||
+            ExtractZipEntry(zip.get(), catalogue) != 1) {
+            return 0;
+        }
+        CloseZipForReading(std::move(zip));
+    }
+    Stilliste read;
+    const bool loaded = read.LoadFromFile(catalogue.string());
+    RemoveFile(catalogue);
+    if (!loaded || read.GetSize() == 0) {
+        return 0;
+    }
+    entry = read[0];
+    // A style file carries no patterns or statistics; names of them could only point at other files.
+    for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
+        entry.files[static_cast<std::size_t>(slot)].clear();
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+        entry.files[static_cast<std::size_t>(StilEintrag::MarkovSlot(mode))].clear();
+    }
+    return 1;
+}

@@ -1,0 +1,25 @@
+// Style files (".vsf"): the question an import asks before it overwrites a score.
+#pragma once
+
+#include <string>
+
+/// The five-button question of the style import (Yes, Yes all, No, No none, Cancel). The Qt layer
+/// answers it with the five-button message dialog; tests script it.
+class OverwriteQuestion {
+public:
+    static constexpr int kCancel = 0;
+    static constexpr int kYes = 1;
+    static constexpr int kYesAll = 2;
+    static constexpr int kNo = 3;
+    static constexpr int kNoNone = 4;
+
+    virtual ~OverwriteQuestion() = default;
+    /// Shows `title` and `text`; the button pressed: 1 Yes, 2 Yes all, 3 No, 4 No none, 0 Cancel.
+    virtual int Ask(const std::string& title, const std::string& text) = 0;
+};
+
+/// Whether the import may write `fileName` into `scoreFolder` (which ends in a separator): 1 when no
+/// such file exists, without asking; otherwise the answer to "File %s already exists! Overwrite?" with
+/// the full path, titled "varnel style import". Without a question an existing file is kept (3, No).
+int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
+                      OverwriteQuestion* question);

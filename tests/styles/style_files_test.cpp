@@ -1,0 +1,348 @@
+// Tests of style files: export and import round trips, renaming on import, which nets and scores a
+// file carries, the overwrite answers, and hostile or damaged archives.
+#include "model/zip/ZipHelpers.h"
+#include "styles/StyleFilePackage.h"
+#include "styles/StyleFiles.h"
+#include "tests/styles/TrainingFixture.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace trainingtest {
+namespace {
+
+const char* const kNetNames[] = {"hfd_A.net", "hud_A.net", "hdd_A.net", "ud_A.net",
+                                 "hfm_A.net", "hum_A.net", "hdm_A.net", "um_A.net"};
+
+/// Answers the overwrite question from a script and counts the questions.
+class ScriptedQuestion final : public OverwriteQuestion {
+public:
+    explicit ScriptedQuestion(std::vector<int> answers) : answers_(std::move(answers)) {}
+    int Ask(const std::string& title, const std::string& text) override {
+        titles.push_back(title);
+        texts.push_back(text);
+        return asked_ < answers_.size() ? answers_[asked_++] : kCancel;
+    }
+    std::vector<std::string> titles;
+    std::vector<std::string> texts;
+
+private:
+    std::vector<int> answers_;
+    std::size_t asked_ = 0;
+};
+
+/// An archive written entry by entry with any names, as a foreign or hostile tool could write it.
+void WriteRawZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+void WriteLittle32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+class StyleFileTest : public TrainingSandbox {
+protected:
+    void SetUp() override {
+        TrainingSandbox::SetUp();
+        fs::create_directories(Scores());
+        fs::create_directories(Target());
+    }
+    fs::path Scores() const { return temp_.Path() / "scores"; }
+    fs::path Target() const { return temp_.Path() / "target"; }
+    std::string Vsf() const { return (temp_.Path() / "A.vsf").string(); }
+
+    /// Style "A" with the nets of the given slots present in the networks folder and the given scores.
+    StilEintrag StyleA(std::vector<int> slots, std::vector<std::string> training = {},
+                       std::vector<std::string> test = {}) {
+        StilEintrag style;
+        style.name = "A";
+        style.akkordschema = 0;
+        style.anzEpochen = 77;
+        style.komp.distance = 8;
+        for (int slot : slots) {
+            style.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)] = kNetNames[slot];
+            Write(NetworksPath(kNetNames[slot]), std::string("net ") + kNetNames[slot]);
+        }
+        for (const auto& [list, names] :
+             {std::pair{&style.trainingScores, training}, std::pair{&style.testScores, test}}) {
+            for (const std::string& name : names) {
+                Write(Scores() / name, "score " + name);
+                list->Add((Scores() / name).string());
+            }
+        }
+        style.files[0] = "hfd_A.pat";
+        style.files[StilEintrag::MarkovSlot(0)] = "A_d.mm";
+        return style;
+    }
+    /// The catalogue inside a style file, as text.
+    std::string PackageCatalogue(const std::string& vsf) {
+        ZipReadHandle zip = OpenZipForReading(vsf);
+        EXPECT_TRUE(zip && LocateZipEntry(zip.get(), "_Stilliste.txt"));
+        const fs::path out = temp_.Path() / "catalogue.txt";
+        EXPECT_EQ(ExtractZipEntry(zip.get(), out), 1);
+        return Read(out);
+    }
+    int Import(const std::string& vsf, const std::string& name, const std::string& folder,
+               OverwriteQuestion* question = nullptr) {
+        StilEintrag entry;
+        if (catalogue_.ReadPackageStil(vsf, entry) != 1) {
+            return -1;
+        }
+        return catalogue_.ImportPackage(entry, vsf, name, folder, question);
+    }
+    /// Every file below the sandbox (networks, scores, targets and elsewhere), as paths relative to it.
+    std::vector<std::string> AllFiles() const {
+        std::vector<std::string> files;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(temp_.Path())) {
+            if (e.is_regular_file()) {
+                files.push_back(fs::relative(e.path(), temp_.Path()).string());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+TEST_F(StyleFileTest, ExportAndImportRoundTrip) {
+    const StilEintrag style = StyleA({0, 1, 2, 3, 4, 5, 6, 7}, {"one.vrn", "two.vrn"}, {"three.vrn"});
+    ASSERT_EQ(style.Export(Vsf(), true, Networks()), 1);
+    const std::string catalogue = PackageCatalogue(Vsf());
+    EXPECT_NE(catalogue.find("Trainingsdatei\t" + (Scores() / "one.vrn").string() + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(catalogue.find("AnzEpochen\t77\r\n"), std::string::npos);
+    EXPECT_EQ(catalogue.find("Patterns"), std::string::npos) << "no pattern files";
+    EXPECT_EQ(catalogue.find("Markov"), std::string::npos) << "no statistics";
+
+    for (const char* net : kNetNames) {
+        fs::remove(NetworksPath(net));
+    }
+    StilEintrag read;
+    ASSERT_EQ(catalogue_.ReadPackageStil(Vsf(), read), 1);
+    EXPECT_EQ(read.name, "A");
+    EXPECT_EQ(read.komp.distance, 8);
+    EXPECT_EQ(read.testScores.GetAt(0), (Scores() / "three.vrn").string());
+    ASSERT_EQ(catalogue_.ImportPackage(read, Vsf(), "A", Target().string(), nullptr), 1);
+    for (const char* net : kNetNames) {
+        EXPECT_EQ(Read(NetworksPath(net)), std::string("net ") + net);
+    }
+    EXPECT_EQ(Read(Target() / "two.vrn"), "score two.vrn");
+    ASSERT_EQ(catalogue_.GetSize(), 1);
+    const StilEintrag& imported = catalogue_[0];
+    EXPECT_EQ(imported.trainingScores.GetAt(1), (Target() / "two.vrn").string());
+    EXPECT_EQ(imported.anzEpochen, 77);
+    EXPECT_TRUE(imported.networksChanged);
+    EXPECT_TRUE(Exists(NetworksPath("Stilliste.txt"))) << "the catalogue is saved";
+    EXPECT_FALSE(Exists(NetworksPath("_Stilliste.txt")));
+}
+
+TEST_F(StyleFileTest, ImportUnderANewNameRenamesTheNets) {
+    ASSERT_EQ(StyleA({0, 1, 2, 3}).Export(Vsf(), false, Networks()), 1);
+    ASSERT_EQ(Import(Vsf(), "B", ""), 1);
+    EXPECT_EQ(Read(NetworksPath("hfd_B.net")), "net hfd_A.net");
+    EXPECT_EQ(catalogue_[catalogue_.FindStil("B")].NetzFile(0, 0), "hfd_B.net");
+    EXPECT_EQ(Read(NetworksPath("hfd_A.net")), "net hfd_A.net") << "the exported style keeps its files";
+    EXPECT_EQ(catalogue_.FindStil("A"), -1);
+}
+
+TEST_F(StyleFileTest, NetNameWithoutTheStyleNameTakesTheDefaultName) {
+    StilEintrag jazz;
+    jazz.name = "Jazz style";
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::string name = std::string(kNetNames[slot]).replace(4, 1, "Jazzstil");
+        jazz.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, slot))] = name;
+        Write(NetworksPath(name), "jazz");
+    }
+    ASSERT_EQ(jazz.Export(Vsf(), false, Networks()), 1);
+    ASSERT_EQ(Import(Vsf(), "Mine", ""), 1);
+    EXPECT_EQ(catalogue_[0].NetzFile(0, 3), "ud_Mine.net");
+    EXPECT_EQ(Read(NetworksPath("ud_Mine.net")), "jazz");
+}
+
+TEST_F(StyleFileTest, OnlyCompleteNetSetsAreExported) {
+    ASSERT_EQ(StyleA({0, 1, 2, 3, 4, 5, 6}).Export(Vsf(), false, Networks()), 1);
+    const std::string catalogue = PackageCatalogue(Vsf());
+    EXPECT_NE(catalogue.find("HF_Netz_Dur\thfd_A.net\r\n"), std::string::npos);
+    EXPECT_EQ(catalogue.find("_moll"), std::string::npos) << "three minor nets are no set";
+}
+
+TEST_F(StyleFileTest, StatisticsStyleCannotBeExported) {
+    StilEintrag pop;
+    pop.name = "Pop style";
+    pop.files[StilEintrag::MarkovSlot(0)] = "Popstil_d.mm";
+    EXPECT_EQ(pop.Export(Vsf(), false, Networks()), 0);
+    EXPECT_EQ(boxes_.Shown(),
+              std::vector<std::string>{"The networks are missing. The style must be re-trained!"});
+    EXPECT_FALSE(Exists(Vsf()));
+}
+
+TEST_F(StyleFileTest, MissingScoreExportsWithoutScores) {
+    StilEintrag style = StyleA({0, 1, 2, 3}, {"one.vrn"});
+    style.trainingScores.Add("/nowhere/gone.vrn");
+    ASSERT_EQ(style.Export(Vsf(), true, Networks()), 1);
+    EXPECT_EQ(boxes_.Shown(), std::vector<std::string>{
+                                  "File /nowhere/gone.vrn cannot be found! varnel files were not exported."});
+    const std::string catalogue = PackageCatalogue(Vsf());
+    EXPECT_EQ(catalogue.find("Trainingsdatei"), std::string::npos);
+    EXPECT_EQ(catalogue.find("AnzEpochen"), std::string::npos);
+    ZipReadHandle zip = OpenZipForReading(Vsf());
+    EXPECT_FALSE(LocateZipEntry(zip.get(), "one.vrn"));
+}
+
+TEST_F(StyleFileTest, FailedExportLeavesTheOldFile) {
+    StilEintrag style = StyleA({0, 1, 2, 3}, {"bad\x01name.vrn"});
+    Write(Vsf(), "old file");
+    EXPECT_EQ(style.Export(Vsf(), true, Networks()), 0);
+    EXPECT_EQ(Read(Vsf()), "old file");
+    EXPECT_FALSE(Exists(NetworksPath("_Stilliste.txt")));
+}
+
+TEST_F(StyleFileTest, OverwriteAnswers) {
+    const struct {
+        const char* what;
+        std::vector<int> answers;
+        std::vector<bool> existing;  // scores already in the target folder
+        std::vector<bool> extracted; // scores written by the import
+        std::size_t asked;
+    } cases[] = {
+        {"No, then Yes all", {3, 2}, {true, true, true}, {false, true, true}, 2},
+        {"No, none", {4}, {true, false, true}, {false, false, false}, 1},
+        {"Yes, No, Yes", {1, 3, 1}, {true, true, true}, {true, false, true}, 3},
+        {"missing files need no question", {3}, {false, true, false}, {true, false, true}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue_.RemoveAll();
+        fs::remove_all(Target());
+        fs::create_directories(Target());
+        ASSERT_EQ(StyleA({0, 1, 2, 3}, {"s0.vrn", "s1.vrn"}, {"s2.vrn"}).Export(Vsf(), true, Networks()), 1);
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (c.existing[i]) {
+                Write(Target() / ("s" + std::to_string(i) + ".vrn"), "mine");
+            }
+        }
+        ScriptedQuestion question(c.answers);
+        ASSERT_EQ(Import(Vsf(), "A", Target().string() + "/", &question), 1);
+        EXPECT_EQ(question.texts.size(), c.asked);
+        EXPECT_EQ(question.titles.front(), "varnel style import");
+        for (std::size_t i = 0; i < 3; ++i) {
+            const fs::path score = Target() / ("s" + std::to_string(i) + ".vrn");
+            EXPECT_EQ(Exists(score) && Read(score) != "mine", c.extracted[i]) << i;
+            const SortStringArray& list = i < 2 ? catalogue_[0].trainingScores : catalogue_[0].testScores;
+            EXPECT_EQ(list.GetAt(static_cast<int>(i % 2)),
+                      Target().string() + "/s" + std::to_string(i) + ".vrn");
+        }
+    }
+    ScriptedQuestion asked({});
+    Write(Target() / "s0.vrn", "mine");
+    EXPECT_EQ(AskOverwriteScore(Target().string() + "/", "s0.vrn", &asked), OverwriteQuestion::kCancel);
+    EXPECT_EQ(asked.texts,
+              std::vector<std::string>{"File " + Target().string() + "/s0.vrn already exists! Overwrite?"});
+}
+
+TEST_F(StyleFileTest, CancelKeepsTheExistingStyleAndItsNets) {
+    ASSERT_EQ(StyleA({0, 1, 2, 3}, {"s0.vrn"}).Export(Vsf(), true, Networks()), 1);
+    StilEintrag existing = StyleA({0, 1, 2, 3});
+    for (int slot = 0; slot < 4; ++slot) {
+        Write(NetworksPath(kNetNames[slot]), "existing");
+    }
+    catalogue_.AddStil(existing);
+    Write(Target() / "s0.vrn", "mine");
+    const std::vector<std::string> before = AllFiles();
+    ScriptedQuestion question({OverwriteQuestion::kCancel});
+    EXPECT_EQ(Import(Vsf(), "A", Target().string(), &question), 0);
+    EXPECT_EQ(Read(NetworksPath("hfd_A.net")), "existing");
+    EXPECT_EQ(AllFiles(), before);
+    EXPECT_EQ(catalogue_[0].trainingScores.GetSize(), 0);
+}
+
+TEST_F(StyleFileTest, ImportReplacesAStyleInPlace) {
+    ASSERT_EQ(StyleA({0, 1, 2, 3}).Export(Vsf(), false, Networks()), 1);
+    StilEintrag first;
+    first.name = "First";
+    catalogue_.AddStil(first);
+    StilEintrag old = StyleA({});
+    Write(NetworksPath("hfd_A.pat"), "old patterns");
+    catalogue_.AddStil(old);
+    ASSERT_EQ(Import(Vsf(), "A", ""), 1);
+    ASSERT_EQ(catalogue_.GetSize(), 2);
+    EXPECT_EQ(catalogue_.FindStil("A"), 1);
+    EXPECT_EQ(catalogue_[1].files[0], "");
+    EXPECT_FALSE(Exists(NetworksPath("hfd_A.pat")));
+}
+
+TEST_F(StyleFileTest, RefusedImportsChangeNothing) {
+    ASSERT_EQ(StyleA({0, 1, 2, 3}).Export(Vsf(), false, Networks()), 1);
+    app_.SetTrainingMark(1);
+    app_.SetTrainingName("A");
+    EXPECT_EQ(Import(Vsf(), "A", ""), 0) << "the style in training";
+    EXPECT_EQ(Import(Vsf(), "../up", ""), 0) << "a name that would leave the folder";
+    app_.SetTrainingMark(0);
+    StilEintrag noNets;
+    ASSERT_EQ(catalogue_.ReadPackageStil(Vsf(), noNets), 1);
+    for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
+        noNets.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)].clear();
+    }
+    EXPECT_EQ(catalogue_.ImportPackage(noNets, Vsf(), "A", "", nullptr), 0) << "no net named";
+    EXPECT_EQ(catalogue_.GetSize(), 0);
+    EXPECT_EQ(catalogue_.ReadPackageStil((temp_.Path() / "none.vsf").string(), noNets), 0);
+}
+
+TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {
+    const std::string header = "Name\tA\r\n";
+    const auto net = [](int slot, const std::string& name) {
+        return std::string(kStyleFileKeys[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)]) +
+               "\t" + name + "\r\n";
+    };
+    std::string oversized = "Name\tA\r\n" + net(0, "hfd_A.net");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool oversize;
+    } cases[] = {
+        {"entry ../x", {{"_Stilliste.txt", header + net(0, "../x")}, {"../x", "evil"}}, false},
+        {"net name with a slash",
+         {{"_Stilliste.txt", header + net(0, "sub/hfd_A.net")}, {"sub/hfd_A.net", "x"}},
+         false},
+        {"score outside the folder",
+         {{"_Stilliste.txt", header + net(0, "hfd_A.net") + "Trainingsdatei\t..\\..\\x.vrn\r\n"},
+          {"hfd_A.net", "net"},
+          {"..\\..\\x.vrn", "evil"}},
+         false},
+        {"first net missing from the archive",
+         {{"_Stilliste.txt", header + net(0, "hfd_A.net") + net(1, "hud_A.net")}, {"hud_A.net", "net"}},
+         false},
+        {"oversized entry", {{"hfd_A.net", "abcdefgh"}, {"_Stilliste.txt", oversized}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRawZip(Vsf(), c.entries);
+        if (c.oversize) {
+            std::string bytes = Read(Vsf());
+            const std::size_t central = bytes.find(std::string("PK\x01\x02", 4));
+            ASSERT_NE(central, std::string::npos);
+            WriteLittle32(bytes, 22, static_cast<std::uint32_t>(kMaxZipEntrySize + 1));
+            WriteLittle32(bytes, central + 24, static_cast<std::uint32_t>(kMaxZipEntrySize + 1));
+            Write(Vsf(), bytes);
+        }
+        const std::vector<std::string> before = AllFiles();
+        EXPECT_EQ(Import(Vsf(), "A", Target().string()), 0);
+        EXPECT_EQ(AllFiles(), before);
+        EXPECT_EQ(catalogue_.GetSize(), 0);
+    }
+}
+
+} // namespace
+} // namespace trainingtest

@@ -1,0 +1,251 @@
+// The score window: a document's score, scrolled and zoomed, with its caret, tooltips and printing.
+#pragma once
+
+#include "document/DocumentView.h"
+#include "view/layout/LayoutSettings.h"
+#include "view/ui/CCachedScrollView.h"
+#include "view/ui/CMyToolTip.h"
+#include "view/ui/HighlightCache.h"
+#include "view/ui/ScoreCaret.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class CMainFrame_t;
+class CVarnelDoc;
+class QMenu;
+class QPainter;
+class QPrinter;
+class ScrollLockIndicator;
+struct KompPar;
+struct VarPar;
+
+/// The marking of the view: rows (bit 0-3 the voices, bit 4 the symbol row) between two layout
+/// positions; no marking while startSystem is -1.
+struct ScoreMarking {
+    int mask = 0;
+    int startSystem = -1;
+    int startX = -1;
+    int endSystem = -1;
+    int endX = -1;
+};
+
+/// The state of the keyboard and pointer handling: modifier keys held, note-entry marks, the hover
+/// mark, mouse-leave tracking and the drag positions.
+struct ViewInputState {
+    /// Shift, Alt, Ctrl and two letter keys held.
+    int modifierFlags = 0;
+    int lastEnteredLine = -1;
+    int dottedPairMarks[2] = {0, 0};
+    /// The pointer mark; x -1 means none (every repaint clears it).
+    QPoint hover{-1, -1};
+    bool trackMouseLeave = true;
+    /// Start and last position of a pointer drag; -1 none.
+    QPoint dragStart{-1, -1};
+    QPoint dragLast{-1, -1};
+    /// A context menu is being tracked.
+    bool contextMenuOpen = false;
+};
+
+/// The view of one score document. It registers with the document (which notifies it of changes and
+/// asks it for the cursor) and leaves it when destroyed; the document must outlive it. It paints
+/// through the cached painting of its base: the layout pass draws the visible pages on the Qt canvas,
+/// registers the annotation tooltips and writes the layout records the caret reads. Positions are
+/// document units (pixels at zoom 100 %); window coordinates include the scroll position:
+/// window = (document × zoom + 50) / 100, document = (window × 100 + zoom / 2) / zoom.
+///
+/// The note-entry state (edited voice, the next note's fermata and volta, the place-holder,
+/// background and parallels switches, the print size, the playing document) is the main frame's,
+/// taken from the application at construction (a view without one keeps a frame of its own).
+///
+/// Make one with Create inside any parent widget (a child frame, a tab, a plain window).
+class CVarnelView : public CCachedScrollView, public DocumentView, public TooltipSink {
+    Q_OBJECT
+public:
+    static constexpr int kMinZoom = 30;
+    static constexpr int kMaxZoom = 500;
+    /// The print commands the main frame's menus call.
+    static constexpr int kIdFilePrint = 57607;
+    static constexpr int kIdFilePrintDirect = 57608;
+    static constexpr int kIdFilePrintPreview = 57609;
+    /// The commands of the two context menus.
+    static constexpr int kIdChordDescription = 2000;
+    static constexpr int kIdChordDescriptionInsert = 2001;
+    static constexpr int kIdChordDescriptionDelete = 2002;
+    static constexpr int kIdEvaluate = 2003;
+    static constexpr int kIdCadenceInfo = 2004;
+    static constexpr int kIdVoiceLeadingInfo = 2007;
+
+    /// A view of `doc` inside `parent` (owned by it), after its first update.
+    static CVarnelView* Create(CVarnelDoc& doc, QWidget* parent = nullptr);
+
+    explicit CVarnelView(CVarnelDoc& doc, QWidget* parent = nullptr);
+    ~CVarnelView() override;
+    CVarnelView(const CVarnelView&) = delete;
+    CVarnelView& operator=(const CVarnelView&) = delete;
+
+    /// The first update: tooltips, context menus, marked symbol, scroll sizes, marking and drag state,
+    /// then a request (queued) that the child frame around the view shows maximised.
+    void OnInitialUpdate();
+
+    // ---- document and main frame ----
+    CVarnelDoc& GetDocument() const { return doc_; }
+    CMainFrame_t& GetMainFrame() const { return *frame_; }
+    KompPar& GetKompPar();
+    VarPar& GetVarPar();
+    void SetKompPar(const KompPar& par);
+
+    // ---- zoom and coordinates ----
+    /// Stores the zoom (clamped to 30-500: the conversion divides by it) and gives a present caret its
+    /// new size; nothing is repainted (the caller repaints with RepaintScore).
+    void SetZoom(int zoom);
+    int GetZoom() const { return zoom_; }
+    int ToWindow(int document) const;
+    int ToDocument(int window) const;
+    /// The caret's size at a zoom: (zoom × 2 + 50) / 100 by (zoom × 32 + 50) / 100.
+    static QSize CaretSizeAt(int zoom);
+
+    // ---- caret, cursor and repaints (ViewCaret.cpp) ----
+    /// r > 0 repaints with UpdateAfterEdit, 0 with RepaintScore, r < 0 not at all; then the caret goes
+    /// to the cursor and is scrolled into view. While the caret-placement flag is set nothing is
+    /// repainted or scrolled; the caret is still placed.
+    virtual void PlaceCaret(int repaint);
+    int GetCursorIndex() const override { return cursorIndex_; }
+    void SetCursorIndex(int index) override;
+    /// The cursor to the first element starting at or after the time, in voices 0-3 only.
+    void SetCursorToTime(int time);
+    /// Another edited voice (0-3, 5 the symbol row, negative none) at the cursor's place in the score.
+    void ChangeVoice(int voice);
+    /// The cursor to the element of the voice nearest the layout position; the voice becomes the
+    /// edited one, and outside the soprano the next note's fermata and volta are cleared.
+    void MoveCursorToVoice(int voice, int line, int x);
+    /// The repaint after a change of notes: accidentals recomputed, a complete pass (a second one when
+    /// figured-bass symbols are shown in another mode), the hover mark cleared.
+    void UpdateAfterEdit();
+    /// A complete pass and repaint; the hover mark cleared.
+    void RepaintScore();
+    /// Scrolls in whole steps so that the window point is visible (nothing while Scroll Lock is on).
+    void ScrollIntoView(int x, int y);
+    void EnsureVisible(int y, int x);
+    ScoreCaret& GetCaret() { return caret_; }
+    /// Creates the solid caret at the zoom's size (hidden; Show makes it appear).
+    void CreateSolidCaret();
+    /// While set, PlaceCaret neither repaints nor scrolls (bar-line insertion, the right button).
+    void SetCaretPlacementFlag(bool set) { caretPlacementFlag_ = set; }
+    bool GetCaretPlacementFlag() const { return caretPlacementFlag_; }
+
+    // ---- what the document asks of its views ----
+    void CloseFugenSchemaGrafik() override;
+    /// The view takes the fugue schema's window (closed and deleted with the view or the next edit).
+    void SetFugenSchemaGrafik(QWidget* window);
+    QWidget* GetFugenSchemaGrafik() const { return fugenSchema_; }
+    void DelTool(TooltipKind kind, int toolId) override;
+    /// Lays out at once and repaints.
+    void OnDocumentUpdate() override;
+    /// Schedules a repaint.
+    void Invalidate() override;
+
+    // ---- tooltips the layout pass registers ----
+    void AddNoteTool(int id, const ToolRect& rect, const std::string& text) override;
+    void AddSymbolTool(int id, const ToolRect& rect, const std::string& text) override;
+    CMyToolTip& GetNoteToolTip() { return noteTip_; }
+    CMyToolTip& GetSymbolToolTip() { return symbolTip_; }
+    /// Shows the tip of the tool under a client point (note tools before symbol tools); false when
+    /// there is none.
+    bool ShowToolTipAt(QPoint client, QPoint global);
+
+    // ---- marking, highlights and the state of the last pass ----
+    const ScoreMarking& GetMarking() const { return marking_; }
+    void SetMarking(const ScoreMarking& marking) { marking_ = marking; }
+    void ResetSelection() { marking_ = ScoreMarking{}; }
+    int GetMarkedSymbol() const { return markedSymbol_; }
+    void SetMarkedSymbol(int index) { markedSymbol_ = index; }
+    ViewInputState& GetInputState() { return input_; }
+    HighlightCache& GetHighlightCache() { return highlights_; }
+    /// Set by every pass of the view: saved highlights are stale from then on.
+    bool IsDrawn() const { return drawn_; }
+    void ClearDrawnMark() { drawn_ = false; }
+    /// The last system of the last pass, and the last one that holds something.
+    int GetLastSystemIndex() const { return lastSystem_; }
+    int GetLastFilledSystem() const { return lastFilledSystem_; }
+    /// The passes the view has run for the screen (painting or laying out a hidden view).
+    int GetPassCount() const { return passCount_; }
+    /// What the view tells the layout pass for the screen.
+    LayoutSettings MakeLayoutSettings() const;
+    /// Context menu 1 (symbol commands) or 2 (voice-leading info); null before the first update.
+    QMenu* GetContextMenu(int which) const;
+    void SetScrollLockIndicator(const ScrollLockIndicator* indicator);
+
+    // ---- printing (ViewPrinting.cpp) ----
+    /// Runs the print dialog (or nothing, `direct`) for sheets 1 to the last; n pages per sheet side
+    /// from the print size. False when the dialog was cancelled.
+    bool OnPreparePrinting(QPrinter& printer, bool direct = false);
+    void OnBeginPrinting() {}
+    /// Prints one sheet (from 1) on the painter's device: its cells, one score page each.
+    void OnPrint(QPainter& painter, int sheet);
+    void OnEndPrinting(QPainter& painter);
+    /// Prints the sheets the printer's range asks for; false when the printer cannot be painted on.
+    bool PrintSheets(QPrinter& printer);
+    /// Command 57607: the print dialog, then printing.
+    void OnFilePrint();
+    /// Command 57608: straight to the default printer, or through the print dialog (where a PDF file
+    /// can be chosen) when no printer is installed.
+    void OnFilePrintDirect();
+    /// Command 57609: the print preview.
+    void OnFilePrintPreview();
+    /// Replaces the print dialog (tests; the argument is the last sheet); true prints.
+    void SetPrintDialogRunner(std::function<bool(QPrinter&, int)> runner) {
+        printDialog_ = std::move(runner);
+    }
+    int GetPrintPage() const { return printPage_; }
+    int GetPagesPerSheetSide() const { return pagesPerSide_; }
+
+protected:
+    void OnDraw(QPainter& painter) override;
+    void PaintOverCache(QPainter& painter) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    /// Invalidates and updates at once: a complete pass, on the screen's cache when the view shows,
+    /// else on a canvas that draws nothing (the records, scroll sizes and tooltips stay fresh).
+    void UpdateNow();
+    bool IsShowingScore() const;
+    /// What follows every screen pass: its results kept, scroll sizes, messages (queued).
+    void AfterPass(const LayoutResult& result);
+    void BuildContextMenus();
+    int PageHeight() const;
+
+    CVarnelDoc& doc_;
+    std::unique_ptr<CMainFrame_t> ownFrame_;
+    CMainFrame_t* frame_;
+    const ScrollLockIndicator* scrollLock_;
+
+    CMyToolTip noteTip_;
+    CMyToolTip symbolTip_;
+    ScoreCaret caret_;
+    HighlightCache highlights_;
+    QMenu* contextMenus_[2] = {nullptr, nullptr};
+    QPointer<QWidget> fugenSchema_;
+    std::function<bool(QPrinter&, int)> printDialog_;
+
+    int zoom_ = 100;
+    int cursorIndex_ = 0;
+    ViewInputState input_;
+    bool caretPlacementFlag_ = false;
+    ScoreMarking marking_;
+    int markedSymbol_ = -1;
+    // The last pass.
+    int lastSystem_ = 0;
+    int lastFilledSystem_ = 0;
+    bool drawn_ = false;
+    int passCount_ = 0;
+    // Printing.
+    int printPage_ = 0;
+    int pagesPerSide_ = 1;
+    int firstSheet_ = 1;
+    int lastSheet_ = 1;
+};
