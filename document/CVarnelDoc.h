@@ -191,6 +191,12 @@ public:
     void SetMaxLine(int maxline) { maxline_ = maxline; }
     int GetStaffDistance() const { return staffDistance_; }
     int GetSystemDistance() const { return systemDistance_; }
+    /// Sets the distance between the two staves of a system and between systems. The distances are
+    /// not saved, so this takes no snapshot and leaves the modified flag alone.
+    void SetDistances(int staffDistance, int systemDistance) {
+        staffDistance_ = staffDistance;
+        systemDistance_ = systemDistance;
+    }
 
     bool IsEmpty() const;
     int GetScoreLength() const;

@@ -65,6 +65,9 @@ VarnelApplication::~VarnelApplication() {
     if (GetScoreLayouter() == &layouter_) {
         SetScoreLayouter(nullptr);
     }
+    if (GetBegleitpatternliste() == &patterns_) {
+        SetBegleitpatternliste(nullptr);
+    }
     app_.SetMainFrame(nullptr);
     app_.SetRecentFileList(nullptr);
     app_.SetHelpHandler(nullptr);
@@ -81,6 +84,7 @@ bool VarnelApplication::InitInstance() {
         &VarnelApplication::LoadTuneLibrary,        // 8
         &VarnelApplication::CreateDocumentTemplate, // 9
         &VarnelApplication::RegisterScoreLayouter,  // before any document opens
+        &VarnelApplication::RegisterPatternLibrary, // before any command runs
         &VarnelApplication::SetDataFolders,         // 10
         &VarnelApplication::LoadCadences,           // 11
         &VarnelApplication::LoadStyleCatalogue,     // 12
@@ -180,6 +184,12 @@ bool VarnelApplication::CreateDocumentTemplate() {
 bool VarnelApplication::RegisterScoreLayouter() {
     // Every document of the run, with or without a window, is laid out by the real pass.
     SetScoreLayouter(&layouter_);
+    return true;
+}
+
+bool VarnelApplication::RegisterPatternLibrary() {
+    // The accompaniment command loads the library into this list on its first run; it stays filled.
+    SetBegleitpatternliste(&patterns_);
     return true;
 }
 

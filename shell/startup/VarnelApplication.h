@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/cadences/Kadenzliste.h"
+#include "forms/accompaniment/Begleitpatternliste.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "platform/SharedLibrary.h"
@@ -35,9 +36,10 @@ struct StartupOptions {
 
 /// Owns, for the life of the program, the core application object and what that object cannot hold
 /// because it sits below them: the style catalogue, the cadence database, the compose services made
-/// from them, the main frame's core object, the recent-file list, the support library and the
-/// training state. InitInstance and ExitInstance run the start-up and the shutdown as fixed lists of
-/// steps; every step that needs a window goes through the ApplicationWindows, observed only.
+/// from them, the main frame's core object, the recent-file list, the support library, the training
+/// state and the process-wide accompaniment pattern library. InitInstance and ExitInstance run the start-up
+/// and the shutdown as fixed lists of steps; every step that needs a window goes through the
+/// ApplicationWindows, observed only.
 class VarnelApplication {
 public:
     /// The file name of the support library, loaded from the program folder by absolute path.
@@ -78,6 +80,9 @@ public:
     Stilliste& GetStilliste() { return stilliste_; }
     Kadenzliste& GetKadenzliste() { return kadenzliste_; }
     ComposeServices& GetComposeServices() { return services_; }
+    /// The accompaniment pattern library, registered process-wide from the start-up to the shutdown
+    /// (empty until the accompaniment command first loads it).
+    Begleitpatternliste& GetPatternLibrary() { return patterns_; }
     /// The main frame's core object from start-up step 14 on (null before, and after a batch run).
     CMainFrame_t* GetMainFrame() { return mainFrame_.get(); }
     /// Null until start-up step 2 has opened the key store.
@@ -107,6 +112,7 @@ private:
     bool LoadTuneLibrary();
     bool CreateDocumentTemplate();
     bool RegisterScoreLayouter();
+    bool RegisterPatternLibrary();
     bool SetDataFolders();
     bool LoadCadences();
     bool LoadStyleCatalogue();
@@ -129,6 +135,7 @@ private:
     void LowerThreadPriority();
     void FreeSupportLibrary();
     void UnloadTuneLibrary();
+    void ReleasePatternLibrary();
 
     void ReleaseMainFrame();
 
@@ -143,6 +150,7 @@ private:
     std::unique_ptr<CMainFrame_t> mainFrame_;
     std::optional<RegistryRecentFileList> recentFiles_;
     WindowlessScoreLayouter layouter_; // registered for the program's life
+    Begleitpatternliste patterns_;     // registered for the program's life
     platform::SharedLibrary supportLibrary_;
     std::string supportLibraryPath_;
     bool tuneLibraryLoaded_ = false;
