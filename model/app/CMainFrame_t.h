@@ -1,6 +1,10 @@
 // The main frame's state that the core reads and writes: the current input voice, the working and import
-// folders, the voice switches of playback and the document being played.
+// folders, the voice switches of playback, the document being played, the note-input preferences and the
+// state of a rhythmic playing-in.
 #pragma once
+
+#include "model/app/EinspielenState.h"
+#include "model/app/MusikIOSettings.h"
 
 #include <array>
 #include <atomic>
@@ -44,10 +48,20 @@ public:
     /// another's.
     void ClearPlayingDocument(const CVarnelDoc* doc);
 
+    /// The [MusikIO] preferences of note input and playing-in (the shell reads them when it makes the
+    /// frame, MusikIOSettings::Read).
+    MusikIOSettings& GetMusikIO() { return musikIO_; }
+    const MusikIOSettings& GetMusikIO() const { return musikIO_; }
+    /// The state of the rhythmic playing-in (idle unless a playing-in window is open).
+    EinspielenState& GetEinspielen() { return einspielen_; }
+    const EinspielenState& GetEinspielen() const { return einspielen_; }
+
 private:
     std::atomic<int> inputVoice_{0};
     std::array<std::atomic<bool>, 4> voiceAudible_{true, true, true, true};
     std::atomic<CVarnelDoc*> playingDocument_{nullptr};
     std::string workingDir_;
     std::string importDir_;
+    MusikIOSettings musikIO_;
+    EinspielenState einspielen_;
 };
