@@ -44,8 +44,8 @@ bool PianoLayout::Update(int l, int t, int r, int b) {
     blackBottom = top + 3 * height / 5;
     const int w = whiteWidth;
     const int k = blackWidth;
-    blackOffsets = {w - k + (3 * k + 4) / 8, 2 * w - (3 * k + 4) / 8, 4 * w - k + (k + 2) / 4, 5 * w - (k + 1) / 2,
-                    6 * w - (k + 2) / 4};
+    blackOffsets = {w - k + (3 * k + 4) / 8, 2 * w - (3 * k + 4) / 8, 4 * w - k + (k + 2) / 4,
+                    5 * w - (k + 1) / 2, 6 * w - (k + 2) / 4};
     origin = left + (right - left) / 2 - 4 * w;
     band = (bottom - blackBottom + 1) / 3;
     whiteFront = (4 * band + 2) / 3;
@@ -68,7 +68,8 @@ std::optional<PianoHit> PianoLayout::HitTest(int x, int y) const {
     if (y < blackBottom) {
         for (std::size_t b = 0; b < blackOffsets.size(); ++b) {
             if (blackOffsets[b] <= within && within < blackOffsets[b] + blackWidth) {
-                hit = {12 * octave + kBlackPitchClasses[b] + kMiddleC, Zone(y, blackBottom, blackFront, band)};
+                hit = {12 * octave + kBlackPitchClasses[b] + kMiddleC,
+                       Zone(y, blackBottom, blackFront, band)};
                 found = true;
                 break;
             }

@@ -54,12 +54,12 @@ public:
     int octaveWidth = 0; ///< O = 7 W
     int blackWidth = 0;  ///< K = O / 11
     int blackLength = 0;
-    int blackBottom = 0; ///< BB, where the black keys end
+    int blackBottom = 0;               ///< BB, where the black keys end
     std::array<int, 5> blackOffsets{}; ///< x of C sharp ... A sharp within their octave
-    int origin = 0;     ///< X0, the left edge of the C of pitch 60
-    int band = 0;       ///< Z, the marked middle band's height
-    int whiteFront = 0; ///< the white key's front strip
-    int blackFront = 0; ///< the black key's front strip
+    int origin = 0;                    ///< X0, the left edge of the C of pitch 60
+    int band = 0;                      ///< Z, the marked middle band's height
+    int whiteFront = 0;                ///< the white key's front strip
+    int blackFront = 0;                ///< the black key's front strip
 
 private:
     bool valid_ = false;

@@ -194,8 +194,8 @@ void CEinspielen::Create(EinspielenView& view) {
     State().lastTap = 0;
     State().beatMs = -1;
     State().window = this;
-    dialog->unit->setCurrentIndex(State().beatUnit >= 0 && State().beatUnit <= 3 ? State().beatUnit
-                                                                                 : EinspielenState::kCrotchet);
+    dialog->unit->setCurrentIndex(
+        State().beatUnit >= 0 && State().beatUnit <= 3 ? State().beatUnit : EinspielenState::kCrotchet);
     UpdateStatus();
     dialog->show();
 }

@@ -110,7 +110,8 @@ CInstrument::CInstrument(QWidget* parent) : QDialog(parent) {
     playLayout->addSpacing(12);
     playLayout->addWidget(off);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CInstrument::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CInstrument::reject);
@@ -167,7 +168,8 @@ void CInstrument::Choose(bool device) {
     }
     QPushButton* button = device ? device_ : sound_;
     const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
-    const BrvtuneRect rect{topLeft.x(), topLeft.y(), topLeft.x() + button->width(), topLeft.y() + button->height()};
+    const BrvtuneRect rect{topLeft.x(), topLeft.y(), topLeft.x() + button->width(),
+                           topLeft.y() + button->height()};
     TuneVoiceSettings copy = records[static_cast<std::size_t>(shown_)];
     const Brvtune& brvtune = app->GetBrvtune();
     const bool chosen = device ? brvtune.ChooseDevice(this, rect, kChooserFlags, copy)
@@ -190,7 +192,8 @@ void CInstrument::PlayTestNote(int pitch) {
     brvtune.GetTuneRequest(-1, request);
     request.settings = records[static_cast<std::size_t>(shown_)];
     request.settings.size = TuneVoiceSettings::kSize;
-    request.volume = static_cast<std::uint8_t>(std::clamp(volumes[static_cast<std::size_t>(shown_)], 0, kMaxVolume));
+    request.volume =
+        static_cast<std::uint8_t>(std::clamp(volumes[static_cast<std::size_t>(shown_)], 0, kMaxVolume));
     brvtune.SetTuneRequest(-1, request);
     TuneNote note{TuneNote::kDefaultPort, static_cast<std::int8_t>(pitch), 2, 0, TuneNote::kNoNote};
     app->StartNote(note);

@@ -17,17 +17,19 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
 
 namespace {
 
-const QStringList kNoteValues = {QStringLiteral("none"),     QStringLiteral("semibreve"), QStringLiteral("minim"),
-                                 QStringLiteral("crotchet"), QStringLiteral("quaver"),    QStringLiteral("semiquaver")};
+const QStringList kNoteValues = {QStringLiteral("none"),   QStringLiteral("semibreve"),
+                                 QStringLiteral("minim"),  QStringLiteral("crotchet"),
+                                 QStringLiteral("quaver"), QStringLiteral("semiquaver")};
 
-/// Pixels between the sharp boxes, as on a keyboard's black keys.
-constexpr int kSharpSpacing = 26;
+/// Pixels between two sharp boxes beyond the boxes' own width.
+constexpr int kSharpGap = 10;
 
 void SetChecked(QCheckBox* box, int value) {
     box->setChecked(value != 0);
@@ -55,7 +57,9 @@ std::array<SketchKey, 7> KeySketchOutlines(const SketchRect& first, const Sketch
     return keys;
 }
 
-/// The row of sharp boxes with the piano sketch behind them.
+/// The row of sharp boxes, as large as their tick squares and evenly spaced, with the sketch of seven
+/// keys behind them, whose size follows from the first and the last box: each box stands between two
+/// keys, as a black key does.
 class CMusikIO::KeySketch final : public QWidget {
 public:
     KeySketch(std::array<QCheckBox*, 5>& boxes, QWidget* parent) : QWidget(parent), boxes_(boxes) {
@@ -63,39 +67,47 @@ public:
             boxes_[k] = new QCheckBox(this);
             boxes_[k]->setObjectName(QStringLiteral("check%1").arg(114 + static_cast<int>(k)));
         }
-    }
-
-    QSize sizeHint() const override {
-        const QSize box = boxes_[0]->sizeHint();
-        return {kMargin * 2 + 4 * kSharpSpacing + box.width() + kSharpSpacing, box.height() * 2 + 4};
+        const QSize box = BoxSize();
+        const int a = box.width() + kSharpGap;
+        for (std::size_t k = 0; k < boxes_.size(); ++k) {
+            boxes_[k]->setGeometry(kMargin + static_cast<int>(k) * a, kMargin, box.width(), box.height());
+        }
+        // The keys start half a key left of the first box, end a key right of the last one and reach 7/4
+        // box heights down.
+        setFixedSize(2 * kMargin + 6 * a + box.width(),
+                     kMargin + (7 * box.height() + 2) / 4 + box.height() / 2 + 2);
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        const QSize box = boxes_[0]->sizeHint();
-        for (std::size_t k = 0; k < boxes_.size(); ++k) {
-            boxes_[k]->setGeometry(kMargin + kSharpSpacing / 2 + static_cast<int>(k) * kSharpSpacing, 2, box.width(),
-                                   box.height());
-        }
-    }
     void paintEvent(QPaintEvent* /*event*/) override {
-        const auto edges = [](const QRect& r) { return SketchRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; };
+        const auto edges = [](const QRect& r) {
+            return SketchRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        };
         QPainter painter(this);
         const QPen white(Qt::white, 1);
         const QPen grey(Qt::gray, 1);
-        for (const SketchKey& key : KeySketchOutlines(edges(boxes_.front()->geometry()), edges(boxes_.back()->geometry()))) {
+        for (const SketchKey& key :
+             KeySketchOutlines(edges(boxes_.front()->geometry()), edges(boxes_.back()->geometry()))) {
             painter.setPen(white);
-            painter.drawPolyline(QPolygon({QPoint(key.x + key.width, key.y), QPoint(key.x, key.y),
-                                           QPoint(key.x, key.y + key.height)}));
+            painter.drawPolyline(QPolygon(
+                {QPoint(key.x + key.width, key.y), QPoint(key.x, key.y), QPoint(key.x, key.y + key.height)}));
             painter.setPen(grey);
-            painter.drawPolyline(QPolygon({QPoint(key.x, key.y + key.height), QPoint(key.x + key.width, key.y + key.height),
-                                           QPoint(key.x + key.width, key.y)}));
+            painter.drawPolyline(
+                QPolygon({QPoint(key.x, key.y + key.height), QPoint(key.x + key.width, key.y + key.height),
+                          QPoint(key.x + key.width, key.y)}));
         }
     }
 
 private:
     static constexpr int kMargin = 8;
+
+    /// The size of a check box's tick square in the current style.
+    QSize BoxSize() const {
+        const int w = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, boxes_[0]);
+        const int h = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, boxes_[0]);
+        return {std::max(w, 8), std::max(h, 8)};
+    }
+
     std::array<QCheckBox*, 5>& boxes_;
 };
 
@@ -160,7 +172,8 @@ CMusikIO::CMusikIO(QWidget* parent) : QDialog(parent) {
     rhythmLayout->setColumnMinimumWidth(1, dotted_->sizeHint().width());
     rhythmLayout->setHorizontalSpacing(16);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CMusikIO::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CMusikIO::reject);
@@ -233,8 +246,8 @@ void CMusikIO::accept() {
     const bool valid = isNumber && value >= kMinLingering && value <= kMaxLingering;
     // A greyed-out field cannot be corrected, so it cannot refuse OK: it keeps the old time instead.
     if (!valid && lingering_->isEnabled()) {
-        ShowMessageBox(isNumber ? "Please enter an integer between " + std::to_string(kMinLingering) + " and " +
-                                      std::to_string(kMaxLingering) + "."
+        ShowMessageBox(isNumber ? "Please enter an integer between " + std::to_string(kMinLingering) +
+                                      " and " + std::to_string(kMaxLingering) + "."
                                 : std::string("Please enter an integer."),
                        kMbIconExclamation, 0);
         lingering_->setFocus();

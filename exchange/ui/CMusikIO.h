@@ -52,15 +52,15 @@ public:
     /// shows the range message and keeps the dialog open (a greyed-out one keeps the old time).
     void accept() override;
 
-    int shortestRest = 0;          ///< combo 120, "Pause"
-    int shortestDotted = 0;        ///< combo 119, "Note"
-    std::array<int, 5> sharp{};    ///< check boxes 114-118: C sharp, D sharp, F sharp, G sharp, A sharp
-    int swapZY = 0;                ///< check box 174
-    int midiThrough = 0;           ///< check box 175, "Midi_Through"
-    int smooth = 0;                ///< check box 176, "Smooth"
-    int playInput = 0;             ///< check box 276, "PlayInput"
-    int jumpBack = 0;              ///< check box 277, "JumpBack"
-    int reverberation = 0;         ///< edit 8073, "Reverberation", ms
+    int shortestRest = 0;       ///< combo 120, "Pause"
+    int shortestDotted = 0;     ///< combo 119, "Note"
+    std::array<int, 5> sharp{}; ///< check boxes 114-118: C sharp, D sharp, F sharp, G sharp, A sharp
+    int swapZY = 0;             ///< check box 174
+    int midiThrough = 0;        ///< check box 175, "Midi_Through"
+    int smooth = 0;             ///< check box 176, "Smooth"
+    int playInput = 0;          ///< check box 276, "PlayInput"
+    int jumpBack = 0;           ///< check box 277, "JumpBack"
+    int reverberation = 0;      ///< edit 8073, "Reverberation", ms
 
 protected:
     void showEvent(QShowEvent* event) override;

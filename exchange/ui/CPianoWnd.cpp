@@ -105,7 +105,8 @@ void CPianoWnd::paintEvent(QPaintEvent* /*event*/) {
 QRect CPianoWnd::KeyUpdateRect(int pitch) const {
     const PianoRect r = layout_.KeyRect(pitch);
     const int width = PianoLayout::IsBlackKey(pitch) ? r.width * 3 / 2 : r.width;
-    return QRect(r.x, r.y, width, r.height + (PianoLayout::IsBlackKey(pitch) ? r.width / 2 : 1)).intersected(rect());
+    return QRect(r.x, r.y, width, r.height + (PianoLayout::IsBlackKey(pitch) ? r.width / 2 : 1))
+        .intersected(rect());
 }
 
 void CPianoWnd::PaintPressedKey(QPainter& painter) const {

@@ -61,9 +61,11 @@ void PaintWhiteKey(QPainter& painter, const QRect& key, const PianoLayout& layou
         painter.drawRect(QRectF(body.left() + leftStrip, body.top(), body.width() - leftStrip - 1.5,
                                 body.height() - strip));
     }
-    painter.fillRect(QRectF(body.right() - 1.5, body.top(), 1.0, body.height() - radius), QColor(211, 211, 211));
+    painter.fillRect(QRectF(body.right() - 1.5, body.top(), 1.0, body.height() - radius),
+                     QColor(211, 211, 211));
     painter.fillRect(QRectF(key.left(), key.top(), 2.0, front - key.top() - radius), kDarkGrey);
-    const double bandBottom = key.top() + (layout.bottom - layout.top) - layout.whiteFront - (pressed ? radius / 4 : 0);
+    const double bandBottom =
+        key.top() + (layout.bottom - layout.top) - layout.whiteFront - (pressed ? radius / 4 : 0);
     PaintBand(painter, QRectF(body.left() + 2.0, bandBottom - layout.band, body.width() - 3.0, layout.band),
               QColor(140, 137, 130, 64));
     if (pressed) {
@@ -105,14 +107,17 @@ void PaintBlackKey(QPainter& painter, const QRect& key, const PianoLayout& layou
     QLinearGradient reflection(body.topLeft(), QPointF(body.left() + inset, body.top()));
     reflection.setColorAt(0.0, pressed ? QColor(64, 64, 64) : QColor(128, 128, 128));
     reflection.setColorAt(1.0, pressed ? QColor(128, 128, 128) : QColor(255, 255, 255));
-    painter.fillRect(QRectF(body.left() + 1.0, body.top(), inset - 1.0, body.height() - frontFace), reflection);
+    painter.fillRect(QRectF(body.left() + 1.0, body.top(), inset - 1.0, body.height() - frontFace),
+                     reflection);
     const double bandBottom = body.top() + layout.blackLength - layout.blackFront;
-    PaintBand(painter, QRectF(body.left() + inset, bandBottom - layout.band, body.width() - 2 * inset, layout.band),
+    PaintBand(painter,
+              QRectF(body.left() + inset, bandBottom - layout.band, body.width() - 2 * inset, layout.band),
               QColor(255, 255, 255, pressed ? 32 : 72));
     painter.restore();
 }
 
-void PaintOctaveMarker(QPainter& painter, const QRect& key, const PianoLayout& layout, int octave, bool pressed) {
+void PaintOctaveMarker(QPainter& painter, const QRect& key, const PianoLayout& layout, int octave,
+                       bool pressed) {
     static const std::array<QColor, 5> kColours = {QColor(0, 0, 0), QColor(163, 101, 15), QColor(255, 0, 0),
                                                    QColor(255, 160, 0), QColor(255, 255, 0)};
     if (octave < -2 || octave > 2) {
@@ -123,7 +128,8 @@ void PaintOctaveMarker(QPainter& painter, const QRect& key, const PianoLayout& l
         return;
     }
     const int keyBottom = key.top() + key.height();
-    const QRectF disc(key.left() + layout.whiteWidth / 2 - r, keyBottom - 3 * r - (pressed ? r / 4 : 0), 2 * r, 2 * r);
+    const QRectF disc(key.left() + layout.whiteWidth / 2 - r, keyBottom - 3 * r - (pressed ? r / 4 : 0),
+                      2 * r, 2 * r);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);

@@ -17,4 +17,5 @@ void PaintWhiteKey(QPainter& painter, const QRect& key, const PianoLayout& layou
 void PaintBlackKey(QPainter& painter, const QRect& key, const PianoLayout& layout, BlackKeyLook look);
 /// Draws the marker of octave `octave` (-2..+2) on a white C key: black, brown, red (middle C), orange,
 /// yellow. Nothing for other octaves.
-void PaintOctaveMarker(QPainter& painter, const QRect& key, const PianoLayout& layout, int octave, bool pressed);
+void PaintOctaveMarker(QPainter& painter, const QRect& key, const PianoLayout& layout, int octave,
+                       bool pressed);

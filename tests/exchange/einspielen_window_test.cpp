@@ -66,8 +66,8 @@ TEST_F(EinspielenWindowTest, TheBeatUnitFollowsTheNoteValueAndTheVoiceIsPreset) 
         int noteValue;
         int preset;
         int unit;
-    } cases[] = {{0, 1, 0, 0}, {3, 4, 3, 3}, {CMainFrame_t::kSymbolRow, 5, 0, 2}, {1, 6, 1, 0},
-                 {2, 9, 2, 3},  {0, 10, 0, 2}, {0, 0, 0, 2}};
+    } cases[] = {{0, 1, 0, 0},  {3, 4, 3, 3}, {CMainFrame_t::kSymbolRow, 5, 0, 2}, {1, 6, 1, 0}, {2, 9, 2, 3},
+                 {0, 10, 0, 2}, {0, 0, 0, 2}};
     for (const auto& c : cases) {
         frame.SetInputVoice(c.inputVoice);
         view.noteValue = c.noteValue;

@@ -46,7 +46,10 @@ protected:
     T* Child(const char* name) const {
         return dialog.findChild<T*>(name);
     }
-    void Ok() { QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton); }
+    void Ok() {
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    }
 
     CMusikIO dialog;
     RecordingHelp help;
