@@ -671,6 +671,9 @@ private:
     void StopRecordingEchoes();
     /// Writes the stored events into the recorded voice at `index` (DocRecording.cpp).
     void WriteRecording(int index, int grid, const MusikIOSettings& settings);
+    /// The alteration in force for a letter (0 C ... 6 B) at `index` of the recorded voice while a
+    /// recording is written (DocRecording.cpp).
+    int InForceAt(int index, int letter) const;
     /// A copy of the present state for the history; when the history is full, the oldest snapshot
     /// is taken out of it and reused.
     std::unique_ptr<CVarnelDoc> MakeSnapshot();

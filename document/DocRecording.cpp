@@ -42,7 +42,12 @@ int RecordedPieceLength(int segment) {
     return FloorPlainLength(std::min(segment, kUnitsPerWhole));
 }
 
-/// The alteration a written accidental stands for (3, the natural sign, is 0).
+/// The alteration a written accidental puts in force (3, the natural sign, is 0).
+std::int8_t WrittenAlteration(int accidental) {
+    return static_cast<std::int8_t>(accidental == CNotePause::kNaturalSign ? 0 : accidental);
+}
+
+/// The accidental to write for an effective alteration against the one in force.
 int AccidentalFor(int inForce, int effective) {
     if (inForce == effective) {
         return 0;
@@ -208,6 +213,13 @@ void CVarnelDoc::WriteRecording(int index, int grid, const MusikIOSettings& sett
     for (int i = 0; i < index; ++i) {
         r.insertionTime += GetNotePause(r.voice, i).length;
     }
+    std::copy(keyAlterations, keyAlterations + 7, r.keyAlterations.begin());
+    GetAlterationsAt(r.voice, index, r.inForce.data());
+    const int partner = r.voice ^ 1;
+    r.followInForce = true;
+    for (int i = 0; i < GetNotePauseCount(partner); ++i) {
+        r.followInForce = r.followInForce && GetNotePause(partner, i).accidental == 0;
+    }
     // The insertion may stand inside a bar: the bar is counted from the bar line before it.
     r.barPosition = 0;
     if (r.barLength > 0) {
@@ -224,9 +236,7 @@ void CVarnelDoc::WriteRecording(int index, int grid, const MusikIOSettings& sett
         const RecordedSpelling spelling = SpellRecordedPitchClass(
             key % 12, keyAlterations, GetTonicPitchClass(), GetKeyAccidentals(), settings.spelling);
         const int effective = keyAlterations[spelling.letter] + spelling.written;
-        int8_t inForce[7];
-        GetAlterationsAt(r.voice, index, inForce);
-        const int accidental = AccidentalFor(inForce[spelling.letter], effective);
+        const int accidental = AccidentalFor(InForceAt(index, spelling.letter), effective);
         const int onset = units(event.interval);
         int length = units(event.held);
         if (length < shortestDotted) {
@@ -246,6 +256,15 @@ void CVarnelDoc::WriteRecording(int index, int grid, const MusikIOSettings& sett
             return;
         }
     }
+}
+
+int CVarnelDoc::InForceAt(int index, int letter) const {
+    if (recorder_.followInForce) {
+        return recorder_.inForce[static_cast<std::size_t>(letter)];
+    }
+    int8_t inForce[7];
+    GetAlterationsAt(recorder_.voice, index, inForce);
+    return inForce[letter];
 }
 
 bool CVarnelDoc::WriteRecordedLength(int& index, int line, int accidental, int length) {
@@ -272,16 +291,24 @@ bool CVarnelDoc::WriteRecordedLength(int& index, int line, int accidental, int l
             } else {
                 if (!first && r.letter >= 0) {
                     // A later piece, perhaps in the next bar, writes what it needs to keep the pitch.
-                    int8_t inForce[7];
-                    GetAlterationsAt(r.voice, index, inForce);
-                    accidental = AccidentalFor(inForce[r.letter], r.effective);
+                    accidental = AccidentalFor(InForceAt(index, r.letter), r.effective);
                 }
                 InsertNote(r.voice, index, 0, accidental, line, piece, false, 0);
+                if (accidental != 0) {
+                    if (r.letter >= 0) {
+                        r.inForce[static_cast<std::size_t>(r.letter)] = WrittenAlteration(accidental);
+                    } else {
+                        r.followInForce = false; // a sign on an unknown letter: ask the document from now on
+                    }
+                }
             }
             ++index;
             if (r.barLength > 0 && r.barPosition >= r.barLength) {
-                InsertTaktstrich(static_cast<unsigned int>(r.insertionTime), CTaktstrich::kPlain, true);
+                // Pitches and ties are refreshed once when the whole recording is written: the written
+                // accidentals, which the writing reads, do not depend on them.
+                InsertTaktstrich(static_cast<unsigned int>(r.insertionTime), CTaktstrich::kPlain, false);
                 r.barPosition = 0;
+                r.inForce = r.keyAlterations;
             }
         }
     }

@@ -64,6 +64,12 @@ struct RecorderState {
     std::int64_t insertionTime = 0;
     int letter = -1;   ///< the letter of the note being written (-1: keep the accidental given)
     int effective = 0; ///< its effective alteration
+    /// The alterations in force at the insertion point, followed while writing when the other voice of
+    /// the staff writes no accidental (then they depend on the recorded voice alone); otherwise they are
+    /// asked of the document at every note.
+    bool followInForce = false;
+    std::array<std::int8_t, 7> inForce{};
+    std::array<std::int8_t, 7> keyAlterations{};
 };
 
 /// The nearest of 3, 6, 9, 12, 18, 24, 36, 48 and 72 (the shorter one on a tie); above 78 the length

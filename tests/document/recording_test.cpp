@@ -362,6 +362,15 @@ TEST_F(RecordingTest, APieceInTheNextBarKeepsItsPitch) {
     }
 }
 
+TEST_F(RecordingTest, AnAccidentalOfTheOtherVoiceOfTheStaffCounts) {
+    // The alto holds F sharp through the bar; a recorded F of the soprano in that bar needs a natural.
+    AddNote(1, 6, 11, 48, 1);
+    Play({{64, 0, 450}, {65, 500, 450}});
+    ASSERT_EQ(Voice(), "n12 n12");
+    EXPECT_EQ(doc->GetNotePause(0, 1).line, 11);
+    EXPECT_EQ(doc->GetNotePause(0, 1).accidental, CNotePause::kNaturalSign);
+}
+
 TEST_F(RecordingTest, LowerVoicesAndOctaves) {
     Play({{60, 0, 450}, {43, 500, 450}}, 3);
     ASSERT_EQ(doc->GetNotePauseCount(3), 2);

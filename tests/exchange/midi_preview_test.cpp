@@ -180,6 +180,59 @@ TEST_F(MidiPreviewTest, MatchesTheGoldenRecording) {
     EXPECT_EQ(text, golden);
 }
 
+TEST_F(MidiPreviewTest, HostileFilesDrawBoundedPreviews) {
+    // Sixty chunks of wide chords over the whole keyboard, notes of one tick and of hours, a note never
+    // ended, and the seeds of the MIDI fuzz target.
+    MidiFileBuilder file(1, 7);
+    file.AddChunk().TimeSignature(0, 13, 4).KeySignature(0, -7, 1).End();
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int chunk = 0; chunk < 59; ++chunk) {
+        MidiChunkBuilder& c = file.AddChunk();
+        for (int n = 0; n < 40; ++n) {
+            const int keys = 1 + static_cast<int>(next(10));
+            const int base = static_cast<int>(next(118));
+            for (int k = 0; k < keys; ++k) {
+                c.NoteOn(k == 0 ? next(3000) : 0, chunk % 16, base + k);
+            }
+            for (int k = 0; k < keys; ++k) {
+                c.NoteOff(k == 0 ? 1 + next(n % 7 == 0 ? 2000000 : 30) : 0, chunk % 16, base + k);
+            }
+        }
+        c.NoteOn(0, chunk % 16, 127).End();
+    }
+    std::vector<std::string> files = {file.Bytes()};
+    for (const char* seedFile :
+         {"chords_format0.mid", "format2_misc.mid", "held_notes.mid", "satb_format1.mid"}) {
+        std::ifstream in(std::string(VARNEL_SOURCE_ROOT) + "/fuzz/midi_read_fuzz_corpus/" + seedFile,
+                         std::ios::binary);
+        files.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    int scanned = 0;
+    for (const std::string& bytes : files) {
+        if (scan.ScanMidiBytes(bytes, "hostile.mid") != kMidiOk) {
+            continue;
+        }
+        ++scanned;
+        for (const int stretch : {2, 8}) {
+            scan.SetStretch(stretch);
+            scan.SetAnacrusis(stretch == 8 ? 63 : 0);
+            for (const int horizontal : {0, 2, 3, 25}) {
+                for (const int row : {0, scan.GetTrackCount() - 1}) {
+                    scan.QuantiseTracks();
+                    RecordingCanvas canvas;
+                    DrawMidiTrackPreview(canvas, scan, MidiPreviewFrame{kW, kH, horizontal, row, 1.0});
+                    EXPECT_LT(canvas.Text().size(), 2000000u);
+                }
+            }
+        }
+    }
+    EXPECT_GE(scanned, 4);
+}
+
 TEST_F(MidiPreviewTest, NothingIsDrawnBelowAUsableSize) {
     Scan(PreviewFile());
     RecordingCanvas canvas;
