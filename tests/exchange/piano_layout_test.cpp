@@ -74,6 +74,24 @@ TEST_F(PianoLayoutTest, KeyRectangles) {
     EXPECT_EQ(layout.KeyRect(0).x, kC - 5 * 266);
 }
 
+TEST_F(PianoLayoutTest, TheZonesOfAKeyHalveKeepOrDoubleTheValue) {
+    const struct {
+        int y;
+        int length;
+        int entered;
+    } cases[] = {
+        {140, 12, 6}, {110, 12, 12}, {20, 12, 24}, // a quarter: eighth, quarter, half
+        {20, 48, 48},                               // a whole stays whole
+        {20, 36, 72},                               // a dotted half becomes a dotted whole
+        {140, 3, 3},  {140, 9, 9},                  // a sixteenth and an odd value are not halved
+    };
+    for (const auto& c : cases) {
+        const std::optional<PianoHit> hit = layout.HitTest(kC + 5, c.y);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(ApplyLengthModifier(c.length, hit->modifier), c.entered) << c.y << " " << c.length;
+    }
+}
+
 TEST_F(PianoLayoutTest, AHeightOfTenOrLessKeepsThePreviousLayout) {
     EXPECT_FALSE(layout.Update(0, 0, 500, 10));
     EXPECT_EQ(layout.whiteWidth, 38);
