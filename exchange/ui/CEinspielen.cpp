@@ -2,16 +2,15 @@
 #include "exchange/ui/CEinspielen.h"
 
 #include "document/CVarnelDoc.h"
+#include "exchange/ui/HelpDialog.h"
 #include "model/app/CMainFrame_t.h"
-#include "model/app/CVarnelApp.h"
-#include "model/app/HelpHandler.h"
 #include "model/app/StringTable.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,9 +36,9 @@ int BeatUnitForNoteValue(int code) {
 } // namespace
 
 /// The window itself; it reports its buttons, its close box and the user's moves to its owner.
-class CEinspielen::Dialog final : public QDialog {
+class CEinspielen::Dialog final : public HelpDialog {
 public:
-    Dialog(CEinspielen& owner, QWidget* parent) : QDialog(parent), owner_(owner) {
+    Dialog(CEinspielen& owner, QWidget* parent) : HelpDialog(kDialogId, parent), owner_(owner) {
         setObjectName(QStringLiteral("einspielen142"));
         setWindowTitle(QStringLiteral("Rhythmic playing in"));
         setModal(false);
@@ -97,15 +96,6 @@ protected:
         // The close box keeps what was played.
         event->ignore();
         Close(1);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_F1) {
-            if (CVarnelApp* app = GetVarnelApp()) {
-                app->WinHelp(kHelpDialogBase + kDialogId, kHelpContext);
-            }
-            return;
-        }
-        QDialog::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
         QDialog::mousePressEvent(event);

@@ -3,14 +3,12 @@
 
 #include "document/CVarnelDoc.h"
 #include "model/app/CVarnelApp.h"
-#include "model/app/HelpHandler.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,7 +28,7 @@ QString NameOr(const std::string& name) {
 
 } // namespace
 
-CInstrument::CInstrument(QWidget* parent) : QDialog(parent) {
+CInstrument::CInstrument(QWidget* parent) : HelpDialog(kDialogId, parent) {
     setObjectName(QStringLiteral("instrument133"));
     setWindowTitle(QStringLiteral("Instrument choices"));
     for (TuneVoiceSettings& record : records) {
@@ -110,12 +108,7 @@ CInstrument::CInstrument(QWidget* parent) : QDialog(parent) {
     playLayout->addSpacing(12);
     playLayout->addWidget(off);
 
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CInstrument::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CInstrument::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, &CInstrument::ShowHelp);
+    QDialogButtonBox* buttons = MakeButtons();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(voiceGroup);
@@ -202,18 +195,4 @@ void CInstrument::PlayTestNote(int pitch) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kTestNoteMs));
     brvtune.StopNote(note.noteId);
-}
-
-void CInstrument::ShowHelp() {
-    if (CVarnelApp* app = GetVarnelApp()) {
-        app->WinHelp(kHelpDialogBase + kDialogId, kHelpContext);
-    }
-}
-
-void CInstrument::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

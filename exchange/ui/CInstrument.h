@@ -1,9 +1,9 @@
 // The "Instrument choices" dialog: each voice's output device, sound and volume, with test notes.
 #pragma once
 
+#include "exchange/ui/HelpDialog.h"
 #include "model/sound/TuneRecords.h"
 
-#include <QDialog>
 #include <array>
 
 class CVarnelDoc;
@@ -16,7 +16,7 @@ class QSlider;
 /// dialog modally and copies them back only after OK. The device and sound buttons open the playback
 /// library's choosers; the test buttons sound a note with the shown voice's settings on the library's
 /// default port (which the main frame sets back after the dialog).
-class CInstrument final : public QDialog {
+class CInstrument final : public HelpDialog {
 public:
     static constexpr int kDialogId = 133;
     /// The flags the choosers are opened with.
@@ -46,12 +46,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     /// Opens the device (C107) or sound (C108) chooser below its button; a choice replaces the record.
     void Choose(bool device);
-    void ShowHelp();
 
     std::array<QAbstractButton*, 4> voices_{};
     QPushButton* device_;

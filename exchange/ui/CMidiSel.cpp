@@ -4,13 +4,10 @@
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiSelChoices.h"
 #include "exchange/ui/MidiTrackPreview.h"
-#include "model/app/CVarnelApp.h"
-#include "model/app/HelpHandler.h"
 #include "view/ui/QtCanvas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -55,7 +52,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, QRect at, QWidget* buddy
 
 } // namespace
 
-CMidiSel::CMidiSel(MidiScan& scan, QWidget* parent) : QDialog(parent), scan_(scan) {
+CMidiSel::CMidiSel(MidiScan& scan, QWidget* parent) : HelpDialog(kDialogId, parent), scan_(scan) {
     setObjectName(QStringLiteral("midisel148"));
     setWindowTitle(QStringLiteral("Midi Tracks. Select import channel"));
     setFixedSize(kWidth, kHeight);
@@ -191,7 +188,7 @@ void CMidiSel::BuildBottomControls() {
     help->setGeometry(kWidth - 80, y, 64, 26);
     connect(ok, &QPushButton::clicked, this, &CMidiSel::accept);
     connect(cancel, &QPushButton::clicked, this, &CMidiSel::reject);
-    connect(help, &QPushButton::clicked, this, &CMidiSel::ShowHelp);
+    connect(help, &QPushButton::clicked, this, &HelpDialog::ShowHelp);
 }
 
 void CMidiSel::InitDialog() {
@@ -285,20 +282,6 @@ void CMidiSel::paintEvent(QPaintEvent* event) {
     QtCanvas canvas(painter);
     DrawMidiTrackPreview(canvas, scan_,
                          MidiPreviewFrame{width(), height(), columns_->value(), FirstVisibleRow(), scale});
-}
-
-void CMidiSel::ShowHelp() {
-    if (CVarnelApp* app = GetVarnelApp()) {
-        app->WinHelp(kHelpDialogBase + kDialogId, kHelpContext);
-    }
-}
-
-void CMidiSel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool RunMidiSelDialog(MidiScan& scan, QWidget* parent) {

@@ -2,7 +2,8 @@
 // of a Standard MIDI file.
 #pragma once
 
-#include <QDialog>
+#include "exchange/ui/HelpDialog.h"
+
 #include <array>
 
 class MidiScan;
@@ -19,7 +20,7 @@ class QScrollBar;
 /// takes the strategies and the stretch as the lists show them. The import runs after OK.
 ///
 /// The dialog has a fixed size: every position of the preview and of the rows follows from it.
-class CMidiSel final : public QDialog {
+class CMidiSel final : public HelpDialog {
 public:
     static constexpr int kDialogId = 148;
     static constexpr int kRows = 5;
@@ -50,7 +51,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildTopControls();
@@ -59,7 +59,6 @@ private:
     void OnMetreChanged();
     void OnVerticalMoved();
     void OnHorizontalMoved();
-    void ShowHelp();
 
     MidiScan& scan_;
     QLineEdit* path_ = nullptr;

@@ -1,8 +1,6 @@
 // The "Music Additional Options" dialog.
 #include "exchange/ui/CMusikIO.h"
 
-#include "model/app/CVarnelApp.h"
-#include "model/app/HelpHandler.h"
 #include "model/app/MessageBox.h"
 #include "model/app/MusikIOSettings.h"
 
@@ -111,7 +109,7 @@ private:
     std::array<QCheckBox*, 5>& boxes_;
 };
 
-CMusikIO::CMusikIO(QWidget* parent) : QDialog(parent) {
+CMusikIO::CMusikIO(QWidget* parent) : HelpDialog(kDialogId, parent) {
     setObjectName(QStringLiteral("musikio135"));
     setWindowTitle(QStringLiteral("Music Additional Options"));
 
@@ -172,12 +170,7 @@ CMusikIO::CMusikIO(QWidget* parent) : QDialog(parent) {
     rhythmLayout->setColumnMinimumWidth(1, dotted_->sizeHint().width());
     rhythmLayout->setHorizontalSpacing(16);
 
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CMusikIO::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CMusikIO::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, &CMusikIO::ShowHelp);
+    QDialogButtonBox* buttons = MakeButtons();
     connect(playInput_, &QCheckBox::toggled, this, &CMusikIO::EnableLingering);
 
     auto* layout = new QVBoxLayout(this);
@@ -268,18 +261,4 @@ void CMusikIO::accept() {
     playInput = Checked(playInput_);
     jumpBack = Checked(jumpBack_);
     QDialog::accept();
-}
-
-void CMusikIO::ShowHelp() {
-    if (CVarnelApp* app = GetVarnelApp()) {
-        app->WinHelp(kHelpDialogBase + kDialogId, kHelpContext);
-    }
-}
-
-void CMusikIO::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,7 +1,8 @@
 // The "Music Additional Options" dialog: note entry, sounding of entered notes and rhythmic playing-in.
 #pragma once
 
-#include <QDialog>
+#include "exchange/ui/HelpDialog.h"
+
 #include <array>
 
 class QCheckBox;
@@ -33,7 +34,7 @@ std::array<SketchKey, 7> KeySketchOutlines(const SketchRect& first, const Sketch
 
 /// The dialog holds only values; the main frame's command copies them in and, after OK, back into the
 /// frame and the ini file. The combo boxes exchange their index, the check boxes 0 or 1.
-class CMusikIO final : public QDialog {
+class CMusikIO final : public HelpDialog {
 public:
     static constexpr int kDialogId = 135;
     static constexpr int kMinLingering = 50;
@@ -64,11 +65,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class KeySketch;
-    void ShowHelp();
     void EnableLingering();
 
     QCheckBox* playInput_;
