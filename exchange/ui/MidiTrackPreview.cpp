@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -277,69 +278,73 @@ private:
         if (position == 0) {
             chord_ = ChordState{};
         }
-        const bool note = key != 0;
-        if (note && chord_.count > 0 && chord_.lastValue != value) {
+        if (key != 0 && chord_.count > 0 && chord_.lastValue != value) {
             chord_.mixed = true;
         }
         const bool stem = position == 0 || (chord_.mixed && position == 2);
         const int top = StaffTop(row.record);
-        int place = 0;
-        if (note) {
-            int code = NoteCode(value);
-            if (chord_.mixed) {
-                if (stem && code != glyph::kWholeNote) {
-                    ++code;
-                } else if (!stem && code >= 162 && code <= 171) {
-                    code = 163;
-                }
-            } else if (!stem && code >= 162 && code <= 171) {
-                code = glyph::kQuarterNote;
-            }
-            const int pc = key % 12;
-            const int sharps = scan_.GetKey();
-            const int letter = sharps >= 0 ? kSharpSteps[pc] : kFlatSteps[pc];
-            place = key / 12 * 7 + letter + (scan_.GetTrack(row.record).IsBassClef() ? 12 : 0);
-            const int y = top + (45 - place) * S / 2;
-            for (int k = 1; place > 46 && k <= std::min((place - 45) / 2, 20); ++k) {
-                Line(x - S / 2, top - k * S, x + 9 * S / 4, top - k * S);
-            }
-            for (int k = 1; place <= 35 && k <= std::min((37 - place) / 2, 20); ++k) {
-                Line(x - S / 2, top + 4 * S + k * S, x + 9 * S / 4, top + 4 * S + k * S);
-            }
-            const int need = kBlackKey[pc] ? (sharps >= 0 ? 1 : -1) : 0;
-            int& inForce = row.signs[static_cast<std::size_t>(letter)];
-            if (inForce != need) {
-                inForce = need;
-                Glyph(need > 0 ? glyph::kSharp : (need < 0 ? glyph::kFlat : glyph::kNatural), x - 3 * S / 2,
-                      y);
-            }
-            const int mixed = chord_.mixed ? 1 : 0;
-            for (int region = 0; region < 6; ++region) {
-                if (place >= kRegions[mixed][region][0] && place <= kRegions[mixed][region][1]) {
-                    chord_.regions[static_cast<std::size_t>(region + 1)] = true;
-                }
-            }
-            Glyph(code, x, y);
-            if (IsDotted(value)) {
-                Glyph('.', x + S / 2, y - (place % 2 != 0 ? S / 4 : 0));
-            }
-        } else {
-            const auto& used = chord_.regions;
-            place = !used[3]   ? 41
-                    : !used[4] ? 43
-                    : !used[2] ? 39
-                    : !used[5] ? 45
-                    : !used[1] ? 35
-                    : used[6]  ? 41
-                               : 49;
-            const int y = top + (45 - place) * S / 2 + 1;
-            Glyph(RestCode(value), x, y);
-            if (IsDotted(value)) {
-                Glyph('.', x + S / 2, y - (place % 2 != 0 ? S / 4 : 0));
-            }
+        const auto [place, y] = key != 0 ? DrawChordNote(row, key, value, x, stem) : DrawRest(top, value, x);
+        if (IsDotted(value)) {
+            Glyph('.', x + S / 2, y - (place % 2 != 0 ? S / 4 : 0));
         }
         ++chord_.count;
         chord_.lastValue = value;
+    }
+
+    /// A note of a chord: ledger lines, the sign it needs in its bar, the head (with or without the
+    /// stem); it marks the regions of the chord it takes. Its staff position and y.
+    std::pair<int, int> DrawChordNote(RowState& row, int key, int value, int x, bool stem) {
+        int code = NoteCode(value);
+        if (chord_.mixed) {
+            if (stem && code != glyph::kWholeNote) {
+                ++code;
+            } else if (!stem && code >= 162 && code <= 171) {
+                code = 163;
+            }
+        } else if (!stem && code >= 162 && code <= 171) {
+            code = glyph::kQuarterNote;
+        }
+        const int top = StaffTop(row.record);
+        const int pc = key % 12;
+        const int sharps = scan_.GetKey();
+        const int letter = sharps >= 0 ? kSharpSteps[pc] : kFlatSteps[pc];
+        const int place = key / 12 * 7 + letter + (scan_.GetTrack(row.record).IsBassClef() ? 12 : 0);
+        const int y = top + (45 - place) * S / 2;
+        for (int k = 1; place > 46 && k <= std::min((place - 45) / 2, 20); ++k) {
+            Line(x - S / 2, top - k * S, x + 9 * S / 4, top - k * S);
+        }
+        for (int k = 1; place <= 35 && k <= std::min((37 - place) / 2, 20); ++k) {
+            Line(x - S / 2, top + 4 * S + k * S, x + 9 * S / 4, top + 4 * S + k * S);
+        }
+        const int need = kBlackKey[pc] ? (sharps >= 0 ? 1 : -1) : 0;
+        int& inForce = row.signs[static_cast<std::size_t>(letter)];
+        if (inForce != need) {
+            inForce = need;
+            Glyph(need > 0 ? glyph::kSharp : (need < 0 ? glyph::kFlat : glyph::kNatural), x - 3 * S / 2, y);
+        }
+        const int mixed = chord_.mixed ? 1 : 0;
+        for (int region = 0; region < 6; ++region) {
+            if (place >= kRegions[mixed][region][0] && place <= kRegions[mixed][region][1]) {
+                chord_.regions[static_cast<std::size_t>(region + 1)] = true;
+            }
+        }
+        Glyph(code, x, y);
+        return {place, y};
+    }
+
+    /// A rest, placed in the first free region of its chord. Its staff position and y.
+    std::pair<int, int> DrawRest(int top, int value, int x) {
+        const auto& used = chord_.regions;
+        const int place = !used[3]   ? 41
+                          : !used[4] ? 43
+                          : !used[2] ? 39
+                          : !used[5] ? 45
+                          : !used[1] ? 35
+                          : used[6]  ? 41
+                                     : 49;
+        const int y = top + (45 - place) * S / 2 + 1;
+        Glyph(RestCode(value), x, y);
+        return {place, y};
     }
 
     void BarLine(int x, int record) {
