@@ -1,7 +1,10 @@
 // The main frame's state that the core reads and writes: the current input voice, the working, import and
-// export folders, the voice switches of playback, the document being played and the switches the score
-// view reads.
+// export folders, the voice switches of playback, the document being played, the switches the score view
+// reads, the note-input preferences and the state of a rhythmic playing-in.
 #pragma once
+
+#include "model/app/EinspielenState.h"
+#include "model/app/MusikIOSettings.h"
 
 #include <array>
 #include <atomic>
@@ -72,6 +75,14 @@ public:
     /// another's.
     void ClearPlayingDocument(const CVarnelDoc* doc);
 
+    /// The [MusikIO] preferences of note input and playing-in (the shell reads them when it makes the
+    /// frame, MusikIOSettings::Read).
+    MusikIOSettings& GetMusikIO() { return musikIO_; }
+    const MusikIOSettings& GetMusikIO() const { return musikIO_; }
+    /// The state of the rhythmic playing-in (idle unless a playing-in window is open).
+    EinspielenState& GetEinspielen() { return einspielen_; }
+    const EinspielenState& GetEinspielen() const { return einspielen_; }
+
 private:
     std::atomic<int> inputVoice_{0};
     std::array<std::atomic<bool>, 4> voiceAudible_{true, true, true, true};
@@ -85,4 +96,6 @@ private:
     int parallelsLevel_ = 0;
     int printSize_ = 100;
     std::string exportDir_;
+    MusikIOSettings musikIO_;
+    EinspielenState einspielen_;
 };
