@@ -1,8 +1,11 @@
 // The main frame's core: the note-entry state all score windows share, its commands and keys, the
-// frame's settings (folders, print size, dialog positions) and the services other parts call.
+// frame's settings (folders, print size, dialog positions), the note-input preferences, the state of a
+// rhythmic playing-in and the services other parts call.
 #pragma once
 
 #include "model/app/CommandTarget.h"
+#include "model/app/EinspielenState.h"
+#include "model/app/MusikIOSettings.h"
 
 #include <array>
 #include <atomic>
@@ -202,6 +205,15 @@ public:
     /// Closes a held MIDI input through the playback library; the handle becomes 0.
     void CloseMidiInput();
 
+    // ---- note input and rhythmic playing-in ----
+    /// The [MusikIO] preferences of note input and playing-in (the shell reads them when it makes the
+    /// frame, MusikIOSettings::Read).
+    MusikIOSettings& GetMusikIO() { return musikIO_; }
+    const MusikIOSettings& GetMusikIO() const { return musikIO_; }
+    /// The state of the rhythmic playing-in (idle unless a playing-in window is open).
+    EinspielenState& GetEinspielen() { return einspielen_; }
+    const EinspielenState& GetEinspielen() const { return einspielen_; }
+
 private:
     /// Clears the note value, dot, accidental, fermata and volta.
     void ClearEntryMarks();
@@ -232,4 +244,6 @@ private:
     int parallelsLevel_ = 0;
     int printSize_ = 100;
     std::intptr_t midiInHandle_ = 0;
+    MusikIOSettings musikIO_;
+    EinspielenState einspielen_;
 };
