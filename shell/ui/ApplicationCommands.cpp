@@ -2,12 +2,19 @@
 #include "shell/ui/ApplicationCommands.h"
 
 #include "document/CVarnelDoc.h"
+#include "exchange/export/ExportCommand.h"
+#include "exchange/handover/NotationHandOver.h"
+#include "exchange/handover/NotationProgramWindows.h"
 #include "exchange/ui/CImportVoiceSelect.h"
+#include "exchange/ui/CMidiSel.h"
+#include "exchange/ui/QtExportUi.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/CommandIds.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "platform/Folders.h"
+#include "platform/KeyStore.h"
 #include "shell/frame/DialogFilter.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/FileDialogs.h"
@@ -362,13 +369,35 @@ bool ApplicationCommands::OnDocumentCommand(CVarnelDoc& doc, int id) {
             }
         }
         return true;
+    case cmd::kExport: {
+        QtExportUi ui(&window_);
+        OnExport(doc, ui);
+        return true;
+    }
+    case cmd::kExportChordDescription:
+        OnExportChordDescription(doc);
+        return true;
+    case cmd::kToBrevant: {
+        // The notation program is looked up in the user's and the system's key store; no window of it
+        // can be reached on this desktop, so the score is handed over by starting the program.
+        const platform::KeyStore userStore(platform::RegistryFile());
+        const platform::KeyStore systemStore(platform::SystemRegistryFile());
+        NoNotationProgramWindows windows;
+        OnToBrevant(doc, {{&userStore, &systemStore}, &windows, application_.App().GetUserFolder()});
+        return true;
+    }
     default:
         return false;
     }
 }
 
-bool ApplicationCommands::OnUpdateDocumentCommand(CVarnelDoc& /*doc*/, int id, CommandState& /*state*/) {
-    return id == cmd::kFileSave || id == cmd::kFileSaveAs || id == cmd::kSaveAll || id == cmd::kFileClose;
+bool ApplicationCommands::OnUpdateDocumentCommand(CVarnelDoc& doc, int id, CommandState& state) {
+    if (id == cmd::kExportChordDescription) {
+        state.checked = IsExportChordDescriptionChecked(doc);
+        return true;
+    }
+    return id == cmd::kFileSave || id == cmd::kFileSaveAs || id == cmd::kSaveAll || id == cmd::kFileClose ||
+           id == cmd::kExport || id == cmd::kToBrevant;
 }
 
 // ---- what the imports ask of the windows ----
@@ -378,7 +407,7 @@ std::unique_ptr<VoiceMappingProvider> ApplicationCommands::CreateVoiceMappingPro
 }
 
 bool ApplicationCommands::RunMidiTrackDialog(MidiScan& scan) {
-    return midiTrackDialog_ ? midiTrackDialog_(scan) : true;
+    return midiTrackDialog_ ? midiTrackDialog_(scan) : RunMidiSelDialog(scan, &window_);
 }
 
 std::vector<std::string> ApplicationCommands::GetOtherDocumentTitles(const CVarnelDoc& doc) const {

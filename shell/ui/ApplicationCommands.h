@@ -55,7 +55,7 @@ public:
     void OnFileImport();
     /// MIDI files imported without asking and saved beside them; their folder becomes the import folder.
     void OnMidiFastImport();
-    /// The MIDI track choice of the import; none set: the scan's own choice is taken as confirmed.
+    /// Replaces the MIDI track dialog of the import (tests); null goes back to the dialog.
     void SetMidiTrackDialog(std::function<bool(MidiScan&)> dialog) { midiTrackDialog_ = std::move(dialog); }
 
     // ---- saving ----

@@ -1,4 +1,5 @@
 // The main window's menus, toolbars with their zoom and style boxes, and the piano pane.
+#include "exchange/ui/CPianoDockBar.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/CommandIds.h"
 #include "model/app/StringTable.h"
@@ -329,23 +330,14 @@ bool MainFrameWindow::IsButtonShown(int barId, int id) const {
 // ---- the piano pane ----
 
 void MainFrameWindow::CreatePianoPane() {
-    pianoPane_ = new QDockWidget(CaptionOf(kPianoCaptionId), this);
-    pianoPane_->setObjectName(QStringLiteral("MousePiano"));
+    pianoPane_ = new CPianoDockBar(*this, this);
+    pianoPane_->setWindowTitle(CaptionOf(kPianoCaptionId));
     pianoPane_->setProperty("paneId", kPianoPaneId);
     pianoPane_->setAllowedAreas(Qt::TopDockWidgetArea);
     pianoPane_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                             QDockWidget::DockWidgetClosable);
+    // Showing the pane never takes the focus from the score.
     pianoPane_->setFocusPolicy(Qt::NoFocus);
-    // The piano itself comes with the on-screen piano; until then the pane keeps its place empty.
-    auto* empty = new QWidget(pianoPane_);
-    empty->setMinimumHeight(kPianoPaneHeight);
-    empty->setFocusPolicy(Qt::NoFocus);
-    pianoPane_->setWidget(empty);
+    pianoPane_->widget()->setMinimumHeight(kPianoPaneHeight);
     addDockWidget(Qt::TopDockWidgetArea, pianoPane_);
-}
-
-void MainFrameWindow::SetPianoWidget(QWidget* piano) {
-    QWidget* old = pianoPane_->widget();
-    pianoPane_->setWidget(piano);
-    delete old;
 }

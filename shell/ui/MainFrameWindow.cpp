@@ -2,6 +2,8 @@
 #include "shell/ui/MainFrameWindow.h"
 
 #include "document/CVarnelDoc.h"
+#include "document/ui/CDruckbild.h"
+#include "exchange/ui/CEinspielen.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/MessageBox.h"
 #include "model/app/ZoomText.h"
@@ -16,8 +18,10 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
@@ -59,6 +63,15 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
     setWindowTitle(QStringLiteral("varnel"));
     setWindowIcon(ProgramIcon());
     documents_ = std::make_unique<ApplicationCommands>(*this, application, dialogs);
+    einspielen_ = std::make_unique<CEinspielen>(frame_);
+    printSizeDialog_ = [](QWidget* parent, int percent) -> std::optional<int> {
+        CDruckbild dialog(parent);
+        dialog.scale = percent;
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return dialog.scale;
+    };
     router_ = new CommandRouter(*this, [this] {
         std::vector<CommandTarget*> route;
         if (CChildFrame* child = ActiveChild()) {
@@ -222,6 +235,21 @@ void MainFrameWindow::RestoreMenus() {
 
 void MainFrameWindow::FlashText(const std::string& text) {
     flash_->Flash(QString::fromStdString(text));
+}
+
+// ---- the piano's target ----
+
+int MainFrameWindow::EnterMidiNote(int /*pitch*/, int /*modifier*/) {
+    return 0;
+}
+
+void MainFrameWindow::EnterRest(int /*modifier*/) {}
+
+void MainFrameWindow::ForwardKey(QKeyEvent* event) {
+    if (CVarnelView* view = ActiveView()) {
+        QCoreApplication::sendEvent(view, event);
+    }
+    activateWindow();
 }
 
 // ---- closing ----

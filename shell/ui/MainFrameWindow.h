@@ -2,6 +2,7 @@
 // pane, dropped files, and the closing that asks before anything is lost.
 #pragma once
 
+#include "exchange/ui/CPianoWnd.h"
 #include "model/app/CommandTarget.h"
 #include "model/app/MainFrameHost.h"
 #include "shell/frame/CommandTable.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class ApplicationCommands;
+class CEinspielen;
 class CChildFrame;
 class CMainFrame_t;
 class CVarnelView;
@@ -34,16 +36,21 @@ class VarnelApplication;
 
 /// The main window (the main frame's window). It observes the application's core main frame, is its
 /// MainFrameHost and routes commands along active view, its document (the child frame), this window,
-/// the core main frame and the application (ApplicationCommands, which keeps the documents). Emits
-/// closed() once its close has been accepted; the program then ends.
+/// the core main frame and the application (ApplicationCommands, which keeps the documents). It is the
+/// on-screen piano's target and owns the rhythmic playing-in window. Emits closed() once its close has
+/// been accepted; the program then ends.
 ///
 /// Operations by file: construction, placement, the host services, closing and dropped files
 /// (MainFrameWindow.cpp); menus, toolbars, boxes and the piano pane (MainFrameBars.cpp); the window's
 /// commands (MainFrameCommands.cpp).
-class MainFrameWindow final : public QMainWindow, public MainFrameHost, public CommandTarget {
+class MainFrameWindow final : public QMainWindow,
+                              public MainFrameHost,
+                              public CommandTarget,
+                              public PianoTarget {
     Q_OBJECT
 public:
-    /// A print-size dialog: the current size in, the chosen one out (none: cancelled).
+    /// A print-size dialog: the current size in, the chosen one out (none: cancelled). The program's is
+    /// CDruckbild; tests put in their own.
     using PrintSizeDialog = std::function<std::optional<int>(QWidget* parent, int percent)>;
 
     MainFrameWindow(VarnelApplication& application, FileDialogs& dialogs);
@@ -71,9 +78,10 @@ public:
 
     // ---- bars (MainFrameBars.cpp) ----
     QToolBar* ToolBar(int barId) const;
+    /// The pane of the on-screen piano.
     QDockWidget* PianoPane() const { return pianoPane_; }
-    /// The piano inside the pane (the on-screen piano's window); the pane owns it.
-    void SetPianoWidget(QWidget* piano);
+    /// The rhythmic playing-in window's owner (the score view's command opens it).
+    CEinspielen& Einspielen() const { return *einspielen_; }
     QComboBox* ZoomBox() const;
     QComboBox* StyleBox() const;
     /// The buttons a toolbar can show, shown or not (0 separators; the boxes by their numbers).
@@ -110,6 +118,14 @@ public:
     void RestoreMenus() override;
     void FlashText(const std::string& text) override;
     FlashTextOverlay& FlashOverlay() const { return *flash_; }
+
+    // ---- PianoTarget ----
+    /// Notes and rests at the cursor come with the keyboard note entry of the score view; until the
+    /// frame can enter them, a key enters nothing (0) and a rest nothing.
+    int EnterMidiNote(int pitch, int modifier) override;
+    void EnterRest(int modifier) override;
+    /// The piano's keys go to the active score view, and the main window becomes active again.
+    void ForwardKey(QKeyEvent* event) override;
 
 signals:
     void closed();
@@ -152,6 +168,7 @@ private:
     QDockWidget* pianoPane_ = nullptr;
     FlashTextOverlay* flash_ = nullptr;
     std::unique_ptr<EntryCursors> cursors_;
+    std::unique_ptr<CEinspielen> einspielen_;
     std::vector<QMenu*> noScoreMenus_;
     std::vector<QMenu*> scoreMenus_;
     bool scoreMenusShown_ = false;

@@ -259,6 +259,12 @@ TEST_F(MainFrameTest, SaveAndSaveAsGoToTheActiveScoreAndEnterTheRecentFiles) {
 
 TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolder) {
     Start("[Files]\nImport Dir=C\n");
+    // The track dialog is confirmed as it comes up.
+    std::vector<int> trackDialogs;
+    Documents().SetMidiTrackDialog([&trackDialogs](MidiScan&) {
+        trackDialogs.push_back(1);
+        return true;
+    });
     const fs::path folder = root_.Path() / "midi";
     for (const char* name : {"one.mid", "two.mid", "three.mid"}) {
         WriteText(folder / name, MidiFile());
@@ -278,6 +284,7 @@ TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolde
                   window_->ChildFrames()[1]->GetDocument().GetNotePauseCount(3),
               0);
     EXPECT_FALSE(fs::exists(folder / "one.vrn")) << "the import saves nothing";
+    EXPECT_EQ(trackDialogs.size(), 3u) << "the normal import asks for the tracks of each file";
 
     // The fast import: its folder becomes the import folder and each score is saved beside its file.
     const fs::path fast = root_.Path() / "fast";
@@ -291,6 +298,7 @@ TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolde
     EXPECT_EQ(platform::GetProfileString(userFolder_ / "varnel.ini", "Files", "Import Dir", ""),
               fast.string());
     EXPECT_EQ(WindowCount(), 5u);
+    EXPECT_EQ(trackDialogs.size(), 3u) << "the fast import asks nothing";
 
     // The next dialog starts in the import folder.
     window_->Router().Dispatch(cmd::kMidiFastImport);

@@ -1,5 +1,6 @@
 // The main window: placement and closing, toolbars and their boxes, menus, the piano pane, the flashed
 // text and the routing of commands.
+#include "exchange/ui/CPianoWnd.h"
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
 #include "shell/ui/CommandRouter.h"
@@ -316,9 +317,7 @@ TEST_F(MainFrameTest, ThePianoPaneTogglesWithoutTakingTheFocus) {
     window_->Router().Dispatch(cmd::kNotesToolbar);
     EXPECT_TRUE(window_->ToolBar(kNotesToolbarId)->isHidden());
     EXPECT_EQ(window_->Router().StateOf(cmd::kNotesToolbar).checked, false);
-    auto* piano = new QWidget;
-    window_->SetPianoWidget(piano);
-    EXPECT_EQ(pane->widget(), piano);
+    EXPECT_NE(dynamic_cast<CPianoWnd*>(pane->widget()), nullptr) << "the pane holds the on-screen piano";
 }
 
 TEST_F(MainFrameTest, FlashedTextShowsBrieflyAtTheCentre) {
@@ -370,7 +369,7 @@ TEST_F(MainFrameTest, TheCursorTableAndThePrintSize) {
     EXPECT_EQ(cursors->At(1).pixmap().toImage(), cursors->At(6).pixmap().toImage())
         << "a whole note has no stem";
 
-    EXPECT_FALSE(window_->Router().StateOf(cmd::kPrintSize).enabled) << "no print-size dialog yet";
+    EXPECT_TRUE(window_->Router().StateOf(cmd::kPrintSize).enabled);
     window_->SetPrintSizeDialog([](QWidget*, int current) -> std::optional<int> {
         EXPECT_EQ(current, 100);
         return 250;
