@@ -215,11 +215,16 @@ TEST_F(MarkedScoreTest, TheNearestNoteOfAStaffByItsRating) {
         {"between the staves", 170, 0, 0, {}},
         {"on the tenor's line", d + 122, 0, 0, {2, 3}},
         {"on the bass's line", d + 134, 0, 0, {3, 3}},
-        {"another system", 116, 0, 1, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(geometry::FindNearestNote(*doc, c.y, c.system, x + c.dx), c.nearest) << c.name;
     }
+    // Past the voices' end on the next system, right under the last note's place: it stands on system 0.
+    doc->GetNotePause(1, 7).line = 10;
+    const CNotePause& last = doc->GetNotePause(0, 7);
+    ASSERT_EQ(last.systemLine, 0);
+    EXPECT_EQ(geometry::FindNearestNote(*doc, 122, 0, last.x), (geometry::NearestNote{0, 7}));
+    EXPECT_EQ(geometry::FindNearestNote(*doc, 122, 1, last.x), geometry::NearestNote{});
 }
 
 TEST_F(MarkedScoreTest, UpAndDownWalkTheRows) {
