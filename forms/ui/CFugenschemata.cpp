@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,6 +114,7 @@ void CFugenschemata::BuildControls() {
     grid->addWidget(properties_, 0, 1);
     grid->addLayout(buttons, 0, 2);
     grid->addLayout(texts, 1, 0, 1, 2);
+    tree_->setMinimumWidth(300);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
     // 544 x 413 dialog units.
@@ -146,7 +148,8 @@ QWidget* CFugenschemata::GetShownPage() const {
 }
 
 void CFugenschemata::OnInitDialog() {
-    graphic_->PlaceWindow(frameGeometry());
+    // The dialog has its place once it is shown: the graphic is moved beside it then.
+    QTimer::singleShot(0, this, [this] { graphic_->PlaceWindow(frameGeometry()); });
     if (schemaList != nullptr) {
         FillTree(*schemaList);
     }
