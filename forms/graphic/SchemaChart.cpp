@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -20,9 +19,7 @@ constexpr int kCodaLabelId = 33075;
 constexpr int kMaxSequenceSteps = 99;
 
 std::string DevelopmentLabel(int counter) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%i", counter);
-    return std::string(number) + ". " + LoadStringText(kDevelopmentLabelId);
+    return std::to_string(counter) + ". " + LoadStringText(kDevelopmentLabelId);
 }
 
 } // namespace

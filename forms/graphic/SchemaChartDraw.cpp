@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -24,12 +24,6 @@ constexpr int kLegendFirstLabel = 35;
 constexpr int kLegendSecondLabel = 20;
 constexpr int kSequenceBoxWidth = 21;
 constexpr int kFermataBoxWidth = 16;
-
-std::string FormatNumber(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%i", value);
-    return text;
-}
 
 int Scaled(int size) {
     return size * kLegendPercent / 100;
@@ -66,7 +60,7 @@ std::string SchemaChart::RowLabel(int rowVoice, int row) {
         return LoadStringText(kVoiceNameIds[rowVoice]);
     }
     if (rowVoice >= kNumberedRow) {
-        return FormatNumber(row + 1) + ". " + LoadStringText(kVoiceWordId);
+        return std::to_string(row + 1) + ". " + LoadStringText(kVoiceWordId);
     }
     return {};
 }
@@ -130,7 +124,7 @@ void SchemaChart::DrawBlock(SchemaCanvas& canvas, Schemablock& block) {
         canvas.FrameRect(rect, kBlack);
     }
     if (block.barNumber != -1) {
-        canvas.DrawText(SchemaFont::kBarNumber, rect.left + 4, rect.top, FormatNumber(block.barNumber));
+        canvas.DrawText(SchemaFont::kBarNumber, rect.left + 4, rect.top, std::to_string(block.barNumber));
     }
     if (!block.label.empty()) {
         canvas.DrawText(SchemaFont::kLabel, rect.left, RowTop(block.band, 0) - 19, block.label);

@@ -58,35 +58,66 @@ constexpr std::array<const char*, 4> kVoiceTexts = {"1st voice", "2nd voice", "3
 
 } // namespace
 
-// --- subject entry --------------------------------------------------------------------------------------
+// --- the subject variant --------------------------------------------------------------------------------
 
-CFormteilThema::CFormteilThema(QWidget* parent) : FormteilPage(kDialogId, parent) {
-    voice_ = DropDown(this, 360);
-    FillVoiceList(*voice_);
-    leading_ = Check(this, 364, "Leading");
+VariantPage::VariantPage(int dialogId, int secondSignId, QWidget* parent) : FormteilPage(dialogId, parent) {
     mode_ = DropDown(this, 362);
     FillModeList(*mode_);
     comes_ = Check(this, 361, "Comes");
-    interval_ = DropDown(this, 367);
-    FillIntervalList(*interval_, true);
     inversion_ = Check(this, 288, "Inversion");
     noteValue_ = DropDown(this, 365);
     FillNoteValueList(*noteValue_);
     duration_ = DigitEdit(this, 125);
     durationSign_ = DropDown(this, 366);
     FillList(*durationSign_,
-             {QString::fromUtf8(LoadStringText(33172)), QString::fromUtf8(LoadStringText(33178))});
-    stretto_ = DigitEdit(this, 349);
-    strettoSign_ = DropDown(this, 368);
-    FillList(*strettoSign_,
-             {QString::fromUtf8(LoadStringText(33179)), QString::fromUtf8(LoadStringText(33180))});
+             {QString::fromUtf8(LoadStringText(33172)), QString::fromUtf8(LoadStringText(secondSignId))});
     position_ = DropDown(this, 363);
     FillPositionList(*position_);
     pedal_ = DropDown(this, 369);
     FillPedalPointList(*pedal_, true);
+}
+
+void VariantPage::ClearLists() {
     for (QComboBox* list : findChildren<QComboBox*>()) {
         list->setCurrentIndex(-1);
     }
+}
+
+void VariantPage::LoadVariant(const FormteilData& record) {
+    ShowValue(*mode_, record.Geschlechtsart);
+    comes_->setChecked(record.Comes == 1);
+    inversion_->setChecked(record.Umkehrung == 1);
+    ShowValue(*noteValue_, record.Notenwertaenderung);
+    ShowSigned(*duration_, *durationSign_, record.Dauer, record.Dauer > 0);
+    ShowValue(*position_, record.Lage);
+    ShowValue(*pedal_, record.Orgelpunkt, 1);
+    LoadActiveVoices(record);
+}
+
+void VariantPage::SaveVariant(FormteilData& record) const {
+    ReadValue(*mode_, record.Geschlechtsart);
+    record.Comes = comes_->isChecked() ? 1 : 0;
+    record.Umkehrung = inversion_->isChecked() ? 1 : 0;
+    ReadValue(*noteValue_, record.Notenwertaenderung);
+    record.Dauer = ReadSigned(*duration_, *durationSign_, 1, record.Dauer);
+    ReadValue(*position_, record.Lage);
+    ReadValue(*pedal_, record.Orgelpunkt, 1);
+    SaveActiveVoices(record);
+}
+
+// --- subject entry --------------------------------------------------------------------------------------
+
+CFormteilThema::CFormteilThema(QWidget* parent) : VariantPage(kDialogId, 33178, parent) {
+    voice_ = DropDown(this, 360);
+    FillVoiceList(*voice_);
+    leading_ = Check(this, 364, "Leading");
+    interval_ = DropDown(this, 367);
+    FillIntervalList(*interval_, true);
+    stretto_ = DigitEdit(this, 349);
+    strettoSign_ = DropDown(this, 368);
+    FillList(*strettoSign_,
+             {QString::fromUtf8(LoadStringText(33179)), QString::fromUtf8(LoadStringText(33180))});
+    ClearLists();
 
     auto* grid = new QGridLayout(this);
     AddRow(*grid, 0, QStringLiteral("Subject voice"), voice_, leading_);
@@ -107,34 +138,20 @@ CFormteilThema::CFormteilThema(QWidget* parent) : FormteilPage(kDialogId, parent
 }
 
 void CFormteilThema::LoadFrom(const FormteilData& record) {
+    LoadVariant(record);
     ShowValue(*voice_, record.Themastimme);
     leading_->setChecked(record.Fuehrend == 1);
-    ShowValue(*mode_, record.Geschlechtsart);
-    comes_->setChecked(record.Comes == 1);
     ShowValue(*interval_, record.Intervall);
-    inversion_->setChecked(record.Umkehrung == 1);
-    ShowValue(*noteValue_, record.Notenwertaenderung);
-    ShowSigned(*duration_, *durationSign_, record.Dauer, record.Dauer > 0);
     ShowSigned(*stretto_, *strettoSign_, record.Engfuehrung, record.Engfuehrung < 0);
-    ShowValue(*position_, record.Lage);
-    ShowValue(*pedal_, record.Orgelpunkt, 1);
-    LoadActiveVoices(record);
     UpdateVoiceChecks();
 }
 
 void CFormteilThema::SaveTo(FormteilData& record) const {
+    SaveVariant(record);
     ReadValue(*voice_, record.Themastimme);
     record.Fuehrend = leading_->isChecked() ? 1 : 0;
-    ReadValue(*mode_, record.Geschlechtsart);
-    record.Comes = comes_->isChecked() ? 1 : 0;
     ReadValue(*interval_, record.Intervall);
-    record.Umkehrung = inversion_->isChecked() ? 1 : 0;
-    ReadValue(*noteValue_, record.Notenwertaenderung);
-    record.Dauer = ReadSigned(*duration_, *durationSign_, 1, record.Dauer);
     record.Engfuehrung = ReadSigned(*stretto_, *strettoSign_, -1, record.Engfuehrung);
-    ReadValue(*position_, record.Lage);
-    ReadValue(*pedal_, record.Orgelpunkt, 1);
-    SaveActiveVoices(record);
 }
 
 void CFormteilThema::UpdateVoiceChecks() {
@@ -152,27 +169,13 @@ void CFormteilThema::UpdateVoiceChecks() {
 
 // --- canon and sequence ---------------------------------------------------------------------------------
 
-EpisodePage::EpisodePage(int dialogId, QWidget* parent) : FormteilPage(dialogId, parent) {
+EpisodePage::EpisodePage(int dialogId, QWidget* parent) : VariantPage(dialogId, 33173, parent) {
     startVoice_ = DropDown(this, 378);
     FillVoiceList(*startVoice_);
-    mode_ = DropDown(this, 362);
-    FillModeList(*mode_);
-    comes_ = Check(this, 361, "Comes");
     count_ = WithId(new SpinEdit(1, kMaxEntries, this), 392);
     count_->SetDigitsOnly(true);
     count_->setAlignment(Qt::AlignRight);
     WithId(&count_->Edit(), 126);
-    inversion_ = Check(this, 288, "Inversion");
-    noteValue_ = DropDown(this, 365);
-    FillNoteValueList(*noteValue_);
-    duration_ = DigitEdit(this, 125);
-    durationSign_ = DropDown(this, 366);
-    FillList(*durationSign_,
-             {QString::fromUtf8(LoadStringText(33172)), QString::fromUtf8(LoadStringText(33173))});
-    position_ = DropDown(this, 363);
-    FillPositionList(*position_);
-    pedal_ = DropDown(this, 369);
-    FillPedalPointList(*pedal_, true);
 }
 
 void EpisodePage::AddEpisodeRows(int row) {
@@ -185,35 +188,19 @@ void EpisodePage::AddEpisodeRows(int row) {
     AddRow(*grid, row + 4, QStringLiteral("Position"), position_);
     AddRow(*grid, row + 5, QStringLiteral("Pedal point"), pedal_);
     grid->setRowStretch(row + 7, 1);
-    for (QComboBox* list : findChildren<QComboBox*>()) {
-        list->setCurrentIndex(-1);
-    }
+    ClearLists();
 }
 
 void EpisodePage::LoadEpisode(const FormteilData& record) {
+    LoadVariant(record);
     ShowValue(*startVoice_, record.Startstimme);
-    ShowValue(*mode_, record.Geschlechtsart);
-    comes_->setChecked(record.Comes == 1);
     count_->Edit().setText(MagnitudeText(record.AnzahlEinsaetze));
-    inversion_->setChecked(record.Umkehrung == 1);
-    ShowValue(*noteValue_, record.Notenwertaenderung);
-    ShowSigned(*duration_, *durationSign_, record.Dauer, record.Dauer > 0);
-    ShowValue(*position_, record.Lage);
-    ShowValue(*pedal_, record.Orgelpunkt, 1);
-    LoadActiveVoices(record);
 }
 
 void EpisodePage::SaveEpisode(FormteilData& record) const {
+    SaveVariant(record);
     ReadValue(*startVoice_, record.Startstimme);
-    ReadValue(*mode_, record.Geschlechtsart);
-    record.Comes = comes_->isChecked() ? 1 : 0;
     record.AnzahlEinsaetze = ReadNumber(count_->Edit());
-    record.Umkehrung = inversion_->isChecked() ? 1 : 0;
-    ReadValue(*noteValue_, record.Notenwertaenderung);
-    record.Dauer = ReadSigned(*duration_, *durationSign_, 1, record.Dauer);
-    ReadValue(*position_, record.Lage);
-    ReadValue(*pedal_, record.Orgelpunkt, 1);
-    SaveActiveVoices(record);
 }
 
 CFormteilKanon::CFormteilKanon(QWidget* parent) : EpisodePage(kDialogId, parent) {

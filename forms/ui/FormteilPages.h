@@ -8,8 +8,33 @@ class QComboBox;
 class QLineEdit;
 class SpinEdit;
 
+/// What the subject, canon and sequence pages share, the controls of the subject variant a part plays:
+/// mode, answer, inversion, note value, the duration with its sign list (the second entry's text by
+/// id), position and pedal point, and the active voices.
+class VariantPage : public FormteilPage {
+    Q_OBJECT
+
+public:
+    VariantPage(int dialogId, int secondSignId, QWidget* parent);
+
+protected:
+    void LoadVariant(const FormteilData& record);
+    void SaveVariant(FormteilData& record) const;
+    /// No list chosen until a record is shown.
+    void ClearLists();
+
+    QComboBox* mode_;
+    QCheckBox* comes_;
+    QCheckBox* inversion_;
+    QComboBox* noteValue_;
+    QLineEdit* duration_;
+    QComboBox* durationSign_;
+    QComboBox* position_;
+    QComboBox* pedal_;
+};
+
 /// The page of a subject entry (8058).
-class CFormteilThema : public FormteilPage {
+class CFormteilThema : public VariantPage {
     Q_OBJECT
 
 public:
@@ -24,22 +49,14 @@ public:
 private:
     QComboBox* voice_;
     QCheckBox* leading_;
-    QComboBox* mode_;
-    QCheckBox* comes_;
     QComboBox* interval_;
-    QCheckBox* inversion_;
-    QComboBox* noteValue_;
-    QLineEdit* duration_;
-    QComboBox* durationSign_;
     QLineEdit* stretto_;
     QComboBox* strettoSign_;
-    QComboBox* position_;
-    QComboBox* pedal_;
 };
 
-/// What the canon and the sequence page share: start voice, mode, answer, inversion, note value, the
-/// number of entries with its arrows, the duration with its sign, position, pedal point and voices.
-class EpisodePage : public FormteilPage {
+/// What the canon and the sequence page share beside the variant: the start voice and the number of
+/// entries with its arrows.
+class EpisodePage : public VariantPage {
     Q_OBJECT
 
 public:
@@ -52,15 +69,7 @@ protected:
     void AddEpisodeRows(int row);
 
     QComboBox* startVoice_;
-    QComboBox* mode_;
-    QCheckBox* comes_;
     SpinEdit* count_;
-    QCheckBox* inversion_;
-    QComboBox* noteValue_;
-    QLineEdit* duration_;
-    QComboBox* durationSign_;
-    QComboBox* position_;
-    QComboBox* pedal_;
 };
 
 /// The page of a canon interlude (8059).
