@@ -11,7 +11,9 @@
 #include "tests/document/ui/DialogFixture.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -409,6 +411,78 @@ TEST_F(TemplateEditorTest, HelpAsksForTheEditorsTopic) {
     Press(kIdHelpButton);
     ASSERT_EQ(help_.calls.size(), 1u);
     EXPECT_EQ(help_.calls[0].first, 0x20000u + 707u);
+}
+
+TEST_F(TemplateEditorTest, MenusByLevelWithTheirInsertEntries) {
+    Open();
+    FugenschemataTreeCtrl& control = editor->GetTreeCtrl();
+    struct Entry {
+        int level, command;
+        const char* text;
+    };
+    const Entry entries[] = {
+        {0, 1000, "New fugue template\tStrg+N"},  {0, 1001, "Insert\tStrg+V"},
+        {1, 2000, "New Exposition"},              {1, 2001, "New musical development"},
+        {1, 2002, "New Coda"},                    {1, 2003, "Insert\tStrg+V"},
+        {1, 1002, "Copy\tStrg+C"},                {1, 1003, "Delete\tEntf"},
+        {1, 4000, "Up\tCtrl+Arrow key up"},       {1, 4001, "Down\tCtrl+Arrow key down"},
+        {2, 3000, "New subject"},                 {2, 3001, "New interlude (Canon)"},
+        {2, 3002, "New interlude (Sequence)"},    {2, 3003, "New interlude (Fermate)"},
+        {2, 3004, "Insert\tStrg+V"},              {2, 2004, "Copy\tStrg+C"},
+        {2, 2005, "Delete\tEntf"},                {3, 3005, "Copy\tStrg+C"},
+        {3, 3006, "Delete\tEntf"},                {3, 4001, "Down\tCtrl+Arrow key down"},
+    };
+    for (const Entry& e : entries) {
+        QAction* action = control.FindAction(e.level, e.command);
+        ASSERT_NE(action, nullptr) << e.command;
+        EXPECT_EQ(action->text().toStdString(), e.text);
+    }
+    EXPECT_FALSE(control.FindAction(0, 1001)->isEnabled());
+    EXPECT_FALSE(control.FindAction(1, 2003)->isEnabled());
+    EXPECT_FALSE(control.FindAction(2, 3004)->isEnabled());
+    EXPECT_EQ(control.GetMenu(3).actions().size(), 4);
+    // The context menu over a node selects it and opens its level's menu; beside the nodes nothing.
+    const QPoint at = control.visualItemRect(control.ItemOf(At({1}))).center();
+    QMenu* menu = control.ShowContextMenu(at);
+    EXPECT_EQ(menu, &control.GetMenu(1));
+    EXPECT_EQ(Tree().GetSelected(), At({1}));
+    menu->close();
+    EXPECT_EQ(control.ShowContextMenu(QPoint(5, control.viewport()->height() - 5)), nullptr);
+    // Copy from the menu enables the root's "Insert", which pastes the template.
+    control.FindAction(1, 1002)->trigger();
+    EXPECT_TRUE(control.FindAction(0, 1001)->isEnabled());
+    EXPECT_FALSE(control.FindAction(1, 2003)->isEnabled());
+    Pick(&Root());
+    control.FindAction(0, 1001)->trigger();
+    EXPECT_EQ(Root().GetChildCount(), shipped.GetSize() + 1);
+    EXPECT_EQ(Tree().GetSelected()->GetLabel(), "Copy from " + shipped.GetAt(1)->Bezeichnung);
+}
+
+TEST_F(TemplateEditorTest, KeysWhileTheTreeHasTheFocus) {
+    Open();
+    FugenschemataTreeCtrl& control = editor->GetTreeCtrl();
+    Pick(At({0, 0, 0}));
+    const int voice = At({0, 0, 0})->AsPart()->Themastimme;
+    QTest::keyClick(&control, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Tree().GetClipboardNode(), At({0, 0, 0}));
+    Pick(At({0, 1}));
+    const int parts = At({0, 1})->GetChildCount();
+    QTest::keyClick(&control, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(At({0, 1})->GetChildCount(), parts + 1);
+    EXPECT_EQ(Tree().GetSelected()->AsPart()->Themastimme, voice);
+    // Up moves the pasted part before its neighbour, Down back.
+    QTest::keyClick(&control, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Tree().GetSelected(), At({0, 1, parts - 1}));
+    QTest::keyClick(&control, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Tree().GetSelected(), At({0, 1, parts}));
+    // Delete with a modifier asks too; Yes deletes.
+    presenter_.answers = {kIdYes};
+    QTest::keyClick(&control, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(Shown("Delete node?"));
+    EXPECT_EQ(At({0, 1})->GetChildCount(), parts);
+    // Ctrl+N acts on the root only.
+    QTest::keyClick(&control, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Root().GetChildCount(), shipped.GetSize());
 }
 
 } // namespace
