@@ -202,8 +202,10 @@ constexpr StringEntry kStrings[] = {
     {33208, "Export varnel fugue template file."},
     {33209, "Fugue template could not be exported."},
     {33210, "Fugue template successfully exported."},
-    {33212, "You reduced the number of voices. Parts of the scheme must possibly be adapted.\nThese changes cannot be reversed. Apply change anyway?"},
-    {33213, "With Default all existing fugue templates are deleted and the standard fugue templates are restored. Continue?"},
+    {33212, "You reduced the number of voices. Parts of the scheme must possibly be adapted.\nThese changes "
+            "cannot be reversed. Apply change anyway?"},
+    {33213, "With Default all existing fugue templates are deleted and the standard fugue templates are "
+            "restored. Continue?"},
     {33214, "Standard fugue templates could not be restored."},
     {33215, "Standard fugue templates restored."},
     {33216, "Fugue template could not be loaded."},
