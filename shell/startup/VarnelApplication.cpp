@@ -2,6 +2,7 @@
 #include "shell/startup/VarnelApplication.h"
 
 #include "document/NoteClipboard.h"
+#include "exchange/requests/NotationRequestFiles.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
@@ -34,6 +35,9 @@ StartupOptions WithPlatformDefaults(StartupOptions options) {
     }
     if (options.programDataFolder.empty()) {
         options.programDataFolder = platform::ProgramDataFolder();
+    }
+    if (options.outputStream == nullptr) {
+        options.outputStream = &std::cout;
     }
     if (options.errorStream == nullptr) {
         options.errorStream = &std::cerr;
@@ -306,9 +310,14 @@ bool VarnelApplication::RunBatchRequest() {
     if (!modes_.batch) {
         return true;
     }
-    // The request file is processed here once the request processor exists.
+    batchExitCode_ = RunBatchFile(modes_.requestPath);
     ReleaseMainFrame();
     return false;
+}
+
+int VarnelApplication::RunBatchFile(const fs::path& requestPath) {
+    NotationRequestFiles files;
+    return ::RunBatchFile(requestPath, services_, files, *options_.outputStream, *options_.errorStream);
 }
 
 void VarnelApplication::ReleaseMainFrame() {

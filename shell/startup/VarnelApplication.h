@@ -6,6 +6,7 @@
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "platform/SharedLibrary.h"
+#include "shell/startup/BatchRun.h"
 #include "shell/startup/PictureWait.h"
 #include "shell/startup/RegistryRecentFileList.h"
 #include "shell/startup/RunModes.h"
@@ -24,10 +25,11 @@ class HelpSystem;
 
 /// Where the start-up finds the program and its data, where batch runs report, and its clock. Empty
 /// fields take the platform's values (the executable's folder, the program data folder, standard
-/// error, the steady clock); tests point them elsewhere.
+/// output and standard error, the steady clock); tests point them elsewhere.
 struct StartupOptions {
     std::filesystem::path programFolder;
     std::filesystem::path programDataFolder;
+    std::ostream* outputStream = nullptr;
     std::ostream* errorStream = nullptr;
     MillisecondClock clock;
 };
@@ -61,6 +63,12 @@ public:
     void OnHelp() {}
     /// Logging on or off (command 33229, Ctrl+Alt+F9).
     void OnToggleLogging();
+
+    /// Processes the request file of a batch run and writes its reply beside it; returns the run's exit
+    /// status (kBatchReplyWritten or kBatchNoReply, shell/startup/BatchRun.h).
+    int RunBatchFile(const std::filesystem::path& requestPath);
+    /// The exit status of the batch run; kBatchNoReply until a request was processed.
+    int GetBatchExitCode() const { return batchExitCode_; }
 
     /// A message of the start-up (steps before the batch switch is taken): a message box in an
     /// interactive run; in a batch run the text goes to standard error and the log, and the answer is 0.
@@ -146,4 +154,5 @@ private:
     platform::SharedLibrary supportLibrary_;
     std::string supportLibraryPath_;
     bool tuneLibraryLoaded_ = false;
+    int batchExitCode_ = kBatchNoReply;
 };
