@@ -10,8 +10,8 @@
 #include "forms/ui/FugenschemataTreeCtrl.h"
 #include "tests/document/ui/DialogFixture.h"
 
-#include <QComboBox>
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -421,16 +421,26 @@ TEST_F(TemplateEditorTest, MenusByLevelWithTheirInsertEntries) {
         const char* text;
     };
     const Entry entries[] = {
-        {0, 1000, "New fugue template\tStrg+N"},  {0, 1001, "Insert\tStrg+V"},
-        {1, 2000, "New Exposition"},              {1, 2001, "New musical development"},
-        {1, 2002, "New Coda"},                    {1, 2003, "Insert\tStrg+V"},
-        {1, 1002, "Copy\tStrg+C"},                {1, 1003, "Delete\tEntf"},
-        {1, 4000, "Up\tCtrl+Arrow key up"},       {1, 4001, "Down\tCtrl+Arrow key down"},
-        {2, 3000, "New subject"},                 {2, 3001, "New interlude (Canon)"},
-        {2, 3002, "New interlude (Sequence)"},    {2, 3003, "New interlude (Fermate)"},
-        {2, 3004, "Insert\tStrg+V"},              {2, 2004, "Copy\tStrg+C"},
-        {2, 2005, "Delete\tEntf"},                {3, 3005, "Copy\tStrg+C"},
-        {3, 3006, "Delete\tEntf"},                {3, 4001, "Down\tCtrl+Arrow key down"},
+        {0, 1000, "New fugue template\tStrg+N"},
+        {0, 1001, "Insert\tStrg+V"},
+        {1, 2000, "New Exposition"},
+        {1, 2001, "New musical development"},
+        {1, 2002, "New Coda"},
+        {1, 2003, "Insert\tStrg+V"},
+        {1, 1002, "Copy\tStrg+C"},
+        {1, 1003, "Delete\tEntf"},
+        {1, 4000, "Up\tCtrl+Arrow key up"},
+        {1, 4001, "Down\tCtrl+Arrow key down"},
+        {2, 3000, "New subject"},
+        {2, 3001, "New interlude (Canon)"},
+        {2, 3002, "New interlude (Sequence)"},
+        {2, 3003, "New interlude (Fermate)"},
+        {2, 3004, "Insert\tStrg+V"},
+        {2, 2004, "Copy\tStrg+C"},
+        {2, 2005, "Delete\tEntf"},
+        {3, 3005, "Copy\tStrg+C"},
+        {3, 3006, "Delete\tEntf"},
+        {3, 4001, "Down\tCtrl+Arrow key down"},
     };
     for (const Entry& e : entries) {
         QAction* action = control.FindAction(e.level, e.command);
