@@ -149,6 +149,8 @@ public:
     void SetPathName(const std::string& path, bool addToRecentFiles = true);
     const std::string& GetPathName() const { return pathName_; }
     const std::string& GetTitle() const { return windowTitle_; }
+    /// The window title of a document without a file (the shell numbers new documents).
+    void SetTitle(const std::string& title) { windowTitle_ = title; }
 
     // ---- Accessors (CVarnelDoc.cpp) ----
 

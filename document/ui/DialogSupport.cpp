@@ -79,7 +79,8 @@ QDialogButtonBox* HelpDialog::MakeButtons(bool withHelp) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (withHelp) {
-        QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+        QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+        help->setText(QStringLiteral("&Help"));
         WithId(help, kIdHelpButton);
         connect(help, &QPushButton::clicked, this, [this] { OnHelp(); });
     }

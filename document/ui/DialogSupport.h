@@ -63,19 +63,21 @@ private:
 };
 
 /// A modal dialog of the program with a dialog id: its "&Help" button and F1 ask the help for
-/// 0x20000 + that id.
+/// 0x20000 + that id. Every dialog of the program with a help topic derives from it.
 class HelpDialog : public QDialog {
 public:
     HelpDialog(int dialogId, QWidget* parent);
 
     int DialogId() const { return dialogId_; }
+    /// Opens the dialog's help topic (OnHelp).
+    void ShowHelp() { OnHelp(); }
 
 protected:
     /// Runs once, when the dialog is first shown: the controls take the fields the caller set.
     virtual void OnInitDialog() {}
     void showEvent(QShowEvent* event) override;
-    /// OK, Cancel and, when asked, "&Help" (object names 1, 2 and 57670) connected to accept, reject
-    /// and OnHelp.
+    /// OK, Cancel and, when asked, "&Help" (the box's help button; object names 1, 2 and 57670)
+    /// connected to accept, reject and OnHelp.
     QDialogButtonBox* MakeButtons(bool withHelp = true);
     /// The help of this dialog; a dialog made of pages asks for its page's id instead.
     virtual void OnHelp();

@@ -2,7 +2,7 @@
 #include "exchange/ui/CEinspielen.h"
 
 #include "document/CVarnelDoc.h"
-#include "exchange/ui/HelpDialog.h"
+#include "document/ui/DialogSupport.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/StringTable.h"
 

@@ -1,7 +1,7 @@
 // The "Instrument choices" dialog: each voice's output device, sound and volume, with test notes.
 #pragma once
 
-#include "exchange/ui/HelpDialog.h"
+#include "document/ui/DialogSupport.h"
 #include "model/sound/TuneRecords.h"
 
 #include <array>

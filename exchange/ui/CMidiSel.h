@@ -2,7 +2,7 @@
 // of a Standard MIDI file.
 #pragma once
 
-#include "exchange/ui/HelpDialog.h"
+#include "document/ui/DialogSupport.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The "Music Additional Options" dialog: note entry, sounding of entered notes and rhythmic playing-in.
 #pragma once
 
-#include "exchange/ui/HelpDialog.h"
+#include "document/ui/DialogSupport.h"
 
 #include <array>
 

@@ -3,6 +3,7 @@
 
 #include "model/app/CMainFrame_t.h"
 #include "model/app/HelpHandler.h"
+#include "model/app/MainFrameHost.h"
 #include "model/app/MessageBox.h"
 #include "model/app/TextClipboard.h"
 #include "model/log/Log.h"
@@ -178,6 +179,10 @@ int CVarnelApp::GetCurrentInputVoice() const {
 
 void CVarnelApp::SetCurrentInputVoice(int voice) {
     if (mainFrame_ != nullptr) {
-        mainFrame_->SetInputVoice(voice);
+        mainFrame_->SetCurrentVoice(voice);
     }
+}
+
+void CVarnelApp::ForwardVoiceChange(FrameScoreView& view, int voice) {
+    view.ChangeVoice(voice);
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CMainFrame_t;
+class FrameScoreView;
 class HelpHandler;
 class MessagePresenter;
 class TextClipboard;
@@ -104,8 +105,10 @@ public:
     CMainFrame_t* GetMainFrame() const { return mainFrame_; }
     /// The main frame's input voice; 0 when there is no main frame.
     int GetCurrentInputVoice() const;
-    /// Sets the main frame's input voice; nothing without a main frame.
+    /// Makes the voice current on the main frame (its instrument sent); nothing without a main frame.
     void SetCurrentInputVoice(int voice);
+    /// Passes the main frame's voice change on to the score view.
+    void ForwardVoiceChange(FrameScoreView& view, int voice);
 
     // --- style training -----------------------------------------------------------------------------
     /// 1 while a style training runs or its result is not yet settled, else 0. The training start, the

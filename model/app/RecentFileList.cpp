@@ -13,3 +13,7 @@ void InMemoryRecentFileList::Add(const std::string& path) {
         paths_.resize(kCapacity);
     }
 }
+
+void InMemoryRecentFileList::Remove(const std::string& path) {
+    paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
+}

@@ -11,6 +11,10 @@ class RecentFileList {
 public:
     virtual ~RecentFileList() = default;
     virtual void Add(const std::string& path) = 0;
+    /// The paths the File menu offers, newest first (a list that only receives answers none).
+    virtual std::vector<std::string> GetPaths() const { return {}; }
+    /// Takes a path out (one that could not be opened).
+    virtual void Remove(const std::string& /*path*/) {}
 };
 
 /// The default list: the four newest paths, newest first, each path once.
@@ -19,6 +23,8 @@ public:
     static constexpr std::size_t kCapacity = 4;
 
     void Add(const std::string& path) override;
+    std::vector<std::string> GetPaths() const override { return paths_; }
+    void Remove(const std::string& path) override;
     const std::vector<std::string>& Paths() const { return paths_; }
 
 private:

@@ -1,6 +1,8 @@
 // The window side of the application: the services and the start-up steps that need a window.
 #pragma once
 
+#include "shell/frame/WindowPlacement.h"
+
 #include <chrono>
 
 class HelpBrowser;
@@ -20,9 +22,18 @@ public:
     virtual TextClipboard* GetTextClipboard() { return nullptr; }
     virtual HelpBrowser* GetHelpBrowser() { return nullptr; }
 
+    /// The primary screen's size, which some defaults of the settings follow. A run without a screen
+    /// answers a common size; nothing it places is ever shown.
+    virtual ScreenSize GetScreenSize() const { return {kNoScreenWidth, kNoScreenHeight}; }
+    static constexpr int kNoScreenWidth = 1024;
+    static constexpr int kNoScreenHeight = 768;
+
     /// Interactive runs: makes and shows the main window for the application's main frame and processes
     /// the remaining arguments; false ends the start-up.
     virtual bool CreateMainWindow(VarnelApplication& application) = 0;
+    /// Destroys the main window, if one exists, with its score windows: the shutdown's first step, and
+    /// before the main frame is released. Doing it twice does nothing.
+    virtual void DestroyMainWindow() {}
     /// Interactive runs: the style-editor and training windows, made hidden for the program's life.
     virtual void CreateStyleWindows() = 0;
     /// First step of the shutdown: the style windows end while the catalogue they use still exists (a

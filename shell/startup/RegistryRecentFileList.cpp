@@ -35,7 +35,16 @@ void RegistryRecentFileList::Add(const std::string& path) {
         list.Add(*it);
     }
     list.Add(path);
-    const std::vector<std::string>& paths = list.Paths();
+    Store(list.Paths());
+}
+
+void RegistryRecentFileList::Remove(const std::string& path) {
+    std::vector<std::string> paths = Paths();
+    std::erase(paths, path);
+    Store(paths);
+}
+
+void RegistryRecentFileList::Store(const std::vector<std::string>& paths) {
     for (std::size_t i = 0; i < kCapacity; ++i) {
         if (i < paths.size()) {
             store_.SetValue(kKey, ValueName(i), paths[i]);

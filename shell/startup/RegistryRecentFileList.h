@@ -21,7 +21,13 @@ public:
     void Add(const std::string& path) override;
     /// The stored paths, newest first; empty entries are left out.
     std::vector<std::string> Paths() const;
+    std::vector<std::string> GetPaths() const override { return Paths(); }
+    /// Takes the path out; the newer ones move up.
+    void Remove(const std::string& path) override;
 
 private:
+    /// Writes the paths as "File1" onwards and deletes the values after them.
+    void Store(const std::vector<std::string>& paths);
+
     platform::KeyStore store_;
 };

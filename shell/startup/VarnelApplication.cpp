@@ -62,6 +62,8 @@ VarnelApplication::VarnelApplication(RunModes modes, ApplicationWindows& windows
 }
 
 VarnelApplication::~VarnelApplication() {
+    // A window that still shows the main frame goes before the frame does.
+    windows_.DestroyMainWindow();
     if (GetScoreLayouter() == &layouter_) {
         SetScoreLayouter(nullptr);
     }
@@ -229,6 +231,7 @@ bool VarnelApplication::TakeBatchSwitch() {
 
 bool VarnelApplication::CreateMainFrame() {
     mainFrame_ = std::make_unique<CMainFrame_t>();
+    mainFrame_->LoadSettings(app_, windows_.GetScreenSize().height);
     app_.SetMainFrame(mainFrame_.get());
     if (!modes_.batch && !windows_.CreateMainWindow(*this)) {
         ReleaseMainFrame();
@@ -321,6 +324,7 @@ int VarnelApplication::RunBatchFile(const fs::path& requestPath) {
 }
 
 void VarnelApplication::ReleaseMainFrame() {
+    windows_.DestroyMainWindow();
     app_.SetMainFrame(nullptr);
     mainFrame_.reset();
 }

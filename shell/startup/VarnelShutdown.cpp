@@ -17,6 +17,8 @@ constexpr int kLowestPriority = 19;
 } // namespace
 
 int VarnelApplication::ExitInstance(int frameworkResult) {
+    // The main window and its score windows are gone before the shutdown (they use the main frame).
+    windows_.DestroyMainWindow();
     windows_.CloseStyleWindows();
     CloseHelpWindows();
     tuneLibraryLoaded_ = false;

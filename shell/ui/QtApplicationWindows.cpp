@@ -3,12 +3,15 @@
 
 #include "model/app/MessageBox.h"
 #include "shell/startup/VarnelApplication.h"
-#include "shell/ui/PlainMainWindow.h"
+#include "shell/ui/ApplicationCommands.h"
+#include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/StartupPictureWindow.h"
 #include "styles/ui/CTrainingStatus.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -16,24 +19,38 @@ namespace {
 
 /// The wait returns at least this often to look at the clock again.
 constexpr std::chrono::milliseconds kWaitSlice{50};
-/// "Style training still running. Do you want to leave varnel anyway?"
-constexpr int kLeaveWhileTrainingId = 32971;
 
 } // namespace
 
 QtApplicationWindows::QtApplicationWindows() = default;
 
 QtApplicationWindows::~QtApplicationWindows() {
+    DestroyMainWindow();
     CloseStyleWindows();
+}
+
+ScreenSize QtApplicationWindows::GetScreenSize() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return ApplicationWindows::GetScreenSize();
+    }
+    return {screen->size().width(), screen->size().height()};
 }
 
 bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
     application_ = &application;
-    mainWindow_ = std::make_unique<PlainMainWindow>(application);
+    mainWindow_ = std::make_unique<MainFrameWindow>(application, fileDialogs_ != nullptr ? *fileDialogs_
+                                                                                         : desktopDialogs_);
     presenter_.SetParentWindow(mainWindow_.get());
-    mainWindow_->show();
-    // Documents named among the arguments open here once score windows exist.
-    return true;
+    mainWindow_->ShowPlaced(GetScreenSize());
+    return mainWindow_->Documents().ProcessCommandLine(application.Modes().arguments);
+}
+
+void QtApplicationWindows::DestroyMainWindow() {
+    if (mainWindow_) {
+        presenter_.SetParentWindow(nullptr);
+        mainWindow_.reset();
+    }
 }
 
 void QtApplicationWindows::CreateStyleWindows() {
@@ -41,13 +58,6 @@ void QtApplicationWindows::CreateStyleWindows() {
         return;
     }
     trainingWindow_ = std::make_unique<CTrainingStatus>(application_->GetStilliste());
-    if (mainWindow_) {
-        CVarnelApp& app = application_->App();
-        mainWindow_->SetCloseQuery([&app] {
-            return app.GetTrainingMark() == 0 ||
-                   ShowMessageBoxId(kLeaveWhileTrainingId, kMbYesNo | kMbIconQuestion, 0) == kIdYes;
-        });
-    }
 }
 
 void QtApplicationWindows::CloseStyleWindows() {

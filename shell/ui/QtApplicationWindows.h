@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/startup/ApplicationWindows.h"
+#include "shell/ui/FileDialogs.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "shell/ui/QtTextClipboard.h"
@@ -9,7 +10,7 @@
 #include <memory>
 
 class CTrainingStatus;
-class PlainMainWindow;
+class MainFrameWindow;
 class StartupPictureWindow;
 class VarnelApplication;
 
@@ -24,9 +25,14 @@ public:
     TextClipboard* GetTextClipboard() override { return &clipboard_; }
     HelpBrowser* GetHelpBrowser() override { return &help_; }
 
+    /// The primary screen's size.
+    ScreenSize GetScreenSize() const override;
+    /// The main window, placed from the settings and shown; then the document named among the
+    /// arguments opens (none named: a new score). False when that document cannot be opened.
     bool CreateMainWindow(VarnelApplication& application) override;
-    /// The training record, made hidden for the program's life; closing the main window while a style
-    /// is trained then asks first. The style editor comes with the style windows.
+    void DestroyMainWindow() override;
+    /// The training record, made hidden for the program's life (closing the main window while a style
+    /// is trained asks first). The style editor comes with the style windows.
     void CreateStyleWindows() override;
     /// A training still going is stopped and waited for, and its temporary nets are deleted.
     void CloseStyleWindows() override;
@@ -41,7 +47,10 @@ public:
     void CheckForUpdate() override {}
 
     /// Null until CreateMainWindow.
-    PlainMainWindow* MainWindow() const { return mainWindow_.get(); }
+    MainFrameWindow* MainWindow() const { return mainWindow_.get(); }
+    /// The file dialogs the main window's commands use (tests put scripted ones in before the window
+    /// is made; null goes back to the desktop's).
+    void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs; }
     /// Null until CreateStyleWindows.
     CTrainingStatus* TrainingWindow() const { return trainingWindow_.get(); }
     /// Null while no picture is up.
@@ -53,7 +62,9 @@ private:
     QtTextClipboard clipboard_;
     HelpWindow help_;
     std::unique_ptr<StartupPictureWindow> picture_;
-    std::unique_ptr<PlainMainWindow> mainWindow_;
+    QtFileDialogs desktopDialogs_;
+    FileDialogs* fileDialogs_ = nullptr;
+    std::unique_ptr<MainFrameWindow> mainWindow_;
     VarnelApplication* application_ = nullptr;
     std::unique_ptr<CTrainingStatus> trainingWindow_;
 };

@@ -2,7 +2,7 @@
 #include "shell/ui/VarnelMain.h"
 
 #include "shell/startup/VarnelApplication.h"
-#include "shell/ui/PlainMainWindow.h"
+#include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/QtApplicationWindows.h"
 #include "shell/ui/SigtermNotifier.h"
 
@@ -21,13 +21,13 @@ int RunBatch(RunModes modes) {
 } // namespace
 
 int RunEventLoop(QtApplicationWindows& windows, SigtermNotifier& sigterm) {
-    PlainMainWindow* mainWindow = windows.MainWindow();
+    MainFrameWindow* mainWindow = windows.MainWindow();
     if (mainWindow == nullptr) {
         return 0;
     }
     // The program ends with its main window, not with the last window: the help window may stay open.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    const QMetaObject::Connection quit = QObject::connect(mainWindow, &PlainMainWindow::closed, qApp,
+    const QMetaObject::Connection quit = QObject::connect(mainWindow, &MainFrameWindow::closed, qApp,
                                                           &QCoreApplication::quit, Qt::QueuedConnection);
     sigterm.SetWindow(mainWindow);
     const int result = QCoreApplication::exec();

@@ -2,6 +2,7 @@
 // batch runs, cadences and catalogue with their messages, the recent-file list, arguments, libraries.
 #include "document/NoteClipboard.h"
 #include "platform/Folders.h"
+#include "platform/IniFile.h"
 #include "platform/KeyStore.h"
 #include "shell/startup/FirstRunCopy.h"
 #include "tests/shell/ShellFixture.h"
@@ -48,9 +49,13 @@ TEST_F(StartupTest, FirstRunMakesTheUserFolderAndCopiesTheShippedData) {
     RecordingWindows windows;
     Run(true, windows);
 
+    // Beside the copies, the settings: the main frame wrote its working folder, the user folder where
+    // the start-up left the current directory.
     EXPECT_EQ(FilesBelow(userFolder_),
               (std::vector<std::string>{"Example", "Example/more", "Example/more/two.vrn", "Example/one.vrn",
-                                        "fugenschemata.xml", "networks", "networks/net.net"}));
+                                        "fugenschemata.xml", "networks", "networks/net.net", "varnel.ini"}));
+    EXPECT_EQ(platform::GetProfileString(userFolder_ / "varnel.ini", "Files", "Working Dir", ""),
+              userFolder_.string());
     EXPECT_EQ(ReadText(userFolder_ / "Example" / "more" / "two.vrn"), "score two");
     EXPECT_FALSE(fs::exists(userFolder_ / "Demo")) << "no Demo is shipped, and that is no error";
     EXPECT_FALSE(LogHas("Copy failed"));
@@ -304,8 +309,8 @@ TEST_F(StartupTest, WithoutDocumentsFolderEverythingStaysInTheProgramFolder) {
     application.InitInstance();
 
     EXPECT_EQ(application.App().GetUserFolder(), program_.string());
-    EXPECT_EQ(FilesBelow(program_), std::vector<std::string>{})
-        << "nothing is copied into the program folder";
+    EXPECT_EQ(FilesBelow(program_), std::vector<std::string>{"varnel.ini"})
+        << "nothing is copied into the program folder; only the settings live there";
     application.ExitInstance(0);
 }
 

@@ -435,17 +435,26 @@ TEST_F(ScoreWindowTest, ThePassIsToldTheVisibleAreaAndTheMainFramesSwitches) {
     EXPECT_EQ(settings.markedSymbol, 3);
 }
 
-TEST_F(ScoreWindowTest, AChildFrameShowsItsViewMaximised) {
+TEST_F(ScoreWindowTest, TheViewFillsItsChildFrameAndLeavesTheFramesLookAlone) {
+    // The main frame decides whether a new score window opens maximised (like the active one);
+    // the view's first update must not overrule it.
     QMdiArea area;
     area.resize(900, 700);
-    QMdiSubWindow* child = area.addSubWindow(new QWidget);
-    CVarnelView* inFrame = CVarnelView::Create(*doc, child);
-    child->setWidget(inFrame);
-    area.show();
-    EXPECT_FALSE(child->isMaximized()) << "asked for once the frame is set up";
-    QApplication::processEvents();
-    EXPECT_TRUE(child->isMaximized());
-    delete child;
+    for (const bool maximized : {false, true}) {
+        QMdiSubWindow* child = area.addSubWindow(new QWidget);
+        CVarnelView* inFrame = CVarnelView::Create(*doc, child);
+        child->setWidget(inFrame);
+        area.show();
+        if (maximized) {
+            child->showMaximized();
+        } else {
+            child->showNormal();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(child->isMaximized(), maximized);
+        EXPECT_EQ(inFrame->geometry(), child->contentsRect()) << "the view fills its frame";
+        delete child;
+    }
 }
 
 TEST_F(ScoreWindowTest, AnEditClosesTheFugueSchemaWindow) {

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QHelpEvent>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QToolTip>
@@ -54,18 +53,8 @@ void CVarnelView::OnInitialUpdate() {
     caretPlacementFlag_ = false;
     ResetSelection();
     input_.dragStart = QPoint(-1, -1);
-    // Once the frame around the view has been set up: a child frame shows the score maximised.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-                if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
-                    frame->showMaximized();
-                    return;
-                }
-            }
-        },
-        Qt::QueuedConnection);
+    // The maximise asked here is the view's own: the view already fills its frame, so the frame keeps
+    // the look the main frame gave it (maximised like the active window, or the first one).
 }
 
 void CVarnelView::BuildContextMenus() {

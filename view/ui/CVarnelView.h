@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/DocumentView.h"
+#include "model/app/CommandTarget.h"
 #include "view/layout/LayoutSettings.h"
 #include "view/ui/CCachedScrollView.h"
 #include "view/ui/CMyToolTip.h"
@@ -60,8 +61,9 @@ struct ViewInputState {
 /// background and parallels switches, the print size, the playing document) is the main frame's,
 /// taken from the application at construction (a view without one keeps a frame of its own).
 ///
-/// Make one with Create inside any parent widget (a child frame, a tab, a plain window).
-class CVarnelView : public CCachedScrollView, public DocumentView, public TooltipSink {
+/// Make one with Create inside any parent widget (a child frame, a tab, a plain window). As the first
+/// stop of the command route it runs its own commands (ViewCommands.cpp lists them).
+class CVarnelView : public CCachedScrollView, public DocumentView, public TooltipSink, public CommandTarget {
     Q_OBJECT
 public:
     static constexpr int kMinZoom = 30;
@@ -86,9 +88,13 @@ public:
     CVarnelView(const CVarnelView&) = delete;
     CVarnelView& operator=(const CVarnelView&) = delete;
 
-    /// The first update: tooltips, context menus, marked symbol, scroll sizes, marking and drag state,
-    /// then a request (queued) that the child frame around the view shows maximised.
+    /// The first update: tooltips, context menus, marked symbol, scroll sizes, marking and drag state.
+    /// The child frame's look (maximised or not) is the main frame's choice.
     void OnInitialUpdate();
+
+    // ---- commands: the view is the first stop of a command's route (ViewCommands.cpp) ----
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CommandState& state) override;
 
     // ---- document and main frame ----
     CVarnelDoc& GetDocument() const { return doc_; }

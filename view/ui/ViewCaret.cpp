@@ -74,7 +74,7 @@ void CVarnelView::SetCursorToTime(int time) {
 
 void CVarnelView::ChangeVoice(int voice) {
     if (voice < 0) {
-        frame_->SetInputVoice(voice);
+        frame_->SetCurrentVoice(voice);
         PlaceCaret(-1);
         return;
     }
@@ -95,7 +95,7 @@ void CVarnelView::MoveCursorToVoice(int voice, int line, int x) {
         return;
     }
     cursorIndex_ = doc_.FindNoteAtLayout(voice, line, x, 1);
-    frame_->SetInputVoice(voice);
+    frame_->SetCurrentVoice(voice);
     if (voice != 0) {
         // Fermatas and voltas are entered in the soprano only.
         frame_->SetFermata(false);

@@ -6,6 +6,7 @@
 #include "view/layout/NullCanvas.h"
 #include "view/ui/CVarnelView.h"
 #include "view/ui/PrintLayout.h"
+#include "view/ui/PrinterSetup.h"
 #include "view/ui/QtCanvas.h"
 
 #include <QPainter>
@@ -112,6 +113,7 @@ bool CVarnelView::PrintSheets(QPrinter& printer) {
 
 void CVarnelView::OnFilePrint() {
     QPrinter printer(QPrinter::HighResolution);
+    ApplyPrinterSetup(printer);
     if (OnPreparePrinting(printer)) {
         PrintSheets(printer);
     }
@@ -124,6 +126,7 @@ void CVarnelView::OnFilePrintDirect() {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
+    ApplyPrinterSetup(printer);
     if (OnPreparePrinting(printer, true)) {
         PrintSheets(printer);
     }
@@ -131,6 +134,7 @@ void CVarnelView::OnFilePrintDirect() {
 
 void CVarnelView::OnFilePrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
+    ApplyPrinterSetup(printer);
     OnPreparePrinting(printer, true);
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,

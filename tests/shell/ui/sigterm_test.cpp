@@ -1,7 +1,9 @@
 // SIGTERM in an interactive run: the main window's normal close on the user-interface thread, with its
 // save question; Cancel keeps the program running, No ends it through the shutdown.
+#include "document/CVarnelDoc.h"
 #include "shell/startup/VarnelApplication.h"
-#include "shell/ui/PlainMainWindow.h"
+#include "shell/ui/CChildFrame.h"
+#include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/QtApplicationWindows.h"
 #include "shell/ui/SigtermNotifier.h"
 #include "shell/ui/VarnelMain.h"
@@ -40,34 +42,39 @@ TEST_F(SigtermTest, AsksTheSaveQuestionCancelKeepsRunningNoEnds) {
     VarnelApplication application(Modes(false), windows, FastOptions());
     AnswerNextBox(kIdYes); // the log's "Continue Logging?": logging is on for this test
     ASSERT_TRUE(application.InitInstance());
-    PlainMainWindow* mainWindow = windows.MainWindow();
+    MainFrameWindow* mainWindow = windows.MainWindow();
     ASSERT_NE(mainWindow, nullptr);
 
-    // A modified score: every close asks to save it.
+    // A modified score (the new one the start-up opened): every close asks to save it.
+    ASSERT_NE(mainWindow->ActiveChild(), nullptr);
+    mainWindow->ActiveChild()->GetDocument().SetModifiedFlag(true);
     std::vector<QThread*> askedOn;
-    mainWindow->SetCloseQuery([&askedOn] {
-        askedOn.push_back(QThread::currentThread());
-        return ShowMessageBox("Save changes to Chorale?", kMbYesNoCancel | kMbIconExclamation, 0) !=
-               kIdCancel;
-    });
+    const auto answer = [&askedOn](int button) {
+        WhenBoxOpens([&askedOn, button](QMessageBox& box) {
+            askedOn.push_back(QThread::currentThread());
+            ButtonFor(box, button)->click();
+        });
+    };
     bool visibleAfterCancel = false;
-    AnswerNextBox(kIdCancel);
+    answer(kIdCancel);
     QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
     QTimer::singleShot(300, [&] {
-        visibleAfterCancel = mainWindow->isVisible();
-        AnswerNextBox(kIdNo);
+        visibleAfterCancel = mainWindow->isVisible() && mainWindow->ActiveChild() != nullptr;
+        answer(kIdNo);
         ::kill(::getpid(), SIGTERM);
     });
 
     const int result = RunEventLoop(windows, sigterm);
+    const bool visibleAtEnd = mainWindow->isVisible();
     EXPECT_EQ(application.ExitInstance(result), 0);
 
-    EXPECT_TRUE(visibleAfterCancel) << "Cancel keeps the program running";
+    EXPECT_TRUE(visibleAfterCancel) << "Cancel keeps the program and the score";
     ASSERT_EQ(askedOn.size(), 2u);
     EXPECT_EQ(askedOn[0], qApp->thread());
     EXPECT_EQ(askedOn[1], qApp->thread());
-    EXPECT_FALSE(mainWindow->isVisible());
+    EXPECT_FALSE(visibleAtEnd);
     const std::string log = ReadLog();
+    EXPECT_NE(log.find("Save changes to varnel1?"), std::string::npos);
     EXPECT_NE(log.find("| BoxRes: 2\r\n"), std::string::npos);
     EXPECT_LT(log.find("| BoxRes: 7\r\n"), log.find("| Application ended\r\n"));
 }

@@ -1,0 +1,314 @@
+// The program's main window: construction, placement, the host services, closing and dropped files.
+#include "shell/ui/MainFrameWindow.h"
+
+#include "document/CVarnelDoc.h"
+#include "document/ui/CDruckbild.h"
+#include "exchange/ui/CEinspielen.h"
+#include "model/app/CMainFrame_t.h"
+#include "model/app/MessageBox.h"
+#include "model/app/ZoomText.h"
+#include "shell/startup/VarnelApplication.h"
+#include "shell/ui/ApplicationCommands.h"
+#include "shell/ui/CChildFrame.h"
+#include "shell/ui/CommandRouter.h"
+#include "shell/ui/FlashTextOverlay.h"
+#include "shell/ui/ToolbarIcons.h"
+#include "view/ui/CVarnelView.h"
+#include "view/ui/EntryCursors.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+/// "Style training still running. Do you want to leave varnel anyway?"
+constexpr int kLeaveWhileTrainingId = 32971;
+/// The toolbar states follow the score between commands this often (the idle updates).
+constexpr int kIdleUpdateMs = 250;
+/// A saved rectangle narrower or lower than this still gives a usable window.
+constexpr int kMinWidth = 300;
+constexpr int kMinHeight = 200;
+
+/// The local files among the dropped data, in their order.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (data == nullptr || !data->hasUrls()) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(url.toLocalFile().toStdString());
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& dialogs)
+    : application_(application), frame_(*application.GetMainFrame()) {
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QStringLiteral("varnel"));
+    setWindowIcon(ProgramIcon());
+    documents_ = std::make_unique<ApplicationCommands>(*this, application, dialogs);
+    einspielen_ = std::make_unique<CEinspielen>(frame_);
+    printSizeDialog_ = [](QWidget* parent, int percent) -> std::optional<int> {
+        CDruckbild dialog(parent);
+        dialog.scale = percent;
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return dialog.scale;
+    };
+    router_ = new CommandRouter(*this, [this] {
+        std::vector<CommandTarget*> route;
+        if (CChildFrame* child = ActiveChild()) {
+            route.push_back(&child->GetView());
+            route.push_back(child);
+        }
+        route.push_back(this);
+        route.push_back(&frame_);
+        route.push_back(documents_.get());
+        return route;
+    });
+
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setViewMode(QMdiArea::TabbedView);
+    mdiArea_->setTabsClosable(true);
+    mdiArea_->setTabsMovable(true);
+    mdiArea_->setDocumentMode(true);
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MainFrameWindow::OnSubWindowActivated);
+
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    CreateMenus();
+    CreateToolbars();
+    CreatePianoPane();
+    statusBar()->showMessage(QString());
+    flash_ = new FlashTextOverlay(this);
+    cursors_ = std::make_unique<EntryCursors>();
+    SetEntryCursors(cursors_.get());
+    setAcceptDrops(true);
+    frame_.SetHost(this);
+
+    // Logging on and off: a key of the whole application, without a menu entry.
+    auto* logging = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9), this);
+    logging->setContext(Qt::ApplicationShortcut);
+    connect(logging, &QShortcut::activated, this, [this] { application_.OnToggleLogging(); });
+
+    connect(router_, &CommandRouter::commandDone, this, [this] { UpdateCommandStates(); });
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &MainFrameWindow::UpdateCommandStates);
+    idle->start(kIdleUpdateMs);
+    ShowMenusFor(false);
+    UpdateCommandStates();
+}
+
+MainFrameWindow::~MainFrameWindow() {
+    frame_.SetHost(nullptr);
+    if (GetEntryCursors() == cursors_.get()) {
+        SetEntryCursors(nullptr);
+    }
+    // The score windows (and their documents) go while the document keeper still exists.
+    for (CChildFrame* child : ChildFrames()) {
+        delete child;
+    }
+}
+
+void MainFrameWindow::ShowPlaced(ScreenSize screen) {
+    const MainWindowPlacement placement =
+        PlaceMainWindow(ReadMainWindowGeometry(application_.App(), screen), screen);
+    setGeometry(placement.left, placement.top, std::max(placement.right - placement.left, kMinWidth),
+                std::max(placement.bottom - placement.top, kMinHeight));
+    if (placement.maximized) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+MainWindowGeometry MainFrameWindow::CurrentGeometry() const {
+    MainWindowGeometry stored;
+    stored.show = isMaximized()   ? MainWindowGeometry::kShowMaximized
+                  : isMinimized() ? MainWindowGeometry::kShowMinimized
+                                  : MainWindowGeometry::kShowNormal;
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    stored.left = normal.left();
+    stored.top = normal.top();
+    stored.right = normal.left() + normal.width();
+    stored.bottom = normal.top() + normal.height();
+    return stored;
+}
+
+// ---- score windows ----
+
+CChildFrame* MainFrameWindow::ActiveChild() const {
+    auto* child = qobject_cast<CChildFrame*>(mdiArea_->currentSubWindow());
+    return child != nullptr && !child->isHidden() ? child : nullptr;
+}
+
+CVarnelView* MainFrameWindow::ActiveView() const {
+    CChildFrame* child = ActiveChild();
+    return child != nullptr ? &child->GetView() : nullptr;
+}
+
+std::vector<CChildFrame*> MainFrameWindow::ChildFrames() const {
+    std::vector<CChildFrame*> children;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        // A closed window is hidden at once and deleted a moment later.
+        if (auto* child = qobject_cast<CChildFrame*>(window); child != nullptr && !child->isHidden()) {
+            children.push_back(child);
+        }
+    }
+    return children;
+}
+
+CChildFrame* MainFrameWindow::AddChildFrame(std::unique_ptr<CVarnelDoc> doc, bool maximized) {
+    auto* child = new CChildFrame(std::move(doc), *documents_);
+    mdiArea_->addSubWindow(child);
+    if (maximized) {
+        child->showMaximized();
+    } else {
+        child->show();
+    }
+    mdiArea_->setActiveSubWindow(child);
+    OnSubWindowActivated(child);
+    return child;
+}
+
+void MainFrameWindow::OnSubWindowActivated(QMdiSubWindow* window) {
+    if (auto* child = qobject_cast<CChildFrame*>(window)) {
+        // The boxes follow the score whose tab is in front.
+        FillStilCombo(false);
+        frame_.SetZoomText(child->GetView().GetZoom());
+    }
+    UpdateCommandStates();
+}
+
+// ---- MainFrameHost ----
+
+FrameScoreView* MainFrameWindow::GetActiveScoreView() {
+    return ActiveChild();
+}
+
+void MainFrameWindow::RepaintAllScoreViews() {
+    for (CChildFrame* child : ChildFrames()) {
+        child->GetView().Invalidate();
+    }
+}
+
+void MainFrameWindow::ReturnFocus() {
+    if (CVarnelView* view = ActiveView()) {
+        view->setFocus();
+    } else {
+        setFocus();
+    }
+}
+
+void MainFrameWindow::ShowZoomText(const std::string& text) {
+    if (QComboBox* box = ZoomBox()) {
+        box->setEditText(QString::fromStdString(text));
+    }
+}
+
+void MainFrameWindow::RemoveMenus() {
+    menusRemoved_ = true;
+    menuBar()->clear();
+}
+
+void MainFrameWindow::RestoreMenus() {
+    menusRemoved_ = false;
+    ShowMenusFor(!ChildFrames().empty());
+}
+
+void MainFrameWindow::FlashText(const std::string& text) {
+    flash_->Flash(QString::fromStdString(text));
+}
+
+// ---- the piano's target ----
+
+int MainFrameWindow::EnterMidiNote(int /*pitch*/, int /*modifier*/) {
+    return 0;
+}
+
+void MainFrameWindow::EnterRest(int /*modifier*/) {}
+
+void MainFrameWindow::ForwardKey(QKeyEvent* event) {
+    if (CVarnelView* view = ActiveView()) {
+        QCoreApplication::sendEvent(view, event);
+    }
+    activateWindow();
+}
+
+// ---- closing ----
+
+bool MainFrameWindow::AcceptClose() {
+    if (CVarnelDoc* playing = frame_.GetPlayingDocument()) {
+        // A close while a score plays only stops it; the next close goes on.
+        playing->RequestStopPlay();
+        return false;
+    }
+    WriteMainWindowGeometry(application_.App(), CurrentGeometry(), frame_.GetDialogPositions());
+    if (application_.App().GetTrainingMark() != 0 &&
+        ShowMessageBoxId(kLeaveWhileTrainingId, kMbYesNo | kMbIconQuestion, 0) != kIdYes) {
+        return false;
+    }
+    if (!documents_->SaveAllModified()) {
+        return false;
+    }
+    // Only now: a cancelled save question keeps the program running with its MIDI input.
+    frame_.CloseMidiInput();
+    documents_->CloseAllWithoutAsking();
+    return true;
+}
+
+void MainFrameWindow::closeEvent(QCloseEvent* event) {
+    if (closing_ || !AcceptClose()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    event->accept();
+    emit closed();
+}
+
+// ---- dropped files ----
+
+void MainFrameWindow::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void MainFrameWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!LocalFiles(event->mimeData()).empty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainFrameWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> files = LocalFiles(event->mimeData());
+    if (files.empty()) {
+        event->ignore();
+        return;
+    }
+    // Opening refuses while a score plays; the drop itself still succeeds.
+    for (const std::string& file : files) {
+        documents_->OpenDocumentFile(file);
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}

@@ -1,0 +1,130 @@
+// The real main window after a start-up in temporary folders, with file dialogs answered from a script.
+#pragma once
+
+#include "document/CVarnelDoc.h"
+#include "model/app/CMainFrame_t.h"
+#include "shell/startup/VarnelApplication.h"
+#include "shell/ui/ApplicationCommands.h"
+#include "shell/ui/CChildFrame.h"
+#include "shell/ui/FileDialogs.h"
+#include "shell/ui/MainFrameWindow.h"
+#include "shell/ui/QtApplicationWindows.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/shell/ui/BoxScript.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace mainframetest {
+
+using namespace shelltest;
+using namespace boxscript;
+
+/// File dialogs that answer from queues and record what they were asked.
+class ScriptedDialogs final : public FileDialogs {
+public:
+    struct OpenCall {
+        std::string title;
+        std::string filter;
+        std::string folder;
+        bool multiple;
+    };
+
+    std::vector<std::string> OpenFiles(QWidget* /*parent*/, const std::string& title,
+                                       const std::string& filter, const std::string& folder,
+                                       bool multiple) override {
+        openCalls.push_back({title, filter, folder, multiple});
+        if (opens.empty()) {
+            return {};
+        }
+        std::vector<std::string> files = opens.front();
+        opens.pop_front();
+        return files;
+    }
+    std::optional<std::string> SaveFile(QWidget* /*parent*/, const std::string& /*title*/,
+                                        const std::string& filter, const std::string& defaultSuffix,
+                                        const std::string& initialPath) override {
+        saveCalls.push_back(initialPath);
+        saveFilter = filter;
+        saveSuffix = defaultSuffix;
+        if (saves.empty()) {
+            return std::nullopt;
+        }
+        std::optional<std::string> path = saves.front();
+        saves.pop_front();
+        return path;
+    }
+
+    std::deque<std::vector<std::string>> opens;
+    std::deque<std::optional<std::string>> saves;
+    std::vector<OpenCall> openCalls;
+    std::vector<std::string> saveCalls;
+    std::string saveFilter;
+    std::string saveSuffix;
+};
+
+class MainFrameTest : public ShellTest {
+protected:
+    void TearDown() override {
+        if (application_) {
+            application_->ExitInstance(0);
+            application_.reset();
+        }
+        ShellTest::TearDown();
+    }
+
+    /// The start-up with the settings file's text (written before it, when given) and the arguments.
+    void Start(const std::string& ini = {}, std::vector<std::string> arguments = {}) {
+        ShipCadencesAndCatalogue();
+        if (!ini.empty()) {
+            WriteText(userFolder_ / "varnel.ini", ini);
+        }
+        windows_.SetFileDialogs(&dialogs_);
+        RunModes modes = Modes(false);
+        modes.arguments = std::move(arguments);
+        StartupOptions options = Options();
+        // Every look at the clock is a second later: the picture adds no wait.
+        options.clock = [this] { return now_ += std::chrono::milliseconds(1000); };
+        application_ = std::make_unique<VarnelApplication>(modes, windows_, options);
+        AnswerNextBox(kIdYes); // the log's "Continue Logging?"
+        started_ = application_->InitInstance();
+        window_ = windows_.MainWindow();
+        QCoreApplication::processEvents();
+    }
+
+    CMainFrame_t& Frame() { return *application_->GetMainFrame(); }
+    ApplicationCommands& Documents() { return window_->Documents(); }
+    CVarnelDoc& ActiveDoc() { return window_->ActiveChild()->GetDocument(); }
+    std::size_t WindowCount() { return window_->ChildFrames().size(); }
+
+    /// A score file with one note in the soprano, written through a document of its own.
+    fs::path WriteScore(const std::string& name, int line = 12) {
+        const fs::path path = root_.Path() / "scores" / name;
+        fs::create_directories(path.parent_path());
+        CVarnelDoc doc;
+        doc.OnNewDocument();
+        doc.InsertNote(0, 0, 0, 0, line, 12, false, 0);
+        EXPECT_TRUE(doc.OnSaveDocument(path.string()));
+        return path;
+    }
+
+    /// Lets queued events run (layouts, maximising, deletions of closed windows).
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    QtApplicationWindows windows_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<VarnelApplication> application_;
+    MainFrameWindow* window_ = nullptr;
+    bool started_ = false;
+    std::chrono::milliseconds now_{0};
+};
+
+} // namespace mainframetest

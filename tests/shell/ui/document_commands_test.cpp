@@ -1,0 +1,359 @@
+// The document commands of the main window: new, open, dropped files, imports, save, save all, close all
+// and the command line.
+#include "model/app/CommandIds.h"
+#include "platform/IniFile.h"
+#include "shell/ui/ChildWindowScoreHost.h"
+#include "shell/ui/CommandRouter.h"
+#include "tests/shell/ui/MainFrameFixture.h"
+
+#include <sys/resource.h>
+
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QUrl>
+#include <csignal>
+
+namespace {
+
+using namespace mainframetest;
+
+/// A MIDI file of one track with one quarter note on middle C.
+std::string MidiFile() {
+    const unsigned char bytes[] = {'M', 'T', 'h',  'd',  0,   0,   0, 6,    0,    0,  0, 1,
+                                   0,   96,  'M',  'T',  'r', 'k', 0, 0,    0,    12, 0, 0x90,
+                                   60,  64,  0x60, 0x80, 60,  0,   0, 0xFF, 0x2F, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+}
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Titles(const MainFrameWindow& window) {
+    std::vector<std::string> titles;
+    for (const CChildFrame* child : window.ChildFrames()) {
+        titles.push_back(child->GetDocument().GetTitle());
+    }
+    return titles;
+}
+
+/// Drops the files on the main window as a file manager would.
+bool Drop(MainFrameWindow& window, const std::vector<fs::path>& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const fs::path& file : files) {
+        urls << QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    }
+    data.setUrls(urls);
+    if (files.empty()) {
+        data.setText(QStringLiteral("just text"));
+    }
+    // The drag enters first: it makes the window the target of the drop.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFrameTest, TheStartOpensANewScoreMaximisedAndNewAndOpenKeepTheLook) {
+    Start();
+    ASSERT_TRUE(started_);
+    ASSERT_EQ(WindowCount(), 1u);
+    EXPECT_TRUE(window_->ActiveChild()->isMaximized()) << "the first score window";
+    EXPECT_EQ(ActiveDoc().GetTitle(), "varnel1");
+
+    Documents().OpenDocumentFile(WriteScore("one.vrn").string());
+    Settle();
+    EXPECT_TRUE(window_->ActiveChild()->isMaximized()) << "as the active one was";
+    EXPECT_EQ(ActiveDoc().GetTitle(), "ONE");
+
+    // Opening a file that is open already brings its window to the front.
+    window_->MdiArea().setActiveSubWindow(window_->ChildFrames()[0]);
+    EXPECT_EQ(Documents().OpenDocumentFile((root_.Path() / "scores" / "." / "one.vrn").string()),
+              &window_->ChildFrames()[1]->GetDocument());
+    EXPECT_EQ(WindowCount(), 2u);
+    EXPECT_EQ(ActiveDoc().GetTitle(), "ONE");
+}
+
+TEST_F(MainFrameTest, WithTheActiveWindowRestoredANewOneOpensInItsNormalSize) {
+    Start();
+    window_->ActiveChild()->showNormal();
+    Settle();
+    Documents().OpenDocumentFile(WriteScore("one.vrn").string());
+    Settle();
+    EXPECT_FALSE(window_->ActiveChild()->isMaximized());
+    Documents().OnFileNew();
+    Settle();
+    EXPECT_FALSE(window_->ActiveChild()->isMaximized());
+    // Once the active one is maximised again, so is the next.
+    window_->ActiveChild()->showMaximized();
+    Documents().OnFileNew();
+    Settle();
+    EXPECT_TRUE(window_->ActiveChild()->isMaximized());
+}
+
+TEST_F(MainFrameTest, NewAndOpenAreRefusedWhileAScorePlays) {
+    Start();
+    const fs::path score = WriteScore("one.vrn");
+    Frame().SetPlayingDocument(&ActiveDoc());
+    Documents().OnFileNew();
+    EXPECT_EQ(Documents().OpenDocumentFile(score.string()), nullptr);
+    window_->Router().Dispatch(cmd::kFileNew);
+    EXPECT_EQ(WindowCount(), 1u);
+    Frame().SetPlayingDocument(nullptr);
+    EXPECT_NE(Documents().OpenDocumentFile(score.string()), nullptr);
+}
+
+TEST_F(MainFrameTest, ADamagedFileOpensNoWindowAndLeavesTheRecentFiles) {
+    Start();
+    const fs::path good = WriteScore("good.vrn");
+    const fs::path damaged = root_.Path() / "scores" / "damaged.vrn";
+    WriteText(damaged, "varnel 12.008 not a score");
+    ASSERT_NE(Documents().OpenDocumentFile(good.string()), nullptr);
+    application_->App().AddToRecentFileList(damaged.string());
+    EXPECT_EQ(application_->App().GetRecentFileList().GetPaths().front(), damaged.string());
+
+    AnswerNextBox(kIdOk);
+    window_->Router().Dispatch(cmd::kRecentFile1);
+    EXPECT_EQ(WindowCount(), 2u);
+    EXPECT_TRUE(LogHas(damaged.string()));
+    EXPECT_EQ(application_->App().GetRecentFileList().GetPaths(), std::vector<std::string>{good.string()});
+}
+
+TEST_F(MainFrameTest, ThreeDroppedFilesOpenThreeTabsNoneWhilePlaying) {
+    Start();
+    const std::vector<fs::path> files = {WriteScore("a.vrn"), WriteScore("b.vrn"), WriteScore("c.vrn")};
+    Frame().SetPlayingDocument(&ActiveDoc());
+    EXPECT_TRUE(Drop(*window_, files)) << "the drop succeeds, though nothing opens";
+    EXPECT_EQ(WindowCount(), 1u);
+    Frame().SetPlayingDocument(nullptr);
+    EXPECT_TRUE(Drop(*window_, files));
+    EXPECT_EQ(Titles(*window_), (std::vector<std::string>{"varnel1", "A", "B", "C"}));
+    EXPECT_FALSE(Drop(*window_, {})) << "without files the drop is refused";
+}
+
+TEST_F(MainFrameTest, SaveAllSavesEachScoreSkipsTheEmptyUntitledAndLeavesNoStrayFile) {
+    Start();
+    const fs::path folder = root_.Path() / "scores";
+    const fs::path titled = WriteScore("titled.vrn");
+    ASSERT_NE(Documents().OpenDocumentFile(titled.string()), nullptr);
+    ActiveDoc().InsertNote(0, 1, 0, 0, 14, 12, false, 0);
+    Documents().OnFileNew(); // untitled with a note
+    ActiveDoc().InsertNote(0, 0, 0, 0, 10, 24, false, 0);
+    Documents().OnFileNew(); // untitled and empty
+    Documents().OnFileNew(); // untitled with a note, whose name is not given
+    ActiveDoc().InsertNote(0, 0, 0, 0, 11, 24, false, 0);
+    ASSERT_EQ(WindowCount(), 5u);
+
+    dialogs_.saves = {(folder / "named.vrn").string(), std::nullopt};
+    window_->Router().Dispatch(cmd::kSaveAll);
+
+    EXPECT_EQ(dialogs_.saveCalls.size(), 2u) << "asked for the two untitled scores with notes only";
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"named.vrn", "titled.vrn"}));
+    EXPECT_EQ(dialogs_.saveSuffix, "vrn");
+    EXPECT_EQ(dialogs_.saveFilter, "varnel files (*.vrn)");
+    const std::vector<CChildFrame*> children = window_->ChildFrames();
+    EXPECT_FALSE(children[1]->GetDocument().IsModified());
+    EXPECT_EQ(children[2]->GetDocument().GetTitle(), "NAMED");
+    EXPECT_TRUE(children[4]->GetDocument().IsModified()) << "Cancel left it unsaved";
+    EXPECT_TRUE(children[4]->GetDocument().GetPathName().empty());
+    CVarnelDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(titled.string()));
+    EXPECT_EQ(reread.GetNotePauseCount(0), 2) << "the titled score was saved to its file";
+    const std::vector<std::string> userFiles = FileNames(userFolder_);
+    EXPECT_TRUE(std::none_of(userFiles.begin(), userFiles.end(), [](const std::string& name) {
+        return name.ends_with(".vrn");
+    })) << "no placeholder file in the working folder either";
+}
+
+TEST_F(MainFrameTest, CloseAllAsksForEachChangedScoreAndCancelStops) {
+    Start();
+    const fs::path titled = WriteScore("titled.vrn");
+    ASSERT_NE(Documents().OpenDocumentFile(titled.string()), nullptr);
+    ActiveDoc().InsertNote(0, 1, 0, 0, 14, 12, false, 0);
+    Documents().OnFileNew();
+    ActiveDoc().InsertNote(0, 0, 0, 0, 10, 24, false, 0);
+    Documents().OnFileNew();
+    ActiveDoc().InsertNote(0, 0, 0, 0, 10, 24, false, 0);
+    ASSERT_EQ(WindowCount(), 4u);
+
+    // varnel1 is unchanged and closes unasked; Yes saves TITLED; Cancel at varnel2 stops there.
+    AnswerNextBox(kIdYes);
+    QTimer::singleShot(300, [] { AnswerNextBox(kIdCancel); });
+    EXPECT_FALSE(Documents().OnCloseAll());
+    Settle();
+    EXPECT_EQ(Titles(*window_), (std::vector<std::string>{"varnel2", "varnel3"}));
+    CVarnelDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(titled.string()));
+    EXPECT_EQ(reread.GetNotePauseCount(0), 2);
+
+    AnswerNextBox(kIdNo);
+    QTimer::singleShot(300, [] { AnswerNextBox(kIdNo); });
+    window_->Router().Dispatch(cmd::kCloseAll);
+    Settle();
+    EXPECT_EQ(WindowCount(), 0u);
+    EXPECT_EQ(FileNames(root_.Path() / "scores"), std::vector<std::string>{"titled.vrn"});
+}
+
+TEST_F(MainFrameTest, AFailedSaveOverAnExistingFileLeavesItIntact) {
+    Start();
+    const fs::path folder = root_.Path() / "scores";
+    const fs::path existing = folder / "existing.vrn";
+    WriteText(existing, "the older score");
+    for (int i = 0; i < 400; ++i) {
+        ActiveDoc().InsertNote(0, i, 0, 0, 10 + i % 5, 12, false, 0);
+    }
+    // The save cannot write more than a few bytes: it fails while writing its temporary file.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 512;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    dialogs_.saves = {existing.string()};
+    AnswerNextBox(kIdOk); // "The file could not be saved"
+    const bool saved = Documents().SaveDocumentAs(ActiveDoc());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadText(existing), "the older score");
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"existing.vrn"}) << "no temporary file stays";
+    EXPECT_TRUE(ActiveDoc().GetPathName().empty());
+    EXPECT_TRUE(ActiveDoc().IsModified());
+}
+
+TEST_F(MainFrameTest, SaveAndSaveAsGoToTheActiveScoreAndEnterTheRecentFiles) {
+    Start();
+    ActiveDoc().InsertNote(0, 0, 0, 0, 10, 24, false, 0);
+    const fs::path target = root_.Path() / "scores" / "mine.vrn";
+    fs::create_directories(target.parent_path());
+    dialogs_.saves = {target.string()};
+    window_->Router().Dispatch(cmd::kFileSave);
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(ActiveDoc().GetTitle(), "MINE");
+    EXPECT_EQ(application_->App().GetRecentFileList().GetPaths().front(), target.string());
+    ASSERT_EQ(dialogs_.saveCalls.size(), 1u);
+    EXPECT_TRUE(dialogs_.saveCalls[0].ends_with("varnel1.vrn")) << dialogs_.saveCalls[0];
+
+    // A second save writes the file without asking.
+    ActiveDoc().InsertNote(0, 1, 0, 0, 12, 24, false, 0);
+    window_->Router().Dispatch(cmd::kFileSave);
+    EXPECT_EQ(dialogs_.saveCalls.size(), 1u);
+    EXPECT_FALSE(ActiveDoc().IsModified());
+    // Save As asks again, starting from the file's own path; Cancel changes nothing.
+    window_->Router().Dispatch(cmd::kFileSaveAs);
+    ASSERT_EQ(dialogs_.saveCalls.size(), 2u);
+    EXPECT_EQ(dialogs_.saveCalls[1], target.string());
+    EXPECT_EQ(ActiveDoc().GetPathName(), target.string());
+}
+
+TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolder) {
+    Start("[Files]\nImport Dir=C\n");
+    // The track dialog is confirmed as it comes up.
+    std::vector<int> trackDialogs;
+    Documents().SetMidiTrackDialog([&trackDialogs](MidiScan&) {
+        trackDialogs.push_back(1);
+        return true;
+    });
+    const fs::path folder = root_.Path() / "midi";
+    for (const char* name : {"one.mid", "two.mid", "three.mid"}) {
+        WriteText(folder / name, MidiFile());
+    }
+    dialogs_.opens.push_back(
+        {(folder / "one.mid").string(), (folder / "two.mid").string(), (folder / "three.mid").string()});
+    window_->Router().Dispatch(cmd::kFileImport);
+    ASSERT_EQ(dialogs_.openCalls.size(), 1u);
+    EXPECT_EQ(dialogs_.openCalls[0].title, "Import a song");
+    EXPECT_EQ(dialogs_.openCalls[0].filter, "brevant (*.brvx);;MIDI (*.mid)");
+    EXPECT_EQ(dialogs_.openCalls[0].folder, "") << "a folder of one character is not used";
+    EXPECT_TRUE(dialogs_.openCalls[0].multiple);
+    EXPECT_EQ(Titles(*window_), (std::vector<std::string>{"varnel1", "ONE", "TWO", "THREE"}));
+    EXPECT_GT(window_->ChildFrames()[1]->GetDocument().GetNotePauseCount(0) +
+                  window_->ChildFrames()[1]->GetDocument().GetNotePauseCount(1) +
+                  window_->ChildFrames()[1]->GetDocument().GetNotePauseCount(2) +
+                  window_->ChildFrames()[1]->GetDocument().GetNotePauseCount(3),
+              0);
+    EXPECT_FALSE(fs::exists(folder / "one.vrn")) << "the import saves nothing";
+    EXPECT_EQ(trackDialogs.size(), 3u) << "the normal import asks for the tracks of each file";
+
+    // The fast import: its folder becomes the import folder and each score is saved beside its file.
+    const fs::path fast = root_.Path() / "fast";
+    WriteText(fast / "song.mid", MidiFile());
+    dialogs_.opens.push_back({(fast / "song.mid").string()});
+    window_->Router().Dispatch(cmd::kMidiFastImport);
+    EXPECT_EQ(dialogs_.openCalls[1].title, "Import phrase");
+    EXPECT_EQ(dialogs_.openCalls[1].filter, "MIDI (*.mid) ");
+    EXPECT_TRUE(fs::exists(fast / "song.vrn"));
+    EXPECT_EQ(Frame().GetImportDir(), fast.string());
+    EXPECT_EQ(platform::GetProfileString(userFolder_ / "varnel.ini", "Files", "Import Dir", ""),
+              fast.string());
+    EXPECT_EQ(WindowCount(), 5u);
+    EXPECT_EQ(trackDialogs.size(), 3u) << "the fast import asks nothing";
+
+    // The next dialog starts in the import folder.
+    window_->Router().Dispatch(cmd::kMidiFastImport);
+    EXPECT_EQ(dialogs_.openCalls[2].folder, fast.string());
+}
+
+TEST_F(MainFrameTest, TheAnalysisShowsItsScoresInWindowsOfTheirOwn) {
+    Start();
+    const fs::path score = WriteScore("example.vrn");
+    CVarnelDoc* users = Documents().OpenDocumentFile(score.string());
+    ASSERT_NE(users, nullptr);
+    users->InsertNote(0, 1, 0, 0, 14, 12, false, 0);
+
+    ChildWindowScoreHost host(*window_);
+    CVarnelDoc* analysed = host.OpenScore(score.string());
+    ASSERT_NE(analysed, nullptr);
+    EXPECT_NE(analysed, users) << "the user's open score is not the one analysed";
+    EXPECT_EQ(WindowCount(), 3u);
+    EXPECT_EQ(analysed->GetNotePauseCount(0), 1) << "read from the file";
+    host.UpdateScore(*analysed);
+    host.RepaintScore(*analysed);
+    host.SetWaitCursor(true);
+    host.SetWaitCursor(false);
+    host.CloseScore(*analysed);
+    EXPECT_EQ(WindowCount(), 2u);
+    EXPECT_EQ(users->GetNotePauseCount(0), 2) << "the user's changes stay";
+    EXPECT_TRUE(users->IsModified());
+    AnswerNextBox(kIdOk); // "The file could not be read"
+    EXPECT_EQ(host.OpenScore((root_.Path() / "none.vrn").string()), nullptr);
+    EXPECT_EQ(WindowCount(), 2u) << "no window for a score that cannot be read";
+}
+
+TEST_F(MainFrameTest, TheCommandLineOpensTheNamedScore) {
+    const fs::path score = WriteScore("named.vrn");
+    Start({}, {"-someswitch", score.string()});
+    ASSERT_TRUE(started_);
+    EXPECT_EQ(Titles(*window_), std::vector<std::string>{"NAMED"});
+}
+
+TEST_F(MainFrameTest, AScoreOnTheCommandLineThatCannotBeReadEndsTheStart) {
+    // The log's question comes first and has its own answer.
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        QMessageBox* box = VisibleBox();
+        if (box != nullptr && box->text().contains("could not be read")) {
+            timer->stop();
+            timer->deleteLater();
+            ButtonFor(*box, kIdOk)->click();
+        }
+    });
+    timer->start();
+    Start({}, {(root_.Path() / "missing.vrn").string()});
+    EXPECT_FALSE(started_);
+}
+
+} // namespace
