@@ -26,12 +26,11 @@ protected:
         EXPECT_TRUE(view->OnUpdateCommand(cmd::kUndo, state));
         return state.text.value_or("") + (state.enabled ? "" : " (disabled)");
     }
-    /// The kept picture's pixel at a document point.
+    /// The pixel the window shows at a document point.
     QRgb Pixel(int docX, int docY) {
-        const QPoint window(view->ToWindow(docX), view->ToWindow(docY));
-        const QImage& picture = view->GetCacheImage();
-        const QPoint p = (window - view->GetCachedRect().topLeft()) * picture.devicePixelRatio();
-        return picture.pixel(p);
+        const QImage shown = view->viewport()->grab().toImage();
+        const QPoint client = QPoint(view->ToWindow(docX), view->ToWindow(docY)) - view->GetScrollPosition();
+        return shown.pixel(client * shown.devicePixelRatio());
     }
 };
 
@@ -45,13 +44,21 @@ TEST_F(MarkingTest, ShiftRightMarksFromTheAnchorAndTheHighlightComesAndGoes) {
     EXPECT_EQ(view->GetMarking(), (ScoreMarking{1, 0, X(0, 1) - 4, 0, X(0, 4) - 6}));
     EXPECT_EQ(view->GetKeyboardMarkingState(), 1);
     EXPECT_EQ(std::make_pair(view->GetAnchorRow(), view->GetAnchorIndex()), std::make_pair(0, 1));
-    EXPECT_EQ(view->GetHighlightCache().GetCount(), 1) << "one band, saved once";
+    EXPECT_TRUE(view->IsKeyboardHighlightShown());
     EXPECT_NE(Pixel(between, 100), plain) << "highlighted";
     for (int k = 0; k < 3; ++k) {
         Type(Qt::Key_Left, Qt::ShiftModifier);
     }
     EXPECT_FALSE(view->HasMarking()) << "back at the anchor";
-    EXPECT_EQ(Pixel(between, 100), plain) << "the saved pixels are back";
+    EXPECT_FALSE(view->IsKeyboardHighlightShown());
+    EXPECT_EQ(Pixel(between, 100), plain) << "the highlight is gone";
+    // A repaint shows the marking through the score's own drawing, never twice.
+    Type(Qt::Key_Right, Qt::ShiftModifier);
+    const QRgb highlighted = Pixel(between, 100);
+    view->RepaintScore();
+    EXPECT_FALSE(view->IsKeyboardHighlightShown());
+    EXPECT_TRUE(view->HasMarking());
+    EXPECT_EQ(Pixel(between, 100), highlighted);
 }
 
 TEST_F(MarkingTest, AMoveWithoutShiftLetsTheNextShiftMoveStartAfresh) {
@@ -72,11 +79,11 @@ TEST_F(MarkingTest, AShiftMoveTakesOverAMouseMarking) {
     Type(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(view->GetAnchorRow(), 1) << "the alto";
     EXPECT_EQ(view->GetMarking().mask, 2);
-    // After a repaint the saved pixels are stale: the next move draws anew.
+    // After a repaint the next move draws the highlight anew.
     view->RepaintScore();
     Type(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(view->GetMarking().mask, 2);
-    EXPECT_EQ(view->GetHighlightCache().GetCount(), 1);
+    EXPECT_TRUE(view->IsKeyboardHighlightShown());
 }
 
 TEST_F(MarkingTest, SelectAllMarksEverything) {

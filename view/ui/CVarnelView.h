@@ -221,8 +221,10 @@ public:
     void BeginCursorMove();
     void EndCursorMove();
     /// Draws (or removes, `erase`) the keyboard highlight from the anchor to element `index` of `row`
-    /// and keeps the marking it shows.
+    /// and keeps the marking it shows. The highlight is drawn over the kept picture until the score is
+    /// drawn again, which then shows the marking itself.
     void Invert2(int row, int index, bool erase);
+    bool IsKeyboardHighlightShown() const;
     /// Halves (-1) or doubles (+1) the lengths in the marking.
     void ScaleMarkedDurations(int direction);
     /// The Delete command with a marking.

@@ -5,9 +5,7 @@
 #include "view/entry/ScoreMarking.h"
 #include "view/ui/CVarnelView.h"
 
-#include <QPainter>
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -24,9 +22,6 @@ bool IsVoiceOrSymbolRow(int voice) {
 int RowCount(const CVarnelDoc& doc, int voice) {
     return voice == kSymbolRow ? doc.GetFunktionCount() : doc.GetNotePauseCount(voice);
 }
-
-/// The translucent brush of the keyboard highlight.
-const QColor kHighlight(0, 0, 128, 40);
 
 } // namespace
 
@@ -170,7 +165,7 @@ void CVarnelView::ClearMarking() {
     input_.anchorIndex = -1;
     input_.dragStart = DragPoint{};
     input_.dragLast = DragPoint{};
-    highlights_.Clear();
+    input_.highlightShown = false;
 }
 
 bool CVarnelView::HasMarking() const {
@@ -183,7 +178,7 @@ void CVarnelView::BeginCursorMove() {
         return;
     }
     if (input_.keyboardState < 1 || input_.anchorRow == -1) {
-        highlights_.Clear();
+        input_.highlightShown = false;
         if (!HasMarking() || input_.keyboardState == -1) {
             SetAnchor(voice, cursorIndex_);
             if (input_.keyboardState == -1) {
@@ -211,8 +206,8 @@ void CVarnelView::BeginCursorMove() {
     if (!IsDrawn()) {
         Invert2(voice, cursorIndex_, true);
     } else {
-        // The score was drawn again since: the saved pixels are stale and the marking goes.
-        highlights_.Clear();
+        // The score was drawn again since (showing the marking itself): the marking goes.
+        input_.highlightShown = false;
         ResetSelection();
         RepaintScore();
     }
@@ -229,28 +224,11 @@ void CVarnelView::EndCursorMove() {
 }
 
 void CVarnelView::Invert2(int row, int index, bool erase) {
-    QImage& picture = GetCacheImage();
-    if (erase) {
-        highlights_.Restore(picture, GetCacheClientOrigin(), GetScrollPosition());
-        viewport()->update();
-        return;
+    // The highlight is drawn over the kept picture at every paint until the score is drawn again,
+    // which then shows the marking itself (PaintInputOverlays).
+    if (!erase) {
+        marking_ = marking::KeyboardMarking(doc_, input_.anchorRow, input_.anchorIndex, row, index);
     }
-    marking_ = marking::KeyboardMarking(doc_, input_.anchorRow, input_.anchorIndex, row, index);
-    if (!HasMarking() || picture.isNull()) {
-        return;
-    }
-    std::vector<QRect> rects;
-    for (const marking::Band& band : marking::MarkingBands(doc_, marking_)) {
-        rects.push_back(
-            DocToDeviceRect(QRect(band.left, band.top, band.right - band.left, band.bottom - band.top)));
-        highlights_.Save(picture, GetCacheClientOrigin(), rects.back(), GetScrollPosition());
-    }
-    // The picture's top-left corner in window coordinates.
-    const QPoint origin = GetCachedRect().topLeft();
-    QPainter painter(&picture);
-    for (const QRect& rect : rects) {
-        painter.fillRect(rect.translated(-origin), kHighlight);
-    }
-    painter.end();
+    input_.highlightShown = !erase && HasMarking();
     viewport()->update();
 }

@@ -25,6 +25,8 @@ constexpr int kDragFeedbackDistance = 4;
 constexpr int kDragMarkingDistance = 6;
 /// The title page opens by a double click this high on the first page column.
 constexpr int kTitleHeight = 40;
+/// The translucent brush of the keyboard highlight: ARGB (40, 0, 0, 128).
+const QColor kKeyboardHighlight(0, 0, 128, 40);
 
 } // namespace
 
@@ -292,19 +294,31 @@ void CVarnelView::OnMouseLeave() {
     input_.trackMouseLeave = true;
 }
 
+bool CVarnelView::IsKeyboardHighlightShown() const {
+    return input_.highlightShown && !IsDrawn();
+}
+
 void CVarnelView::PaintInputOverlays(QPainter& painter) {
     const ScoreMarking region = GetDragRegion();
-    if (input_.hover.x() == -1 && !marking::HasMarking(region)) {
+    const bool highlight = IsKeyboardHighlightShown();
+    if (input_.hover.x() == -1 && !marking::HasMarking(region) && !highlight) {
         return;
     }
     painter.save();
-    // Both are drawn inverting, as strokes over the score that never hide it.
-    painter.setCompositionMode(QPainter::CompositionMode_Difference);
     const QPoint scroll = GetScrollPosition();
+    const auto bandRect = [&](const marking::Band& band) {
+        return DocToDeviceRect(QRect(band.left, band.top, band.right - band.left, band.bottom - band.top))
+            .translated(-scroll);
+    };
+    if (highlight) {
+        for (const marking::Band& band : marking::MarkingBands(doc_, marking_)) {
+            painter.fillRect(bandRect(band), kKeyboardHighlight);
+        }
+    }
+    // The drag region and the hover mark are drawn inverting, over the score without hiding it.
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
     for (const marking::Band& band : marking::MarkingBands(doc_, region)) {
-        const QRect rect =
-            DocToDeviceRect(QRect(band.left, band.top, band.right - band.left, band.bottom - band.top));
-        painter.fillRect(rect.translated(-scroll), Qt::white);
+        painter.fillRect(bandRect(band), Qt::white);
     }
     if (input_.hover.x() != -1) {
         painter.setPen(QPen(Qt::white, std::max(1, zoom_ / 100)));

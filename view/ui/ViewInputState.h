@@ -48,4 +48,6 @@ struct ViewInputState {
     int keyboardState = 0;
     int anchorRow = -1;
     int anchorIndex = -1;
+    /// The keyboard highlight is drawn over the picture (until the score is drawn again).
+    bool highlightShown = false;
 };
