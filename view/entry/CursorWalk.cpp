@@ -2,6 +2,7 @@
 #include "view/entry/CursorWalk.h"
 
 #include "document/CVarnelDoc.h"
+#include "view/entry/NoteEntryRules.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ constexpr int kRowsPerSystem = 5;
 
 std::optional<RowTarget> WalkRows(const CVarnelDoc& doc, int voice, int cursorIndex, bool up,
                                   int lastSystem) {
-    if ((voice < 0 || voice > 3) && voice != kSymbolRow) {
+    if (!IsVoiceOrSymbolRow(voice)) {
         return std::nullopt;
     }
     RowTarget target{voice, 0, 0};

@@ -6,6 +6,16 @@
 
 namespace entry {
 
+/// The symbol row as the caret and the main frame's current voice name it.
+inline constexpr int kSymbolRowVoice = 5;
+/// A voice of notes (0-3), or one of them or the symbol row.
+inline bool IsVoice(int voice) {
+    return voice >= 0 && voice <= 3;
+}
+inline bool IsVoiceOrSymbolRow(int voice) {
+    return IsVoice(voice) || voice == kSymbolRowVoice;
+}
+
 /// The length (1/48 units) of a note value code: 1-5 whole to sixteenth note and 6-10 the rests of
 /// the same values give 48, 24, 12, 6, 3; 0 for any other code.
 int NoteValueLength(int value);

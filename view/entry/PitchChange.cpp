@@ -2,6 +2,7 @@
 #include "view/entry/PitchChange.h"
 
 #include "document/CVarnelDoc.h"
+#include "view/entry/NoteEntryRules.h"
 
 #include <vector>
 
@@ -42,8 +43,7 @@ bool Try(CVarnelDoc& doc, int v, int i, const Writing& writing, const CNotePause
 } // namespace
 
 bool IsNoteAt(const CVarnelDoc& doc, int v, int i) {
-    return v >= 0 && v < CVarnelDoc::kVoiceCount && i >= 0 && i < doc.GetNotePauseCount(v) &&
-           doc.GetNotePause(v, i).pitch >= 0;
+    return IsVoice(v) && i >= 0 && i < doc.GetNotePauseCount(v) && doc.GetNotePause(v, i).pitch >= 0;
 }
 
 bool StepStaffLine(CVarnelDoc& doc, int v, int i, bool up) {

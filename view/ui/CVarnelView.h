@@ -297,8 +297,9 @@ private:
     void ClearEntryState();
     /// Deletes element i of the voice and trims surplus empty symbols as one undo step.
     void DeleteNoteAndTrim(int voice, int i);
-    /// Deletes the range of rows first to last of the marking and trims as one undo step.
-    void DeleteRangeAndTrim(int first, int last);
+    /// Copies the marking's rows into the internal clipboard.
+    void CopyMarking();
+    void CursorUpOrDown(int voice, bool up);
     void JumpToPage(int voice, int direction);
     void JumpToBarLine(int voice, bool forward);
     void JumpToSystem(int voice, int direction);

@@ -2,6 +2,7 @@
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
 #include "view/entry/CursorWalk.h"
+#include "view/entry/NoteEntryRules.h"
 #include "view/entry/ScoreMarking.h"
 #include "view/ui/CVarnelView.h"
 
@@ -10,14 +11,6 @@
 namespace {
 
 constexpr int kSymbolRow = CMainFrame_t::kSymbolRow;
-
-bool IsVoice(int voice) {
-    return voice >= 0 && voice < CVarnelDoc::kVoiceCount;
-}
-
-bool IsVoiceOrSymbolRow(int voice) {
-    return IsVoice(voice) || voice == kSymbolRow;
-}
 
 int RowCount(const CVarnelDoc& doc, int voice) {
     return voice == kSymbolRow ? doc.GetFunktionCount() : doc.GetNotePauseCount(voice);
@@ -28,7 +21,7 @@ int RowCount(const CVarnelDoc& doc, int voice) {
 // ---- the cursor keys ----
 
 void CVarnelView::CursorRight(int voice) {
-    if (!IsVoiceOrSymbolRow(voice)) {
+    if (!entry::IsVoiceOrSymbolRow(voice)) {
         return;
     }
     BeginCursorMove();
@@ -47,7 +40,7 @@ void CVarnelView::CursorRight(int voice) {
 }
 
 void CVarnelView::CursorLeft(int voice) {
-    if (!IsVoiceOrSymbolRow(voice)) {
+    if (!entry::IsVoiceOrSymbolRow(voice)) {
         return;
     }
     BeginCursorMove();
@@ -68,35 +61,25 @@ void CVarnelView::CursorLeft(int voice) {
 }
 
 void CVarnelView::CursorUp(int voice) {
-    if (input_.oHeld || input_.pHeld) {
-        ChangePitchAtCaret(true);
-        return;
-    }
-    if (!IsVoiceOrSymbolRow(voice)) {
-        return;
-    }
-    BeginCursorMove();
-    if (input_.alt || input_.ctrl) {
-        JumpToSystem(voice, -1);
-    } else if (const auto target = entry::WalkRows(doc_, voice, cursorIndex_, true, lastSystem_)) {
-        MoveCursorToVoice(target->row, target->system, target->x);
-    }
-    PlaceCaret(-9);
-    EndCursorMove();
+    CursorUpOrDown(voice, true);
 }
 
 void CVarnelView::CursorDown(int voice) {
+    CursorUpOrDown(voice, false);
+}
+
+void CVarnelView::CursorUpOrDown(int voice, bool up) {
     if (input_.oHeld || input_.pHeld) {
-        ChangePitchAtCaret(false);
+        ChangePitchAtCaret(up);
         return;
     }
-    if (!IsVoiceOrSymbolRow(voice)) {
+    if (!entry::IsVoiceOrSymbolRow(voice)) {
         return;
     }
     BeginCursorMove();
     if (input_.alt || input_.ctrl) {
-        JumpToSystem(voice, 1);
-    } else if (const auto target = entry::WalkRows(doc_, voice, cursorIndex_, false, lastSystem_)) {
+        JumpToSystem(voice, up ? -1 : 1);
+    } else if (const auto target = entry::WalkRows(doc_, voice, cursorIndex_, up, lastSystem_)) {
         MoveCursorToVoice(target->row, target->system, target->x);
     }
     PlaceCaret(-9);
@@ -174,7 +157,7 @@ bool CVarnelView::HasMarking() const {
 
 void CVarnelView::BeginCursorMove() {
     const int voice = frame_->GetInputVoice();
-    if (!input_.shift || !IsVoiceOrSymbolRow(voice)) {
+    if (!input_.shift || !entry::IsVoiceOrSymbolRow(voice)) {
         return;
     }
     if (input_.keyboardState < 1 || input_.anchorRow == -1) {
@@ -215,7 +198,7 @@ void CVarnelView::BeginCursorMove() {
 
 void CVarnelView::EndCursorMove() {
     const int voice = frame_->GetInputVoice();
-    if (input_.shift && IsVoiceOrSymbolRow(voice) && input_.keyboardState == 1) {
+    if (input_.shift && entry::IsVoiceOrSymbolRow(voice) && input_.keyboardState == 1) {
         Invert2(voice, cursorIndex_, false);
         ClearDrawnMark();
     } else if (!input_.shift && input_.keyboardState != 0) {

@@ -4,14 +4,11 @@
 #include "document/NoteClipboard.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CommandIds.h"
+#include "view/entry/NoteEntryRules.h"
 #include "view/entry/ScoreMarking.h"
 #include "view/ui/CVarnelView.h"
 
 namespace {
-
-bool IsVoice(int voice) {
-    return voice >= 0 && voice < CVarnelDoc::kVoiceCount;
-}
 
 /// The row of the range operations for a row of the caret (the symbol row is 4 there).
 int RangeRow(int row) {
@@ -86,28 +83,27 @@ void CVarnelView::OnBearbeitenAlles() {
     RepaintScore();
 }
 
-void CVarnelView::OnBearbeitenAusschneiden() {
+void CVarnelView::CopyMarking() {
     int first = -1;
     int last = -1;
     marking::MarkingToVoiceRange(marking_.mask, first, last);
-    const ScoreMarking m = marking_;
-    doc_.CopyRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX);
-    DeleteRangeAndTrim(first, last);
+    doc_.CopyRange(first, last, marking_.startSystem, marking_.startX, marking_.endSystem, marking_.endX);
+}
+
+void CVarnelView::OnBearbeitenAusschneiden() {
+    CopyMarking();
+    DeleteMarkedRange();
 }
 
 void CVarnelView::OnBearbeitenKopieren() {
-    int first = -1;
-    int last = -1;
-    marking::MarkingToVoiceRange(marking_.mask, first, last);
-    const ScoreMarking m = marking_;
-    doc_.CopyRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX);
+    CopyMarking();
     ClearMarking();
     UpdateAfterEdit();
 }
 
 void CVarnelView::OnBearbeitenEinfuegen() {
     const int voice = frame_->GetInputVoice();
-    if (!IsVoice(voice) && voice != CMainFrame_t::kSymbolRow) {
+    if (!entry::IsVoice(voice) && voice != CMainFrame_t::kSymbolRow) {
         return;
     }
     int system = 0;
@@ -127,7 +123,7 @@ void CVarnelView::OnBearbeitenLoeschen() {
     }
     ClearMarking();
     const int voice = frame_->GetInputVoice();
-    if (IsVoice(voice)) {
+    if (entry::IsVoice(voice)) {
         // Nothing stands at the end of a voice: then the command only repaints.
         DeleteNoteAndTrim(voice, cursorIndex_);
         PlaceCaret(1);
@@ -143,10 +139,6 @@ void CVarnelView::DeleteMarkedRange() {
     int first = -1;
     int last = -1;
     marking::MarkingToVoiceRange(marking_.mask, first, last);
-    DeleteRangeAndTrim(first, last);
-}
-
-void CVarnelView::DeleteRangeAndTrim(int first, int last) {
     const ScoreMarking m = marking_;
     if (!doc_.WouldDeleteRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX)) {
         ClearMarking();

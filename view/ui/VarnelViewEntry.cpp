@@ -8,14 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsVoice(int voice) {
-    return voice >= 0 && voice < CVarnelDoc::kVoiceCount;
-}
-
-} // namespace
-
 void CVarnelView::InsertNoteAtCursor(int line, bool fermata, int volta, int modifier) {
     if (line < 1) {
         return;
@@ -23,7 +15,7 @@ void CVarnelView::InsertNoteAtCursor(int line, bool fermata, int volta, int modi
     const int voice = frame_->GetInputVoice();
     const int length = entry::NoteEntryLength(frame_->GetNoteValue(), frame_->IsDotted(), modifier);
     frame_->SetDotted(false);
-    if (!IsVoice(voice) || length <= 0) {
+    if (!entry::IsVoice(voice) || length <= 0) {
         return;
     }
     const int count = doc_.GetNotePauseCount(voice);
@@ -54,7 +46,7 @@ void CVarnelView::InsertRestAtCursor(int modifier) {
 
 void CVarnelView::InsertRest(int length) {
     const int voice = frame_->GetInputVoice();
-    if (!IsVoice(voice)) {
+    if (!entry::IsVoice(voice)) {
         return;
     }
     const int count = doc_.GetNotePauseCount(voice);
@@ -83,7 +75,7 @@ void CVarnelView::ChangeLengthAtCaret(bool lengthen) {
         return;
     }
     const int voice = frame_->GetInputVoice();
-    if (!IsVoice(voice)) {
+    if (!entry::IsVoice(voice)) {
         return;
     }
     const int i = doc_.NextSoundingIndex(voice, std::max(cursorIndex_, 0));
@@ -142,7 +134,7 @@ void CVarnelView::ChangePitchAtCaret(bool up) {
 }
 
 void CVarnelView::DeleteNoteAndTrim(int voice, int i) {
-    if (!IsVoice(voice) || i < 0 || i >= doc_.GetNotePauseCount(voice)) {
+    if (!entry::IsVoice(voice) || i < 0 || i >= doc_.GetNotePauseCount(voice)) {
         return;
     }
     // One undo step: the snapshot the deletion would take, then the deletion and the trimming of the

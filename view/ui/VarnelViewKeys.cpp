@@ -12,14 +12,6 @@
 
 namespace {
 
-bool IsVoice(int voice) {
-    return voice >= 0 && voice < CVarnelDoc::kVoiceCount;
-}
-
-bool IsVoiceOrSymbolRow(int voice) {
-    return IsVoice(voice) || voice == CMainFrame_t::kSymbolRow;
-}
-
 /// The letter keys whose holding the view follows (Q counts as Shift, O and P change pitches).
 void TrackLetterKey(ViewInputState& input, int key, bool down) {
     if (key == 'Q') {
@@ -122,7 +114,7 @@ bool CVarnelView::HandleInsertKey(int key) {
     const bool valueChosen = entry::IsNoteValue(value) || entry::IsRestValue(value);
     const bool shift = input_.shift;
     if (key == vk::kSpace) {
-        if (IsVoice(voice) && valueChosen) {
+        if (entry::IsVoice(voice) && valueChosen) {
             InsertRestAtCursor(0);
         }
     } else if (key == 'T') {
@@ -132,7 +124,7 @@ bool CVarnelView::HandleInsertKey(int key) {
             InsertBarLineAtCaret();
         }
     } else if (key == 'L') {
-        if (IsVoice(voice)) {
+        if (entry::IsVoice(voice)) {
             ClearMarking();
             cursorIndex_ = std::clamp(cursorIndex_, 0, doc_.GetNotePauseCount(voice));
             const int count = doc_.GetNotePauseCount(voice);
@@ -143,7 +135,7 @@ bool CVarnelView::HandleInsertKey(int key) {
             PlaceCaret(1);
         }
     } else if (key == vk::kTab) {
-        if (IsVoice(voice)) {
+        if (entry::IsVoice(voice)) {
             const int before =
                 doc_.PrevSoundingIndex(voice, std::min(cursorIndex_, doc_.GetNotePauseCount(voice)));
             if (before >= 0) {
@@ -159,7 +151,7 @@ bool CVarnelView::HandleInsertKey(int key) {
     } else if (key == vk::kBack) {
         if (cursorIndex_ > 0) {
             ClearMarking();
-            if (IsVoice(voice)) {
+            if (entry::IsVoice(voice)) {
                 --cursorIndex_;
                 DeleteNoteAndTrim(voice, cursorIndex_);
                 PlaceCaret(1);
@@ -178,7 +170,7 @@ bool CVarnelView::HandleInsertKey(int key) {
             PlaceCaret(1);
         }
     } else if (key == vk::kHome || key == vk::kEnd) {
-        if (IsVoiceOrSymbolRow(voice)) {
+        if (entry::IsVoiceOrSymbolRow(voice)) {
             BeginCursorMove();
             cursorIndex_ = key == vk::kHome                    ? 0
                            : voice == CMainFrame_t::kSymbolRow ? doc_.GetFunktionCount()
@@ -225,7 +217,7 @@ bool CVarnelView::HandleEditKey(int key) {
         }
     } else if (const std::optional<int> line =
                    entry::LetterStaffLine(key, voice, frame_->GetOctaveShift(), shift)) {
-        if (IsVoice(voice) && entry::IsNoteValue(frame_->GetNoteValue())) {
+        if (entry::IsVoice(voice) && entry::IsNoteValue(frame_->GetNoteValue())) {
             InsertNoteAtCursor(*line, frame_->GetFermata(), frame_->GetVolta(), 0);
         }
     } else {
@@ -274,7 +266,7 @@ void CVarnelView::ToggleDot() {
 void CVarnelView::RepeatLastElement(bool tied) {
     const int voice = frame_->GetInputVoice();
     const int value = frame_->GetNoteValue();
-    if (!IsVoice(voice) || (!entry::IsNoteValue(value) && !entry::IsRestValue(value))) {
+    if (!entry::IsVoice(voice) || (!entry::IsNoteValue(value) && !entry::IsRestValue(value))) {
         return;
     }
     const int before = doc_.PrevSoundingIndex(voice, std::min(cursorIndex_, doc_.GetNotePauseCount(voice)));

@@ -15,10 +15,6 @@
 
 namespace {
 
-bool IsVoice(int voice) {
-    return voice >= 0 && voice < CVarnelDoc::kVoiceCount;
-}
-
 /// A drag shows its region once the pointer left the start by more than this (or the system), and
 /// makes a marking when released further than the second.
 constexpr int kDragFeedbackDistance = 4;
@@ -91,7 +87,7 @@ void CVarnelView::mousePressEvent(QMouseEvent* event) {
     const bool valueChosen = entry::IsNoteValue(value) || entry::IsRestValue(value);
     const bool placeholder = frame_->IsPlaceholderMode();
     const bool barLine = frame_->GetBarLineKind() != CMainFrame_t::kNoBarLine;
-    if (IsVoice(voice) && (valueChosen || placeholder) && point.x >= geometry::kEntryLeft &&
+    if (entry::IsVoice(voice) && (valueChosen || placeholder) && point.x >= geometry::kEntryLeft &&
         point.x <= geometry::kEntryRight && point.system <= lastSystem_ &&
         point.system - 1 <= doc_.GetVoiceLastLine(voice)) {
         EntryByClick(point, shift);
@@ -337,7 +333,7 @@ int CVarnelView::GetEntryCursorIndex() const {
     const int value = frame_->GetNoteValue();
     const int voice = frame_->GetInputVoice();
     if (entry::IsNoteValue(value) || entry::IsRestValue(value)) {
-        if (!IsVoice(voice) || input_.contextMenuOpen) {
+        if (!entry::IsVoice(voice) || input_.contextMenuOpen) {
             return EntryCursors::kArrow;
         }
         // Stem-down shapes for the alto and bass; rests follow the stem-down notes.
