@@ -1,7 +1,8 @@
 // The corpus report of "Score": results by code, time per chorale, the melody and the voice ranges kept,
 // and the voice-leading examination's violations per rule. With options it measures the shipped styles
 // against Bach's own settings on a part of the corpus:
-//   varnel_compose_report [-v] [--style NAME]... [--set all|training|heldout] [--chords] [--variations]
+//   varnel_compose_report [-v] [--style NAME]... [--set all|training|validation|heldout] [--chords]
+//                         [--variations] [--data FOLDER]
 // --chords compares, step by step, the harmonies "Harmonize..." chooses with the chords Bach wrote, and the
 // pitch classes "Score" sounds on every quarter beat with Bach's; --variations varies the alto of Bach's
 // settings with each variation style. The parts of the corpus are those the style data were made with.
@@ -53,6 +54,7 @@ struct Options {
     bool verbose = false;
     std::vector<std::string> styles;
     std::string set = "all";
+    std::string data = VARNEL_SOURCE_DATA_DIR;
     bool chords = false;
     bool variations = false;
 };
@@ -66,8 +68,9 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.chords = true;
         } else if (option == "--variations") {
             options.variations = true;
-        } else if ((option == "--style" || option == "--set") && i + 1 < argc) {
-            (option == "--style" ? options.styles.emplace_back() : options.set) = argv[++i];
+        } else if ((option == "--style" || option == "--set" || option == "--data") && i + 1 < argc) {
+            (option == "--style" ? options.styles.emplace_back() : option == "--set" ? options.set : options.data) =
+                argv[++i];
         } else {
             return false;
         }
@@ -75,7 +78,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     if (options.styles.empty()) {
         options.styles.emplace_back(kPopStyleName);
     }
-    return options.set == "all" || options.set == "training" || options.set == "heldout";
+    return options.set == "all" || options.set == "training" || options.set == "heldout" ||
+           options.set == "validation";
 }
 
 double Median(std::vector<double> values) {
@@ -188,6 +192,8 @@ std::unique_ptr<CVarnelDoc> BachSetting(Report& report, int i, std::string& erro
     if (!FillDocument(report.run.Record(i), *doc, ChoraleVoices::kAllFour, error)) {
         return nullptr;
     }
+    // Every onset gets a symbol for the analysis to write into, as the program's layout pass makes them.
+    doc->AddFunktionenForOnsets();
     report.run.LayOut(*doc);
     KompPar komp = doc->GetKompPar();
     int from = 0;
@@ -377,8 +383,11 @@ std::vector<int> ChosenChorales(const ComposeCorpusRun& run, const std::string& 
     std::vector<int> chosen;
     for (int i = 0; i < run.Count(); ++i) {
         const auto found = parts.find(run.Name(i));
-        const bool heldOut = found != parts.end() && found->second == CorpusPart::kHeldOut;
-        if (set == "all" || (set == "heldout") == heldOut) {
+        const CorpusPart part = found != parts.end() ? found->second : CorpusPart::kHeldOut;
+        const bool keep = set == "all" || (set == "heldout" && part == CorpusPart::kHeldOut) ||
+                          (set == "training" && part != CorpusPart::kHeldOut) ||
+                          (set == "validation" && part == CorpusPart::kValidation);
+        if (keep) {
             chosen.push_back(i);
         }
     }
@@ -391,11 +400,11 @@ int main(int argc, char** argv) {
     Options options;
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: varnel_compose_report [-v] [--style NAME]... [--set all|training|heldout] "
-                     "[--chords] [--variations]\n");
+                     "usage: varnel_compose_report [-v] [--style NAME]... "
+                     "[--set all|training|validation|heldout] [--chords] [--variations] [--data FOLDER]\n");
         return 2;
     }
-    ComposeCorpusRun run(VARNEL_SOURCE_DATA_DIR, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
+    ComposeCorpusRun run(options.data, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
     if (!run.Error().empty()) {
         std::fprintf(stderr, "%s\n", run.Error().c_str());
         return 1;
@@ -432,7 +441,7 @@ int main(int argc, char** argv) {
     }
     if (options.variations) {
         std::error_code ec;
-        std::filesystem::create_directory_symlink(std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "networks",
+        std::filesystem::create_directory_symlink(std::filesystem::path(options.data) / "networks",
                                                   run.UserFolder() / "networks", ec);
         RunVariations(report);
     }

@@ -40,12 +40,12 @@ std::vector<ChoraleStyleSettings> ShippedChoraleStyles() {
     ChoraleStyleSettings first;
     first.name = std::string(ChoraleStyleName);
     first.choice = kBestHarmony;
-    first.epochs = 100;
+    first.epochs = 200;
     first.hiddenPercent = 0;
     ChoraleStyleSettings second;
     second.name = std::string(SecondChoraleStyleName);
     second.choice = kWeightedChoice;
-    second.epochs = 100;
+    second.epochs = 200;
     second.hiddenPercent = 50;
     return {first, second};
 }

@@ -24,6 +24,8 @@ bool AnalysedDocument(const CorpusChorale& chorale, CVarnelDoc& doc, std::string
         error = chorale.file.string() + ": " + error;
         return false;
     }
+    // Every onset gets a symbol for the analysis to write into, as the layout pass makes them.
+    doc.AddFunktionenForOnsets();
     KompPar komp;
     komp.distance = kQuarterNote;
     komp.ana_distance = kQuarterNote;

@@ -16,7 +16,7 @@
 /// How the variation networks are trained and how large the class trees grow.
 struct VariationBuildSettings {
     int epochs = 60;
-    int hiddenPercent = 0;
+    int hiddenPercent = 25;
     float weightDecay = 0.1f;
     /// The distinct motifs a class tree holds at most: the most frequent ones.
     int maxTreeMotifs = 2000;
