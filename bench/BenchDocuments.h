@@ -32,3 +32,15 @@ inline std::unique_ptr<CVarnelDoc> FullDocument() {
     doc->SetBusy(false);
     return doc;
 }
+
+/// The fullest score with a plain bar line after every bar of 4/4.
+inline std::unique_ptr<CVarnelDoc> FullScoreWithBars() {
+    auto doc = FullDocument();
+    doc->SetBusy(true);
+    for (unsigned int t = 48; doc->GetTaktstrichCount() < CVarnelDoc::kMaxTaktstriche && t < 16301u * 6u;
+         t += 48) {
+        doc->InsertTaktstrich(t, 0, false);
+    }
+    doc->SetBusy(false);
+    return doc;
+}

@@ -1,8 +1,12 @@
 // Speed of the fugue composer over the standard four-voice template and of a four-voice canon, both on
-// an eight-bar subject set with the shipped "Pop style". Preparing the material is not timed.
+// an eight-bar subject set with the shipped "Pop style", and of the accompaniment renderer laying the
+// shipped Alberti pattern over a 32-bar chorale. Preparing the material is not timed.
+#include "forms/accompaniment/Begleitpatternliste.h"
 #include "forms/canon/Kanonkomposition.h"
 #include "forms/fugue/Formschemaliste.h"
 #include "model/options/CanonPar.h"
+#include "model/values/Lengths.h"
+#include "tests/forms/AccompanimentMaterial.h"
 #include "tests/forms/FugueMaterial.h"
 #include "tools/chorales/ChoraleDocument.h"
 
@@ -109,5 +113,47 @@ void BM_CanonFourVoices(benchmark::State& state) {
     state.counters["canon_units"] = total;
 }
 BENCHMARK(BM_CanonFourVoices)->Unit(benchmark::kMillisecond);
+
+// The Alberti pattern over chor133 (4/4, 32 bar lines), harmonised and set by "Score" in half notes, its
+// proposed harmonic rhythm, with the variation ranges; one run of the renderer per iteration.
+void BM_AccompanimentAlbertiChorale(benchmark::State& state) {
+    const fuguematerial::BatchApp app("varnel-accompaniment-bench");
+    composecorpus::ShippedCompose compose;
+    std::string error;
+    Begleitpatternliste patterns;
+    ChoraleRecord chorale;
+    CVarnelDoc doc;
+    if (!compose.Load(VARNEL_SOURCE_DATA_DIR, error) ||
+        !patterns.LoadFromFile(fs::path(VARNEL_SOURCE_DATA_DIR) / Begleitpatternliste::kFileName) ||
+        patterns.FindById("alberti") < 0 ||
+        !LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / "chor133.json", chorale, error)) {
+        state.SkipWithError("the shipped data or the chorale cannot be read");
+        return;
+    }
+    const Begleitpattern& alberti = *patterns.GetAt(patterns.FindById("alberti"));
+    if (!accompmaterial::PrepareChorale(compose, chorale, doc, error,
+                                        UnitsToSixteenths(alberti.harmonizationRhythm))) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int end = doc.GetScoreLength();
+    Satzkontext context(&doc, doc.GetKompPar(), doc.GetVarPar(), 0, end, accompmaterial::kPopSchema,
+                        Satzkontext::kModusCompose);
+    context.BuildParameters(0);
+    const std::array<Notenliste, 4> grids = context.stimmen;
+    const VariationsAmbitus ranges = doc.GetVariationsAmbitus();
+    std::size_t laid = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        context.stimmen = grids;
+        state.ResumeTiming();
+        const Begleitsatz satz(context, doc.GetKompPar(), ranges, 0, end, alberti, accompmaterial::kMelody);
+        laid = satz.GetPlacements().size();
+        benchmark::DoNotOptimize(laid);
+    }
+    state.counters["bars"] = static_cast<double>(chorale.bars.size());
+    state.counters["placements"] = static_cast<double>(laid);
+}
+BENCHMARK(BM_AccompanimentAlbertiChorale)->Unit(benchmark::kMillisecond);
 
 } // namespace

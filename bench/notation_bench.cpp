@@ -14,18 +14,6 @@
 
 namespace {
 
-/// The fullest score with a bar line every bar, laid out by the program's pass.
-std::unique_ptr<CVarnelDoc> FullScoreWithBars() {
-    auto doc = FullDocument();
-    doc->SetBusy(true);
-    for (unsigned int t = 48; doc->GetTaktstrichCount() < CVarnelDoc::kMaxTaktstriche && t < 16301u * 6u;
-         t += 48) {
-        doc->InsertTaktstrich(t, 0, false);
-    }
-    doc->SetBusy(false);
-    return doc;
-}
-
 void BM_NotationWriteFullScore(benchmark::State& state) {
     BenchApp app;
     WindowlessScoreLayouter layouter;

@@ -1,6 +1,7 @@
 // The score document: four voices, harmony symbols, bar lines, key, metre and the undo history.
 #pragma once
 
+#include "document/Recording.h"
 #include "harmony/symbols/BassNoteSource.h"
 #include "harmony/symbols/CAbstractFunktion.h"
 #include "model/options/CanonPar.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 class CFunktionGeneralbass;
+class CMainFrame_t;
+struct MusikIOSettings;
 class CFunktionRenderObjects;
 class TextMeasurer;
 struct ChordSlots;
@@ -63,6 +66,7 @@ struct DocFileContents;
 /// - symbols as roman numerals and chord degrees ........ DocDisplayModes.cpp
 /// - layout positions, layout lookups and spacing ...... DocLayout.cpp
 /// - the document file: open, save, current format ..... DocFile.cpp
+/// - rhythmic playing-in: recording and writing ......... DocRecording.cpp
 /// - older binary document versions .................... DocLegacyFile.cpp
 class CVarnelDoc : public BassNoteSource {
 public:
@@ -191,6 +195,12 @@ public:
     void SetMaxLine(int maxline) { maxline_ = maxline; }
     int GetStaffDistance() const { return staffDistance_; }
     int GetSystemDistance() const { return systemDistance_; }
+    /// Sets the distance between the two staves of a system and between systems. The distances are
+    /// not saved, so this takes no snapshot and leaves the modified flag alone.
+    void SetDistances(int staffDistance, int systemDistance) {
+        staffDistance_ = staffDistance;
+        systemDistance_ = systemDistance;
+    }
 
     bool IsEmpty() const;
     int GetScoreLength() const;
@@ -205,6 +215,9 @@ public:
     int GetFunktionDisplayMode() const { return displayMode_; }
     void SetFunktionDisplayMode(int mode) { displayMode_ = mode; }
     bool GetExportChordDescription() const { return exportChordDescription_ != 0; }
+    /// Whether the exports write the harmony symbols; set for each new document from [Export]
+    /// "Chord_Description".
+    void SetExportChordDescription(bool exported) { exportChordDescription_ = exported ? 1 : 0; }
 
     TuneVoiceSettings& GetVoiceSettings(int v);
     const TuneVoiceSettings& GetVoiceSettings(int v) const;
@@ -221,7 +234,8 @@ public:
     VariationsAmbitus& GetVariationsAmbitus() { return variationsAmbitus_; }
     KontrapunktAmbitus& GetKontrapunktAmbitus() { return kontrapunktAmbitus_; }
 
-    int GetRecordingVoice() const { return recordingVoice_; }
+    /// The voice a rhythmic playing-in records into (the last one started).
+    int GetRecordingVoice() const { return recorder_.voice; }
 
     // ---- Playback state (CVarnelDoc.cpp; playback itself is exchange/playback) ----
 
@@ -606,6 +620,33 @@ public:
     /// and the scrambled ISO-8859-1 XML text.
     std::string SaveToBytes() const;
 
+    // ---- Rhythmic playing-in (DocRecording.cpp) ----
+    // The main frame feeds played keys while its playing-in window is open; when the window closes the
+    // keys become notes and rests of one voice. Times are in ms; -1 stands for the current time.
+
+    /// Starts a recording into voice `voice` (0-3) for `frame`, whose preferences and playing-in state
+    /// are read: every earlier event is dropped.
+    void StartRecording(int voice, CMainFrame_t* frame);
+    /// A key went down: the previous key's event is completed (a key still held ends 1 ms earlier), the
+    /// key is echoed when the frame asks for it, and the window's state moves from setting the tempo
+    /// to playing in. Keys outside 1-127 and calls without a running recording are ignored.
+    void RecordNoteOn(int key, std::int64_t time);
+    /// A key went up: it stops its own echo; only the last key's release is recorded.
+    void RecordNoteOff(int key, std::int64_t time);
+    /// Ends the recording: stops every echo still sounding and, when the frame's window accepted it,
+    /// writes the events into the recorded voice at `index` as one undo step (snapshot 20).
+    void FinishRecording(int index);
+    /// Stores one event, times limited to 0-12000 ms; ignored for key 0 or when 10000 are stored.
+    void AddRecordedEvent(int key, std::int64_t held, std::int64_t interval);
+    /// Follows the played tempo over the stored events (see ::AdaptRecordedTempo).
+    void AdaptRecordedTempo(int grid);
+    /// Inserts a note at staff line `line` (a rest for -1) of `length` units at `index` of the recorded
+    /// voice as notes of writable values, cut at bar ends, with a plain bar line after every full bar;
+    /// `index` moves past them. False when the voice refused a piece (it is full).
+    bool WriteRecordedLength(int& index, int line, int accidental, int length);
+    bool IsRecording() const { return recorder_.frame != nullptr; }
+    const std::vector<RecordedEvent>& GetRecordedEvents() const { return recorder_.events; }
+
     // ---- Older document versions (DocLegacyFile.cpp) ----
 
     /// True when the bytes begin with the magic of one of the two older binary forms.
@@ -635,6 +676,13 @@ private:
     /// symbols and bar lines are streamed after it (DocFile.cpp).
     std::unique_ptr<XMLNode> MakeFileTree() const;
     void ResetScore();
+    /// Stops every echo note of the recording still sounding (DocRecording.cpp).
+    void StopRecordingEchoes();
+    /// Writes the stored events into the recorded voice at `index` (DocRecording.cpp).
+    void WriteRecording(int index, int grid, const MusikIOSettings& settings);
+    /// The alteration in force for a letter (0 C ... 6 B) at `index` of the recorded voice while a
+    /// recording is written (DocRecording.cpp).
+    int InForceAt(int index, int letter) const;
     /// A copy of the present state for the history; when the history is full, the oldest snapshot
     /// is taken out of it and reused.
     std::unique_ptr<CVarnelDoc> MakeSnapshot();
@@ -711,7 +759,7 @@ private:
     std::atomic<uint8_t> playing_{0};
     std::atomic<uint8_t> stopRequest_{0};
     std::unique_ptr<PlaybackSession> playbackSession_;
-    int recordingVoice_ = 0;
+    RecorderState recorder_;
 
     int lastActionCode_ = 0;
     int undoPosition_ = -1;

@@ -40,6 +40,15 @@ Notenereignis::~Notenereignis() {
     }
 }
 
+CNotePause& Notenereignis::OwnNote() {
+    if (ownedNote_ == nullptr) {
+        ownedNote_ = note_ != nullptr ? std::make_unique<CNotePause>(*note_)
+                                      : std::make_unique<CNotePause>(CNotePause::kRest, 0, 0, 0, false, 0);
+        note_ = ownedNote_.get();
+    }
+    return *ownedNote_;
+}
+
 Notenereignisliste::~Notenereignisliste() {
     RemoveAll();
 }

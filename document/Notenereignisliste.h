@@ -29,6 +29,9 @@ public:
     const CNotePause* GetNote() const { return note_; }
     /// True when the node owns its note (a piece made by splitting) and frees it with itself.
     bool OwnsNote() const { return ownedNote_ != nullptr; }
+    /// The node's note for changing: a node that observes a note of the document takes a copy of it
+    /// first, so the document's note stays as it was.
+    CNotePause& OwnNote();
 
     int start = 0;   ///< start time in 1/48 units from the beginning of the score
     int source = -1; ///< index of the element in the document voice; -1 for a split piece

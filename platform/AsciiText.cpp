@@ -1,6 +1,8 @@
 // Small text helpers that work on ASCII only, whatever the locale says.
 #include "platform/AsciiText.h"
 
+#include <limits>
+
 namespace platform {
 
 namespace {
@@ -35,6 +37,33 @@ std::string_view TrimBlanks(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+int ParseLeadingInt(std::string_view text) {
+    text = TrimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Accumulated as a negative number, whose range reaches one further than the positive one.
+    constexpr int kMin = std::numeric_limits<int>::min();
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        const int digit = c - '0';
+        if (value < (kMin + digit) / 10) {
+            value = kMin;
+            break;
+        }
+        value = value * 10 - digit;
+    }
+    if (negative) {
+        return value;
+    }
+    return value == kMin ? std::numeric_limits<int>::max() : -value;
 }
 
 } // namespace platform

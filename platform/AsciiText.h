@@ -11,4 +11,9 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 /// The text without leading and trailing blanks (space, tab, CR, vertical tab, form feed).
 std::string_view TrimBlanks(std::string_view text);
 
+/// The whole number a text begins with, read as atoi reads it: leading blanks, an optional sign, then
+/// decimal digits; 0 when no digit follows. A number beyond the range of int saturates at its limit,
+/// so "99999999999" reads as the largest int instead of wrapping around.
+int ParseLeadingInt(std::string_view text);
+
 } // namespace platform

@@ -222,6 +222,10 @@ fs::path RegistryFile() {
     return config.empty() ? fs::path() : WithoutTrailingSeparator(config) / "varnel" / "registry.ini";
 }
 
+fs::path SystemRegistryFile() {
+    return "/etc/xdg/varnel/registry.ini";
+}
+
 fs::path InstallationRoot(const fs::path& programFolder) {
     const fs::path folder = WithoutTrailingSeparator(programFolder);
     if (folder.filename() == "bin" && IsFolder(folder.parent_path() / "share" / "varnel")) {

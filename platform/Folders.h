@@ -35,6 +35,10 @@ std::filesystem::path UserFolder();
 /// is an absolute path, else ~/.config). Nothing is created; empty when no home folder can be found.
 std::filesystem::path RegistryFile();
 
+/// The system-wide key store that administrators and installers of other programs fill and the program
+/// only reads: /etc/xdg/varnel/registry.ini.
+std::filesystem::path SystemRegistryFile();
+
 /// The root of an installation whose program lies in programFolder: its parent when programFolder is
 /// "bin" beside "share/varnel" (the installed layout ProgramDataFolder knows), else programFolder itself.
 std::filesystem::path InstallationRoot(const std::filesystem::path& programFolder);

@@ -33,15 +33,6 @@ int StoredLength(int writtenLength, int triplet) {
     return triplet != CNotePause::kNoTriplet ? writtenLength * 2 / 3 : writtenLength;
 }
 
-/// A rest that fills a whole bar: it starts at time 0 or on a bar line and ends on one.
-bool IsWholeBarRest(const CVarnelDoc& doc, int start, int length, int barLength) {
-    if (length != barLength || start < 0) {
-        return false;
-    }
-    const bool startsBar = start == 0 || doc.FindTaktstrichAt(static_cast<unsigned int>(start)) >= 0;
-    return startsBar && doc.FindTaktstrichAt(static_cast<unsigned int>(start + length)) >= 0;
-}
-
 /// The semitones by which the sounding pitch lies above the written letter, -5..6.
 int AlterationOf(const CNotePause& note, const CVarnelDoc& doc, int step) {
     const int letter = step - FloorDiv(step, kStepsPerOctave) * kStepsPerOctave;
@@ -78,6 +69,14 @@ void AddHead(XMLNode& chord, const CNotePause& note, const CVarnelDoc& doc, bool
 }
 
 } // namespace
+
+bool IsWholeBarRest(const CVarnelDoc& doc, int start, int length, int barLength) {
+    if (length != barLength || start < 0) {
+        return false;
+    }
+    const bool startsBar = start == 0 || doc.FindTaktstrichAt(static_cast<unsigned int>(start)) >= 0;
+    return startsBar && doc.FindTaktstrichAt(static_cast<unsigned int>(start + length)) >= 0;
+}
 
 std::vector<int> SplitWrittenLength(int writtenLength) {
     std::vector<int> pieces;

@@ -23,6 +23,10 @@ struct TupletBracketState {
     int line = kNoLine;
 };
 
+/// True for a length that fills a whole bar from `start`: it equals the bar length, and the element
+/// starts at time 0 or on a bar line and ends on one.
+bool IsWholeBarRest(const CVarnelDoc& doc, int start, int length, int barLength);
+
 /// The written lengths a voice element is notated with: pieces of 3 × 2^k (at most a whole) split off
 /// the written length (a triplet member's length × 3 / 2) while it is neither a plain value up to a
 /// whole nor a dotted value up to a dotted whole; the rest is the last piece. A rest below a sixteenth

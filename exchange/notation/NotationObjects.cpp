@@ -27,6 +27,14 @@ std::string FormatVoltaCoordinate(double value) {
     return netztext::FormatFixed(value, 0, kVoltaDecimals);
 }
 
+XMLNode* AddConstant(XMLNode& parent, const char* name, std::initializer_list<ConstantAttribute> attributes) {
+    XMLNode* element = parent.AddElement(name);
+    for (const ConstantAttribute& attribute : attributes) {
+        element->SetAttribute(attribute.name, attribute.value);
+    }
+    return element;
+}
+
 XMLNode& GetDrawObjects(XMLNode& element) {
     if (XMLNode* found = element.FindChild("drawObjects")) {
         return *found;

@@ -1,6 +1,7 @@
 // The free drawing objects of a notation file (texts, lines, voltas) and the number forms they use.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,15 @@ inline constexpr const char* kNotationFermataFace = "brevant3";
 std::string FormatNotationPosition(double value);
 /// A volta coordinate: "%f" in the C locale (-0.5 gives "-0.500000").
 std::string FormatVoltaCoordinate(double value);
+
+/// One attribute of a constant element of the format.
+struct ConstantAttribute {
+    const char* name;
+    const char* value;
+};
+
+/// Appends an element with constant attributes to `parent` and returns it.
+XMLNode* AddConstant(XMLNode& parent, const char* name, std::initializer_list<ConstantAttribute> attributes);
 
 /// The `drawObjects` child of a `chord` or `rest`, created at the end of its children when missing.
 XMLNode& GetDrawObjects(XMLNode& element);

@@ -3,6 +3,8 @@
 
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
+#include "exchange/notation/NotationObjects.h"
+#include "exchange/notation/ThreeOnOneLayout.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
@@ -24,43 +26,13 @@ constexpr int kTemporaryNotCreatedStringId = 61264;
 constexpr int kFileNotPackedStringId = 61265;
 constexpr int kDefaultTempo = 500;
 
-struct ConstantAttribute {
-    const char* name;
-    const char* value;
-};
-
-/// An element with constant attributes, appended to `parent`.
-XMLNode* AddConstant(XMLNode& parent, const char* name, std::initializer_list<ConstantAttribute> attributes) {
-    XMLNode* element = parent.AddElement(name);
-    for (const ConstantAttribute& attribute : attributes) {
-        element->SetAttribute(attribute.name, attribute.value);
-    }
-    return element;
-}
-
 void AddFont(XMLNode& parent) {
     AddConstant(parent, "font", {{"face", "Times New Roman"}, {"height", "12"}});
 }
 
-/// One `staffLayout`: the upper staff (voices 0 and 1) or the lower one (2 and 3).
-void AddStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper) {
-    XMLNode* layout = AddConstant(staves, "staffLayout", {{"description", upper ? "1" : "2"}});
-    XMLNode* notation = AddConstant(*layout, "notation", {{"defaultClef", upper ? "treble" : "bass"}});
-    if (upper) {
-        AddConstant(*notation, "barlines", {{"from", "3"}, {"to", "7"}});
-    } else {
-        AddConstant(*notation, "barlines", {{"mode", "internal"}, {"from", "3"}, {"to", "7"}});
-    }
-    AddConstant(*layout, "distances", {{"top", upper ? "6" : "10"}, {"bottom", "4"}});
-    AddConstant(*layout, "instrument",
-                {{"name", upper ? "Sopran / Alt" : "Tenor / Bass"}, {"abbrev", upper ? "SA" : "TB"}});
-    const int first = upper ? 0 : 2;
-    AddNotationSound(doc, *layout, first);
-    AddNotationSound(doc, *layout, first + 1);
-}
-
-/// `info` and the two-staff `layout` with the format's constant settings.
-void AddHeader(const CVarnelDoc& doc, XMLNode& score) {
+/// `info` and the `layout` with the format's constant settings; its `staves` hold the two-staff
+/// layout, or nothing yet for the three-on-one layout. Returns the `staves`.
+XMLNode* AddHeader(const CVarnelDoc& doc, XMLNode& score, bool threeOnOne) {
     score.AddElement("info")->AddElement("encodingSoftware", kNotationSoftware);
     XMLNode* layout = score.AddElement("layout");
     AddConstant(*layout, "pages",
@@ -70,12 +42,15 @@ void AddHeader(const CVarnelDoc& doc, XMLNode& score) {
     AddConstant(*distances, "systems", {{"top", "4"}, {"between", "13"}});
     AddFont(*layout->AddElement("instrumentNames"));
     XMLNode* staves = layout->AddElement("staves");
-    AddStaffLayout(doc, *staves, true);
-    AddStaffLayout(doc, *staves, false);
+    if (!threeOnOne) {
+        AddNotationStaffLayout(doc, *staves, true, "Sopran / Alt", "SA", 0, 1);
+        AddNotationStaffLayout(doc, *staves, false, "Tenor / Bass", "TB", 2, 3);
+    }
     AddConstant(*layout->AddElement("brackets"), "bracket", {{"from", "0"}, {"to", "1"}, {"curly", "true"}});
     AddConstant(*layout, "spacing", {{"rel", "75"}, {"abs", "16"}});
     AddConstant(*layout, "beamFlattening",
                 {{"from", "49"}, {"to", "29"}, {"fromMax", "148"}, {"toMax", "55"}});
+    return staves;
 }
 
 /// Every `chord` and `rest` got a `drawObjects` when it was made; the ones nothing was written into
@@ -169,13 +144,16 @@ std::string MakeNotationTimeText(const CVarnelDoc& doc) {
 }
 
 std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOne, bool symbols) {
-    (void)threeOnOne; // the three-on-one layout is not built; the two-staff layout stands in for it
     CVarnelDoc copy;
     PrepareCopy(doc, copy);
     auto score = std::make_unique<XMLNode>("score");
     score->SetAttribute("xmlns", kNotationNamespace);
-    AddHeader(copy, *score);
-    WriteTwoStaffSystems(copy, *score->AddElement("systems"), symbols);
+    XMLNode* staves = AddHeader(copy, *score, threeOnOne);
+    if (threeOnOne) {
+        BuildThreeOnOneLayout(copy, *score, *staves);
+    } else {
+        WriteTwoStaffSystems(copy, *score->AddElement("systems"), symbols);
+    }
     RemoveEmptyDrawObjects(*score);
     return score;
 }
@@ -233,6 +211,22 @@ XMLNode* AddNotationVoice(const CVarnelDoc& doc, XMLNode& voices, bool stemUp, b
         noteObjects->AddElement("timeSign")->SetAttribute("time", time);
     }
     return noteObjects;
+}
+
+void AddNotationStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper, const char* name,
+                            const char* abbrev, int firstVoice, int lastVoice) {
+    XMLNode* layout = AddConstant(staves, "staffLayout", {{"description", upper ? "1" : "2"}});
+    XMLNode* notation = AddConstant(*layout, "notation", {{"defaultClef", upper ? "treble" : "bass"}});
+    if (upper) {
+        AddConstant(*notation, "barlines", {{"from", "3"}, {"to", "7"}});
+    } else {
+        AddConstant(*notation, "barlines", {{"mode", "internal"}, {"from", "3"}, {"to", "7"}});
+    }
+    AddConstant(*layout, "distances", {{"top", upper ? "6" : "10"}, {"bottom", "4"}});
+    AddConstant(*layout, "instrument", {{"name", name}, {"abbrev", abbrev}});
+    for (int v = firstVoice; v <= lastVoice; ++v) {
+        AddNotationSound(doc, *layout, v);
+    }
 }
 
 void AddNotationSound(const CVarnelDoc& doc, XMLNode& staffLayout, int v) {

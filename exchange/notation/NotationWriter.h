@@ -22,8 +22,9 @@ inline constexpr const char* kNotationEntryName = "score.xml";
 ///
 /// The document is not touched: the tree is built from a scratch copy (display mode and bar labels
 /// included), which is laid out through the registered layouter and has every triplet group moved
-/// onto one system. Its undo history, redo entries and modified flag stay as they were. The three-on-
-/// one-staff layout is not built yet: `threeOnOne` gives the two-staff layout.
+/// onto one system. Its undo history, redo entries and modified flag stay as they were. With
+/// `threeOnOne` soprano, alto and tenor stand as chords on one treble staff and the bass alone on a
+/// bass staff (ThreeOnOneLayout.h); that layout writes the symbols whatever `symbols` says.
 std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOne, bool symbols);
 
 /// Writes the tree as UTF-8 into a temporary "score.xml" of its own in the user folder and packs that
@@ -54,6 +55,10 @@ XMLNode* AddNotationStaff(XMLNode& staves, int layout, const std::string& time);
 /// system, the metre), which it returns.
 XMLNode* AddNotationVoice(const CVarnelDoc& doc, XMLNode& voices, bool stemUp, bool treble,
                           const std::string& time, bool first);
+/// `staffLayout` 1 (upper: treble, bar lines 3-7, distances 6/4) or 2 (lower: bass, internal bar lines
+/// 3-7, distances 10/4) with its instrument name and the sounds of voices firstVoice..lastVoice.
+void AddNotationStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper, const char* name,
+                            const char* abbrev, int firstVoice, int lastVoice);
 /// `sound` of voice v: program, volume and the three texts of its sound settings.
 void AddNotationSound(const CVarnelDoc& doc, XMLNode& staffLayout, int v);
 /// A bar line of type 1-5 as `barline` with its `type`; a plain one (type 0, or an internal type from

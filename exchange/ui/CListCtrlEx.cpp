@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -45,13 +46,28 @@ void CListCtrlEx::CListComboBox::hidePopup() {
 void CListCtrlEx::CListComboBox::OnCloseUp() {
     selection_ = activated_;
     activated_ = -1;
-    const QString chosen = selection_ < 0 ? typed_ : itemText(selection_);
-    if (!chosen.isEmpty()) {
-        list_.SetItemText(row_, column_, chosen);
+    if (selection_ >= 0) {
+        Choose(itemText(selection_), selection_);
+    } else if (isEditable()) {
+        // Typing goes into the edit field only while the drop-down is closed.
+        lineEdit()->setFocus(Qt::OtherFocusReason);
+        lineEdit()->selectAll();
+    } else {
+        ReturnToList();
+    }
+}
+
+void CListCtrlEx::CListComboBox::Choose(const QString& text, int index) {
+    if (!text.isEmpty()) {
+        list_.SetItemText(row_, column_, text);
         if (callback_) {
-            callback_(row_, column_, chosen, selection_, owner_);
+            callback_(row_, column_, text, index, owner_);
         }
     }
+    ReturnToList();
+}
+
+void CListCtrlEx::CListComboBox::ReturnToList() {
     list_.setFocus(Qt::OtherFocusReason);
     // In a window that is not active the focus moves only when it is activated again, and no focus
     // is lost now: the combo box goes all the same.
@@ -60,9 +76,32 @@ void CListCtrlEx::CListComboBox::OnCloseUp() {
     }
 }
 
+void CListCtrlEx::CListComboBox::keyPressEvent(QKeyEvent* event) {
+    // In the edit field of an editable combo box (its drop-down closed), Enter chooses the typed text
+    // and Escape gives up; the keys go no further, so a dialog around the list neither closes nor
+    // takes them for its default button.
+    if (isEditable() && !dropped_) {
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            selection_ = -1;
+            Choose(typed_, -1);
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_Escape) {
+            ReturnToList();
+            event->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(event);
+}
+
 void CListCtrlEx::CListComboBox::focusOutEvent(QFocusEvent* event) {
-    // The drop-down takes the focus while it is open; the combo box stays until it closes.
-    if (event->reason() != Qt::PopupFocusReason && !dropped_) {
+    // The drop-down takes the focus while it is open; the combo box stays until it closes. A window
+    // that loses its activation keeps its focus widget, so the combo box stays for its return.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !dropped_) {
         hide();
     }
     QComboBox::focusOutEvent(event);

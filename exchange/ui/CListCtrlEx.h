@@ -11,6 +11,9 @@
 /// single cells own a hidden combo box. A double click on such a cell (without Ctrl), or F4 or the
 /// space bar on the selected row, shows the combo over the cell with its drop-down open; closing the
 /// drop-down on a choice writes the choice into the cell and reports it to the owner's callback.
+/// Closing it without a choice (Escape, a click elsewhere) writes and reports nothing. An editable
+/// combo box then keeps its edit field for typing: Enter there chooses the typed text, Escape leaves
+/// the cell as it was.
 ///
 /// The key of the cell in row r and column c is r × 20 + c, so a row has at most 20 columns with combo
 /// boxes. The combo boxes are children of the list and die with it. Rows are not deleted (the keys
@@ -44,11 +47,18 @@ public:
 
     protected:
         void focusOutEvent(QFocusEvent* event) override;
+        void keyPressEvent(QKeyEvent* event) override;
 
     private:
-        /// The drop-down closed: the choice (or the typed text) goes into the cell and to the callback,
-        /// and the focus back to the list.
+        /// The drop-down closed: a chosen entry goes into the cell and to the callback, and the focus
+        /// back to the list; without a choice nothing is written, and an editable combo box keeps
+        /// the focus in its edit field.
         void OnCloseUp();
+        /// A text was chosen: written into the cell and reported when it is not empty; the focus goes
+        /// back to the list.
+        void Choose(const QString& text, int index);
+        /// The focus goes back to the list, and the combo box goes.
+        void ReturnToList();
 
         CListCtrlEx& list_;
         QString typed_;

@@ -58,3 +58,10 @@ void CMainFrame_t::SetImportDir(const std::string& folder) {
         app->WriteMyProfileString("Files", "Import Dir", folder);
     }
 }
+
+void CMainFrame_t::SetExportDir(const std::string& folder) {
+    exportDir_ = folder;
+    if (CVarnelApp* app = GetVarnelApp()) {
+        app->WriteMyProfileString(ini::kExportDir.section, ini::kExportDir.key, folder);
+    }
+}

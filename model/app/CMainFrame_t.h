@@ -1,6 +1,10 @@
-// The main frame's state that the core reads and writes: the current input voice, the working and import
-// folders, the voice switches of playback, the document being played and the switches the score view reads.
+// The main frame's state that the core reads and writes: the current input voice, the working, import and
+// export folders, the voice switches of playback, the document being played, the switches the score view
+// reads, the note-input preferences and the state of a rhythmic playing-in.
 #pragma once
+
+#include "model/app/EinspielenState.h"
+#include "model/app/MusikIOSettings.h"
 
 #include <array>
 #include <atomic>
@@ -53,6 +57,10 @@ public:
     /// settings as [Files] "Import Dir".
     void SetImportDir(const std::string& folder);
     const std::string& GetImportDir() const { return importDir_; }
+    /// Keeps `folder` as the export folder (the export dialog starts there) and writes it to the settings
+    /// as [Files] "Export Dir".
+    void SetExportDir(const std::string& folder);
+    const std::string& GetExportDir() const { return exportDir_; }
 
     /// Whether voice v (0-3) sounds during playback; a voice switched off is followed but not heard.
     /// Outside 0-3: false.
@@ -67,6 +75,14 @@ public:
     /// another's.
     void ClearPlayingDocument(const CVarnelDoc* doc);
 
+    /// The [MusikIO] preferences of note input and playing-in (the shell reads them when it makes the
+    /// frame, MusikIOSettings::Read).
+    MusikIOSettings& GetMusikIO() { return musikIO_; }
+    const MusikIOSettings& GetMusikIO() const { return musikIO_; }
+    /// The state of the rhythmic playing-in (idle unless a playing-in window is open).
+    EinspielenState& GetEinspielen() { return einspielen_; }
+    const EinspielenState& GetEinspielen() const { return einspielen_; }
+
 private:
     std::atomic<int> inputVoice_{0};
     std::array<std::atomic<bool>, 4> voiceAudible_{true, true, true, true};
@@ -79,4 +95,7 @@ private:
     bool background_ = false;
     int parallelsLevel_ = 0;
     int printSize_ = 100;
+    std::string exportDir_;
+    MusikIOSettings musikIO_;
+    EinspielenState einspielen_;
 };

@@ -150,10 +150,11 @@ void CVarnelApp::WinHelp(std::uint32_t data, unsigned command) {
 }
 
 void CVarnelApp::ShowHelpIndex() {
-    if (promptContext_ == 0) {
+    const std::uint32_t context = promptContext_.load();
+    if (context == 0) {
         WinHelp(0, kHelpIndex);
-    } else if (promptContext_ != kHelpFailedPromptContext) {
-        WinHelp(promptContext_, kHelpContext);
+    } else if (context != kHelpFailedPromptContext) {
+        WinHelp(context, kHelpContext);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/sound/Brvtune.h"
 #include "model/sound/TuneRecords.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,8 +78,8 @@ public:
     void SetMessagePresenter(MessagePresenter* presenter) { presenter_ = presenter; }
     MessagePresenter* GetMessagePresenter() const { return presenter_; }
     /// The help context of the message box being shown; 0 when none is shown.
-    void SetPromptContext(std::uint32_t context) { promptContext_ = context; }
-    std::uint32_t GetPromptContext() const { return promptContext_; }
+    void SetPromptContext(std::uint32_t context) { promptContext_.store(context); }
+    std::uint32_t GetPromptContext() const { return promptContext_.load(); }
     void SetHelpHandler(HelpHandler* handler) { helpHandler_ = handler; }
     /// Hands the request to the installed help handler; nothing without one.
     void WinHelp(std::uint32_t data, unsigned command);
@@ -148,7 +149,8 @@ private:
     bool testMode_ = false;
     bool batchMode_ = false;
     std::uint8_t melodyVoice_ = 0;
-    std::uint32_t promptContext_ = 0;
+    // Message boxes of worker threads (style training) set it too, while F1 reads it on the UI thread.
+    std::atomic<std::uint32_t> promptContext_{0};
     MessagePresenter* presenter_ = nullptr;
     HelpHandler* helpHandler_ = nullptr;
     TextClipboard* clipboard_ = nullptr;

@@ -33,3 +33,7 @@ int8_t GetFloatSign(float value) {
     }
     return 0;
 }
+
+int8_t GetSign(int value) {
+    return static_cast<int8_t>((value > 0) - (value < 0));
+}

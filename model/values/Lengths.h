@@ -28,3 +28,5 @@ bool IsTripletLength(int length);
 
 /// -1, 0 or +1 (0 only for exactly zero).
 int8_t GetFloatSign(float value);
+/// -1, 0 or +1: the sign of a whole number.
+int8_t GetSign(int value);

@@ -124,6 +124,7 @@ constexpr HelpTopic kTopics[] = {
     {kHelpDialogBase + 219, "ID_STILTRAINIEREN"},
     {kHelpDialogBase + 223, "ID_ABSTAENDE"},
     {kHelpDialogBase + 292, "ID_DOKUMENT_JAZZ"},
+    {kHelpDialogBase + 702, "ID_FILE_EXPORT"},
     {kHelpDialogBase + 707, "ID_FUGENSCHEMATA"},
     {kHelpDialogBase + 714, "ID_GENERALBASS"},
     {kHelpDialogBase + 8026, "ID_STILIMPORT"},

@@ -15,9 +15,20 @@ struct RunModes {
     std::filesystem::path startDirectory; ///< the current directory when the program was started
 };
 
-/// An interactive run with every argument after the program name kept as it is, started in the current
-/// directory. (The batch and test switches are read by the command-line parser that replaces this.)
-RunModes InteractiveRunModes(int argc, const char* const* argv);
+/// The switch that turns test mode on, anywhere in the command line.
+inline constexpr const char* kTestModeSwitch = "-testmode";
+
+/// Reads the command line (argv[0] the program):
+/// - batch switch: the arguments from the first to the second-to-last are scanned in order; the first
+///   that starts with '-' or '/' and whose rest is exactly "batch" (case-sensitive) switches batch mode
+///   on, and the argument after it is the request file. The last argument is never a switch, so a lone
+///   "-batch" starts interactively.
+/// - test switch: "-testmode" anywhere in the arguments joined with blanks.
+/// - every other argument (not the test switch itself) is kept for the interactive run; a batch run
+///   ignores them.
+/// The start directory is the current directory, and the paths are made absolute against it
+/// (MakePathsAbsolute) at once, before anything can move the current directory.
+RunModes ParseCommandLine(int argc, const char* const* argv);
 
 /// Makes every relative path among the arguments, and a relative request path, absolute against the
 /// start directory: the start-up moves the current directory to the user folder, after which a

@@ -2,6 +2,7 @@
 #include "shell/startup/VarnelApplication.h"
 
 #include "document/NoteClipboard.h"
+#include "exchange/requests/NotationRequestFiles.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
@@ -35,6 +36,9 @@ StartupOptions WithPlatformDefaults(StartupOptions options) {
     if (options.programDataFolder.empty()) {
         options.programDataFolder = platform::ProgramDataFolder();
     }
+    if (options.outputStream == nullptr) {
+        options.outputStream = &std::cout;
+    }
     if (options.errorStream == nullptr) {
         options.errorStream = &std::cerr;
     }
@@ -61,6 +65,9 @@ VarnelApplication::~VarnelApplication() {
     if (GetScoreLayouter() == &layouter_) {
         SetScoreLayouter(nullptr);
     }
+    if (GetBegleitpatternliste() == &patterns_) {
+        SetBegleitpatternliste(nullptr);
+    }
     app_.SetMainFrame(nullptr);
     app_.SetRecentFileList(nullptr);
     app_.SetHelpHandler(nullptr);
@@ -77,6 +84,7 @@ bool VarnelApplication::InitInstance() {
         &VarnelApplication::LoadTuneLibrary,        // 8
         &VarnelApplication::CreateDocumentTemplate, // 9
         &VarnelApplication::RegisterScoreLayouter,  // before any document opens
+        &VarnelApplication::RegisterPatternLibrary, // before any command runs
         &VarnelApplication::SetDataFolders,         // 10
         &VarnelApplication::LoadCadences,           // 11
         &VarnelApplication::LoadStyleCatalogue,     // 12
@@ -176,6 +184,12 @@ bool VarnelApplication::CreateDocumentTemplate() {
 bool VarnelApplication::RegisterScoreLayouter() {
     // Every document of the run, with or without a window, is laid out by the real pass.
     SetScoreLayouter(&layouter_);
+    return true;
+}
+
+bool VarnelApplication::RegisterPatternLibrary() {
+    // The accompaniment command loads the library into this list on its first run; it stays filled.
+    SetBegleitpatternliste(&patterns_);
     return true;
 }
 
@@ -296,9 +310,14 @@ bool VarnelApplication::RunBatchRequest() {
     if (!modes_.batch) {
         return true;
     }
-    // The request file is processed here once the request processor exists.
+    batchExitCode_ = RunBatchFile(modes_.requestPath);
     ReleaseMainFrame();
     return false;
+}
+
+int VarnelApplication::RunBatchFile(const fs::path& requestPath) {
+    NotationRequestFiles files;
+    return ::RunBatchFile(requestPath, services_, files, *options_.outputStream, *options_.errorStream);
 }
 
 void VarnelApplication::ReleaseMainFrame() {

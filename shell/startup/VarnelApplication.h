@@ -2,9 +2,11 @@
 #pragma once
 
 #include "engine/cadences/Kadenzliste.h"
+#include "forms/accompaniment/Begleitpatternliste.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "platform/SharedLibrary.h"
+#include "shell/startup/BatchRun.h"
 #include "shell/startup/PictureWait.h"
 #include "shell/startup/RegistryRecentFileList.h"
 #include "shell/startup/RunModes.h"
@@ -23,19 +25,21 @@ class HelpSystem;
 
 /// Where the start-up finds the program and its data, where batch runs report, and its clock. Empty
 /// fields take the platform's values (the executable's folder, the program data folder, standard
-/// error, the steady clock); tests point them elsewhere.
+/// output and standard error, the steady clock); tests point them elsewhere.
 struct StartupOptions {
     std::filesystem::path programFolder;
     std::filesystem::path programDataFolder;
+    std::ostream* outputStream = nullptr;
     std::ostream* errorStream = nullptr;
     MillisecondClock clock;
 };
 
 /// Owns, for the life of the program, the core application object and what that object cannot hold
 /// because it sits below them: the style catalogue, the cadence database, the compose services made
-/// from them, the main frame's core object, the recent-file list, the support library and the
-/// training state. InitInstance and ExitInstance run the start-up and the shutdown as fixed lists of
-/// steps; every step that needs a window goes through the ApplicationWindows, observed only.
+/// from them, the main frame's core object, the recent-file list, the support library, the training
+/// state and the process-wide accompaniment pattern library. InitInstance and ExitInstance run the start-up
+/// and the shutdown as fixed lists of steps; every step that needs a window goes through the
+/// ApplicationWindows, observed only.
 class VarnelApplication {
 public:
     /// The file name of the support library, loaded from the program folder by absolute path.
@@ -60,6 +64,12 @@ public:
     /// Logging on or off (command 33229, Ctrl+Alt+F9).
     void OnToggleLogging();
 
+    /// Processes the request file of a batch run and writes its reply beside it; returns the run's exit
+    /// status (kBatchReplyWritten or kBatchNoReply, shell/startup/BatchRun.h).
+    int RunBatchFile(const std::filesystem::path& requestPath);
+    /// The exit status of the batch run; kBatchNoReply until a request was processed.
+    int GetBatchExitCode() const { return batchExitCode_; }
+
     /// A message of the start-up (steps before the batch switch is taken): a message box in an
     /// interactive run; in a batch run the text goes to standard error and the log, and the answer is 0.
     int ShowStartupMessage(const std::string& text, unsigned style);
@@ -70,6 +80,9 @@ public:
     Stilliste& GetStilliste() { return stilliste_; }
     Kadenzliste& GetKadenzliste() { return kadenzliste_; }
     ComposeServices& GetComposeServices() { return services_; }
+    /// The accompaniment pattern library, registered process-wide from the start-up to the shutdown
+    /// (empty until the accompaniment command first loads it).
+    Begleitpatternliste& GetPatternLibrary() { return patterns_; }
     /// The main frame's core object from start-up step 14 on (null before, and after a batch run).
     CMainFrame_t* GetMainFrame() { return mainFrame_.get(); }
     /// Null until start-up step 2 has opened the key store.
@@ -99,6 +112,7 @@ private:
     bool LoadTuneLibrary();
     bool CreateDocumentTemplate();
     bool RegisterScoreLayouter();
+    bool RegisterPatternLibrary();
     bool SetDataFolders();
     bool LoadCadences();
     bool LoadStyleCatalogue();
@@ -121,6 +135,7 @@ private:
     void LowerThreadPriority();
     void FreeSupportLibrary();
     void UnloadTuneLibrary();
+    void ReleasePatternLibrary();
 
     void ReleaseMainFrame();
 
@@ -135,7 +150,9 @@ private:
     std::unique_ptr<CMainFrame_t> mainFrame_;
     std::optional<RegistryRecentFileList> recentFiles_;
     WindowlessScoreLayouter layouter_; // registered for the program's life
+    Begleitpatternliste patterns_;     // registered for the program's life
     platform::SharedLibrary supportLibrary_;
     std::string supportLibraryPath_;
     bool tuneLibraryLoaded_ = false;
+    int batchExitCode_ = kBatchNoReply;
 };

@@ -26,6 +26,7 @@ int VarnelApplication::ExitInstance(int frameworkResult) {
     FreeSupportLibrary();
     UnloadTuneLibrary();
     LogWrite(kLogTag, 2, "", 0, "Brvtune closed", false);
+    ReleasePatternLibrary();
     // Drawing needs no shutdown, and the event loop has already ended with frameworkResult.
     LogWrite(kLogTag, 1, "", 0, "Application ended", false);
     return frameworkResult;
@@ -56,6 +57,13 @@ void VarnelApplication::LowerThreadPriority() {
 
 void VarnelApplication::FreeSupportLibrary() {
     supportLibrary_.Close();
+}
+
+void VarnelApplication::ReleasePatternLibrary() {
+    patterns_.DeleteAll();
+    if (GetBegleitpatternliste() == &patterns_) {
+        SetBegleitpatternliste(nullptr);
+    }
 }
 
 void VarnelApplication::UnloadTuneLibrary() {

@@ -14,7 +14,8 @@ int RunBatch(RunModes modes) {
     NoApplicationWindows windows;
     VarnelApplication application(std::move(modes), windows);
     application.InitInstance();
-    return application.ExitInstance(0);
+    // The exit status says whether a reply was written; the request's own errors are inside it.
+    return application.ExitInstance(application.GetBatchExitCode());
 }
 
 } // namespace
@@ -36,7 +37,7 @@ int RunEventLoop(QtApplicationWindows& windows, SigtermNotifier& sigterm) {
 }
 
 int RunVarnel(int argc, char** argv) {
-    RunModes modes = InteractiveRunModes(argc, argv);
+    RunModes modes = ParseCommandLine(argc, argv);
     // A batch run needs no display: it never makes a Qt application.
     if (modes.batch) {
         return RunBatch(std::move(modes));

@@ -39,6 +39,8 @@ constexpr Place kPlaces[] = {
     {"view", 8},
     // The style training runs the analysis and reads the compose driver's ranges.
     {"styles/training", 9},
+    // The batch requests compose and lay out scores through the compose driver and the layout pass.
+    {"exchange/requests", 9},
     {"shell", 10},
     // Window code: every "<folder>/ui" (harmony/ui, styles/ui, view/ui, ...) stands here, above the
     // core folders and beside each other; the Qt shell's own window code stands above all of them.
@@ -290,6 +292,8 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         {"brvtune", "model/app", false},      {"brvtune", "model", false},
         {"brvtune", "shell/ui", false},       {"model/sound", "brvtune", false},
         {"brvtune", "dorsk", false},          {"dorsk", "brvtune", false},
+        {"exchange/requests", "view/compose", true}, {"view/compose", "exchange/requests", false},
+        {"shell/startup", "exchange/requests", true}, {"exchange/requests", "shell/startup", false},
     };
     for (const Case& c : cases) {
         const std::optional<std::string> from = PlaceOf(c.from);

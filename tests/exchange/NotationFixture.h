@@ -179,6 +179,51 @@ protected:
         doc->SetBusy(false);
     }
 
+    /// Appends the four voices' elements: (staff line, length), a line of -1 giving a rest.
+    void Voices(const std::vector<std::vector<std::pair<int, int>>>& voices) {
+        for (std::size_t v = 0; v < voices.size(); ++v) {
+            for (const auto& [line, length] : voices[v]) {
+                if (line < 0) {
+                    Rest(static_cast<int>(v), length);
+                } else {
+                    Note(static_cast<int>(v), 0, line, length);
+                }
+            }
+        }
+    }
+
+    /// Sixteen quarters in the alto; in the soprano thirteen quarters, a triplet group of eighths that
+    /// the quarter-note layout of TestLayouter breaks at the end of a system, and a dotted half; bar lines
+    /// every bar up to 192.
+    void FillBrokenTripletScore() {
+        for (int k = 0; k < 16; ++k) {
+            Note(1, 0, 8, 12);
+        }
+        for (int k = 0; k < 13; ++k) {
+            Note(0, 0, 8, 12);
+        }
+        for (int k = 0; k < 3; ++k) {
+            Note(0, 2, 9, 4);
+        }
+        doc->GetNotePause(0, 13).triplet = CNotePause::kTripletFirst;
+        doc->GetNotePause(0, 14).triplet = CNotePause::kTripletInner;
+        doc->GetNotePause(0, 15).triplet = CNotePause::kTripletLast;
+        Note(0, 0, 8, 36);
+        Bars(48, 192);
+    }
+
+    /// Function-theory symbols T and D in C major, then T and D in G major (a modulation between
+    /// symbols 1 and 2); `seventh` adds a seventh to the dominants, raised in G.
+    void SymbolsWithModulation(bool seventh = false) {
+        const Tonart c;
+        const Tonart g(1, false);
+        doc->SetFunktionStandard(0, c, 1, 0, 0, 0, 0, 1, 0, 1, 0);
+        doc->SetFunktionStandard(1, c, 3, 0, 0, 0, seventh ? 7 : 0, 1, 0, 1, 0);
+        doc->SetFunktionStandard(2, g, 1, 0, 0, 0, 0, 1, 0, 1, 0);
+        doc->SetFunktionStandard(3, g, 3, 0, 0, 0, seventh ? 7 : 0, seventh ? 2 : 1, 0, 1, 0);
+        doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
+    }
+
     std::unique_ptr<XMLNode> Tree(bool symbols = false) { return BuildNotationTree(*doc, false, symbols); }
 
     /// The written tree as file text and parsed back, as the reader gets it.

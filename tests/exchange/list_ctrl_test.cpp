@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -138,19 +139,63 @@ TEST_F(ListCtrlTest, ClosingWithoutAChoiceWritesNothing) {
     Pick(list.GetComboBox(0, 1), -1);
     EXPECT_TRUE(choices.empty());
     EXPECT_EQ(list.GetItemText(0, 1), "---");
-    // An editable combo box hands on what was typed.
+    EXPECT_FALSE(list.GetComboBox(0, 1)->isVisible());
+    // An editable combo box closed with Escape writes nothing either, what ever its field holds, and
+    // keeps its edit field for typing.
     ASSERT_TRUE(list.ShowCombo(2, 1));
     CListCtrlEx::CListComboBox* editable = list.GetComboBox(2, 1);
-    editable->hidePopup();
-    QTest::qWait(20);
-    choices.clear();
-    ASSERT_TRUE(list.ShowCombo(2, 1));
     editable->lineEdit()->setText("Choir");
     Pick(editable, -1);
+    EXPECT_TRUE(choices.empty());
+    EXPECT_EQ(list.GetItemText(2, 1), "---");
+    EXPECT_TRUE(editable->isVisible());
+    // Escape in the edit field gives up: the cell stays, the combo box goes.
+    QTest::keyClick(editable, Qt::Key_Escape);
+    EXPECT_TRUE(choices.empty());
+    EXPECT_EQ(list.GetItemText(2, 1), "---");
+    EXPECT_FALSE(editable->isVisible());
+}
+
+TEST_F(ListCtrlTest, TypedTextInAnEditableComboBecomesTheCellText) {
+    ASSERT_TRUE(list.ShowCombo(2, 1));
+    CListCtrlEx::CListComboBox* editable = list.GetComboBox(2, 1);
+    Pick(editable, -1);
+    ASSERT_TRUE(editable->isVisible());
+    editable->lineEdit()->selectAll();
+    QTest::keyClicks(editable, "Choir");
+    EXPECT_TRUE(choices.empty()) << "typing is no choice yet";
+    QTest::keyClick(editable, Qt::Key_Return);
     ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].row, 2);
+    EXPECT_EQ(choices[0].column, 1);
     EXPECT_EQ(choices[0].text, "Choir");
     EXPECT_EQ(choices[0].index, -1);
     EXPECT_EQ(list.GetItemText(2, 1), "Choir");
+    EXPECT_EQ(editable->GetTypedText(), "Choir");
+    EXPECT_FALSE(editable->isVisible());
+    // An entry chosen from the list of an editable combo box is reported with its index.
+    ASSERT_TRUE(list.ShowCombo(2, 1));
+    Pick(editable, 4);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[1].text, "Bass");
+    EXPECT_EQ(choices[1].index, 4);
+    EXPECT_EQ(list.GetItemText(2, 1), "Bass");
+}
+
+TEST_F(ListCtrlTest, TheComboGoesWhenAnotherControlTakesTheFocus) {
+    ASSERT_TRUE(list.ShowCombo(2, 1));
+    CListCtrlEx::CListComboBox* editable = list.GetComboBox(2, 1);
+    Pick(editable, -1);
+    ASSERT_TRUE(editable->isVisible());
+    // The window losing its activation keeps the combo box for its return.
+    QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(editable, &deactivated);
+    EXPECT_TRUE(editable->isVisible());
+    QFocusEvent elsewhere(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(editable, &elsewhere);
+    EXPECT_FALSE(editable->isVisible());
+    EXPECT_TRUE(choices.empty());
+    EXPECT_EQ(list.GetItemText(2, 1), "---");
 }
 
 TEST_F(ListCtrlTest, F4AndSpaceOpenTheSelectedRowsCombo) {

@@ -370,20 +370,7 @@ TEST_F(NotationWriterTest, LaterSystemsHaveShortNamesAndNoMetre) {
 class BrokenTripletTest : public NotationWriterTest {
 protected:
     void SetUp() override {
-        for (int k = 0; k < 16; ++k) {
-            Note(1, 0, 8, 12);
-        }
-        for (int k = 0; k < 13; ++k) {
-            Note(0, 0, 8, 12);
-        }
-        for (int k = 0; k < 3; ++k) {
-            Note(0, 2, 9, 4);
-        }
-        doc->GetNotePause(0, 13).triplet = CNotePause::kTripletFirst;
-        doc->GetNotePause(0, 14).triplet = CNotePause::kTripletInner;
-        doc->GetNotePause(0, 15).triplet = CNotePause::kTripletLast;
-        Note(0, 0, 8, 36);
-        Bars(48, 192);
+        FillBrokenTripletScore();
         doc->SetModifiedFlag(false);
     }
     TestLayouter quarters;

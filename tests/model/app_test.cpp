@@ -215,7 +215,7 @@ TEST_F(AppTest, StringTable) {
     EXPECT_STREQ(LoadStringText(61269), "Error on loading \"brvtune.dll\"\nError-Nr.: ");
     EXPECT_STREQ(LoadStringText(0), "");
     EXPECT_STREQ(LoadStringText(-5), "");
-    EXPECT_STREQ(LoadStringText(61252), "");
+    EXPECT_STREQ(LoadStringText(61250), "");
     // The document file's texts stand apart from the import's "Unknown file format".
     EXPECT_STREQ(LoadStringText(61225), "Unknown file format");
     EXPECT_STREQ(LoadStringText(61231), "The file could not be saved");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -198,6 +199,13 @@ TEST(Lengths, FloatSign) {
     EXPECT_EQ(GetFloatSign(-0.0f), 0);
     EXPECT_EQ(GetFloatSign(1e-30f), 1);
     EXPECT_EQ(GetFloatSign(-2.5f), -1);
+}
+
+TEST(Lengths, IntegerSign) {
+    const int cases[][2] = {{0, 0}, {1, 1}, {-1, -1}, {28, 1}, {INT_MAX, 1}, {INT_MIN, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetSign(c[0]), c[1]) << c[0];
+    }
 }
 
 TEST(PitchSpelling, SharpsAndFlats) {

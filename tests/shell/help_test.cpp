@@ -71,6 +71,7 @@ TEST(HelpTest, ContextsOpenTheirTopicOrTheIndex) {
         {0x10000 + 1018, kHelpContext, {"varnel-de.html", "ID_PAUSE"}},
         {0x10000 + 57666, kHelpContext, {"varnel-de.html", "ID_HELP_INDEX"}},
         {0x20000 + 8067, kHelpContext, {"varnel-de.html", "IDD_BEGLEITMUSTER"}},
+        {0x20000 + 702, kHelpContext, {"varnel-de.html", "ID_FILE_EXPORT"}}, // the MIDI export options
         {0x10000 + 32893, kHelpContext, {"index.html", ""}}, // a command without a topic
         {0x10000 + 0, kHelpContext, {"index.html", ""}},     // a message box without help id
         {0x20000 + 32794, kHelpContext, {"index.html", ""}}, // a command id is no dialog id
@@ -86,7 +87,7 @@ TEST(HelpTest, ContextsOpenTheirTopicOrTheIndex) {
 
 TEST(HelpTest, TopicTableHoldsEveryContextOnceInOrder) {
     const auto topics = HelpTopics();
-    EXPECT_EQ(topics.size(), 135u);
+    EXPECT_EQ(topics.size(), 136u); // with the MIDI export options dialog (702)
     std::set<std::string> symbols;
     for (std::size_t i = 0; i < topics.size(); ++i) {
         symbols.insert(topics[i].symbol);

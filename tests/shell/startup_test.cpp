@@ -367,6 +367,29 @@ TEST_F(StartupTest, StartUpRegistersTheLayoutPassAndRecordsTheInstallation) {
     EXPECT_EQ(GetScoreLayouter(), before) << "the layout pass is unregistered with the application";
 }
 
+TEST_F(StartupTest, ThePatternLibraryIsRegisteredFromStartUpToShutdown) {
+    RecordingWindows windows;
+    ASSERT_EQ(GetBegleitpatternliste(), nullptr);
+    {
+        VarnelApplication application(Modes(true), windows, Options());
+        application.InitInstance();
+        EXPECT_EQ(GetBegleitpatternliste(), &application.GetPatternLibrary());
+        EXPECT_TRUE(application.GetPatternLibrary().IsEmpty()) << "loaded by the command, not at start-up";
+        Begleitpattern pattern;
+        pattern.id = "loaded";
+        application.GetPatternLibrary().Add(pattern);
+        application.ExitInstance(0);
+        EXPECT_EQ(GetBegleitpatternliste(), nullptr);
+        EXPECT_TRUE(application.GetPatternLibrary().IsEmpty());
+    }
+    {
+        // An application destroyed without its shutdown leaves nothing registered either.
+        VarnelApplication application(Modes(true), windows, Options());
+        application.InitInstance();
+    }
+    EXPECT_EQ(GetBegleitpatternliste(), nullptr);
+}
+
 TEST_F(StartupTest, StartUpResetsTheComposingStateAndTakesTheTestSwitch) {
     RecordingWindows windows;
     RunModes modes = Modes(false);

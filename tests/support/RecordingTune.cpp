@@ -37,6 +37,8 @@ RecordingTuneControl::RecordingTuneControl() {
     setStatus_ = reinterpret_cast<decltype(setStatus_)>(library_.Symbol("RecordingTune_SetOpenStatus"));
     setCompleter_ = reinterpret_cast<decltype(setCompleter_)>(library_.Symbol("RecordingTune_SetCompleter"));
     setRequest_ = reinterpret_cast<decltype(setRequest_)>(library_.Symbol("RecordingTune_SetRequest"));
+    setSoundChoice_ =
+        reinterpret_cast<decltype(setSoundChoice_)>(library_.Symbol("RecordingTune_SetSoundChoice"));
 }
 
 void RecordingTuneControl::SetOpenStatus(std::int32_t status) const {
@@ -54,5 +56,11 @@ void RecordingTuneControl::SetCompleter(RecordingTuneCompleter completer) const 
 void RecordingTuneControl::SetRequest(std::uint16_t port, const TuneRequest* request) const {
     if (setRequest_ != nullptr) {
         setRequest_(port, request);
+    }
+}
+
+void RecordingTuneControl::SetSoundChoice(RecordingTuneCompleter choice) const {
+    if (setSoundChoice_ != nullptr) {
+        setSoundChoice_(choice);
     }
 }

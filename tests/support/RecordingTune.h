@@ -26,10 +26,13 @@ public:
     void SetCompleter(RecordingTuneCompleter completer) const;
     /// C18 of `port` answers `request`; null makes it fail.
     void SetRequest(std::uint16_t port, const TuneRequest* request) const;
+    /// What the sound chooser (C108) picks; null cancels it.
+    void SetSoundChoice(RecordingTuneCompleter choice) const;
 
 private:
     platform::SharedLibrary library_;
     decltype(&RecordingTune_SetOpenStatus) setStatus_ = nullptr;
     decltype(&RecordingTune_SetCompleter) setCompleter_ = nullptr;
     decltype(&RecordingTune_SetRequest) setRequest_ = nullptr;
+    decltype(&RecordingTune_SetSoundChoice) setSoundChoice_ = nullptr;
 };

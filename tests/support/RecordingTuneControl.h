@@ -19,4 +19,7 @@ void RecordingTune_SetOpenStatus(std::int32_t status);
 void RecordingTune_SetCompleter(RecordingTuneCompleter completer);
 /// Makes C18 of `port` answer a copy of `request` (null: C18 of that port fails with -1).
 void RecordingTune_SetRequest(std::uint16_t port, const TuneRequest* request);
+/// C108's behaviour: the function is the user's choice, made on the record, and C108 answers 1 (null:
+/// the chooser is cancelled, the record stays and C108 answers 0, as at load).
+void RecordingTune_SetSoundChoice(RecordingTuneCompleter choice);
 }

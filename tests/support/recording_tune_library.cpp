@@ -22,6 +22,7 @@ struct State {
     std::mutex mutex;
     std::int32_t openStatus = 0;
     RecordingTuneCompleter completer = nullptr;
+    RecordingTuneCompleter soundChoice = nullptr;
     std::map<std::uint16_t, RequestBytes> requests;
     std::uint16_t nextVoice = 1;
     std::uint16_t nextNote = 1;
@@ -178,9 +179,17 @@ BRVTUNE_ENTRY int32_t C108(void* owner, const struct BrvtuneRect* button, uint32
                            struct TuneVoiceSettings* record) {
     Record("C108 %p %d %d %d %d 0x%x", owner, button->left, button->top, button->right, button->bottom,
            flags);
-    // A chooser that was cancelled: the record stays, the answer is 0.
-    (void)record;
-    return 0;
+    RecordingTuneCompleter choice = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(g_state.mutex);
+        choice = g_state.soundChoice;
+    }
+    // Without a choice set, a chooser that was cancelled: the record stays, the answer is 0.
+    if (choice == nullptr) {
+        return 0;
+    }
+    choice(record);
+    return 1;
 }
 
 BRVTUNE_ENTRY int32_t C109(int32_t reserved1, int32_t reserved2, struct TuneVoiceSettings* record) {
@@ -232,6 +241,11 @@ __attribute__((visibility("default"))) void RecordingTune_SetRequest(std::uint16
     RequestBytes bytes{};
     std::memcpy(bytes.data(), request, bytes.size());
     g_state.requests[port] = bytes;
+}
+
+__attribute__((visibility("default"))) void RecordingTune_SetSoundChoice(RecordingTuneCompleter choice) {
+    const std::lock_guard<std::mutex> lock(g_state.mutex);
+    g_state.soundChoice = choice;
 }
 
 } // extern "C"

@@ -69,6 +69,18 @@ struct MelodyNote {
     bool fermata = false;
 };
 
+/// Makes `folder` (ending in a separator) the catalogue's networks folder and adds "Pop style" (chord
+/// schema 3) over the fixture statistics there.
+inline void AddFixturePopStyle(Stilliste& styles, const std::string& folder) {
+    styles.SetNetworksFolder(folder);
+    StilEintrag pop;
+    pop.name = std::string(kPopStyleName);
+    pop.akkordschema = 3;
+    pop.files[StilEintrag::MarkovSlot(0)] = "pop_dur.txt";
+    pop.files[StilEintrag::MarkovSlot(1)] = "pop_moll.txt";
+    styles.AddStil(pop);
+}
+
 /// The application in test mode, a new document, "Pop style" over the fixture statistics and the
 /// fixture cadences.
 class ComposeTest : public DocumentTest {
@@ -76,13 +88,7 @@ protected:
     ComposeTest() : scope_(&ui_.layouter) {
         app_.SetTestMode(true);
         const std::string folder = std::string(VARNEL_TEST_DATA_DIR) + "/compose_data/";
-        stilliste_.SetNetworksFolder(folder);
-        StilEintrag pop;
-        pop.name = std::string(kPopStyleName);
-        pop.akkordschema = 3;
-        pop.files[StilEintrag::MarkovSlot(0)] = "pop_dur.txt";
-        pop.files[StilEintrag::MarkovSlot(1)] = "pop_moll.txt";
-        stilliste_.AddStil(pop);
+        AddFixturePopStyle(stilliste_, folder);
         cadencesLoaded_ = kadenzliste_.Load(folder + "Kadenz.txt");
         // The prepared style is process-wide: every test loads its own files.
         ForgetPreparedStil();

@@ -428,3 +428,42 @@ TEST_F(ComposeCommandsTest, ScoreRunsTheFigurationPass) {
     EXPECT_GT(ElementCount(*doc, 1, 3), plain);
     EXPECT_EQ(Sounding(*doc, 0), melody);
 }
+
+// "Describe harmonies" without dialog: the chords of a four-voice cadence written into the symbols as
+// one undo step, with the application's melody voice set to 0.
+TEST_F(ComposeCommandsTest, AnalysisForRequestWritesTheChordsAsOneStep) {
+    // C major quarters I IV V I, staff lines of soprano, alto (C4 = 8), tenor and bass (C3 = 13).
+    const int chords[][CVarnelDoc::kVoiceCount] = {
+        {17, 15, 24, 13}, {15, 13, 23, 16}, {16, 14, 24, 10}, {17, 15, 24, 13}};
+    doc->SetBusy(true);
+    for (const auto& chord : chords) {
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            AddNote(v, 0, chord[v], 12);
+        }
+    }
+    doc->InsertTaktstrich(48, CTaktstrich::kFinal, false);
+    doc->SetBusy(false);
+    doc->RefreshAccidentalsAndTies();
+    // One empty symbol per column, as the layout pass leaves them.
+    doc->FillFunktionenUpTo(3);
+    ui_.layouter.LayoutScore(*doc);
+    app_.SetMelodyVoice(2);
+    const int snapshots = doc->GetUndoSnapshotCount();
+
+    EXPECT_EQ(Driver().HarmonischeAnalyseForRequest(0, 0, 48), 0);
+
+    std::vector<int> functions;
+    for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+        Tonart key;
+        CFunktionStandard fields;
+        doc->GetFunktionAsStandard(n, key, fields);
+        functions.push_back(fields.function_type);
+    }
+    EXPECT_EQ(functions, (std::vector<int>{CFunktionStandard::kTonic, CFunktionStandard::kSubdominant,
+                                           CFunktionStandard::kDominant, CFunktionStandard::kTonic}));
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoHarmonicAnalysis);
+    EXPECT_FALSE(doc->IsBusy());
+    EXPECT_FALSE(ui_.waitCursor);
+    EXPECT_EQ(app_.GetMelodyVoice(), 0);
+}

@@ -72,8 +72,9 @@ TEST(MusicFontFileTest, TheShippedFontHoldsEverySignOfTheTable) {
         EXPECT_FALSE(outline->isEmpty()) << glyph.name;
         EXPECT_GE(glyph.codePoint, 0xE000u) << glyph.name << ": a SMuFL code point";
     }
-    EXPECT_EQ(MusicGlyphTable().size(), 36u) << "every sign the pass draws, no more";
-    for (const int code : {0, int{'B'}, int{'Z'}, 168, 228, 250, -1}) {
+    EXPECT_EQ(MusicGlyphTable().size(), 40u)
+        << "every sign the pass and the MIDI track preview draw, no more";
+    for (const int code : {0, int{'B'}, int{'Z'}, 170, 228, 250, -1}) {
         EXPECT_EQ(FindMusicGlyph(code), nullptr) << code;
     }
     EXPECT_NE(font.Outline(kBraceCodePoint), nullptr);

@@ -2,6 +2,8 @@
 // figured-bass realisation.
 #include "view/compose/ComposeDriver.h"
 
+#include "document/CVarnelDoc.h"
+#include "engine/analysis/Harmonieanalyse.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/figuration/Umspielung.h"
@@ -12,7 +14,6 @@
 #include "engine/styleprep/StilNetze.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
-#include "document/CVarnelDoc.h"
 #include "styles/Stilliste.h"
 #include "view/compose/ComposeFrame.h"
 #include "view/compose/ComposeServices.h"
@@ -320,6 +321,19 @@ int ComposeDriver::OnGeneralbass() {
     realisation.reset();
     context.reset();
     ui_.UpdateAfterEdit(doc_);
+    ui_.SetArrowCursor();
+    return kComposeDone;
+}
+
+int ComposeDriver::HarmonischeAnalyseForRequest(int chordSchema, int start, int end) {
+    ui_.SetWaitCursor();
+    SetMelodyVoice(0);
+    {
+        BusyMark busy(doc_, CVarnelDoc::kUndoHarmonicAnalysis);
+        int from = start;
+        auto analysis = std::make_unique<Harmonieanalyse>(&doc_, doc_.GetKompPar(), from, end, chordSchema);
+        analysis->WriteFunktionen();
+    }
     ui_.SetArrowCursor();
     return kComposeDone;
 }

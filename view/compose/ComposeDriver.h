@@ -40,6 +40,10 @@ public:
     int OnTonsatzKomponieren(int melodyVoice, int start, int end);
     /// The figured-bass realisation: the upper voices over the bass as written.
     int OnGeneralbass();
+    /// "Describe harmonies" without dialog (the batch requests): the harmonies of [start, end) recognised
+    /// in chord schema 0-3 and written as symbols, one undo step; the melody voice becomes 0. No
+    /// repaint; the caller lays the score out first so that every note column has a symbol. Always 0.
+    int HarmonischeAnalyseForRequest(int chordSchema, int start, int end);
 
 private:
     /// 1 minor, 0 major: the mode of the document key.

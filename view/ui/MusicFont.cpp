@@ -69,3 +69,18 @@ const MusicFont& ShippedMusicFont() {
     }
     return shipped ? *shipped : none;
 }
+
+bool FillMusicSign(QPainter& painter, const MusicFont& font, char32_t codePoint, double em, QPointF origin,
+                   const QColor& colour) {
+    const QPainterPath* outline = font.Outline(codePoint);
+    if (outline == nullptr) {
+        return false;
+    }
+    const double scale = em / font.UnitsPerEm();
+    painter.save();
+    painter.translate(origin);
+    painter.scale(scale, scale);
+    painter.fillPath(*outline, colour);
+    painter.restore();
+    return true;
+}

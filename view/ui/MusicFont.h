@@ -1,7 +1,10 @@
 // The music font: the outlines of the signs the score is drawn with, loaded from the font file.
 #pragma once
 
+#include <QColor>
+#include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
 #include <QString>
 #include <map>
 
@@ -28,3 +31,8 @@ private:
 /// The shipped font, fonts/bravura.otf in the program data folder, read on first use once the Qt
 /// application exists and kept for the run.
 const MusicFont& ShippedMusicFont();
+
+/// Fills the outline of a code point of `font` with its glyph origin at `origin`, at an em of `em`
+/// pixels; false, and nothing drawn, when the font does not hold the code point.
+bool FillMusicSign(QPainter& painter, const MusicFont& font, char32_t codePoint, double em, QPointF origin,
+                   const QColor& colour);

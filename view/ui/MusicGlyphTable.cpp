@@ -12,6 +12,9 @@ constexpr MusicGlyph kGlyphs[] = {
     // below the fourth (its point is 12.5, not 12, below the numerator's). 4.5 to the right they stand
     // midway between the key signature and the first note. "1", which mostly leads 10 to 19 four units
     // before the second digit, keeps clear of it instead.
+    // The dot of a dotted note in the small previews (the score draws its dots itself): its point lies half
+    // a space right of the note's, so the dot goes past the head and half a space beyond it.
+    {'.', 0xE1E7, "augmentationDot", 11.0, 0.0},
     {'0', 0xE080, "timeSig0", 4.5, -0.5},
     {'1', 0xE081, "timeSig1", 0.0, -0.5},
     {'2', 0xE082, "timeSig2", 4.5, -0.5},
@@ -31,6 +34,7 @@ constexpr MusicGlyph kGlyphs[] = {
     {'K', 0xE4E5, "restQuarter", 1.0, 0.0},       // centred on its line
     {'L', 0xE4E6, "rest8th", 1.0, 0.0},
     {'M', 0xE4E7, "rest16th", 1.0, 0.0},
+    {'N', 0xE4E8, "rest32nd", 1.0, 0.0},
     {'P', 0xE264, "accidentalDoubleFlat", 2.5, 0.0}, // every accidental starts 2.5 after its point,
     {'Q', 0xE260, "accidentalFlat", 2.5, 0.0},       // which leaves about 1.5 before the head
     {'R', 0xE261, "accidentalNatural", 2.5, 0.0},
@@ -50,6 +54,8 @@ constexpr MusicGlyph kGlyphs[] = {
     {165, 0xE1D8, "note8thDown", 3.69, 0.0},
     {166, 0xE1D9, "note16thUp", 3.38, 0.0},
     {167, 0xE1DA, "note16thDown", 3.69, 0.0},
+    {168, 0xE1DB, "note32ndUp", 3.38, 0.0}, // the previews' 32nd notes, placed as the others
+    {169, 0xE1DC, "note32ndDown", 3.69, 0.0},
     {227, 0xE1D2, "noteWhole", 3.85, 0.0}, // drawn at x - 4.85: origin at x - 1, centre at x + 4.5
     {249, 0xE883, "tuplet3", 3.5, 2.0},    // centred on the bracket's middle, clear of its line
 };

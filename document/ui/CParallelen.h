@@ -1,0 +1,24 @@
+// The choice how the score view marks parallel motion.
+#pragma once
+
+#include "document/ui/DialogSupport.h"
+
+/// Dialog 167 "Parallels": the caller presets `choice`, runs the dialog and reads `choice` after OK.
+class CParallelen : public HelpDialog {
+public:
+    static constexpr int kDialogId = 167;
+
+    explicit CParallelen(QWidget* parent = nullptr);
+
+    /// 0 do not show, 1 only genuine parallels, 2 hidden parallels in soprano and bass, 3 hidden
+    /// parallels in all voices; -1 (none checked) after construction.
+    int choice = -1;
+
+    void accept() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    RadioGroup choices_;
+};

@@ -1,0 +1,293 @@
+// MusicXML notes, their beams, ties and fermatas, and the harmony symbols as text directions.
+#include "exchange/musicxml/MusicXmlNotes.h"
+
+#include "document/CVarnelDoc.h"
+#include "document/Notenereignisliste.h"
+#include "engine/netz/NetzText.h"
+#include "exchange/notation/NotationElements.h"
+#include "harmony/rendering/CFunktionRenderObjects.h"
+#include "model/values/KeyTables.h"
+#include "model/values/Lengths.h"
+#include "model/xml/XMLNode.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStepsPerOctave = 7;
+constexpr const char* kSteps[kStepsPerOctave] = {"C", "D", "E", "F", "G", "A", "B"};
+constexpr int kNaturalClasses[kStepsPerOctave] = {0, 2, 4, 5, 7, 9, 11};
+/// Vertical distance between the drawing rows of the symbols, in the directions' units.
+constexpr int kRowDistance = 60;
+constexpr int kKeyPrefixSize = 20;
+
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int FloorMod(int a, int b) {
+    return a - FloorDiv(a, b) * b;
+}
+
+/// The type of a plain written value, or null for any other value.
+const char* TypeOf(int value) {
+    switch (value) {
+    case 3:
+        return "16th";
+    case 6:
+        return "eighth";
+    case 12:
+        return "quarter";
+    case 24:
+        return "half";
+    case 48:
+        return "whole";
+    default:
+        return nullptr;
+    }
+}
+
+void AddPitch(XMLNode& note, const CNotePause& element, const CVarnelDoc& doc, bool upperStaff) {
+    int n = 0;
+    int semitone = 0;
+    element.GetAbsolutePitch(doc.GetTonicPitchClass(), upperStaff ? 0 : 2, &n, &semitone);
+    const int m = n + kStepsPerOctave;
+    const int step = FloorMod(m, kStepsPerOctave);
+    XMLNode* pitch = note.AddElement("pitch");
+    pitch->AddElement("step", kSteps[step]);
+    int alter = FloorMod(semitone - kNaturalClasses[step], 12);
+    if (alter > 6) {
+        alter -= 12;
+    }
+    if (alter != 0) {
+        pitch->AddElement("alter", std::to_string(alter));
+    }
+    pitch->AddElement("octave", std::to_string(FloorDiv(m, kStepsPerOctave)));
+}
+
+/// Puts `beam` before the note's `notations`, where the MusicXML element order wants it.
+void AddBeam(XMLNode& note, const char* text) {
+    std::vector<std::unique_ptr<XMLNode>> notations = note.RemoveChildren("notations");
+    note.AddElement("beam", text)->SetAttribute("number", "1");
+    for (auto it = notations.rbegin(); it != notations.rend(); ++it) {
+        note.AddChild(std::move(*it));
+    }
+}
+
+/// One piece of a node as it is written: a copy of the note with its own length, tie and marks.
+struct NotePiece {
+    CNotePause note;
+    int start;
+    bool first;
+};
+
+/// The node's note as pieces of plain or dotted written values (one piece when it is one already, or
+/// a rest that fills its bar). Pieces before the last are tied onward and carry no beam; the first
+/// keeps the fermata and a triplet start, the last a triplet end and the note's own tie; a remainder
+/// below a sixteenth, which has no written value, lengthens the last piece.
+std::vector<NotePiece> PiecesOf(const CVarnelDoc& doc, const Notenereignis& node, int barLength) {
+    const CNotePause& note = *node.GetNote();
+    const int written = note.GetWrittenLength();
+    const bool single = IsPlainLength(written) || IsDottedLength(written) ||
+                        (note.IsRest() && IsWholeBarRest(doc, node.start, note.length, barLength));
+    std::vector<int> lengths = single ? std::vector<int>{written} : SplitWrittenLength(written);
+    if (lengths.empty()) {
+        lengths.push_back(written);
+    }
+    std::vector<NotePiece> pieces;
+    int time = node.start;
+    int sum = 0;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const bool first = k == 0;
+        const bool last = k + 1 == lengths.size();
+        NotePiece piece{note, time, first};
+        piece.note.length = note.IsTriplet() ? lengths[k] * 2 / 3 : lengths[k];
+        if (last) {
+            piece.note.length = note.length - sum;
+        } else {
+            piece.note.tie = note.IsRest() ? 0 : 1;
+            piece.note.beam = 0;
+        }
+        if (!first) {
+            piece.note.fermata = 0;
+        }
+        if (lengths.size() > 1 && note.IsTriplet()) {
+            const bool keeps = (first && note.IsTripletStart()) || (last && note.IsTripletEnd());
+            piece.note.triplet = keeps ? note.triplet : CNotePause::kTripletInner;
+        }
+        sum += piece.note.length;
+        time += piece.note.length;
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+void WritePiece(const CVarnelDoc& doc, XMLNode& measure, const NotePiece& piece, int v,
+                MusicXmlVoiceState& state, int barLength) {
+    const CNotePause& note = piece.note;
+    const bool tied = !note.IsRest() && note.tie != 0;
+    const bool tieStart = tied;
+    const bool tieStop = state.tieOpen;
+    std::unique_ptr<XMLNode> element =
+        BuildMusicXML_Note(note, doc, v < 2, tieStart, tieStop, piece.start, barLength);
+    if (note.beam != 0) {
+        AddBeam(*element, state.beamOpen ? "continue" : "begin");
+        state.beamOpen = true;
+    } else if (state.beamOpen) {
+        AddBeam(*element, "end");
+        state.beamOpen = false;
+    }
+    XMLNode* notations = nullptr;
+    if (tieStart || tieStop) {
+        notations = element->AddElement("notations");
+        if (tieStop) {
+            notations->AddElement("tied")->SetAttribute("type", "stop");
+        }
+        if (tieStart) {
+            notations->AddElement("tied")->SetAttribute("type", "start");
+        }
+        state.tieOpen = tieStart;
+    }
+    if (note.fermata != 0) {
+        XMLNode& target = notations != nullptr ? *notations : *element->AddElement("notations");
+        target.AddElement("fermata")->SetAttribute("type", "upright");
+    }
+    measure.AddChild(std::move(element));
+}
+
+} // namespace
+
+std::unique_ptr<XMLNode> BuildMusicXML_Note(const CNotePause& element, const CVarnelDoc& doc, bool upperStaff,
+                                            bool tieStart, bool tieStop, int start, int barLength) {
+    auto note = std::make_unique<XMLNode>("note");
+    if (element.IsRest()) {
+        note->AddElement("rest");
+    } else {
+        AddPitch(*note, element, doc, upperStaff);
+    }
+    note->AddElement("duration", std::to_string(element.length));
+    if (tieStop) {
+        note->AddElement("tie")->SetAttribute("type", "stop");
+    }
+    if (tieStart) {
+        note->AddElement("tie")->SetAttribute("type", "start");
+    }
+    note->AddElement("voice", "1");
+    int written = element.GetWrittenLength();
+    bool dotted = false;
+    if (IsDottedLength(written)) {
+        written = written * 2 / 3;
+        dotted = true;
+    }
+    const char* type = TypeOf(written);
+    if (element.IsRest() && IsWholeBarRest(doc, start, element.length, barLength)) {
+        type = "whole";
+        dotted = false;
+    }
+    if (type != nullptr) {
+        note->AddElement("type", type);
+        if (dotted) {
+            note->AddElement("dot");
+        }
+    }
+    if (element.IsTriplet()) {
+        XMLNode* modification = note->AddElement("time-modification");
+        modification->AddElement("actual-notes", "3");
+        modification->AddElement("normal-notes", "2");
+    }
+    if (element.IsTripletStart() || element.IsTripletEnd()) {
+        XMLNode* tuplet = note->AddElement("notations")->AddElement("tuplet");
+        if (element.IsTripletStart()) {
+            tuplet->SetAttribute("bracket", "no");
+            tuplet->SetAttribute("number", "1");
+            tuplet->SetAttribute("placement", "above");
+            tuplet->SetAttribute("type", "start");
+        } else {
+            tuplet->SetAttribute("number", "1");
+            tuplet->SetAttribute("type", "stop");
+        }
+    }
+    return note;
+}
+
+void WriteMusicXmlNode(const CVarnelDoc& doc, XMLNode& measure, const Notenereignis& node, int v,
+                       MusicXmlVoiceState& state, const SymbolAnchorMap& map, bool symbols, int barLength) {
+    if (symbols && node.source >= 0) {
+        const auto anchored = map.find(SymbolAnchorKey(node.source, v));
+        if (anchored != map.end()) {
+            const int base = v * 120 - 360;
+            BuildMusicXML_FunctionDirection(doc, anchored->second, measure, false, base);
+            if (doc.IsModulationAfter(anchored->second)) {
+                BuildMusicXML_FunctionDirection(doc, anchored->second + 1, measure, true, base);
+            }
+        }
+    }
+    for (const NotePiece& piece : PiecesOf(doc, node, barLength)) {
+        WritePiece(doc, measure, piece, v, state, barLength);
+    }
+}
+
+void BuildMusicXML_FunctionDirection(const CVarnelDoc& doc, int s, XMLNode& measure, bool keyPrefix,
+                                     int base) {
+    int line = 0;
+    int x = 0;
+    int level = 0;
+    doc.GetFunktionLayout(s, line, x, level);
+    const int y = base - level * kRowDistance;
+    CFunktionRenderObjects items;
+    if (keyPrefix) {
+        const std::string key = GetKeyNameOf(doc.GetFunktionKey(s)) + ":";
+        items.AddText(key, kKeyPrefixSize, -5 * static_cast<int>(key.size()), 0);
+    }
+    int width = 0;
+    switch (doc.GetFunktionDisplayMode()) {
+    case CVarnelDoc::kFunctionTheory:
+        doc.RenderStandardFunktion(s, items, width);
+        break;
+    case CVarnelDoc::kRomanNumerals:
+        doc.RenderRomanFunktion(s, items, width);
+        break;
+    case CVarnelDoc::kChordDegrees:
+        doc.RenderStufenFunktion(s, items, width);
+        break;
+    case CVarnelDoc::kJazz:
+        doc.RenderJazzFunktion(nullptr, s, items, width);
+        break;
+    case CVarnelDoc::kFiguredBass:
+        doc.RenderGeneralbassFunktion(s, items, width);
+        break;
+    default:
+        break;
+    }
+    if (items.GetCount() > 0) {
+        BuildMusicXML_Direction(items, measure, y);
+    }
+}
+
+void BuildMusicXML_Direction(const CFunktionRenderObjects& items, XMLNode& parent, int y) {
+    XMLNode* direction = parent.AddElement("direction");
+    direction->SetAttribute("placement", "below");
+    XMLNode* directionType = direction->AddElement("direction-type");
+    for (const FunktionRenderItem& item : items.GetItems()) {
+        BuildMusicXML_Words(item, *directionType, y);
+    }
+}
+
+void BuildMusicXML_Words(const FunktionRenderItem& item, XMLNode& directionType, int y) {
+    std::string text = item.text;
+    double size = item.size * 0.8;
+    if (item.fontKind == FunktionRenderItem::kMusicFont) {
+        size = size * 14 / 40;
+        if (text == "S") {
+            text = "#";
+            y -= 7;
+        } else if (text == "Q") {
+            text = "b";
+        }
+    }
+    XMLNode* words = directionType.AddElement("words", text);
+    words->SetAttribute("font-size", netztext::FormatFixed(size, 3, 1));
+    words->SetAttribute("relative-x", std::to_string(item.x * 2 - 10));
+    words->SetAttribute("relative-y", std::to_string(y - item.y * 2 - 60));
+}

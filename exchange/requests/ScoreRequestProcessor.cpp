@@ -1,0 +1,258 @@
+// The batch requests: list the styles, compose a score over a melody, analyse a four-voice score.
+#include "exchange/requests/ScoreRequestProcessor.h"
+
+#include "document/CVarnelDoc.h"
+#include "exchange/requests/RequestOptions.h"
+#include "exchange/requests/RequestScoreFiles.h"
+#include "exchange/requests/RequestWords.h"
+#include "model/app/CVarnelApp.h"
+#include "model/values/Tonart.h"
+#include "model/xml/XMLConverter.h"
+#include "model/xml/XMLNode.h"
+#include "platform/WholeFile.h"
+#include "styles/Stilliste.h"
+#include "view/compose/ComposeDriver.h"
+#include "view/compose/ComposeFrame.h"
+#include "view/compose/ComposeServices.h"
+#include "view/layout/DrawScore.h"
+
+#include <system_error>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kJazz = CVarnelDoc::kJazz;
+constexpr int kFunctionTheory = CVarnelDoc::kFunctionTheory;
+constexpr int kJazzScheme = 3;
+
+/// The display mode of "chord-representation" when the input has it, else `otherwise`; nothing
+/// means "none": no symbols in the result.
+std::optional<int> DisplayModeOf(const XMLNode& input, int otherwise) {
+    if (const std::string* word = input.GetAttribute("chord-representation")) {
+        return ChordRepresentationWord(*word);
+    }
+    return otherwise;
+}
+
+} // namespace
+
+ScoreRequestProcessor::ScoreRequestProcessor(const fs::path& requestPath, ComposeServices& services,
+                                             RequestScoreFiles& files)
+    : requestFileName_(requestPath.filename().string()), services_(services), files_(files) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(requestPath, ec);
+    requestFolder_ = ec ? requestPath.parent_path() : absolute.parent_path();
+}
+
+ScoreRequestProcessor::~ScoreRequestProcessor() = default;
+
+void ScoreRequestProcessor::Process(XMLNode* request) {
+    if (request == nullptr) {
+        return;
+    }
+    resultPath_.clear();
+    // A reply sent again as a request gets a fresh reply; everything else in it stays.
+    request->RemoveChildren("output");
+    request->RemoveChildren("error");
+    const std::string& operation = request->GetName();
+    if (operation == "get-harmonization-styles") {
+        GetHarmonizationStyles(*request);
+    } else if (operation == "compose-score") {
+        ComposeScore(*request);
+    } else if (operation == "analyze-score") {
+        AnalyzeScore(*request);
+    } else {
+        AddError(*request, kRequestUnsupported, "unsupported operation: " + operation);
+    }
+}
+
+void ScoreRequestProcessor::GetHarmonizationStyles(XMLNode& request) {
+    auto output = std::make_unique<XMLNode>("output");
+    XMLNode* styles = output->AddElement("harmonization-styles");
+    const Stilliste& catalogue = services_.stilliste;
+    for (int i = 0; i < catalogue.GetCount(); ++i) {
+        styles->AddElement("style", catalogue.GetAt(i).name);
+    }
+    request.AddChild(std::move(output));
+    AddError(request, kRequestDone, "");
+}
+
+void ScoreRequestProcessor::ComposeScore(XMLNode& request) {
+    const XMLNode* input = request.FindChild("input");
+    if (input == nullptr) {
+        AddError(request, kRequestMissingInput, "missing input node");
+        return;
+    }
+    const std::string* voiceWord = input->GetAttribute("melody-voice");
+    const int melodyVoice = voiceWord != nullptr ? MelodyVoiceWord(*voiceWord) : 0;
+    if (!LoadInput(request, *input, melodyVoice)) {
+        return;
+    }
+    if (const XMLNode* options = input->FindChild("compose-options")) {
+        ApplyComposeOptions(*options, doc_->GetKompPar());
+    }
+    if (const XMLNode* ranges = input->FindChild("voices-range")) {
+        ApplyVoiceRanges(*ranges, doc_->GetTonsatzAmbitus());
+    }
+    // Without a word the style decides: jazz symbols for a jazz style of the catalogue. A name missing
+    // from the catalogue composes with the fallback style and writes function theory.
+    const Stilliste& catalogue = services_.stilliste;
+    const int style = catalogue.FindStil(doc_->GetKompPar().style);
+    const bool jazzStyle = style >= 0 && catalogue.GetAt(style).akkordschema == kJazzScheme;
+    const std::optional<int> mode = DisplayModeOf(*input, jazzStyle ? kJazz : kFunctionTheory);
+    if (mode) {
+        doc_->SetFunktionDisplayMode(*mode);
+    }
+    int start = 0;
+    int end = 0;
+    GetComposeRangeAll(*doc_, melodyVoice, start, end);
+    ComposeDriver driver(*doc_, services_, ui_);
+    const int composed = driver.OnTonsatzKomponieren(melodyVoice, start, end);
+    if (composed == kComposeNoStyle) {
+        AddError(request, kRequestNoStyle, "missing style network");
+        return;
+    }
+    if (composed == kComposeNoChord) {
+        AddError(request, kRequestNoChord, "no chord could be determined");
+        return;
+    }
+    WriteOutput(request, input->FindChild("brvx-file"), mode.has_value());
+}
+
+void ScoreRequestProcessor::AnalyzeScore(XMLNode& request) {
+    const XMLNode* input = request.FindChild("input");
+    if (input == nullptr) {
+        AddError(request, kRequestMissingInput, "missing input node");
+        return;
+    }
+    if (!LoadInput(request, *input, RequestScoreFiles::kReaderOrder)) {
+        return;
+    }
+    const int scheme = ApplyAnalyzeOptions(input->FindChild("analyze-options"), doc_->GetKompPar());
+    const std::optional<int> mode = DisplayModeOf(*input, scheme == kJazzScheme ? kJazz : kFunctionTheory);
+    if (mode) {
+        doc_->SetFunktionDisplayMode(*mode);
+    }
+    int start = 0;
+    int end = 0;
+    GetComposeRangeAll(*doc_, GetAppMelodyVoice(), start, end);
+    // The pass gives every note column its symbol, which the analysis then fills.
+    LayoutScore(*doc_);
+    ComposeDriver(*doc_, services_, ui_).HarmonischeAnalyseForRequest(scheme, start, end);
+    WriteOutput(request, input->FindChild("brvx-file"), mode.has_value());
+}
+
+bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, int melodyVoice) {
+    const XMLNode* file = input.FindChild("brvx-file");
+    const XMLNode* tree = input.FindChild("brvx-tree");
+    if (file != nullptr && !LoadInputFile(*file, melodyVoice)) {
+        AddError(request, kRequestFileUnreadable, "brvx file does not exist");
+        return false;
+    }
+    if (tree != nullptr && !LoadInputTree(*tree, melodyVoice)) {
+        AddError(request, kRequestInvalidTree, "invalid brvx tree");
+        return false;
+    }
+    if (file == nullptr && tree == nullptr) {
+        AddError(request, kRequestMissingInput, "missing brvx input");
+        return false;
+    }
+    if (const XMLNode* minor = input.FindChild("minor")) {
+        Tonart key = doc_->GetKey();
+        key.minor = minor->GetText() == "true" ? 1 : 0;
+        doc_->SetKey(key);
+    }
+    return true;
+}
+
+bool ScoreRequestProcessor::LoadInputFile(const XMLNode& element, int melodyVoice) {
+    const fs::path path = CombinePath(requestFolder_.string(), element.GetText());
+    NewDocument();
+    // The reader inserts bar lines through document operations; busy, they take no undo snapshots.
+    doc_->SetBusy(true);
+    const bool read = files_.ReadFile(*doc_, path, melodyVoice);
+    doc_->SetBusy(false);
+    return read;
+}
+
+bool ScoreRequestProcessor::LoadInputTree(const XMLNode& element, int melodyVoice) {
+    // The reader reads a `score` element and nothing else: any other first child is no score.
+    const XMLNode* score = element.GetChildCount() > 0 ? element.GetChild(0)->AsElement() : nullptr;
+    if (score == nullptr || score->GetName() != "score") {
+        return false;
+    }
+    NewDocument();
+    doc_->SetBusy(true);
+    files_.ReadTree(*doc_, *score, melodyVoice);
+    doc_->SetBusy(false);
+    return true;
+}
+
+void ScoreRequestProcessor::NewDocument() {
+    doc_.reset();
+    doc_ = std::make_unique<CVarnelDoc>();
+}
+
+void ScoreRequestProcessor::WriteOutput(XMLNode& request, const XMLNode* inputFile, bool symbols) {
+    auto output = std::make_unique<XMLNode>("output");
+    if (inputFile != nullptr) {
+        const std::optional<std::string> name = ResultName(inputFile->GetText());
+        if (!name) {
+            return;
+        }
+        LayoutScore(*doc_);
+        const fs::path path = CombinePath(requestFolder_.string(), *name);
+        // A reply must never name a result that is not there.
+        if (!files_.WriteFile(*doc_, path, symbols)) {
+            AddError(request, kRequestResultNotWritten, "result file could not be written");
+            return;
+        }
+        resultPath_ = path.lexically_normal();
+        output->AddElement("brvx-file", *name);
+    } else {
+        LayoutScore(*doc_);
+        output->AddElement("brvx-tree")->AddChild(files_.BuildTree(*doc_, symbols));
+    }
+    request.AddChild(std::move(output));
+    AddError(request, kRequestDone, "");
+}
+
+void ScoreRequestProcessor::AddError(XMLNode& request, int code, const std::string& text) {
+    XMLNode* error = request.AddElement("error", text);
+    error->SetAttribute("error-code", std::to_string(code));
+}
+
+bool ScoreRequestProcessor::WriteResult(const XMLNode& root, std::string* error) const {
+    return platform::WriteFileAtomically(GetReplyPath(), XMLConverter::Write(&root, true), error);
+}
+
+fs::path ScoreRequestProcessor::GetReplyPath() const {
+    const std::size_t dot = requestFileName_.rfind('.');
+    return requestFolder_ / (requestFileName_.substr(0, dot) + "_result.xml");
+}
+
+std::string ScoreRequestProcessor::CombinePath(const std::string& folder, std::string_view path) {
+    std::string combined(path);
+    for (char& c : combined) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    if (combined.empty()) {
+        return folder;
+    }
+    if (combined.front() == '/' || folder.empty()) {
+        return combined;
+    }
+    return folder.back() == '/' ? folder + combined : folder + "/" + combined;
+}
+
+std::optional<std::string> ScoreRequestProcessor::ResultName(std::string_view input) {
+    const std::size_t dot = input.rfind('.');
+    if (dot == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(input.substr(0, dot)) + "_result.brvx";
+}

@@ -1,0 +1,234 @@
+// Tests of the export command with a scripted dialog: names, extensions, the overwrite question, the
+// four file types, the export folder, the symbols switch, and the MIDI options' normalisation.
+#include "exchange/export/ExportCommand.h"
+#include "model/app/CMainFrame_t.h"
+#include "tests/exchange/ExportFixture.h"
+#include "tests/exchange/NotationFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Answers the export's dialogs from a script and records what they were shown.
+class ScriptedExportUi : public ExportUi {
+public:
+    std::optional<ExportDialogChoice> RunExportDialog(const ExportDialogRequest& request) override {
+        requests.push_back(request);
+        return choice;
+    }
+    std::optional<MidiExportOptions> RunMidiExportDialog(const MidiExportOptions& preset) override {
+        presets.push_back(preset);
+        return midiOptions;
+    }
+
+    std::optional<ExportDialogChoice> choice;
+    std::optional<MidiExportOptions> midiOptions = MidiExportOptions{};
+    std::vector<ExportDialogRequest> requests;
+    std::vector<MidiExportOptions> presets;
+};
+
+class ExportCommandTest : public NotationTest {
+protected:
+    ExportCommandTest() {
+        app_.SetMainFrame(&frame_);
+        for (int v = 0; v < 4; ++v) {
+            Note(v, 0, v < 2 ? 8 : 20, 48);
+        }
+        Bars(48, 48);
+        fs::create_directories(root_ / "out");
+    }
+    ~ExportCommandTest() override { app_.SetMainFrame(nullptr); }
+
+    /// Runs the command with the dialog confirming `name` in the output folder and the type.
+    void Export(const std::string& name, int type) {
+        ui_.choice = ExportDialogChoice{(root_ / "out" / name).string(), type};
+        OnExport(*doc, ui_);
+    }
+    std::vector<std::string> OutFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root_ / "out")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CMainFrame_t frame_;
+    ScriptedExportUi ui_;
+};
+
+TEST(ExportNamesTest, DefaultNames) {
+    struct Case {
+        const char* pathOrTitle;
+        const char* name;
+    };
+    const Case cases[] = {{"Choral", "choral"},
+                          {"/home/anna/Scores/My.Song.vrn", "my"},
+                          {"C:\\Scores\\My.Song.vrn", "my"},
+                          {"ZWEI TEILE.VRN", "zwei teile"},
+                          {"host:Motette", "motette"},
+                          {"", ""},
+                          {".hidden", ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MakeExportDefaultName(c.pathOrTitle), c.name) << c.pathOrTitle;
+    }
+}
+
+TEST(ExportNamesTest, EnsureExtensionComparesWithoutCase) {
+    struct Case {
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Choral.MID", "Choral.MID"},       {"x", "x.mid"},     {"a.mid.bak", "a.mid.bak.mid"},
+        {"a.mid_old.mid", "a.mid_old.mid"}, {"mid", "mid.mid"}, {"", ".mid"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(EnsureExtension(c.typed, ".mid"), c.result) << c.typed;
+    }
+}
+
+TEST(ExportNamesTest, FileTypesAndTheirFilter) {
+    EXPECT_EQ(MakeExportFilter(),
+              "brevant 2:2 (*.brvx since brevant 7)|*.brvx|brevant 3:1 (*.brvx since brevant 7)|"
+              "*.brvx|MusixXML (*.xml)|*.xml|midi (*.mid)|*.mid||");
+}
+
+TEST_F(ExportCommandTest, TheDialogProposesTheNameAndStartsInTheExportFolder) {
+    doc->SetPathName((root_ / "Choral.Final.vrn").string(), false);
+    frame_.SetExportDir((root_ / "exports").string());
+    OnExport(*doc, ui_);
+    ASSERT_EQ(ui_.requests.size(), 1u);
+    const ExportDialogRequest& request = ui_.requests[0];
+    EXPECT_EQ(request.title, "Export");
+    EXPECT_EQ(request.defaultName, "choral");
+    EXPECT_EQ(request.initialFolder, (root_ / "exports").string());
+    ASSERT_EQ(request.types.size(), 4u);
+    EXPECT_EQ(request.types[2].label, "MusixXML (*.xml)");
+    EXPECT_EQ(request.types[3].pattern, "*.mid");
+    frame_.SetExportDir("/");
+    OnExport(*doc, ui_);
+    EXPECT_EQ(ui_.requests[1].initialFolder, "") << "a folder of one character is none";
+}
+
+TEST_F(ExportCommandTest, CancelWritesNothingAndLeavesTheDocument) {
+    doc->SetBusy(true);
+    OnExport(*doc, ui_);
+    EXPECT_TRUE(OutFiles().empty());
+    EXPECT_TRUE(doc->IsBusy()) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(frame_.GetExportDir(), "");
+}
+
+TEST_F(ExportCommandTest, TheChosenTypeDecidesTheFormatAndItsExtension) {
+    struct Case {
+        const char* typed;
+        int type;
+        const char* written;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"choral", kExportTwoStaves, "choral.brvx", "PK"},
+        {"sat", kExportThreeOnOne, "sat.brvx", "PK"},
+        {"Choral.XML", kExportMusicXml, "Choral.XML", "<?xml"},
+        {"Choral.MID", kExportMidi, "Choral.MID", "MThd"},
+        {"x", kExportMidi, "x.mid", "MThd"},
+        {"a.mid.bak", kExportMidi, "a.mid.bak.mid", "MThd"},
+        {"a.mid_old.mid", kExportMidi, "a.mid_old.mid", "MThd"},
+    };
+    for (const Case& c : cases) {
+        doc->SetBusy(true);
+        Export(c.typed, c.type);
+        const fs::path written = root_ / "out" / c.written;
+        ASSERT_TRUE(fs::exists(written)) << c.typed;
+        EXPECT_EQ(ReadFileText(written).substr(0, c.start.size()), c.start) << c.typed;
+        EXPECT_FALSE(doc->IsBusy()) << "the busy mark is cleared after an export";
+        EXPECT_EQ(frame_.GetExportDir(), (root_ / "out").string());
+        fs::remove(written);
+    }
+    EXPECT_EQ(app_.GetMyProfileString("Files", "Export Dir"), (root_ / "out").string());
+    ASSERT_FALSE(ui_.presets.empty());
+    EXPECT_EQ(ui_.presets[0].timebase, 96);
+    EXPECT_EQ(ui_.presets[0].blank, 0);
+    EXPECT_EQ(ui_.presets[0].percent, 100);
+}
+
+TEST_F(ExportCommandTest, TheMidiOptionsGoIntoTheFile) {
+    ui_.midiOptions = MidiExportOptions{240, 4, 50};
+    Export("opt.mid", kExportMidi);
+    const std::string file = ReadFileText(root_ / "out" / "opt.mid");
+    ASSERT_GE(file.size(), 14u);
+    EXPECT_EQ(static_cast<unsigned char>(file[12]) * 256 + static_cast<unsigned char>(file[13]), 240);
+    ui_.midiOptions.reset();
+    Export("cancelled.mid", kExportMidi);
+    EXPECT_FALSE(fs::exists(root_ / "out" / "cancelled.mid"))
+        << "Cancel in the options dialog writes nothing";
+}
+
+TEST_F(ExportCommandTest, AnExistingFileIsReplacedOnlyAfterYes) {
+    { std::ofstream(root_ / "out" / "old.mid") << "old contents"; }
+    presenter_.answers = {kIdNo};
+    Export("old.mid", kExportMidi);
+    EXPECT_EQ(ReadFileText(root_ / "out" / "old.mid"), "old contents");
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0],
+              (root_ / "out" / "old.mid").string() + "\nexists already. Would you like to replace the file?");
+    EXPECT_TRUE(ui_.presets.empty()) << "No asks for no options";
+    presenter_.answers = {kIdYes};
+    Export("old", kExportMidi);
+    EXPECT_EQ(ReadFileText(root_ / "out" / "old.mid").substr(0, 4), "MThd");
+    EXPECT_EQ(presenter_.shown.size(), 2u);
+    Export("new", kExportMusicXml);
+    EXPECT_EQ(presenter_.shown.size(), 2u) << "no question for a new file";
+}
+
+TEST_F(ExportCommandTest, AMidiFileThatCannotBeWrittenIsReported) {
+    { std::ofstream(root_ / "out" / "plain") << "x"; }
+    Export("plain/a.mid", kExportMidi);
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0],
+              "The file could not be saved: " + (root_ / "out" / "plain" / "a.mid").string());
+}
+
+TEST_F(ExportCommandTest, TheSymbolsSwitchIsRememberedForNewDocuments) {
+    const bool first = doc->GetExportChordDescription();
+    EXPECT_EQ(IsExportChordDescriptionChecked(*doc), first);
+    OnExportChordDescription(*doc);
+    EXPECT_EQ(doc->GetExportChordDescription(), !first);
+    EXPECT_EQ(app_.GetMyProfileInt("Export", "Chord_Description", 7), first ? 0u : 1u);
+    CVarnelDoc next;
+    EXPECT_EQ(next.GetExportChordDescription(), !first) << "a new document takes the value stored last";
+    OnExportChordDescription(*doc);
+    EXPECT_EQ(doc->GetExportChordDescription(), first);
+    EXPECT_EQ(app_.GetMyProfileInt("Export", "Chord_Description", 7), first ? 1u : 0u)
+        << "toggled twice, the stored value is the first again";
+}
+
+TEST(MidiExportOptionsTest, EditTextsAreNormalised) {
+    struct Case {
+        const char* text;
+        int timebase;
+        int blank;
+        int percent;
+    };
+    const Case cases[] = {
+        {"100", 100, 32, 100}, {"98", 96, 32, 98},      {"10", 24, 10, 10},  {"20000", 9600, 32, 100},
+        {"50 %", 48, 32, 50},  {" 50% ", 48, 32, 50},   {"0", 24, 0, 100},   {"", 24, 0, 100},
+        {"-3", 24, 0, 100},    {"40", 40, 32, 40},      {"abc", 24, 0, 100}, {"24", 24, 24, 24},
+        {"23", 24, 23, 23},    {"9601", 9600, 32, 100}, {"1", 24, 1, 1},     {"101", 100, 32, 100},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NormaliseMidiTimebase(c.text), c.timebase) << "time base '" << c.text << "'";
+        EXPECT_EQ(NormaliseMidiBlank(c.text), c.blank) << "blank '" << c.text << "'";
+        EXPECT_EQ(NormaliseMidiNoteLength(c.text), c.percent) << "note length '" << c.text << "'";
+    }
+    EXPECT_EQ(FormatMidiNoteLength(50), "50 %");
+    EXPECT_EQ(FormatMidiNumber(96), "96");
+}
+
+} // namespace

@@ -1,0 +1,463 @@
+// Tests of the MusicXML export: note elements, beams, ties and triplets, the harmony directions, the
+// parts, measures and bar lines, and the written file.
+#include "exchange/musicxml/MusicXmlExport.h"
+#include "exchange/musicxml/MusicXmlNotes.h"
+#include "harmony/chordnames/ChordNameTables.h"
+#include "harmony/rendering/CFunktionRenderObjects.h"
+#include "model/score/CTaktstrich.h"
+#include "tests/document/TestLayouter.h"
+#include "tests/exchange/ExportFixture.h"
+#include "tests/exchange/NotationFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+std::string TextOf(const XMLNode* node, const char* child) {
+    const XMLNode* found = node != nullptr ? node->FindChild(child) : nullptr;
+    return found != nullptr ? found->GetText() : "-";
+}
+
+/// A note in short: "C4 +1 d12 quarter. 3:2 tie:stop,start tuplet:start beam:begin tied:start fermata".
+std::string DescribeNote(const XMLNode& note) {
+    std::string text;
+    if (const XMLNode* pitch = note.FindChild("pitch")) {
+        text = TextOf(pitch, "step") + TextOf(pitch, "octave");
+        if (pitch->FindChild("alter") != nullptr) {
+            text += " " + std::string(TextOf(pitch, "alter")[0] == '-' ? "" : "+") + TextOf(pitch, "alter");
+        }
+    } else {
+        text = "rest";
+    }
+    text += " d" + TextOf(&note, "duration") + " " + TextOf(&note, "type");
+    if (note.FindChild("dot") != nullptr) {
+        text += ".";
+    }
+    if (note.FindChild("time-modification") != nullptr) {
+        text += " 3:2";
+    }
+    std::string ties;
+    for (const XMLNode* tie : note.FindChildren("tie")) {
+        ties += (ties.empty() ? "" : ",") + AttributeOr(tie, "type");
+    }
+    if (!ties.empty()) {
+        text += " tie:" + ties;
+    }
+    for (const XMLNode* beam : note.FindChildren("beam")) {
+        text += " beam:" + beam->GetText();
+    }
+    for (const XMLNode* notations : note.FindChildren("notations")) {
+        for (int i = 0; i < notations->GetChildCount(); ++i) {
+            const XMLNode* child = notations->GetChild(i)->AsElement();
+            if (child->GetName() == "fermata") {
+                text += " fermata";
+            } else {
+                text += " " + child->GetName() + ":" + AttributeOr(child, "type");
+            }
+        }
+    }
+    return text;
+}
+
+/// The child names of an element, in order.
+Strings ChildNames(const XMLNode& node) {
+    Strings names;
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        if (const XMLNode* child = node.GetChild(i)->AsElement()) {
+            names.push_back(child->GetName());
+        }
+    }
+    return names;
+}
+
+class MusicXmlTest : public NotationTest {
+protected:
+    static void SetUpTestSuite() { BuildChordNameTables(); }
+
+    std::unique_ptr<XMLNode> Tree(bool onePartPerVoice = true, bool symbols = true) {
+        layouter.LayoutScore(*doc);
+        return BuildMusicXmlTree(*doc, onePartPerVoice, symbols, "2024-01-02");
+    }
+    static std::vector<const XMLNode*> Measures(const XMLNode& tree, int part) {
+        return tree.FindChildren("part")[static_cast<std::size_t>(part)]->FindChildren("measure");
+    }
+    /// The notes and bar lines of a measure ("|left heavy-light forward"), the backups ("<- 36") and the
+    /// directions ("dir <first words>").
+    static Strings Contents(const XMLNode& measure) {
+        Strings out;
+        for (int i = 0; i < measure.GetChildCount(); ++i) {
+            const XMLNode* child = measure.GetChild(i)->AsElement();
+            if (child->GetName() == "note") {
+                out.push_back(DescribeNote(*child));
+            } else if (child->GetName() == "backup") {
+                out.push_back("<- " + TextOf(child, "duration"));
+            } else if (child->GetName() == "barline") {
+                std::string text = "|" + AttributeOr(child, "location");
+                if (child->FindChild("bar-style") != nullptr) {
+                    text += " " + TextOf(child, "bar-style");
+                }
+                if (const XMLNode* repeat = child->FindChild("repeat")) {
+                    text += " " + AttributeOr(repeat, "direction");
+                }
+                out.push_back(text);
+            } else if (child->GetName() == "direction") {
+                out.push_back("dir " + TextOf(child->FindChild("direction-type"), "words"));
+            }
+        }
+        return out;
+    }
+    std::string Written(const CNotePause& element, bool upper, int start = 0, int barLength = 48) {
+        return DescribeNote(*BuildMusicXML_Note(element, *doc, upper, false, false, start, barLength));
+    }
+};
+
+CNotePause Element(int pitch, int line, int length, int triplet = CNotePause::kNoTriplet) {
+    CNotePause note(pitch, 0, line, length, false, 0);
+    note.triplet = triplet;
+    return note;
+}
+
+TEST_F(MusicXmlTest, NoteElements) {
+    struct Case {
+        const char* what;
+        CNotePause element;
+        bool upper;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"middle C: n 21, pitch 48", Element(48, 8, 12), true, "C4 d12 quarter"},
+        {"C sharp on the same step", Element(49, 8, 12), true, "C4 +1 d12 quarter"},
+        {"B flat: n 27, pitch 58", Element(58, 14, 12), true, "B4 -1 d12 quarter"},
+        {"middle C on the lower staff", Element(48, 20, 24), false, "C4 d24 half"},
+        {"a dotted quarter", Element(48, 8, 18), true, "C4 d18 quarter."},
+        {"a dotted whole", Element(48, 8, 72), true, "C4 d72 whole."},
+        {"a sixteenth", Element(48, 8, 3), true, "C4 d3 16th"},
+        {"a triplet eighth starts its group", Element(48, 8, 4, CNotePause::kTripletFirst), true,
+         "C4 d4 eighth 3:2 tuplet:start"},
+        {"an inner triplet quarter", Element(48, 8, 8, CNotePause::kTripletInner), true, "C4 d8 quarter 3:2"},
+        {"a triplet end", Element(48, 8, 4, CNotePause::kTripletLast), true, "C4 d4 eighth 3:2 tuplet:stop"},
+        {"a value neither plain nor dotted has no type", Element(48, 8, 15), true, "C4 d15 -"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Written(c.element, c.upper), c.expected) << c.what;
+    }
+}
+
+TEST_F(MusicXmlTest, ARestFillingItsBarIsWhole) {
+    doc->SetTimeSignature(3, 4);
+    Bars(36, 72);
+    const CNotePause rest(CNotePause::kRest, 0, 0, 36, false, 0);
+    EXPECT_EQ(Written(rest, true, 0, 36), "rest d36 whole") << "3/4, from the start";
+    EXPECT_EQ(Written(rest, true, 36, 36), "rest d36 whole") << "3/4, from a bar line";
+    EXPECT_EQ(Written(rest, true, 12, 36), "rest d36 half.") << "not on a bar line";
+    EXPECT_EQ(Written(rest, true, 0, 48), "rest d36 half.") << "in 4/4 it does not fill the bar";
+}
+
+TEST_F(MusicXmlTest, TheTupletGoesIntoTheFirstNotationsAndBeamBeforeIt) {
+    Note(0, 0, 8, 6);
+    Note(0, 0, 8, 6);
+    Note(0, 0, 8, 6);
+    Note(0, 0, 8, 30);
+    Rest(0, 6);
+    doc->SetBusy(true);
+    doc->SetTriplet(0, 0, 2, true);
+    for (int i = 0; i < 2; ++i) {
+        doc->SetBeam(0, i, true);
+        doc->SetTie(0, i, true);
+    }
+    doc->SetBusy(false);
+    Bars(48, 48);
+    const std::unique_ptr<XMLNode> tree = Tree();
+    const std::vector<const XMLNode*> notes = Measures(*tree, 0)[0]->FindChildren("note");
+    ASSERT_GE(notes.size(), 2u);
+    // The element order MusicXML requires: beam comes before notations.
+    EXPECT_EQ(ChildNames(*notes[0]), (Strings{"pitch", "duration", "tie", "voice", "type",
+                                              "time-modification", "beam", "notations", "notations"}));
+    EXPECT_EQ(Contents(*Measures(*tree, 0)[0]),
+              (Strings{"C4 d4 eighth 3:2 tie:start beam:begin tuplet:start tied:start",
+                       "C4 d4 eighth 3:2 tie:stop,start beam:continue tied:stop tied:start",
+                       "C4 d4 eighth 3:2 tie:stop beam:end tuplet:stop tied:stop",
+                       "C4 d24 half tie:start tied:start", "C4 d6 eighth tie:stop tied:stop",
+                       "rest d6 eighth", "|right light-heavy"}))
+        << "a length of 30 is a half tied to an eighth, each with its own type";
+}
+
+TEST_F(MusicXmlTest, BeamAndTieStatesCarryAcrossMeasures) {
+    for (int k = 0; k < 9; ++k) {
+        Note(0, 0, 8, k < 6 ? 6 : 12);
+    }
+    doc->SetBusy(true);
+    doc->SetBeam(0, 3, true); // eighths 4-6 beamed across the bar line at 24
+    doc->SetBeam(0, 4, true);
+    doc->SetTie(0, 6, true);
+    doc->SetTie(0, 7, true);
+    doc->SetBusy(false);
+    ASSERT_TRUE(doc->GetBeam(0, 3) && doc->GetTie(0, 7));
+    doc->SetTimeSignature(2, 4);
+    Bars(24, 72);
+    const std::unique_ptr<XMLNode> tree = Tree();
+    const auto measures = Measures(*tree, 0);
+    ASSERT_EQ(measures.size(), 3u);
+    EXPECT_EQ(Contents(*measures[0]),
+              (Strings{"C4 d6 eighth", "C4 d6 eighth", "C4 d6 eighth", "C4 d6 eighth beam:begin"}));
+    EXPECT_EQ(Contents(*measures[1]), (Strings{"C4 d6 eighth beam:continue", "C4 d6 eighth beam:end",
+                                               "C4 d12 quarter tie:start tied:start"}));
+    EXPECT_EQ(Contents(*measures[2]), (Strings{"C4 d12 quarter tie:stop,start tied:stop tied:start",
+                                               "C4 d12 quarter tie:stop tied:stop", "|right light-heavy"}));
+}
+
+TEST_F(MusicXmlTest, PartsMeasuresAttributesAndClefs) {
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < 8; ++k) {
+            Note(v, 0, v < 2 ? 8 : 20, 12);
+        }
+    }
+    Bars(48, 96);
+    doc->SetScoreTitle("Choral");
+    const std::unique_ptr<XMLNode> tree = Tree();
+    EXPECT_EQ(tree->GetName(), "score-partwise");
+    EXPECT_EQ(AttributeOr(tree.get(), "version"), "1.1");
+    EXPECT_EQ(ChildNames(*tree),
+              (Strings{"movement-title", "identification", "part-list", "part", "part", "part", "part"}));
+    EXPECT_EQ(TextOf(tree.get(), "movement-title"), "Choral");
+    const XMLNode* encoding = tree->FindChild("identification")->FindChild("encoding");
+    EXPECT_EQ(TextOf(encoding, "software"), "varnel lumo 12");
+    EXPECT_EQ(TextOf(encoding, "encoding-date"), "2024-01-02");
+    EXPECT_EQ(AttributeOr(encoding->FindChild("supports"), "element"), "accidental");
+    Strings parts;
+    for (const XMLNode* part : tree->FindChild("part-list")->FindChildren("score-part")) {
+        parts.push_back(AttributeOr(part, "id") + " " + TextOf(part, "part-name"));
+    }
+    EXPECT_EQ(parts, (Strings{"P1 Soprano", "P2 Alto", "P3 Tenor", "P4 Bass"}));
+    const char* clefs[] = {"G2", "G2", "F4", "F4"};
+    for (int p = 0; p < 4; ++p) {
+        const XMLNode* part = tree->FindChildren("part")[static_cast<std::size_t>(p)];
+        EXPECT_EQ(AttributeOr(part, "id"), "P" + std::to_string(p + 1));
+        const auto measures = Measures(*tree, p);
+        ASSERT_EQ(measures.size(), 2u);
+        EXPECT_EQ(AttributeOr(measures[0], "number"), "1");
+        EXPECT_EQ(AttributeOr(measures[1], "number"), "2");
+        EXPECT_EQ(ChildNames(*measures[0]).front(), "print");
+        EXPECT_EQ(measures[1]->FindChild("attributes"), nullptr);
+        const XMLNode* attributes = measures[0]->FindChild("attributes");
+        EXPECT_EQ(TextOf(attributes, "divisions"), "12");
+        EXPECT_EQ(TextOf(attributes->FindChild("key"), "fifths"), "0");
+        EXPECT_EQ(TextOf(attributes->FindChild("time"), "beats") + "/" +
+                      TextOf(attributes->FindChild("time"), "beat-type"),
+                  "4/4");
+        const XMLNode* clef = attributes->FindChild("clef");
+        EXPECT_EQ(TextOf(clef, "sign") + TextOf(clef, "line"), clefs[p]);
+        EXPECT_EQ(TextOf(measures[0]->FindChild("print")->FindChild("system-layout"), "top-system-distance"),
+                  "280");
+    }
+}
+
+TEST_F(MusicXmlTest, TimeSignatures) {
+    struct Case {
+        int numerator;
+        int denominator;
+        std::string written;
+    };
+    const Case cases[] = {{-1, 4, "4/4"}, {-2, 2, "4/4"}, {3, 8, "3/8"}, {6, 16, "6/16"}};
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        Note(0, 0, 8, 12);
+        doc->SetTimeSignature(c.numerator, c.denominator);
+        const std::unique_ptr<XMLNode> tree = Tree();
+        const XMLNode* time = Measures(*tree, 0)[0]->FindChild("attributes")->FindChild("time");
+        EXPECT_EQ(TextOf(time, "beats") + "/" + TextOf(time, "beat-type"), c.written) << c.numerator;
+    }
+}
+
+TEST_F(MusicXmlTest, TwoVoicesPerPartBackUpBetweenThem) {
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < 4; ++k) {
+            Note(v, 0, v < 2 ? 8 : 20, k == 0 ? 24 : 12);
+        }
+    }
+    doc->SetBusy(true);
+    doc->InsertTaktstrich(24, CTaktstrich::kRepeatBegin, false);
+    doc->InsertTaktstrich(60, CTaktstrich::kRepeatEnd, false);
+    doc->SetBusy(false);
+    const std::unique_ptr<XMLNode> tree = Tree(false);
+    Strings parts;
+    for (const XMLNode* part : tree->FindChild("part-list")->FindChildren("score-part")) {
+        parts.push_back(AttributeOr(part, "id") + " " + TextOf(part, "part-name"));
+    }
+    EXPECT_EQ(parts, (Strings{"P1 SopranoAlto", "P2 TenorBass"}));
+    const auto measures = Measures(*tree, 0);
+    ASSERT_EQ(measures.size(), 2u);
+    EXPECT_EQ(Contents(*measures[0]), (Strings{"C4 d24 half", "<- 24", "C4 d24 half"}));
+    EXPECT_EQ(Contents(*measures[1]),
+              (Strings{"|left heavy-light forward", "C4 d12 quarter", "C4 d12 quarter", "C4 d12 quarter",
+                       "|right light-heavy backward", "<- 36", "|left heavy-light forward", "C4 d12 quarter",
+                       "C4 d12 quarter", "C4 d12 quarter"}));
+    EXPECT_EQ(Contents(*Measures(*tree, 1)[1]).front(), "|left heavy-light forward");
+}
+
+TEST_F(MusicXmlTest, BarLineTypes) {
+    struct Case {
+        int type;
+        std::string written;
+    };
+    const Case cases[] = {{CTaktstrich::kPlain, ""},
+                          {CTaktstrich::kDouble, "|right light-light"},
+                          {CTaktstrich::kFinal, "|right light-heavy"},
+                          {CTaktstrich::kRepeatBegin, "|left heavy-light forward"},
+                          {CTaktstrich::kRepeatEnd, "|right light-heavy backward"},
+                          {CTaktstrich::kRepeatEndBegin, "|right"},
+                          {61440, ""},
+                          {61441, ""}};
+    for (const Case& c : cases) {
+        XMLNode measure("measure");
+        BuildMusicXML_Barline(measure, c.type);
+        const Strings contents = Contents(measure);
+        EXPECT_EQ(contents.empty() ? "" : contents.front(), c.written) << c.type;
+    }
+    // In a score: a repeat end and begin closes its measure with a backward repeat and opens the next.
+    doc->OnNewDocument();
+    for (int k = 0; k < 3; ++k) {
+        Note(0, 0, 8, 48);
+    }
+    doc->SetBusy(true);
+    doc->InsertTaktstrich(48, CTaktstrich::kRepeatEndBegin, false);
+    doc->InsertTaktstrich(96, CTaktstrich::kDouble, false);
+    doc->InsertTaktstrich(144, CTaktstrich::kFinal, false);
+    doc->SetBusy(false);
+    const std::unique_ptr<XMLNode> tree = Tree();
+    const auto measures = Measures(*tree, 0);
+    ASSERT_EQ(measures.size(), 3u);
+    EXPECT_EQ(Contents(*measures[0]).back(), "|right light-heavy backward");
+    EXPECT_EQ(Contents(*measures[1]),
+              (Strings{"|left heavy-light forward", "C4 d48 whole", "|right light-light"}));
+    EXPECT_EQ(Contents(*measures[2]), (Strings{"C4 d48 whole", "|right light-heavy"}));
+}
+
+TEST_F(MusicXmlTest, HarmonyDirectionsStandBeforeTheirNotes) {
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < 4; ++k) {
+            Note(v, 0, v < 2 ? 8 : 20, 12);
+        }
+    }
+    Bars(48, 48);
+    SymbolsWithModulation();
+    ASSERT_TRUE(doc->IsModulationAfter(1));
+    const std::unique_ptr<XMLNode> tree = Tree();
+    const Strings soprano = Contents(*Measures(*tree, 0)[0]);
+    ASSERT_GE(soprano.size(), 5u);
+    EXPECT_EQ(soprano[0].rfind("dir ", 0), 0u);
+    EXPECT_EQ(soprano[1], "C4 d12 quarter");
+    EXPECT_EQ(soprano[2].rfind("dir ", 0), 0u);
+    EXPECT_EQ(soprano[3].rfind("dir ", 0), 0u) << "a modulation writes the next symbol at once";
+    EXPECT_NE(soprano[3].find("G:"), std::string::npos) << soprano[3];
+    EXPECT_EQ(soprano[4], "C4 d12 quarter");
+    const std::vector<const XMLNode*> directions = Measures(*tree, 0)[0]->FindChildren("direction");
+    EXPECT_EQ(AttributeOr(directions[0], "placement"), "below");
+    for (int p = 1; p < 4; ++p) {
+        EXPECT_TRUE(Measures(*tree, p)[0]->FindChildren("direction").empty())
+            << "the symbols stand at the soprano";
+    }
+    const std::unique_ptr<XMLNode> without = Tree(true, false);
+    EXPECT_EQ(XMLConverter::Write(without.get(), true).find("<direction"), std::string::npos);
+}
+
+TEST_F(MusicXmlTest, RenderItemsBecomeWords) {
+    struct Case {
+        FunktionRenderItem item;
+        int y;
+        std::string text;
+        std::string fontSize;
+        std::string relativeX;
+        std::string relativeY;
+    };
+    const Case cases[] = {
+        {{FunktionRenderItem::kSymbolFont, "D", 20, 3, -2, 0, 0}, -240, "D", "16.0", "-4", "-296"},
+        {{FunktionRenderItem::kSymbolFont, "7", 14, 12, 5, 0, 0}, -120, "7", "11.2", "14", "-190"},
+        {{FunktionRenderItem::kMusicFont, "S", 40, 0, 0, 0, 0}, 0, "#", "11.2", "-10", "-67"},
+        {{FunktionRenderItem::kMusicFont, "Q", 40, 0, 0, 0, 0}, 0, "b", "11.2", "-10", "-60"},
+    };
+    for (const Case& c : cases) {
+        XMLNode directionType("direction-type");
+        BuildMusicXML_Words(c.item, directionType, c.y);
+        const XMLNode* words = directionType.FindChild("words");
+        EXPECT_EQ(words->GetText(), c.text);
+        EXPECT_EQ(AttributeOr(words, "font-size"), c.fontSize) << c.item.text;
+        EXPECT_EQ(AttributeOr(words, "relative-x"), c.relativeX) << c.item.text;
+        EXPECT_EQ(AttributeOr(words, "relative-y"), c.relativeY) << c.item.text;
+    }
+}
+
+/// The written file.
+class MusicXmlFileTest : public MusicXmlTest {
+protected:
+    fs::path Out(const char* name) const { return root_ / name; }
+};
+
+TEST_F(MusicXmlFileTest, TheFileIsMusicXml11PartwiseAndWellFormed) {
+    for (int v = 0; v < 4; ++v) {
+        Note(v, 0, v < 2 ? 8 : 20, 48);
+    }
+    doc->SetScoreTitle("Bach & Söhne <1>");
+    Bars(48, 48);
+    ASSERT_TRUE(ExportMusicXML(*doc, Out("a.xml"), true, true));
+    const std::string text = ReadFileText(Out("a.xml"));
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                         "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 1.1 Partwise//EN\"\r\n"
+                         "          \"http://www.musicxml.org/dtds/partwise.dtd\">\r\n"
+                         "<score-partwise version=\"1.1\">\r\n",
+                         0),
+              0u)
+        << text.substr(0, 300);
+    EXPECT_NE(text.find("<movement-title>Bach &amp; Söhne &lt;1&gt;</movement-title>"), std::string::npos);
+    std::string today = FormatEncodingDate(std::time(nullptr));
+    EXPECT_NE(text.find("<encoding-date>" + today + "</encoding-date>"), std::string::npos);
+    const std::string command = "xmllint --noout --nonet '" + Out("a.xml").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "well-formed";
+}
+
+TEST_F(MusicXmlFileTest, EncodingDatesAreUniversalTime) {
+    EXPECT_EQ(FormatEncodingDate(0), "1970-01-01");
+    EXPECT_EQ(FormatEncodingDate(951782400), "2000-02-29");
+    EXPECT_EQ(FormatEncodingDate(1704153599), "2024-01-01") << "23:59:59 UTC";
+}
+
+TEST_F(MusicXmlFileTest, KeepingTripletsTogetherStaysInTheDocument) {
+    // The quarter-note layout breaks the triplet group at the system's end; the export keeps it
+    // together with placeholders, and these stay behind with one undo snapshot.
+    TestLayouter quarters;
+    ScopedScoreLayouter use{&quarters};
+    FillBrokenTripletScore();
+    quarters.LayoutScore(*doc);
+    ASSERT_NE(doc->GetNotePause(0, 13).systemLine, doc->GetNotePause(0, 15).systemLine);
+    const int count = doc->GetNotePauseCount(0);
+    const int snapshots = doc->GetUndoSnapshotCount();
+    ASSERT_TRUE(ExportMusicXML(*doc, Out("t.xml"), true, true));
+    EXPECT_GT(doc->GetNotePauseCount(0), count) << "placeholders were inserted";
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoNoteEntry);
+    EXPECT_FALSE(doc->IsBusy());
+    const int placeholderAt = 13;
+    EXPECT_TRUE(doc->GetNotePause(0, placeholderAt).IsPlaceholder());
+}
+
+TEST_F(MusicXmlFileTest, AFileThatCannotBeWrittenIsReported) {
+    Note(0, 0, 8, 12);
+    { std::ofstream(Out("plain")) << "x"; }
+    EXPECT_FALSE(ExportMusicXML(*doc, Out("plain") / "a.xml", true, true));
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0], "Temporary file 'score.xml' cannot be created.");
+    { std::ofstream(Out("old.xml")) << "old contents"; }
+    fs::create_directory(Out("old.xml.dir"));
+    EXPECT_FALSE(ExportMusicXML(*doc, Out("old.xml.dir"), true, true)) << "a folder is never replaced";
+    EXPECT_TRUE(fs::is_directory(Out("old.xml.dir")));
+}
+
+} // namespace

@@ -1,0 +1,625 @@
+// Tests for the batch requests: the style list, the error codes, compose and analyse, the paths and
+// the option words.
+#include "exchange/requests/RequestTree.h"
+#include "exchange/requests/RequestWords.h"
+#include "tests/exchange/RequestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace requesttest;
+
+/// A request file whose root holds `request`.
+std::string RequestFile(const std::string& request) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request>" + request + "</request>\n";
+}
+
+/// The request element of a reply text.
+const XMLNode* RequestOf(const XMLNode& reply) {
+    return reply.GetChildCount() > 0 ? reply.GetChild(0)->AsElement() : nullptr;
+}
+
+/// The names of an element's element children, in order.
+std::vector<std::string> ChildNames(const XMLNode& node) {
+    std::vector<std::string> names;
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        if (const XMLNode* child = node.GetChild(i)->AsElement()) {
+            names.push_back(child->GetName());
+        }
+    }
+    return names;
+}
+
+struct ErrorOf {
+    std::string code;
+    std::string text;
+    bool operator==(const ErrorOf&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ErrorOf& e) {
+    return out << e.code << " \"" << e.text << "\"";
+}
+
+ErrorOf ReplyError(const XMLNode& request) {
+    const XMLNode* error = request.FindChild("error");
+    if (error == nullptr) {
+        return {"(none)", ""};
+    }
+    const std::string* code = error->GetAttribute("error-code");
+    return {code != nullptr ? *code : "(no code)", error->GetText()};
+}
+
+class RequestsTest : public RequestTest {};
+
+TEST_F(RequestsTest, StyleListMatchesTheGoldenReply) {
+    StilEintrag jazz;
+    jazz.name = "Jazz style";
+    stilliste_.AddStil(jazz);
+    StilEintrag own;
+    own.name = "Rock & Roll \xC3\xBC <own>";
+    stilliste_.AddStil(own);
+    const std::string reply = Run(RequestFile("\n  <get-harmonization-styles/>\n"), "styles.xml");
+    ExpectGolden("styles_reply.xml", reply);
+    EXPECT_EQ(processor_->GetReplyPath(), folder_ / "styles_result.xml");
+    EXPECT_TRUE(processor_->GetResultPath().empty());
+}
+
+TEST_F(RequestsTest, EmptyCatalogueListsNoStyles) {
+    stilliste_.RemoveAll();
+    const std::unique_ptr<XMLNode> reply = ParseReply(Run(RequestFile("<get-harmonization-styles/>")));
+    ASSERT_TRUE(reply);
+    const XMLNode* request = RequestOf(*reply);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ChildNames(*request), (std::vector<std::string>{"output", "error"}));
+    const XMLNode* styles = request->FindChild("output")->FindChild("harmonization-styles");
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->GetChildCount(), 0);
+    EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+}
+
+TEST_F(RequestsTest, ErrorCodes) {
+    struct Case {
+        const char* name;
+        std::string request;
+        ErrorOf error;
+        std::function<void()> setUp = [] {};
+    };
+    const Case cases[] = {
+        {"unknown operation", "<foo><input/></foo>", {"1", "unsupported operation: foo"}},
+        {"operation names are case-sensitive",
+         "<Compose-Score/>",
+         {"1", "unsupported operation: Compose-Score"}},
+        {"compose without input", "<compose-score/>", {"2", "missing input node"}},
+        {"analyse without input", "<analyze-score><inputs/></analyze-score>", {"2", "missing input node"}},
+        {"input without score",
+         "<compose-score><input melody-voice=\"alto\"/></compose-score>",
+         {"2", "missing brvx input"}},
+        {"missing file",
+         "<compose-score><input><brvx-file>nowhere.brvx</brvx-file></input></compose-score>",
+         {"3", "brvx file does not exist"}},
+        {"a folder is no file",
+         "<analyze-score><input><brvx-file>.</brvx-file></input></analyze-score>",
+         {"3", "brvx file does not exist"}},
+        {"a drive letter means nothing here",
+         "<compose-score><input><brvx-file>C:\\score.brvx</brvx-file></input></compose-score>",
+         {"3", "brvx file does not exist"}},
+        {"tree without child",
+         "<compose-score><input><brvx-tree/></input></compose-score>",
+         {"4", "invalid brvx tree"}},
+        {"tree of another element",
+         "<analyze-score><input><brvx-tree><scores/></brvx-tree></input></analyze-score>",
+         {"4", "invalid brvx tree"}},
+        {"tree of text",
+         "<analyze-score><input><brvx-tree>score</brvx-tree></input></analyze-score>",
+         {"4", "invalid brvx tree"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        const std::unique_ptr<XMLNode> reply = ParseReply(Run(RequestFile(c.request)));
+        ASSERT_TRUE(reply);
+        const XMLNode* request = RequestOf(*reply);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->FindChild("output"), nullptr);
+        EXPECT_EQ(request->FindChildren("error").size(), 1u);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        EXPECT_TRUE(processor_->GetResultPath().empty());
+    }
+}
+
+TEST_F(RequestsTest, ReplySentAgainKeepsItsOtherChildren) {
+    const std::string first = Run(RequestFile("<get-harmonization-styles id=\"7\"><note>keep me</note>"
+                                              "<output>old</output><error error-code=\"3\">old</error>"
+                                              "<output/></get-harmonization-styles>"));
+    // Sent again, the reply is answered anew: the same reply, still one output and one error.
+    const std::string second = Run(first);
+    EXPECT_EQ(second, first);
+    const std::unique_ptr<XMLNode> reply = ParseReply(second);
+    ASSERT_TRUE(reply);
+    const XMLNode* request = RequestOf(*reply);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ChildNames(*request), (std::vector<std::string>{"note", "output", "error"}));
+    EXPECT_EQ(request->FindChild("note")->GetText(), "keep me");
+    ASSERT_NE(request->GetAttribute("id"), nullptr);
+    EXPECT_EQ(*request->GetAttribute("id"), "7");
+    EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+}
+
+TEST(RequestTreeTest, LayoutSpaceBetweenElementsIsDropped) {
+    struct Case {
+        std::string file;
+        std::string written; // the root element as written afterwards, line ends as "|"
+    };
+    const Case cases[] = {
+        {"<r>\n  <a>\n    <b> keep </b>\n  </a>\n  <c/>\n</r>",
+         "<r>|  <a>|    <b>keep </b>|  </a>|  <c/>|</r>|"},
+        {"<r>please <a/>\t</r>", "<r>|please   <a/>|</r>|"},
+        {"<r><t>x  </t></r>", "<r>|  <t>x  </t>|</r>|"},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<XMLNode> root = ParseRequestFile(c.file);
+        ASSERT_TRUE(root) << c.file;
+        std::string written = XMLConverter::WriteElement(root.get(), 0);
+        std::erase(written, '\r');
+        std::replace(written.begin(), written.end(), '\n', '|');
+        EXPECT_EQ(written, c.written) << c.file;
+    }
+    EXPECT_EQ(ParseRequestFile(""), nullptr);
+    const std::unique_ptr<XMLNode> textOnly = ParseRequestFile("<r>only text</r>");
+    ASSERT_TRUE(textOnly);
+    EXPECT_EQ(FindRequestElement(*textOnly), nullptr);
+}
+
+TEST(RequestPathsTest, CombinePathAndResultNames) {
+    struct Case {
+        std::string folder;
+        std::string path;
+        std::string combined;
+    };
+    const Case cases[] = {
+        {"/f", "in\\score.brvx", "/f/in/score.brvx"},
+        {"/f/", "score.brvx", "/f/score.brvx"},
+        {"/f", "", "/f"},
+        {"/f", "/abs/score.brvx", "/abs/score.brvx"},
+        {"/f", "\\abs\\score.brvx", "/abs/score.brvx"},
+        {"/f", "../up.brvx", "/f/../up.brvx"},
+        {"/f", "C:\\x.brvx", "/f/C:/x.brvx"},
+        {"", "score.brvx", "score.brvx"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScoreRequestProcessor::CombinePath(c.folder, c.path), c.combined)
+            << c.folder << " + " << c.path;
+    }
+    struct Name {
+        std::string input;
+        std::optional<std::string> result;
+    };
+    const Name names[] = {
+        {"score.brvx", "score_result.brvx"},
+        {"in\\score.brvx", "in\\score_result.brvx"},
+        {"a.b\\score", "a_result.brvx"},
+        {"score.x.brvx", "score.x_result.brvx"},
+        {"score", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Name& n : names) {
+        EXPECT_EQ(ScoreRequestProcessor::ResultName(n.input), n.result) << n.input;
+    }
+}
+
+TEST(RequestPathsTest, ReplyLiesBesideTheRequest) {
+    Stilliste styles;
+    Kadenzliste cadences;
+    ComposeServices services{styles, cadences};
+    NotationRequestFiles files;
+    struct Case {
+        std::string request;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"/r/job.xml", "/r/job_result.xml"},
+        {"/r/job.request.xml", "/r/job.request_result.xml"},
+        {"/r/job", "/r/job_result.xml"},
+        {"/r/.xml", "/r/_result.xml"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScoreRequestProcessor(c.request, services, files).GetReplyPath(), c.reply);
+    }
+    const std::filesystem::path relative =
+        ScoreRequestProcessor("sub/job.xml", services, files).GetReplyPath();
+    EXPECT_EQ(relative, std::filesystem::current_path() / "sub" / "job_result.xml");
+}
+
+TEST(RequestWordsTest, EveryTableWithItsDefault) {
+    struct Case {
+        std::function<int(std::string_view)> table;
+        std::vector<std::pair<std::string, int>> words;
+    };
+    const Case cases[] = {
+        {MelodyVoiceWord, {{"soprano", 0}, {"alto", 1}, {"tenor", 2}, {"bass", 3}, {"Bass", 0}, {"", 0}}},
+        {NoteValueWord,
+         {{"dotted half", 12},
+          {"half", 8},
+          {"dotted quarter", 6},
+          {"quarter", 4},
+          {"dotted eighth", 3},
+          {"eighth", 2},
+          {"sixteenth", 1},
+          {"whole", 4},
+          {"Half", 4}}},
+        {StrategyWord, {{"best solution", 0}, {"alternative solutions", 1}, {"other", 0}}},
+        {CadenceWord, {{"overall", 0}, {"at phrase end", 1}, {"never", 2}, {"sometimes", 1}}},
+        {NarrowRangeWord, {{"true", 1}, {"TRUE", 0}, {"1", 0}}},
+        {ChordSchemeWord,
+         {{"baroque style", 0}, {"romantic style", 1}, {"classical style", 2}, {"jazz", 3}, {"", 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [word, value] : c.words) {
+            EXPECT_EQ(c.table(word), value) << "\"" << word << "\"";
+        }
+    }
+    const std::pair<std::string, std::optional<int>> representations[] = {
+        {"function theory", 0}, {"roman numeral", 1},   {"chord theory", 2}, {"jazz", 3},
+        {"figured bass", 4},    {"none", std::nullopt}, {"Jazz", 0},         {"", 0}};
+    for (const auto& [word, mode] : representations) {
+        EXPECT_EQ(ChordRepresentationWord(word), mode) << "\"" << word << "\"";
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace requesttest;
+
+class ScoreRequestsTest : public RequestTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(cadencesLoaded_); }
+
+    /// Runs a request and gives its request element.
+    const XMLNode* Answer(const std::string& request) {
+        reply_ = ParseReply(Run(RequestFile(request)));
+        return reply_ ? RequestOf(*reply_) : nullptr;
+    }
+
+    std::unique_ptr<XMLNode> reply_;
+};
+
+/// The melody's sounding units as the fixture writes it.
+std::vector<int> MelodyUnits() {
+    const int pitches[] = {60, 62, 64, 60, 64, 65, 67, 67, 69, 67, 65, 64, 62, 60};
+    const int lengths[] = {12, 12, 12, 12, 12, 12, 24, 12, 12, 12, 12, 12, 12, 24};
+    std::vector<int> units;
+    for (std::size_t i = 0; i < std::size(pitches); ++i) {
+        units.insert(units.end(), static_cast<std::size_t>(lengths[i]), pitches[i]);
+    }
+    return units;
+}
+
+bool HasRest(const std::vector<int>& units) {
+    return std::find(units.begin(), units.end(), -1) != units.end();
+}
+
+/// Which form the harmony symbols of a C major result take: none at all, the key alone (harmonies
+/// without a form in the display mode write nothing), function theory (its tonic "T"), roman numerals
+/// (the subdominant "IV") or chord names (the tonic "C").
+enum class SymbolForm { kNone, kKeyOnly, kFunctionTheory, kRomanNumerals, kChordNames, kOther };
+
+std::ostream& operator<<(std::ostream& out, SymbolForm form) {
+    const char* names[] = {"none", "key only", "function theory", "roman numerals", "chord names", "other"};
+    return out << names[static_cast<int>(form)];
+}
+
+SymbolForm FormOf(const std::vector<std::string>& texts) {
+    const auto has = [&texts](const char* text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    if (texts.empty()) {
+        return SymbolForm::kNone;
+    }
+    if (texts == std::vector<std::string>{"C:"}) {
+        return SymbolForm::kKeyOnly;
+    }
+    if (has("T")) {
+        return SymbolForm::kFunctionTheory;
+    }
+    if (has("IV")) {
+        return SymbolForm::kRomanNumerals;
+    }
+    return has("C") ? SymbolForm::kChordNames : SymbolForm::kOther;
+}
+
+constexpr const char* kCompose =
+    "<compose-score><input><brvx-file>melody.brvx</brvx-file></input></compose-score>";
+
+TEST_F(ScoreRequestsTest, ComposeSetsFourVoicesAroundTheMelody) {
+    WriteMelody(folder_ / "melody.brvx");
+    const XMLNode* request = Answer(kCompose);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ChildNames(*request), (std::vector<std::string>{"input", "output", "error"}));
+    EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+    const XMLNode* output = request->FindChild("output")->FindChild("brvx-file");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->GetText(), "melody_result.brvx");
+    EXPECT_EQ(processor_->GetResultPath(), folder_ / "melody_result.brvx");
+
+    const ResultScore result = ReadResult(folder_ / "melody_result.brvx");
+    ASSERT_TRUE(result.read);
+    EXPECT_EQ(result.units[0], MelodyUnits()) << "the melody is unchanged";
+    for (std::size_t v = 1; v < result.units.size(); ++v) {
+        EXPECT_EQ(result.units[v].size(), 192u) << "voice " << v;
+        EXPECT_FALSE(HasRest(result.units[v])) << "voice " << v;
+    }
+    // "Pop style" is a jazz style: without a word its symbols are chord names.
+    EXPECT_EQ(FormOf(result.symbolTexts), SymbolForm::kChordNames);
+    EXPECT_EQ(processor_->GetDocument()->GetFunktionDisplayMode(), CVarnelDoc::kJazz);
+}
+
+TEST_F(ScoreRequestsTest, MelodyVoiceTakesTheFilesFirstVoice) {
+    WriteMelody(folder_ / "melody.brvx");
+    const XMLNode* request =
+        Answer("<compose-score><input "
+               "melody-voice=\"alto\"><brvx-file>melody.brvx</brvx-file></input></compose-score>");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+    const ResultScore result = ReadResult(folder_ / "melody_result.brvx");
+    EXPECT_EQ(result.units[1], MelodyUnits()) << "the melody is read into the alto and stays there";
+    EXPECT_NE(result.units[0], MelodyUnits());
+    EXPECT_EQ(result.units[0].size(), 192u);
+}
+
+TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
+    struct Case {
+        const char* name;
+        std::string request;
+        std::function<void()> setUp;
+        ErrorOf error;
+    };
+    const Case cases[] = {
+        // The style's statistics cannot be read, and the fallback is the same style.
+        {"no style",
+         kCompose,
+         [this] { stilliste_.ElementAt(0).files[StilEintrag::MarkovSlot(0)] = "missing_dur.txt"; },
+         {"5", "missing style network"}},
+        // No tenor pitch lies in the requested range: no harmony has an allowed voicing.
+        {"no voicing",
+         "<compose-score><input><brvx-file>melody.brvx</brvx-file><voices-range>"
+         "<tenor-range lowest-note=\"100\" highest-note=\"100\"/></voices-range></input></compose-score>",
+         [] {},
+         {"6", "no chord could be determined"}},
+        // The result's place is taken by a folder.
+        {"result not written",
+         kCompose,
+         [this] { fs::create_directories(folder_ / "melody_result.brvx"); },
+         {"7", "result file could not be written"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetPreparedStil();
+        WriteMelody(folder_ / "melody.brvx");
+        c.setUp();
+        const XMLNode* request = Answer(c.request);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->FindChild("output"), nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        EXPECT_TRUE(processor_->GetResultPath().empty());
+        EXPECT_FALSE(fs::is_regular_file(folder_ / "melody_result.brvx"));
+        doc->OnNewDocument();
+        stilliste_.ElementAt(0).files[StilEintrag::MarkovSlot(0)] = "pop_dur.txt";
+        fs::remove_all(folder_ / "melody_result.brvx");
+    }
+}
+
+TEST_F(ScoreRequestsTest, RelativePathKeepsItsSpellingAndFolder) {
+    WriteMelody(folder_ / "in" / "score.brvx");
+    const XMLNode* request =
+        Answer("<compose-score><input><brvx-file>in\\score.brvx</brvx-file></input></compose-score>");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+    EXPECT_EQ(request->FindChild("output")->FindChild("brvx-file")->GetText(), "in\\score_result.brvx");
+    EXPECT_TRUE(ReadResult(folder_ / "in" / "score_result.brvx").read);
+    EXPECT_EQ(processor_->GetResultPath(), folder_ / "in" / "score_result.brvx");
+}
+
+TEST_F(ScoreRequestsTest, AbsolutePathAndANameWithoutDot) {
+    const fs::path elsewhere = root_ / "elsewhere" / "tune.brvx";
+    WriteMelody(elsewhere);
+    const XMLNode* request = Answer("<compose-score><input><brvx-file>" + elsewhere.string() +
+                                    "</brvx-file></input></compose-score>");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+    EXPECT_TRUE(ReadResult(root_ / "elsewhere" / "tune_result.brvx").read);
+
+    // A name without "." has no result name: the operation ends with neither output nor error.
+    fs::copy_file(elsewhere, folder_ / "tune");
+    request = Answer("<compose-score><input><brvx-file>tune</brvx-file></input></compose-score>");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ChildNames(*request), (std::vector<std::string>{"input"}));
+    EXPECT_TRUE(processor_->GetResultPath().empty());
+}
+
+TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
+    const int defaultMode = CVarnelDoc().GetFunktionDisplayMode();
+    struct Case {
+        const char* name;
+        std::string request;
+        SymbolForm form;
+        int mode;
+    };
+    const Case cases[] = {
+        {"none",
+         "<compose-score><input chord-representation=\"none\"><brvx-file>melody.brvx</brvx-file></input>"
+         "</compose-score>",
+         SymbolForm::kNone, defaultMode},
+        {"jazz style", kCompose, SymbolForm::kChordNames, CVarnelDoc::kJazz},
+        // The fallback "Pop style" composes jazz harmonies, which have no function-theory form.
+        {"style not in the catalogue",
+         "<compose-score><input><brvx-file>melody.brvx</brvx-file>"
+         "<compose-options harmonization-style=\"No such style\"/></input></compose-score>",
+         SymbolForm::kKeyOnly, CVarnelDoc::kFunctionTheory},
+        {"unknown word",
+         "<compose-score><input chord-representation=\"Jazz\"><brvx-file>melody.brvx</brvx-file>"
+         "</input></compose-score>",
+         SymbolForm::kKeyOnly, CVarnelDoc::kFunctionTheory},
+        {"analyse without options",
+         "<analyze-score><input><brvx-file>cadences.brvx</brvx-file></input></analyze-score>",
+         SymbolForm::kChordNames, CVarnelDoc::kJazz},
+        {"analyse in a baroque scheme",
+         "<analyze-score><input><brvx-file>cadences.brvx</brvx-file>"
+         "<analyze-options chord-scheme=\"baroque style\"/></input></analyze-score>",
+         SymbolForm::kFunctionTheory, CVarnelDoc::kFunctionTheory},
+        {"analyse as roman numerals",
+         "<analyze-score><input chord-representation=\"roman numeral\"><brvx-file>cadences.brvx</brvx-file>"
+         "<analyze-options chord-scheme=\"baroque style\"/></input></analyze-score>",
+         SymbolForm::kRomanNumerals, CVarnelDoc::kRomanNumerals},
+        {"analyse without symbols",
+         "<analyze-score><input chord-representation=\"none\"><brvx-file>cadences.brvx</brvx-file></input>"
+         "</analyze-score>",
+         SymbolForm::kNone, defaultMode},
+    };
+    WriteMelody(folder_ / "melody.brvx");
+    doc->OnNewDocument();
+    WriteCadences(folder_ / "cadences.brvx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XMLNode* request = Answer(c.request);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+        const ResultScore result = ReadResult(processor_->GetResultPath());
+        ASSERT_TRUE(result.read);
+        EXPECT_EQ(FormOf(result.symbolTexts), c.form) << ::testing::PrintToString(result.symbolTexts);
+        EXPECT_EQ(processor_->GetDocument()->GetFunktionDisplayMode(), c.mode);
+    }
+}
+
+TEST_F(ScoreRequestsTest, AnalyseDescribesTheHarmoniesOfTheVoicesAsRead) {
+    WriteCadences(folder_ / "cadences.brvx");
+    std::array<std::vector<int>, 4> written;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        written[static_cast<std::size_t>(v)] = SoundingUnits(*doc, v);
+    }
+    app_.SetMelodyVoice(3);
+    const XMLNode* request = Answer(
+        "<analyze-score><input chord-representation=\"function theory\"><brvx-file>cadences.brvx</brvx-file>"
+        "<analyze-options chord-scheme=\"classical style\" harmonic-analysis-distance=\"quarter\"/>"
+        "</input></analyze-score>");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+    EXPECT_EQ(request->FindChild("output")->FindChild("brvx-file")->GetText(), "cadences_result.brvx");
+    const ResultScore result = ReadResult(folder_ / "cadences_result.brvx");
+    EXPECT_EQ(result.units, written) << "the analysis changes no note";
+    // The key, then tonic, subdominant, dominant and tonic twice.
+    EXPECT_EQ(result.symbolTexts, (std::vector<std::string>{"C:", "T", "S", "D", "T", "T", "S", "D", "T"}));
+    EXPECT_EQ(app_.GetMelodyVoice(), 0);
+}
+
+TEST_F(ScoreRequestsTest, OptionsIntoTheDocument) {
+    struct Case {
+        const char* name;
+        std::string input; // children of "input" besides the file
+        std::function<void(const CVarnelDoc&)> check;
+    };
+    const KompPar before;
+    const TonsatzAmbitus ranges;
+    const Case cases[] = {
+        {"every option word",
+         "<compose-options harmonization-rhythm=\"half\" strategy=\"alternative solutions\" "
+         "insert-cadences=\"never\" "
+         "no-voices=\"3 voices\" prefer-narrow-range=\"true\"/><minor>true</minor>",
+         [](const CVarnelDoc& d) {
+             EXPECT_EQ(d.GetKompPar().distance, 8);
+             EXPECT_EQ(d.GetKompPar().choice, 1);
+             EXPECT_EQ(d.GetKompPar().cadence, 2);
+             EXPECT_EQ(d.GetKompPar().nr_of_voices, 3);
+             EXPECT_EQ(d.GetKompPar().narrow, 1);
+             EXPECT_TRUE(d.IsMinor());
+         }},
+        {"other words",
+         "<compose-options harmonization-rhythm=\"whole\" strategy=\"best\" insert-cadences=\"often\" "
+         "prefer-narrow-range=\"yes\"/><minor>yes</minor>",
+         [](const CVarnelDoc& d) {
+             EXPECT_EQ(d.GetKompPar().distance, 4);
+             EXPECT_EQ(d.GetKompPar().choice, 0);
+             EXPECT_EQ(d.GetKompPar().cadence, 1);
+             EXPECT_EQ(d.GetKompPar().narrow, 0);
+             EXPECT_FALSE(d.IsMinor());
+         }},
+        {"voice counts the search cannot set", "<compose-options no-voices=\"9\"/>",
+         [&before](const CVarnelDoc& d) { EXPECT_EQ(d.GetKompPar().nr_of_voices, before.nr_of_voices); }},
+        {"no digits", "<compose-options no-voices=\"four\"/>",
+         [&before](const CVarnelDoc& d) { EXPECT_EQ(d.GetKompPar().nr_of_voices, before.nr_of_voices); }},
+        {"ranges",
+         "<voices-range><soprano-range lowest-note=\"50\" highest-note=\"72\"/>"
+         "<alto-range lowest-note=\"62\" highest-note=\"41\"/>"  // inverted
+         "<tenor-range lowest-note=\"-1\" highest-note=\"57\"/>" // below 0
+         "<bass-range highest-note=\"128\"/></voices-range>",    // above 127
+         [&ranges](const CVarnelDoc& d) {
+             CVarnelDoc& copy = const_cast<CVarnelDoc&>(d);
+             const TonsatzAmbitus& r = copy.GetTonsatzAmbitus();
+             EXPECT_EQ(r.min_pitch[0], 50);
+             EXPECT_EQ(r.max_pitch[0], 72);
+             for (std::size_t v = 1; v < 4; ++v) {
+                 EXPECT_EQ(r.min_pitch[v], ranges.min_pitch[v]) << "voice " << v;
+                 EXPECT_EQ(r.max_pitch[v], ranges.max_pitch[v]) << "voice " << v;
+             }
+         }},
+        {"one end of a range", "<voices-range><bass-range lowest-note=\"33\"/></voices-range>",
+         [&ranges](const CVarnelDoc& d) {
+             const TonsatzAmbitus& r = const_cast<CVarnelDoc&>(d).GetTonsatzAmbitus();
+             EXPECT_EQ(r.min_pitch[3], 33);
+             EXPECT_EQ(r.max_pitch[3], ranges.max_pitch[3]);
+         }},
+    };
+    WriteMelody(folder_ / "melody.brvx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XMLNode* request = Answer("<compose-score><input><brvx-file>melody.brvx</brvx-file>" + c.input +
+                                        "</input></compose-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+        ASSERT_NE(processor_->GetDocument(), nullptr);
+        c.check(*processor_->GetDocument());
+    }
+}
+
+TEST_F(ScoreRequestsTest, InlineTreeAnsweredWithATree) {
+    WriteMelody(folder_ / "melody.brvx");
+    const std::string score = ScoreXmlOf(folder_ / "melody.brvx", root_);
+    const std::string tree = score.substr(score.find("<score"));
+    const XMLNode* request =
+        Answer("<compose-score><input><brvx-tree>" + tree + "</brvx-tree></input></compose-score>");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+    EXPECT_TRUE(processor_->GetResultPath().empty()) << "no file is written";
+    const XMLNode* answer = request->FindChild("output")->FindChild("brvx-tree");
+    ASSERT_NE(answer, nullptr);
+    const XMLNode* resultScore = answer->FindChild("score");
+    ASSERT_NE(resultScore, nullptr);
+    CVarnelDoc read;
+    read.SetBusy(true);
+    ReadNotationScore(read, *resultScore, nullptr);
+    EXPECT_EQ(SoundingUnits(read, 0), MelodyUnits());
+    for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+        EXPECT_EQ(SoundingUnits(read, v).size(), 192u) << "voice " << v;
+    }
+    std::vector<std::string> texts;
+    CollectSymbolTexts(*resultScore, texts);
+    EXPECT_EQ(FormOf(texts), SymbolForm::kChordNames);
+
+    // With a file and a tree, the tree is the score and the result still goes to a file.
+    request = Answer("<compose-score><input><brvx-file>melody.brvx</brvx-file><brvx-tree>" + tree +
+                     "</brvx-tree></input></compose-score>");
+    ASSERT_NE(request, nullptr);
+    EXPECT_NE(request->FindChild("output")->FindChild("brvx-file"), nullptr);
+    EXPECT_EQ(processor_->GetResultPath(), folder_ / "melody_result.brvx");
+}
+
+} // namespace
