@@ -1,8 +1,10 @@
-// The data build's own pieces: the tune groups of the corpus split, the average-linkage clustering and
-// its cuts, the class-tree file as the variation generator reads it, the job runner's order, the
-// chorale host and the command line.
+// The data build's own pieces: the tune groups of the corpus split, the beats the variation models learn
+// from, the average-linkage clustering and its cuts, the class-tree file as the variation generator reads
+// it, the job runner's order, the chorale host and the command line.
+#include "document/ScoreLayouter.h"
 #include "engine/motifs/MotivTree.h"
 #include "engine/motifs/MotivTreeNodeListe.h"
+#include "model/app/CVarnelApp.h"
 #include "tests/platform/TestEnvironment.h"
 #include "tools/styledata/ChoraleCorpus.h"
 #include "tools/styledata/ChoraleScoreHost.h"
@@ -10,6 +12,8 @@
 #include "tools/styledata/DataBuildOptions.h"
 #include "tools/styledata/JobRunner.h"
 #include "tools/styledata/MotifClustering.h"
+#include "tools/styledata/VariationMaterial.h"
+#include "view/layout/DrawScore.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +22,9 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -96,6 +102,115 @@ TEST(CorpusSplit, TheCorpusHoldsOutBothModesAndNoTuneOnBothSides) {
     EXPECT_LT(share, 0.20);
     for (const CorpusChorale* chorale : TrainingChorales(chorales, false)) {
         EXPECT_EQ(heldTitles.count(chorale->record.title), 0u) << chorale->number;
+    }
+}
+
+// ---- Variation material ------------------------------------------------------------------------------
+
+/// The semitones of a motif's struck slots, from its tokens ("." for a held slot is skipped).
+std::vector<int> StruckSemitones(const std::string& tokens) {
+    std::vector<int> semitones;
+    std::istringstream in(tokens);
+    std::string token;
+    while (in >> token) {
+        if (token != ".") {
+            semitones.push_back(std::stoi(token));
+        }
+    }
+    return semitones;
+}
+
+class VariationMaterialTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app_.SetUserFolder(temp_.Path().string());
+        app_.SetProgramDataFolder(temp_.Path().string());
+        app_.SetBatchMode(true);
+        app_.SetTestMode(true);
+        std::string error;
+        ASSERT_TRUE(LoadCorpus(fs::path(VARNEL_CORPUS_DIR) / "chorales", corpus_, error)) << error;
+    }
+
+    /// The corpus chorales of the given numbers.
+    std::vector<const CorpusChorale*> Numbers(const std::set<int>& numbers) const {
+        std::vector<const CorpusChorale*> chosen;
+        for (const CorpusChorale& chorale : corpus_) {
+            if (numbers.count(chorale.number) != 0) {
+                chosen.push_back(&chorale);
+            }
+        }
+        return chosen;
+    }
+
+    testenv::ScopedTempFolder temp_;
+    CVarnelApp app_;
+    WindowlessScoreLayouter layouter_;
+    ScopedScoreLayouter layout_{&layouter_};
+    std::vector<CorpusChorale> corpus_;
+};
+
+TEST_F(VariationMaterialTest, ChordToneAndStepBeatsAreTrueSubsetsOfTheBeatsThatVary) {
+    VariationMaterialSet set;
+    std::string error;
+    ASSERT_TRUE(PrepareVariationMaterial(Numbers({1, 2}), {}, set, error)) << error;
+    ASSERT_EQ(set.training.size(), 2u);
+    const auto keys = [](const std::vector<BeatRef>& beats) {
+        std::set<std::tuple<int, int, int>> keys;
+        for (const BeatRef& b : beats) {
+            keys.insert({b.chorale, b.voice, b.beat});
+        }
+        return keys;
+    };
+    const std::set<std::tuple<int, int, int>> all = keys(SelectBeats(set.training, set, MotifFilter::kAll));
+    ASSERT_GT(all.size(), 100u);
+    for (const MotifFilter filter : {MotifFilter::kChordTones, MotifFilter::kSteps}) {
+        const std::vector<BeatRef> beats = SelectBeats(set.training, set, filter);
+        const std::set<std::tuple<int, int, int>> chosen = keys(beats);
+        // Bach's voices hold both plain chord-tone beats and passing motion: neither filter keeps all or
+        // none.
+        EXPECT_GT(chosen.size(), all.size() / 10) << static_cast<int>(filter);
+        EXPECT_LT(chosen.size(), all.size()) << static_cast<int>(filter);
+        for (const auto& key : chosen) {
+            EXPECT_EQ(all.count(key), 1u) << static_cast<int>(filter);
+        }
+        if (filter != MotifFilter::kSteps) {
+            continue;
+        }
+        for (const BeatRef& b : beats) {
+            const VariationChorale& chorale = set.training[static_cast<std::size_t>(b.chorale)];
+            const std::string tokens = MotifTokens(
+                chorale.motifs[static_cast<std::size_t>(b.voice)][static_cast<std::size_t>(b.beat)],
+                chorale.context->tonleiter);
+            const std::vector<int> semitones = StruckSemitones(tokens);
+            for (std::size_t i = 1; i < semitones.size(); ++i) {
+                EXPECT_LE(std::abs(semitones[i] - semitones[i - 1]), 2) << tokens;
+            }
+        }
+    }
+}
+
+TEST_F(VariationMaterialTest, TheTripleMetreSetKeepsOnlyChoralesInThree) {
+    std::set<int> numbers;
+    for (const CorpusChorale& chorale : corpus_) {
+        if (chorale.number <= 40) {
+            numbers.insert(chorale.number);
+        }
+    }
+    VariationMaterialSet set;
+    set.beatSixteenths = 6;
+    set.motifLength = 3;
+    set.tripleMetreOnly = true;
+    std::string error;
+    ASSERT_TRUE(PrepareVariationMaterial(Numbers(numbers), {}, set, error)) << error;
+    ASSERT_FALSE(set.training.empty());
+    EXPECT_LT(set.training.size(), numbers.size());
+    for (const VariationChorale& chorale : set.training) {
+        EXPECT_EQ(chorale.chorale->record.metreNumerator, 3) << chorale.chorale->number;
+        for (const std::vector<Motiv>& voice : chorale.motifs) {
+            for (const Motiv& motif : voice) {
+                EXPECT_EQ(motif.GetLength(), 3);
+            }
+        }
     }
 }
 

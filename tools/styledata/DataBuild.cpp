@@ -65,7 +65,9 @@ void PrintNetTable(const std::vector<NetResult>& results) {
     std::printf("\n%-44s %-16s %9s %9s %9s %6s %7s\n", "network", "topology", "patterns", "training", "test",
                 "result", "seconds");
     for (const NetResult& r : results) {
-        std::printf("%-44s %-16s %9d %8.2f%% ", r.name.c_str(), r.topology.c_str(), r.patterns,
+        // The chorale-style networks train from pattern files, whose count the trainer keeps to itself.
+        const std::string patterns = r.patterns > 0 ? std::to_string(r.patterns) : "-";
+        std::printf("%-44s %-16s %9s %8.2f%% ", r.name.c_str(), r.topology.c_str(), patterns.c_str(),
                     r.trainingQuality);
         if (r.testQuality >= 0) {
             std::printf("%8.2f%% ", r.testQuality);
