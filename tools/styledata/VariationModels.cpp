@@ -57,17 +57,7 @@ std::string MotifKey(const Motiv& motif, int minor) {
 }
 
 int BestClass(const MotivTreeNodeListe& classes, const MotivTree& tree, const Motiv& motif) {
-    std::vector<float> probabilities;
-    classes.ClassifyMotiv(motif, tree.GetMotive(), probabilities);
-    int best = -1;
-    float highest = -1000000.0f;
-    for (std::size_t c = 0; c < probabilities.size(); ++c) {
-        if (probabilities[c] > highest) {
-            highest = probabilities[c];
-            best = static_cast<int>(c);
-        }
-    }
-    return best;
+    return classes.MostProbableClass(motif, tree.GetMotive());
 }
 
 BeatClasses ClassifyList(const std::vector<VariationChorale>& chorales, VariationBuildState& state, int g,
