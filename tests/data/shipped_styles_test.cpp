@@ -222,13 +222,15 @@ TEST_P(ShippedStylePreparation, ScoreSetsEveryExampleMelodyAndRepeatsInTestMode)
     EXPECT_TRUE(presenter_.shown.empty()) << presenter_.shown.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, ShippedStylePreparation, ::testing::ValuesIn(kStyles), [](const auto& info) {
-    std::string name = info.param.name;
+std::string StyleCaseName(const ::testing::TestParamInfo<StyleCase>& param) {
+    std::string name = param.param.name;
     for (char& c : name) {
         c = c == ' ' ? '_' : c;
     }
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ShippedStylePreparation, ::testing::ValuesIn(kStyles), StyleCaseName);
 
 /// Notes of alto, tenor and bass that start between two quarter beats (the figuration's passing notes).
 int OffBeatOnsets(const CVarnelDoc& score) {

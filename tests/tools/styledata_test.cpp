@@ -155,11 +155,11 @@ TEST_F(VariationMaterialTest, ChordToneAndStepBeatsAreTrueSubsetsOfTheBeatsThatV
     ASSERT_TRUE(PrepareVariationMaterial(Numbers({1, 2}), {}, set, error)) << error;
     ASSERT_EQ(set.training.size(), 2u);
     const auto keys = [](const std::vector<BeatRef>& beats) {
-        std::set<std::tuple<int, int, int>> keys;
+        std::set<std::tuple<int, int, int>> found;
         for (const BeatRef& b : beats) {
-            keys.insert({b.chorale, b.voice, b.beat});
+            found.insert({b.chorale, b.voice, b.beat});
         }
-        return keys;
+        return found;
     };
     const std::set<std::tuple<int, int, int>> all = keys(SelectBeats(set.training, set, MotifFilter::kAll));
     ASSERT_GT(all.size(), 100u);
@@ -260,7 +260,10 @@ TEST(MotifClustering, EveryMergeJoinsTheTwoClustersOfLeastMeanDistance) {
         double sum = 0.0;
         for (const int x : a) {
             for (const int y : b) {
-                sum += motifs[static_cast<std::size_t>(x)].Distance(motifs[static_cast<std::size_t>(y)]);
+                // The distance is not symmetric; the clustering measures from the lower motif number.
+                const std::size_t low = static_cast<std::size_t>(std::min(x, y));
+                const std::size_t high = static_cast<std::size_t>(std::max(x, y));
+                sum += motifs[low].Distance(motifs[high]);
             }
         }
         return sum / static_cast<double>(a.size() * b.size());

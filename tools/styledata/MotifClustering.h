@@ -28,7 +28,9 @@ struct Dendrogram {
 };
 
 /// Clusters the motifs by `Motiv::Distance` with average linkage (the distance of two clusters is the
-/// mean distance of their members), merging the closest pair each time. Ties are broken the same way
+/// mean distance of their members), merging the closest pair each time. The motif distance is not
+/// symmetric (it turns the first motif's intervals towards the second's); two motifs are measured from
+/// the lower motif number. Ties are broken the same way
 /// in every run (the nearest-neighbour chain prefers the pair it already holds, then the lower number).
 Dendrogram AverageLinkage(const std::vector<Motiv>& motifs);
 
