@@ -69,8 +69,9 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         } else if (option == "--variations") {
             options.variations = true;
         } else if ((option == "--style" || option == "--set" || option == "--data") && i + 1 < argc) {
-            (option == "--style" ? options.styles.emplace_back() : option == "--set" ? options.set : options.data) =
-                argv[++i];
+            (option == "--style" ? options.styles.emplace_back()
+             : option == "--set" ? options.set
+                                 : options.data) = argv[++i];
         } else {
             return false;
         }
