@@ -300,9 +300,10 @@ private:
     /// Copies the marking's rows into the internal clipboard.
     void CopyMarking();
     void CursorUpOrDown(int voice, bool up);
-    void JumpToPage(int voice, int direction);
     void JumpToBarLine(int voice, bool forward);
-    void JumpToSystem(int voice, int direction);
+    /// The cursor to the voice's element nearest its place `systems` systems later (earlier when
+    /// negative; before the first system: its start).
+    void JumpToSystem(int voice, int systems);
     void EntryByClick(const geometry::LayoutPoint& point, bool shift);
     void PlainClick(const geometry::LayoutPoint& point);
     void BarLineClick(const geometry::LayoutPoint& point);

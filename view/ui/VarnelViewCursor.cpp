@@ -27,7 +27,8 @@ void CVarnelView::CursorRight(int voice) {
     BeginCursorMove();
     const int count = RowCount(doc_, voice);
     if (input_.alt) {
-        JumpToPage(voice, 1);
+        // Two systems make a page.
+        JumpToSystem(voice, 2);
     } else if (input_.ctrl) {
         JumpToBarLine(voice, true);
     } else if (voice == kSymbolRow || frame_->ArePlaceholdersShown()) {
@@ -45,7 +46,7 @@ void CVarnelView::CursorLeft(int voice) {
     }
     BeginCursorMove();
     if (input_.alt) {
-        JumpToPage(voice, -1);
+        JumpToSystem(voice, -2);
     } else if (input_.ctrl) {
         JumpToBarLine(voice, false);
     } else if (cursorIndex_ > 0) {
@@ -86,24 +87,11 @@ void CVarnelView::CursorUpOrDown(int voice, bool up) {
     EndCursorMove();
 }
 
-void CVarnelView::JumpToPage(int voice, int direction) {
+void CVarnelView::JumpToSystem(int voice, int systems) {
     int system = 0;
     int x = 0;
     doc_.GetNoteLayout(voice, cursorIndex_, system, x);
-    // Two systems make a page.
-    system += 2 * direction;
-    if (system < 0) {
-        system = 0;
-        x = 0;
-    }
-    cursorIndex_ = doc_.FindNoteAtLayout(voice, system, x, 1);
-}
-
-void CVarnelView::JumpToSystem(int voice, int direction) {
-    int system = 0;
-    int x = 0;
-    doc_.GetNoteLayout(voice, cursorIndex_, system, x);
-    system += direction;
+    system += systems;
     if (system < 0) {
         system = 0;
         x = 0;
