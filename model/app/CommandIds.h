@@ -114,4 +114,20 @@ inline constexpr int kAppExit = 57665;
 inline constexpr int kHelpIndex = 57666;
 inline constexpr int kHelp = 57670;
 
+// The score view's commands on the whole document: the options sheet and its pages, instruments, tempo,
+// rhythmic playing-in, the parallels display and the five display modes of the harmony symbols.
+inline constexpr int kDisplayFunctionTheory = 32766;
+inline constexpr int kDisplayRomanNumerals = 32767;
+inline constexpr int kDocumentKey = 32774;
+inline constexpr int kDocumentTimeSignature = 32775;
+inline constexpr int kDocumentTitle = 32776;
+inline constexpr int kInstruments = 32782;
+inline constexpr int kTempo = 32783;
+inline constexpr int kRhythmicPlayingIn = 32791;
+inline constexpr int kParallelsDisplay = 32867;
+inline constexpr int kDisplayChordTheory = 32875;
+inline constexpr int kDisplayJazz = 33127;
+inline constexpr int kDisplayFiguredBass = 33160;
+inline constexpr int kDocumentOptions = 33237;
+
 } // namespace cmd

@@ -77,6 +77,12 @@ void MainFrameWindow::CreateMenus() {
     };
     make(NoScoreMenus(), noScoreMenus_);
     make(ScoreMenus(), scoreMenus_);
+    // Commands that only a key reaches (no menu item, no button) need their action all the same.
+    for (const CommandInfo& command : CommandTable()) {
+        if (command.key[0] != '\0') {
+            router_->Action(command.id);
+        }
+    }
 }
 
 void MainFrameWindow::BuildMenu(QMenu& menu, const MenuDefinition& definition) {

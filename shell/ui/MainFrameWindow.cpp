@@ -12,6 +12,7 @@
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/FlashTextOverlay.h"
+#include "shell/ui/ScoreViewDialogs.h"
 #include "shell/ui/ToolbarIcons.h"
 #include "view/ui/CVarnelView.h"
 #include "view/ui/EntryCursors.h"
@@ -64,6 +65,7 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
     setWindowIcon(ProgramIcon());
     documents_ = std::make_unique<ApplicationCommands>(*this, application, dialogs);
     einspielen_ = std::make_unique<CEinspielen>(frame_);
+    viewDialogs_ = std::make_unique<ScoreViewDialogs>(*einspielen_);
     printSizeDialog_ = [](QWidget* parent, int percent) -> std::optional<int> {
         CDruckbild dialog(parent);
         dialog.scale = percent;
@@ -177,6 +179,7 @@ std::vector<CChildFrame*> MainFrameWindow::ChildFrames() const {
 
 CChildFrame* MainFrameWindow::AddChildFrame(std::unique_ptr<CVarnelDoc> doc, bool maximized) {
     auto* child = new CChildFrame(std::move(doc), *documents_);
+    child->GetView().SetDialogs(viewDialogs_.get());
     mdiArea_->addSubWindow(child);
     if (maximized) {
         child->showMaximized();

@@ -32,6 +32,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class ScoreViewDialogs;
 class VarnelApplication;
 
 /// The main window (the main frame's window). It observes the application's core main frame, is its
@@ -171,6 +172,7 @@ private:
     FlashTextOverlay* flash_ = nullptr;
     std::unique_ptr<EntryCursors> cursors_;
     std::unique_ptr<CEinspielen> einspielen_;
+    std::unique_ptr<ScoreViewDialogs> viewDialogs_;
     std::vector<QMenu*> noScoreMenus_;
     std::vector<QMenu*> scoreMenus_;
     bool scoreMenusShown_ = false;

@@ -2,12 +2,15 @@
 #include "view/ui/CVarnelView.h"
 
 #include "document/CVarnelDoc.h"
+#include "forms/graphic/FugueSchemaDisplay.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/StringTable.h"
 #include "view/layout/DrawScore.h"
 #include "view/layout/LayoutMessages.h"
 #include "view/layout/NullCanvas.h"
+#include "view/ui/NotePreviewer.h"
+#include "view/ui/PlaybackRelay.h"
 #include "view/ui/QtCanvas.h"
 #include "view/ui/ScrollLockIndicator.h"
 
@@ -38,6 +41,7 @@ CVarnelView::CVarnelView(CVarnelDoc& doc, QWidget* parent)
 }
 
 CVarnelView::~CVarnelView() {
+    EndPlaybackAndPreviews();
     CloseFugenSchemaGrafik();
     doc_.RemoveView(this);
 }
@@ -228,17 +232,22 @@ void CVarnelView::Invalidate() {
 
 void CVarnelView::CloseFugenSchemaGrafik() {
     if (fugenSchema_ != nullptr) {
+        if (fugueSchemaDisplay_ != nullptr) {
+            fugueSchemaDisplay_->Close();
+        }
         fugenSchema_->close();
         delete fugenSchema_.data();
     }
     fugenSchema_ = nullptr;
+    fugueSchemaDisplay_ = nullptr;
 }
 
-void CVarnelView::SetFugenSchemaGrafik(QWidget* window) {
+void CVarnelView::SetFugenSchemaGrafik(QWidget* window, FugueSchemaDisplay* display) {
     if (window != fugenSchema_) {
         CloseFugenSchemaGrafik();
         fugenSchema_ = window;
     }
+    fugueSchemaDisplay_ = window != nullptr ? display : nullptr;
 }
 
 void CVarnelView::DelTool(TooltipKind kind, int toolId) {

@@ -15,15 +15,22 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <array>
 #include <functional>
 #include <memory>
 
 class CMainFrame_t;
 class CVarnelDoc;
+class FugueSchemaDisplay;
+class NoteOutput;
+class NotePreviewer;
+class PlaybackListener;
+class PlaybackRelay;
 class QMenu;
 class QPainter;
 class QPrinter;
 class ScrollLockIndicator;
+class ViewDialogs;
 struct KompPar;
 struct VarPar;
 
@@ -121,8 +128,9 @@ public:
 
     // ---- what the document asks of its views ----
     void CloseFugenSchemaGrafik() override;
-    /// The view takes the fugue schema's window (closed and deleted with the view or the next edit).
-    void SetFugenSchemaGrafik(QWidget* window);
+    /// The view takes the fugue schema's window (closed and deleted with the view or the next edit);
+    /// while the window exists, the play position goes to its `display` (none: it shows none).
+    void SetFugenSchemaGrafik(QWidget* window, FugueSchemaDisplay* display = nullptr);
     QWidget* GetFugenSchemaGrafik() const { return fugenSchema_; }
     void DelTool(TooltipKind kind, int toolId) override;
     /// Lays out at once and repaints.
@@ -364,4 +372,129 @@ private:
     int pagesPerSide_ = 1;
     int firstSheet_ = 1;
     int lastSheet_ = 1;
+
+    // ==== note properties, playback and the document-level commands ====
+    // The note-property commands of the "Notes" toolbar (VarnelViewNotes.cpp), playback, the note
+    // preview and rhythmic playing-in (VarnelViewPlayback.cpp), the commands on the whole document
+    // (VarnelViewDocument.cpp).
+public:
+    /// Beams (value 0 split, 1 connect) on the element before the caret, or on every marked element but
+    /// the last of each marked voice row; ties on the element before the caret.
+    void OnSplitBeams();
+    void OnConnectBeams();
+    void OnRemoveTie();
+    void OnSetTie();
+    /// Triplets: made of a marking of one row; dissolved at the caret or over the marking; key R does
+    /// whichever applies.
+    void OnCreateTriplet();
+    void OnDeleteTriplet();
+    void ToggleTriplet();
+    bool CanCreateTriplet() const;
+    bool CanDeleteTriplet() const;
+    /// The accidental buttons: the next note's mark while a note value is chosen, else the written
+    /// accidental of the element at the caret (3 natural, 1 sharp, -1 flat, 2 and -2 double).
+    void SetAccidental(int accidental);
+    void OnAufloesung() { SetAccidental(3); }
+    void OnKreuz() { SetAccidental(1); }
+    void OnBe() { SetAccidental(-1); }
+    void OnDoppelkreuz() { SetAccidental(2); }
+    void OnDoppelbe() { SetAccidental(-2); }
+    /// The dot button: the next note's dot while a value is chosen, else the dot of an element near the
+    /// caret.
+    void OnPunktieren();
+    /// Adds a dot to the element's written length, or takes it away; a length of 3 or less and one that
+    /// would exceed the longest note stay.
+    void ToggleDot(int voice, int index);
+    void OnFermate();
+    /// The volta buttons (1 prima, 2 secunda).
+    void SetVolta(int volta);
+    void OnVoltaPrima() { SetVolta(1); }
+    void OnVoltaSecunda() { SetVolta(2); }
+    /// The update rules of the beam and tie buttons.
+    void OnUpdateSplitBeams(CommandState& state) const;
+    void OnUpdateConnectBeams(CommandState& state) const;
+    void OnUpdateRemoveTie(CommandState& state) const;
+    void OnUpdateSetTie(CommandState& state) const;
+    bool OnNotePropertyCommand(int id);
+    bool OnUpdateNotePropertyCommand(int id, CommandState& state) const;
+
+    /// F9: stops this document's playback, or plays the score from the caret with the caret following.
+    void OnAbspielen();
+    /// Plays the current voice alone (the other voices' switches are put back at the end).
+    void OnAbspielenStimme();
+    void OnMidireset();
+    /// Rhythmic playing-in into a voice.
+    void OnHoerenRhyth();
+    /// Playback's news on the user-interface thread: the end (ignored for another document), the
+    /// element index of the current voice, the play position for the fugue schema.
+    void OnEndPlay(const CVarnelDoc* doc);
+    void OnPlayPosition(int index);
+    void OnPlayPositionSchema(int position);
+    /// Sounds element `index` of the voice for the preview time (after each entered or changed note).
+    void OnPreviewNote(int voice, int index);
+    /// Asks the document to stop when it plays (the main frame, when it closes).
+    void StopPlayback();
+    /// Where playback starts: the earliest onset of any voice at the caret's element (0 without a
+    /// voice); at a layout position, compared as unsigned numbers so that a voice with nothing after the
+    /// point never wins.
+    unsigned GetCursorTime() const;
+    unsigned EarliestTimeAtLayout(int system, int x) const;
+    PlaybackListener& GetPlaybackListener();
+    /// The way to the playback library (the program's unless set; observed, outliving the view).
+    void SetNoteOutput(NoteOutput* output);
+    NoteOutput& GetNoteOutput() const;
+    /// The previewed notes still sounding.
+    int GetPendingPreviews() const;
+    bool OnPlaybackCommand(int id);
+    bool OnUpdatePlaybackCommand(int id, CommandState& state) const;
+
+    /// The document options sheet on a page (0 title, 1 key, 2 time signature, -1 its first page),
+    /// then every view refreshed and the current voice's instrument sent again.
+    void OnDocOptionen(int page);
+    void OnDokuTitel();
+    void OnDokuTonart();
+    void OnDokuTakt();
+    void OnDokuOptionen();
+    void OnHoerenInstrumente();
+    void OnHoerenTempo();
+    void OnDokuVp();
+    /// The display mode of the harmony symbols (0 function theory, 1 roman numerals, 2 chord theory, 3
+    /// jazz, 4 figured bass), also written to the settings.
+    void SetChordDescription(int mode);
+    void OnDokumentFunktheo() { SetChordDescription(0); }
+    void OnDokumentRoman() { SetChordDescription(1); }
+    void OnDokumentStufen() { SetChordDescription(2); }
+    void OnDokumentJazz() { SetChordDescription(3); }
+    void OnDokumentGeneralbass() { SetChordDescription(4); }
+    /// The dialogs of other windows (observed, outliving the view; none: those commands open nothing).
+    void SetDialogs(ViewDialogs* dialogs) { dialogs_ = dialogs; }
+    bool OnDocumentCommand(int id);
+    bool OnUpdateDocumentCommand(int id, CommandState& state) const;
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    /// With no marking or the marking's rows, the beams (or ties) of one button.
+    void SetBeams(bool value);
+    void SetTies(bool value);
+    /// The playing caret while playback runs, the normal one after it (only while the view has the
+    /// focus).
+    void UsePlayCaret(bool playing);
+    /// What the end of playback restores: the voice switches, the voice, the fugue schema's cursor and
+    /// the menu bar.
+    void RestoreAfterPlayback();
+    /// Before the view goes: its playback ended (no news comes any more) and every preview note ended.
+    void EndPlaybackAndPreviews();
+    void CheckPlaybackDevice();
+
+    NoteOutput* output_ = nullptr;
+    ViewDialogs* dialogs_ = nullptr;
+    std::unique_ptr<NotePreviewer> previewer_;
+    std::unique_ptr<PlaybackRelay> playbackRelay_;
+    FugueSchemaDisplay* fugueSchemaDisplay_ = nullptr;
+    int playStartVoice_ = 0;
+    int playStartIndex_ = 0;
+    std::array<bool, 4> savedVoiceSwitches_ = {true, true, true, true};
+    bool playbackStarted_ = false;
 };

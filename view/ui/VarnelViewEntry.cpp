@@ -148,6 +148,6 @@ void CVarnelView::DeleteNoteAndTrim(int voice, int i) {
     doc_.SetBusy(wasBusy);
 }
 
-void CVarnelView::PreviewEnteredNote(int /*voice*/, int /*index*/) {
-    // The note preview of the playback commands sounds the note here.
+void CVarnelView::PreviewEnteredNote(int voice, int index) {
+    OnPreviewNote(voice, index);
 }

@@ -301,7 +301,7 @@ void CVarnelView::ClearEntryState() {
 // ---- seams: commands of other parts of the view that keys and clicks reach ----
 
 void CVarnelView::OnTripletKey() {
-    // The triplet command of the note-property commands answers R.
+    ToggleTriplet();
 }
 
 void CVarnelView::OnEnterKey(bool /*shift*/) {

@@ -221,7 +221,7 @@ void CVarnelView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CVarnelView::OnTitleDoubleClick() {
-    // The document-level commands open the title page of the document options here.
+    OnDokuTitel();
 }
 
 // ---- moves, the hover mark and the drag region ----

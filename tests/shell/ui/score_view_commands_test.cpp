@@ -1,0 +1,165 @@
+// The score view's playback and document commands in the real main window: their menus, keys and
+// texts, and the program's dialogs behind them (the document options sheet, the playing-in window).
+#include "document/ui/CDocOptionSheet.h"
+#include "document/ui/CStimmeWahl.h"
+#include "document/ui/CTempWahl.h"
+#include "exchange/ui/CEinspielen.h"
+#include "model/app/CommandIds.h"
+#include "shell/ui/CommandRouter.h"
+#include "tests/shell/ui/MainFrameFixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace mainframetest;
+
+/// Runs `action` on the next modal dialog that opens (looked for every 10 ms in the event loop).
+void WhenDialogOpens(std::function<void(QDialog&)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(*dialog);
+        }
+    });
+    timer->start();
+}
+
+class ScoreViewCommandsTest : public MainFrameTest {
+protected:
+    void StartWithScore() {
+        Start();
+        Documents().OnFileNew();
+        Settle();
+        ActiveDoc().InsertNote(0, 0, 0, 0, 10, 12, false, 0);
+        ActiveDoc().SetModifiedFlag(false);
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    }
+    std::vector<int> MenuCommands(const QString& title) const {
+        std::vector<int> ids;
+        for (QMenu* menu : window_->MenuBarMenus()) {
+            if (menu->title() != title) {
+                continue;
+            }
+            emit menu->aboutToShow();
+            for (const QAction* action : menu->actions()) {
+                ids.push_back(CommandRouter::CommandOf(action));
+            }
+        }
+        return ids;
+    }
+};
+
+TEST_F(ScoreViewCommandsTest, TheMenusKeysAndTextsOfTheViewsCommands) {
+    StartWithScore();
+    EXPECT_EQ(MenuCommands("&Document"),
+              (std::vector<int>{cmd::kDocumentOptions, 0, cmd::kDisplayFunctionTheory,
+                                cmd::kDisplayRomanNumerals, cmd::kDisplayChordTheory, cmd::kDisplayJazz,
+                                cmd::kDisplayFiguredBass, 0, cmd::kParallelsDisplay}));
+    const std::vector<int> music = MenuCommands("&Music");
+    ASSERT_GE(music.size(), 3u);
+    EXPECT_EQ(std::vector<int>(music.end() - 3, music.end()),
+              (std::vector<int>{cmd::kInstruments, cmd::kTempo, cmd::kRhythmicPlayingIn}));
+
+    CommandRouter& router = window_->Router();
+    struct Text {
+        int id;
+        const char* hint;
+        const char* tooltip;
+        const char* key;
+    };
+    for (const Text& t :
+         {Text{cmd::kPlayBack, "Play notes starting at cursor position", "Play back", "F9"},
+          Text{cmd::kPlayCurrentVoice, "Play back notes in current voice", "Playback of current voice", ""},
+          Text{cmd::kRhythmicPlayingIn, "Insert notes of varying length by rhythmic playing in",
+               "Rhythmic playing in", ""},
+          Text{cmd::kDocumentTitle, "Change title", "Title", "Ctrl+F2"},
+          Text{cmd::kDocumentKey, "Change key", "Key", "Shift+F3"},
+          Text{cmd::kDocumentTimeSignature, "Change time signature", "Time signature", "Ctrl+F3"},
+          Text{cmd::kInstruments, "Change instruments for all voices", "Instruments", "Ctrl+I"},
+          Text{cmd::kTempo, "Change tempo", "Tempo", "Ctrl+T"},
+          Text{cmd::kDot, "The next note or rest is dotted", "Dotted note (.)", ""}}) {
+        QAction* action = router.Action(t.id);
+        EXPECT_EQ(action->statusTip().toStdString(), t.hint) << t.id;
+        EXPECT_EQ(action->toolTip().toStdString(), t.tooltip) << t.id;
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromUtf8(t.key), QKeySequence::PortableText))
+            << t.id;
+    }
+    // The view's update rules reach the actions.
+    router.Dispatch(cmd::kDisplayRomanNumerals);
+    window_->UpdateCommandStates();
+    EXPECT_TRUE(router.Action(cmd::kDisplayRomanNumerals)->isChecked());
+    EXPECT_FALSE(router.Action(cmd::kDisplayJazz)->isChecked());
+    EXPECT_TRUE(router.StateOf(cmd::kMidiReset).enabled);
+    EXPECT_FALSE(router.StateOf(cmd::kCreateTriplet).enabled) << "no marking";
+}
+
+TEST_F(ScoreViewCommandsTest, CtrlF3OpensTheTimeSignaturePageAndCancelChangesNothing) {
+    StartWithScore();
+    const std::string before = ActiveDoc().SaveToBytes();
+    int page = -1;
+    WhenDialogOpens([&page](QDialog& dialog) {
+        if (auto* sheet = dynamic_cast<CDocOptionSheet*>(&dialog)) {
+            page = sheet->GetActiveIndex();
+        }
+        dialog.reject();
+    });
+    QTest::keyClick(window_, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(ActiveDoc().SaveToBytes(), before);
+    EXPECT_FALSE(ActiveDoc().IsModified());
+}
+
+TEST_F(ScoreViewCommandsTest, TempoOkMarksTheScoreModified) {
+    StartWithScore();
+    ActiveDoc().SetTempo(600);
+    int shown = 0;
+    WhenDialogOpens([&shown](QDialog& dialog) {
+        if (auto* tempo = dynamic_cast<CTempWahl*>(&dialog)) {
+            shown = tempo->tempo;
+        }
+        dialog.accept();
+    });
+    QTest::keyClick(window_, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(shown, 600);
+    EXPECT_EQ(ActiveDoc().GetTempo(), 600);
+    EXPECT_TRUE(ActiveDoc().IsModified());
+}
+
+TEST_F(ScoreViewCommandsTest, RhythmicPlayingInRecordsIntoTheChosenVoice) {
+    StartWithScore();
+    bool asked = false;
+    WhenDialogOpens([&asked](QDialog& dialog) {
+        if (dynamic_cast<CStimmeWahl*>(&dialog) != nullptr) {
+            asked = true;
+            dialog.findChild<QAbstractButton*>(QStringLiteral("156"))->click();
+        }
+        dialog.accept();
+    });
+    ASSERT_TRUE(window_->Router().Dispatch(cmd::kRhythmicPlayingIn));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Frame().GetEinspielen().state, EinspielenState::kSetTempo);
+    EXPECT_NE(window_->Einspielen().Window(), nullptr);
+    EXPECT_TRUE(ActiveDoc().IsRecording());
+    EXPECT_EQ(ActiveDoc().GetRecordingVoice(), 1);
+    EXPECT_EQ(Frame().GetInputVoice(), 1);
+    EXPECT_TRUE(window_->MenuBarMenus().empty()) << "the menu bar is empty while playing in";
+
+    window_->Einspielen().Window()->reject();
+    Settle();
+    EXPECT_EQ(Frame().GetEinspielen().state, EinspielenState::kIdle);
+    EXPECT_FALSE(window_->MenuBarMenus().empty()) << "and back at its end";
+}
+
+} // namespace

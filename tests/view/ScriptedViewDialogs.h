@@ -1,0 +1,89 @@
+// Test doubles of what the score view reaches outside itself: scripted dialogs, a main window that
+// counts its menu bar's changes, and the active score window the main frame sends instruments for.
+#pragma once
+
+#include "document/CVarnelDoc.h"
+#include "model/app/MainFrameHost.h"
+#include "view/ui/ViewDialogs.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// Dialogs that answer from the test: each records its call and returns `ok`; an edit function, when
+/// set, changes what the dialog was handed (as the user would) before it answers.
+class ScriptedViewDialogs final : public ViewDialogs {
+public:
+    bool EditDocumentOptions(CVarnelDoc& doc, int page, QWidget*) override {
+        calls.push_back("options " + std::to_string(page));
+        if (ok && editDocument) {
+            editDocument(doc);
+        }
+        return ok;
+    }
+    bool EditInstruments(std::array<TuneVoiceSettings, 4>& records, std::array<int, 4>& volumes,
+                         QWidget*) override {
+        calls.push_back("instruments");
+        shownVolumes = volumes;
+        if (editInstruments) {
+            editInstruments(records, volumes);
+        }
+        return ok;
+    }
+    bool EditTempo(int& tempo, QWidget*) override {
+        calls.push_back("tempo " + std::to_string(tempo));
+        tempo = answer;
+        return ok;
+    }
+    bool EditParallels(int& option, QWidget*) override {
+        calls.push_back("parallels " + std::to_string(option));
+        option = answer;
+        return ok;
+    }
+    void OpenPlayingIn(CVarnelView&) override { calls.push_back("playing in"); }
+
+    bool ok = false;
+    int answer = 0;
+    std::function<void(CVarnelDoc&)> editDocument;
+    std::function<void(std::array<TuneVoiceSettings, 4>&, std::array<int, 4>&)> editInstruments;
+    std::array<int, 4> shownVolumes{};
+    std::vector<std::string> calls;
+};
+
+/// The active score window as the main frame sees it, over a document.
+class DocumentScoreView final : public FrameScoreView {
+public:
+    explicit DocumentScoreView(CVarnelDoc& doc) : doc_(doc) {}
+    CVarnelDoc* GetFrameDocument() const override { return &doc_; }
+    void ChangeVoice(int) override {}
+    void SetCursorToTime(int) override {}
+    bool GetVoiceSound(int v, TuneVoiceSettings& settings, int& volume) const override {
+        settings = doc_.GetVoiceSettings(v);
+        volume = doc_.GetVolume(v);
+        return v >= 0 && v < CVarnelDoc::kVoiceCount;
+    }
+
+private:
+    CVarnelDoc& doc_;
+};
+
+/// A main window that counts how often the menu bar was emptied and restored.
+class CountingHost final : public MainFrameHost {
+public:
+    explicit CountingHost(CVarnelDoc& doc) : view_(doc) {}
+    FrameScoreView* GetActiveScoreView() override { return &view_; }
+    void RepaintAllScoreViews() override {}
+    void ReturnFocus() override {}
+    void ShowZoomText(const std::string&) override {}
+    void FillStilCombo(bool) override {}
+    void RemoveMenus() override { ++removed; }
+    void RestoreMenus() override { ++restored; }
+    void FlashText(const std::string&) override {}
+
+    int removed = 0;
+    int restored = 0;
+
+private:
+    DocumentScoreView view_;
+};

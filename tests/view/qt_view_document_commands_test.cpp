@@ -1,0 +1,158 @@
+// Widget tests of the score view's commands on the whole document: the document options and their
+// pages, instruments and volumes, tempo, the parallels display and the display modes of the symbols,
+// with scripted dialogs.
+#include "model/app/CommandIds.h"
+#include "platform/IniFile.h"
+#include "tests/support/RecordingTune.h"
+#include "tests/view/ScriptedViewDialogs.h"
+#include "tests/view/ViewInputFixture.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+int CountCalls(const std::vector<std::string>& calls, const std::string& entry) {
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(entry, 0) == 0; }));
+}
+
+class DocumentCommandTest : public ViewInputTest {
+protected:
+    DocumentCommandTest() : host_(*doc) {
+        EXPECT_EQ(app_.GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
+        frame.SetHost(&host_);
+        view->SetDialogs(&dialogs_);
+        AddNote(0, 0, 10, kQuarter);
+        AddNote(1, 0, 10, kQuarter);
+        view->RepaintScore();
+        doc->SetModifiedFlag(false);
+        ClearRecordedTuneCalls();
+    }
+    ~DocumentCommandTest() override {
+        view.reset();
+        frame.SetHost(nullptr);
+    }
+    bool Checked(int id) {
+        CommandState state;
+        EXPECT_TRUE(view->OnUpdateCommand(id, state)) << id;
+        EXPECT_TRUE(state.enabled) << id;
+        return state.checked.value_or(false);
+    }
+    int Setting(const char* key) const {
+        return static_cast<int>(platform::GetProfileInt(app_.GetIniPath(), "Display", key, -1));
+    }
+
+    CountingHost host_;
+    ScriptedViewDialogs dialogs_;
+};
+
+TEST_F(DocumentCommandTest, EachDocumentCommandOpensItsPage) {
+    struct Case {
+        int id;
+        std::string call;
+    };
+    for (const Case& c :
+         {Case{cmd::kDocumentTitle, "options 0"}, Case{cmd::kDocumentKey, "options 1"},
+          Case{cmd::kDocumentTimeSignature, "options 2"}, Case{cmd::kDocumentOptions, "options -1"}}) {
+        dialogs_.calls.clear();
+        const std::string before = doc->SaveToBytes();
+        EXPECT_TRUE(view->OnCommand(c.id));
+        EXPECT_EQ(dialogs_.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(doc->SaveToBytes(), before) << "Cancel changes nothing";
+        EXPECT_FALSE(doc->IsModified());
+        CommandState state;
+        ASSERT_TRUE(view->OnUpdateCommand(c.id, state));
+        EXPECT_TRUE(state.enabled);
+    }
+    EXPECT_EQ(CountCalls(TakeRecordedTuneCalls(), "C17"), 0) << "Cancel sends no instrument";
+}
+
+TEST_F(DocumentCommandTest, ADoubleClickOnTheTitleOpensTheTitlePage) {
+    view->resize(800, 600);
+    view->show();
+    QApplication::processEvents();
+    view->ScrollToPosition(QPoint(0, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(view->ToWindow(250), 20));
+    EXPECT_EQ(dialogs_.calls, std::vector<std::string>{"options 0"});
+}
+
+TEST_F(DocumentCommandTest, OkWritesAndRefreshesAndSendsTheInstrumentAgain) {
+    dialogs_.ok = true;
+    dialogs_.editDocument = [](CVarnelDoc& d) { d.SetScoreTitle("Changed"); };
+    frame.SetInputVoice(1);
+    view->OnCommand(cmd::kDocumentTitle);
+    EXPECT_EQ(doc->GetScoreTitle(), "Changed");
+    EXPECT_EQ(frame.GetInputVoice(), 1);
+    EXPECT_EQ(CountCalls(TakeRecordedTuneCalls(), "C17"), 1) << "the current voice's instrument again";
+}
+
+TEST_F(DocumentCommandTest, InstrumentsOkMarksModifiedAndCancelStillSendsTheInstrument) {
+    frame.SetInputVoice(0);
+    doc->SetVolume(2, 77);
+    doc->GetVoiceSettings(1).size = 0;
+    for (const bool ok : {false, true}) {
+        dialogs_.ok = ok;
+        doc->SetModifiedFlag(false);
+        view->OnCommand(cmd::kInstruments);
+        EXPECT_EQ(dialogs_.shownVolumes[2], 77) << "the dialog gets the document's volumes";
+        EXPECT_EQ(doc->IsModified(), ok) << "OK counts as a change, even with nothing changed";
+        EXPECT_EQ(doc->GetVoiceSettings(1).size, ok ? TuneVoiceSettings::kSize : 0);
+        EXPECT_EQ(CountCalls(TakeRecordedTuneCalls(), "C17"), 1) << "sent again after " << ok;
+    }
+    dialogs_.editInstruments = [](std::array<TuneVoiceSettings, 4>& records, std::array<int, 4>& volumes) {
+        records[3].program = 40;
+        volumes[3] = 12;
+    };
+    view->OnCommand(cmd::kInstruments);
+    EXPECT_EQ(doc->GetVoiceSettings(3).program, 40);
+    EXPECT_EQ(doc->GetVolume(3), 12);
+}
+
+TEST_F(DocumentCommandTest, TempoOkStoresWithoutASnapshot) {
+    doc->SetTempo(500);
+    dialogs_.answer = 750;
+    view->OnCommand(cmd::kTempo);
+    EXPECT_EQ(doc->GetTempo(), 500) << "Cancel";
+    EXPECT_FALSE(doc->IsModified());
+    dialogs_.ok = true;
+    const int snapshots = doc->GetUndoSnapshotCount();
+    view->OnCommand(cmd::kTempo);
+    EXPECT_EQ(dialogs_.calls.back(), "tempo 500");
+    EXPECT_EQ(doc->GetTempo(), 750);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+}
+
+TEST_F(DocumentCommandTest, TheParallelsOptionIsTheFramesAndWrittenButNeverRead) {
+    dialogs_.ok = true;
+    dialogs_.answer = 2;
+    view->OnCommand(cmd::kParallelsDisplay);
+    EXPECT_EQ(dialogs_.calls.back(), "parallels 0");
+    EXPECT_EQ(frame.GetParallelsLevel(), 2);
+    EXPECT_EQ(Setting("Exposed_Parallels"), 2);
+    EXPECT_EQ(view->MakeLayoutSettings().parallelsLevel, 2) << "the drawing reads it";
+    CMainFrame_t next;
+    EXPECT_EQ(next.GetParallelsLevel(), 0) << "a new start begins without parallels";
+    dialogs_.ok = false;
+    dialogs_.answer = 3;
+    view->OnCommand(cmd::kParallelsDisplay);
+    EXPECT_EQ(frame.GetParallelsLevel(), 2);
+}
+
+TEST_F(DocumentCommandTest, ADisplayModeChecksOnlyItsItemAndIsWritten) {
+    const int ids[] = {cmd::kDisplayFunctionTheory, cmd::kDisplayRomanNumerals, cmd::kDisplayChordTheory,
+                       cmd::kDisplayJazz, cmd::kDisplayFiguredBass};
+    for (int mode = 4; mode >= 0; --mode) {
+        view->OnCommand(ids[mode]);
+        EXPECT_EQ(doc->GetFunktionDisplayMode(), mode);
+        EXPECT_EQ(Setting("Chord_Description"), mode);
+        for (int other = 0; other < 5; ++other) {
+            EXPECT_EQ(Checked(ids[other]), other == mode) << mode << " " << other;
+        }
+    }
+}
+
+} // namespace
