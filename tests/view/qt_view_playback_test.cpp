@@ -76,10 +76,13 @@ private:
 /// A fugue schema window that records what the view tells it.
 class RecordingSchema final : public QWidget, public FugueSchemaDisplay {
 public:
+    explicit RecordingSchema(int& closes) : closes_(closes) {}
     void SetPlayPosition(int time48) override { positions.push_back(time48); }
-    void Close() override { ++closes; }
+    void Close() override { ++closes_; }
     std::vector<int> positions;
-    int closes = 0;
+
+private:
+    int& closes_;
 };
 
 class ViewPlaybackTest : public ViewInputTest {
@@ -253,7 +256,8 @@ TEST_F(ViewPlaybackTest, OneVoiceAlonePutsEverySwitchBack) {
 
 TEST_F(ViewPlaybackTest, TheFugueSchemaFollowsThePlayPosition) {
     FillScore();
-    auto* schema = new RecordingSchema;
+    int closes = 0;
+    auto* schema = new RecordingSchema(closes);
     QPointer<QWidget> alive(schema);
     view->SetFugenSchemaGrafik(schema, schema);
     Caret(0, 0);
@@ -262,6 +266,7 @@ TEST_F(ViewPlaybackTest, TheFugueSchemaFollowsThePlayPosition) {
     Deliver();
     EXPECT_EQ(schema->positions, (std::vector<int>{0, 12, 24, -1}));
     view->CloseFugenSchemaGrafik();
+    EXPECT_EQ(closes, 1);
     EXPECT_TRUE(alive.isNull()) << "closed and deleted";
 }
 

@@ -234,8 +234,9 @@ void CVarnelView::CloseFugenSchemaGrafik() {
     if (fugenSchema_ != nullptr) {
         if (fugueSchemaDisplay_ != nullptr) {
             fugueSchemaDisplay_->Close();
+        } else {
+            fugenSchema_->close();
         }
-        fugenSchema_->close();
         delete fugenSchema_.data();
     }
     fugenSchema_ = nullptr;
