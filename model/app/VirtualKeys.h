@@ -16,11 +16,14 @@ inline constexpr int kNumpad6 = 0x66;
 inline constexpr int kNumpad8 = 0x68;
 inline constexpr int kAdd = 107;
 inline constexpr int kSubtract = 109;
+inline constexpr int kOem1 = 186;
 inline constexpr int kOemPlus = 187;
+inline constexpr int kOemComma = 188;
 inline constexpr int kOemMinus = 189;
 inline constexpr int kOemPeriod = 190;
 inline constexpr int kOem2 = 191;
 inline constexpr int kOem5 = 220;
+inline constexpr int kOem6 = 221;
 inline constexpr int kOem102 = 226;
 
 /// Scan codes of the number-pad digits 1, 2, 4, 6 and 8 (numeric lock on, first press, not extended).

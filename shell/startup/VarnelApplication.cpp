@@ -11,6 +11,7 @@
 #include "shell/help/HelpSystem.h"
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/startup/FirstRunCopy.h"
+#include "shell/startup/TuneLibraryLoading.h"
 #include "styles/FallbackStyles.h"
 
 #include <iostream>
@@ -174,7 +175,9 @@ bool VarnelApplication::UseUserFolder() {
 }
 
 bool VarnelApplication::LoadTuneLibrary() {
-    // The playback library is bound here once its loader exists; until then every entry answers -1.
+    // The help folder is set with the data folders later; the library gets the same one now.
+    tuneLibraryLoaded_ = ::LoadTuneLibrary(app_, options_.programFolder, options_.programDataFolder / "help",
+                                           [this](const std::string& text) { ShowStartupMessage(text, 0); });
     return true;
 }
 

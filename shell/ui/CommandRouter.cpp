@@ -29,7 +29,8 @@ QAction* CommandRouter::Action(int id) {
         action->setStatusTip(QString::fromStdString(HintOf(*command)));
         action->setToolTip(QString::fromStdString(TooltipOf(*command)));
         if (command->key[0] != '\0') {
-            action->setShortcut(QKeySequence(QString::fromUtf8(command->key), QKeySequence::PortableText));
+            action->setShortcuts(
+                QKeySequence::listFromString(QString::fromUtf8(command->key), QKeySequence::PortableText));
             action->setShortcutContext(Qt::WindowShortcut);
         }
     }

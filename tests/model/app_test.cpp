@@ -212,7 +212,7 @@ TEST_F(AppTest, LogQuestionWithoutBoxKeepsLogging) {
 
 TEST_F(AppTest, StringTable) {
     EXPECT_STREQ(LoadStringText(61251), "Cadences could not be read!");
-    EXPECT_STREQ(LoadStringText(61269), "Error on loading \"brvtune.dll\"\nError-Nr.: ");
+    EXPECT_STREQ(LoadStringText(61269), "Error on loading \"libbrvtune.so\"\nError-Nr.: ");
     EXPECT_STREQ(LoadStringText(0), "");
     EXPECT_STREQ(LoadStringText(-5), "");
     EXPECT_STREQ(LoadStringText(61250), "");
