@@ -313,7 +313,7 @@ TEST_F(NoteInputWindowTest, MenusOfferTheNewCommands) {
         }
         return found;
     };
-    EXPECT_TRUE(texts("&Music").contains(QStringLiteral("&Music-In/Out...")))
+    EXPECT_TRUE(texts("&Music").contains(QStringLiteral("&Music-In/Out...\tCtrl+E")))
         << texts("&Music").join(",").toStdString();
     EXPECT_TRUE(texts("&Music").contains(QStringLiteral("Music additional &options...")));
     EXPECT_TRUE(texts("&Compose").contains(QStringLiteral("Style editor...")));
