@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kDialogWidth = 460;
+constexpr int kDialogWidth = 520;
 constexpr int kIconSize = 64;
 constexpr int kHeadingGrowth = 4;
 
