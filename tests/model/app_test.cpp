@@ -338,6 +338,21 @@ TEST_F(AppTest, LookupInstrumentKeepsTheCallersProgram) {
     EXPECT_EQ(TakeRecordedTuneCalls(), std::vector<std::string>{"C109 0 0 program=200 device=Synth"});
 }
 
+TEST_F(AppTest, LookupInstrumentByNamesKeepsTheProgramTheLibraryChose) {
+    ASSERT_EQ(app_->GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
+    const RecordingTuneControl library;
+    library.SetCompleter([](TuneVoiceSettings* record) {
+        EXPECT_EQ(record->program, 200);
+        EXPECT_EQ(record->GetSoundName(), std::string(127, 'S'));
+        record->program = 5;
+    });
+    ClearRecordedTuneCalls();
+    TuneVoiceSettings record;
+    app_->LookupInstrumentByNames("Synth", std::string(200, 'S'), "Strings", 200, record);
+    EXPECT_EQ(record.program, 5) << "an imported sound's program is the library's";
+    EXPECT_EQ(TakeRecordedTuneCalls(), std::vector<std::string>{"C109 0 0 program=200 device=Synth"});
+}
+
 TEST_F(AppTest, LookupInstrumentByNamesTakesAllThreeTextsCutToTheirFields) {
     const std::string device(130, 'D');
     const std::string sound(140, 'S');

@@ -228,6 +228,8 @@ TEST_F(NoteInputWindowTest, TheMidiInputOpensWithTheWindowAndClosesWithIt) {
     });
     ASSERT_NE(opened, calls.end());
     EXPECT_EQ(opened->substr(opened->size() - 8), " 0x30000");
+    // The log lists the readable MIDI sources as the input opens (logging is on in these tests).
+    EXPECT_TRUE(LogHas("| No midi in devices\r\n") || LogHas("| Midi in devices:\r\n")) << ReadLog();
     Frame().SetMidiInHandle(5); // the recording library opens no input; as if it had
     EXPECT_TRUE(window_->close());
     calls = TakeRecordedTuneCalls();
