@@ -58,17 +58,12 @@ void CChildFrame::GetAlterationsAtCursor(int v, std::int8_t alterations[7]) cons
 }
 
 void CChildFrame::InsertNoteAtCursor(int line, bool fermata, int volta, int modifier) {
-    // Seam for the score view's keyboard note entry: CVarnelView::InsertNoteAtCursor(line, fermata,
-    // volta, modifier) enters the note here once the view has it.
-    static_cast<void>(line);
-    static_cast<void>(fermata);
-    static_cast<void>(volta);
-    static_cast<void>(modifier);
+    view_->InsertNoteAtCursor(line, fermata, volta, modifier);
+    view_->GetInputState().lastEnteredLine = line;
 }
 
 void CChildFrame::InsertRestAtCursor(int modifier) {
-    // Seam for the score view's keyboard note entry: CVarnelView::InsertRestAtCursor(modifier).
-    static_cast<void>(modifier);
+    view_->InsertRestAtCursor(modifier);
 }
 
 void CChildFrame::RecordNoteOn(int key, std::int64_t time) {

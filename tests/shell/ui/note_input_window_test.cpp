@@ -2,6 +2,7 @@
 // frame, the MIDI input opened with the main window, the note-input options and the library's devices,
 // the "Links" dialog and the style commands.
 #include "brvtune/BrvtuneTesting.h"
+#include "document/Recording.h"
 #include "model/app/CommandIds.h"
 #include "model/app/NoteInput.h"
 #include "platform/IniFile.h"
@@ -9,6 +10,7 @@
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/MidiInputReceiver.h"
 #include "tests/shell/ui/MainFrameFixture.h"
+#include "view/ui/CVarnelView.h"
 
 #include <alsa/asoundlib.h>
 #include <unistd.h>
@@ -354,6 +356,51 @@ TEST_F(NoteInputWindowTest, StyleCommandsShowTheEditorOnceItExists) {
     EXPECT_EQ(assistantRuns, 1);
     EXPECT_EQ(assistantParent, static_cast<QWidget*>(window_));
     windows_.SetStyleEditor(nullptr);
+}
+
+TEST_F(NoteInputWindowTest, MidiKeysAndThePianoEnterAtTheCaretOfTheActiveScore) {
+    Start();
+    CVarnelDoc& doc = ActiveDoc();
+    Frame().SetInputVoice(0);
+    Frame().SetNoteValue(CMainFrame_t::kQuarterNote);
+    Frame().OnMidiInput(0x3D90, 0); // C sharp above middle C
+    Frame().OnMidiInput(0x3D80, 5);
+    ASSERT_EQ(doc.GetNotePauseCount(0), 1);
+    EXPECT_EQ(doc.GetNotePause(0, 0).line, 8);
+    EXPECT_EQ(doc.GetNotePause(0, 0).accidental, 1);
+    EXPECT_EQ(doc.GetNotePause(0, 0).length, 12);
+    EXPECT_EQ(window_->ActiveView()->GetInputState().lastEnteredLine, 8);
+    EXPECT_EQ(window_->ActiveView()->GetCursorIndex(), 1);
+
+    // The on-screen piano's right button: a rest of the chosen value, halved.
+    Frame().SetNoteValue(CMainFrame_t::kFirstRest + 2);
+    window_->EnterRest(-1);
+    ASSERT_EQ(doc.GetNotePauseCount(0), 2);
+    EXPECT_EQ(doc.GetNotePause(0, 1).length, 6);
+}
+
+TEST_F(NoteInputWindowTest, ComputerKeysPlayInThroughTheScoreWindow) {
+    Start();
+    CVarnelDoc& doc = ActiveDoc();
+    CVarnelView* view = window_->ActiveView();
+    ASSERT_NE(view, nullptr);
+    doc.StartRecording(0, &Frame());
+    Frame().GetEinspielen().state = EinspielenState::kPlayingIn;
+    Frame().GetMusikIO().swapYZ = true;
+    QTest::keyPress(view, Qt::Key_Q);
+    QTest::keyPress(view, Qt::Key_Q, Qt::NoModifier); // held: the key repeats
+    QTest::qWait(40);
+    QTest::keyRelease(view, Qt::Key_Q);
+    QTest::keyPress(view, Qt::Key_Z); // the bottom-left letter: the lowest key
+    QTest::keyRelease(view, Qt::Key_Z);
+    QTest::keyPress(view, Qt::Key_E);
+    const std::vector<RecordedEvent>& events = doc.GetRecordedEvents();
+    ASSERT_EQ(events.size(), 2u) << "Q once, then Z; E is still open";
+    EXPECT_EQ(events[0].key & 0xFF, 60u);
+    EXPECT_GE(events[0].held, 30u) << "the repeat did not restart the note";
+    EXPECT_EQ(events[1].key & 0xFF, 48u);
+    EXPECT_EQ(Frame().GetEinspielen().lastKeyHeld, 'E');
+    Frame().GetEinspielen().state = EinspielenState::kIdle;
 }
 
 // ---- the "Links" dialog ----
