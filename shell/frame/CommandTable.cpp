@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -61,6 +62,8 @@ constexpr CommandInfo kCommands[] = {
     {32770, "&Alto", "The alto sounds during playback\nAlto", ""},
     {32771, "&Tenor", "The tenor sounds during playback\nTenor", ""},
     {32772, "&Bass", "The bass sounds during playback\nBass", ""},
+    {cmd::kMusicInOut, "&Music-In/Out...", "Chooses the devices of music input and output\nMusic-In/Out",
+     "Ctrl+E; Ctrl+M"},
     {cmd::kDocumentKey, "&Key...", "Change key", "Shift+F3"},
     {cmd::kDocumentTimeSignature, "&Time signature...", "Change time signature", "Ctrl+F3"},
     {cmd::kDocumentTitle, "T&itle...", "Change title", "Ctrl+F2"},
@@ -88,6 +91,9 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kDelete, "&Delete", "Delete marked range\nDelete", "Del"},
     {cmd::kDisplayChordTheory, "Chord &degrees", "Chords are described using chord theory\nChord degrees",
      ""},
+    {cmd::kStyleEditor, "Style editor...", "Edit harmonization style\nEdit harmonization style", ""},
+    {cmd::kStyleAssistant, "Style assistant...", "Create harmonization style\nCreate harmonization style",
+     ""},
     // The prompt of the fast import separates hint and tooltip with "/n"; the line break is meant.
     {cmd::kMidiFastImport, "&Midi fast import...", "Midi - quick import\nMidi - quick import", ""},
     {cmd::kCloseAll, "Close &all", "Closes every score window, asking to save changes\nClose all", ""},
@@ -108,6 +114,11 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kToBrevant, "&Display in brevant...", "Display document in brevant\nDisplay in brevant", ""},
     {cmd::kCanon, "Canon...", "Composes complete Canon\nCanon", ""},
     {cmd::kDisplayJazz, "&Jazz chord names", "Chord functions displayed as Jazz notation\nJazz chord names",
+     ""},
+    {cmd::kMusicOptions, "Music additional &options...",
+     "Sets the note input from the keyboards, the sounding of entered notes and the playing in\nMusic "
+     "additional "
+     "options",
      ""},
     {cmd::kMousePiano, "Mouse keyboard", "Mouse piano\nMouse piano", ""},
     {cmd::kPrimaVolta, "Repeat sign (prima volta)",
@@ -196,7 +207,9 @@ constexpr MenuItem kEdit[] = {
     {cmd::kPlaceholdersShown},
     {cmd::kJustifyPlaceholders},
 };
-constexpr MenuItem kCompose[] = {{cmd::kScore}, {cmd::kAccompaniment}};
+constexpr MenuItem kCompose[] = {
+    {cmd::kScore}, {cmd::kAccompaniment}, {0}, {cmd::kStyleEditor}, {cmd::kStyleAssistant},
+};
 constexpr MenuItem kAnalyze[] = {{cmd::kVoiceLeading}};
 constexpr MenuItem kDocument[] = {
     {cmd::kDocumentOptions},       {0},
@@ -218,6 +231,9 @@ constexpr MenuItem kMusic[] = {
     {cmd::kInstruments},
     {cmd::kTempo},
     {cmd::kRhythmicPlayingIn},
+    {0},
+    {cmd::kMusicInOut},
+    {cmd::kMusicOptions},
 };
 constexpr MenuItem kWindowsNoScore[] = {
     {cmd::kControlToolbar}, {cmd::kNotesToolbar}, {cmd::kMousePiano}, {0}, {cmd::kCustomize},
@@ -381,8 +397,10 @@ std::string TooltipOf(const CommandInfo& command) {
 std::string MenuTextOf(const CommandInfo& command, const char* captionOverride) {
     std::string text = captionOverride != nullptr ? captionOverride : command.caption;
     if (command.key[0] != '\0') {
+        // A menu shows the first of several keys.
+        const std::string_view keys = command.key;
         text += '\t';
-        text += command.key;
+        text += keys.substr(0, keys.find(';'));
     }
     return text;
 }

@@ -486,7 +486,6 @@ private:
     void RestoreAfterPlayback();
     /// Before the view goes: its playback ended (no news comes any more) and every preview note ended.
     void EndPlaybackAndPreviews();
-    void CheckPlaybackDevice();
 
     NoteOutput* output_ = nullptr;
     ViewDialogs* dialogs_ = nullptr;

@@ -241,12 +241,8 @@ void CVarnelView::EndPlaybackAndPreviews() {
 
 // ---- note preview ----
 
-void CVarnelView::CheckPlaybackDevice() {
-    // The main frame's check of the playback library's output device and sound comes here.
-}
-
 void CVarnelView::OnPreviewNote(int voice, int index) {
-    CheckPlaybackDevice();
+    frame_->CheckTuneDevice();
     if (!frame_->GetMusikIO().playInput || !frame_->CanPlay()) {
         return;
     }
