@@ -6,7 +6,9 @@
 #include "model/app/MainFrameHost.h"
 #include "view/ui/ViewDialogs.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +65,14 @@ public:
         volume = doc_.GetVolume(v);
         return v >= 0 && v < CVarnelDoc::kVoiceCount;
     }
+    void GetAlterationsAtCursor(int, std::int8_t alterations[7]) const override {
+        std::fill(alterations, alterations + 7, 0);
+    }
+    void InsertNoteAtCursor(int, bool, int, int) override {}
+    void InsertRestAtCursor(int) override {}
+    void RecordNoteOn(int, std::int64_t) override {}
+    void RecordNoteOff(int, std::int64_t) override {}
+    int GetRecordingVoice() const override { return 0; }
 
 private:
     CVarnelDoc& doc_;

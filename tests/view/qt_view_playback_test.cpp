@@ -334,6 +334,26 @@ TEST_F(ViewPlaybackTest, PlayWaitsUntilThePreviewsAreSilent) {
     Deliver();
 }
 
+TEST_F(ViewPlaybackTest, APreviewFirstChecksTheLibrarysDevice) {
+    const RecordingTuneControl library;
+    TuneRequest request{};
+    request.PointAtBlock();
+    request.settings.SetDeviceName("First device");
+    request.settings.SetSoundName("Flute");
+    library.SetRequest(TuneNote::kDefaultPort, &request);
+    frame.OnHoerenIo(nullptr); // the names the user saw in the library's dialog
+    request.settings.SetDeviceName("Second device");
+    library.SetRequest(TuneNote::kDefaultPort, &request);
+    AddNote(0, 0, 10, kQuarter);
+    doc->ApplyAccidentals(0);
+    frame.GetMusikIO().playInput = false;
+    view->OnPreviewNote(0, 0);
+    ASSERT_EQ(presenter_.shown.size(), 1u) << "checked even when nothing sounds";
+    EXPECT_NE(presenter_.shown.front().find("music output device"), std::string::npos);
+    view->OnPreviewNote(0, 0);
+    EXPECT_EQ(presenter_.shown.size(), 1u) << "each change is told once";
+}
+
 TEST_F(ViewPlaybackTest, WithPlayInputOffNothingSounds) {
     frame.GetMusikIO().playInput = false;
     Caret(0, 0);

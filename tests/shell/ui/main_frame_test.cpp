@@ -245,9 +245,9 @@ TEST_F(MainFrameTest, TheStyleBoxFollowsTheActiveTabWithoutChangingOptions) {
 
 TEST_F(MainFrameTest, MenusFollowTheScoresAndAreEmptiedAndRestored) {
     Start();
-    const std::vector<std::string> scoreMenus = {"&File",  "&Edit",    "&Compose", "&Analyze",
-                                                 "&Music", "&Windows", "&Help"};
-    EXPECT_EQ(MenuTitles(*window_), scoreMenus) << "the empty Document menu is left out";
+    const std::vector<std::string> scoreMenus = {"&File",    "&Edit",  "&Document", "&Compose",
+                                                 "&Analyze", "&Music", "&Windows",  "&Help"};
+    EXPECT_EQ(MenuTitles(*window_), scoreMenus);
     Frame().DeaktivateMenu();
     EXPECT_TRUE(window_->MenuBarMenus().empty());
     window_->UpdateCommandStates();

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -68,9 +69,9 @@ TEST_F(ScoreViewCommandsTest, TheMenusKeysAndTextsOfTheViewsCommands) {
                                 cmd::kDisplayRomanNumerals, cmd::kDisplayChordTheory, cmd::kDisplayJazz,
                                 cmd::kDisplayFiguredBass, 0, cmd::kParallelsDisplay}));
     const std::vector<int> music = MenuCommands("&Music");
-    ASSERT_GE(music.size(), 3u);
-    EXPECT_EQ(std::vector<int>(music.end() - 3, music.end()),
-              (std::vector<int>{cmd::kInstruments, cmd::kTempo, cmd::kRhythmicPlayingIn}));
+    const std::vector<int> playing = {0, cmd::kInstruments, cmd::kTempo, cmd::kRhythmicPlayingIn, 0};
+    EXPECT_NE(std::search(music.begin(), music.end(), playing.begin(), playing.end()), music.end())
+        << "after the voice switches, before the note-input settings";
 
     CommandRouter& router = window_->Router();
     struct Text {
