@@ -242,12 +242,15 @@ void MainFrameWindow::ShowZoomText(const std::string& text) {
 
 void MainFrameWindow::RemoveMenus() {
     menusRemoved_ = true;
+    // The empty bar keeps its height, so that the score does not move while it plays.
+    menuBar()->setMinimumHeight(menuBar()->height());
     menuBar()->clear();
 }
 
 void MainFrameWindow::RestoreMenus() {
     menusRemoved_ = false;
     ShowMenusFor(!ChildFrames().empty());
+    menuBar()->setMinimumHeight(0);
 }
 
 void MainFrameWindow::FlashText(const std::string& text) {

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -148,6 +149,7 @@ TEST_F(ScoreViewCommandsTest, RhythmicPlayingInRecordsIntoTheChosenVoice) {
         }
         dialog.accept();
     });
+    const int barHeight = window_->menuBar()->height();
     ASSERT_TRUE(window_->Router().Dispatch(cmd::kRhythmicPlayingIn));
     EXPECT_TRUE(asked);
     EXPECT_EQ(Frame().GetEinspielen().state, EinspielenState::kSetTempo);
@@ -156,6 +158,8 @@ TEST_F(ScoreViewCommandsTest, RhythmicPlayingInRecordsIntoTheChosenVoice) {
     EXPECT_EQ(ActiveDoc().GetRecordingVoice(), 1);
     EXPECT_EQ(Frame().GetInputVoice(), 1);
     EXPECT_TRUE(window_->MenuBarMenus().empty()) << "the menu bar is empty while playing in";
+    Settle();
+    EXPECT_EQ(window_->menuBar()->height(), barHeight) << "the score does not move up";
 
     window_->Einspielen().Window()->reject();
     Settle();
