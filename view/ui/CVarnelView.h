@@ -478,6 +478,13 @@ private:
     /// With no marking or the marking's rows, the beams (or ties) of one button.
     void SetBeams(bool value);
     void SetTies(bool value);
+    /// The element the fermata (last) or a volta (first) acts on: with a marking the last or first marked
+    /// element of the highest marked voice (`voice` becomes that voice), else the element at the caret of
+    /// `voice`; -1 for none.
+    int MarkedOrCaretElement(bool first, int& voice) const;
+    /// Play's first steps: this document playing stops; true when playback may start (no document
+    /// plays and the main frame allows it).
+    bool StopOrMayPlay();
     /// The playing caret while playback runs, the normal one after it (only while the view has the
     /// focus).
     void UsePlayCaret(bool playing);

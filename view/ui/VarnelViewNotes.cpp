@@ -324,6 +324,23 @@ void CVarnelView::ToggleDot(int voice, int index) {
     PlaceCaret(1);
 }
 
+int CVarnelView::MarkedOrCaretElement(bool first, int& voice) const {
+    if (!HasMarking()) {
+        return noteprops::ElementAtCaret(doc_, voice, cursorIndex_);
+    }
+    // The highest marked voice: soprano before alto before tenor before bass.
+    const std::vector<int> voices = noteprops::MarkedVoices(marking_);
+    if (voices.empty()) {
+        return -1;
+    }
+    voice = voices.front();
+    const noteprops::Span span = noteprops::MarkedElements(doc_, marking_, voice);
+    if (span.IsEmpty()) {
+        return -1;
+    }
+    return first ? span.first : span.last;
+}
+
 void CVarnelView::OnFermate() {
     const int value = frame_->GetNoteValue();
     const int voice = frame_->GetInputVoice();
@@ -332,17 +349,7 @@ void CVarnelView::OnFermate() {
         return;
     }
     int v = voice;
-    int i = -1;
-    if (HasMarking()) {
-        const std::vector<int> voices = noteprops::MarkedVoices(marking_);
-        if (!voices.empty()) {
-            v = voices.front();
-            const noteprops::Span span = noteprops::MarkedElements(doc_, marking_, v);
-            i = span.IsEmpty() ? -1 : span.last;
-        }
-    } else {
-        i = noteprops::ElementAtCaret(doc_, voice, cursorIndex_);
-    }
+    const int i = MarkedOrCaretElement(false, v);
     if (i < 0) {
         frame_->SetFermata(false);
         return;
@@ -365,17 +372,7 @@ void CVarnelView::SetVolta(int volta) {
         return;
     }
     int v = voice;
-    int i = -1;
-    if (HasMarking()) {
-        const std::vector<int> voices = noteprops::MarkedVoices(marking_);
-        if (!voices.empty()) {
-            v = voices.front();
-            const noteprops::Span span = noteprops::MarkedElements(doc_, marking_, v);
-            i = span.IsEmpty() ? -1 : span.first;
-        }
-    } else {
-        i = noteprops::ElementAtCaret(doc_, voice, cursorIndex_);
-    }
+    const int i = MarkedOrCaretElement(true, v);
     if (i < 0) {
         frame_->SetVolta(0);
         return;

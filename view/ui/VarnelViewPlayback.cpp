@@ -107,12 +107,16 @@ void CVarnelView::UsePlayCaret(bool playing) {
     caret_.Show();
 }
 
-void CVarnelView::OnAbspielen() {
+bool CVarnelView::StopOrMayPlay() {
     if (doc_.IsPlaying()) {
         doc_.RequestStopPlay();
-        return;
+        return false;
     }
-    if (frame_->GetPlayingDocument() != nullptr || !frame_->CanPlay()) {
+    return frame_->GetPlayingDocument() == nullptr && frame_->CanPlay();
+}
+
+void CVarnelView::OnAbspielen() {
+    if (!StopOrMayPlay()) {
         return;
     }
     playStartVoice_ = frame_->GetInputVoice();
@@ -135,11 +139,7 @@ void CVarnelView::OnAbspielen() {
 }
 
 void CVarnelView::OnAbspielenStimme() {
-    if (doc_.IsPlaying()) {
-        doc_.RequestStopPlay();
-        return;
-    }
-    if (frame_->GetPlayingDocument() != nullptr || !frame_->CanPlay()) {
+    if (!StopOrMayPlay()) {
         return;
     }
     const int v = std::clamp(frame_->GetInputVoice(), 0, CVarnelDoc::kVoiceCount - 1);
