@@ -125,7 +125,16 @@ int QtMessagePresenter::ShowHere(const std::string& text, unsigned style) {
     box.setDefaultButton(
         qobject_cast<QPushButton*>(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].first));
 
+    // The Help button asks for the prompt context's help; QMessageBox closes on every button, so the
+    // box is shown again until another button answers.
+    QAbstractButton* help = (style & kMbHelp) != 0 ? box.addButton(QMessageBox::Help) : nullptr;
     box.exec();
+    while (help != nullptr && box.clickedButton() == help) {
+        if (CVarnelApp* app = GetVarnelApp()) {
+            app->ShowHelpIndex();
+        }
+        box.exec();
+    }
     for (const auto& [button, answer] : buttons) {
         if (box.clickedButton() == button) {
             return answer;

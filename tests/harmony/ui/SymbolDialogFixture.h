@@ -1,0 +1,76 @@
+// Fixture of the harmony-symbol dialogs: the document dialogs' fixture with a score of symbols and
+// helpers that enter a field as a user does (focus, typing, leaving).
+#pragma once
+
+#include "harmony/ui/CAllgFunktionDlg.h"
+#include "tests/document/ui/DialogFixture.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+#include <optional>
+
+class SymbolDialogTest : public DialogTest {
+protected:
+    /// `count` empty function-theory symbols in C major.
+    void AddSymbols(int count) {
+        for (int n = 0; n < count; ++n) {
+            doc->SetFunktionStandard(n, Tonart(), 1 + n % 3, 0, 0, 0, 0, 1, 0, 1, 0);
+        }
+    }
+
+    /// Gives the edit the focus, types the text and leaves the edit.
+    static void Enter(const QWidget& dialog, int id, const QString& text) {
+        auto* edit = Control<QLineEdit>(dialog, id);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        Type(edit, text);
+        Leave(edit);
+    }
+
+    /// The text an edit shows.
+    static QString Shown(const QWidget& dialog, int id) {
+        auto* edit = Control<QLineEdit>(dialog, id);
+        return edit != nullptr ? edit->text() : QStringLiteral("<none>");
+    }
+
+    static bool Enabled(const QWidget& dialog, int id) {
+        auto* control = Control<QWidget>(dialog, id);
+        return control != nullptr && control->isEnabled();
+    }
+
+    /// Presses a push button of the dialog.
+    static void Press(const QWidget& dialog, int id) {
+        if (auto* button = Control<QPushButton>(dialog, id)) {
+            button->click();
+        }
+    }
+
+    /// Checks suffix button `button` of figure row `row` (0 bottom).
+    static void Choose(const QWidget& dialog, int row, int button) {
+        if (auto* tool = Control<QAbstractButton>(dialog, 425 + 7 * row + button)) {
+            tool->click();
+        }
+    }
+
+    /// The checked suffix button of figure row `row`; -1 none.
+    static int Chosen(const QWidget& dialog, int row) {
+        for (int button = 0; button < 7; ++button) {
+            auto* tool = Control<QAbstractButton>(dialog, 425 + 7 * row + button);
+            if (tool != nullptr && tool->isChecked()) {
+                return button;
+            }
+        }
+        return -1;
+    }
+
+    /// A chooser that answers `choice` and counts its calls.
+    ModulationChooser Chooser(std::optional<int> choice) {
+        return [this, choice](QWidget*) {
+            ++chooserCalls_;
+            return choice;
+        };
+    }
+
+    int chooserCalls_ = 0;
+};
