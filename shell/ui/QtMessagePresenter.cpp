@@ -104,6 +104,8 @@ int QtMessagePresenter::Show(const std::string& text, unsigned style, int /*help
 int QtMessagePresenter::ShowHere(const std::string& text, unsigned style) {
     HelpKeyMessageBox box(parentWindow_.data());
     box.setWindowTitle(QString::fromLatin1(kTitle));
+    // Texts may come from documents (annotations); they are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(BoxText(text));
     box.setIcon(IconFor(style));
     box.setWindowModality(Qt::WindowModal);

@@ -152,6 +152,34 @@ TEST(QtMessageBoxTest, F1OpensTheHelpOfTheBox) {
     app.SetMessagePresenter(nullptr);
 }
 
+TEST(QtMessageBoxTest, TheHelpButtonOpensTheHelpAndKeepsTheBox) {
+    struct Recorder : HelpHandler {
+        void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
+        std::vector<std::pair<std::uint32_t, unsigned>> calls;
+    } help;
+    CVarnelApp app;
+    QtMessagePresenter presenter;
+    app.SetMessagePresenter(&presenter);
+    app.SetHelpHandler(&help);
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenBoxOpens([&](QMessageBox& box) {
+        shown = box.text();
+        format = box.textFormat();
+        box.button(QMessageBox::Help)->click();
+        WhenBoxOpens([](QMessageBox& again) { again.button(QMessageBox::Ok)->click(); });
+    });
+
+    EXPECT_EQ(ShowMessageBox("Cadence <b>plagal</b>", kMbOk | kMbIconInformation | kMbHelp, 33236), kIdOk);
+
+    EXPECT_EQ(shown, QStringLiteral("Cadence <b>plagal</b>"));
+    EXPECT_EQ(format, Qt::PlainText);
+    ASSERT_EQ(help.calls.size(), 1u);
+    EXPECT_EQ(help.calls[0], std::make_pair(std::uint32_t{0x10000 + 33236}, kHelpContext));
+    app.SetHelpHandler(nullptr);
+    app.SetMessagePresenter(nullptr);
+}
+
 TEST(QtClipboardTest, TextReachesTheSystemClipboardFromAnyThread) {
     CVarnelApp app;
     QtTextClipboard clipboard;
