@@ -6,6 +6,7 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMoveEvent>
@@ -64,8 +65,8 @@ CAuswert::CAuswert(bool figuredBass, QWidget* parent)
     grid->addWidget(foreignNames_, kRowCount + 1, 1, 1, 2);
     grid->addWidget(foreignVoices_, kRowCount + 1, 3);
 
-    QDialogButtonBox* box = MakeButtons(true);
-    box->button(QDialogButtonBox::Cancel)->hide();
+    // The four step buttons on the left, OK and Help on the right (Escape still closes without OK).
+    auto* buttons = new QHBoxLayout;
     struct Step {
         int id;
         const char* text;
@@ -75,20 +76,28 @@ CAuswert::CAuswert(bool figuredBass, QWidget* parent)
         {kIdPreviousFilled, "&<=", -2}, {kIdPrevious, "<", -1}, {kIdNext, ">", 1}, {kIdNextFilled, "=&>", 2}};
     for (const Step& stepButton : kSteps) {
         QPushButton* button =
-            WithId(box->addButton(QString::fromLatin1(stepButton.text), QDialogButtonBox::ActionRole),
-                   stepButton.id);
+            WithId(new QPushButton(QString::fromLatin1(stepButton.text), this), stepButton.id);
         button->setAutoDefault(false);
         const int stepResult = stepButton.result;
         connect(button, &QPushButton::clicked, this, [this, stepResult] { CloseWithResult(stepResult); });
+        buttons->addWidget(button);
     }
-    box->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->addStretch(1);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, this);
+    QPushButton* ok = WithId(box->button(QDialogButtonBox::Ok), kIdOkButton);
+    ok->setDefault(true);
+    QPushButton* help = WithId(box->button(QDialogButtonBox::Help), kIdHelpButton);
+    help->setText(QStringLiteral("&Help"));
+    connect(ok, &QPushButton::clicked, this, [this] { CloseWithResult(0); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    buttons->addWidget(box);
 
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
     connect(copy, &QShortcut::activated, this, [this] { CopyNames(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(box);
+    layout->addLayout(buttons);
 }
 
 void CAuswert::SetChord(const ChordSlots& chord) {

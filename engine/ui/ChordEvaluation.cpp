@@ -2,12 +2,12 @@
 #include "engine/ui/ChordEvaluation.h"
 
 #include "model/app/StringTable.h"
+#include "model/values/KeyTables.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr char kVoiceLetters[] = "SATB";
 constexpr int kLastToneStep = 249;
 constexpr int kFirstTypeText = 32825; // + type 1-10: "Tonic" .. "Tenth"
@@ -53,7 +53,7 @@ void EvaluateRow(const EvaluationInput& input, int row, int lowestPitch, ChordEv
     }
     const int stepClass = StepClass(step);
     const int alteration = input.toneAlteration[k];
-    tone.pitchClass = PitchClass(kMajorScale[stepClass] + alteration + 12);
+    tone.pitchClass = PitchClass(kMajorScaleSemitones[stepClass] + alteration + 12);
     tone.name = NoteName(alteration, stepClass);
     tone.position = PositionText(input, row);
     int sounding = 0;
@@ -110,7 +110,7 @@ ChordEvaluation EvaluateChord(const EvaluationInput& input) {
         }
         Append(result.foreignVoices, std::string(1, kVoiceLetters[v]), ", ");
         const int stepClass = StepClass(input.step[voice]);
-        int alteration = PitchClass(input.pitch[voice] - kMajorScale[stepClass]);
+        int alteration = PitchClass(input.pitch[voice] - kMajorScaleSemitones[stepClass]);
         alteration = alteration > 6 ? alteration - 12 : alteration;
         if (alteration >= -2 && alteration <= 2) {
             Append(result.foreignNames, NoteName(alteration, stepClass), ", ");

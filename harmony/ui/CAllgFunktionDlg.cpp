@@ -6,6 +6,8 @@
 
 #include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QPushButton>
@@ -16,17 +18,25 @@ CAllgFunktionDlg::CAllgFunktionDlg(int dialogId, CVarnelDoc* document, QWidget* 
     setObjectName(QString::number(dialogId));
 }
 
-QDialogButtonBox* CAllgFunktionDlg::MakeSymbolButtons(bool withModulation) {
-    QDialogButtonBox* box = MakeButtons(true);
-    previous_ = WithId(box->addButton(QStringLiteral("&<="), QDialogButtonBox::ActionRole), kIdPrevious);
-    auto* next = WithId(box->addButton(QStringLiteral("=&>"), QDialogButtonBox::ActionRole), kIdNext);
+QLayout* CAllgFunktionDlg::MakeSymbolButtons(bool withModulation) {
+    // The step buttons (and Modulation) on the left, OK, Cancel and Help on the right.
+    auto* row = new QHBoxLayout;
+    const auto add = [this, row](const char* text, int id) {
+        QPushButton* button = WithId(new QPushButton(QString::fromLatin1(text), this), id);
+        button->setAutoDefault(false);
+        row->addWidget(button);
+        return button;
+    };
+    previous_ = add("&<=", kIdPrevious);
+    QPushButton* next = add("=&>", kIdNext);
     connect(previous_, &QPushButton::clicked, this, [this] { CloseWithDirection(-1); });
     connect(next, &QPushButton::clicked, this, [this] { CloseWithDirection(1); });
     if (withModulation) {
-        modulation_ = WithId(box->addButton(QStringLiteral("&Modulation "), QDialogButtonBox::ActionRole),
-                             kIdModulation);
+        modulation_ = add("&Modulation ", kIdModulation);
         connect(modulation_, &QPushButton::clicked, this, [this] { OnModulation(); });
     }
+    row->addStretch(1);
+    QDialogButtonBox* box = MakeButtons(true);
     // Enter closes with OK from every edit.
     for (QAbstractButton* button : box->buttons()) {
         if (auto* push = qobject_cast<QPushButton*>(button)) {
@@ -34,7 +44,8 @@ QDialogButtonBox* CAllgFunktionDlg::MakeSymbolButtons(bool withModulation) {
         }
     }
     box->button(QDialogButtonBox::Ok)->setDefault(true);
-    return box;
+    row->addWidget(box);
+    return row;
 }
 
 void CAllgFunktionDlg::ReadOnFocusOut(QWidget* edit, std::function<void()> read) {
@@ -44,6 +55,25 @@ void CAllgFunktionDlg::ReadOnFocusOut(QWidget* edit, std::function<void()> read)
 
 void CAllgFunktionDlg::CountAsChange(QLineEdit* edit) {
     connect(edit, &QLineEdit::textEdited, this, [this] { changed = 1; });
+}
+
+QLineEdit* CAllgFunktionDlg::MakeFieldEdit(int id, int limit, bool countsChanges,
+                                           std::function<void(std::string_view)> read) {
+    constexpr int kEditWidth = 48;
+    QLineEdit* edit = WithId(new QLineEdit(this), id);
+    edit->setMaxLength(limit);
+    edit->setFixedWidth(kEditWidth);
+    ReadOnFocusOut(edit, [edit, read = std::move(read)] { read(edit->text().toStdString()); });
+    if (countsChanges) {
+        CountAsChange(edit);
+    }
+    return edit;
+}
+
+QLabel* CAllgFunktionDlg::MakeLabel(const char* text, QWidget* buddy) {
+    auto* label = new QLabel(QString::fromLatin1(text), this);
+    label->setBuddy(buddy);
+    return label;
 }
 
 bool CAllgFunktionDlg::MayModulate() const {

@@ -10,9 +10,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class CVarnelDoc;
-class QDialogButtonBox;
+class QLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -82,11 +84,18 @@ protected:
     virtual void OnClose() = 0;
 
     /// The row of buttons: "<=", "=>", optionally "&Modulation ", then OK, Cancel and "&Help".
-    QDialogButtonBox* MakeSymbolButtons(bool withModulation);
+    QLayout* MakeSymbolButtons(bool withModulation);
     /// Reads `edit` through `read` whenever it loses the focus (and before closing when it has it).
     void ReadOnFocusOut(QWidget* edit, std::function<void()> read);
     /// Sets the changed flag whenever the user edits the text of `edit`.
     void CountAsChange(QLineEdit* edit);
+    /// A narrow edit named by its resource id, holding at most `limit` characters, read through `read`
+    /// (with its text) when it loses the focus; with `countsChanges` the user's edits set the changed
+    /// flag.
+    QLineEdit* MakeFieldEdit(int id, int limit, bool countsChanges,
+                             std::function<void(std::string_view)> read);
+    /// A label for a control (its mnemonic gives the control the focus).
+    QLabel* MakeLabel(const char* text, QWidget* buddy);
     /// Moves of the window are recorded into x and y while move tracking is on.
     void RecordMoves() { recordsMoves_ = true; }
     /// The previous-step button and the Modulation button (null when the dialog has none).

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kTitle = 32841;
 constexpr int kInsertTitle = 32842;
-constexpr int kEditWidth = 48;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -24,21 +23,20 @@ QString Text(const std::string& text) {
 } // namespace
 
 CFunktDlg::CFunktDlg(CVarnelDoc* document, QWidget* parent) : CAllgFunktionDlg(kDialogId, document, parent) {
+    using namespace funktfields;
     setWindowTitle(QStringLiteral("Function name"));
     RecordMoves();
-    function_ = MakeEdit(kIdFunction, funktfields::kFunctionLimit, funktfields::ReadFunction);
-    inter_ = MakeEdit(kIdInter, funktfields::kInterLimit, funktfields::ReadInter);
+    const auto reader = [this](unsigned (*read)(std::string_view, FunktionFields&)) {
+        return [this, read](std::string_view text) { Show(read(text, fields)); };
+    };
+    function_ = MakeFieldEdit(kIdFunction, kFunctionLimit, true, reader(ReadFunction));
+    inter_ = MakeFieldEdit(kIdInter, kInterLimit, true, reader(ReadInter));
     inter_->setToolTip(QStringLiteral("Secondary function"));
-    bass_ = MakeEdit(kIdBass, funktfields::kBassLimit, funktfields::ReadBass);
+    bass_ = MakeFieldEdit(kIdBass, kBassLimit, true, reader(ReadBass));
     for (int slot = 1; slot <= 2; ++slot) {
-        QLineEdit* edit = WithId(new QLineEdit(this), slot == 1 ? kIdAddedTone1 : kIdAddedTone2);
-        edit->setMaxLength(funktfields::kAddedToneLimit);
-        edit->setFixedWidth(kEditWidth);
-        ReadOnFocusOut(edit, [this, edit, slot] {
-            Show(funktfields::ReadAddedTone(slot, edit->text().toStdString(), fields));
-        });
-        CountAsChange(edit);
-        tones_[slot - 1] = edit;
+        tones_[slot - 1] =
+            MakeFieldEdit(slot == 1 ? kIdAddedTone1 : kIdAddedTone2, kAddedToneLimit, true,
+                          [this, slot](std::string_view text) { Show(ReadAddedTone(slot, text, fields)); });
     }
     shorten_ = WithId(new QCheckBox(QStringLiteral("&Shorten"), this), kIdShorten);
     connect(shorten_, &QCheckBox::clicked, this, [this](bool on) {
@@ -47,33 +45,19 @@ CFunktDlg::CFunktDlg(CVarnelDoc* document, QWidget* parent) : CAllgFunktionDlg(k
     });
 
     auto* grid = new QGridLayout;
-    const auto label = [this](const char* text, QWidget* buddy) {
-        auto* shown = new QLabel(QString::fromLatin1(text), this);
-        shown->setBuddy(buddy);
-        return shown;
-    };
-    grid->addWidget(label("&Function:", function_), 0, 0);
+    grid->addWidget(MakeLabel("&Function:", function_), 0, 0);
     grid->addWidget(function_, 0, 1);
     grid->addWidget(inter_, 0, 2);
-    grid->addWidget(label("&Bass note:", bass_), 1, 0);
+    grid->addWidget(MakeLabel("&Bass note:", bass_), 1, 0);
     grid->addWidget(bass_, 1, 1);
-    grid->addWidget(label("&Upper voices:", tones_[0]), 2, 0);
+    grid->addWidget(MakeLabel("&Upper voices:", tones_[0]), 2, 0);
     grid->addWidget(tones_[0], 2, 1);
     grid->addWidget(tones_[1], 2, 2);
     grid->addWidget(shorten_, 3, 1, 1, 2);
     grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(MakeSymbolButtons(true));
-}
-
-QLineEdit* CFunktDlg::MakeEdit(int id, int limit, unsigned (*read)(std::string_view, FunktionFields&)) {
-    QLineEdit* edit = WithId(new QLineEdit(this), id);
-    edit->setMaxLength(limit);
-    edit->setFixedWidth(kEditWidth);
-    ReadOnFocusOut(edit, [this, edit, read] { Show(read(edit->text().toStdString(), fields)); });
-    CountAsChange(edit);
-    return edit;
+    layout->addLayout(MakeSymbolButtons(true));
 }
 
 void CFunktDlg::Show(unsigned shown) {

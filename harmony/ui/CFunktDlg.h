@@ -33,7 +33,6 @@ protected:
 
 private:
     void Show(unsigned shown);
-    QLineEdit* MakeEdit(int id, int limit, unsigned (*read)(std::string_view, FunktionFields&));
 
     QLineEdit* function_;
     QLineEdit* inter_;

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kEditWidth = 48;
+/// The number edits take text of any length (QLineEdit's own largest limit).
+constexpr int kNumberLimit = 32767;
 constexpr QSize kButtonSize(34, 34);
 constexpr QSize kSignSize(24, 30);
 constexpr double kSignEm = 30.0;
@@ -79,9 +80,8 @@ CGeneralbassDlg::CGeneralbassDlg(CVarnelDoc* document, QWidget* parent)
     auto* grid = new QGridLayout;
     for (int row = 0; row < figurerows::kRowCount; ++row) {
         const int line = figurerows::kRowCount - 1 - row; // the top row stands first
-        numbers_[row] = WithId(new QLineEdit(this), kIdNumbers[row]);
-        numbers_[row]->setFixedWidth(kEditWidth);
-        ReadOnFocusOut(numbers_[row], [this] { NormaliseRows(); });
+        numbers_[row] = MakeFieldEdit(kIdNumbers[row], kNumberLimit, false,
+                                      [this](std::string_view) { NormaliseRows(); });
         grid->addWidget(numbers_[row], line, 0);
         buttons_[row] = new QButtonGroup(this);
         buttons_[row]->setExclusive(true);
@@ -94,7 +94,7 @@ CGeneralbassDlg::CGeneralbassDlg(CVarnelDoc* document, QWidget* parent)
     grid->setColumnStretch(figurerows::kButtonCount + 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(MakeSymbolButtons(false));
+    layout->addLayout(MakeSymbolButtons(false));
 }
 
 FigureRows CGeneralbassDlg::ReadRows() const {

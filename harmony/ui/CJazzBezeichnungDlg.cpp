@@ -18,7 +18,6 @@ constexpr int kTitle = 33128;
 constexpr int kInsertTitle = 33129;
 constexpr int kNameLimit = 2;
 constexpr int kSuffixLimit = 8;
-constexpr int kEditWidth = 48;
 
 constexpr const char* kSuffixes[] = {"maj7",   "maj9",   "maj11", "maj13", "m",   "m6",  "m7", "m9",
                                      "m11",    "m13",    "5",     "6",     "7",   "9",   "11", "13",
@@ -44,31 +43,21 @@ QComboBox* MakeCombo(QWidget* parent, int id, const char* const (&entries)[N]) {
 CJazzBezeichnungDlg::CJazzBezeichnungDlg(CVarnelDoc* document, QWidget* parent)
     : CAllgFunktionDlg(kDialogId, document, parent) {
     setWindowTitle(QStringLiteral("Jazz designation"));
-    root_ = WithId(new QLineEdit(this), kIdRoot);
-    bass_ = WithId(new QLineEdit(this), kIdBass);
-    for (QLineEdit* edit : {root_, bass_}) {
-        edit->setMaxLength(kNameLimit);
-        edit->setFixedWidth(kEditWidth);
-    }
-    ReadOnFocusOut(root_, [this] { ReadRoot(); });
-    ReadOnFocusOut(bass_, [this] { ReadBass(); });
+    root_ = MakeFieldEdit(kIdRoot, kNameLimit, false, [this](std::string_view) { ReadRoot(); });
+    bass_ = MakeFieldEdit(kIdBass, kNameLimit, false, [this](std::string_view) { ReadBass(); });
     suffix_ = MakeCombo(this, kIdSuffix, kSuffixes);
     alteration_ = MakeCombo(this, kIdAlteration, kAlterations);
 
     auto* grid = new QGridLayout;
-    auto* rootLabel = new QLabel(QStringLiteral("Base"), this);
-    rootLabel->setBuddy(root_);
-    auto* bassLabel = new QLabel(QStringLiteral("&Bass tone"), this);
-    bassLabel->setBuddy(bass_);
-    grid->addWidget(rootLabel, 0, 0);
+    grid->addWidget(MakeLabel("Base", root_), 0, 0);
     grid->addWidget(root_, 1, 0);
     grid->addWidget(suffix_, 1, 1);
     grid->addWidget(alteration_, 1, 2);
-    grid->addWidget(bassLabel, 0, 3);
+    grid->addWidget(MakeLabel("&Bass tone", bass_), 0, 3);
     grid->addWidget(bass_, 1, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(MakeSymbolButtons(true));
+    layout->addLayout(MakeSymbolButtons(true));
 }
 
 namespace {

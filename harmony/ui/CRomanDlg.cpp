@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kTitle = 32862;
 constexpr int kInsertTitle = 32863;
-constexpr int kEditWidth = 48;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -29,56 +28,46 @@ CRomanDlg::CRomanDlg(CVarnelDoc* document, QWidget* parent) : CAllgFunktionDlg(k
     using namespace romanfields;
     setWindowTitle(QStringLiteral("Roman Numeral"));
     RecordMoves();
-    degree_ = MakeEdit(kIdDegree, kDegreeLimit,
-                       [this](std::string_view text) { return ReadDegree(text, key.minor != 0, fields); });
-    rootAlteration_ = MakeEdit(kIdRootAlteration, kAlterationLimit,
-                               [this](std::string_view text) { return ReadRootAlteration(text, fields); });
-    thirdAlteration_ = MakeEdit(kIdThirdAlteration, kAlterationLimit, [this](std::string_view text) {
+    const auto edit = [this](int id, int limit, std::function<unsigned(std::string_view)> read) {
+        return MakeFieldEdit(id, limit, true,
+                             [this, read = std::move(read)](std::string_view text) { Show(read(text)); });
+    };
+    degree_ = edit(kIdDegree, kDegreeLimit,
+                   [this](std::string_view text) { return ReadDegree(text, key.minor != 0, fields); });
+    rootAlteration_ = edit(kIdRootAlteration, kAlterationLimit,
+                           [this](std::string_view text) { return ReadRootAlteration(text, fields); });
+    thirdAlteration_ = edit(kIdThirdAlteration, kAlterationLimit, [this](std::string_view text) {
         return ReadThirdAlteration(text, key.minor != 0, fields);
     });
-    inversion_ = MakeEdit(kIdInversion, kInversionLimit,
-                          [this](std::string_view text) { return ReadInversion(text, fields); });
-    tones_[0] = MakeEdit(kIdAddedTone1, kAddedToneLimit,
-                         [this](std::string_view text) { return ReadAddedTone(1, text, fields); });
-    tones_[1] = MakeEdit(kIdAddedTone2, kAddedToneLimit,
-                         [this](std::string_view text) { return ReadAddedTone(2, text, fields); });
+    inversion_ = edit(kIdInversion, kInversionLimit,
+                      [this](std::string_view text) { return ReadInversion(text, fields); });
+    tones_[0] = edit(kIdAddedTone1, kAddedToneLimit,
+                     [this](std::string_view text) { return ReadAddedTone(1, text, fields); });
+    tones_[1] = edit(kIdAddedTone2, kAddedToneLimit,
+                     [this](std::string_view text) { return ReadAddedTone(2, text, fields); });
     shorten_ = WithId(new QCheckBox(QStringLiteral("&Shorten"), this), kIdShorten);
     connect(shorten_, &QCheckBox::clicked, this, [this](bool on) {
         fields.shortened = on ? 1 : 0;
         changed = 1;
     });
 
-    const auto label = [this](const char* text, QWidget* buddy) {
-        auto* shown = new QLabel(QString::fromLatin1(text), this);
-        shown->setBuddy(buddy);
-        return shown;
-    };
     auto* grid = new QGridLayout;
-    grid->addWidget(label("&Numeral:", degree_), 0, 0);
+    grid->addWidget(MakeLabel("&Numeral:", degree_), 0, 0);
     grid->addWidget(degree_, 0, 1);
-    grid->addWidget(label("R&oot:", rootAlteration_), 1, 0);
+    grid->addWidget(MakeLabel("R&oot:", rootAlteration_), 1, 0);
     grid->addWidget(rootAlteration_, 1, 1);
-    grid->addWidget(label("&Third:", thirdAlteration_), 1, 2);
+    grid->addWidget(MakeLabel("&Third:", thirdAlteration_), 1, 2);
     grid->addWidget(thirdAlteration_, 1, 3);
-    grid->addWidget(label("&Bass:", inversion_), 2, 0);
+    grid->addWidget(MakeLabel("&Bass:", inversion_), 2, 0);
     grid->addWidget(inversion_, 2, 1);
-    grid->addWidget(label("&Upper voices:", tones_[0]), 3, 0);
+    grid->addWidget(MakeLabel("&Upper voices:", tones_[0]), 3, 0);
     grid->addWidget(tones_[0], 3, 1);
     grid->addWidget(tones_[1], 3, 2);
     grid->addWidget(shorten_, 4, 1, 1, 3);
     grid->setColumnStretch(4, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(MakeSymbolButtons(true));
-}
-
-QLineEdit* CRomanDlg::MakeEdit(int id, int limit, std::function<unsigned(std::string_view)> read) {
-    QLineEdit* edit = WithId(new QLineEdit(this), id);
-    edit->setMaxLength(limit);
-    edit->setFixedWidth(kEditWidth);
-    ReadOnFocusOut(edit, [this, edit, read = std::move(read)] { Show(read(edit->text().toStdString())); });
-    CountAsChange(edit);
-    return edit;
+    layout->addLayout(MakeSymbolButtons(true));
 }
 
 void CRomanDlg::Show(unsigned shown) {

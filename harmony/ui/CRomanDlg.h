@@ -35,7 +35,6 @@ protected:
 
 private:
     void Show(unsigned shown);
-    QLineEdit* MakeEdit(int id, int limit, std::function<unsigned(std::string_view)> read);
 
     QLineEdit* degree_;
     QLineEdit* rootAlteration_;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kTitle = 32876;
 constexpr int kInsertTitle = 32877;
-constexpr int kEditWidth = 48;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -29,43 +28,31 @@ CStufenDlg::CStufenDlg(CVarnelDoc* document, QWidget* parent)
     using namespace stufenfields;
     setWindowTitle(QStringLiteral("Chord theory"));
     RecordMoves();
-    degree_ = MakeEdit(kIdDegree, kDegreeLimit,
-                       [this](std::string_view text) { return ReadDegree(text, key.minor != 0, fields); });
-    for (int k = 0; k < StufenFields::kFigureCount; ++k) {
-        figures_[k] = MakeEdit(kIdFigures[k], kFigureLimit,
-                               [this, k](std::string_view text) { return ReadFigure(k, text, fields); });
-    }
-    thirdAlteration_ = MakeEdit(kIdThirdAlteration, kAlterationLimit, [this](std::string_view text) {
-        return ReadThirdAlteration(text, key.minor != 0, fields);
+    degree_ = MakeFieldEdit(kIdDegree, kDegreeLimit, true, [this](std::string_view text) {
+        Show(ReadDegree(text, key.minor != 0, fields));
     });
+    for (int k = 0; k < StufenFields::kFigureCount; ++k) {
+        figures_[k] = MakeFieldEdit(kIdFigures[k], kFigureLimit, true,
+                                    [this, k](std::string_view text) { Show(ReadFigure(k, text, fields)); });
+    }
+    thirdAlteration_ =
+        MakeFieldEdit(kIdThirdAlteration, kAlterationLimit, true, [this](std::string_view text) {
+            Show(ReadThirdAlteration(text, key.minor != 0, fields));
+        });
 
-    const auto label = [this](const char* text, QWidget* buddy) {
-        auto* shown = new QLabel(QString::fromLatin1(text), this);
-        shown->setBuddy(buddy);
-        return shown;
-    };
     auto* grid = new QGridLayout;
-    grid->addWidget(label("&Chord:", degree_), 0, 0);
+    grid->addWidget(MakeLabel("&Chord:", degree_), 0, 0);
     grid->addWidget(degree_, 0, 1);
-    grid->addWidget(label("&Upper voices:", figures_[0]), 0, 2);
+    grid->addWidget(MakeLabel("&Upper voices:", figures_[0]), 0, 2);
     for (int k = 0; k < StufenFields::kFigureCount; ++k) {
         grid->addWidget(figures_[k], k, 3);
     }
-    grid->addWidget(label("&Third:", thirdAlteration_), 1, 0);
+    grid->addWidget(MakeLabel("&Third:", thirdAlteration_), 1, 0);
     grid->addWidget(thirdAlteration_, 1, 1);
     grid->setColumnStretch(4, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(MakeSymbolButtons(true));
-}
-
-QLineEdit* CStufenDlg::MakeEdit(int id, int limit, std::function<unsigned(std::string_view)> read) {
-    QLineEdit* edit = WithId(new QLineEdit(this), id);
-    edit->setMaxLength(limit);
-    edit->setFixedWidth(kEditWidth);
-    ReadOnFocusOut(edit, [this, edit, read = std::move(read)] { Show(read(edit->text().toStdString())); });
-    CountAsChange(edit);
-    return edit;
+    layout->addLayout(MakeSymbolButtons(true));
 }
 
 void CStufenDlg::Show(unsigned shown) {

@@ -29,7 +29,6 @@ protected:
 
 private:
     void Show(unsigned shown);
-    QLineEdit* MakeEdit(int id, int limit, std::function<unsigned(std::string_view)> read);
 
     QLineEdit* degree_;
     QLineEdit* figures_[StufenFields::kFigureCount];

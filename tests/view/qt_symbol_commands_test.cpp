@@ -375,6 +375,19 @@ TEST_F(SymbolCommandsTest, EvaluationComparesTheSoundingChord) {
     EXPECT_EQ(comments, (std::vector<std::string>{"Ok", "Ok", "Ok", "g", "S, T, B"}));
 }
 
+TEST_F(SymbolCommandsTest, SymbolCommandsWithoutAContextSymbolDoNothing) {
+    MakeScore(3, {1, 2, 3});
+    const int snapshots = doc->GetUndoSnapshotCount();
+    view->SetContextSymbol(-1); // as after a note's menu
+    for (const int id : {2000, 2001, 2002, 2003}) {
+        EXPECT_TRUE(view->OnContextCommand(id));
+    }
+    EXPECT_FALSE(view->OnContextCommand(2005));
+    EXPECT_EQ(seam.dialogRuns, 0);
+    EXPECT_EQ(Functions(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+}
+
 // ---- Information boxes and Enter ----
 
 TEST_F(SymbolCommandsTest, InformationBoxesShowTheAnnotationAsItIs) {

@@ -126,6 +126,10 @@ bool CVarnelView::RunSymbolDialog(CAllgFunktionDlg& dialog, int symbol) {
 }
 
 void CVarnelView::OnFunktionsbez() {
+    // A negative index would be read as the first symbol by the document's setters.
+    if (contextSymbol_ < 0) {
+        return;
+    }
     std::unique_ptr<CAllgFunktionDlg> dialog = MakeSymbolDialogForView();
     caretPlacementFlag_ = true;
     for (;;) {
@@ -177,6 +181,9 @@ void CVarnelView::WarnAboutModulation(int symbol, bool changed) {
 }
 
 void CVarnelView::OnFunkteinf() {
+    if (contextSymbol_ < 0) {
+        return;
+    }
     std::unique_ptr<CAllgFunktionDlg> dialog = MakeSymbolDialogForView();
     dialog->key = doc_.GetFunktionKey(contextSymbol_);
     caretPlacementFlag_ = true;
@@ -247,6 +254,9 @@ void CVarnelView::FillSoundingChord(CAuswert& dialog, int symbol) const {
 }
 
 void CVarnelView::OnFunktauswerten() {
+    if (contextSymbol_ < 0) {
+        return;
+    }
     CAuswert dialog(doc_.GetFunktionDisplayMode() == CVarnelDoc::kFiguredBass, this);
     caretPlacementFlag_ = true;
     for (;;) {

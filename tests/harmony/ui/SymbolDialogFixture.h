@@ -9,9 +9,28 @@
 #include <QPushButton>
 #include <QTest>
 #include <optional>
+#include <utility>
+#include <vector>
+
+/// One user step: type `text` into control `id` and leave it.
+struct Entry {
+    int id;
+    const char* text;
+};
 
 class SymbolDialogTest : public DialogTest {
 protected:
+    /// Enters each entry in turn, then checks the text each listed edit shows.
+    static void EnterAll(const QWidget& dialog, const std::vector<Entry>& entries,
+                         const std::vector<std::pair<int, const char*>>& shown, const char* name) {
+        for (const Entry& entry : entries) {
+            Enter(dialog, entry.id, QString::fromLatin1(entry.text));
+        }
+        for (const auto& [id, text] : shown) {
+            EXPECT_EQ(Shown(dialog, id), QString::fromLatin1(text)) << name << " @" << id;
+        }
+    }
+
     /// `count` empty function-theory symbols in C major.
     void AddSymbols(int count) {
         for (int n = 0; n < count; ++n) {

@@ -16,12 +16,6 @@ namespace {
 
 using FunktTest = SymbolDialogTest;
 
-/// One user step: type `text` into control `id` and leave it.
-struct Entry {
-    int id;
-    const char* text;
-};
-
 // ---- Function theory ----
 
 TEST_F(FunktTest, TypedFieldsAreReadShownAndStored) {
@@ -79,12 +73,7 @@ TEST_F(FunktTest, TypedFieldsAreReadShownAndStored) {
         CFunktDlg dialog(doc.get());
         dialog.fields = c.start;
         dialog.show();
-        for (const Entry& entry : c.entries) {
-            Enter(dialog, entry.id, QString::fromLatin1(entry.text));
-        }
-        for (const auto& [id, text] : c.shown) {
-            EXPECT_EQ(Shown(dialog, id), QString::fromLatin1(text)) << c.name << " @" << id;
-        }
+        EnterAll(dialog, c.entries, c.shown, c.name);
         Press(dialog, kIdOkButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.name;
         EXPECT_EQ(dialog.fields, c.stored) << c.name;
@@ -341,12 +330,7 @@ TEST_F(RomanTest, TypedFieldsFollowTheRules) {
         CRomanDlg dialog(doc.get());
         dialog.key = Tonart(0, c.minor);
         dialog.show();
-        for (const Entry& entry : c.entries) {
-            Enter(dialog, entry.id, QString::fromLatin1(entry.text));
-        }
-        for (const auto& [id, text] : c.shown) {
-            EXPECT_EQ(Shown(dialog, id), QString::fromLatin1(text)) << c.name << " @" << id;
-        }
+        EnterAll(dialog, c.entries, c.shown, c.name);
         EXPECT_EQ(dialog.changed, 1) << c.name;
         Press(dialog, kIdOkButton);
         EXPECT_EQ(dialog.fields.degree, c.degree) << c.name;
@@ -408,12 +392,7 @@ TEST_F(StufenTest, TypedFieldsFollowTheRules) {
         CStufenDlg dialog(doc.get());
         dialog.key = Tonart(0, c.minor);
         dialog.show();
-        for (const Entry& entry : c.entries) {
-            Enter(dialog, entry.id, QString::fromLatin1(entry.text));
-        }
-        for (const auto& [id, text] : c.shown) {
-            EXPECT_EQ(Shown(dialog, id), QString::fromLatin1(text)) << c.name << " @" << id;
-        }
+        EnterAll(dialog, c.entries, c.shown, c.name);
         Press(dialog, kIdOkButton);
         EXPECT_EQ(dialog.fields.degree, c.degree) << c.name;
         EXPECT_EQ(dialog.fields.figures, c.figures) << c.name;

@@ -23,6 +23,12 @@ namespace {
 
 using namespace boxscript;
 
+/// Records every help request.
+struct HelpRecorder : HelpHandler {
+    void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
+    std::vector<std::pair<std::uint32_t, unsigned>> calls;
+};
+
 struct Seen {
     std::set<int> answers; ///< the answers of the buttons shown
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -131,10 +137,7 @@ TEST(QtMessageBoxTest, WorkerThreadIsAnsweredOnTheUserInterfaceThread) {
 }
 
 TEST(QtMessageBoxTest, F1OpensTheHelpOfTheBox) {
-    struct Recorder : HelpHandler {
-        void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
-        std::vector<std::pair<std::uint32_t, unsigned>> calls;
-    } help;
+    HelpRecorder help;
     CVarnelApp app;
     QtMessagePresenter presenter;
     app.SetMessagePresenter(&presenter);
@@ -153,10 +156,7 @@ TEST(QtMessageBoxTest, F1OpensTheHelpOfTheBox) {
 }
 
 TEST(QtMessageBoxTest, TheHelpButtonOpensTheHelpAndKeepsTheBox) {
-    struct Recorder : HelpHandler {
-        void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
-        std::vector<std::pair<std::uint32_t, unsigned>> calls;
-    } help;
+    HelpRecorder help;
     CVarnelApp app;
     QtMessagePresenter presenter;
     app.SetMessagePresenter(&presenter);
