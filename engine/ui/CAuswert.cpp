@@ -65,6 +65,15 @@ CAuswert::CAuswert(bool figuredBass, QWidget* parent)
     grid->addWidget(foreignNames_, kRowCount + 1, 1, 1, 2);
     grid->addWidget(foreignVoices_, kRowCount + 1, 3);
 
+    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    connect(copy, &QShortcut::activated, this, [this] { CopyNames(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(MakeStepButtons());
+}
+
+QLayout* CAuswert::MakeStepButtons() {
     // The four step buttons on the left, OK and Help on the right (Escape still closes without OK).
     auto* buttons = new QHBoxLayout;
     struct Step {
@@ -91,13 +100,7 @@ CAuswert::CAuswert(bool figuredBass, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, [this] { CloseWithResult(0); });
     connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
     buttons->addWidget(box);
-
-    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
-    connect(copy, &QShortcut::activated, this, [this] { CopyNames(); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    return buttons;
 }
 
 void CAuswert::SetChord(const ChordSlots& chord) {

@@ -8,6 +8,7 @@
 #include <array>
 
 class QLabel;
+class QLayout;
 struct ChordSlots;
 
 /// Dialog 130 "Evaluation". The caller sets the sounding notes (pitch and step per voice, -1 for a
@@ -59,6 +60,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    /// The four step buttons on the left, OK and Help on the right.
+    QLayout* MakeStepButtons();
     void Fill();
     void CloseWithResult(int step);
 
