@@ -3,7 +3,7 @@
 #pragma once
 
 #include "harmony/symbols/CFunktionStandard.h"
-#include "tests/view/ScoreViewFixture.h"
+#include "tests/view/ViewInputFixture.h"
 #include "view/ui/ModalSeam.h"
 
 #include <QAction>
@@ -93,7 +93,7 @@ inline void TypeInto(const QWidget& dialog, int id, const QString& text) {
     }
 }
 
-class SymbolCommandsTest : public ScoreViewTest {
+class SymbolCommandsTest : public ViewInputTest {
 protected:
     SymbolCommandsTest() { view->SetModalSeam(&seam); }
     ~SymbolCommandsTest() override {
@@ -130,6 +130,11 @@ protected:
         int row = 0;
         doc->GetFunktionLayout(n, line, x, row);
         return {line, x};
+    }
+
+    /// A right click at a layout position (system, x in the page, y in the system slot).
+    void RightClick(int system, int x, int y) {
+        QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, ClientOf(system, x, y));
     }
 
     /// The function types of the symbols.

@@ -412,9 +412,67 @@ TEST_F(SymbolCommandsTest, EnterAtTheCaretOpensTheEditorAndShiftEnterTheEvaluati
         opened.push_back(dialog.objectName().toStdString() + "@" + std::to_string(view->GetMarkedSymbol()));
     };
     seam.scripts = {record, record};
-    view->OpenSymbolAtCaret(false);
-    view->OpenSymbolAtCaret(true);
+    Type(Qt::Key_Return);
+    Type(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(opened, (std::vector<std::string>{"128@2", "130@2"}));
+    EXPECT_EQ(view->GetContextSymbol(), 2);
+
+    doc->DeleteAllFunktionen();
+    Type(Qt::Key_Return);
+    EXPECT_EQ(seam.dialogRuns, 2) << "no symbols: Enter opens nothing";
+}
+
+// ---- The right button on notes and the mouse ----
+
+TEST_F(SymbolCommandsTest, TheNoteMenuOffersTheVoiceLeadingOfTheClickedNote) {
+    struct Case {
+        const char* name;
+        std::string annotation;
+        std::vector<MenuItem> items;
+    };
+    const Case cases[] = {
+        {"annotated",
+         "Fifth parallel",
+         {{2007, Text(33235), true}, {2008, "Correct voice leading...", true}}},
+        {"without annotation", "", {{2007, Text(33235), false}}},
+    };
+    MakeScore(4, {1, 2, 3, 1});
+    for (const Case& c : cases) {
+        doc->ClearNoteAnnotations();
+        if (!c.annotation.empty()) {
+            doc->SetNoteAnnotation(0, 2, c.annotation);
+        }
+        seam.menus.clear();
+        const auto [line, x] = NoteAt(0, 2);
+        RightClick(line, x, 112); // the soprano's line 17 on the upper staff
+        ASSERT_EQ(seam.menus.size(), 1u) << c.name;
+        EXPECT_EQ(seam.menus[0], c.items) << c.name;
+        EXPECT_EQ(view->GetContextElement(), QPoint(0, 2)) << c.name;
+        EXPECT_EQ(view->GetContextSymbol(), -1) << c.name;
+    }
+    // The note's annotation in the information box.
+    seam.menuChoice = 2007;
+    doc->SetNoteAnnotation(0, 2, "Fifth parallel\nS-B");
+    const auto [line, x] = NoteAt(0, 2);
+    RightClick(line, x, 112);
+    EXPECT_EQ(presenter_.shown, std::vector<std::string>{"Fifth parallel\nS-B"});
+}
+
+TEST_F(SymbolCommandsTest, TheRightButtonReachesTheMenusThroughThePointer) {
+    MakeScore(4, {1, 2, 3, 1});
+    const auto [symbolLine, symbolX] = SymbolPlace(1);
+    RightClick(symbolLine, symbolX + 2, kSymbolRowY);
+    ASSERT_EQ(seam.menus.size(), 1u);
+    EXPECT_EQ(view->GetContextSymbol(), 1);
+    EXPECT_EQ(seam.menus[0].front().id, 2000);
+    // Between the staves, far from any note, and beyond the page's entry zone nothing opens.
+    RightClick(0, 200, 70);
+    RightClick(0, 20, 112);
+    EXPECT_EQ(seam.menus.size(), 1u);
+    // A left click opens nothing.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      ClientOf(symbolLine, symbolX, kSymbolRowY));
+    EXPECT_EQ(seam.menus.size(), 1u);
 }
 
 } // namespace

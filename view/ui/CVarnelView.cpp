@@ -53,7 +53,8 @@ void CVarnelView::OnInitialUpdate() {
     input_.contextMenuOpen = false;
     caretPlacementFlag_ = false;
     ResetSelection();
-    input_.dragStart = QPoint(-1, -1);
+    input_.dragStart = DragPoint{};
+    InitInputHandling();
     // The maximise asked here is the view's own: the view already fills its frame, so the frame keeps
     // the look the main frame gave it (maximised like the active window, or the first one).
 }
@@ -200,6 +201,7 @@ void CVarnelView::UpdateNow() {
 }
 
 void CVarnelView::PaintOverCache(QPainter& painter) {
+    PaintInputOverlays(painter);
     caret_.Paint(painter);
 }
 
@@ -283,6 +285,9 @@ bool CVarnelView::viewportEvent(QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         OnRButtonUp(static_cast<QMouseEvent*>(event)->position().toPoint());
         return true;
+    }
+    if (event->type() == QEvent::Leave) {
+        OnMouseLeave();
     }
     return CCachedScrollView::viewportEvent(event);
 }

@@ -81,15 +81,20 @@ void CVarnelView::OnRButtonUpAt(int system, int x, int y, QPoint client) {
     if (x < kNoteLeft || x > kNoteRight || system > lastSystem_) {
         return;
     }
-    const auto [voice, index] = FindContextNote(y, system, x);
-    if (index < 0) {
+    const geometry::NearestNote note = FindNearestNote(y, system, x);
+    if (note.index < 0) {
         return;
     }
-    contextRow_ = voice;
-    contextIndex_ = index;
+    contextRow_ = note.voice;
+    contextIndex_ = note.index;
     contextSymbol_ = -1;
-    PrepareNoteMenu(*contextMenus_[1], voice, index);
+    PrepareNoteMenu(*contextMenus_[1], note.voice, note.index);
     TrackContextMenu(*contextMenus_[1], client);
+}
+
+void CVarnelView::OnRButtonUp(QPoint client) {
+    const geometry::LayoutPoint point = PointToLayout(client);
+    OnRButtonUpAt(point.system, point.x, point.y, client);
 }
 
 void CVarnelView::PrepareSymbolMenu(QMenu& menu, int symbol) {
@@ -146,7 +151,7 @@ void CVarnelView::DeleteBarLineAt(int system, int x) {
     if (barLine < 0 || barLine >= doc_.GetTaktstrichCount()) {
         return;
     }
-    ResetSelection();
+    ClearMarking();
     doc_.DeleteTaktstrich(barLine);
     doc_.RefreshAccidentalsAndTies();
     UpdateAfterEdit();
@@ -224,11 +229,11 @@ void CVarnelView::OnAussetzenLokal() {
     SetMarking(marking);
     RepaintScore();
     RealiseChordsOnMarking();
-    ResetSelection();
+    ClearMarking();
     ExamineVoiceLeadingWithoutDialog();
 }
 
-void CVarnelView::OpenSymbolAtCaret(bool evaluate) {
+void CVarnelView::OnEnterKey(bool shift) {
     if (doc_.GetFunktionCount() == 0) {
         return;
     }
@@ -236,7 +241,7 @@ void CVarnelView::OpenSymbolAtCaret(bool evaluate) {
     int x = 0;
     doc_.GetNoteLayout(frame_->GetInputVoice(), cursorIndex_, line, x);
     contextSymbol_ = doc_.FindFunktionAtPosition(line, x, 2);
-    if (evaluate) {
+    if (shift) {
         OnFunktauswerten();
     } else {
         OnFunktionsbez();
