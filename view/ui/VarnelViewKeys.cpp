@@ -303,8 +303,3 @@ void CVarnelView::ClearEntryState() {
 void CVarnelView::OnTripletKey() {
     ToggleTriplet();
 }
-
-void CVarnelView::OnEnterKey(bool /*shift*/) {
-    // The symbol at the caret opens the chord-symbol dialog, with Shift the chord evaluation (the
-    // context-menu commands).
-}

@@ -14,8 +14,8 @@ bool CVarnelView::OnCommand(int id) {
         OnFilePrintPreview();
         return true;
     default:
-        return OnEditCommand(id) || OnNotePropertyCommand(id) || OnPlaybackCommand(id) ||
-               OnDocumentCommand(id);
+        return OnEditCommand(id) || OnContextCommand(id) || OnNotePropertyCommand(id) ||
+               OnPlaybackCommand(id) || OnDocumentCommand(id);
     }
 }
 
