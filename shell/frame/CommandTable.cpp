@@ -64,16 +64,24 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kCopy, "Cop&y", "Copies the marking to the clipboard\nCopy", "Ctrl+C"},
     {cmd::kPaste, "&Paste", "Inserts the clipboard at the caret\nPaste", "Ctrl+V"},
     {cmd::kPrintSize, "Print si&ze...", "Sets the size of the printed score\nPrint size", ""},
+    {cmd::kHarmonize, "&Harmonize...", "Harmonize soprano melody line\nHarmonize", ""},
+    {cmd::kRealiseChords, "&Realise chords...", "Create four part harmonies\nRealise chords", ""},
+    {cmd::kPassingNotes, "Add passing notes...", "Add passing notes to chords\nAdd passing notes", ""},
     {cmd::kScore, "&Score", "Compose complete piece\nScore", "F5"},
+    {cmd::kComposeOptions, "&Options...",
+     "Sets the harmonization style, rhythm, cadences and voices of the score\nOptions", ""},
     {cmd::kFileSaveAs, "Save &As...", "Saves the active document under a new name\nSave As", ""},
     {cmd::kFileSave, "&Save", "Saves the active document\nSave", "Ctrl+S"},
     {cmd::kControlToolbar, "Commands &toolbar", "Shows or hides the Control toolbar\nCommands toolbar", ""},
     {cmd::kNotesToolbar, "&Notes toolbar", "Shows or hides the Notes toolbar\nNotes toolbar", ""},
+    {cmd::kDescribeHarmonies, "&Describe harmonies...",
+     "Recognises the chords of the voices and writes them as symbols\nDescribe harmonies", ""},
     {cmd::kDelete, "&Delete", "Deletes the marking or the element at the caret\nDelete", "Del"},
     // The prompt of the fast import separates hint and tooltip with "/n"; the line break is meant.
     {cmd::kMidiFastImport, "&Midi fast import...", "Midi - quick import\nMidi - quick import", ""},
     {cmd::kCloseAll, "Close &all", "Closes every score window, asking to save changes\nClose all", ""},
     {cmd::kRedo, "&Redo", "Redoes the last undone action\nRedo", "Ctrl+Y"},
+    {cmd::kVariationModel, "Variation model...", "Settings for variation\nVariation model", ""},
     {cmd::kConnectBeams, "Connect beams (Shift+F10)",
      "Connects the beams of the notes\nConnect beams (Shift+F10)", "Shift+F10"},
     {cmd::kSetTie, "Set tie", "Ties the note to the next one\nSet tie", "Ctrl+H"},
@@ -94,11 +102,19 @@ constexpr CommandInfo kCommands[] = {
      "The next note begins the first ending\nRepeat sign (prima volta)", ""},
     {cmd::kSecundaVolta, "Repeat sign (secunda volta)",
      "The next note begins the second ending\nRepeat sign (secunda volta)", ""},
+    {cmd::kVoiceRange, "&Voice range...", "Sets the range of each voice for four-part setting\nVoice range",
+     ""},
     {cmd::kFugue, "Fugue...", "Composes complete fugue\nFugue", ""},
     {cmd::kBackground, "Background", "Draws the paper background behind the score\nBackground", ""},
+    {cmd::kFugueOptions, "Fugue templates...", "Options for composing a fugue\nFugue templates", ""},
+    {cmd::kFiguredBass, "Realize figured bass...",
+     "Sets the upper voices over the figured bass\nRealize figured bass", ""},
     {cmd::kOnlineUpdate, "Free Online Update...", "Set behaviour for automatic update", ""},
+    // The prompt of the examination separates hint and tooltip with "/"; the line break is meant.
     {cmd::kVoiceLeading, "Examine voice leading...",
-     "Examines the composition regarding voice leading mistakes\nExamine voice leading", ""},
+     "Examines the composition regarding voice leading mistakes\nautomatic examination of composition", ""},
+    {cmd::kDoubleVoice, "Double voice", "Doubles a voice at an interval into another voice\nDouble voice",
+     ""},
     {cmd::kAccompaniment, "Accompanying pattern...",
      "Lays an accompanying pattern over the score\nAccompanying pattern", ""},
     {cmd::kExportChordDescription, "Export &function symbols",
@@ -173,8 +189,18 @@ constexpr MenuItem kEdit[] = {
     {cmd::kPlaceholdersShown},
     {cmd::kJustify},
 };
-constexpr MenuItem kCompose[] = {{cmd::kScore}, {cmd::kAccompaniment}};
-constexpr MenuItem kAnalyze[] = {{cmd::kVoiceLeading}};
+constexpr MenuItem kCompose[] = {
+    {cmd::kHarmonize},
+    {cmd::kRealiseChords},
+    {cmd::kScore},
+    {cmd::kDoubleVoice},
+    {0},
+    {cmd::kAccompaniment},
+    {0},
+    {cmd::kComposeOptions},
+    {cmd::kVoiceRange},
+};
+constexpr MenuItem kAnalyze[] = {{cmd::kDescribeHarmonies}, {cmd::kVoiceLeading}};
 constexpr MenuItem kMusic[] = {
     {cmd::kPlayBack}, {cmd::kPlayCurrentVoice}, {cmd::kMidiReset}, {0}, {32769}, {32770}, {32771}, {32772},
 };

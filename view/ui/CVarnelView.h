@@ -8,6 +8,7 @@
 #include "view/ui/CMyToolTip.h"
 #include "view/ui/HighlightCache.h"
 #include "view/ui/ScoreCaret.h"
+#include "view/ui/ViewComposeUi.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -16,6 +17,8 @@
 
 class CMainFrame_t;
 class CVarnelDoc;
+class ComposeDriver;
+struct ComposeServices;
 class QMenu;
 class QPainter;
 class QPrinter;
@@ -208,6 +211,32 @@ public:
     int GetPrintPage() const { return printPage_; }
     int GetPagesPerSheetSide() const { return pagesPerSide_; }
 
+    // ---- compose commands (VarnelViewCompose.cpp) ----
+    /// The style catalogue, cadences and memories of the running program (observed); without them the
+    /// compose commands do nothing.
+    void SetComposeServices(ComposeServices* services) { composeServices_ = services; }
+    ComposeServices* GetComposeServices() const { return composeServices_; }
+    /// The commands' window side: marking, caret, cursor, repaints and the dialogs' runner.
+    ViewComposeUi& GetComposeUi() { return composeUi_; }
+    /// Runs a compose command of the menus, toolbars or context menus; false for any other id.
+    bool OnComposeCommand(int id);
+    static bool IsComposeCommand(int id);
+    // Each runs one command on the view's document and returns the driver's result.
+    int OnHarmonisieren();
+    int OnAussetzen();
+    int OnTonsatz();
+    int OnGeneralbass();
+    int OnUmspielen();
+    int OnStimmeDoppeln();
+    int OnHarmonischeAnalyse();
+    int OnStimmfanalyse();
+    /// The voice-leading examination; with flag 0 the dialog is skipped (the context menu's form).
+    int OnStimmfuehrungsanalyse(int dialogFlag);
+    int OnOptionen();
+    int OnVariationsmodell();
+    int OnFugenschemata();
+    int OnAmbitus();
+
 protected:
     void OnDraw(QPainter& painter) override;
     void PaintOverCache(QPainter& painter) override;
@@ -254,4 +283,9 @@ private:
     int pagesPerSide_ = 1;
     int firstSheet_ = 1;
     int lastSheet_ = 1;
+    // Composing.
+    int RunCompose(const std::function<int(ComposeDriver&)>& command);
+    ViewComposeUi composeUi_{*this};
+    ComposeServices* composeServices_ = nullptr;
+    int composeDepth_ = 0;
 };

@@ -1,0 +1,55 @@
+// What the compose commands' dialogs share: the section radios, the chord-scheme list and texts from
+// the string table.
+#include "view/compose/ui/ComposeDialogSupport.h"
+
+#include "model/app/StringTable.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFirstSchemeNameId = 33063;
+constexpr int kSchemeCount = 4;
+
+} // namespace
+
+QString StringText(int id) {
+    return QString::fromUtf8(LoadStringText(id));
+}
+
+QGroupBox* MakeRangeGroup(QWidget* parent, RadioGroup& ranges, const char* all, const char* phrase,
+                          const char* marked) {
+    auto* group = new QGroupBox(QStringLiteral("Section"), parent);
+    auto* column = new QVBoxLayout(group);
+    const struct {
+        int id;
+        const char* text;
+    } kRadios[] = {{kIdRangeAll, all}, {kIdRangePhrase, phrase}, {kIdRangeMarked, marked}};
+    for (const auto& radio : kRadios) {
+        column->addWidget(
+            ranges.Add(WithId(new QRadioButton(QString::fromUtf8(radio.text), group), radio.id)));
+    }
+    ranges.Button(2)->setEnabled(false);
+    return group;
+}
+
+void ShowRange(RadioGroup& ranges, int rangeMode) {
+    ranges.SetChecked(-1);
+    if (rangeMode == 0 || rangeMode == 1) {
+        ranges.SetChecked(rangeMode);
+        return;
+    }
+    ranges.Button(2)->setEnabled(true);
+    ranges.SetChecked(2);
+}
+
+void FillChordSchemes(QComboBox& list, int schema) {
+    list.clear();
+    for (int i = 0; i < kSchemeCount; ++i) {
+        list.addItem(StringText(kFirstSchemeNameId + i));
+    }
+    list.setCurrentIndex(schema >= 0 && schema < kSchemeCount ? schema : -1);
+}
