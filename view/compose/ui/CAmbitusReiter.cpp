@@ -24,7 +24,8 @@ constexpr int kLowerVoicesHighest = 62;
 
 PitchSpinBox::PitchSpinBox(int voice, bool highest, QWidget* parent)
     : QAbstractSpinBox(parent), voice_(voice), highest_(highest) {
-    setReadOnly(true);
+    // Only the arrows change the value: the text cannot be typed over.
+    lineEdit()->setReadOnly(true);
     setAccelerated(true);
     setAlignment(Qt::AlignCenter);
 }
