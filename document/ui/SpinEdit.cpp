@@ -27,8 +27,14 @@ void SpinEdit::stepBy(int steps) {
 }
 
 QValidator::State SpinEdit::validate(QString& input, int& position) const {
-    (void)input;
     (void)position;
+    if (digitsOnly_) {
+        for (const QChar c : input) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                return QValidator::Invalid;
+            }
+        }
+    }
     return QValidator::Acceptable;
 }
 

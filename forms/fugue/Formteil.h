@@ -76,9 +76,10 @@ public:
     int Notenwertaenderung = 0;         ///< 0 note values kept, 1 augmented
     int start = 0;                      ///< computed start
     int length = 0;                     ///< computed length
-    /// The template editor's tree node the part was built from, handed back when the schema graphic is
-    /// clicked; observed only, never saved, null when the part did not come from the editor.
-    const void* editorNode = nullptr;
+    /// The id of the template editor's tree node the part was built from, handed back when the schema
+    /// graphic is clicked; never saved, 0 when the part did not come from the editor. Ids stay valid
+    /// while their node lives and are never reused, so a stale id finds no node.
+    int editorNode = 0;
 
 protected:
     Formteil() = default;

@@ -32,9 +32,6 @@ constexpr int kZoomBoxWidth = 100;
 constexpr int kStyleBoxWidth = 200;
 /// The pane's first height: its rectangle (10, 10)-(400, 150).
 constexpr int kPianoPaneHeight = 140;
-/// The help context of a menu command is this plus its number.
-constexpr std::uint32_t kCommandHelpBase = 0x10000;
-constexpr unsigned kHelpContext = 1;
 constexpr const char* kCommandProperty = "varnelCommand";
 
 /// A toolbar box that tells when its list closes, chosen or not, so that the focus can go back.
@@ -163,7 +160,7 @@ bool MainFrameWindow::eventFilter(QObject* watched, QEvent* event) {
         const int id = CommandRouter::CommandOf(menu->activeAction());
         if (id > 0) {
             menu->close();
-            application_.App().WinHelp(kCommandHelpBase + static_cast<std::uint32_t>(id), kHelpContext);
+            ShowCommandHelp(id);
             return true;
         }
     }

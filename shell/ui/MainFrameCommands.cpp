@@ -3,6 +3,7 @@
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CommandIds.h"
+#include "model/app/HelpHandler.h"
 #include "model/app/ZoomText.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
@@ -25,7 +26,6 @@ namespace {
 /// The help contexts: a dialog's is this plus its number, a command's the other plus its number.
 constexpr std::uint32_t kDialogHelpBase = 0x20000;
 constexpr std::uint32_t kCommandHelpBase = 0x10000;
-constexpr unsigned kHelpContext = 1;
 
 /// Shows a hidden bar and hides a shown one; the piano pane is shown without taking the focus.
 void Toggle(QWidget& bar) {
@@ -129,6 +129,10 @@ void MainFrameWindow::ShowCustomizeDialog() {
     dialog.exec();
 }
 
+void MainFrameWindow::ShowCommandHelp(int id) {
+    application_.App().WinHelp(kCommandHelpBase + static_cast<std::uint32_t>(id), kHelpContext);
+}
+
 void MainFrameWindow::OnHelp() {
     CVarnelApp& app = application_.App();
     if (const QWidget* modal = QApplication::activeModalWidget()) {
@@ -139,7 +143,7 @@ void MainFrameWindow::OnHelp() {
     }
     if (const auto* menu = qobject_cast<const QMenu*>(QApplication::activePopupWidget())) {
         if (const int command = CommandRouter::CommandOf(menu->activeAction()); command > 0) {
-            app.WinHelp(kCommandHelpBase + static_cast<std::uint32_t>(command), kHelpContext);
+            ShowCommandHelp(command);
             return;
         }
     }

@@ -288,12 +288,7 @@ void MainFrameWindow::closeEvent(QCloseEvent* event) {
 // ---- dropped files ----
 
 void MainFrameWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!LocalFiles(event->mimeData()).empty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    dragMoveEvent(event);
 }
 
 void MainFrameWindow::dragMoveEvent(QDragMoveEvent* event) {

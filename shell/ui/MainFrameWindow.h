@@ -156,6 +156,8 @@ private:
     bool AcceptClose();
     // MainFrameCommands.cpp
     void OnHelp();
+    /// The help of a menu command.
+    void ShowCommandHelp(int id);
     void ShowWindowsDialog();
     void ShowCustomizeDialog();
     void OnPrintSize();

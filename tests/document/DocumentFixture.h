@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -39,8 +40,12 @@ class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() / ("varnel-doc-" + std::to_string(::getpid()) + "-" +
-                                                          info->test_suite_name() + "-" + info->name());
+        // Parameterised tests are named "Suite/Test/3": the slashes would nest folders that the
+        // destructor's removal of the innermost one leaves behind.
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        root_ = std::filesystem::temp_directory_path() /
+                ("varnel-doc-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "user");
         app_.SetProgramFolder(root_.string());

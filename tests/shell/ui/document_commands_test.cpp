@@ -2,6 +2,7 @@
 // and the command line.
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
+#include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/CommandRouter.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 
@@ -303,6 +304,32 @@ TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolde
     // The next dialog starts in the import folder.
     window_->Router().Dispatch(cmd::kMidiFastImport);
     EXPECT_EQ(dialogs_.openCalls[2].folder, fast.string());
+}
+
+TEST_F(MainFrameTest, TheAnalysisShowsItsScoresInWindowsOfTheirOwn) {
+    Start();
+    const fs::path score = WriteScore("example.vrn");
+    CVarnelDoc* users = Documents().OpenDocumentFile(score.string());
+    ASSERT_NE(users, nullptr);
+    users->InsertNote(0, 1, 0, 0, 14, 12, false, 0);
+
+    ChildWindowScoreHost host(*window_);
+    CVarnelDoc* analysed = host.OpenScore(score.string());
+    ASSERT_NE(analysed, nullptr);
+    EXPECT_NE(analysed, users) << "the user's open score is not the one analysed";
+    EXPECT_EQ(WindowCount(), 3u);
+    EXPECT_EQ(analysed->GetNotePauseCount(0), 1) << "read from the file";
+    host.UpdateScore(*analysed);
+    host.RepaintScore(*analysed);
+    host.SetWaitCursor(true);
+    host.SetWaitCursor(false);
+    host.CloseScore(*analysed);
+    EXPECT_EQ(WindowCount(), 2u);
+    EXPECT_EQ(users->GetNotePauseCount(0), 2) << "the user's changes stay";
+    EXPECT_TRUE(users->IsModified());
+    AnswerNextBox(kIdOk); // "The file could not be read"
+    EXPECT_EQ(host.OpenScore((root_.Path() / "none.vrn").string()), nullptr);
+    EXPECT_EQ(WindowCount(), 2u) << "no window for a score that cannot be read";
 }
 
 TEST_F(MainFrameTest, TheCommandLineOpensTheNamedScore) {

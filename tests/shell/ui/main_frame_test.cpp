@@ -2,6 +2,7 @@
 // text and the routing of commands.
 #include "exchange/ui/CPianoWnd.h"
 #include "model/app/CommandIds.h"
+#include "model/app/HelpHandler.h"
 #include "platform/IniFile.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/CustomizeDialog.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
@@ -380,6 +382,51 @@ TEST_F(MainFrameTest, TheCursorTableAndThePrintSize) {
     window_->Router().Dispatch(cmd::kPrintSize);
     EXPECT_EQ(Frame().GetPrintSize(), 40);
     EXPECT_EQ(platform::GetProfileInt(userFolder_ / "varnel.ini", "Geometry", "Printing_Size", 0), 40);
+}
+
+TEST_F(MainFrameTest, F1OpensTheHelpOfTheDialogTheMenuCommandOrTheIndex) {
+    Start();
+    struct Recorder : HelpHandler {
+        void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
+        std::vector<std::pair<std::uint32_t, unsigned>> calls;
+    } help;
+    application_->App().SetHelpHandler(&help);
+    using Call = std::pair<std::uint32_t, unsigned>;
+    CommandRouter& router = window_->Router();
+
+    router.Dispatch(cmd::kHelp);
+    EXPECT_EQ(help.calls, (std::vector<Call>{{0u, kHelpIndex}})) << "nothing open: the index";
+
+    {
+        QDialog dialog(window_);
+        dialog.setProperty("helpId", 150);
+        dialog.open();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        help.calls.clear();
+        router.Dispatch(cmd::kHelp);
+        EXPECT_EQ(help.calls, (std::vector<Call>{{0x20000u + 150u, kHelpContext}}));
+        dialog.close();
+    }
+
+    QMenu* file = window_->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(window_->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QAction* command = nullptr;
+    for (QAction* action : file->actions()) {
+        if (CommandRouter::CommandOf(action) > 0 && action->isEnabled()) {
+            command = action;
+            break;
+        }
+    }
+    ASSERT_NE(command, nullptr);
+    file->setActiveAction(command);
+    help.calls.clear();
+    QTest::keyClick(file, Qt::Key_F1);
+    const auto id = static_cast<std::uint32_t>(CommandRouter::CommandOf(command));
+    EXPECT_EQ(help.calls, (std::vector<Call>{{0x10000u + id, kHelpContext}})) << "the highlighted command";
+    EXPECT_FALSE(file->isVisible());
+    application_->App().SetHelpHandler(nullptr);
 }
 
 } // namespace
