@@ -53,9 +53,12 @@ TEST_F(ComposeDialogsTest, ComposeShowsWhatItsKindAndRangeModeAllow) {
         const char* caption;
         bool choices; ///< "None" and "Harmonize again" shown
     };
-    const Case cases[] = {{0, 0, "Harmonize", false},        {0, 2, "Harmonize", false},
-                          {1, 0, "Realize chords", true},     {1, 2, "Realize chords", true},
-                          {2, 0, "Add passing notes", false}, {2, 2, "Add passing notes", false},
+    const Case cases[] = {{0, 0, "Harmonize", false},
+                          {0, 2, "Harmonize", false},
+                          {1, 0, "Realize chords", true},
+                          {1, 2, "Realize chords", true},
+                          {2, 0, "Add passing notes", false},
+                          {2, 2, "Add passing notes", false},
                           {7, 0, "Compose", false}};
     for (const Case& c : cases) {
         CKompos dialog;
@@ -244,7 +247,8 @@ TEST_F(ComposeDialogsTest, PhrasingQuestionReportsItsBoxWhateverTheAnswer) {
         for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             texts += label->text();
         }
-        EXPECT_TRUE(texts.startsWith(QStringLiteral("No fermata set!  This can impair"))) << texts.toStdString();
+        EXPECT_TRUE(texts.startsWith(QStringLiteral("No fermata set!  This can impair")))
+            << texts.toStdString();
         if (c.tick) {
             Click(dialog, 177);
         }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,7 +162,8 @@ TEST_F(ComposeViewTest, PhrasingQuestionCancelledWithItsBoxStopsAskingForTheRun)
         doc->InsertNote(0, doc->GetNotePauseCount(0), 0, 0, 15 + k % 3, 24, false, 0);
     }
     for (int t = 48; t <= 240; t += 48) {
-        doc->InsertTaktstrich(static_cast<unsigned>(t), t == 240 ? CTaktstrich::kFinal : CTaktstrich::kPlain, false);
+        doc->InsertTaktstrich(static_cast<unsigned>(t), t == 240 ? CTaktstrich::kFinal : CTaktstrich::kPlain,
+                              false);
     }
     doc->SetBusy(false);
     view->UpdateAfterEdit();
@@ -199,9 +201,10 @@ TEST_F(ComposeViewTest, VoiceRangesReachTheDocumentOnOkOnly) {
 }
 
 TEST_F(ComposeViewTest, ComposeCommandsAreTheViewsAndAlwaysEnabled) {
-    const int ids[] = {cmd::kHarmonize,    cmd::kRealiseChords,      cmd::kScore,        cmd::kFiguredBass,
-                       cmd::kPassingNotes, cmd::kDoubleVoice,        cmd::kDescribeHarmonies, cmd::kVoiceLeading,
-                       cmd::kComposeOptions, cmd::kVariationModel,   cmd::kFugueOptions, cmd::kVoiceRange};
+    const int ids[] = {cmd::kHarmonize,         cmd::kRealiseChords, cmd::kScore,
+                       cmd::kFiguredBass,       cmd::kPassingNotes,  cmd::kDoubleVoice,
+                       cmd::kDescribeHarmonies, cmd::kVoiceLeading,  cmd::kComposeOptions,
+                       cmd::kVariationModel,    cmd::kFugueOptions,  cmd::kVoiceRange};
     for (const int id : ids) {
         CommandState state;
         EXPECT_TRUE(view->OnUpdateCommand(id, state)) << id;
@@ -218,8 +221,19 @@ TEST_F(ComposeViewTest, ComposeCommandsAreTheViewsAndAlwaysEnabled) {
     EXPECT_EQ(doc->GetNotePauseCount(1), 0);
 }
 
-TEST_F(ComposeViewTest, FugueTemplateEditorIsCancelledUntilItIsThere) {
+TEST_F(ComposeViewTest, FugueOptionsRunTheTemplateEditorAndSaveItsListOnOk) {
+    std::filesystem::create_directories(app_.GetUserFolder());
+    const std::filesystem::path saved = std::filesystem::path(app_.GetUserFolder()) / "fugenschemata.xml";
+    auto schema = std::make_unique<Formschema>();
+    schema->Bezeichnung = "Only";
+    GetFormschemaliste().Add(std::move(schema));
+    script = [](QDialog& dialog) { Press(dialog, kIdCancelButton); };
     EXPECT_EQ(view->OnFugenschemata(), kComposeCancelled);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    script = [](QDialog& dialog) { Press(dialog, kIdOkButton); };
+    EXPECT_TRUE(view->OnCommand(cmd::kFugueOptions));
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Edit fugue template", "Edit fugue template"}));
     GetFormschemaliste().DeleteAll();
 }
 

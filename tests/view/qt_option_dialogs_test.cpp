@@ -25,8 +25,12 @@ protected:
         list->setCurrentIndex(index);
         emit list->activated(index);
     }
-    static int Selected(const QWidget& dialog, int id) { return Control<QComboBox>(dialog, id)->currentIndex(); }
-    static bool IsChecked(const QWidget& dialog, int id) { return Control<QAbstractButton>(dialog, id)->isChecked(); }
+    static int Selected(const QWidget& dialog, int id) {
+        return Control<QComboBox>(dialog, id)->currentIndex();
+    }
+    static bool IsChecked(const QWidget& dialog, int id) {
+        return Control<QAbstractButton>(dialog, id)->isChecked();
+    }
 
     /// A catalogue of "Pop style" with the built-in defaults and "Second style" with a preset of its own.
     static void FillStyles(Stilliste& styles) {
@@ -50,7 +54,7 @@ TEST_F(OptionDialogsTest, RhythmAndAnalysisListsAndTheirValues) {
         int rhythmEntry;   ///< -1: the list has none
         int analysisEntry; ///< -1: the list has none
     };
-    const Case cases[] = {{16, 0, 0}, {12, 1, 1}, {8, 2, 2}, {6, 3, 3}, {4, 4, 4},
+    const Case cases[] = {{16, 0, 0}, {12, 1, 1}, {8, 2, 2},  {6, 3, 3},  {4, 4, 4},
                           {3, 5, 5},  {2, 6, 6},  {1, -1, 7}, {5, -1, -1}};
     for (const Case& c : cases) {
         COptionen dialog;
@@ -240,10 +244,10 @@ TEST_F(OptionDialogsTest, VariationModelOfAStyleNotInTheList) {
 // ---- "Define range" ----
 
 TEST(PitchNamesTest, NamesByOctave) {
-    const std::pair<int, const char*> cases[] = {{0, "C2"},  {12, "C1"},  {14, "D1"}, {24, "C"},  {35, "B"},
-                                                 {36, "c"},  {41, "f"},   {48, "c1"}, {49, "c#1"}, {60, "c2"},
-                                                 {62, "d2"}, {83, "b3"},  {127, "g7"}, {-1, "-1"}, {128, "128"},
-                                                 {1000, "1000"}};
+    const std::pair<int, const char*> cases[] = {{0, "C2"},   {12, "C1"}, {14, "D1"},   {24, "C"},
+                                                 {35, "B"},   {36, "c"},  {41, "f"},    {48, "c1"},
+                                                 {49, "c#1"}, {60, "c2"}, {62, "d2"},   {83, "b3"},
+                                                 {127, "g7"}, {-1, "-1"}, {128, "128"}, {1000, "1000"}};
     for (const auto& [pitch, name] : cases) {
         EXPECT_EQ(PitchName(pitch), name) << pitch;
     }

@@ -1,6 +1,7 @@
 // The score view as the compose commands see it: its marking, caret, cursor, repaints and dialogs.
 #include "view/ui/ViewComposeUi.h"
 
+#include "forms/ui/CFugenschemata.h"
 #include "model/app/CMainFrame_t.h"
 #include "view/compose/ui/CAmbitus.h"
 #include "view/compose/ui/CDoppelnKompos.h"
@@ -191,7 +192,13 @@ std::optional<AmbitusFields> ViewComposeUi::ShowAmbitus(const AmbitusFields& ran
     return copies;
 }
 
-bool ViewComposeUi::ShowFugenschemata(Formschemaliste& /*list*/, std::string& /*name*/) {
-    // Seam for the fugue template editor (forms/ui): until it is linked here the command is cancelled.
-    return false;
+bool ViewComposeUi::ShowFugenschemata(Formschemaliste& list, std::string& name) {
+    CFugenschemata editor(&view_);
+    editor.schemaList = &list;
+    editor.schemaName = name;
+    if (!Run(editor)) {
+        return false;
+    }
+    name = editor.schemaName;
+    return true;
 }
