@@ -8,6 +8,7 @@
 #include "model/values/Tonart.h"
 #include "tests/engine/FigurationTestNet.h"
 #include "tests/view/ComposeFixture.h"
+#include "tests/view/SymbolReading.h"
 #include "view/compose/ComposeDriver.h"
 #include "view/compose/ComposeFrame.h"
 
@@ -27,22 +28,6 @@ std::vector<int> PitchClasses(const CVarnelDoc& doc, int v) {
         classes.push_back(element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch) % 12);
     }
     return classes;
-}
-
-std::string SymbolFields(const CVarnelDoc& doc, int n) {
-    Tonart key;
-    CFunktionStandard fields;
-    doc.GetFunktionAsStandard(n, key, fields);
-    return std::to_string(fields.function_type) + "," + std::to_string(fields.bass) + "," +
-           std::to_string(fields.z1) + "," + std::to_string(fields.alt1);
-}
-
-int SymbolOnset(const CVarnelDoc& doc, int n) {
-    int line = 0;
-    int x = 0;
-    int level = 0;
-    doc.GetFunktionLayout(n, line, x, level);
-    return doc.GetTimeAtLayout(line, x);
 }
 
 class ComposeAnalysisTest : public ComposeTest {
@@ -317,7 +302,7 @@ TEST_F(ComposeAnalysisTest, DescribeHarmoniesOverMarkedNotesReplacesTheMarkedSym
     EXPECT_EQ(ui_.harmanalyseProposal.rangeMode, kRangeMarking);
     bool changedInside = false;
     for (int n = 0; n < doc->GetFunktionCount(); ++n) {
-        const int onset = SymbolOnset(*doc, n);
+        const int onset = SymbolOnsetOf(*doc, n);
         if (onset < 48 || onset >= 96) {
             EXPECT_EQ(SymbolFields(*doc, n), marked[static_cast<std::size_t>(n)]) << "symbol at " << onset;
         } else {

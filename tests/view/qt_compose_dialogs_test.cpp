@@ -22,16 +22,6 @@ namespace {
 
 class ComposeDialogsTest : public DialogTest {
 protected:
-    /// The ids among `ids` whose radio button is checked.
-    static std::vector<int> Checked(const QWidget& dialog, std::initializer_list<int> ids) {
-        std::vector<int> checked;
-        for (const int id : ids) {
-            if (Control<QRadioButton>(dialog, id)->isChecked()) {
-                checked.push_back(id);
-            }
-        }
-        return checked;
-    }
     static bool Shown(const QWidget& dialog, int id) { return !Control<QWidget>(dialog, id)->isHidden(); }
     static bool Enabled(const QWidget& dialog, int id) { return Control<QWidget>(dialog, id)->isEnabled(); }
     static QStringList Entries(const QWidget& dialog, int id) {

@@ -37,17 +37,13 @@ bool IsValid(const DoppelnAnswer& answer) {
 } // namespace
 
 int ComposeDriver::OnUmspielen() {
-    int firstVoice = -1;
-    KomposAnswer answer;
-    if (const int asked = AskKompos(ComposeUi::kKindPassingNotes, firstVoice, answer);
-        asked != kComposeDone) {
-        return asked;
-    }
-    const int schema = LoadedSchema();
-    SetMelodyVoice(answer.melodyVoice);
+    int schema = 0;
     int start = 0;
     int end = 0;
-    GetComposeRange(doc_, ui_, answer.rangeMode, firstVoice, GetMelodyVoice(), start, end);
+    if (const int begun = BeginKompos(ComposeUi::kKindPassingNotes, schema, start, end);
+        begun != kComposeDone) {
+        return begun;
+    }
 
     BusyMark busy(doc_, CVarnelDoc::kUndoPassingNotes);
     std::unique_ptr<Satzkontext> context;

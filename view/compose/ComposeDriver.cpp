@@ -117,12 +117,13 @@ std::unique_ptr<Harmonisierung> ComposeDriver::Harmonise(Satzkontext& context, i
                                             GetChordprobModel(mode), services_.kadenzliste, start, end);
 }
 
-int ComposeDriver::AskKompos(int kind, int& firstVoice, KomposAnswer& answer) {
+int ComposeDriver::BeginKompos(int kind, int& schema, int& start, int& end) {
     ui_.SetWaitCursor();
     if (!PrepareStyle()) {
         ui_.SetArrowCursor();
         return kComposeNoStyle;
     }
+    int firstVoice = -1;
     const KomposAnswer proposal{ProposedRangeMode(firstVoice),
                                 ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice), false};
     const std::optional<KomposAnswer> chosen = ui_.ShowKompos(kind, proposal);
@@ -136,7 +137,9 @@ int ComposeDriver::AskKompos(int kind, int& firstVoice, KomposAnswer& answer) {
         ui_.SetArrowCursor();
         return kComposeNoStyle;
     }
-    answer = *chosen;
+    schema = LoadedSchema();
+    SetMelodyVoice(chosen->melodyVoice);
+    GetComposeRange(doc_, ui_, chosen->rangeMode, firstVoice, GetMelodyVoice(), start, end);
     return kComposeDone;
 }
 
@@ -150,16 +153,12 @@ void ComposeDriver::WriteBackVoices(Satzkontext& context, int start, int end, in
 }
 
 int ComposeDriver::OnHarmonisieren() {
-    int firstVoice = -1;
-    KomposAnswer answer;
-    if (const int asked = AskKompos(ComposeUi::kKindHarmonize, firstVoice, answer); asked != kComposeDone) {
-        return asked;
-    }
-    const int schema = LoadedSchema();
-    SetMelodyVoice(answer.melodyVoice);
+    int schema = 0;
     int start = 0;
     int end = 0;
-    GetComposeRange(doc_, ui_, answer.rangeMode, firstVoice, GetMelodyVoice(), start, end);
+    if (const int begun = BeginKompos(ComposeUi::kKindHarmonize, schema, start, end); begun != kComposeDone) {
+        return begun;
+    }
 
     BusyMark busy(doc_, CVarnelDoc::kUndoHarmonization);
     std::unique_ptr<Satzkontext> context;

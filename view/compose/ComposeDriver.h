@@ -92,10 +92,11 @@ private:
     /// bar length), -2 when the question is refused; the context is then gone and the arrow cursor set.
     int OpenContext(int start, int end, int schema, bool askPhrasing, std::unique_ptr<Satzkontext>& context);
     std::unique_ptr<Harmonisierung> Harmonise(Satzkontext& context, int start, int end) const;
-    /// Steps 1-5 of the frame around the compose dialog of `kind`: wait cursor, style made ready, the
+    /// Steps 1-9 of the frame around the compose dialog of `kind`: wait cursor, style made ready, the
     /// dialog with the proposals, the style made ready again (its options button may have changed the
-    /// style). kComposeDone with the answer, or the result to end with (the arrow cursor then set).
-    int AskKompos(int kind, int& firstVoice, KomposAnswer& answer);
+    /// style), the chord schema of the loaded style, the dialog's melody voice and the range.
+    /// kComposeDone, or the result to end with (the arrow cursor then set).
+    int BeginKompos(int kind, int& schema, int& start, int& end);
     /// The write-back of a command that set voices: symbols of the range removed, the voices written
     /// around the melody voice, the symbols written, surplus symbols trimmed; repaints between.
     void WriteBackVoices(Satzkontext& context, int start, int end, int melodyVoice);

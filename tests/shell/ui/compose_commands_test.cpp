@@ -5,6 +5,7 @@
 #include "model/values/Tonart.h"
 #include "shell/ui/CommandRouter.h"
 #include "tests/shell/ui/MainFrameFixture.h"
+#include "tests/view/SymbolReading.h"
 #include "view/ui/CVarnelView.h"
 
 #include <QAbstractButton>
@@ -16,22 +17,6 @@ namespace {
 using namespace mainframetest;
 
 const char* const kExample = "Chorale 001 - Aus meines Herzens Grunde.vrn";
-
-std::string SymbolFields(const CVarnelDoc& doc, int n) {
-    Tonart key;
-    CFunktionStandard fields;
-    doc.GetFunktionAsStandard(n, key, fields);
-    return std::to_string(fields.function_type) + "," + std::to_string(fields.bass) + "," +
-           std::to_string(fields.z1) + "," + std::to_string(fields.alt1);
-}
-
-int SymbolOnset(const CVarnelDoc& doc, int n) {
-    int line = 0;
-    int x = 0;
-    int level = 0;
-    doc.GetFunktionLayout(n, line, x, level);
-    return doc.GetTimeAtLayout(line, x);
-}
 
 /// The index of the first element of voice v that starts at or after time t.
 int ElementAt(const CVarnelDoc& doc, int v, int t) {
@@ -110,7 +95,7 @@ TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {
     const auto outside = [&] {
         std::vector<std::pair<int, std::string>> symbols;
         for (int n = 0; n < doc.GetFunktionCount(); ++n) {
-            const int onset = SymbolOnset(doc, n);
+            const int onset = SymbolOnsetOf(doc, n);
             if ((onset < barStart || onset >= barEnd) && onset < doc.GetScoreLength()) {
                 symbols.emplace_back(onset, SymbolFields(doc, n));
             }
@@ -139,7 +124,7 @@ TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {
     EXPECT_EQ(outside(), before) << "the symbols outside the bar stay";
     int changed = 0;
     for (int n = 0; n < doc.GetFunktionCount(); ++n) {
-        const int onset = SymbolOnset(doc, n);
+        const int onset = SymbolOnsetOf(doc, n);
         if (onset >= barStart && onset < barEnd && SymbolFields(doc, n) != marker) {
             ++changed;
         }

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CGbKompos::CGbKompos(int dialogId, QWidget* parent)
@@ -12,13 +11,7 @@ CGbKompos::CGbKompos(int dialogId, QWidget* parent)
       early_(WithId(new QCheckBox(QStringLiteral("Early BC-Style (open position)"), this), kIdEarlyStyle)) {
     setWindowTitle(QStringLiteral("Realize figured bass"));
     QDialogButtonBox* buttons = MakeButtons();
-    QPushButton* options = buttons->addButton(QStringLiteral("&Options"), QDialogButtonBox::ActionRole);
-    WithId(options, kIdOptionsButton);
-    connect(options, &QPushButton::clicked, this, [this] {
-        if (onOptions) {
-            onOptions();
-        }
-    });
+    AddOptionsButton(*buttons, onOptions);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeRangeGroup(this, ranges_, "A&ll", "&Current phrase", "&Marked Section"));
     layout->addWidget(early_);

@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -41,13 +40,7 @@ CKompos::CKompos(int dialogId, QWidget* parent)
     groups->addWidget(melody);
 
     QDialogButtonBox* buttons = MakeButtons();
-    QPushButton* options = buttons->addButton(QStringLiteral("&Options"), QDialogButtonBox::ActionRole);
-    WithId(options, kIdOptionsButton);
-    connect(options, &QPushButton::clicked, this, [this] {
-        if (onOptions) {
-            onOptions();
-        }
-    });
+    AddOptionsButton(*buttons, onOptions);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
     layout->addLayout(extra_);

@@ -5,7 +5,9 @@
 #include "model/app/StringTable.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -44,6 +46,18 @@ void ShowRange(RadioGroup& ranges, int rangeMode) {
     }
     ranges.Button(2)->setEnabled(true);
     ranges.SetChecked(2);
+}
+
+void AddOptionsButton(QDialogButtonBox& buttons, const std::function<void()>& onOptions) {
+    // At the left of the buttons, where the options dialog has "Standard".
+    QPushButton* options = buttons.addButton(QStringLiteral("&Options"), QDialogButtonBox::ResetRole);
+    WithId(options, kIdOptionsButton);
+    // The handler is read at the click: the caller sets it after construction.
+    QObject::connect(options, &QPushButton::clicked, &buttons, [&onOptions] {
+        if (onOptions) {
+            onOptions();
+        }
+    });
 }
 
 void FillChordSchemes(QComboBox& list, int schema) {

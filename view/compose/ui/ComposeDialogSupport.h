@@ -5,8 +5,10 @@
 #include "document/ui/DialogSupport.h"
 
 #include <QString>
+#include <functional>
 
 class QComboBox;
+class QDialogButtonBox;
 class QGroupBox;
 
 /// Ids of the section radios ("all", "current phrase", "marked section") every compose dialog shows.
@@ -32,6 +34,9 @@ QGroupBox* MakeRangeGroup(QWidget* parent, RadioGroup& ranges, const char* all, 
 /// Shows a range mode: every radio off, then 0 checks the first, 1 the second, and any other value
 /// enables the third (offered only when the caller has a marking) and checks it.
 void ShowRange(RadioGroup& ranges, int rangeMode);
+
+/// Adds "&Options" (246) to the buttons; a click calls `onOptions` when it is set, else does nothing.
+void AddOptionsButton(QDialogButtonBox& buttons, const std::function<void()>& onOptions);
 
 /// Fills a drop-down list with "Baroque style", "Romantic style", "Classical style" and "Jazz" and
 /// selects `schema` (nothing for a value outside 0-3).
