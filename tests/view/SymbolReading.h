@@ -6,6 +6,7 @@
 #include "model/values/Tonart.h"
 
 #include <string>
+#include <vector>
 
 /// The onset of symbol n: the first onset at or after its layout position.
 inline int SymbolOnsetOf(const CVarnelDoc& doc, int n) {
@@ -24,4 +25,16 @@ inline std::string SymbolFields(const CVarnelDoc& doc, int n, bool withKey = fal
     return (withKey ? std::to_string(key.GetIndex()) + ":" : std::string()) +
            std::to_string(fields.function_type) + "," + std::to_string(fields.bass) + "," +
            std::to_string(fields.z1) + "," + std::to_string(fields.alt1);
+}
+
+/// The function type of every symbol in order (0 an empty symbol).
+inline std::vector<int> FunctionTypes(const CVarnelDoc& doc) {
+    std::vector<int> types;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        Tonart key;
+        CFunktionStandard fields;
+        doc.GetFunktionAsStandard(n, key, fields);
+        types.push_back(fields.function_type);
+    }
+    return types;
 }

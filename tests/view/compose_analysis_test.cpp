@@ -318,15 +318,9 @@ TEST_F(ComposeAnalysisTest, DescribeHarmoniesUsesTheStylesSchemaWhateverTheDialo
     stilliste_.ElementAt(0).akkordschema = 0;
     ui_.harmanalyseAnswer = HarmanalyseAnswer{0, 3};
     ASSERT_EQ(Driver().OnHarmonischeAnalyse(), kComposeDone);
-    std::vector<int> functions;
-    for (int n = 0; n < doc->GetFunktionCount(); ++n) {
-        Tonart key;
-        CFunktionStandard fields;
-        doc->GetFunktionAsStandard(n, key, fields);
-        functions.push_back(fields.function_type);
-    }
-    EXPECT_EQ(functions, (std::vector<int>{CFunktionStandard::kTonic, CFunktionStandard::kSubdominant,
-                                           CFunktionStandard::kDominant, CFunktionStandard::kTonic}));
+    EXPECT_EQ(FunctionTypes(*doc),
+              (std::vector<int>{CFunktionStandard::kTonic, CFunktionStandard::kSubdominant,
+                                CFunktionStandard::kDominant, CFunktionStandard::kTonic}));
 }
 
 // ---- voice-leading examination ----

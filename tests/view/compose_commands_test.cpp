@@ -437,15 +437,9 @@ TEST_F(ComposeCommandsTest, AnalysisForRequestWritesTheChordsAsOneStep) {
 
     EXPECT_EQ(Driver().HarmonischeAnalyseForRequest(0, 0, 48), 0);
 
-    std::vector<int> functions;
-    for (int n = 0; n < doc->GetFunktionCount(); ++n) {
-        Tonart key;
-        CFunktionStandard fields;
-        doc->GetFunktionAsStandard(n, key, fields);
-        functions.push_back(fields.function_type);
-    }
-    EXPECT_EQ(functions, (std::vector<int>{CFunktionStandard::kTonic, CFunktionStandard::kSubdominant,
-                                           CFunktionStandard::kDominant, CFunktionStandard::kTonic}));
+    EXPECT_EQ(FunctionTypes(*doc),
+              (std::vector<int>{CFunktionStandard::kTonic, CFunktionStandard::kSubdominant,
+                                CFunktionStandard::kDominant, CFunktionStandard::kTonic}));
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoHarmonicAnalysis);
     EXPECT_FALSE(doc->IsBusy());
