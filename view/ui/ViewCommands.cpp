@@ -14,11 +14,12 @@ bool CVarnelView::OnCommand(int id) {
         OnFilePrintPreview();
         return true;
     default:
-        return OnComposeCommand(id);
+        return OnEditCommand(id) || OnComposeCommand(id);
     }
 }
 
-bool CVarnelView::OnUpdateCommand(int id, CommandState& /*state*/) {
+bool CVarnelView::OnUpdateCommand(int id, CommandState& state) {
     // The print and compose commands are always enabled while the view is active.
-    return id == cmd::kPrint || id == cmd::kPrintDirect || id == cmd::kPrintPreview || IsComposeCommand(id);
+    return id == cmd::kPrint || id == cmd::kPrintDirect || id == cmd::kPrintPreview || IsComposeCommand(id) ||
+           OnUpdateEditCommand(id, state);
 }
