@@ -57,7 +57,7 @@ bool ViewComposeUi::Run(QDialog& dialog) {
 
 ComposeMarking ViewComposeUi::GetMarking() const {
     const ScoreMarking& marking = view_.GetMarking();
-    if (marking.startSystem < 0) {
+    if (!marking::HasMarking(marking)) {
         return {};
     }
     return {static_cast<unsigned>(marking.mask), marking.startSystem, marking.startX, marking.endSystem,

@@ -71,8 +71,9 @@ TEST_F(ComposeWindowTest, ScoreByItsKeySetsTheExampleMelodyAndOneUndoRestoresIt)
     EXPECT_GT(harmonies, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    doc.Undo();
-    EXPECT_EQ(doc.SaveToBytes(), before);
+    QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(doc.SaveToBytes(), before) << "one Undo restores the melody";
 }
 
 TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {
