@@ -9,6 +9,7 @@
 #include "view/ui/CVarnelView.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QTest>
 
@@ -131,6 +132,27 @@ TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {
         }
     }
     EXPECT_GT(changed, 0) << "the marked bar got new harmonies";
+}
+
+TEST_F(ComposeWindowTest, OptionsChosenInTheDialogReachTheStyleBox) {
+    CVarnelDoc& doc = OpenExample();
+    CVarnelView& view = *window_->ActiveView();
+    ASSERT_NE(window_->StyleBox(), nullptr);
+    const int snapshots = doc.GetUndoSnapshotCount();
+    view.GetComposeUi().SetDialogRunner([](QDialog& dialog) {
+        dialog.show();
+        auto* styles = dialog.findChild<QComboBox*>(QStringLiteral("1000"));
+        const int jazz = styles->findText(QStringLiteral("Jazz style"));
+        styles->setCurrentIndex(jazz);
+        emit styles->activated(jazz);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        return dialog.result();
+    });
+    EXPECT_TRUE(window_->Router().Dispatch(cmd::kComposeOptions));
+    Settle();
+    EXPECT_EQ(doc.GetKompPar().style, "Jazz style");
+    EXPECT_EQ(window_->StyleBox()->currentText(), QStringLiteral("Jazz style"));
+    EXPECT_EQ(doc.GetUndoSnapshotCount(), snapshots) << "no undo step";
 }
 
 } // namespace
