@@ -5,6 +5,7 @@
 #include "forms/fugue/Formschemaliste.h"
 #include "model/app/CommandIds.h"
 #include "tests/view/ComposeFixture.h"
+#include "tests/view/DialogScriptSeam.h"
 #include "tests/view/ScoreViewFixture.h"
 #include "view/compose/ComposeDriver.h"
 #include "view/compose/ui/CFermate.h"
@@ -34,7 +35,8 @@ protected:
         kadenzliste_.Load(folder + "Kadenz.txt");
         ForgetPreparedStil();
         view->SetComposeServices(&services_);
-        view->GetComposeUi().SetDialogRunner([this](QDialog& dialog) {
+        view->SetModalSeam(&seam_);
+        seam_.run = [this](QDialog& dialog) {
             cursorDuringDialogs.push_back(QApplication::overrideCursor() != nullptr);
             dialog.show();
             titles.push_back(dialog.windowTitle().toStdString());
@@ -42,9 +44,12 @@ protected:
                 script(dialog);
             }
             return dialog.result();
-        });
+        };
     }
-    ~ComposeViewTest() override { ForgetPreparedStil(); }
+    ~ComposeViewTest() override {
+        view->SetModalSeam(nullptr);
+        ForgetPreparedStil();
+    }
 
     template <class Widget>
     static Widget* Find(const QWidget& dialog, int id) {
@@ -73,6 +78,7 @@ protected:
     Stilliste stilliste_;
     Kadenzliste kadenzliste_;
     ComposeServices services_{stilliste_, kadenzliste_};
+    DialogScriptSeam seam_;
     std::function<void(QDialog&)> script;
     std::vector<std::string> titles;
     std::vector<bool> cursorDuringDialogs;
@@ -235,6 +241,32 @@ TEST_F(ComposeViewTest, FugueOptionsRunTheTemplateEditorAndSaveItsListOnOk) {
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(titles, (std::vector<std::string>{"Edit fugue template", "Edit fugue template"}));
     GetFormschemaliste().DeleteAll();
+}
+
+TEST_F(ComposeViewTest, CorrectVoiceLeadingRealisesTheStretchAndExaminesWithoutItsDialog) {
+    AddMelody();
+    ASSERT_EQ(view->OnTonsatz(), kComposeDone);
+    ASSERT_GT(doc->GetFunktionCount(), 3);
+    // A voice-leading annotation on two symbols offers "Correct voice leading...".
+    doc->SetFunktionAnnotation(1, 2, "Fifth parallel", 0xFFFF0000u, 2);
+    view->RepaintScore();
+    int line = 0;
+    int x = 0;
+    int level = 0;
+    doc->GetFunktionLayout(2, line, x, level);
+    const int snapshots = doc->GetUndoSnapshotCount();
+    script = [](QDialog& dialog) { Press(dialog, kIdOkButton); };
+    seam_.menuChoice = CVarnelView::kIdCorrectVoiceLeading;
+
+    // A right click on the symbol row, under the annotated symbol.
+    view->OnRButtonUpAt(line, x + 3, 110 + 170, QPoint());
+
+    EXPECT_EQ(titles, std::vector<std::string>{"Realize chords"}) << "the examination asks nothing";
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 2) << "realised, then examined";
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoVoiceLeadingAnalysis);
+    EXPECT_EQ(services_.examinationReanalyse, 0) << "the stretch holds harmonies";
+    EXPECT_FALSE(view->HasMarking());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -26,10 +26,6 @@ ViewComposeUi::~ViewComposeUi() {
     ApplyCursor();
 }
 
-void ViewComposeUi::SetDialogRunner(ComposeDialogRunner runner) {
-    runner_ = std::move(runner);
-}
-
 void ViewComposeUi::EndCommand() {
     waiting_ = false;
     ApplyCursor();
@@ -49,7 +45,7 @@ void ViewComposeUi::ApplyCursor() {
 bool ViewComposeUi::Run(QDialog& dialog) {
     ++dialogDepth_;
     ApplyCursor();
-    const int result = runner_ ? runner_(dialog) : dialog.exec();
+    const int result = view_.RunModalDialog(dialog);
     --dialogDepth_;
     ApplyCursor();
     return result == QDialog::Accepted;

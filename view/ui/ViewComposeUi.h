@@ -3,19 +3,14 @@
 
 #include "view/compose/ComposeUi.h"
 
-#include <functional>
-
 class CVarnelView;
 class QDialog;
 
-/// Runs a modal dialog and gives its result (QDialog::Accepted or Rejected). The program runs the
-/// dialog's event loop; tests put a scripted answer in its place, so no test waits on a dialog.
-using ComposeDialogRunner = std::function<int(QDialog&)>;
-
 /// The compose commands' window of one score view: the view's marking and caret, the wait cursor as one
 /// override cursor (set at most once however often asked, removed exactly once, and lifted while a
-/// dialog is up), the view's repaints, and the compose dialogs, each run through one runner. The
-/// dialogs' "&Options" buttons run the view's options command. Observes the view, which owns it.
+/// dialog is up), the view's repaints, and the compose dialogs, each run through the view's modal seam
+/// (`CVarnelView::RunModalDialog`, which tests replace). The dialogs' "&Options" buttons run the view's
+/// options command. Observes the view, which owns it.
 class ViewComposeUi final : public ComposeUi {
 public:
     explicit ViewComposeUi(CVarnelView& view);
@@ -23,8 +18,6 @@ public:
     ViewComposeUi(const ViewComposeUi&) = delete;
     ViewComposeUi& operator=(const ViewComposeUi&) = delete;
 
-    /// Replaces the dialog runner; null goes back to running each dialog's event loop.
-    void SetDialogRunner(ComposeDialogRunner runner);
     /// After every command of the view: the arrow cursor, whatever the command left.
     void EndCommand();
     /// Whether the wait cursor is shown now.
@@ -50,13 +43,12 @@ public:
     bool ShowFugenschemata(Formschemaliste& list, std::string& name) override;
 
 private:
-    /// Runs a dialog through the runner, the wait cursor lifted meanwhile; true for OK.
+    /// Runs a dialog through the view's seam, the wait cursor lifted meanwhile; true for OK.
     bool Run(QDialog& dialog);
     /// Shows the cursor the state asks for: the wait cursor while a command waits and no dialog is up.
     void ApplyCursor();
 
     CVarnelView& view_;
-    ComposeDialogRunner runner_;
     bool waiting_ = false;
     bool overridden_ = false;
     int dialogDepth_ = 0;

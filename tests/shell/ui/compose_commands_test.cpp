@@ -5,6 +5,7 @@
 #include "model/values/Tonart.h"
 #include "shell/ui/CommandRouter.h"
 #include "tests/shell/ui/MainFrameFixture.h"
+#include "tests/view/DialogScriptSeam.h"
 #include "tests/view/SymbolReading.h"
 #include "view/ui/CVarnelView.h"
 
@@ -111,15 +112,18 @@ TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {
     doc.GetNoteLayout(0, ElementAt(doc, 0, barEnd), marking.endSystem, marking.endX);
     view.SetMarking(marking);
     bool proposedMarking = false;
-    view.GetComposeUi().SetDialogRunner([&](QDialog& dialog) {
+    DialogScriptSeam seam;
+    view.SetModalSeam(&seam);
+    seam.run = [&](QDialog& dialog) {
         dialog.show();
         proposedMarking = dialog.findChild<QAbstractButton*>(QStringLiteral("171"))->isChecked();
         dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
         return dialog.result();
-    });
+    };
 
     EXPECT_TRUE(window_->Router().Dispatch(cmd::kHarmonize));
     Settle();
+    view.SetModalSeam(nullptr);
 
     EXPECT_TRUE(proposedMarking);
     EXPECT_EQ(doc.GetLastActionCode(), CVarnelDoc::kUndoHarmonization);
@@ -139,7 +143,9 @@ TEST_F(ComposeWindowTest, OptionsChosenInTheDialogReachTheStyleBox) {
     CVarnelView& view = *window_->ActiveView();
     ASSERT_NE(window_->StyleBox(), nullptr);
     const int snapshots = doc.GetUndoSnapshotCount();
-    view.GetComposeUi().SetDialogRunner([](QDialog& dialog) {
+    DialogScriptSeam seam;
+    view.SetModalSeam(&seam);
+    seam.run = [](QDialog& dialog) {
         dialog.show();
         auto* styles = dialog.findChild<QComboBox*>(QStringLiteral("1000"));
         const int jazz = styles->findText(QStringLiteral("Jazz style"));
@@ -147,9 +153,10 @@ TEST_F(ComposeWindowTest, OptionsChosenInTheDialogReachTheStyleBox) {
         emit styles->activated(jazz);
         dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
         return dialog.result();
-    });
+    };
     EXPECT_TRUE(window_->Router().Dispatch(cmd::kComposeOptions));
     Settle();
+    view.SetModalSeam(nullptr);
     EXPECT_EQ(doc.GetKompPar().style, "Jazz style");
     EXPECT_EQ(window_->StyleBox()->currentText(), QStringLiteral("Jazz style"));
     EXPECT_EQ(doc.GetUndoSnapshotCount(), snapshots) << "no undo step";
