@@ -14,14 +14,14 @@ bool CVarnelView::OnCommand(int id) {
         OnFilePrintPreview();
         return true;
     default:
-        return OnEditCommand(id) || OnContextCommand(id) || OnNotePropertyCommand(id) ||
-               OnPlaybackCommand(id) || OnDocumentCommand(id);
+        return OnEditCommand(id) || OnContextCommand(id) || OnComposeCommand(id) ||
+               OnNotePropertyCommand(id) || OnPlaybackCommand(id) || OnDocumentCommand(id);
     }
 }
 
 bool CVarnelView::OnUpdateCommand(int id, CommandState& state) {
-    // The print commands are always enabled while the view is active.
-    return id == cmd::kPrint || id == cmd::kPrintDirect || id == cmd::kPrintPreview ||
+    // The print and compose commands are always enabled while the view is active.
+    return id == cmd::kPrint || id == cmd::kPrintDirect || id == cmd::kPrintPreview || IsComposeCommand(id) ||
            OnUpdateEditCommand(id, state) || OnUpdateNotePropertyCommand(id, state) ||
            OnUpdatePlaybackCommand(id, state) || OnUpdateDocumentCommand(id, state);
 }
