@@ -1,11 +1,8 @@
-// The program's dialogs for the score view's document-level and playing-in commands.
+// The program's instruments dialog and playing-in window for the score view's commands.
 #include "shell/ui/ScoreViewDialogs.h"
 
 #include "document/CVarnelDoc.h"
-#include "document/ui/CParallelen.h"
 #include "document/ui/CStimmeWahl.h"
-#include "document/ui/CTempWahl.h"
-#include "document/ui/DocumentOptions.h"
 #include "exchange/ui/CEinspielen.h"
 #include "exchange/ui/CInstrument.h"
 #include "model/app/CMainFrame_t.h"
@@ -26,7 +23,7 @@ public:
     bool ChooseVoice(int& voice) override {
         CStimmeWahl dialog(&view_);
         dialog.voice = voice;
-        if (dialog.exec() != QDialog::Accepted) {
+        if (view_.RunModalDialog(dialog) != QDialog::Accepted) {
             return false;
         }
         voice = dialog.voice;
@@ -50,40 +47,16 @@ private:
 
 } // namespace
 
-bool ScoreViewDialogs::EditDocumentOptions(CVarnelDoc& doc, int page, QWidget* parent) {
-    return ::EditDocumentOptions(doc, page, parent);
-}
-
-bool ScoreViewDialogs::EditInstruments(std::array<TuneVoiceSettings, 4>& records, std::array<int, 4>& volumes,
-                                       QWidget* parent) {
-    CInstrument dialog(parent);
+bool ScoreViewDialogs::EditInstruments(CVarnelView& view, std::array<TuneVoiceSettings, 4>& records,
+                                       std::array<int, 4>& volumes) {
+    CInstrument dialog(&view);
     dialog.records = records;
     dialog.volumes = volumes;
-    if (dialog.exec() != QDialog::Accepted) {
+    if (view.RunModalDialog(dialog) != QDialog::Accepted) {
         return false;
     }
     records = dialog.records;
     volumes = dialog.volumes;
-    return true;
-}
-
-bool ScoreViewDialogs::EditTempo(int& tempo, QWidget* parent) {
-    CTempWahl dialog(parent);
-    dialog.tempo = tempo;
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    tempo = dialog.tempo;
-    return true;
-}
-
-bool ScoreViewDialogs::EditParallels(int& option, QWidget* parent) {
-    CParallelen dialog(parent);
-    dialog.choice = option;
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    option = dialog.choice;
     return true;
 }
 

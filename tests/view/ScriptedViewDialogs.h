@@ -1,5 +1,6 @@
-// Test doubles of what the score view reaches outside itself: scripted dialogs, a main window that
-// counts its menu bar's changes, and the active score window the main frame sends instruments for.
+// Test doubles of what the score view reaches outside itself: the instruments dialog and the playing-in
+// window, a main window that counts its menu bar's changes, and the active score window the main frame
+// sends instruments for.
 #pragma once
 
 #include "document/CVarnelDoc.h"
@@ -13,19 +14,12 @@
 #include <string>
 #include <vector>
 
-/// Dialogs that answer from the test: each records its call and returns `ok`; an edit function, when
-/// set, changes what the dialog was handed (as the user would) before it answers.
+/// The instruments dialog and the playing-in window, answering from the test: each records its call;
+/// the instruments dialog returns `ok`, after `editInstruments` (when set) changed what it was handed.
 class ScriptedViewDialogs final : public ViewDialogs {
 public:
-    bool EditDocumentOptions(CVarnelDoc& doc, int page, QWidget*) override {
-        calls.push_back("options " + std::to_string(page));
-        if (ok && editDocument) {
-            editDocument(doc);
-        }
-        return ok;
-    }
-    bool EditInstruments(std::array<TuneVoiceSettings, 4>& records, std::array<int, 4>& volumes,
-                         QWidget*) override {
+    bool EditInstruments(CVarnelView&, std::array<TuneVoiceSettings, 4>& records,
+                         std::array<int, 4>& volumes) override {
         calls.push_back("instruments");
         shownVolumes = volumes;
         if (editInstruments) {
@@ -33,21 +27,9 @@ public:
         }
         return ok;
     }
-    bool EditTempo(int& tempo, QWidget*) override {
-        calls.push_back("tempo " + std::to_string(tempo));
-        tempo = answer;
-        return ok;
-    }
-    bool EditParallels(int& option, QWidget*) override {
-        calls.push_back("parallels " + std::to_string(option));
-        option = answer;
-        return ok;
-    }
     void OpenPlayingIn(CVarnelView&) override { calls.push_back("playing in"); }
 
     bool ok = false;
-    int answer = 0;
-    std::function<void(CVarnelDoc&)> editDocument;
     std::function<void(std::array<TuneVoiceSettings, 4>&, std::array<int, 4>&)> editInstruments;
     std::array<int, 4> shownVolumes{};
     std::vector<std::string> calls;

@@ -1,22 +1,55 @@
 // Widget tests of the score view's commands on the whole document: the document options and their
-// pages, instruments and volumes, tempo, the parallels display and the display modes of the symbols,
-// with scripted dialogs.
+// pages, instruments and volumes, tempo, the parallels display and the display modes of the symbols.
+// The real dialogs run through a scripted modal seam; the instruments dialog is scripted.
+#include "document/ui/CDocOptionSheet.h"
+#include "document/ui/CParallelen.h"
+#include "document/ui/CTempWahl.h"
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
 #include "tests/support/RecordingTune.h"
 #include "tests/view/ScriptedViewDialogs.h"
 #include "tests/view/ViewInputFixture.h"
+#include "view/ui/ModalSeam.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 int CountCalls(const std::vector<std::string>& calls, const std::string& entry) {
-    return static_cast<int>(std::count_if(
-        calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(entry, 0) == 0; }));
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const std::string& call) { return call.rfind(entry, 0) == 0; }));
+}
+
+/// Shows each dialog the view runs, lets the test's script act on it as a user would, and cancels it
+/// when the script leaves it open.
+class DialogScript final : public ModalSeam {
+public:
+    int RunDialog(QDialog& dialog) override {
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        QApplication::processEvents();
+        ++runs;
+        if (script) {
+            script(dialog);
+        }
+        if (dialog.isVisible()) {
+            dialog.reject();
+        }
+        return dialog.result();
+    }
+    std::function<void(QDialog&)> script;
+    int runs = 0;
+};
+
+/// Presses OK.
+void PressOk(QDialog& dialog) {
+    dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
 }
 
 class DocumentCommandTest : public ViewInputTest {
@@ -25,6 +58,7 @@ protected:
         EXPECT_EQ(app_.GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
         frame.SetHost(&host_);
         view->SetDialogs(&dialogs_);
+        view->SetModalSeam(&seam_);
         AddNote(0, 0, 10, kQuarter);
         AddNote(1, 0, 10, kQuarter);
         view->RepaintScore();
@@ -47,20 +81,25 @@ protected:
 
     CountingHost host_;
     ScriptedViewDialogs dialogs_;
+    DialogScript seam_;
 };
 
-TEST_F(DocumentCommandTest, EachDocumentCommandOpensItsPage) {
+TEST_F(DocumentCommandTest, EachDocumentCommandOpensItsPageAndCancelChangesNothing) {
     struct Case {
         int id;
-        std::string call;
+        int page;
     };
-    for (const Case& c :
-         {Case{cmd::kDocumentTitle, "options 0"}, Case{cmd::kDocumentKey, "options 1"},
-          Case{cmd::kDocumentTimeSignature, "options 2"}, Case{cmd::kDocumentOptions, "options -1"}}) {
-        dialogs_.calls.clear();
+    for (const Case c : {Case{cmd::kDocumentTitle, 0}, Case{cmd::kDocumentKey, 1},
+                         Case{cmd::kDocumentTimeSignature, 2}, Case{cmd::kDocumentOptions, 0}}) {
+        int shown = -1;
+        seam_.script = [&shown](QDialog& dialog) {
+            if (const auto* sheet = dynamic_cast<CDocOptionSheet*>(&dialog)) {
+                shown = sheet->GetActiveIndex();
+            }
+        };
         const std::string before = doc->SaveToBytes();
         EXPECT_TRUE(view->OnCommand(c.id));
-        EXPECT_EQ(dialogs_.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(shown, c.page) << c.id;
         EXPECT_EQ(doc->SaveToBytes(), before) << "Cancel changes nothing";
         EXPECT_FALSE(doc->IsModified());
         CommandState state;
@@ -71,17 +110,26 @@ TEST_F(DocumentCommandTest, EachDocumentCommandOpensItsPage) {
 }
 
 TEST_F(DocumentCommandTest, ADoubleClickOnTheTitleOpensTheTitlePage) {
+    int shown = -1;
+    seam_.script = [&shown](QDialog& dialog) {
+        if (const auto* sheet = dynamic_cast<CDocOptionSheet*>(&dialog)) {
+            shown = sheet->GetActiveIndex();
+        }
+    };
     view->resize(800, 600);
     view->show();
     QApplication::processEvents();
     view->ScrollToPosition(QPoint(0, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(view->ToWindow(250), 20));
-    EXPECT_EQ(dialogs_.calls, std::vector<std::string>{"options 0"});
+    EXPECT_EQ(seam_.runs, 1);
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_F(DocumentCommandTest, OkWritesAndRefreshesAndSendsTheInstrumentAgain) {
-    dialogs_.ok = true;
-    dialogs_.editDocument = [](CVarnelDoc& d) { d.SetScoreTitle("Changed"); };
+    seam_.script = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("134"))->setText(QStringLiteral("Changed"));
+        PressOk(dialog);
+    };
     frame.SetInputVoice(1);
     view->OnCommand(cmd::kDocumentTitle);
     EXPECT_EQ(doc->GetScoreTitle(), "Changed");
@@ -112,34 +160,46 @@ TEST_F(DocumentCommandTest, InstrumentsOkMarksModifiedAndCancelStillSendsTheInst
 }
 
 TEST_F(DocumentCommandTest, TempoOkStoresWithoutASnapshot) {
-    doc->SetTempo(500);
-    dialogs_.answer = 750;
+    doc->SetTempo(600);
+    int shown = 0;
+    seam_.script = [&shown](QDialog& dialog) {
+        shown = dynamic_cast<CTempWahl&>(dialog).tempo;
+        dialog.findChild<QLineEdit*>(QStringLiteral("275"))->setText(QStringLiteral("750"));
+    };
     view->OnCommand(cmd::kTempo);
-    EXPECT_EQ(doc->GetTempo(), 500) << "Cancel";
+    EXPECT_EQ(shown, 600);
+    EXPECT_EQ(doc->GetTempo(), 600) << "Cancel";
     EXPECT_FALSE(doc->IsModified());
-    dialogs_.ok = true;
+    seam_.script = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("275"))->setText(QStringLiteral("750"));
+        PressOk(dialog);
+    };
     const int snapshots = doc->GetUndoSnapshotCount();
     view->OnCommand(cmd::kTempo);
-    EXPECT_EQ(dialogs_.calls.back(), "tempo 500");
     EXPECT_EQ(doc->GetTempo(), 750);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
 }
 
 TEST_F(DocumentCommandTest, TheParallelsOptionIsTheFramesAndWrittenButNeverRead) {
-    dialogs_.ok = true;
-    dialogs_.answer = 2;
+    int shown = -1;
+    seam_.script = [&shown](QDialog& dialog) {
+        shown = dynamic_cast<CParallelen&>(dialog).choice;
+        dialog.findChild<QAbstractButton*>(QStringLiteral("181"))->click(); // hidden in soprano and bass
+        PressOk(dialog);
+    };
     view->OnCommand(cmd::kParallelsDisplay);
-    EXPECT_EQ(dialogs_.calls.back(), "parallels 0");
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(frame.GetParallelsLevel(), 2);
     EXPECT_EQ(Setting("Exposed_Parallels"), 2);
     EXPECT_EQ(view->MakeLayoutSettings().parallelsLevel, 2) << "the drawing reads it";
     CMainFrame_t next;
     EXPECT_EQ(next.GetParallelsLevel(), 0) << "a new start begins without parallels";
-    dialogs_.ok = false;
-    dialogs_.answer = 3;
+    seam_.script = [](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>(QStringLiteral("182"))->click();
+    };
     view->OnCommand(cmd::kParallelsDisplay);
-    EXPECT_EQ(frame.GetParallelsLevel(), 2);
+    EXPECT_EQ(frame.GetParallelsLevel(), 2) << "Cancel";
 }
 
 TEST_F(DocumentCommandTest, ADisplayModeChecksOnlyItsItemAndIsWritten) {

@@ -556,7 +556,8 @@ public:
     void OnDokumentStufen() { SetChordDescription(2); }
     void OnDokumentJazz() { SetChordDescription(3); }
     void OnDokumentGeneralbass() { SetChordDescription(4); }
-    /// The dialogs of other windows (observed, outliving the view; none: those commands open nothing).
+    /// The instruments dialog and the playing-in window (observed, outliving the view; none: those two
+    /// commands open nothing). The view's other dialogs run through its modal seam.
     void SetDialogs(ViewDialogs* dialogs) { dialogs_ = dialogs; }
     bool OnDocumentCommand(int id);
     bool OnUpdateDocumentCommand(int id, CommandState& state) const;

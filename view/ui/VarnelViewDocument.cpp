@@ -1,6 +1,9 @@
 // The score view's commands on the whole document: the document options, the instruments and volumes,
 // the tempo, the parallels display and the display mode of the harmony symbols.
 #include "document/CVarnelDoc.h"
+#include "document/ui/CParallelen.h"
+#include "document/ui/CTempWahl.h"
+#include "document/ui/DocumentOptions.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/CommandIds.h"
@@ -85,9 +88,12 @@ bool CVarnelView::OnUpdateDocumentCommand(int id, CommandState& state) const {
 // ---- document options ----
 
 void CVarnelView::OnDocOptionen(int page) {
-    if (dialogs_ == nullptr || !dialogs_->EditDocumentOptions(doc_, page, this)) {
+    // Page -1 is the sheet's own first page, the title.
+    DocumentOptions options(doc_, page, this);
+    if (RunModalDialog(options.Sheet()) != QDialog::Accepted) {
         return;
     }
+    options.WriteTo(doc_);
     doc_.UpdateViewsAfterRestore();
     // The key may have changed: the current voice's instrument is sent again.
     frame_->SetCurrentVoice(frame_->GetInputVoice());
@@ -124,7 +130,7 @@ void CVarnelView::OnHoerenInstrumente() {
         records[static_cast<std::size_t>(v)] = doc_.GetVoiceSettings(v);
         volumes[static_cast<std::size_t>(v)] = doc_.GetVolume(v);
     }
-    if (dialogs_->EditInstruments(records, volumes, this)) {
+    if (dialogs_->EditInstruments(*this, records, volumes)) {
         // OK counts as a change, even when nothing was chosen.
         doc_.SetModifiedFlag(true);
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
@@ -140,17 +146,19 @@ void CVarnelView::OnHoerenInstrumente() {
 }
 
 void CVarnelView::OnHoerenTempo() {
-    int tempo = doc_.GetTempo();
-    if (dialogs_ != nullptr && dialogs_->EditTempo(tempo, this)) {
-        doc_.SetTempo(tempo);
+    CTempWahl dialog(this);
+    dialog.tempo = doc_.GetTempo();
+    if (RunModalDialog(dialog) == QDialog::Accepted) {
+        doc_.SetTempo(dialog.tempo);
         doc_.SetModifiedFlag(true);
     }
 }
 
 void CVarnelView::OnDokuVp() {
-    int option = frame_->GetParallelsLevel();
-    if (dialogs_ != nullptr && dialogs_->EditParallels(option, this)) {
-        frame_->SetParallelsLevel(option);
+    CParallelen dialog(this);
+    dialog.choice = frame_->GetParallelsLevel();
+    if (RunModalDialog(dialog) == QDialog::Accepted) {
+        frame_->SetParallelsLevel(dialog.choice);
         // Stored, never read back: the program starts without parallels marked every time.
         WriteSetting(ini::kExposedParallels, frame_->GetParallelsLevel());
         Invalidate();

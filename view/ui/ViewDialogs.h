@@ -1,36 +1,24 @@
-// The dialogs of other windows that the score view's document-level and playing-in commands open.
+// The windows of the exchange folder that the score view's instruments and playing-in commands open.
 #pragma once
 
 #include "model/sound/TuneRecords.h"
 
 #include <array>
 
-class CVarnelDoc;
 class CVarnelView;
-class QWidget;
 
-/// The score view's way to the dialogs that live in other window folders (the document options sheet,
-/// the instruments, tempo and parallels dialogs, the playing-in window). The main window gives each
-/// view the program's dialogs; a view without them opens nothing. Tests give scripted ones.
-///
-/// Each dialog is an editor of what it is handed: it changes the document only where it says so, and
-/// only after OK.
+/// The score view's way to the instruments dialog and the rhythmic playing-in window, which live in
+/// exchange/ui, a window folder that links the view and so cannot be linked by it. The main window
+/// gives each view the program's (shell/ui/ScoreViewDialogs); a view without them opens nothing. Tests
+/// give scripted ones. The view's other dialogs are its own and run through its modal seam.
 class ViewDialogs {
 public:
     virtual ~ViewDialogs() = default;
 
-    /// The document options sheet on `page` (0 title, 1 key, 2 time signature; -1 the sheet's first
-    /// page), filled from the document and run modally; after OK its values are written into the
-    /// document and the answer is true. Cancel changes nothing.
-    virtual bool EditDocumentOptions(CVarnelDoc& doc, int page, QWidget* parent) = 0;
-    /// The instruments dialog on the four voices' sound records and volumes; true after OK (the
-    /// arguments then hold what was chosen).
-    virtual bool EditInstruments(std::array<TuneVoiceSettings, 4>& records, std::array<int, 4>& volumes,
-                                 QWidget* parent) = 0;
-    /// The tempo dialog on milliseconds per quarter note; true after OK.
-    virtual bool EditTempo(int& tempo, QWidget* parent) = 0;
-    /// The parallels dialog on the display option (0-3); true after OK.
-    virtual bool EditParallels(int& option, QWidget* parent) = 0;
+    /// The instruments dialog on the four voices' sound records and volumes, run through the view's
+    /// modal seam; true after OK (the arguments then hold what was chosen).
+    virtual bool EditInstruments(CVarnelView& view, std::array<TuneVoiceSettings, 4>& records,
+                                 std::array<int, 4>& volumes) = 0;
     /// The rhythmic playing-in's opening: the voice question, then the playing-in window and the
     /// recording at the view's cursor.
     virtual void OpenPlayingIn(CVarnelView& view) = 0;
