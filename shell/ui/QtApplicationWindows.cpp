@@ -4,8 +4,11 @@
 #include "model/app/MessageBox.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
+#include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/StartupPictureWindow.h"
+#include "styles/ui/CAnalyseStatus.h"
+#include "styles/ui/CStilbearbeitung.h"
 #include "styles/ui/CTrainingStatus.h"
 
 #include <QCoreApplication>
@@ -48,6 +51,7 @@ bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
 
 void QtApplicationWindows::DestroyMainWindow() {
     if (mainWindow_) {
+        styleShell_.SetWindow(nullptr);
         presenter_.SetParentWindow(nullptr);
         mainWindow_.reset();
     }
@@ -57,14 +61,39 @@ void QtApplicationWindows::CreateStyleWindows() {
     if (application_ == nullptr) {
         return;
     }
-    trainingWindow_ = std::make_unique<CTrainingStatus>(application_->GetStilliste());
+    Stilliste& catalogue = application_->GetStilliste();
+    trainingWindow_ = std::make_unique<CTrainingStatus>(catalogue);
+    if (mainWindow_) {
+        styleScores_ = std::make_unique<ChildWindowScoreHost>(*mainWindow_);
+    } else {
+        styleScores_ = std::make_unique<HeadlessScoreHost>();
+    }
+    styleShell_.SetWindow(mainWindow_.get());
+    styleAnalysis_ = std::make_unique<QtAnalysisRunner>(*styleScores_, catalogue.GetNetworksFolder(),
+                                                        &application_->GetComposeServices(), nullptr);
+    styleServices_ = std::make_unique<StyleWindowServices>(StyleWindowServices{
+        catalogue, *trainingWindow_, trainingWindow_->Worker(), *styleAnalysis_, styleShell_, styleBoxes_,
+        styleFiles_, scoreQuestion_, &application_->GetKadenzliste()});
+    styleWindow_ = std::make_unique<CStilbearbeitung>(*styleServices_);
+    styleBoxes_.SetParentWindow(styleWindow_.get());
+    scoreQuestion_.SetParent(styleWindow_.get());
+    // The end of a training leaves its result to be settled in the training record.
+    trainingWindow_->SetStyleWindowQuery([this] { return styleWindow_ != nullptr; });
 }
 
 void QtApplicationWindows::CloseStyleWindows() {
+    if (styleWindow_) {
+        styleBoxes_.SetParentWindow(nullptr);
+        scoreQuestion_.SetParent(nullptr);
+        styleWindow_.reset();
+    }
     if (trainingWindow_) {
         trainingWindow_->Shutdown();
         trainingWindow_.reset();
     }
+    styleServices_.reset();
+    styleAnalysis_.reset();
+    styleScores_.reset();
 }
 
 void QtApplicationWindows::ShowPicture() {

@@ -4,12 +4,17 @@
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/ui/FileDialogs.h"
 #include "shell/ui/HelpWindow.h"
+#include "shell/ui/MainWindowStyleShell.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "shell/ui/QtTextClipboard.h"
+#include "styles/ui/MeldungQuestion.h"
 
 #include <memory>
 
+class AnalysisRunner;
+class CStilbearbeitung;
 class CTrainingStatus;
+class ScoreHost;
 class MainFrameWindow;
 class StartupPictureWindow;
 class VarnelApplication;
@@ -31,10 +36,12 @@ public:
     /// arguments opens (none named: a new score). False when that document cannot be opened.
     bool CreateMainWindow(VarnelApplication& application) override;
     void DestroyMainWindow() override;
-    /// The training record, made hidden for the program's life (closing the main window while a style
-    /// is trained asks first). The style editor comes with the style windows.
+    /// The training record and the style management window, made hidden for the program's life
+    /// (closing the main window while a style is trained asks first). The management window's example
+    /// scores open in score windows of the main window; its own boxes are modal to it.
     void CreateStyleWindows() override;
-    /// A training still going is stopped and waited for, and its temporary nets are deleted.
+    /// The management window goes; a training still going is stopped and waited for, and its temporary
+    /// nets are deleted.
     void CloseStyleWindows() override;
 
     void ShowPicture() override;
@@ -53,6 +60,9 @@ public:
     void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs; }
     /// Null until CreateStyleWindows.
     CTrainingStatus* TrainingWindow() const { return trainingWindow_.get(); }
+    /// The style management window ("Edit harmonization style" shows it; the style assistant runs on it
+    /// with RunStyleAssistant). Null until CreateStyleWindows.
+    CStilbearbeitung* StyleWindow() const { return styleWindow_.get(); }
     /// Null while no picture is up.
     StartupPictureWindow* Picture() const { return picture_.get(); }
     HelpWindow& Help() { return help_; }
@@ -67,4 +77,13 @@ private:
     std::unique_ptr<MainFrameWindow> mainWindow_;
     VarnelApplication* application_ = nullptr;
     std::unique_ptr<CTrainingStatus> trainingWindow_;
+    // The style management window and what it works with.
+    MainWindowStyleShell styleShell_;
+    QtMessagePresenter styleBoxes_;
+    QtStyleFileDialogs styleFiles_;
+    MeldungQuestion scoreQuestion_;
+    std::unique_ptr<ScoreHost> styleScores_;
+    std::unique_ptr<AnalysisRunner> styleAnalysis_;
+    std::unique_ptr<StyleWindowServices> styleServices_;
+    std::unique_ptr<CStilbearbeitung> styleWindow_;
 };
