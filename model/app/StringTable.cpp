@@ -175,11 +175,9 @@ constexpr StringEntry kStrings[] = {
     {33021, "not available! Choose default network instead..."},
     {33022, "Style %s successfully produced.\r\n"},
     {33023, "Please stop the style assistant with \"Finished\". Before you can use the style for composing, "
-            "you must "
-            "under  \"Style editor...\" click Train."},
-    {33024,
-     "Please stop the style assistant with \"Finished\". As soon as the learning process successfully ends, "
-     "press OK to confirm the style for use in composing."},
+            "you must under  \"Style editor...\" click Train."},
+    {33024, "Please stop the style assistant with \"Finished\". As soon as the learning process successfully "
+            "ends, press OK to confirm the style for use in composing."},
     {33025, "Error initializing style import."},
     {33026, "Style cannot be imported."},
     {33027, "Style %s successfully imported.\r\n"},
