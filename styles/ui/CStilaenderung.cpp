@@ -7,6 +7,7 @@
 #include "styles/Stilliste.h"
 #include "styles/training/StilTraining.h"
 #include "styles/ui/CStilparam.h"
+#include "styles/ui/DialogParts.h"
 #include "styles/ui/StilaenderungListCtrl.h"
 #include "styles/ui/StyleOptions.h"
 #include "styles/ui/StyleWindowServices.h"
@@ -39,12 +40,6 @@ QString Text(int id) {
     return QString::fromUtf8(LoadStringText(id));
 }
 
-QPushButton* Button(const char* text, int id, QWidget* parent) {
-    auto* button = WithId(new QPushButton(QString::fromUtf8(text), parent), id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 std::string ProgramDataFolder() {
     const CVarnelApp* app = GetVarnelApp();
     return app != nullptr ? app->GetProgramDataFolder() : std::string();
@@ -59,8 +54,8 @@ std::string& CStilaenderung::LastScorePath() {
 
 CStilaenderung::CStilaenderung(const StyleWindowServices& services, int dialogId, QWidget* parent)
     : HelpDialog(dialogId, parent), services_(services), list_(new StilaenderungListCtrl(this)),
-      name_(WithId(new QLineEdit(this), kIdName)), delete_(Button("&Delete", kIdDelete, this)),
-      training_(Button("Trai&ning", kIdTraining, this)), test_(Button("Te&st", kIdTest, this)),
+      name_(WithId(new QLineEdit(this), kIdName)), delete_(MakeIdButton("&Delete", kIdDelete, this)),
+      training_(MakeIdButton("Trai&ning", kIdTraining, this)), test_(MakeIdButton("Te&st", kIdTest, this)),
       schema_(WithId(new QComboBox(this), kIdSchema)), layout_(new QVBoxLayout(this)),
       buttons_(MakeButtons()) {
     setWindowTitle(QStringLiteral("Modify harmonizing style"));
@@ -68,9 +63,9 @@ CStilaenderung::CStilaenderung(const StyleWindowServices& services, int dialogId
     for (const int id : kSchemaNameIds) {
         schema_->addItem(Text(id));
     }
-    QPushButton* add = Button("&Add", kIdAdd, this);
-    QPushButton* options = Button("&Options", kIdOptions, this);
-    QPushButton* learning = Button("&Learning parameters", kIdLearning, this);
+    QPushButton* add = MakeIdButton("&Add", kIdAdd, this);
+    QPushButton* options = MakeIdButton("&Options", kIdOptions, this);
+    QPushButton* learning = MakeIdButton("&Learning parameters", kIdLearning, this);
 
     auto* names = new QFormLayout;
     names->addRow(QStringLiteral("Style &name"), name_);

@@ -10,6 +10,7 @@
 #include "styles/Stilliste.h"
 #include "styles/training/StilTraining.h"
 #include "styles/ui/CStilaenderung.h"
+#include "styles/ui/DialogParts.h"
 #include "styles/ui/StyleWindowServices.h"
 
 #include <QEvent>
@@ -24,26 +25,20 @@ constexpr int kTitleId = 32972;
 constexpr int kDeleteQuestionId = 32921;
 constexpr int kIdClose = 1;
 
-QPushButton* Button(const char* text, int id, QWidget* parent) {
-    auto* button = WithId(new QPushButton(QString::fromUtf8(text), parent), id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 CStilbearbeitung::CStilbearbeitung(const StyleWindowServices& services)
     : HelpDialog(kDialogId, nullptr), services_(services), list_(WithId(new QListWidget(this), kIdList)),
-      copy_(Button("&Copy", kIdCopy, this)), modify_(Button("&Modify", kIdModify, this)),
-      delete_(Button("&Delete", kIdDelete, this)), train_(Button("&Train", kIdTrain, this)),
-      export_(Button("E&xport", kIdExport, this)), info_(Button("In&fo", kIdInfo, this)) {
+      copy_(MakeIdButton("&Copy", kIdCopy, this)), modify_(MakeIdButton("&Modify", kIdModify, this)),
+      delete_(MakeIdButton("&Delete", kIdDelete, this)), train_(MakeIdButton("&Train", kIdTrain, this)),
+      export_(MakeIdButton("E&xport", kIdExport, this)), info_(MakeIdButton("In&fo", kIdInfo, this)) {
     setWindowTitle(QString::fromUtf8(LoadStringText(kTitleId)));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setMinimumSize(260, 240);
-    QPushButton* add = Button("&New", kIdNew, this);
-    QPushButton* import = Button("&Import", kIdImport, this);
-    QPushButton* close = Button("Close", kIdClose, this);
-    QPushButton* help = Button("&Help", kIdHelpButton, this);
+    QPushButton* add = MakeIdButton("&New", kIdNew, this);
+    QPushButton* import = MakeIdButton("&Import", kIdImport, this);
+    QPushButton* close = MakeIdButton("Close", kIdClose, this);
+    QPushButton* help = MakeIdButton("&Help", kIdHelpButton, this);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(list_, 0, 0, 12, 1);

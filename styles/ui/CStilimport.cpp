@@ -5,6 +5,7 @@
 #include "model/app/StringTable.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleImportCheck.h"
+#include "styles/ui/DialogParts.h"
 #include "styles/ui/StyleWindowServices.h"
 
 #include <QCheckBox>
@@ -29,8 +30,7 @@ CStilimport::CStilimport(const Stilliste& catalogue, StyleFileDialogs& files, in
     : HelpDialog(dialogId, parent), catalogue_(catalogue), files_(files),
       name_(WithId(new QLineEdit(this), kIdName)),
       scores_(WithId(new QCheckBox(QStringLiteral("&Replace varnel files"), this), kIdScores)),
-      folder_(WithId(new QLineEdit(this), kIdFolder)),
-      select_(WithId(new QPushButton(QStringLiteral("&Select"), this), kIdSelect)),
+      folder_(WithId(new QLineEdit(this), kIdFolder)), select_(MakeIdButton("&Select", kIdSelect, this)),
       layout_(new QVBoxLayout(this)), buttons_(MakeButtons()) {
     setWindowTitle(QStringLiteral("Import style"));
     folder_->setMinimumWidth(kFolderBoxWidth);

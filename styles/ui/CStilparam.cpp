@@ -5,6 +5,7 @@
 #include "model/app/MessageBox.h"
 #include "styles/StilEintrag.h"
 #include "styles/training/ProtocolText.h"
+#include "styles/ui/DialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -64,8 +65,7 @@ CStilparam::CStilparam(int dialogId, QWidget* parent)
     form->addRow(QStringLiteral("Variable Net &size (in %)"), netSize_);
     form->addRow(QStringLiteral("Style &complexity"), complexity_);
     // Standard stands with the values, so that the assistant's page, which has its own buttons, keeps it.
-    auto* standard = WithId(new QPushButton(QStringLiteral("Standard"), this), kIdStandard);
-    standard->setAutoDefault(false);
+    QPushButton* standard = MakeIdButton("Standard", kIdStandard, this);
     connect(standard, &QPushButton::clicked, this, [this] { OnStandard(); });
     auto* standardRow = new QHBoxLayout;
     standardRow->addStretch(1);

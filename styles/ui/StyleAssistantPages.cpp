@@ -3,6 +3,7 @@
 
 #include "model/app/CVarnelApp.h"
 #include "model/app/StringTable.h"
+#include "styles/ui/DialogParts.h"
 #include "styles/ui/StyleWindowServices.h"
 
 #include <QDialogButtonBox>
@@ -148,8 +149,7 @@ CStilassist2_2::CStilassist2_2(StyleFileDialogs& files, QWidget* parent)
     setWindowTitle(QStringLiteral("varnel style import - step 1"));
     path_->setReadOnly(true);
     path_->setMinimumWidth(kPathBoxWidth);
-    auto* select = WithId(new QPushButton(QStringLiteral("&Select"), this), kIdSelect);
-    select->setAutoDefault(false);
+    QPushButton* select = MakeIdButton("&Select", kIdSelect, this);
     connect(select, &QPushButton::clicked, this, [this] { OnSelect(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Style file to import:"), this));

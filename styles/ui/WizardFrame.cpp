@@ -2,6 +2,7 @@
 #include "styles/ui/WizardFrame.h"
 
 #include "document/ui/DialogSupport.h"
+#include "styles/ui/DialogParts.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -12,8 +13,7 @@
 namespace {
 
 QPushButton* MakeButton(QDialog& page, const char* text, int id, bool enabled) {
-    auto* button = WithId(new QPushButton(QString::fromUtf8(text), &page), id);
-    button->setAutoDefault(false);
+    QPushButton* button = MakeIdButton(text, id, &page);
     button->setEnabled(enabled);
     return button;
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -118,7 +119,8 @@ public:
     std::vector<std::pair<std::uint32_t, unsigned>> calls;
 };
 
-/// Runs the event loop until the condition holds (at most a minute).
+/// Runs the event loop (which serves a training worker's calls into its window at once) until the
+/// condition holds (at most a minute).
 inline bool WaitUntil(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!condition()) {
@@ -130,6 +132,15 @@ inline bool WaitUntil(const std::function<bool()>& condition) {
         loop.exec();
     }
     return true;
+}
+
+/// The texts of a list's lines, first to last.
+inline std::vector<std::string> ListLines(const QListWidget& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.count(); ++i) {
+        lines.push_back(list.item(i)->text().toStdString());
+    }
+    return lines;
 }
 
 /// Acts on each modal dialog as it comes up, one action per dialog, while `run` runs; false when an

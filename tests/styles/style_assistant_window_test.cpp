@@ -45,13 +45,7 @@ protected:
         window_.reset();
         StyleWindowSandbox::TearDown();
     }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        for (int i = 0; i < window_->List().count(); ++i) {
-            lines.push_back(window_->List().item(i)->text().toStdString());
-        }
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return ListLines(window_->List()); }
     /// Runs the driver with scripted pages on the real management window.
     ScriptedPages Drive(std::vector<PageAnswer> script, const StilEintrag& made) {
         ScriptedPages pages(std::move(script));

@@ -42,13 +42,7 @@ protected:
         window_.reset();
         StyleWindowSandbox::TearDown();
     }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        for (int i = 0; i < window_->List().count(); ++i) {
-            lines.push_back(window_->List().item(i)->text().toStdString());
-        }
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return ListLines(window_->List()); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const StilEintrag& style : catalogue_) {
