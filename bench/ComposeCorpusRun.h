@@ -2,8 +2,8 @@
 // "Pop style" in test and batch mode, as the benchmark and the corpus report do it.
 #pragma once
 
-#include "model/app/CVarnelApp.h"
 #include "document/CVarnelDoc.h"
+#include "model/app/CVarnelApp.h"
 #include "tests/view/ComposeCorpus.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
@@ -74,6 +74,17 @@ public:
 
     /// "Score" on the whole piece with the soprano as melody: the command's result.
     int Score(CVarnelDoc& doc) { return compose_.Score(doc); }
+    /// "Harmonize..." with the proposals of its dialog (the whole piece): the command's result.
+    int Harmonise(CVarnelDoc& doc) {
+        ComposeDriver driver(doc, compose_.services, compose_.ui);
+        return driver.OnHarmonisieren();
+    }
+    /// The shipped style catalogue.
+    const Stilliste& Catalogue() const { return compose_.stilliste; }
+    /// The user folder of the run's application (its networks folder is "networks" inside it).
+    std::filesystem::path UserFolder() const { return root_ / "user"; }
+    /// Lays the score out as the view's update does.
+    void LayOut(CVarnelDoc& doc) { compose_.layouter.LayoutScore(doc); }
     /// The view's update after the command: it lays the score out, so that the examination finds the
     /// new symbols.
     void UpdateAfterEdit(CVarnelDoc& doc) { compose_.ui.UpdateAfterEdit(doc); }

@@ -1,7 +1,19 @@
-// The corpus report of "Score" with "Pop style": results by code, time per chorale, the melody and the
-// voice ranges kept, and the voice-leading examination's violations per rule over every chorale.
+// The corpus report of "Score": results by code, time per chorale, the melody and the voice ranges kept,
+// and the voice-leading examination's violations per rule. With options it measures the shipped styles
+// against Bach's own settings on a part of the corpus:
+//   varnel_compose_report [-v] [--style NAME]... [--set all|training|validation|heldout] [--chords]
+//                         [--variations] [--data FOLDER]
+// --chords compares, step by step, the harmonies "Harmonize..." chooses with the chords Bach wrote, and the
+// pitch classes "Score" sounds on every quarter beat with Bach's; --variations varies the alto of Bach's
+// settings with each variation style. The parts of the corpus are those the style data were made with.
+#include "bench/ChoraleComparison.h"
 #include "bench/ComposeCorpusRun.h"
+#include "engine/analysis/Harmonieanalyse.h"
 #include "engine/rules/Stimmfuehrungsfehler.h"
+#include "styles/Variationsstilliste.h"
+#include "tools/styledata/ChoraleCorpus.h"
+#include "tools/styledata/VariationModels.h"
+#include "tools/styledata/VariationTrial.h"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +21,15 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-/// The figures gathered over the corpus.
+using choralecomparison::Agreement;
+
+/// The figures gathered over the corpus for one style.
 struct Tally {
     int scored = 0;
     int notFilled = 0;
@@ -28,7 +43,45 @@ struct Tally {
     std::array<int, Regel::kCount> errors{};
     std::array<int, Regel::kCount> warnings{};
     std::array<int, Regel::kCount> choralesWithError{};
+    // Measured against Bach's settings (--chords).
+    Agreement chords;
+    int quarterBeats = 0;
+    int samePitchClassBeats = 0;
+    int offBeatNotes = 0;
 };
+
+struct Options {
+    bool verbose = false;
+    std::vector<std::string> styles;
+    std::string set = "all";
+    std::string data = VARNEL_SOURCE_DATA_DIR;
+    bool chords = false;
+    bool variations = false;
+};
+
+bool ReadOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "-v") {
+            options.verbose = true;
+        } else if (option == "--chords") {
+            options.chords = true;
+        } else if (option == "--variations") {
+            options.variations = true;
+        } else if ((option == "--style" || option == "--set" || option == "--data") && i + 1 < argc) {
+            (option == "--style" ? options.styles.emplace_back()
+             : option == "--set" ? options.set
+                                 : options.data) = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    if (options.styles.empty()) {
+        options.styles.emplace_back(kPopStyleName);
+    }
+    return options.set == "all" || options.set == "training" || options.set == "heldout" ||
+           options.set == "validation";
+}
 
 double Median(std::vector<double> values) {
     if (values.empty()) {
@@ -39,17 +92,9 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-/// Checks one scored chorale and adds its examination to the tally; with `verbose` prints every error.
-void CheckScored(const ChoraleRecord& record, const std::string& name, CVarnelDoc& doc, Tally& tally,
-                 bool verbose) {
-    const std::vector<composecorpus::SoundingUnit> melody = composecorpus::Sounding(record.voices[0]);
-    if (composecorpus::Sounding(doc, 0) != melody) {
-        ++tally.melodyChanged;
-        std::printf("%s: melody changed at unit %zu\n", name.c_str(),
-                    composecorpus::FirstDifference(composecorpus::Sounding(doc, 0), melody));
-    }
-    tally.outOfRangeNotes += static_cast<int>(composecorpus::NotesOutOfRange(doc).size());
-    const auto violations = composecorpus::Examine(doc, 3);
+/// Adds the examination of a score to the errors of a tally; with `verbose` prints every error.
+void AddExamination(CVarnelDoc& doc, int schema, const std::string& name, Tally& tally, bool verbose) {
+    const auto violations = composecorpus::Examine(doc, schema);
     if (!violations) {
         ++tally.notExamined;
         return;
@@ -75,6 +120,27 @@ void CheckScored(const ChoraleRecord& record, const std::string& name, CVarnelDo
     }
 }
 
+/// Checks one scored chorale and adds its examination to the tally.
+void CheckScored(const ChoraleRecord& record, const std::string& name, CVarnelDoc& doc, int schema,
+                 Tally& tally, bool verbose) {
+    const std::vector<composecorpus::SoundingUnit> melody = composecorpus::Sounding(record.voices[0]);
+    if (composecorpus::Sounding(doc, 0) != melody) {
+        ++tally.melodyChanged;
+        std::printf("%s: melody changed at unit %zu\n", name.c_str(),
+                    composecorpus::FirstDifference(composecorpus::Sounding(doc, 0), melody));
+    }
+    tally.outOfRangeNotes += static_cast<int>(composecorpus::NotesOutOfRange(doc).size());
+    AddExamination(doc, schema, name, tally, verbose);
+}
+
+void PrintRules(const Tally& tally) {
+    std::printf("rule  errors  warnings  chorales-with-error\n");
+    for (std::size_t r = 0; r < tally.errors.size(); ++r) {
+        std::printf("%4zu  %6d  %8d  %19d\n", r, tally.errors[r], tally.warnings[r],
+                    tally.choralesWithError[r]);
+    }
+}
+
 void Print(const Tally& tally, int total) {
     std::printf("chorales: %d read, %d scored, %d refused by the document\n", total, tally.scored,
                 tally.notFilled);
@@ -92,57 +158,293 @@ void Print(const Tally& tally, int total) {
                 Median(tally.milliseconds), mean, tally.slowestMilliseconds, tally.slowest.c_str());
     std::printf("melody changed: %d chorales; set notes outside their range: %d; not examined: %d\n",
                 tally.melodyChanged, tally.outOfRangeNotes, tally.notExamined);
-    std::printf("rule  errors  warnings  chorales-with-error\n");
-    for (std::size_t r = 0; r < tally.errors.size(); ++r) {
-        std::printf("%4zu  %6d  %8d  %19d\n", r, tally.errors[r], tally.warnings[r],
-                    tally.choralesWithError[r]);
+    PrintRules(tally);
+}
+
+double Share(int part, int whole) {
+    return whole > 0 ? 100.0 * part / whole : 0.0;
+}
+
+double PerChorale(int count, int chorales) {
+    return chorales > 0 ? static_cast<double>(count) / chorales : 0.0;
+}
+
+int Parallels(const Tally& tally) {
+    // Fifths and octaves, by step and in contrary motion (the fourth and its contrary form are not faults
+    // in four-part writing).
+    return tally.errors[12] + tally.errors[14] + tally.errors[16] + tally.errors[18];
+}
+
+int CoreErrors(const Tally& tally) {
+    return tally.errors[1] + tally.errors[2] + tally.errors[3] + tally.errors[11];
+}
+
+/// The report's context: the run, the chosen chorales and the options.
+struct Report {
+    ComposeCorpusRun& run;
+    std::vector<int> chorales;
+    Options options;
+};
+
+/// A new score holding chorale i in four voices with Bach's harmonies analysed and written as symbols.
+std::unique_ptr<CVarnelDoc> BachSetting(Report& report, int i, std::string& error) {
+    auto doc = std::make_unique<CVarnelDoc>();
+    doc->OnNewDocument();
+    if (!FillDocument(report.run.Record(i), *doc, ChoraleVoices::kAllFour, error)) {
+        return nullptr;
     }
+    // Every onset gets a symbol for the analysis to write into, as the program's layout pass makes them.
+    doc->AddFunktionenForOnsets();
+    report.run.LayOut(*doc);
+    KompPar komp = doc->GetKompPar();
+    int from = 0;
+    {
+        Harmonieanalyse analysis(doc.get(), komp, from, doc->GetScoreLength(), 0);
+        analysis.WriteFunktionen();
+    }
+    report.run.LayOut(*doc);
+    return doc;
+}
+
+/// A new score holding chorale i's melody with the style's composing defaults; null when refused.
+std::unique_ptr<CVarnelDoc> Melody(Report& report, int i, const StilEintrag& style, std::string& error) {
+    auto doc = std::make_unique<CVarnelDoc>();
+    doc->OnNewDocument();
+    if (!report.run.Prepare(i, *doc, error)) {
+        return nullptr;
+    }
+    KompPar komp = style.komp;
+    komp.style = style.name;
+    doc->SetKompPar(komp);
+    return doc;
+}
+
+void CompareHarmonies(Report& report, int i, const StilEintrag& style, Tally& tally) {
+    std::string error;
+    std::unique_ptr<CVarnelDoc> doc = Melody(report, i, style, error);
+    if (doc == nullptr || report.run.Harmonise(*doc) != kComposeDone) {
+        return;
+    }
+    report.run.UpdateAfterEdit(*doc);
+    const std::vector<choralecomparison::StepChord> steps =
+        choralecomparison::SymbolChords(*doc, style.akkordschema);
+    std::unique_ptr<CVarnelDoc> bach = BachSetting(report, i, error);
+    if (bach == nullptr) {
+        return;
+    }
+    const Agreement agreement = choralecomparison::CompareChords(
+        steps, choralecomparison::AnalysedChords(*bach, steps, style.komp.distance));
+    tally.chords.steps += agreement.steps;
+    tally.chords.unrecognised += agreement.unrecognised;
+    tally.chords.rootAndQuality += agreement.rootAndQuality;
+    tally.chords.withBass += agreement.withBass;
+}
+
+void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
+    std::string error;
+    std::unique_ptr<CVarnelDoc> doc = Melody(report, i, style, error);
+    if (doc == nullptr) {
+        ++tally.notFilled;
+        std::printf("%s: %s\n", report.run.Name(i).c_str(), error.c_str());
+        return;
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    const int result = report.run.Score(*doc);
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - begin;
+    report.run.UpdateAfterEdit(*doc);
+    ++tally.scored;
+    ++tally.results[result];
+    tally.milliseconds.push_back(elapsed.count());
+    if (elapsed.count() > tally.slowestMilliseconds) {
+        tally.slowestMilliseconds = elapsed.count();
+        tally.slowest = report.run.Name(i);
+    }
+    if (result != kComposeDone) {
+        std::printf("%s: result %d\n", report.run.Name(i).c_str(), result);
+        return;
+    }
+    const ChoraleRecord& record = report.run.Record(i);
+    CheckScored(record, report.run.Name(i), *doc, style.akkordschema, tally, report.options.verbose);
+    if (report.options.chords) {
+        int beats = 0;
+        tally.samePitchClassBeats += choralecomparison::SamePitchClassBeats(record, *doc, beats);
+        tally.quarterBeats += beats;
+        tally.offBeatNotes += choralecomparison::OffBeatOnsets(*doc);
+    }
+}
+
+Tally RunStyle(Report& report, const StilEintrag& style) {
+    // The first composition loads the style: not part of any chorale's time.
+    if (std::string error; !report.chorales.empty()) {
+        if (std::unique_ptr<CVarnelDoc> warmUp = Melody(report, report.chorales.front(), style, error)) {
+            report.run.Score(*warmUp);
+        }
+    }
+    Tally tally;
+    for (const int i : report.chorales) {
+        ScoreOne(report, i, style, tally);
+        if (report.options.chords) {
+            CompareHarmonies(report, i, style, tally);
+        }
+    }
+    return tally;
+}
+
+/// Bach's own settings through the same examination and counts, as the reference.
+Tally RunBach(Report& report) {
+    Tally tally;
+    for (const int i : report.chorales) {
+        std::string error;
+        std::unique_ptr<CVarnelDoc> doc = BachSetting(report, i, error);
+        if (doc == nullptr) {
+            ++tally.notFilled;
+            continue;
+        }
+        ++tally.scored;
+        AddExamination(*doc, 0, report.run.Name(i), tally, false);
+        tally.offBeatNotes += choralecomparison::OffBeatOnsets(report.run.Record(i));
+    }
+    return tally;
+}
+
+void PrintSummary(const std::vector<std::pair<std::string, Tally>>& rows, bool chords) {
+    std::printf("\n%-16s %8s %8s %8s %8s %9s %9s", "style", "chorales", "result0", "melody", "outside",
+                "r1-3,11", "parallels");
+    if (chords) {
+        std::printf(" %9s %9s %9s %9s", "root+qual", "+bass", "pc-beats", "offbeat");
+    }
+    std::printf("\n");
+    for (const auto& [name, t] : rows) {
+        const int done = t.results.count(kComposeDone) != 0 ? t.results.at(kComposeDone) : t.scored;
+        std::printf("%-16s %8d %8d %8d %8d %9.2f %9.2f", name.c_str(), t.scored, done, t.melodyChanged,
+                    t.outOfRangeNotes, PerChorale(CoreErrors(t), done), PerChorale(Parallels(t), done));
+        if (chords) {
+            std::printf(" %8.1f%% %8.1f%% %8.1f%% %9.1f", Share(t.chords.rootAndQuality, t.chords.steps),
+                        Share(t.chords.withBass, t.chords.steps),
+                        Share(t.samePitchClassBeats, t.quarterBeats), PerChorale(t.offBeatNotes, done));
+        }
+        std::printf("\n");
+    }
+    std::printf(
+        "(r1-3,11 and parallels: examination errors per chorale; root+qual and +bass: share of "
+        "harmonic-rhythm steps where Harmonize chose Bach's chord; pc-beats: quarter beats where Score "
+        "sounds Bach's pitch classes; offbeat: alto, tenor and bass notes off the quarter grid per "
+        "chorale)\n");
+}
+
+void RunVariations(Report& report) {
+    const std::vector<VariationRowMaterial> material = ShippedVariationMaterial();
+    const Variationsstilliste& styles = GetVariationsstilliste();
+    std::printf("\n%-28s %8s %8s %9s %13s %13s\n", "variation style (alto)", "chorales", "beats", "changed",
+                "errors before", "errors after");
+    for (int row = 0; row < styles.GetCount() && row < static_cast<int>(material.size()); ++row) {
+        Tally before;
+        Tally after;
+        int beats = 0;
+        int changed = 0;
+        for (const int i : report.chorales) {
+            std::string error;
+            std::unique_ptr<CVarnelDoc> doc = BachSetting(report, i, error);
+            if (doc == nullptr) {
+                continue;
+            }
+            AddExamination(*doc, 0, report.run.Name(i), before, false);
+            const VariationTrialResult trial = VaryVoice(
+                *doc, styles.ElementAt(row).name, material[static_cast<std::size_t>(row)].beatSixteenths, 1);
+            beats += trial.beats;
+            changed += trial.changedBeats;
+            AddExamination(*doc, 0, report.run.Name(i), after, false);
+            ++before.scored;
+        }
+        const auto total = [](const Tally& t) {
+            int sum = 0;
+            for (const int e : t.errors) {
+                sum += e;
+            }
+            return sum;
+        };
+        std::printf("%-28s %8d %8d %8.1f%% %13.2f %13.2f\n", styles.ElementAt(row).name.c_str(),
+                    before.scored, beats, Share(changed, beats), PerChorale(total(before), before.scored),
+                    PerChorale(total(after), before.scored));
+    }
+    std::printf("(errors: all examination errors per chorale, Bach's setting before and after the alto was "
+                "varied)\n");
+}
+
+/// The corpus indexes of the chosen part, by the split the style data were made with.
+std::vector<int> ChosenChorales(const ComposeCorpusRun& run, const std::string& set) {
+    std::vector<CorpusChorale> corpus;
+    std::string error;
+    std::map<std::string, CorpusPart> parts;
+    if (LoadCorpus(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales", corpus, error)) {
+        for (const CorpusChorale& chorale : corpus) {
+            parts[chorale.file.stem().string()] = PartOfGroup(chorale.group);
+        }
+    }
+    std::vector<int> chosen;
+    for (int i = 0; i < run.Count(); ++i) {
+        const auto found = parts.find(run.Name(i));
+        const CorpusPart part = found != parts.end() ? found->second : CorpusPart::kHeldOut;
+        const bool keep = set == "all" || (set == "heldout" && part == CorpusPart::kHeldOut) ||
+                          (set == "training" && part != CorpusPart::kHeldOut) ||
+                          (set == "validation" && part == CorpusPart::kValidation);
+        if (keep) {
+            chosen.push_back(i);
+        }
+    }
+    return chosen;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // "-v" lists every error, chorale by chorale.
-    const bool verbose = argc > 1 && std::string(argv[1]) == "-v";
-    ComposeCorpusRun run(VARNEL_SOURCE_DATA_DIR, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
+    Options options;
+    if (!ReadOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: varnel_compose_report [-v] [--style NAME]... "
+                     "[--set all|training|validation|heldout] [--chords] [--variations] [--data FOLDER]\n");
+        return 2;
+    }
+    ComposeCorpusRun run(options.data, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
     if (!run.Error().empty()) {
         std::fprintf(stderr, "%s\n", run.Error().c_str());
         return 1;
     }
-    std::string error;
     for (const std::string& reason : run.Unreadable()) {
         std::printf("unreadable: %s\n", reason.c_str());
     }
-    // The first composition loads the style: not part of any chorale's time.
-    if (auto warmUp = std::make_unique<CVarnelDoc>(); run.Prepare(0, *warmUp, error)) {
-        run.Score(*warmUp);
+    Report report{run, ChosenChorales(run, options.set), options};
+    std::vector<std::pair<std::string, Tally>> rows;
+    for (const std::string& name : options.styles) {
+        const int index = run.Catalogue().FindStil(name);
+        if (index < 0) {
+            std::fprintf(stderr, "no style named \"%s\" in the shipped catalogue\n", name.c_str());
+            return 1;
+        }
+        std::printf("== %s (%zu chorales, set %s)\n", name.c_str(), report.chorales.size(),
+                    options.set.c_str());
+        const Tally tally = RunStyle(report, run.Catalogue().ElementAt(index));
+        Print(tally, static_cast<int>(report.chorales.size()));
+        rows.emplace_back(name, tally);
     }
-    Tally tally;
-    for (int i = 0; i < run.Count(); ++i) {
-        auto doc = std::make_unique<CVarnelDoc>();
-        doc->OnNewDocument();
-        if (!run.Prepare(i, *doc, error)) {
-            ++tally.notFilled;
-            std::printf("%s: %s\n", run.Name(i).c_str(), error.c_str());
-            continue;
-        }
-        const auto begin = std::chrono::steady_clock::now();
-        const int result = run.Score(*doc);
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - begin;
-        run.UpdateAfterEdit(*doc);
-        ++tally.scored;
-        ++tally.results[result];
-        tally.milliseconds.push_back(elapsed.count());
-        if (elapsed.count() > tally.slowestMilliseconds) {
-            tally.slowestMilliseconds = elapsed.count();
-            tally.slowest = run.Name(i);
-        }
-        if (result != kComposeDone) {
-            std::printf("%s: result %d\n", run.Name(i).c_str(), result);
-            continue;
-        }
-        CheckScored(run.Record(i), run.Name(i), *doc, tally, verbose);
+    if (options.chords) {
+        std::printf("== Bach's own settings (reference)\n");
+        const Tally bach = RunBach(report);
+        PrintRules(bach);
+        std::printf(
+            "errors of rules 1-3 and 11 per chorale %.2f, parallels per chorale %.2f, off-beat notes per "
+            "chorale %.1f\n",
+            PerChorale(CoreErrors(bach), bach.scored), PerChorale(Parallels(bach), bach.scored),
+            PerChorale(bach.offBeatNotes, bach.scored));
+        PrintSummary(rows, true);
+    } else if (rows.size() > 1) {
+        PrintSummary(rows, false);
     }
-    Print(tally, run.Count() + static_cast<int>(run.Unreadable().size()));
+    if (options.variations) {
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(std::filesystem::path(options.data) / "networks",
+                                                  run.UserFolder() / "networks", ec);
+        RunVariations(report);
+    }
     return 0;
 }

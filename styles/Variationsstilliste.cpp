@@ -16,7 +16,8 @@ struct Row {
     std::int32_t motifLength;
 };
 
-// All models are trained on the chorale corpus; the descriptions say which figures each one favours.
+// All models are trained on the chorale corpus (data/README.md); the descriptions say which figures
+// each one favours. The three-note model cannot share the four-note material, so the mixture leaves it out.
 constexpr Row kRows[Variationsstilliste::kStyleCount] = {
     {kDefaultVariationStyleName,
      "Flowing four-note motifs learned from the voices of the Bach chorales",
@@ -24,7 +25,7 @@ constexpr Row kRows[Variationsstilliste::kStyleCount] = {
      {12, 20, 5, 77},
      4},
     {"Chorale triplets (Bach)",
-     "Swaying three-note motifs learned from the voices of the Bach chorales",
+     "Swaying three-note motifs learned from the voices of the Bach chorales in triple metre",
      "parti_train_d",
      {3, 2, 5, 30},
      3},
@@ -39,7 +40,7 @@ constexpr Row kRows[Variationsstilliste::kStyleCount] = {
      {2, 3, 5, 22},
      4},
     {"Chorale mixture (Bach)",
-     "Four-note motifs mixed from the material of the four styles above (Bach chorales)",
+     "Four-note motifs mixed from the material of the first, third and fourth styles above (Bach chorales)",
      "quarnmix",
      {2, 3, 5, 6},
      4},

@@ -64,6 +64,20 @@ bool MotivTreeNodeListe::SelectLevel(const MotivTree& tree, int& k) {
     return true;
 }
 
+int MotivTreeNodeListe::MostProbableClass(const Motiv& motif, const Motivliste& motive) const {
+    std::vector<float> probabilities;
+    ClassifyMotiv(motif, motive, probabilities);
+    int best = -1;
+    float highest = -1000000.0f;
+    for (std::size_t c = 0; c < probabilities.size(); ++c) {
+        if (probabilities[c] > highest) {
+            highest = probabilities[c];
+            best = static_cast<int>(c);
+        }
+    }
+    return best;
+}
+
 void MotivTreeNodeListe::ClassifyMotiv(const Motiv& motif, const Motivliste& motive,
                                        std::vector<float>& probabilities) const {
     std::vector<double> distances;

@@ -22,6 +22,10 @@ public:
     /// Leaves whose motif number lies outside `motive` are not counted.
     void ClassifyMotiv(const Motiv& motif, const Motivliste& motive, std::vector<float>& probabilities) const;
 
+    /// The class of the highest probability `ClassifyMotiv` gives (the first of equal ones); -1 for an
+    /// empty list.
+    int MostProbableClass(const Motiv& motif, const Motivliste& motive) const;
+
     /// The node at index i clamped into the list; null for an empty list.
     const MotivTreeNode* GetAt(int i) const;
     int GetSize() const { return static_cast<int>(nodes_.size()); }

@@ -224,17 +224,8 @@ void Variationsgenerator::ClassifyPreviousMotiv(int b, int g) {
     if (b == 0) {
         return;
     }
-    std::vector<float> probabilities;
-    model_->classes[static_cast<std::size_t>(g)].ClassifyMotiv(MotifAt(b - 1), model_->tree.GetMotive(),
-                                                               probabilities);
-    int best = -1;
-    float highest = -1000000.0f;
-    for (std::size_t c = 0; c < probabilities.size(); ++c) {
-        if (probabilities[c] > highest) {
-            highest = probabilities[c];
-            best = static_cast<int>(c);
-        }
-    }
+    const int best = model_->classes[static_cast<std::size_t>(g)].MostProbableClass(MotifAt(b - 1),
+                                                                                    model_->tree.GetMotive());
     MotifAt(b - 1).classNumber = best;
 }
 

@@ -1,5 +1,5 @@
-// Tests of the shipped "Pop style" data: the chord statistics of both modes, the style catalogue that
-// names them, and the tool that makes the statistics from the progression list.
+// Tests of the shipped chord statistics of "Pop style" and "Jazz style": the statistics of both modes,
+// the style catalogue that names them, and the tool that makes the statistics from the progression lists.
 #include "engine/harmonie/NoteRelations.h"
 #include "engine/harmonie/Parameter.h"
 #include "engine/motifs/Motiv.h"
@@ -31,13 +31,15 @@ namespace {
 const fs::path kNetworks = fs::path(VARNEL_SOURCE_DATA_DIR) / "networks";
 const fs::path kProgressionList = kNetworks / "pop-progressions.txt";
 
-/// One mode's shipped file and a key of that mode to try it in.
+/// One mode's shipped file, a key of that mode to try it in, and the names of its tonic, a chord before
+/// the dominant and its dominant.
 struct ModeCase {
     const char* file;
     int mode;
     Tonleiter key;
     const char* tonic;
     const char* subdominant;
+    const char* dominant;
 };
 
 Tonleiter Key(int tonic, int minor) {
@@ -47,8 +49,10 @@ Tonleiter Key(int tonic, int minor) {
 }
 
 const ModeCase kModes[] = {
-    {"Popstil_d.mm", 0, Key(0, 0), "I", "IV"}, // C major
-    {"Popstil_m.mm", 1, Key(9, 1), "i", "iv"}, // A minor
+    {"Popstil_d.mm", 0, Key(0, 0), "I", "IV", "V"},        // C major
+    {"Popstil_m.mm", 1, Key(9, 1), "i", "iv", "V"},        // A minor
+    {"Jazzstil_d.mm", 0, Key(0, 0), "Imaj7", "ii7", "V7"}, // C major
+    {"Jazzstil_m.mm", 1, Key(9, 1), "i7", "ii7b5", "V7"},  // A minor
 };
 
 std::string ReadText(const fs::path& path) {
@@ -126,8 +130,8 @@ TEST_P(ShippedPopStatisticsTest, LoadsWithTheStatedOrderAndTheTonicMostProbable)
 }
 
 TEST_P(ShippedPopStatisticsTest, ChordLinesHaveSevenTokensOfKnownTexts) {
-    const std::set<std::string> qualities = {"",  "m",    "7",    "maj7", "m7",  "6",   "m6",
-                                             "9", "sus4", "sus2", "add9", "aug", "dim", "dim7"};
+    const std::set<std::string> qualities = {"",     "m",    "7",    "maj7", "m7",  "6",    "m6",   "9",
+                                             "sus4", "sus2", "add9", "aug",  "dim", "dim7", "maj9", "m9"};
     const std::set<std::string> alterations = {"", "b5", "sus4"};
     std::set<std::string> names;
     for (const std::string& line : raw_.chordLines) {
@@ -218,7 +222,7 @@ TEST_P(ShippedPopStatisticsTest, PredictedHarmoniesHoldTheMelodyNote) {
 
 TEST_P(ShippedPopStatisticsTest, SubdominantAndDominantLeadHome) {
     Parameterliste P;
-    for (const char* name : {GetParam().subdominant, "V"}) {
+    for (const char* name : {GetParam().subdominant, GetParam().dominant}) {
         Parameter point;
         point.Harmonie = InKey(name);
         P.Add(point);
@@ -231,17 +235,40 @@ TEST_P(ShippedPopStatisticsTest, SubdominantAndDominantLeadHome) {
     EXPECT_EQ(*model_.FindName(P.ElementAt(2).Harmonie), GetParam().tonic);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ShippedPopStatisticsTest, ::testing::ValuesIn(kModes),
-                         [](const auto& test) { return test.param.mode == 0 ? "Major" : "Minor"; });
+INSTANTIATE_TEST_SUITE_P(Modes, ShippedPopStatisticsTest, ::testing::ValuesIn(kModes), [](const auto& test) {
+    const std::string style = test.param.file[0] == 'J' ? "Jazz" : "Pop";
+    return style + (test.param.mode == 0 ? "Major" : "Minor");
+});
 
 TEST(ShippedPopStatisticsTool, RegeneratesTheShippedFilesByteForByte) {
+    StatisticsNames jazz;
+    jazz.style = "Jazz style";
+    jazz.majorFile = "Jazzstil_d.mm";
+    jazz.minorFile = "Jazzstil_m.mm";
+    const std::pair<fs::path, StatisticsNames> lists[] = {
+        {kProgressionList, StatisticsNames{}},
+        {kNetworks / "jazz-progressions.txt", jazz},
+    };
+    for (const auto& [list, names] : lists) {
+        testenv::ScopedTempFolder temp;
+        ASSERT_FALSE(temp.Path().empty());
+        std::string report;
+        ASSERT_TRUE(WritePopStatistics(list, temp.Path(), report, names)) << report;
+        for (const std::string& file : {names.majorFile, names.minorFile}) {
+            EXPECT_TRUE(ReadText(temp.Path() / file) == ReadText(kNetworks / file))
+                << file << " is out of date: run popstats on " << list;
+        }
+    }
+}
+
+TEST(ShippedPopStatisticsTool, RefusesOutputNamesThatAreNotBareFileNames) {
     testenv::ScopedTempFolder temp;
-    ASSERT_FALSE(temp.Path().empty());
-    std::string report;
-    ASSERT_TRUE(WritePopStatistics(kProgressionList, temp.Path(), report)) << report;
-    for (const char* file : {kPopMajorStatisticsFile, kPopMinorStatisticsFile}) {
-        EXPECT_TRUE(ReadText(temp.Path() / file) == ReadText(kNetworks / file))
-            << file << " is out of date: run popstats on " << kProgressionList;
+    for (const char* bad : {"", "../Jazzstil_d.mm", "sub/Jazzstil_d.mm"}) {
+        StatisticsNames names;
+        names.majorFile = bad;
+        std::string report;
+        EXPECT_FALSE(WritePopStatistics(kProgressionList, temp.Path(), report, names)) << bad;
+        EXPECT_NE(report.find("bare file name"), std::string::npos) << report;
     }
 }
 
@@ -254,11 +281,12 @@ TEST(ShippedPopStatisticsTool, ReadsChordSymbolsAgainstTheModesScale) {
         const char* info2;
         int bass, bassShift;
     } cases[] = {
-        {"bVII", false, 7, -1, "", "", 0, 0},    {"bVII", true, 7, 0, "", "", 0, 0},
-        {"V", true, 5, 0, "", "", 0, 0},         {"IV", true, 4, 0, "", "", 0, 0},
-        {"vi", false, 6, 0, "m", "", 0, 0},      {"viio7", true, 7, 1, "dim7", "", 0, 0},
-        {"ii7b5", true, 2, 0, "m7", "b5", 0, 0}, {"V7sus4", false, 5, 0, "7", "sus4", 0, 0},
-        {"V/7", true, 5, 0, "", "", 7, 1},       {"i/b3", true, 1, 0, "m", "", 3, 0},
+        {"bVII", false, 7, -1, "", "", 0, 0},     {"bVII", true, 7, 0, "", "", 0, 0},
+        {"V", true, 5, 0, "", "", 0, 0},          {"IV", true, 4, 0, "", "", 0, 0},
+        {"vi", false, 6, 0, "m", "", 0, 0},       {"viio7", true, 7, 1, "dim7", "", 0, 0},
+        {"ii7b5", true, 2, 0, "m7", "b5", 0, 0},  {"V7sus4", false, 5, 0, "7", "sus4", 0, 0},
+        {"V/7", true, 5, 0, "", "", 7, 1},        {"i/b3", true, 1, 0, "m", "", 3, 0},
+        {"Imaj9", false, 1, 0, "maj9", "", 0, 0}, {"ii9", false, 2, 0, "m9", "", 0, 0},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -272,7 +300,7 @@ TEST(ShippedPopStatisticsTool, ReadsChordSymbolsAgainstTheModesScale) {
         EXPECT_EQ(chord->jazz_bass, c.bass) << c.symbol;
         EXPECT_EQ(chord->jazz_bass_shift, c.bassShift) << c.symbol;
     }
-    for (const char* bad : {"", "X", "Vi", "Vmaj9", "V/8", "V/", "vimaj7", "bb"}) {
+    for (const char* bad : {"", "X", "Vi", "Vmaj11", "V/8", "V/", "vimaj7", "vimaj9", "bb"}) {
         std::string error;
         EXPECT_FALSE(ParsePopChord(bad, false, error).has_value()) << bad;
         EXPECT_FALSE(error.empty()) << bad;
@@ -304,7 +332,7 @@ TEST(ShippedPopStatisticsTool, RefusesStatisticsThatWouldMisleadTheHarmoniser) {
     } cases[] = {
         {"major loop 1 I IV V ; x\n", false, "scale degree 1"},
         {"major loop 1 V V V V I IV vi ii iii V7 ; x\n", false, "not the tonic"},
-        {"major loop 1 I Vmaj9 ; x\n", false, "Vmaj9"},
+        {"major loop 1 I Vmaj11 ; x\n", false, "Vmaj11"},
         {"major loop 1 I V ; x\n", true, "no minor progression"},
     };
     for (const auto& c : cases) {
@@ -320,9 +348,8 @@ TEST(ShippedStyleCatalogue, NamesPopStyleWithItsStatisticsAndPreparesIt) {
     const std::string path = (kNetworks / "Stilliste.txt").string();
     Stilliste catalogue;
     ASSERT_TRUE(catalogue.LoadFromFile(path));
-    ASSERT_EQ(catalogue.GetSize(), 1);
     const int index = catalogue.FindStil(kPopStyleName);
-    ASSERT_EQ(index, 0);
+    ASSERT_GE(index, 0);
     const StilEintrag& pop = catalogue.ElementAt(index);
     EXPECT_EQ(pop.files[StilEintrag::MarkovSlot(0)], kPopMajorStatisticsFile);
     EXPECT_EQ(pop.files[StilEintrag::MarkovSlot(1)], kPopMinorStatisticsFile);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -319,6 +320,23 @@ TEST_F(MotivTreeTest, ClassifiesAtTwoLevels) {
         EXPECT_GT(d[c], 0.0);
         EXPECT_NEAR(p[static_cast<std::size_t>(c)], std::exp(-d[c]) / sum, 1e-6) << c;
     }
+}
+
+TEST_F(MotivTreeTest, MostProbableClassIsTheFirstOfTheHighestProbabilities) {
+    const Motivliste& motive = tree.GetMotive();
+    MotivTreeNodeListe three;
+    int k = 3;
+    three.SelectLevel(tree, k);
+    const struct { const char* motif; } cases[] = {{"7 5 4 2"}, {"0 2 4 5"}, {"7 9 7 5"}, {"0 0 0 0"}};
+    for (const auto& c : cases) {
+        std::vector<float> p;
+        three.ClassifyMotiv(Read(c.motif, 4), motive, p);
+        const int expected = static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
+        EXPECT_EQ(three.MostProbableClass(Read(c.motif, 4), motive), expected) << c.motif;
+    }
+    // Every class equally likely (no example motif to compare with): the first.
+    EXPECT_EQ(three.MostProbableClass(Read("7 5 4 2", 4), Motivliste()), 0);
+    EXPECT_EQ(MotivTreeNodeListe().MostProbableClass(Read("7 5 4 2", 4), motive), -1);
 }
 
 TEST_F(MotivTreeTest, ClassifyingAgainstTooShortAListSkipsMissingMotifs) {

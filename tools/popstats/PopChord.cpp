@@ -29,7 +29,7 @@ struct SuffixRow {
     std::string_view info2;
 };
 
-constexpr std::array<SuffixRow, 10> kMajorSuffixes = {{
+constexpr std::array<SuffixRow, 11> kMajorSuffixes = {{
     {"", "", ""},           // major triad
     {"7", "7", ""},         // dominant seventh
     {"maj7", "maj7", ""},   // major seventh
@@ -40,15 +40,17 @@ constexpr std::array<SuffixRow, 10> kMajorSuffixes = {{
     {"add9", "add9", ""},   // triad with added ninth
     {"7sus4", "7", "sus4"}, // dominant seventh with the fourth instead of the third
     {"+", "aug", ""},       // augmented triad
+    {"maj9", "maj9", ""},   // major seventh with ninth
 }};
 
-constexpr std::array<SuffixRow, 6> kMinorSuffixes = {{
+constexpr std::array<SuffixRow, 7> kMinorSuffixes = {{
     {"", "m", ""},       // minor triad
     {"7", "m7", ""},     // minor seventh
     {"6", "m6", ""},     // minor triad with major sixth
     {"7b5", "m7", "b5"}, // half-diminished seventh
     {"o", "dim", ""},    // diminished triad
     {"o7", "dim7", ""},  // diminished seventh
+    {"9", "m9", ""},     // minor seventh with ninth
 }};
 
 bool IsUpper(char c) {

@@ -185,10 +185,11 @@ std::string CheckDegreeCoverage(const Vocabulary& vocabulary, bool minor) {
     return {};
 }
 
-std::string Header(const Vocabulary& vocabulary, int progressionCount, bool minor) {
+std::string Header(const Vocabulary& vocabulary, int progressionCount, bool minor,
+                   const StatisticsNames& names) {
     const std::string scale = minor ? "natural minor" : "major";
-    return "# Chord probabilities of \"Pop style\" in " + ModeWord(minor) + " keys.\n" +
-           "# Made by the tool popstats from the progression list pop-progressions.txt (" +
+    return "# Chord probabilities of \"" + names.style + "\" in " + ModeWord(minor) + " keys.\n" +
+           "# Made by the tool popstats from the progression list " + names.list + " (" +
            std::to_string(progressionCount) + " " + ModeWord(minor) + " progressions, " +
            std::to_string(vocabulary.chords.size()) + " chords); run the tool again instead of editing.\n" +
            "# Chord lines: name, root degree and shift against the " + scale +
@@ -203,7 +204,8 @@ std::string Header(const Vocabulary& vocabulary, int progressionCount, bool mino
 
 } // namespace
 
-PopStatisticsResult BuildPopStatistics(const std::vector<PopProgression>& progressions, bool minor) {
+PopStatisticsResult BuildPopStatistics(const std::vector<PopProgression>& progressions, bool minor,
+                                       const StatisticsNames& names) {
     PopStatisticsResult result;
     Vocabulary vocabulary;
     std::vector<std::pair<std::vector<int>, const PopProgression*>> sequences;
@@ -246,7 +248,7 @@ PopStatisticsResult BuildPopStatistics(const std::vector<PopProgression>& progre
         return result;
     }
     std::string& out = result.text;
-    out = Header(vocabulary, static_cast<int>(sequences.size()), minor);
+    out = Header(vocabulary, static_cast<int>(sequences.size()), minor, names);
     // The reader ignores lines before the first section marker only while they hold no marker.
     if (!VARNEL_ASSERT(out.find("# chords") == std::string::npos &&
                        out.find("# statistics") == std::string::npos)) {
@@ -275,23 +277,29 @@ PopStatisticsResult BuildPopStatistics(const std::vector<PopProgression>& progre
 }
 
 bool WritePopStatistics(const std::filesystem::path& listPath, const std::filesystem::path& folder,
-                        std::string& report) {
+                        std::string& report, StatisticsNames names) {
     const PopProgressionListResult list = LoadPopProgressionList(listPath);
     if (!list.Ok()) {
         report = list.message;
         return false;
     }
+    names.list = listPath.filename().string();
+    for (const std::string* file : {&names.majorFile, &names.minorFile}) {
+        if (file->empty() || file->find('/') != std::string::npos) {
+            report = "The statistics file name \"" + *file + "\" must be a bare file name.";
+            return false;
+        }
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     report.clear();
     for (const bool minor : {false, true}) {
-        const PopStatisticsResult statistics = BuildPopStatistics(list.progressions, minor);
+        const PopStatisticsResult statistics = BuildPopStatistics(list.progressions, minor, names);
         if (!statistics.ok) {
             report = listPath.string() + ": " + statistics.message;
             return false;
         }
-        const std::filesystem::path target =
-            folder / (minor ? kPopMinorStatisticsFile : kPopMajorStatisticsFile);
+        const std::filesystem::path target = folder / (minor ? names.minorFile : names.majorFile);
         std::string error;
         if (!platform::WriteFileAtomically(target, statistics.text, &error)) {
             report = "Cannot write \"" + target.string() + "\": " + error;

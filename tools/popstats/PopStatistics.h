@@ -28,18 +28,28 @@ struct PopStatisticsResult {
     std::string text;    ///< the statistics file's bytes when ok
 };
 
-/// Makes the statistics file of one mode (minor false: "Popstil_d.mm", true: "Popstil_m.mm") from
-/// the progressions of that mode. Fails with a message when a chord symbol is unknown, two symbols make
-/// the same harmony, a scale degree has too few chords, or the tonic is not the most probable chord.
-/// The same progressions always give the same bytes.
-PopStatisticsResult BuildPopStatistics(const std::vector<PopProgression>& progressions, bool minor);
-
-/// The whole tool: reads the progression list and writes "Popstil_d.mm" and "Popstil_m.mm" into the
-/// folder. False with a message when the list is faulty or a file cannot be written; `report` then
-/// names the fault, otherwise the files written.
-bool WritePopStatistics(const std::filesystem::path& listPath, const std::filesystem::path& folder,
-                        std::string& report);
-
 /// File names of the two statistics files of "Pop style".
 inline constexpr const char* kPopMajorStatisticsFile = "Popstil_d.mm";
 inline constexpr const char* kPopMinorStatisticsFile = "Popstil_m.mm";
+
+/// The names a statistics file pair carries: the style named in the files' headers, the progression
+/// list they say they were made from, and the two file names. The defaults are "Pop style"'s.
+struct StatisticsNames {
+    std::string style = "Pop style";
+    std::string list = "pop-progressions.txt";
+    std::string majorFile = kPopMajorStatisticsFile;
+    std::string minorFile = kPopMinorStatisticsFile;
+};
+
+/// Makes the statistics file of one mode (minor false: the major file, true: the minor file) from
+/// the progressions of that mode. Fails with a message when a chord symbol is unknown, two symbols make
+/// the same harmony, a scale degree has too few chords, or the tonic is not the most probable chord.
+/// The same progressions and names always give the same bytes.
+PopStatisticsResult BuildPopStatistics(const std::vector<PopProgression>& progressions, bool minor,
+                                       const StatisticsNames& names = {});
+
+/// The whole tool: reads the progression list and writes the two statistics files named in `names`
+/// into the folder (the list's own file name goes into the headers). False with a message when the list
+/// is faulty or a file cannot be written; `report` then names the fault, otherwise the files written.
+bool WritePopStatistics(const std::filesystem::path& listPath, const std::filesystem::path& folder,
+                        std::string& report, StatisticsNames names = {});

@@ -1,0 +1,122 @@
+// The chorale styles of the data build: their settings, the analysis of the training chorales into
+// pattern files and the training of their eight networks.
+#include "tools/styledata/ChoraleStyles.h"
+
+#include "model/options/StyleNames.h"
+#include "styles/training/StilTraining.h"
+#include "tools/styledata/ChoraleScoreHost.h"
+#include "tools/styledata/MelodyVoiceScope.h"
+
+namespace {
+
+constexpr int kQuarterNote = 4;
+constexpr int kBestHarmony = 0;
+constexpr int kWeightedChoice = 1;
+/// Cadences only where they end at a phrase's fermata.
+constexpr int kCadencesAtFermatas = 1;
+constexpr int kSopranoMelody = 0;
+
+constexpr const char* kNetPrefixes[2][4] = {{"hfd_", "hud_", "hdd_", "ud_"}, {"hfm_", "hum_", "hdm_", "um_"}};
+
+/// The analysis protocol kept as text, CR LF made LF.
+class TextProtocol final : public AnalysisProtocol {
+public:
+    explicit TextProtocol(std::string& text) : text_(text) {}
+    void AppendProtocol(const std::string& text) override {
+        for (const char c : text) {
+            if (c != '\r') {
+                text_ += c;
+            }
+        }
+    }
+
+private:
+    std::string& text_;
+};
+
+} // namespace
+
+std::vector<ChoraleStyleSettings> ShippedChoraleStyles() {
+    ChoraleStyleSettings first;
+    first.name = std::string(ChoraleStyleName);
+    first.choice = kBestHarmony;
+    first.epochs = 200;
+    first.hiddenPercent = 0;
+    ChoraleStyleSettings second;
+    second.name = std::string(SecondChoraleStyleName);
+    second.choice = kWeightedChoice;
+    second.epochs = 200;
+    second.hiddenPercent = 50;
+    return {first, second};
+}
+
+StilEintrag ShippedChoraleEntry(const ChoraleStyleSettings& settings) {
+    StilEintrag entry;
+    entry.name = settings.name;
+    entry.komp.style = settings.name;
+    entry.komp.distance = kQuarterNote;
+    entry.komp.ana_distance = kQuarterNote;
+    entry.komp.choice = settings.choice;
+    entry.komp.narrow = 0;
+    entry.komp.cadence = kCadencesAtFermatas;
+    entry.komp.nr_of_voices = 4;
+    entry.akkordschema = kChoraleSchema;
+    entry.anzEpochen = settings.epochs;
+    entry.anzVerborgeneNeuronen = settings.hiddenPercent;
+    entry.weightDecay = settings.weightDecay;
+    for (int mode = 0; mode < 2; ++mode) {
+        for (int net = 0; net < 4; ++net) {
+            entry.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
+                std::string(kNetPrefixes[mode][net]) + settings.name + ".net";
+        }
+    }
+    return entry;
+}
+
+bool AnalyseChoraleStyle(const ChoraleStyleSettings& settings,
+                         const std::vector<const CorpusChorale*>& training,
+                         const std::vector<const CorpusChorale*>& test, const std::string& patternFolder,
+                         StilEintrag& analysed, std::string& report) {
+    analysed = ShippedChoraleEntry(settings);
+    for (const CorpusChorale* chorale : training) {
+        analysed.trainingScores.Add(chorale->file.string());
+    }
+    for (const CorpusChorale* chorale : test) {
+        analysed.testScores.Add(chorale->file.string());
+    }
+    const MelodyVoiceScope soprano(kSopranoMelody);
+    ChoraleScoreHost host;
+    TextProtocol protocol(report);
+    HeadlessAnalysisRunner runner(host, protocol, patternFolder);
+    return StilTraining::Analyse(analysed, runner) == 0;
+}
+
+std::vector<NetJobSpec> ChoraleNetJobs(const StilEintrag& analysed, const ChoraleStyleSettings& settings,
+                                       const std::string& patternFolder, const std::string& netFolder,
+                                       std::uint32_t seed) {
+    std::vector<NetJobSpec> jobs;
+    for (int mode = 0; mode < 2; ++mode) {
+        if (analysed.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, 0))].empty()) {
+            continue;
+        }
+        for (int net = 0; net < 4; ++net) {
+            NetJobSpec spec;
+            spec.name = analysed.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))];
+            spec.folder = netFolder;
+            spec.trainingPath =
+                patternFolder +
+                analysed.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, net))];
+            const std::string& testName =
+                analysed.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 1, net))];
+            spec.testPath = testName.empty() ? std::string() : patternFolder + testName;
+            spec.parameters.schema = kChoraleSchema;
+            spec.parameters.epochs = settings.epochs;
+            spec.parameters.hiddenPercent = settings.hiddenPercent;
+            spec.parameters.weightDecay = settings.weightDecay;
+            spec.netIndex = 4 * mode + net;
+            spec.seed = seed;
+            jobs.push_back(std::move(spec));
+        }
+    }
+    return jobs;
+}

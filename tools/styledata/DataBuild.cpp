@@ -1,0 +1,157 @@
+// The whole data build: the corpus split, the chorale styles, the variation models and the catalogue.
+#include "tools/styledata/DataBuild.h"
+
+#include "model/options/StyleNames.h"
+#include "styles/Stilliste.h"
+#include "tools/styledata/ChoraleCorpus.h"
+#include "tools/styledata/ChoraleStyles.h"
+#include "tools/styledata/JobRunner.h"
+#include "tools/styledata/VariationModels.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+constexpr int kSchemaJazz = 3;
+
+void PrintSplit(const std::vector<CorpusChorale>& chorales) {
+    const auto describe = [](const char* label, const std::vector<const CorpusChorale*>& part) {
+        int minor = 0;
+        for (const CorpusChorale* chorale : part) {
+            minor += chorale->record.minor ? 1 : 0;
+        }
+        std::printf("%-34s %3zu chorales (%3zu major, %3d minor)\n", label, part.size(), part.size() - minor,
+                    minor);
+    };
+    std::printf("Corpus: %zu chorales\n", chorales.size());
+    describe("training split", TrainingChorales(chorales, false));
+    describe("  of which the validation part", ChoralesOfPart(chorales, CorpusPart::kValidation));
+    describe("held out (never trained on)", ChoralesOfPart(chorales, CorpusPart::kHeldOut));
+    std::printf("held-out chorales:");
+    for (const CorpusChorale* chorale : ChoralesOfPart(chorales, CorpusPart::kHeldOut)) {
+        std::printf(" %d", chorale->number);
+    }
+    std::printf("\n\n");
+}
+
+/// The style catalogue as shipped: the two chorale styles, "Jazz style" and "Pop style" on their chord
+/// statistics.
+Stilliste ShippedCatalogue() {
+    Stilliste catalogue;
+    for (const ChoraleStyleSettings& settings : ShippedChoraleStyles()) {
+        StilEintrag entry = ShippedChoraleEntry(settings);
+        catalogue.AddStil(entry);
+    }
+    const std::pair<std::string_view, std::string_view> statistics[] = {
+        {kJazzStyleName, "Jazzstil"},
+        {kPopStyleName, "Popstil"},
+    };
+    for (const auto& [name, stem] : statistics) {
+        StilEintrag entry;
+        entry.name = std::string(name);
+        entry.komp.style = entry.name;
+        entry.akkordschema = kSchemaJazz;
+        entry.files[static_cast<std::size_t>(StilEintrag::MarkovSlot(0))] = std::string(stem) + "_d.mm";
+        entry.files[static_cast<std::size_t>(StilEintrag::MarkovSlot(1))] = std::string(stem) + "_m.mm";
+        catalogue.AddStil(entry);
+    }
+    return catalogue;
+}
+
+void PrintNetTable(const std::vector<NetResult>& results) {
+    std::printf("\n%-44s %-16s %9s %9s %9s %6s %7s\n", "network", "topology", "patterns", "training", "test",
+                "result", "seconds");
+    for (const NetResult& r : results) {
+        // The chorale-style networks train from pattern files, whose count the trainer keeps to itself.
+        const std::string patterns = r.patterns > 0 ? std::to_string(r.patterns) : "-";
+        std::printf("%-44s %-16s %9s %8.2f%% ", r.name.c_str(), r.topology.c_str(), patterns.c_str(),
+                    r.trainingQuality);
+        if (r.testQuality >= 0) {
+            std::printf("%8.2f%% ", r.testQuality);
+        } else {
+            std::printf("%9s ", "-");
+        }
+        std::printf("%6d %7.0f\n", r.code, r.seconds);
+    }
+}
+
+} // namespace
+
+bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFolder, std::string& error) {
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<CorpusChorale> chorales;
+    if (!LoadCorpus(options.corpus, chorales, error)) {
+        return false;
+    }
+    PrintSplit(chorales);
+    std::error_code ec;
+    std::filesystem::create_directories(options.out, ec);
+    const std::string outFolder = (options.out / "").string();
+    const std::vector<const CorpusChorale*> training = TrainingChorales(chorales, options.validate);
+    const std::vector<const CorpusChorale*> test =
+        ChoralesOfPart(chorales, options.validate ? CorpusPart::kValidation : CorpusPart::kHeldOut);
+    std::printf("%s: training on %zu chorales, testing on %zu %s chorales\n\n",
+                options.validate ? "Validation run" : "Shipped build", training.size(), test.size(),
+                options.validate ? "validation" : "held-out");
+
+    std::vector<NetJobSpec> specs;
+    if (options.styles) {
+        for (ChoraleStyleSettings settings : ShippedChoraleStyles()) {
+            settings.epochs = options.styleEpochs.value_or(settings.epochs);
+            settings.hiddenPercent = options.styleHidden.value_or(settings.hiddenPercent);
+            settings.weightDecay = options.styleDecay.value_or(settings.weightDecay);
+            StilEintrag analysed;
+            std::string protocol;
+            if (!AnalyseChoraleStyle(settings, training, test, patternFolder, analysed, protocol)) {
+                error = "the analysis of " + settings.name + " gave no patterns:\n" + protocol;
+                return false;
+            }
+            const std::size_t summary = protocol.find("varnel files analysed");
+            std::printf("Style %s: epochs %d, hidden layer %d %%, weight decay %.2f, choice %d\n%s\n",
+                        settings.name.c_str(), settings.epochs, settings.hiddenPercent, settings.weightDecay,
+                        settings.choice,
+                        summary == std::string::npos ? "" : protocol.substr(summary).c_str());
+            for (NetJobSpec& spec :
+                 ChoraleNetJobs(analysed, settings, patternFolder, outFolder, options.seed)) {
+                specs.push_back(std::move(spec));
+            }
+        }
+    }
+    std::vector<std::shared_ptr<VariationBuildState>> keep;
+    if (options.variations) {
+        VariationBuildSettings settings;
+        settings.epochs = options.variationEpochs.value_or(settings.epochs);
+        settings.hiddenPercent = options.variationHidden.value_or(settings.hiddenPercent);
+        settings.weightDecay = options.variationDecay.value_or(settings.weightDecay);
+        if (!AddVariationJobs(training, test, settings, outFolder, options.seed, specs, keep, error)) {
+            return false;
+        }
+    }
+    std::vector<NetResult> results(specs.size());
+    std::vector<DataJob> jobs;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        jobs.push_back([&specs, &results, i] { return TrainNet(specs[i], results[i]); });
+    }
+    RunJobs(jobs, options.jobs, [](const std::string& text) { std::fputs(text.c_str(), stdout); });
+    PrintNetTable(results);
+    for (const NetResult& r : results) {
+        if (r.code != 0) {
+            error = "the network " + r.name + " failed with result " + std::to_string(r.code);
+            return false;
+        }
+    }
+    if (options.styles && !options.validate) {
+        const std::string catalogue = outFolder + "Stilliste.txt";
+        if (!ShippedCatalogue().SaveToFile(catalogue)) {
+            error = "cannot write " + catalogue;
+            return false;
+        }
+        std::printf("\nWrote %s\n", catalogue.c_str());
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    std::printf("Wall time: %.0f s with %d jobs\n", elapsed.count(), options.jobs);
+    return true;
+}

@@ -1,0 +1,36 @@
+// The command line of the data build.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+/// The seed the shipped networks were trained with.
+inline constexpr std::uint32_t kShippedSeed = 1;
+
+/// What the data build makes and where.
+struct DataBuildOptions {
+    std::filesystem::path corpus;      ///< the folder of the chorale JSON files
+    std::filesystem::path out;         ///< the networks folder written into
+    int jobs = 1;                      ///< networks trained at once
+    std::uint32_t seed = kShippedSeed; ///< seed of every network's first weights
+    bool styles = true;                ///< the chorale styles and the catalogue
+    bool variations = true;            ///< the variation models
+    /// Train on the training split without its validation part and test on the validation part, to
+    /// choose settings; the held-out chorales stay untouched either way.
+    bool validate = false;
+    /// Settings tried while validating; none: the shipped ones.
+    std::optional<int> styleEpochs;
+    std::optional<int> styleHidden;
+    std::optional<float> styleDecay;
+    std::optional<int> variationEpochs;
+    std::optional<int> variationHidden;
+    std::optional<float> variationDecay;
+};
+
+/// Reads the options; false with a message in `error` for an unknown or malformed option.
+bool ReadDataBuildOptions(int argc, const char* const* argv, DataBuildOptions& options, std::string& error);
+
+/// The usage text.
+const char* DataBuildUsage();
