@@ -21,6 +21,7 @@
 #include "styles/ui/StyleWindowServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     QString shots;
     if (argc == 3 && std::string(argv[1]) == "--shots") {
         shots = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(shots);
     } else if (argc != 1) {
         std::cerr << "usage: styledemo [--shots folder]\n";
         return 2;
