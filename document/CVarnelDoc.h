@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CFunktionGeneralbass;
@@ -387,6 +388,10 @@ public:
     /// Deletes such a range (bar lines inside it too, later ones moved earlier). One snapshot 30
     /// and one undo step.
     void DeleteRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine, int endX);
+    /// True when DeleteRange with these arguments would change the score (an element inside the range,
+    /// or bar lines to delete or move with all four voices).
+    bool WouldDeleteRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine,
+                          int endX) const;
     /// Inserts the clipboard with its first row at the target voice (4 the symbol row) at a layout
     /// position; notes moved between staves keep their pitch. One snapshot 31 and one undo step.
     void PasteRange(int targetVoice, int line, int x);
@@ -708,6 +713,9 @@ private:
         bool IsEmpty() const { return count <= 0 || first >= count || first < 0 || first > last; }
     };
     RowRange GetRowRange(int v, const LayoutSpan& span) const;
+    /// The rows (first to last voice, 4 the symbol row) of a range that hold elements inside it.
+    std::vector<std::pair<int, RowRange>> GetDeletedRanges(int firstVoice, int lastVoice,
+                                                           const LayoutSpan& span) const;
     /// The transposing walk of a key change: every note moved by h semitones and g staff steps.
     void TransposeNotes(const Tonart& from, const Tonart& to, int direction);
     void MoveNote(int v, int i, const CNotePause& element, int tonic, int h, int g, int8_t staff[7]);

@@ -78,12 +78,8 @@ void CVarnelDoc::CopyRange(int firstVoice, int lastVoice, int startLine, int sta
     }
 }
 
-void CVarnelDoc::DeleteRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine,
-                             int endX) {
-    if (firstVoice < 0 || lastVoice < 0) {
-        return;
-    }
-    const LayoutSpan span{startLine, startX, endLine, endX};
+std::vector<std::pair<int, CVarnelDoc::RowRange>> CVarnelDoc::GetDeletedRanges(int firstVoice, int lastVoice,
+                                                                               const LayoutSpan& span) const {
     std::vector<std::pair<int, RowRange>> ranges;
     for (int v = firstVoice; v <= std::min(lastVoice, NoteClipboard::kSymbolRow); ++v) {
         const RowRange range = GetRowRange(v, span);
@@ -91,13 +87,30 @@ void CVarnelDoc::DeleteRange(int firstVoice, int lastVoice, int startLine, int s
             ranges.emplace_back(v, range);
         }
     }
+    return ranges;
+}
+
+bool CVarnelDoc::WouldDeleteRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine,
+                                  int endX) const {
+    if (firstVoice < 0 || lastVoice < 0) {
+        return false;
+    }
+    const bool withBarLines = firstVoice == 0 && (lastVoice == 3 || lastVoice == 4);
+    const auto t1 = static_cast<unsigned int>(std::max(GetTimeAtLayout(startLine, startX), 0));
+    return !GetDeletedRanges(firstVoice, lastVoice, {startLine, startX, endLine, endX}).empty() ||
+           (withBarLines && GetTaktIndexAt(t1) >= 0);
+}
+
+void CVarnelDoc::DeleteRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine,
+                             int endX) {
+    if (!WouldDeleteRange(firstVoice, lastVoice, startLine, startX, endLine, endX)) {
+        return;
+    }
+    const LayoutSpan span{startLine, startX, endLine, endX};
+    const std::vector<std::pair<int, RowRange>> ranges = GetDeletedRanges(firstVoice, lastVoice, span);
     const bool withBarLines = firstVoice == 0 && (lastVoice == 3 || lastVoice == 4);
     const auto t1 = static_cast<unsigned int>(std::max(GetTimeAtLayout(startLine, startX), 0));
     const auto t2 = static_cast<unsigned int>(std::max(GetTimeAtLayout(endLine, endX), 0));
-    const bool movesBarLines = withBarLines && GetTaktIndexAt(t1) >= 0;
-    if (ranges.empty() && !movesBarLines) {
-        return;
-    }
     // One snapshot before any change, and busy to the end, so that one Undo restores a Cut exactly.
     PushUndo(kUndoCut);
     const uint8_t wasBusy = busy_;

@@ -25,6 +25,11 @@ public:
 
     /// Deletes every copy, marks every slot empty, empties both bar lists and sets the span to 0.
     void Clear();
+    /// True while a row holds a copy or a bar line was copied: there is something to paste.
+    bool HoldsSomething() const;
+    /// The number of copies in slot s (notes or symbols); 0 outside the slots. (Window code cannot name
+    /// the slots member: Qt defines "slots" as a word of its own.)
+    int GetSlotSize(int s) const;
 
     std::array<Slot, kSlotCount> slots;
     std::vector<unsigned int> barOffsets; ///< time of each copied bar line minus the span's start

@@ -50,6 +50,8 @@ inline constexpr int kUndo = 32777;
 inline constexpr int kCut = 32784;
 inline constexpr int kCopy = 32785;
 inline constexpr int kPaste = 32786;
+inline constexpr int kSelectAll = 32787;
+inline constexpr int kJustifyPlaceholders = 32865; ///< "Justify" of the Edit menu (33108 is the toolbar's)
 inline constexpr int kDelete = 32874;
 inline constexpr int kRedo = 33100;
 

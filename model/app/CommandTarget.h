@@ -2,12 +2,15 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
-/// What a command's update rule says: whether the command can run now and, for commands that show a
-/// check mark, whether it is checked (no value: the command shows none).
+/// What a command's update rule says: whether the command can run now, for commands that show a
+/// check mark whether it is checked (no value: the command shows none), and for commands whose caption
+/// changes the caption (no value: it keeps its own). A caption's text after a tab is shown as its key.
 struct CommandState {
     bool enabled = true;
     std::optional<bool> checked;
+    std::optional<std::string> text;
 };
 
 /// One stop on the route of a command: the active view, its document, the main frame and the

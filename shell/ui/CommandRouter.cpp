@@ -84,7 +84,7 @@ CommandState CommandRouter::StateOf(int id) {
             return state;
         }
     }
-    return CommandState{false, std::nullopt};
+    return CommandState{false, std::nullopt, std::nullopt};
 }
 
 void CommandRouter::Apply(QAction& action) {
@@ -97,6 +97,9 @@ void CommandRouter::Apply(QAction& action) {
     action.setCheckable(state.checked.has_value());
     if (state.checked.has_value()) {
         action.setChecked(*state.checked);
+    }
+    if (state.text.has_value()) {
+        action.setText(QString::fromStdString(*state.text));
     }
 }
 

@@ -52,7 +52,8 @@ void CVarnelView::OnInitialUpdate() {
     input_.contextMenuOpen = false;
     caretPlacementFlag_ = false;
     ResetSelection();
-    input_.dragStart = QPoint(-1, -1);
+    input_.dragStart = DragPoint{};
+    InitInputHandling();
     // The maximise asked here is the view's own: the view already fills its frame, so the frame keeps
     // the look the main frame gave it (maximised like the active window, or the first one).
 }
@@ -199,6 +200,7 @@ void CVarnelView::UpdateNow() {
 }
 
 void CVarnelView::PaintOverCache(QPainter& painter) {
+    PaintInputOverlays(painter);
     caret_.Paint(painter);
 }
 
@@ -275,6 +277,9 @@ bool CVarnelView::viewportEvent(QEvent* event) {
             event->ignore();
         }
         return true;
+    }
+    if (event->type() == QEvent::Leave) {
+        OnMouseLeave();
     }
     return CCachedScrollView::viewportEvent(event);
 }

@@ -3,14 +3,18 @@
 
 #include "document/DocumentView.h"
 #include "model/app/CommandTarget.h"
+#include "view/entry/ScoreGeometry.h"
+#include "view/entry/ScoreMarking.h"
 #include "view/layout/LayoutSettings.h"
 #include "view/ui/CCachedScrollView.h"
 #include "view/ui/CMyToolTip.h"
 #include "view/ui/HighlightCache.h"
 #include "view/ui/ScoreCaret.h"
+#include "view/ui/ViewInputState.h"
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <memory>
 
@@ -22,33 +26,6 @@ class QPrinter;
 class ScrollLockIndicator;
 struct KompPar;
 struct VarPar;
-
-/// The marking of the view: rows (bit 0-3 the voices, bit 4 the symbol row) between two layout
-/// positions; no marking while startSystem is -1.
-struct ScoreMarking {
-    int mask = 0;
-    int startSystem = -1;
-    int startX = -1;
-    int endSystem = -1;
-    int endX = -1;
-};
-
-/// The state of the keyboard and pointer handling: modifier keys held, note-entry marks, the hover
-/// mark, mouse-leave tracking and the drag positions.
-struct ViewInputState {
-    /// Shift, Alt, Ctrl and two letter keys held.
-    int modifierFlags = 0;
-    int lastEnteredLine = -1;
-    int dottedPairMarks[2] = {0, 0};
-    /// The pointer mark; x -1 means none (every repaint clears it).
-    QPoint hover{-1, -1};
-    bool trackMouseLeave = true;
-    /// Start and last position of a pointer drag; -1 none.
-    QPoint dragStart{-1, -1};
-    QPoint dragLast{-1, -1};
-    /// A context menu is being tracked.
-    bool contextMenuOpen = false;
-};
 
 /// The view of one score document. It registers with the document (which notifies it of changes and
 /// asks it for the cursor) and leaves it when destroyed; the document must outlive it. It paints
@@ -207,6 +184,139 @@ public:
     }
     int GetPrintPage() const { return printPage_; }
     int GetPagesPerSheetSide() const { return pagesPerSide_; }
+
+    // ==== keyboard note entry, the pointer and the marking ====
+    // Keys (VarnelViewKeys.cpp), insertions and in-place changes at the caret (VarnelViewEntry.cpp),
+    // cursor keys and the keyboard marking (VarnelViewCursor.cpp), the pointer, focus and cursor
+    // shapes (VarnelViewMouse.cpp), the marking's edit commands (VarnelViewEdit.cpp).
+
+    /// A key went down: the key code, repeat count and key flags of the key translation
+    /// (KeyTranslator.h) with the keyboard modifiers of the event. During playback only Esc acts (it
+    /// stops); during playing-in only the main frame sees the key; otherwise the flags are refreshed,
+    /// the view's key table runs, then the main frame's note-entry keys.
+    void OnKeyDown(int key, int repeatCount, int keyFlags, Qt::KeyboardModifiers modifiers);
+    /// A key went up: the flags are refreshed, the key logged and passed to the main frame.
+    void OnKeyUp(int key, int repeatCount, int keyFlags, Qt::KeyboardModifiers modifiers);
+    /// A note at the staff line with the main frame's value, dot and accidental, and this fermata and
+    /// volta; modifier > 0 doubles, < 0 halves its length. Nothing below line 1; a refused insertion
+    /// (full voice) moves no cursor and sounds nothing.
+    void InsertNoteAtCursor(int line, bool fermata, int volta, int modifier);
+    /// A rest of the main frame's value (and dot), changed by the modifier first.
+    void InsertRestAtCursor(int modifier);
+    /// A rest of the length at the cursor.
+    void InsertRest(int length);
+    /// The dotted pair's step after an insertion of the length.
+    void AdvanceDottedPair(int length);
+    /// The cursor keys in the voice (0-3, 5 the symbol row), with the flags of the last key message.
+    void CursorRight(int voice);
+    void CursorLeft(int voice);
+    void CursorUp(int voice);
+    void CursorDown(int voice);
+
+    /// The marking: cleared (rows, positions, keyboard state, anchor, drag; no repaint), and whether
+    /// there is one.
+    void ClearMarking();
+    bool HasMarking() const;
+    /// Around every cursor key: with Shift they start, take over and extend the keyboard marking.
+    void BeginCursorMove();
+    void EndCursorMove();
+    /// Draws (or removes, `erase`) the keyboard highlight from the anchor to element `index` of `row`
+    /// and keeps the marking it shows. The highlight is drawn over the kept picture until the score is
+    /// drawn again, which then shows the marking itself.
+    void Invert2(int row, int index, bool erase);
+    bool IsKeyboardHighlightShown() const;
+    /// Halves (-1) or doubles (+1) the lengths in the marking.
+    void ScaleMarkedDurations(int direction);
+    /// The Delete command with a marking.
+    void DeleteMarkedRange();
+    int GetKeyboardMarkingState() const { return input_.keyboardState; }
+    int GetAnchorRow() const { return input_.anchorRow; }
+    int GetAnchorIndex() const { return input_.anchorIndex; }
+    void SetAnchor(int row, int index) {
+        input_.anchorRow = row;
+        input_.anchorIndex = index;
+    }
+
+    /// The edit commands (Select all, Cut, Copy, Paste, Delete, Undo, Redo, Justify).
+    void OnBearbeitenAlles();
+    void OnBearbeitenAusschneiden();
+    void OnBearbeitenKopieren();
+    void OnBearbeitenEinfuegen();
+    void OnBearbeitenLoeschen();
+    void OnBearbeitenRckgngig();
+    void OnBearbeitenRedo();
+    void OnBearbeitenPlatzhalter();
+    void OnPlatzhalterRand();
+    bool OnEditCommand(int id);
+    bool OnUpdateEditCommand(int id, CommandState& state);
+
+    /// A client point as a layout point: scroll position added, in document units, then system, x in
+    /// the page and y in the system slot.
+    geometry::LayoutPoint PointToLayout(QPoint client) const;
+    int StaffPositionFromY(int y, bool lowerStaff) const;
+    geometry::NearestNote FindNearestNote(int y, int system, int x) const;
+    QPoint DocToDevice(QPoint point) const;
+    QRect DocToDeviceRect(const QRect& rect) const;
+    QPoint DeviceToDoc(QPoint point) const;
+    void UpdateToolTips();
+    /// The entry cursor's index for the note-entry state (EntryCursors); -1 for the default cursor.
+    int GetEntryCursorIndex() const;
+    bool HasFocusFlag() const { return input_.focus; }
+    /// The region a running drag shows; no marking when none.
+    ScoreMarking GetDragRegion() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    /// The pointer left the score (the viewport's leave): the hover mark goes.
+    void OnMouseLeave();
+    /// Draws the hover mark and the drag region over the kept picture.
+    void PaintInputOverlays(QPainter& painter);
+
+private:
+    void InitInputHandling();
+    void RefreshKeyFlags(Qt::KeyboardModifiers modifiers);
+    /// The view's key table; true when a row took the key.
+    bool HandleKey(int key);
+    bool HandleEditKey(int key);
+    bool HandleInsertKey(int key);
+    void InsertBarLineAtCaret();
+    void DeleteBarLineAtCaret();
+    void ToggleDot();
+    void RepeatLastElement(bool tied);
+    void ChangeLengthAtCaret(bool lengthen);
+    void ChangePitchAtCaret(bool up);
+    void ClearEntryState();
+    /// Deletes element i of the voice and trims surplus empty symbols as one undo step.
+    void DeleteNoteAndTrim(int voice, int i);
+    /// Copies the marking's rows into the internal clipboard.
+    void CopyMarking();
+    void CursorUpOrDown(int voice, bool up);
+    void JumpToBarLine(int voice, bool forward);
+    /// The cursor to the voice's element nearest its place `systems` systems later (earlier when
+    /// negative; before the first system: its start).
+    void JumpToSystem(int voice, int systems);
+    void EntryByClick(const geometry::LayoutPoint& point, bool shift);
+    void PlainClick(const geometry::LayoutPoint& point);
+    void BarLineClick(const geometry::LayoutPoint& point);
+    void UpdateHoverMark(QPoint client);
+    void UpdateDrag(QPoint client);
+    void SetEntryCursorShape();
+    bool IsAnyDocumentPlaying() const;
+    /// Seams for the commands of other parts of the view: the note preview, the triplet key, the
+    /// symbol dialogs of Enter and the title page of a double click.
+    void PreviewEnteredNote(int voice, int index);
+    void OnTripletKey();
+    void OnEnterKey(bool shift);
+    void OnTitleDoubleClick();
 
 protected:
     void OnDraw(QPainter& painter) override;

@@ -14,11 +14,12 @@ bool CVarnelView::OnCommand(int id) {
         OnFilePrintPreview();
         return true;
     default:
-        return false;
+        return OnEditCommand(id);
     }
 }
 
-bool CVarnelView::OnUpdateCommand(int id, CommandState& /*state*/) {
+bool CVarnelView::OnUpdateCommand(int id, CommandState& state) {
     // The print commands are always enabled while the view is active.
-    return id == cmd::kPrint || id == cmd::kPrintDirect || id == cmd::kPrintPreview;
+    return id == cmd::kPrint || id == cmd::kPrintDirect || id == cmd::kPrintPreview ||
+           OnUpdateEditCommand(id, state);
 }

@@ -288,8 +288,9 @@ TEST_F(MainFrameTest, CommandsTakeTheRouteAndShowTheirState) {
     EXPECT_EQ(Frame().GetInputVoice(), 2) << "Shift+F7: the tenor";
     QTest::keyClick(window_, Qt::Key_F4, Qt::ShiftModifier);
     EXPECT_EQ(Frame().GetOctaveShift(), 2);
-    // Commands of later windows are disabled until their owner answers them.
-    EXPECT_FALSE(router.StateOf(cmd::kCut).enabled);
+    // A command no stop answers is disabled; the view answers the edit commands.
+    EXPECT_FALSE(router.StateOf(4711).enabled);
+    EXPECT_TRUE(router.StateOf(cmd::kCut).enabled) << "the view cuts";
     EXPECT_TRUE(router.StateOf(cmd::kPrint).enabled) << "the view prints";
     EXPECT_TRUE(router.StateOf(cmd::kFileSave).enabled);
     EXPECT_FALSE(router.Dispatch(4711));

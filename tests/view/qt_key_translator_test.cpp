@@ -1,0 +1,198 @@
+// The key translation: X keycodes by position and by the sign they type under a US and a German
+// keymap, and synthesized events without a scan code.
+#include "model/app/VirtualKeys.h"
+#include "view/ui/KeyTranslator.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <map>
+
+namespace {
+
+/// A keymap given as a table of X keycodes and the characters they type without Shift.
+class TableKeymap final : public KeymapLookup {
+public:
+    explicit TableKeymap(std::map<int, char32_t> table) : table_(std::move(table)) {}
+    std::optional<char32_t> UnshiftedCharacter(int xKeycode, int /*group*/) const override {
+        const auto found = table_.find(xKeycode);
+        return found != table_.end() ? std::optional<char32_t>(found->second) : std::nullopt;
+    }
+
+private:
+    std::map<int, char32_t> table_;
+};
+
+const TableKeymap& UsKeymap() {
+    static const TableKeymap keymap({{20, U'-'},
+                                     {21, U'='},
+                                     {24, U'q'},
+                                     {29, U'y'},
+                                     {34, U'['},
+                                     {35, U']'},
+                                     {47, U';'},
+                                     {48, U'\''},
+                                     {49, U'`'},
+                                     {51, U'\\'},
+                                     {59, U','},
+                                     {60, U'.'},
+                                     {61, U'/'},
+                                     {94, U'<'}});
+    return keymap;
+}
+
+const TableKeymap& GermanKeymap() {
+    static const TableKeymap keymap({{20, U'ß'},
+                                     {21, U'´'},
+                                     {24, U'q'},
+                                     {29, U'z'},
+                                     {34, U'ü'},
+                                     {35, U'+'},
+                                     {47, U'ö'},
+                                     {48, U'ä'},
+                                     {49, U'^'},
+                                     {51, U'#'},
+                                     {59, U','},
+                                     {60, U'.'},
+                                     {61, U'-'},
+                                     {94, U'<'}});
+    return keymap;
+}
+
+const TableKeymap& NoKeymap() {
+    static const TableKeymap keymap({});
+    return keymap;
+}
+
+struct Case {
+    const char* name;
+    const KeymapLookup* keymap;
+    int xKeycode;
+    int qtKey;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    TranslatedKey expected;
+};
+
+TranslatedKey Translate(const Case& c) {
+    const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, static_cast<quint32>(c.xKeycode), 0, 0,
+                          QString(), c.autoRepeat);
+    return TranslateKeyEvent(event, *c.keymap);
+}
+
+TEST(KeyTranslator, ScanCodesGivePositionsSignsAndFlags) {
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
+    const Case cases[] = {
+        {"Shift+7 is the digit", &UsKeymap(), 16, Qt::Key_Ampersand, shift, false, {'7', 8}},
+        {"Shift+0 on the German layout (=)", &GermanKeymap(), 19, Qt::Key_Equal, shift, false, {'0', 11}},
+        {"Shift+comma (<)", &UsKeymap(), 59, Qt::Key_Less, shift, false, {vk::kOemComma, 51}},
+        {"Shift+comma on the German layout (;)",
+         &GermanKeymap(),
+         59,
+         Qt::Key_Semicolon,
+         shift,
+         false,
+         {vk::kOemComma, 51}},
+        {"Shift+period (>)", &UsKeymap(), 60, Qt::Key_Greater, shift, false, {vk::kOemPeriod, 52}},
+        {"the ISO key", &GermanKeymap(), 94, Qt::Key_Less, none, false, {vk::kOem102, 86}},
+        {"the ISO key with Shift (>)", &GermanKeymap(), 94, Qt::Key_Greater, shift, false, {vk::kOem102, 86}},
+        {"pad 1 with Num Lock", &UsKeymap(), 87, Qt::Key_1, pad, false, {97, 79}},
+        {"pad 1 without Num Lock", &UsKeymap(), 87, Qt::Key_End, pad, false, {vk::kEnd, 79}},
+        {"pad 8 repeated", &UsKeymap(), 80, Qt::Key_8, pad, true, {104, 72 | vk::kFlagRepeat}},
+        {"Up is extended", &UsKeymap(), 111, Qt::Key_Up, none, false, {vk::kUp, 72 | vk::kFlagExtended}},
+        {"Delete is extended",
+         &UsKeymap(),
+         119,
+         Qt::Key_Delete,
+         none,
+         false,
+         {vk::kDelete, 83 | vk::kFlagExtended}},
+        {"US minus", &UsKeymap(), 20, Qt::Key_Minus, none, false, {vk::kOemMinus, 12}},
+        {"US equals", &UsKeymap(), 21, Qt::Key_Equal, none, false, {vk::kOemPlus, 13}},
+        {"US slash", &UsKeymap(), 61, Qt::Key_Slash, none, false, {vk::kOem2, 53}},
+        {"US backslash", &UsKeymap(), 51, Qt::Key_Backslash, none, false, {vk::kOem5, 43}},
+        {"German minus", &GermanKeymap(), 61, Qt::Key_Minus, none, false, {vk::kOemMinus, 53}},
+        {"German plus", &GermanKeymap(), 35, Qt::Key_Plus, none, false, {vk::kOemPlus, 27}},
+        {"German hash", &GermanKeymap(), 51, Qt::Key_NumberSign, none, false, {vk::kOem2, 43}},
+        {"German dead circumflex",
+         &GermanKeymap(),
+         49,
+         Qt::Key_Dead_Circumflex,
+         none,
+         false,
+         {vk::kOem5, 41}},
+        {"German sharp s", &GermanKeymap(), 20, Qt::Key_ssharp, none, false, {vk::kOem4, 12}},
+        {"German o umlaut", &GermanKeymap(), 47, Qt::Key_Odiaeresis, none, false, {vk::kOem3, 39}},
+        {"German Z where the US Y is", &GermanKeymap(), 29, Qt::Key_Z, none, false, {'Z', 21}},
+        {"AltGr+Q (@) is Q with Alt",
+         &GermanKeymap(),
+         24,
+         Qt::Key_At,
+         Qt::GroupSwitchModifier,
+         false,
+         {'Q', 16 | vk::kFlagAlt}},
+        {"Alt+Left",
+         &UsKeymap(),
+         113,
+         Qt::Key_Left,
+         Qt::AltModifier,
+         false,
+         {vk::kLeft, 75 | vk::kFlagExtended | vk::kFlagAlt}},
+        {"no keymap: the US place", &NoKeymap(), 20, Qt::Key_ssharp, none, false, {vk::kOemMinus, 12}},
+        {"a sign the tables do not name: the US place",
+         &NoKeymap(),
+         35,
+         Qt::Key_Dead_Tilde,
+         none,
+         false,
+         {vk::kOem6, 27}},
+        {"a non-Latin letter: the US letter there", &NoKeymap(), 24, 0x0439, none, false, {'Q', 16}},
+        {"Space", &UsKeymap(), 65, Qt::Key_Space, none, false, {vk::kSpace, 57}},
+        {"Escape", &UsKeymap(), 9, Qt::Key_Escape, none, false, {vk::kEscape, 1}},
+        {"Shift+Tab", &UsKeymap(), 23, Qt::Key_Backtab, shift, false, {vk::kTab, 15}},
+        {"F5", &UsKeymap(), 71, Qt::Key_F5, none, false, {vk::kF1 + 4, 63}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Translate(c), c.expected) << c.name;
+    }
+}
+
+TEST(KeyTranslator, WithoutAScanCodeTheKeyReadsAsTheUsLayout) {
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {"Shift+7 (&)", &UsKeymap(), 0, Qt::Key_Ampersand, shift, false, {'7', 0}},
+        {"Shift+0 ())", &UsKeymap(), 0, Qt::Key_ParenRight, shift, false, {'0', 0}},
+        {"Shift+comma (<)", &UsKeymap(), 0, Qt::Key_Less, shift, false, {vk::kOemComma, 0}},
+        {"Shift+period (>)", &UsKeymap(), 0, Qt::Key_Greater, shift, false, {vk::kOemPeriod, 0}},
+        {"comma", &UsKeymap(), 0, Qt::Key_Comma, none, false, {vk::kOemComma, 0}},
+        {"plus", &UsKeymap(), 0, Qt::Key_Plus, shift, false, {vk::kOemPlus, 0}},
+        {"letter", &UsKeymap(), 0, Qt::Key_C, none, false, {'C', 0}},
+        {"pad 5", &UsKeymap(), 0, Qt::Key_5, Qt::KeypadModifier, false, {vk::kNumpad0 + 5, 0}},
+        {"pad plus", &UsKeymap(), 0, Qt::Key_Plus, Qt::KeypadModifier, false, {vk::kAdd, 0}},
+        {"pad Home is not extended", &UsKeymap(), 0, Qt::Key_Home, Qt::KeypadModifier, false, {vk::kHome, 0}},
+        {"Home is extended", &UsKeymap(), 0, Qt::Key_Home, none, false, {vk::kHome, vk::kFlagExtended}},
+        {"Alt+3", &UsKeymap(), 0, Qt::Key_3, Qt::AltModifier, false, {'3', vk::kFlagAlt}},
+        {"repeated Backspace", &UsKeymap(), 0, Qt::Key_Backspace, none, true, {vk::kBack, vk::kFlagRepeat}},
+        {"a key without a code", &UsKeymap(), 0, Qt::Key_VolumeUp, none, false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Translate(c), c.expected) << c.name;
+    }
+}
+
+TEST(KeyTranslator, TheProgramWideKeymapCanBeReplaced) {
+    const QKeyEvent hash(QEvent::KeyPress, Qt::Key_NumberSign, Qt::NoModifier, 51, 0, 0);
+    SetKeymapLookup(&GermanKeymap());
+    EXPECT_EQ(TranslateKeyEvent(hash).key, vk::kOem2);
+    SetKeymapLookup(&UsKeymap());
+    EXPECT_EQ(TranslateKeyEvent(hash).key, vk::kOem5);
+    SetKeymapLookup(nullptr);
+    EXPECT_EQ(&ActiveKeymap(), &SystemKeymap());
+    // The offscreen session has no X display: no character.
+    EXPECT_FALSE(SystemKeymap().UnshiftedCharacter(51, 0).has_value());
+}
+
+} // namespace

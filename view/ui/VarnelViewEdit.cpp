@@ -1,0 +1,195 @@
+// The score view's edit commands on the marking: Select all, Cut, Copy, Paste, Delete, scaling the
+// marked lengths, Undo and Redo with their captions, and Justify.
+#include "document/CVarnelDoc.h"
+#include "document/NoteClipboard.h"
+#include "model/app/CMainFrame_t.h"
+#include "model/app/CommandIds.h"
+#include "view/entry/NoteEntryRules.h"
+#include "view/entry/ScoreMarking.h"
+#include "view/ui/CVarnelView.h"
+
+namespace {
+
+/// The row of the range operations for a row of the caret (the symbol row is 4 there).
+int RangeRow(int row) {
+    return row == CMainFrame_t::kSymbolRow ? marking::kSymbolRow : row;
+}
+
+} // namespace
+
+bool CVarnelView::OnEditCommand(int id) {
+    switch (id) {
+    case cmd::kSelectAll:
+        OnBearbeitenAlles();
+        return true;
+    case cmd::kCut:
+        OnBearbeitenAusschneiden();
+        return true;
+    case cmd::kCopy:
+        OnBearbeitenKopieren();
+        return true;
+    case cmd::kPaste:
+        OnBearbeitenEinfuegen();
+        return true;
+    case cmd::kDelete:
+        OnBearbeitenLoeschen();
+        return true;
+    case cmd::kUndo:
+        OnBearbeitenRckgngig();
+        return true;
+    case cmd::kRedo:
+        OnBearbeitenRedo();
+        return true;
+    case cmd::kJustifyPlaceholders:
+        OnBearbeitenPlatzhalter();
+        return true;
+    case cmd::kJustify:
+        OnPlatzhalterRand();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CVarnelView::OnUpdateEditCommand(int id, CommandState& state) {
+    switch (id) {
+    case cmd::kUndo: {
+        const int code = doc_.GetLastActionCode();
+        state.enabled = code != 0;
+        state.text = code == 0 ? std::string("Undo") : CVarnelDoc::GetUndoText(code) + "\tStrg+Z";
+        return true;
+    }
+    case cmd::kRedo:
+        state.enabled = doc_.CanRedo();
+        return true;
+    case cmd::kPaste:
+        state.enabled = GetNoteClipboard().HoldsSomething();
+        return true;
+    case cmd::kSelectAll:
+    case cmd::kCut:
+    case cmd::kCopy:
+    case cmd::kDelete:
+    case cmd::kJustifyPlaceholders:
+    case cmd::kJustify:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CVarnelView::OnBearbeitenAlles() {
+    ClearMarking();
+    marking_ = marking::SelectAllMarking(doc_);
+    RepaintScore();
+}
+
+void CVarnelView::CopyMarking() {
+    int first = -1;
+    int last = -1;
+    marking::MarkingToVoiceRange(marking_.mask, first, last);
+    doc_.CopyRange(first, last, marking_.startSystem, marking_.startX, marking_.endSystem, marking_.endX);
+}
+
+void CVarnelView::OnBearbeitenAusschneiden() {
+    CopyMarking();
+    DeleteMarkedRange();
+}
+
+void CVarnelView::OnBearbeitenKopieren() {
+    CopyMarking();
+    ClearMarking();
+    UpdateAfterEdit();
+}
+
+void CVarnelView::OnBearbeitenEinfuegen() {
+    const int voice = frame_->GetInputVoice();
+    if (!entry::IsVoice(voice) && voice != CMainFrame_t::kSymbolRow) {
+        return;
+    }
+    int system = 0;
+    int x = 0;
+    doc_.GetNoteLayout(voice, cursorIndex_, system, x);
+    doc_.PasteRange(RangeRow(voice), system, x);
+    UpdateAfterEdit();
+}
+
+void CVarnelView::OnBearbeitenLoeschen() {
+    if (doc_.IsPlaying() || frame_->GetEinspielen().state != EinspielenState::kIdle) {
+        return;
+    }
+    if (HasMarking()) {
+        DeleteMarkedRange();
+        return;
+    }
+    ClearMarking();
+    const int voice = frame_->GetInputVoice();
+    if (entry::IsVoice(voice)) {
+        // Nothing stands at the end of a voice: then the command only repaints.
+        DeleteNoteAndTrim(voice, cursorIndex_);
+        PlaceCaret(1);
+    } else if (voice == CMainFrame_t::kSymbolRow) {
+        if (cursorIndex_ >= 0 && cursorIndex_ < doc_.GetFunktionCount()) {
+            doc_.DeleteFunktion(cursorIndex_);
+        }
+        PlaceCaret(1);
+    }
+}
+
+void CVarnelView::DeleteMarkedRange() {
+    int first = -1;
+    int last = -1;
+    marking::MarkingToVoiceRange(marking_.mask, first, last);
+    const ScoreMarking m = marking_;
+    if (!doc_.WouldDeleteRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX)) {
+        ClearMarking();
+        UpdateAfterEdit();
+        return;
+    }
+    // One undo step: the snapshot the range deletion takes, and the trimming of the symbols it leaves
+    // over (each of which would take a snapshot of its own) under the same busy mark.
+    doc_.PushUndo(CVarnelDoc::kUndoCut);
+    const bool wasBusy = doc_.IsBusy();
+    doc_.SetBusy(true);
+    doc_.DeleteRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX);
+    ClearMarking();
+    UpdateAfterEdit();
+    doc_.TrimFunktionen(true);
+    UpdateAfterEdit();
+    doc_.SetBusy(wasBusy);
+}
+
+void CVarnelView::ScaleMarkedDurations(int direction) {
+    int first = -1;
+    int last = -1;
+    if (!marking::MarkingToVoiceRange(marking_.mask, first, last)) {
+        return;
+    }
+    const int lastRow = last == marking::kSymbolRow ? CVarnelDoc::kSymbolRowSearchVoice : last;
+    const int e = doc_.FindNoteAtLayout(lastRow, marking_.endSystem, marking_.endX, 2);
+    doc_.ScaleDurations(first, last, marking_.startSystem, marking_.startX, marking_.endSystem, marking_.endX,
+                        direction);
+    UpdateAfterEdit();
+    // The marking ends where its last element now ends.
+    doc_.GetNoteLayout(lastRow, e + 1, marking_.endSystem, marking_.endX);
+    marking_.endX -= 6;
+    UpdateAfterEdit();
+    PlaceCaret(-9);
+}
+
+void CVarnelView::OnBearbeitenRckgngig() {
+    doc_.Undo();
+}
+
+void CVarnelView::OnBearbeitenRedo() {
+    doc_.Redo();
+}
+
+void CVarnelView::OnBearbeitenPlatzhalter() {
+    doc_.AutoSpaces(this);
+    PlaceCaret(-9);
+}
+
+void CVarnelView::OnPlatzhalterRand() {
+    doc_.AutoSpaces(this);
+    PlaceCaret(-9);
+}
