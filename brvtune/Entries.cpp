@@ -21,13 +21,14 @@ TuneEngine& Engine() {
     return TuneEngine::Instance();
 }
 
-/// The project version "major.minor.patch" as four bytes, highest first.
+/// The project version's four numbers as four bytes, highest first.
 std::int32_t PackedVersion() {
-    unsigned major = 0;
-    unsigned minor = 0;
-    unsigned patch = 0;
-    std::sscanf(platform::VarnelVersion(), "%u.%u.%u", &major, &minor, &patch);
-    return static_cast<std::int32_t>((major & 0xFF) << 24 | (minor & 0xFF) << 16 | (patch & 0xFF) << 8);
+    const platform::FileVersion version = platform::VarnelFileVersion();
+    std::uint32_t packed = 0;
+    for (const std::uint16_t part : version.part) {
+        packed = packed << 8 | (part & 0xFFu);
+    }
+    return static_cast<std::int32_t>(packed);
 }
 
 /// A request from the program: its block must lie where its header says (right behind the header).

@@ -138,7 +138,10 @@ void Synthesizer::StartAudioOutput() {
         failures += "; " + driver + ": " + TakeFluidError();
     }
     outputStatus_ = "Audio output: none, notes are silent (" + plan.reason + failures + ")";
-    LogOnce(outputStatus_, "no audio output, notes are silent: " + plan.reason + failures);
+    // An output switched off on purpose (a batch run, a test) is no failure to tell about.
+    if (!plan.drivers.empty()) {
+        LogOnce(outputStatus_, "no audio output, notes are silent: " + plan.reason + failures);
+    }
 }
 
 void Synthesizer::RestartAudioOutput() {

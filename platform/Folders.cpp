@@ -57,9 +57,9 @@ fs::path HomeFolder() {
     return {};
 }
 
-/// The value of one "XDG_DOCUMENTS_DIR=..." line, with $HOME expanded; nothing for other lines.
-std::optional<fs::path> DocumentsEntry(std::string_view line, const fs::path& home) {
-    constexpr std::string_view kName = "XDG_DOCUMENTS_DIR";
+/// The value of one "<name>=..." line of user-dirs.dirs (name "XDG_DOCUMENTS_DIR" and the like), with
+/// $HOME expanded; nothing for other lines.
+std::optional<fs::path> UserDirEntry(std::string_view line, std::string_view kName, const fs::path& home) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
         line.remove_prefix(1);
     }
@@ -111,8 +111,9 @@ fs::path ConfigFolderOf(const fs::path& home) {
     return home.empty() ? fs::path() : home / ".config";
 }
 
-/// The documents folder named in user-dirs.dirs; as in a shell that reads the file, the last line wins.
-std::optional<fs::path> ConfiguredDocumentsFolder(const fs::path& home) {
+/// The folder user-dirs.dirs names (`name` "XDG_DOCUMENTS_DIR" and the like); as in a shell that reads
+/// the file, the last line wins.
+std::optional<fs::path> ConfiguredUserDir(std::string_view name, const fs::path& home) {
     const fs::path config = ConfigFolderOf(home);
     if (config.empty()) {
         return std::nullopt;
@@ -125,12 +126,27 @@ std::optional<fs::path> ConfiguredDocumentsFolder(const fs::path& home) {
     std::string_view text = read.bytes;
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
-        if (auto entry = DocumentsEntry(text.substr(0, lf), home)) {
+        if (auto entry = UserDirEntry(text.substr(0, lf), name, home)) {
             found = std::move(entry);
         }
         text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
     }
     return found;
+}
+
+/// The absolute folders of a colon-separated list, or the defaults when it names none.
+std::vector<fs::path> AbsoluteFolderList(const std::string& list, std::vector<fs::path> defaults) {
+    std::vector<fs::path> folders;
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const fs::path entry = std::string(rest.substr(0, colon));
+        if (entry.is_absolute()) {
+            folders.push_back(WithoutTrailingSeparator(entry));
+        }
+        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+    }
+    return folders.empty() ? defaults : folders;
 }
 
 /// True when path lies inside folder, after both are made canonical.
@@ -170,7 +186,7 @@ std::optional<fs::path> PrivateTempFolder(const fs::path& temp) {
 
 fs::path DocumentsFolder() {
     const fs::path home = HomeFolder();
-    if (std::optional<fs::path> configured = ConfiguredDocumentsFolder(home);
+    if (std::optional<fs::path> configured = ConfiguredUserDir("XDG_DOCUMENTS_DIR", home);
         configured && IsFolder(*configured)) {
         return *configured;
     }
@@ -191,6 +207,41 @@ fs::path ProgramFolder() {
         return executable.parent_path();
     }
     return fs::current_path(ec);
+}
+
+fs::path ExecutablePath() {
+    std::error_code ec;
+    fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : executable;
+}
+
+fs::path DesktopFolder() {
+    const fs::path home = HomeFolder();
+    if (std::optional<fs::path> configured = ConfiguredUserDir("XDG_DESKTOP_DIR", home);
+        configured && IsFolder(*configured)) {
+        return *configured;
+    }
+    if (!home.empty() && IsFolder(home / "Desktop")) {
+        return home / "Desktop";
+    }
+    return {};
+}
+
+fs::path DataHomeFolder() {
+    const fs::path data = EnvironmentValue("XDG_DATA_HOME");
+    if (data.is_absolute()) {
+        return WithoutTrailingSeparator(data);
+    }
+    const fs::path home = HomeFolder();
+    return home.empty() ? fs::path() : home / ".local" / "share";
+}
+
+std::vector<fs::path> DataFolders() {
+    return AbsoluteFolderList(EnvironmentValue("XDG_DATA_DIRS"), {"/usr/local/share", "/usr/share"});
+}
+
+std::vector<fs::path> ConfigFolders() {
+    return AbsoluteFolderList(EnvironmentValue("XDG_CONFIG_DIRS"), {"/etc/xdg"});
 }
 
 fs::path ProgramDataFolder() {

@@ -5,6 +5,7 @@
 #include "platform/WholeFile.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +22,18 @@ std::filesystem::path DocumentsFolder();
 std::filesystem::path ConfigFolder();
 /// The folder of the running executable.
 std::filesystem::path ProgramFolder();
+/// The running executable's full path (empty when the system does not tell it).
+std::filesystem::path ExecutablePath();
+
+/// The user's desktop folder: XDG_DESKTOP_DIR from user-dirs.dirs when it names an existing folder, else
+/// $HOME/Desktop when it exists; empty when there is none (nothing is created).
+std::filesystem::path DesktopFolder();
+/// The base folders of the freedesktop specifications: $XDG_DATA_HOME (else ~/.local/share) and
+/// $XDG_DATA_DIRS (else /usr/local/share and /usr/share), $XDG_CONFIG_DIRS (else /etc/xdg). Relative
+/// entries are ignored, as the specification asks; the user's folders are empty without a home folder.
+std::filesystem::path DataHomeFolder();
+std::vector<std::filesystem::path> DataFolders();
+std::vector<std::filesystem::path> ConfigFolders();
 
 /// Where the program's shipped data lives: <prefix>/share/varnel when the program runs installed
 /// (bin/../share/varnel exists), the source tree's data/ folder when it runs from its build folder,

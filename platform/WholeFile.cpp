@@ -112,7 +112,12 @@ int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::
     return -1;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+namespace {
+
+/// Writes bytes through a temporary file renamed over the target; the temporary file gets `mode`, or the
+/// target's permissions when none is given.
+bool SaveThroughTemporary(const std::filesystem::path& file, std::string_view bytes, const unsigned* mode,
+                          std::string* error) {
     const std::filesystem::path target = ResolveTarget(file);
     std::filesystem::path temporary;
     int code = 0;
@@ -121,7 +126,9 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         return Fail(error, ErrnoText("cannot create a temporary file beside", target, code));
     }
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    if (mode != nullptr) {
+        ::fchmod(fd, *mode & 07777);
+    } else if (::stat(target.c_str(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
     }
     bool ok = WriteAll(fd, bytes);
@@ -144,6 +151,17 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     }
     SyncFolder(target.parent_path());
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+    return SaveThroughTemporary(file, bytes, nullptr, error);
+}
+
+bool WriteFileAtomicallyWithMode(const std::filesystem::path& file, std::string_view bytes, unsigned mode,
+                                 std::string* error) {
+    return SaveThroughTemporary(file, bytes, &mode, error);
 }
 
 } // namespace platform

@@ -29,6 +29,10 @@ FileReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxB
 /// false is returned and, when error is given, it receives a readable reason.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          std::string* error = nullptr);
+/// The same with the new file's permissions set to `mode` (for example 0755 for a launcher) before it
+/// takes the target's place.
+bool WriteFileAtomicallyWithMode(const std::filesystem::path& file, std::string_view bytes, unsigned mode,
+                                 std::string* error = nullptr);
 
 /// Creates and opens (write-only, close-on-exec) a new file beside target under a name no other writer
 /// uses, for writers that build a file in place and then rename it over target. Returns the descriptor and

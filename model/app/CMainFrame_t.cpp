@@ -30,6 +30,7 @@ void LogFrame(const char* text) {
 } // namespace
 
 void CMainFrame_t::LoadSettings(CVarnelApp& app, int screenHeight) {
+    musikIO_.Read(app);
     SetPrintSize(app.GetSetting(ini::kPrintingSize));
 
     workingDir_ = app.GetSetting(ini::kWorkingDir);

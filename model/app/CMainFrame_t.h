@@ -6,10 +6,12 @@
 #include "model/app/CommandTarget.h"
 #include "model/app/EinspielenState.h"
 #include "model/app/MusikIOSettings.h"
+#include "model/sound/BrvtuneEntries.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CVarnelApp;
@@ -29,7 +31,8 @@ class MainFrameHost;
 /// each other; placeholder mode excludes both; a sixteenth is never dotted; at least one voice sounds.
 ///
 /// Operations by file: state, settings and services (CMainFrame_t.cpp); the note-entry commands, their
-/// check marks and keys (NoteEntryCommands.cpp).
+/// check marks and keys (NoteEntryCommands.cpp); the MIDI keyboard, the computer-key piano of rhythmic
+/// playing-in and the playback library's device dialog (NoteInput.cpp).
 class CMainFrame_t : public CommandTarget {
 public:
     /// Input voices: 0-3 soprano to bass, kSymbolRow the harmony-symbol row, negative none.
@@ -54,7 +57,8 @@ public:
     CMainFrame_t(const CMainFrame_t&) = delete;
     CMainFrame_t& operator=(const CMainFrame_t&) = delete;
 
-    /// The construction's settings: [Geometry] "Printing_Size" (clamped), [Files] "Working Dir",
+    /// The construction's settings: the [MusikIO] preferences, [Geometry] "Printing_Size" (clamped), [Files]
+    /// "Working Dir",
     /// "Export Dir" and "Import Dir" (an unset working folder, fewer than 2 characters, becomes the
     /// current directory and is written back; otherwise the current directory moves to it), and the
     /// dialog positions (the lower ones' default follows the screen height).
@@ -125,7 +129,8 @@ public:
     /// of the view, the key code (VirtualKeys.h), the repeat count, the key flags (scan code in the low
     /// byte) and the view's Shift and Alt state. Number-pad digits count only on a first press.
     void ProcessNoteKey(CVarnelDoc* doc, int key, int repeatCount, int keyFlags, bool shift, bool alt);
-    /// The key-up counterpart; nothing outside rhythmic playing-in.
+    /// During rhythmic playing-in every key goes to the computer-key piano instead (NoteInput.cpp).
+    /// The key-up counterpart; outside rhythmic playing-in nothing, during it the key's note ends.
     void ProcessNoteKeyUp(CVarnelDoc* doc, int key, int repeatCount, int keyFlags);
     /// The note-entry commands, the voice switches and the background switch.
     bool OnCommand(int id) override;
@@ -198,12 +203,44 @@ public:
     /// The style training has ended: the application's training mark is cleared.
     void OnTrainingEnded();
 
-    // ---- MIDI input ----
+    // ---- MIDI input (NoteInput.cpp) ----
     /// The MIDI input opened through the playback library; 0 when none.
     std::intptr_t GetMidiInHandle() const { return midiInHandle_; }
     void SetMidiInHandle(std::intptr_t handle) { midiInHandle_ = handle; }
+    /// The main window's creation: while logging is on, the readable MIDI sources are logged ("Midi in
+    /// devices:" and "%i = %s" each, or "No midi in devices"); then the playback library opens its MIDI
+    /// input (C57) with `callback`, `instance` and the flags 0x30000. Delivery starts at once; a handle
+    /// of 0 or -1 (no input, no library) is no input.
+    void OpenMidiInput(BrvtuneMidiInCallback callback, void* instance);
     /// Closes a held MIDI input through the playback library; the handle becomes 0.
     void CloseMidiInput();
+    /// One note of the MIDI input, on the user-interface thread: wParam the status (0x80 note-off, 0x90
+    /// note-on) | key << 8, lParam the input's time stamp in ms. During rhythmic playing-in the active
+    /// score window's document records it; otherwise a note-on enters the note (EnterMidiNote).
+    void OnMidiInput(std::uint32_t wParam, std::uint32_t lParam);
+    /// Enters MIDI key `key` at the active score window's cursor, spelled by the black-key preferences
+    /// and the alterations in force there, with the note-entry state; `modifier` +1 doubles, -1 halves
+    /// the length. -1 when the key lies below the staff, +1 above it (nothing entered), else 0 (also
+    /// when nothing could be entered: no note voice, no note value, no score window).
+    int EnterMidiNote(int key, int modifier);
+    /// A rest of the chosen value at the active score window's cursor; nothing without one.
+    void EnterRest(int modifier);
+
+    // ---- computer-key piano and the playback library's device (NoteInput.cpp) ----
+    /// The pitch of a computer key for the recorder: KeyToMidiPitch with the frame's Y/Z swap.
+    int GetKeyboardPianoPitch(int key, int recordingVoice) const;
+    /// Command 32773 ("&Music-In/Out..."): the library's current output device and sound are
+    /// remembered, then its own input and output dialog runs (C85) with `owner` as parent.
+    void OnHoerenIo(void* owner);
+    /// Before a note preview: when the library's output device or sound differs from the remembered one,
+    /// the user is told once (61271 for the device, else 61272) and the new names are remembered.
+    void CheckTuneDevice();
+    const std::string& GetRememberedDevice() const { return rememberedDevice_; }
+    const std::string& GetRememberedSound() const { return rememberedSound_; }
+    /// Milliseconds of a steady clock: the computer-key piano's time and the MIDI input's base. Tests set
+    /// their own; null goes back to the steady clock.
+    using MillisecondClock = std::function<std::int64_t()>;
+    void SetClock(MillisecondClock clock);
 
     // ---- note input and rhythmic playing-in ----
     /// The [MusikIO] preferences of note input and playing-in (the shell reads them when it makes the
@@ -218,6 +255,9 @@ private:
     /// Clears the note value, dot, accidental, fermata and volta.
     void ClearEntryMarks();
     bool IsNoteVoice() const;
+    /// The computer-key piano while a playing-in window is open (NoteInput.cpp).
+    void ProcessPlayingInKey(int key);
+    std::int64_t Now() const;
     bool HasNoteValue() const { return noteValue_ >= 1 && noteValue_ <= kSixteenthNote; }
     void ToggleAccidental(int accidental);
 
@@ -244,6 +284,10 @@ private:
     int parallelsLevel_ = 0;
     int printSize_ = 100;
     std::intptr_t midiInHandle_ = 0;
+    std::int64_t midiInStart_ = 0; ///< the clock's time when the MIDI input was opened
+    std::string rememberedDevice_;
+    std::string rememberedSound_;
+    MillisecondClock clock_;
     MusikIOSettings musikIO_;
     EinspielenState einspielen_;
 };

@@ -41,9 +41,16 @@ inline constexpr int kPlayCurrentVoice = 1044;
 inline constexpr int kZoomBox = 2005;
 inline constexpr int kStyleBox = 2006;
 
-// Music menu: the four voice switches of playback (32769-32772).
+// Music menu: the four voice switches of playback (32769-32772), the playback library's input and
+// output dialog and the note-input options.
 inline constexpr int kHearSoprano = 32769;
 inline constexpr int kHearBass = 32772;
+inline constexpr int kMusicInOut = 32773;
+inline constexpr int kMusicOptions = 33130;
+
+// Compose menu: the style editor and the style assistant.
+inline constexpr int kStyleEditor = 32887;
+inline constexpr int kStyleAssistant = 32890;
 
 // Edit commands (the score view's).
 inline constexpr int kUndo = 32777;

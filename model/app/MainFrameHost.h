@@ -3,6 +3,7 @@
 
 #include "model/sound/TuneRecords.h"
 
+#include <cstdint>
 #include <string>
 
 class CVarnelDoc;
@@ -22,6 +23,22 @@ public:
     virtual void SetCursorToTime(int time) = 0;
     /// The sound settings and volume of voice v (0-3) of the document; false when there are none.
     virtual bool GetVoiceSound(int v, TuneVoiceSettings& settings, int& volume) const = 0;
+
+    // ---- note input: the MIDI keyboard, the on-screen piano and the computer-key piano ----
+    /// The alterations in force at the cursor in voice v (0-3), one per letter C to B: the key
+    /// signature and the accidentals of the staff since the last bar line.
+    virtual void GetAlterationsAtCursor(int v, std::int8_t alterations[7]) const = 0;
+    /// A note of the frame's note value with its accidental and dot at the cursor, on staff line `line`
+    /// (the score view's keyboard note entry; `modifier` +1 doubles, -1 halves the length); the line is
+    /// remembered as the last one entered.
+    virtual void InsertNoteAtCursor(int line, bool fermata, int volta, int modifier) = 0;
+    /// A rest of the frame's note value at the cursor (`modifier` as for notes).
+    virtual void InsertRestAtCursor(int modifier) = 0;
+    /// The document's rhythmic playing-in recorder: keys pressed and released, times in ms.
+    virtual void RecordNoteOn(int key, std::int64_t time) = 0;
+    virtual void RecordNoteOff(int key, std::int64_t time) = 0;
+    /// The voice the recorder writes into (0-3).
+    virtual int GetRecordingVoice() const = 0;
 
 protected:
     FrameScoreView() = default;

@@ -140,6 +140,10 @@ void CMainFrame_t::ToggleAccidental(int accidental) {
 
 void CMainFrame_t::ProcessNoteKey(CVarnelDoc* /*doc*/, int key, int /*repeatCount*/, int keyFlags, bool shift,
                                   bool alt) {
+    if (einspielen_.state != EinspielenState::kIdle) {
+        ProcessPlayingInKey(key);
+        return;
+    }
     if (const std::optional<int> value = DigitNoteValue(key, keyFlags)) {
         OnNote(shift ? *value + kFirstRest - 1 : *value);
         return;
@@ -192,10 +196,6 @@ void CMainFrame_t::ProcessNoteKey(CVarnelDoc* /*doc*/, int key, int /*repeatCoun
     default:
         break;
     }
-}
-
-void CMainFrame_t::ProcessNoteKeyUp(CVarnelDoc* /*doc*/, int /*key*/, int /*repeatCount*/, int /*keyFlags*/) {
-    // Only rhythmic playing-in listens to released keys.
 }
 
 bool CMainFrame_t::OnCommand(int id) {

@@ -350,8 +350,14 @@ constexpr StringEntry kStrings[] = {
     {61266, "brvx-Datei '%s' cannot be loaded / unpacked."},
     {61267, "Temporary file 'score.xml' cannot be loaded."},
     {61268, "brvx-Datei '%s' is not a valid packed xml-File."},
-    {61269, "Error on loading \"brvtune.dll\"\nError-Nr.: "},
+    {61269, "Error on loading \"libbrvtune.so\"\nError-Nr.: "},
     {61270, "%s can only display a maximum of %i pages."},
+    {61271,
+     "You have changed the music output device in brevant-tune.\nIn varnel, you have to select the device "
+     "for each voice in menu Music, Instruments."},
+    {61272,
+     "You have changed the instrument in brevant-tune.\nIn varnel, you have to select the instrument for "
+     "each voice in menu Music, Instruments."},
     {61273, "No voice occupied."},
     {61274, "Voices could not be opened, Error code %i."},
     {61276, "Figured bass is active.\nDo you want to export Soprano, Alto and Tenor into one line?\n"

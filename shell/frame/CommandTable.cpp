@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -57,6 +58,8 @@ constexpr CommandInfo kCommands[] = {
     {32770, "&Alto", "The alto sounds during playback\nAlto", ""},
     {32771, "&Tenor", "The tenor sounds during playback\nTenor", ""},
     {32772, "&Bass", "The bass sounds during playback\nBass", ""},
+    {cmd::kMusicInOut, "&Music-In/Out...", "Chooses the devices of music input and output\nMusic-In/Out",
+     "Ctrl+E; Ctrl+M"},
     {cmd::kUndo, "&Undo", "Undo last action\nUndo", "Ctrl+Z"},
     {cmd::kFileImport, "&Import...", "Imports a phrase\nImport", ""},
     {cmd::kExport, "&Export...", "Export a varnel document\nExport", ""},
@@ -74,6 +77,9 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kControlToolbar, "Commands &toolbar", "Shows or hides the Control toolbar\nCommands toolbar", ""},
     {cmd::kNotesToolbar, "&Notes toolbar", "Shows or hides the Notes toolbar\nNotes toolbar", ""},
     {cmd::kDelete, "&Delete", "Delete marked range\nDelete", "Del"},
+    {cmd::kStyleEditor, "Style editor...", "Edit harmonization style\nEdit harmonization style", ""},
+    {cmd::kStyleAssistant, "Style assistant...", "Create harmonization style\nCreate harmonization style",
+     ""},
     // The prompt of the fast import separates hint and tooltip with "/n"; the line break is meant.
     {cmd::kMidiFastImport, "&Midi fast import...", "Midi - quick import\nMidi - quick import", ""},
     {cmd::kCloseAll, "Close &all", "Closes every score window, asking to save changes\nClose all", ""},
@@ -93,6 +99,11 @@ constexpr CommandInfo kCommands[] = {
      "Insert repeat ends with a new beginning\nBeginning and end of repeat", ""},
     {cmd::kToBrevant, "&Display in brevant...", "Display document in brevant\nDisplay in brevant", ""},
     {cmd::kCanon, "Canon...", "Composes complete Canon\nCanon", ""},
+    {cmd::kMusicOptions, "Music additional &options...",
+     "Sets the note input from the keyboards, the sounding of entered notes and the playing in\nMusic "
+     "additional "
+     "options",
+     ""},
     {cmd::kMousePiano, "Mouse keyboard", "Mouse piano\nMouse piano", ""},
     {cmd::kPrimaVolta, "Repeat sign (prima volta)",
      "The next note begins the first ending\nRepeat sign (prima volta)", ""},
@@ -178,10 +189,22 @@ constexpr MenuItem kEdit[] = {
     {cmd::kPlaceholdersShown},
     {cmd::kJustifyPlaceholders},
 };
-constexpr MenuItem kCompose[] = {{cmd::kScore}, {cmd::kAccompaniment}};
+constexpr MenuItem kCompose[] = {
+    {cmd::kScore}, {cmd::kAccompaniment}, {0}, {cmd::kStyleEditor}, {cmd::kStyleAssistant},
+};
 constexpr MenuItem kAnalyze[] = {{cmd::kVoiceLeading}};
 constexpr MenuItem kMusic[] = {
-    {cmd::kPlayBack}, {cmd::kPlayCurrentVoice}, {cmd::kMidiReset}, {0}, {32769}, {32770}, {32771}, {32772},
+    {cmd::kPlayBack},
+    {cmd::kPlayCurrentVoice},
+    {cmd::kMidiReset},
+    {0},
+    {32769},
+    {32770},
+    {32771},
+    {32772},
+    {0},
+    {cmd::kMusicInOut},
+    {cmd::kMusicOptions},
 };
 constexpr MenuItem kWindowsNoScore[] = {
     {cmd::kControlToolbar}, {cmd::kNotesToolbar}, {cmd::kMousePiano}, {0}, {cmd::kCustomize},
@@ -345,8 +368,10 @@ std::string TooltipOf(const CommandInfo& command) {
 std::string MenuTextOf(const CommandInfo& command, const char* captionOverride) {
     std::string text = captionOverride != nullptr ? captionOverride : command.caption;
     if (command.key[0] != '\0') {
+        // A menu shows the first of several keys.
+        const std::string_view keys = command.key;
         text += '\t';
-        text += command.key;
+        text += keys.substr(0, keys.find(';'));
     }
     return text;
 }

@@ -7,7 +7,8 @@
 
 /// One command as menus, toolbars and the status bar show it. The prompt is the status-bar hint, then
 /// "\n" and the tooltip; a prompt without "\n" is the hint alone and the caption serves as tooltip.
-/// The key is in the portable text form "Ctrl+N", "Shift+F5" (empty: none). Keys are only the ones
+/// The key is in the portable text form "Ctrl+N", "Shift+F5" (empty: none); several keys are separated
+/// by "; " ("Ctrl+E; Ctrl+M"), the first is the one menus show. Keys are only the ones
 /// the command table names; digits and letters that set the note-entry state reach the main frame
 /// through the score view, never as shortcuts.
 struct CommandInfo {
@@ -26,7 +27,7 @@ std::string HintOf(const CommandInfo& command);
 /// The tooltip: the prompt after its first "\n"; without one the caption without its "&" marks and
 /// trailing "...".
 std::string TooltipOf(const CommandInfo& command);
-/// The caption as menus show it, with a tab and the key when the command has one.
+/// The caption as menus show it, with a tab and the (first) key when the command has one.
 std::string MenuTextOf(const CommandInfo& command, const char* captionOverride = nullptr);
 
 /// Places in the menus that the shell fills when a menu opens: the recent files and the list of the

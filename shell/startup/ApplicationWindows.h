@@ -52,6 +52,15 @@ public:
     virtual void AskFileAssociation() = 0;
     /// Interactive runs: the update check.
     virtual void CheckForUpdate() = 0;
+
+    /// The style editor (made hidden with the style windows): shown when hidden, else restored and
+    /// activated. Nothing, and HasStyleEditor false, while there is no style editor window.
+    virtual void ShowStyleEditor() {}
+    virtual bool HasStyleEditor() const { return false; }
+    /// The style assistant, run modally to its end. Nothing, and HasStyleAssistant false, while there is
+    /// none.
+    virtual void RunStyleAssistant() {}
+    virtual bool HasStyleAssistant() const { return false; }
 };
 
 /// A run without windows (batch mode): no services, and every window step does nothing.

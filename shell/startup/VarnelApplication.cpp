@@ -11,8 +11,10 @@
 #include "shell/help/HelpSystem.h"
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/startup/FirstRunCopy.h"
+#include "shell/startup/TuneLibraryLoading.h"
 #include "styles/FallbackStyles.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <system_error>
 
@@ -174,7 +176,14 @@ bool VarnelApplication::UseUserFolder() {
 }
 
 bool VarnelApplication::LoadTuneLibrary() {
-    // The playback library is bound here once its loader exists; until then every entry answers -1.
+    // A batch run plays nothing: the library opens no audio device (unless told otherwise), so that a
+    // machine's sound system neither slows nor talks into the run. The run is single-threaded here.
+    if (modes_.batch) {
+        ::setenv("BRVTUNE_AUDIO_DRIVER", "none", 0);
+    }
+    // The help folder is set with the data folders later; the library gets the same one now.
+    tuneLibraryLoaded_ = ::LoadTuneLibrary(app_, options_.programFolder, options_.programDataFolder / "help",
+                                           [this](const std::string& text) { ShowStartupMessage(text, 0); });
     return true;
 }
 

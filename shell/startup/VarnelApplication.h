@@ -64,6 +64,27 @@ public:
     /// Logging on or off (command 33229, Ctrl+Alt+F9).
     void OnToggleLogging();
 
+    // --- the support library and the style windows (SupportLibraryCalls.cpp, VarnelShutdown.cpp) ----
+    /// The update check (start-up step 22, interactive runs only): with the support library held,
+    /// "setmainwindow"(mainWindow) and then "vandre_checkupdate_ex"(8, 0); a missing "setmainwindow"
+    /// skips both, a missing check function the check. Nothing without the library or in a batch run.
+    void CheckForUpdate(void* mainWindow);
+    /// The update dialog (command 33224): "vandre_showdlg" and "setmainwindow" are looked up; with
+    /// both, "setmainwindow"(mainWindow) and "vandre_showdlg"(8, mainWindow). Nothing without the library.
+    void ShowUpdateDialog(void* mainWindow);
+    void OnOnlineUpdate(void* mainWindow) { ShowUpdateDialog(mainWindow); }
+    /// The About box (command 57664): the support library is loaded when not held yet; then its
+    /// copyright texts, the list of the program's files with their versions and the box itself, each
+    /// function skipped when the library lacks it.
+    void OnAppAbout(void* mainWindow);
+    /// Command 32887: the style editor, shown when hidden, else restored and activated; command 32890:
+    /// the style assistant. Both need the main window and do nothing in a batch run.
+    void OnStilbearbeitung();
+    void OnStilassistent();
+    /// Whether the windows can run the two style commands.
+    bool CanShowStyleEditor() const;
+    bool CanRunStyleAssistant() const;
+
     /// Processes the request file of a batch run and writes its reply beside it; returns the run's exit
     /// status (kBatchReplyWritten or kBatchNoReply, shell/startup/BatchRun.h).
     int RunBatchFile(const std::filesystem::path& requestPath);

@@ -1,4 +1,4 @@
-// The shutdown of the application and its application-wide commands.
+// The shutdown of the application and its application-wide commands (help, logging, style windows).
 #include "document/NoteClipboard.h"
 #include "model/log/Log.h"
 #include "platform/SystemInfo.h"
@@ -42,6 +42,26 @@ void VarnelApplication::OnToggleLogging() {
     SetLoggingActive(!IsLoggingActive(), false);
 }
 
+void VarnelApplication::OnStilbearbeitung() {
+    if (!modes_.batch) {
+        windows_.ShowStyleEditor();
+    }
+}
+
+void VarnelApplication::OnStilassistent() {
+    if (!modes_.batch) {
+        windows_.RunStyleAssistant();
+    }
+}
+
+bool VarnelApplication::CanShowStyleEditor() const {
+    return !modes_.batch && windows_.HasStyleEditor();
+}
+
+bool VarnelApplication::CanRunStyleAssistant() const {
+    return !modes_.batch && windows_.HasStyleAssistant();
+}
+
 void VarnelApplication::CloseHelpWindows() {
     if (HelpBrowser* browser = windows_.GetHelpBrowser()) {
         browser->CloseAll();
@@ -49,7 +69,8 @@ void VarnelApplication::CloseHelpWindows() {
 }
 
 void VarnelApplication::NotifyTuneLibrary() {
-    // The playback library is told here that the program closes, once its binding has that call.
+    // The library stays bound, so that the unload below still ends it.
+    app_.GetBrvtune().NotifyShutdown();
 }
 
 void VarnelApplication::LowerThreadPriority() {
@@ -69,5 +90,5 @@ void VarnelApplication::ReleasePatternLibrary() {
 }
 
 void VarnelApplication::UnloadTuneLibrary() {
-    // The playback library is unloaded here once its binding can load it.
+    app_.GetBrvtune().Unload();
 }

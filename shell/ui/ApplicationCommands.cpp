@@ -311,6 +311,18 @@ bool ApplicationCommands::OnCommand(int id) {
     case cmd::kHelpIndex:
         application_.OnHelpIndex();
         return true;
+    case cmd::kOnlineUpdate:
+        application_.OnOnlineUpdate(static_cast<QWidget*>(&window_));
+        return true;
+    case cmd::kAppAbout:
+        application_.OnAppAbout(static_cast<QWidget*>(&window_));
+        return true;
+    case cmd::kStyleEditor:
+        application_.OnStilbearbeitung();
+        return true;
+    case cmd::kStyleAssistant:
+        application_.OnStilassistent();
+        return true;
     default:
         return false;
     }
@@ -329,6 +341,14 @@ bool ApplicationCommands::OnUpdateCommand(int id, CommandState& state) {
     case cmd::kPrintSetup:
     case cmd::kAppExit:
     case cmd::kHelpIndex:
+    case cmd::kOnlineUpdate:
+    case cmd::kAppAbout:
+        return true;
+    case cmd::kStyleEditor:
+        state.enabled = application_.CanShowStyleEditor();
+        return true;
+    case cmd::kStyleAssistant:
+        state.enabled = application_.CanRunStyleAssistant();
         return true;
     default:
         return false;

@@ -53,6 +53,31 @@ bool CChildFrame::GetVoiceSound(int v, TuneVoiceSettings& settings, int& volume)
     return true;
 }
 
+void CChildFrame::GetAlterationsAtCursor(int v, std::int8_t alterations[7]) const {
+    doc_->GetAlterationsAt(v, view_->GetCursorIndex(), alterations);
+}
+
+void CChildFrame::InsertNoteAtCursor(int line, bool fermata, int volta, int modifier) {
+    view_->InsertNoteAtCursor(line, fermata, volta, modifier);
+    view_->GetInputState().lastEnteredLine = line;
+}
+
+void CChildFrame::InsertRestAtCursor(int modifier) {
+    view_->InsertRestAtCursor(modifier);
+}
+
+void CChildFrame::RecordNoteOn(int key, std::int64_t time) {
+    doc_->RecordNoteOn(key, time);
+}
+
+void CChildFrame::RecordNoteOff(int key, std::int64_t time) {
+    doc_->RecordNoteOff(key, time);
+}
+
+int CChildFrame::GetRecordingVoice() const {
+    return doc_->GetRecordingVoice();
+}
+
 bool CChildFrame::OnCommand(int id) {
     return owner_.OnDocumentCommand(*doc_, id);
 }

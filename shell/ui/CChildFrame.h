@@ -51,6 +51,12 @@ public:
     void ChangeVoice(int voice) override;
     void SetCursorToTime(int time) override;
     bool GetVoiceSound(int v, TuneVoiceSettings& settings, int& volume) const override;
+    void GetAlterationsAtCursor(int v, std::int8_t alterations[7]) const override;
+    void InsertNoteAtCursor(int line, bool fermata, int volta, int modifier) override;
+    void InsertRestAtCursor(int modifier) override;
+    void RecordNoteOn(int key, std::int64_t time) override;
+    void RecordNoteOff(int key, std::int64_t time) override;
+    int GetRecordingVoice() const override;
 
     // CommandTarget: the document's commands.
     bool OnCommand(int id) override;

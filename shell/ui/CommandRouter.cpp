@@ -29,8 +29,11 @@ QAction* CommandRouter::Action(int id) {
         action->setStatusTip(QString::fromStdString(HintOf(*command)));
         action->setToolTip(QString::fromStdString(TooltipOf(*command)));
         if (command->key[0] != '\0') {
-            const QKeySequence key(QString::fromUtf8(command->key), QKeySequence::PortableText);
-            action->setShortcut(key);
+            // Several keys stand separated by "; "; the first is the one the menus show.
+            const QList<QKeySequence> keys =
+                QKeySequence::listFromString(QString::fromUtf8(command->key), QKeySequence::PortableText);
+            const QKeySequence key = keys.value(0);
+            action->setShortcuts(keys);
             action->setShortcutContext(Qt::WindowShortcut);
             // Menus show the key after a tab in the text (the platform's menus may hide the shortcut).
             action->setText(action->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));

@@ -1,6 +1,8 @@
 // The main window's own commands: toolbars, piano pane, close all, print size, the windows and
-// customize dialogs, help, and the zoom and style boxes.
+// customize dialogs, help, the note-input options and the playback library's devices, and the zoom and
+// style boxes.
 #include "document/CVarnelDoc.h"
+#include "exchange/ui/CMusikIO.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CommandIds.h"
 #include "model/app/HelpHandler.h"
@@ -64,6 +66,12 @@ bool MainFrameWindow::OnCommand(int id) {
     case cmd::kHelp:
         OnHelp();
         return true;
+    case cmd::kMusicInOut:
+        frame_.OnHoerenIo(static_cast<QWidget*>(this));
+        return true;
+    case cmd::kMusicOptions:
+        OnHoerenInput();
+        return true;
     default:
         return false;
     }
@@ -88,6 +96,8 @@ bool MainFrameWindow::OnUpdateCommand(int id, CommandState& state) {
     case cmd::kWindowsDialog:
     case cmd::kCustomize:
     case cmd::kHelp:
+    case cmd::kMusicInOut:
+    case cmd::kMusicOptions:
         return true;
     default:
         return false;
@@ -117,6 +127,17 @@ void MainFrameWindow::OnPrintSize() {
     if (const std::optional<int> size = printSizeDialog_(this, frame_.GetPrintSize())) {
         frame_.StorePrintSize(*size);
     }
+}
+
+void MainFrameWindow::OnHoerenInput() {
+    CMusikIO dialog(this);
+    dialog.FromSettings(frame_.GetMusikIO());
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    // The Y/Z swap changes for this run only; everything else is written to [MusikIO].
+    dialog.ToSettings(frame_.GetMusikIO());
+    frame_.GetMusikIO().Write(application_.App());
 }
 
 void MainFrameWindow::ShowWindowsDialog() {

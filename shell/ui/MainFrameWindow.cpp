@@ -6,12 +6,14 @@
 #include "exchange/ui/CEinspielen.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/MessageBox.h"
+#include "model/app/NoteInput.h"
 #include "model/app/ZoomText.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/FlashTextOverlay.h"
+#include "shell/ui/MidiInputReceiver.h"
 #include "shell/ui/ToolbarIcons.h"
 #include "view/ui/CVarnelView.h"
 #include "view/ui/EntryCursors.h"
@@ -21,6 +23,8 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -102,6 +106,14 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
     SetEntryCursors(cursors_.get());
     setAcceptDrops(true);
     frame_.SetHost(this);
+    // The computer-key piano's lowest key is the bottom-left letter on every layout: Z on most, Y where
+    // the layout has Y there. The choice lasts for the run.
+    frame_.GetMusikIO().swapYZ =
+        !noteinput::HasYAtBottomLeft(QGuiApplication::inputMethod()->locale().name().toStdString());
+    // The MIDI keyboard's notes arrive from the playback library's input thread.
+    midiInput_ = new MidiInputReceiver(
+        [this](std::uint32_t wParam, std::uint32_t lParam) { frame_.OnMidiInput(wParam, lParam); }, this);
+    frame_.OpenMidiInput(&MidiInProc, midiInput_);
 
     // Logging on and off: a key of the whole application, without a menu entry.
     auto* logging = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9), this);
@@ -117,6 +129,8 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
 }
 
 MainFrameWindow::~MainFrameWindow() {
+    // No note may reach the receiver once it is gone: the input ends (and its thread with it) first.
+    frame_.CloseMidiInput();
     frame_.SetHost(nullptr);
     if (GetEntryCursors() == cursors_.get()) {
         SetEntryCursors(nullptr);
@@ -239,11 +253,13 @@ void MainFrameWindow::FlashText(const std::string& text) {
 
 // ---- the piano's target ----
 
-int MainFrameWindow::EnterMidiNote(int /*pitch*/, int /*modifier*/) {
-    return 0;
+int MainFrameWindow::EnterMidiNote(int pitch, int modifier) {
+    return frame_.EnterMidiNote(pitch, modifier);
 }
 
-void MainFrameWindow::EnterRest(int /*modifier*/) {}
+void MainFrameWindow::EnterRest(int modifier) {
+    frame_.EnterRest(modifier);
+}
 
 void MainFrameWindow::ForwardKey(QKeyEvent* event) {
     if (CVarnelView* view = ActiveView()) {

@@ -26,6 +26,7 @@ class CommandRouter;
 class EntryCursors;
 class FileDialogs;
 class FlashTextOverlay;
+class MidiInputReceiver;
 class QComboBox;
 class QDockWidget;
 class QMdiArea;
@@ -119,9 +120,7 @@ public:
     void FlashText(const std::string& text) override;
     FlashTextOverlay& FlashOverlay() const { return *flash_; }
 
-    // ---- PianoTarget ----
-    /// Notes and rests at the cursor come with the keyboard note entry of the score view; until the
-    /// frame can enter them, a key enters nothing (0) and a rest nothing.
+    // ---- PianoTarget: the main frame enters the piano's notes and rests at the cursor ----
     int EnterMidiNote(int pitch, int modifier) override;
     void EnterRest(int modifier) override;
     /// The piano's keys go to the active score view, and the main window becomes active again.
@@ -161,6 +160,8 @@ private:
     void ShowWindowsDialog();
     void ShowCustomizeDialog();
     void OnPrintSize();
+    // Note input: the MIDI keyboard's receiver and the note-input options (MainFrameCommands.cpp).
+    void OnHoerenInput();
 
     VarnelApplication& application_;
     CMainFrame_t& frame_;
@@ -171,6 +172,7 @@ private:
     FlashTextOverlay* flash_ = nullptr;
     std::unique_ptr<EntryCursors> cursors_;
     std::unique_ptr<CEinspielen> einspielen_;
+    MidiInputReceiver* midiInput_ = nullptr;
     std::vector<QMenu*> noScoreMenus_;
     std::vector<QMenu*> scoreMenus_;
     bool scoreMenusShown_ = false;

@@ -2,18 +2,25 @@
 #include "shell/ui/QtApplicationWindows.h"
 
 #include "model/app/MessageBox.h"
+#include "platform/Folders.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
+#include "shell/ui/CVerknuepfungen.h"
 #include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/StartupPictureWindow.h"
+#include "shell/ui/ToolbarIcons.h"
 #include "styles/ui/CAnalyseStatus.h"
 #include "styles/ui/CStilbearbeitung.h"
+#include "styles/ui/QtStyleAssistant.h"
 #include "styles/ui/CTrainingStatus.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +29,7 @@ namespace {
 
 /// The wait returns at least this often to look at the clock again.
 constexpr std::chrono::milliseconds kWaitSlice{50};
+constexpr int kDesktopIconSize = 256;
 
 } // namespace
 
@@ -79,9 +87,18 @@ void QtApplicationWindows::CreateStyleWindows() {
     scoreQuestion_.SetParent(styleWindow_.get());
     // The end of a training leaves its result to be settled in the training record.
     trainingWindow_->SetStyleWindowQuery([this] { return styleWindow_ != nullptr; });
+    // Commands 32887 and 32890.
+    SetStyleEditor(styleWindow_.get());
+    SetStyleAssistant([this](QWidget* parent) {
+        if (styleWindow_) {
+            ::RunStyleAssistant(*styleWindow_, parent);
+        }
+    });
 }
 
 void QtApplicationWindows::CloseStyleWindows() {
+    SetStyleAssistant(nullptr);
+    SetStyleEditor(nullptr);
     if (styleWindow_) {
         styleBoxes_.SetParentWindow(nullptr);
         scoreQuestion_.SetParent(nullptr);
@@ -125,5 +142,62 @@ void QtApplicationWindows::ClosePicture() {
     if (picture_) {
         picture_->close();
         picture_.reset();
+    }
+}
+
+// ---- desktop integration and the support library ----
+
+std::string ProgramIconPng() {
+    const QImage image = ProgramIcon().pixmap(kDesktopIconSize, kDesktopIconSize).toImage();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) {
+        return {};
+    }
+    return bytes.toStdString();
+}
+
+void QtApplicationWindows::AskFileAssociation() {
+    if (application_ == nullptr) {
+        return;
+    }
+    const FileAssociation association(platform::ExecutablePath(), DesktopFolders::FromEnvironment());
+    LinksDialog dialog = linksDialog_;
+    if (!dialog) {
+        dialog = [this](bool askLink, bool askIcon) {
+            CVerknuepfungen links(askLink, askIcon, mainWindow_.get());
+            links.exec();
+            return LinksAnswer{links.neverAsk, links.linkChosen, links.iconChosen};
+        };
+    }
+    ::AskFileAssociation(association, application_->App(), dialog, ProgramIconPng());
+}
+
+void QtApplicationWindows::CheckForUpdate() {
+    if (application_ != nullptr) {
+        application_->CheckForUpdate(static_cast<QWidget*>(mainWindow_.get()));
+    }
+}
+
+// ---- the style windows ----
+
+void QtApplicationWindows::ShowStyleEditor() {
+    QWidget* editor = styleEditor_.data();
+    if (editor == nullptr) {
+        return;
+    }
+    if (!editor->isVisible()) {
+        editor->show();
+        return;
+    }
+    editor->showNormal();
+    editor->raise();
+    editor->activateWindow();
+}
+
+void QtApplicationWindows::RunStyleAssistant() {
+    if (styleAssistant_) {
+        styleAssistant_(mainWindow_.get());
     }
 }

@@ -1,6 +1,7 @@
 // The window side of the application in Qt: message boxes, clipboard, help window, picture, main window.
 #pragma once
 
+#include "shell/desktop/AssociationQuestion.h"
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/ui/FileDialogs.h"
 #include "shell/ui/HelpWindow.h"
@@ -9,6 +10,8 @@
 #include "shell/ui/QtTextClipboard.h"
 #include "styles/ui/MeldungQuestion.h"
 
+#include <QPointer>
+#include <functional>
 #include <memory>
 
 class AnalysisRunner;
@@ -49,9 +52,27 @@ public:
     void WaitWithPicture(std::chrono::milliseconds wait) override;
     void ClosePicture() override;
 
-    /// The file-association question and the update check come with the desktop integration.
-    void AskFileAssociation() override {}
-    void CheckForUpdate() override {}
+    /// Start-up step 21: the "Links" dialog when ".vrn" files are not linked with the program or its
+    /// launcher is missing from the desktop (freedesktop folders of the environment).
+    void AskFileAssociation() override;
+    /// Start-up step 22: the support library's update check with the main window.
+    void CheckForUpdate() override;
+    /// The dialog of the file-association question (tests put a scripted one in; null goes back to the
+    /// "Links" dialog).
+    void SetLinksDialog(LinksDialog dialog) { linksDialog_ = std::move(dialog); }
+
+    /// Command 32887: the style editor, shown when hidden, else restored and activated.
+    void ShowStyleEditor() override;
+    bool HasStyleEditor() const override { return !styleEditor_.isNull(); }
+    /// Command 32890: the style assistant's driver, modal to the main window.
+    void RunStyleAssistant() override;
+    bool HasStyleAssistant() const override { return static_cast<bool>(styleAssistant_); }
+    /// The seam of the style windows: the style editor window (made hidden with the style windows,
+    /// observed) and the style assistant's driver. Until they are set, both commands are disabled.
+    void SetStyleEditor(QWidget* editor) { styleEditor_ = editor; }
+    void SetStyleAssistant(std::function<void(QWidget* parent)> driver) {
+        styleAssistant_ = std::move(driver);
+    }
 
     /// Null until CreateMainWindow.
     MainFrameWindow* MainWindow() const { return mainWindow_.get(); }
@@ -77,6 +98,9 @@ private:
     std::unique_ptr<MainFrameWindow> mainWindow_;
     VarnelApplication* application_ = nullptr;
     std::unique_ptr<CTrainingStatus> trainingWindow_;
+    LinksDialog linksDialog_;
+    QPointer<QWidget> styleEditor_;
+    std::function<void(QWidget* parent)> styleAssistant_;
     // The style management window and what it works with.
     MainWindowStyleShell styleShell_;
     QtMessagePresenter styleBoxes_;
@@ -87,3 +111,6 @@ private:
     std::unique_ptr<StyleWindowServices> styleServices_;
     std::unique_ptr<CStilbearbeitung> styleWindow_;
 };
+
+/// The program's icon as PNG bytes (256 pixels), for the desktop entries.
+std::string ProgramIconPng();

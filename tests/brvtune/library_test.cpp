@@ -1,6 +1,7 @@
 // Tests of the playback library itself, through the program's binding: sound rendered offline, voices and
 // channels, requests, note spelling, sound names, a missing soundfont, MIDI input and bad arguments.
 #include "model/sound/TuneNoteSpelling.h"
+#include "platform/Version.h"
 #include "tests/brvtune/LoadedLibrary.h"
 
 #include <gtest/gtest.h>
@@ -237,7 +238,12 @@ TEST_F(LibraryTest, VersionReadsAsFourNumbers) {
     char text[32];
     std::snprintf(text, sizeof(text), "%i.%i.%i.%i", (version >> 24) & 0xFF, (version >> 16) & 0xFF,
                   (version >> 8) & 0xFF, version & 0xFF);
-    EXPECT_EQ(std::string(text), "0.1.0.0");
+    const platform::FileVersion own = platform::VarnelFileVersion();
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "%u.%u.%u.%u", own.part[0], own.part[1], own.part[2],
+                  own.part[3]);
+    EXPECT_EQ(std::string(text), expected) << "the project version";
+    EXPECT_EQ(std::string(text), "12.0.8.0");
     EXPECT_GE(build, 20300) << "the synthesizer's version";
 }
 

@@ -212,7 +212,7 @@ TEST_F(AppTest, LogQuestionWithoutBoxKeepsLogging) {
 
 TEST_F(AppTest, StringTable) {
     EXPECT_STREQ(LoadStringText(61251), "Cadences could not be read!");
-    EXPECT_STREQ(LoadStringText(61269), "Error on loading \"brvtune.dll\"\nError-Nr.: ");
+    EXPECT_STREQ(LoadStringText(61269), "Error on loading \"libbrvtune.so\"\nError-Nr.: ");
     EXPECT_STREQ(LoadStringText(0), "");
     EXPECT_STREQ(LoadStringText(-5), "");
     EXPECT_STREQ(LoadStringText(61250), "");
@@ -335,6 +335,21 @@ TEST_F(AppTest, LookupInstrumentKeepsTheCallersProgram) {
     app_->LookupInstrument("Synth", 200, record);
     EXPECT_EQ(record.program, 200);
     EXPECT_EQ(record.GetSoundName(), "Grand Piano");
+    EXPECT_EQ(TakeRecordedTuneCalls(), std::vector<std::string>{"C109 0 0 program=200 device=Synth"});
+}
+
+TEST_F(AppTest, LookupInstrumentByNamesKeepsTheProgramTheLibraryChose) {
+    ASSERT_EQ(app_->GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
+    const RecordingTuneControl library;
+    library.SetCompleter([](TuneVoiceSettings* record) {
+        EXPECT_EQ(record->program, 200);
+        EXPECT_EQ(record->GetSoundName(), std::string(127, 'S'));
+        record->program = 5;
+    });
+    ClearRecordedTuneCalls();
+    TuneVoiceSettings record;
+    app_->LookupInstrumentByNames("Synth", std::string(200, 'S'), "Strings", 200, record);
+    EXPECT_EQ(record.program, 5) << "an imported sound's program is the library's";
     EXPECT_EQ(TakeRecordedTuneCalls(), std::vector<std::string>{"C109 0 0 program=200 device=Synth"});
 }
 

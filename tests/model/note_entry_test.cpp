@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -37,6 +38,14 @@ public:
         volume = 70 + v;
         return true;
     }
+    void GetAlterationsAtCursor(int /*v*/, std::int8_t alterations[7]) const override {
+        std::fill(alterations, alterations + 7, std::int8_t{0});
+    }
+    void InsertNoteAtCursor(int /*line*/, bool /*fermata*/, int /*volta*/, int /*modifier*/) override {}
+    void InsertRestAtCursor(int /*modifier*/) override {}
+    void RecordNoteOn(int /*key*/, std::int64_t /*time*/) override {}
+    void RecordNoteOff(int /*key*/, std::int64_t /*time*/) override {}
+    int GetRecordingVoice() const override { return 0; }
     std::vector<int> changes;
     std::vector<int> times;
 

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,53 @@ TEST_F(FoldersTest, DocumentsFallbackChain) {
         }
         EXPECT_EQ(platform::DocumentsFolder(), c.expected) << c.userDirs.value_or("(no file)");
     }
+}
+
+TEST_F(FoldersTest, DesktopFolderFromUserDirsElseDesktopElseNone) {
+    fs::create_directories(home_ / "Schreibtisch");
+    struct Case {
+        std::optional<std::string> userDirs;
+        bool desktopExists;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", true,
+         home_ / "Schreibtisch"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Missing\"\n", true, home_ / "Desktop"},
+        {std::nullopt, true, home_ / "Desktop"},
+        {std::nullopt, false, fs::path()}, // nothing is created
+    };
+    for (const Case& c : cases) {
+        fs::remove(config_ / "user-dirs.dirs");
+        if (c.userDirs) {
+            UserDirs(*c.userDirs);
+        }
+        fs::remove(home_ / "Desktop");
+        if (c.desktopExists) {
+            fs::create_directory(home_ / "Desktop");
+        }
+        EXPECT_EQ(platform::DesktopFolder(), c.expected) << c.userDirs.value_or("(no file)");
+    }
+    EXPECT_FALSE(fs::exists(home_ / "Desktop"));
+}
+
+TEST_F(FoldersTest, FreedesktopBaseFolders) {
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
+        ScopedEnv dataDirs("XDG_DATA_DIRS", std::nullopt);
+        ScopedEnv configDirs("XDG_CONFIG_DIRS", std::nullopt);
+        EXPECT_EQ(platform::DataHomeFolder(), home_ / ".local" / "share");
+        EXPECT_EQ(platform::DataFolders(), (std::vector<fs::path>{"/usr/local/share", "/usr/share"}));
+        EXPECT_EQ(platform::ConfigFolders(), std::vector<fs::path>{"/etc/xdg"});
+    }
+    ScopedEnv dataHome("XDG_DATA_HOME", "relative/data"); // relative: ignored
+    ScopedEnv dataDirs("XDG_DATA_DIRS", "/opt/share/:relative::/usr/share");
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", "only/relative");
+    EXPECT_EQ(platform::DataHomeFolder(), home_ / ".local" / "share");
+    EXPECT_EQ(platform::DataFolders(), (std::vector<fs::path>{"/opt/share", "/usr/share"}));
+    EXPECT_EQ(platform::ConfigFolders(), std::vector<fs::path>{"/etc/xdg"});
+    ScopedEnv absolute("XDG_DATA_HOME", (root_.Path() / "data").string());
+    EXPECT_EQ(platform::DataHomeFolder(), root_.Path() / "data");
 }
 
 TEST_F(FoldersTest, ConfigFolderDefaultsToDotConfig) {

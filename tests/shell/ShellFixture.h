@@ -8,6 +8,7 @@
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/startup/VarnelApplication.h"
 #include "tests/platform/TestEnvironment.h"
+#include "tests/support/RecordingTune.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,9 @@ public:
     CMainFrame_t* frameAtMainWindow = nullptr;
 };
 
-/// Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR into a temporary folder, makes a program folder and
-/// a program data folder there, logs into the temporary documents folder and puts the current
-/// directory back at the end.
+/// Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR into a temporary folder, makes a program folder (with
+/// the recording playback library as its "libbrvtune.so") and a program data folder there, logs into the
+/// temporary documents folder and puts the current directory back at the end.
 class ShellTest : public ::testing::Test {
 protected:
     testenv::ScopedTempFolder root_;
@@ -104,6 +105,8 @@ protected:
     void SetUp() override {
         fs::create_directories(documents_);
         fs::create_directories(program_);
+        // A playback library beside the program, as an installation has one: it records what it is asked.
+        fs::create_symlink(RecordingTuneLibraryPath(), program_ / "libbrvtune.so");
         fs::create_directories(root_.Path() / "runtime");
         fs::create_directories(data_);
         LogConfiguration log;

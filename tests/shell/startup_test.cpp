@@ -303,6 +303,7 @@ TEST_F(StartupTest, RelativeArgumentsAreTakenFromTheStartDirectory) {
 TEST_F(StartupTest, WithoutDocumentsFolderEverythingStaysInTheProgramFolder) {
     // A file where the user folder would be: the platform answers with the program folder.
     WriteText(userFolder_, "in the way");
+    fs::remove(program_ / "libbrvtune.so"); // the fixture's own; a batch run only reports it missing
     ShipExamples(data_);
     RecordingWindows windows;
     VarnelApplication application(Modes(true), windows, Options());

@@ -83,6 +83,8 @@ protected:
             WriteText(userFolder_ / "varnel.ini", ini);
         }
         windows_.SetFileDialogs(&dialogs_);
+        // The start-up's file-association question is answered "No" without a dialog.
+        windows_.SetLinksDialog([](bool, bool) { return LinksAnswer{}; });
         RunModes modes = Modes(false);
         modes.arguments = std::move(arguments);
         StartupOptions options = Options();

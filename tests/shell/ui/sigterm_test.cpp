@@ -39,6 +39,7 @@ TEST_F(SigtermTest, AsksTheSaveQuestionCancelKeepsRunningNoEnds) {
     SigtermNotifier sigterm;
     ASSERT_TRUE(sigterm.IsInstalled());
     QtApplicationWindows windows;
+    windows.SetLinksDialog([](bool, bool) { return LinksAnswer{}; });
     VarnelApplication application(Modes(false), windows, FastOptions());
     AnswerNextBox(kIdYes); // the log's "Continue Logging?": logging is on for this test
     ASSERT_TRUE(application.InitInstance());
