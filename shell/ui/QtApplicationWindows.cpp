@@ -12,8 +12,8 @@
 #include "shell/ui/ToolbarIcons.h"
 #include "styles/ui/CAnalyseStatus.h"
 #include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/QtStyleAssistant.h"
 #include "styles/ui/CTrainingStatus.h"
+#include "styles/ui/QtStyleAssistant.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -67,8 +67,9 @@ public:
     /// Command 32890: the style assistant's driver, modal to the main window.
     void RunStyleAssistant() override;
     bool HasStyleAssistant() const override { return static_cast<bool>(styleAssistant_); }
-    /// The seam of the style windows: the style editor window (made hidden with the style windows,
-    /// observed) and the style assistant's driver. Until they are set, both commands are disabled.
+    /// The style editor window (observed) and the style assistant's driver of the two commands;
+    /// CreateStyleWindows sets them (tests may put stand-ins). While they are not set, both commands are
+    /// disabled.
     void SetStyleEditor(QWidget* editor) { styleEditor_ = editor; }
     void SetStyleAssistant(std::function<void(QWidget* parent)> driver) {
         styleAssistant_ = std::move(driver);
