@@ -117,6 +117,8 @@ void CStilaenderung::Initialise() {
         setWindowTitle(Text(kCaptionIds[mode]));
     }
     name_->setText(QString::fromStdString(edited.name));
+    // The name is what is typed first.
+    name_->setFocus(Qt::OtherFocusReason);
     list_->SetRows(RowsOfStyle(source_));
     list_->SizeColumns();
     const int schema = source_.akkordschema;
