@@ -17,6 +17,8 @@ inline constexpr unsigned kMbIconStop = 0x10;
 inline constexpr unsigned kMbIconQuestion = 0x20;
 inline constexpr unsigned kMbIconExclamation = 0x30;
 inline constexpr unsigned kMbIconInformation = 0x40;
+/// A Help button beside the others: it opens the help of the box's prompt context and leaves the box up.
+inline constexpr unsigned kMbHelp = 0x4000;
 
 /// The answers (the button pressed).
 inline constexpr int kIdOk = 1;

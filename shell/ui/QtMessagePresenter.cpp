@@ -104,6 +104,8 @@ int QtMessagePresenter::Show(const std::string& text, unsigned style, int /*help
 int QtMessagePresenter::ShowHere(const std::string& text, unsigned style) {
     HelpKeyMessageBox box(parentWindow_.data());
     box.setWindowTitle(QString::fromLatin1(kTitle));
+    // Texts may come from documents (annotations); they are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(BoxText(text));
     box.setIcon(IconFor(style));
     box.setWindowModality(Qt::WindowModal);
@@ -125,7 +127,16 @@ int QtMessagePresenter::ShowHere(const std::string& text, unsigned style) {
     box.setDefaultButton(
         qobject_cast<QPushButton*>(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].first));
 
+    // The Help button asks for the prompt context's help; QMessageBox closes on every button, so the
+    // box is shown again until another button answers.
+    QAbstractButton* help = (style & kMbHelp) != 0 ? box.addButton(QMessageBox::Help) : nullptr;
     box.exec();
+    while (help != nullptr && box.clickedButton() == help) {
+        if (CVarnelApp* app = GetVarnelApp()) {
+            app->ShowHelpIndex();
+        }
+        box.exec();
+    }
     for (const auto& [button, answer] : buttons) {
         if (box.clickedButton() == button) {
             return answer;

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
@@ -276,6 +277,13 @@ bool CVarnelView::viewportEvent(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         }
+        return true;
+    }
+    // The context menus open on the right button's release (Qt's context-menu event comes with the
+    // press on X11).
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        OnRButtonUp(static_cast<QMouseEvent*>(event)->position().toPoint());
         return true;
     }
     if (event->type() == QEvent::Leave) {

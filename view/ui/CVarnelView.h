@@ -18,8 +18,12 @@
 #include <functional>
 #include <memory>
 
+class CAllgFunktionDlg;
+class CAuswert;
 class CMainFrame_t;
 class CVarnelDoc;
+class ModalSeam;
+class QDialog;
 class QMenu;
 class QPainter;
 class QPrinter;
@@ -185,6 +189,43 @@ public:
     int GetPrintPage() const { return printPage_; }
     int GetPagesPerSheetSide() const { return pagesPerSide_; }
 
+    // ---- context menus and the harmony-symbol commands (ViewContextMenus.cpp, ViewSymbolCommands.cpp) ----
+    static constexpr int kIdCorrectVoiceLeading = 2008;
+    /// Where the view runs its modal dialogs and context menus; null restores the real ones. Observed.
+    void SetModalSeam(ModalSeam* seam);
+    int RunModalDialog(QDialog& dialog);
+    /// The symbol the symbol commands act on; -1 after a note's context menu.
+    int GetContextSymbol() const { return contextSymbol_; }
+    void SetContextSymbol(int index) { contextSymbol_ = index; }
+    /// The element of the last context menu: row 4 and the symbol index, or a voice and an element
+    /// index; (-1, -1) none.
+    QPoint GetContextElement() const { return {contextRow_, contextIndex_}; }
+    /// The right button released at a layout point (system, x within the page, y within the system
+    /// slot) and a client point: the symbol menu on the symbol row, the note menu on a note, or in
+    /// bar-line mode the nearest bar line deleted. Nothing while any document plays.
+    void OnRButtonUpAt(int system, int x, int y, QPoint client);
+    /// The right button released at a client point of the viewport (OnRButtonUpAt at its layout point).
+    void OnRButtonUp(QPoint client);
+    /// Runs a command of the context menus (2000-2004, 2007, 2008); false for any other id.
+    bool OnContextCommand(int id);
+    /// 2000: edits the context symbol in the dialog of the display mode, stepping on request.
+    void OnFunktionsbez();
+    /// 2001: inserts new symbols at the context symbol.
+    void OnFunkteinf();
+    /// 2002: deletes the context symbol.
+    void OnFunktloesch();
+    /// 2003: the evaluation dialog on the chord sounding at the context symbol.
+    void OnFunktauswerten();
+    /// 2004: the context symbol's cadence annotation in an information box.
+    void OnKadenzInfo();
+    /// 2007: the voice-leading annotation of the context symbol or note in an information box.
+    void OnStimmfuehrungInfo();
+    /// 2008: realises the chords around the context element again and examines the voice leading.
+    void OnAussetzenLokal();
+    /// Enter at the caret (the key table calls it when the score has symbols): the symbol at the
+    /// caret's place becomes the context symbol and opens in its dialog, with Shift in the evaluation.
+    void OnEnterKey(bool shift);
+
     // ==== keyboard note entry, the pointer and the marking ====
     // Keys (VarnelViewKeys.cpp), insertions and in-place changes at the caret (VarnelViewEntry.cpp),
     // cursor keys and the keyboard marking (VarnelViewCursor.cpp), the pointer, focus and cursor
@@ -311,11 +352,10 @@ private:
     void UpdateDrag(QPoint client);
     void SetEntryCursorShape();
     bool IsAnyDocumentPlaying() const;
-    /// Seams for the commands of other parts of the view: the note preview, the triplet key, the
-    /// symbol dialogs of Enter and the title page of a double click.
+    /// Seams for the commands of other parts of the view: the note preview, the triplet key and the
+    /// title page of a double click.
     void PreviewEnteredNote(int voice, int index);
     void OnTripletKey();
-    void OnEnterKey(bool shift);
     void OnTitleDoubleClick();
 
 protected:
@@ -334,6 +374,22 @@ private:
     void AfterPass(const LayoutResult& result);
     void BuildContextMenus();
     int PageHeight() const;
+    // Context menus and symbol commands.
+    void TrackContextMenu(QMenu& menu, QPoint client);
+    void PrepareSymbolMenu(QMenu& menu, int symbol);
+    void PrepareNoteMenu(QMenu& menu, int voice, int index);
+    void DeleteBarLineAt(int system, int x);
+    std::unique_ptr<CAllgFunktionDlg> MakeSymbolDialogForView();
+    bool RunSymbolDialog(CAllgFunktionDlg& dialog, int symbol);
+    QPoint SymbolDialogPosition(int symbol) const;
+    void StoreSymbolDialogPosition(int symbol, QPoint position);
+    void ScrollSymbolIntoView(int symbol);
+    void WarnAboutModulation(int symbol, bool changed);
+    void FillSoundingChord(CAuswert& dialog, int symbol) const;
+    // What the local correction takes from the compose commands (ViewContextSeams.cpp): the
+    // realisation of the chords on the marking, and the voice-leading examination without its dialog.
+    void RealiseChordsOnMarking();
+    void ExamineVoiceLeadingWithoutDialog();
 
     CVarnelDoc& doc_;
     std::unique_ptr<CMainFrame_t> ownFrame_;
@@ -364,4 +420,9 @@ private:
     int pagesPerSide_ = 1;
     int firstSheet_ = 1;
     int lastSheet_ = 1;
+    // Context menus and symbol commands.
+    ModalSeam* modalSeam_ = nullptr;
+    int contextSymbol_ = -1;
+    int contextRow_ = -1;
+    int contextIndex_ = -1;
 };

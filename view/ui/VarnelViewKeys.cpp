@@ -303,8 +303,3 @@ void CVarnelView::ClearEntryState() {
 void CVarnelView::OnTripletKey() {
     // The triplet command of the note-property commands answers R.
 }
-
-void CVarnelView::OnEnterKey(bool /*shift*/) {
-    // The symbol at the caret opens the chord-symbol dialog, with Shift the chord evaluation (the
-    // context-menu commands).
-}

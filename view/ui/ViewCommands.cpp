@@ -14,7 +14,7 @@ bool CVarnelView::OnCommand(int id) {
         OnFilePrintPreview();
         return true;
     default:
-        return OnEditCommand(id);
+        return OnEditCommand(id) || OnContextCommand(id);
     }
 }
 

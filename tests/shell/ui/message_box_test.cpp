@@ -23,6 +23,12 @@ namespace {
 
 using namespace boxscript;
 
+/// Records every help request.
+struct HelpRecorder : HelpHandler {
+    void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
+    std::vector<std::pair<std::uint32_t, unsigned>> calls;
+};
+
 struct Seen {
     std::set<int> answers; ///< the answers of the buttons shown
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -131,10 +137,7 @@ TEST(QtMessageBoxTest, WorkerThreadIsAnsweredOnTheUserInterfaceThread) {
 }
 
 TEST(QtMessageBoxTest, F1OpensTheHelpOfTheBox) {
-    struct Recorder : HelpHandler {
-        void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
-        std::vector<std::pair<std::uint32_t, unsigned>> calls;
-    } help;
+    HelpRecorder help;
     CVarnelApp app;
     QtMessagePresenter presenter;
     app.SetMessagePresenter(&presenter);
@@ -148,6 +151,31 @@ TEST(QtMessageBoxTest, F1OpensTheHelpOfTheBox) {
 
     ASSERT_EQ(help.calls.size(), 1u);
     EXPECT_EQ(help.calls[0], std::make_pair(std::uint32_t{0x11234}, kHelpContext));
+    app.SetHelpHandler(nullptr);
+    app.SetMessagePresenter(nullptr);
+}
+
+TEST(QtMessageBoxTest, TheHelpButtonOpensTheHelpAndKeepsTheBox) {
+    HelpRecorder help;
+    CVarnelApp app;
+    QtMessagePresenter presenter;
+    app.SetMessagePresenter(&presenter);
+    app.SetHelpHandler(&help);
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenBoxOpens([&](QMessageBox& box) {
+        shown = box.text();
+        format = box.textFormat();
+        box.button(QMessageBox::Help)->click();
+        WhenBoxOpens([](QMessageBox& again) { again.button(QMessageBox::Ok)->click(); });
+    });
+
+    EXPECT_EQ(ShowMessageBox("Cadence <b>plagal</b>", kMbOk | kMbIconInformation | kMbHelp, 33236), kIdOk);
+
+    EXPECT_EQ(shown, QStringLiteral("Cadence <b>plagal</b>"));
+    EXPECT_EQ(format, Qt::PlainText);
+    ASSERT_EQ(help.calls.size(), 1u);
+    EXPECT_EQ(help.calls[0], std::make_pair(std::uint32_t{0x10000 + 33236}, kHelpContext));
     app.SetHelpHandler(nullptr);
     app.SetMessagePresenter(nullptr);
 }

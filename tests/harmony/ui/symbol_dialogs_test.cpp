@@ -1,0 +1,623 @@
+// The harmony-symbol dialogs driven as a user drives them: typing, focus moves, buttons.
+#include "harmony/ui/CFunktDlg.h"
+#include "harmony/ui/CGeneralbassDlg.h"
+#include "harmony/ui/CJazzBezeichnungDlg.h"
+#include "harmony/ui/CRomanDlg.h"
+#include "harmony/ui/CStufenDlg.h"
+#include "model/app/StringTable.h"
+#include "tests/harmony/ui/SymbolDialogFixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
+
+namespace {
+
+using FunktTest = SymbolDialogTest;
+
+// ---- Function theory ----
+
+TEST_F(FunktTest, TypedFieldsAreReadShownAndStored) {
+    struct Case {
+        const char* name;
+        FunktionFields start;
+        std::vector<Entry> entries;
+        std::vector<std::pair<int, const char*>> shown; // what the edits show before OK
+        FunktionFields stored;
+    };
+    FunktionFields s;
+    s.function_type = 2;
+    FunktionFields t;
+    t.function_type = 1;
+    FunktionFields d;
+    d.function_type = 3;
+    const auto with = [](int type, int parallel, int inter, int z1, int alt1, int z2, int alt2) {
+        FunktionFields f;
+        f.function_type = type;
+        f.parallel = parallel;
+        f.inter = inter;
+        f.z1 = z1;
+        f.alt1 = alt1;
+        f.z2 = z2;
+        f.alt2 = alt2;
+        return f;
+    };
+    const Case cases[] = {
+        {"Dp", t, {{139, "Dp"}}, {{139, "Dp"}}, with(3, 2, 0, 0, 1, 0, 1)},
+        {"tP", t, {{139, "tP"}}, {{139, "tP"}}, with(4, 1, 0, 0, 1, 0, 1)},
+        {"Tg", t, {{139, "Tg"}}, {{139, "Tg"}}, with(1, 4, 0, 0, 1, 0, 1)},
+        {"dp", t, {{139, "dp"}}, {{139, "d "}}, with(6, 0, 0, 0, 1, 0, 1)},
+        {"blank D", t, {{139, " D"}}, {{139, "D "}}, with(3, 0, 0, 0, 1, 0, 1)},
+        {"DD", t, {{139, "DD"}}, {{139, "DD"}}, with(8, 0, 0, 0, 1, 0, 1)},
+        {"D of D", d, {{144, "D"}}, {{139, "DD"}, {144, ""}}, with(8, 0, 0, 0, 1, 0, 1)},
+        {"D of S", d, {{144, "Sp"}}, {{144, "Sp"}}, with(3, 0, 4, 0, 1, 0, 1)},
+        {"7 raised", t, {{137, "7<"}}, {{137, "7<"}}, with(1, 0, 0, 0, 1, 7, 2)},
+        {"blank 7", t, {{137, " 7"}}, {{137, "7"}}, with(1, 0, 0, 0, 1, 7, 1)},
+        {"n over S", s, {{137, "n"}}, {{137, ""}, {138, "n"}}, with(2, 0, 0, 0, 1, 15, 1)},
+        {"n over T", t, {{137, "n"}}, {{137, ""}, {138, ""}}, with(1, 0, 0, 0, 1, 0, 1)},
+        {"same tone twice", t, {{137, "7"}, {138, "7"}}, {{137, "7"}, {138, ""}}, with(1, 0, 0, 0, 1, 7, 1)},
+        {"5 then 7", d, {{137, "5"}, {138, "7"}}, {{137, "5"}, {138, "7"}}, with(3, 0, 0, 7, 1, 5, 1)},
+        {"bass",
+         t,
+         {{140, "3"}},
+         {{140, "3"}},
+         [] {
+             FunktionFields f;
+             f.function_type = 1;
+             f.bass = 3;
+             return f;
+         }()},
+    };
+    for (const Case& c : cases) {
+        CFunktDlg dialog(doc.get());
+        dialog.fields = c.start;
+        dialog.show();
+        EnterAll(dialog, c.entries, c.shown, c.name);
+        Press(dialog, kIdOkButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.name;
+        EXPECT_EQ(dialog.fields, c.stored) << c.name;
+        EXPECT_EQ(dialog.direction, 0) << c.name;
+    }
+}
+
+TEST_F(FunktTest, OpeningShowsTheFieldsAndResetsAnEmptySymbol) {
+    CFunktDlg dialog(doc.get());
+    dialog.fields.function_type = 6;
+    dialog.fields.parallel = 3;
+    dialog.fields.bass = 5;
+    dialog.fields.z1 = 9;
+    dialog.fields.alt1 = 0;
+    dialog.fields.z2 = 7;
+    dialog.fields.shortened = 1;
+    dialog.show();
+    EXPECT_EQ(Shown(dialog, 139), "dG");
+    EXPECT_EQ(Shown(dialog, 140), "5");
+    EXPECT_EQ(Shown(dialog, 137), "9>");
+    EXPECT_EQ(Shown(dialog, 138), "7");
+    EXPECT_TRUE(Control<QCheckBox>(dialog, 143)->isChecked());
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(32841)));
+    EXPECT_EQ(dialog.objectName(), "128");
+    EXPECT_EQ(dialog.changed, 0);
+
+    CFunktDlg empty(doc.get());
+    empty.fields.z1 = 7;
+    empty.fields.shortened = 1;
+    empty.show();
+    EXPECT_EQ(Shown(empty, 137), "");
+    EXPECT_FALSE(Control<QCheckBox>(empty, 143)->isChecked());
+    Press(empty, kIdOkButton);
+    EXPECT_EQ(empty.fields, FunktionFields{});
+}
+
+TEST_F(FunktTest, ShortenOnATonicIsClearedWhenTheDialogCloses) {
+    CFunktDlg dialog(doc.get());
+    dialog.fields.function_type = 1;
+    dialog.show();
+    Click(dialog, 143);
+    EXPECT_TRUE(Control<QCheckBox>(dialog, 143)->isChecked());
+    EXPECT_EQ(dialog.changed, 1);
+    Press(dialog, kIdOkButton);
+    EXPECT_EQ(dialog.fields.shortened, 0);
+
+    CFunktDlg dominant(doc.get());
+    dominant.fields.function_type = 3;
+    dominant.show();
+    Click(dominant, 143);
+    Press(dominant, kIdOkButton);
+    EXPECT_EQ(dominant.fields.shortened, 1);
+}
+
+TEST_F(FunktTest, AFocusLossWithoutTextChangeIsReadToo) {
+    CFunktDlg dialog(doc.get());
+    dialog.fields.function_type = 1;
+    dialog.show();
+    auto* edit = Control<QLineEdit>(dialog, 139);
+    edit->setText(QStringLiteral("tp")); // no typing: the edit's own change signals stay silent
+    Leave(edit);
+    EXPECT_EQ(dialog.fields.function_type, 4);
+    EXPECT_EQ(dialog.fields.parallel, 0);
+    EXPECT_EQ(edit->text(), "t ");
+    EXPECT_EQ(dialog.changed, 0) << "the dialog's own display is no change";
+}
+
+TEST_F(FunktTest, EnterReadsTheFocusedEditBeforeClosing) {
+    CFunktDlg dialog(doc.get());
+    dialog.fields.function_type = 1;
+    dialog.show();
+    auto* edit = Control<QLineEdit>(dialog, 139);
+    edit->setFocus();
+    Type(edit, QStringLiteral("Sp"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.fields.function_type, 2);
+    EXPECT_EQ(dialog.fields.parallel, 2);
+    EXPECT_EQ(dialog.changed, 1);
+}
+
+TEST_F(FunktTest, StepButtonsCloseWithOkAndADirection) {
+    const std::pair<int, int> cases[] = {{141, -1}, {142, 1}, {kIdOkButton, 0}};
+    for (const auto& [id, direction] : cases) {
+        CFunktDlg dialog(doc.get());
+        dialog.fields.function_type = 1;
+        dialog.show();
+        auto* edit = Control<QLineEdit>(dialog, 140);
+        edit->setFocus();
+        Type(edit, QStringLiteral("3"));
+        Press(dialog, id);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << id;
+        EXPECT_EQ(dialog.direction, direction) << id;
+        EXPECT_EQ(dialog.fields.bass, 3) << id;
+    }
+}
+
+TEST_F(FunktTest, CancelLeavesTheFieldsAndNothingIsReadAfterIt) {
+    CFunktDlg dialog(doc.get());
+    dialog.fields.function_type = 1;
+    dialog.show();
+    auto* edit = Control<QLineEdit>(dialog, 139);
+    edit->setFocus();
+    Type(edit, QStringLiteral("Dp"));
+    Press(dialog, kIdCancelButton);
+    Leave(edit);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.fields.function_type, 1);
+}
+
+TEST_F(FunktTest, InsertModeDisablesBackStepAndModulation) {
+    AddSymbols(3);
+    for (const int insert : {0, 1}) {
+        CFunktDlg dialog(doc.get());
+        dialog.symbolIndex = 1;
+        dialog.insertFlag = insert;
+        dialog.show();
+        EXPECT_EQ(Enabled(dialog, 141), insert == 0);
+        EXPECT_EQ(Enabled(dialog, 4), insert == 0);
+        EXPECT_TRUE(Enabled(dialog, 142));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(insert != 0 ? 32842 : 32841)));
+    }
+}
+
+TEST_F(FunktTest, EachShowingOpensAfresh) {
+    CFunktDlg dialog(doc.get());
+    dialog.fields.function_type = 1;
+    dialog.show();
+    Press(dialog, 142);
+    EXPECT_EQ(dialog.direction, 1);
+    dialog.fields.function_type = 3;
+    dialog.fields.parallel = 2;
+    dialog.changed = 1;
+    dialog.show();
+    EXPECT_EQ(dialog.direction, 0);
+    EXPECT_EQ(dialog.changed, 0);
+    EXPECT_EQ(Shown(dialog, 139), "Dp");
+    Enter(dialog, 139, QStringLiteral("T"));
+    Press(dialog, kIdOkButton);
+    EXPECT_EQ(dialog.fields.function_type, 1);
+}
+
+TEST_F(FunktTest, TheWindowOpensAtItsPositionAndRecordsMoves) {
+    CFunktDlg dialog(doc.get());
+    dialog.x = 120;
+    dialog.y = 80;
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), QPoint(120, 80));
+    EXPECT_EQ(dialog.moveTrackingOff, 0);
+    dialog.move(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.x, 300);
+    EXPECT_EQ(dialog.y, 200);
+    Press(dialog, kIdOkButton);
+    EXPECT_EQ(dialog.x, 300);
+}
+
+// ---- The Modulation button ----
+
+TEST_F(FunktTest, ModulationSetsOrRemovesTheKeyChangeAfterTheSymbol) {
+    struct Case {
+        const char* name;
+        std::optional<int> choice;
+        bool closes;
+        std::vector<int> keys; // accidentals of the symbols' keys afterwards
+    };
+    const Case cases[] = {
+        {"another key sets a modulation", 1, true, {0, 0, 1, 1}},
+        {"Cancel changes nothing", std::nullopt, false, {0, 0, 0}},
+        {"the same key changes nothing", 0, true, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        doc->DeleteAllFunktionen();
+        AddSymbols(3);
+        CFunktDlg dialog(doc.get());
+        dialog.symbolIndex = 1;
+        dialog.fields.function_type = 1;
+        dialog.SetModulationChooser(Chooser(c.choice));
+        dialog.show();
+        Press(dialog, 4);
+        EXPECT_EQ(dialog.isVisible(), !c.closes) << c.name;
+        EXPECT_EQ(dialog.direction, c.closes ? 1 : 0) << c.name;
+        std::vector<int> keys;
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            keys.push_back(doc->GetFunktionKey(n).accidentals);
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+        dialog.reject();
+    }
+}
+
+TEST_F(FunktTest, ChoosingTheKeyInForceRemovesTheModulationAfterTheSymbol) {
+    AddSymbols(3);
+    doc->SetModulationAt(Tonart(1, false), Tonart(), 2); // G major from symbol 2 on
+    ASSERT_TRUE(doc->IsModulationAfter(1));
+    const int count = doc->GetFunktionCount();
+    CFunktDlg dialog(doc.get());
+    dialog.symbolIndex = 1;
+    dialog.SetModulationChooser(Chooser(0)); // C major, the key at symbol 1
+    dialog.show();
+    Press(dialog, 4);
+    EXPECT_FALSE(doc->IsModulationAfter(1));
+    EXPECT_EQ(doc->GetFunktionCount(), count - 1);
+    EXPECT_EQ(dialog.direction, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // After a modulation the button is disabled and does nothing.
+    CFunktDlg after(doc.get());
+    after.symbolIndex = 2;
+    doc->SetModulationAt(Tonart(1, false), Tonart(), 2);
+    after.SetModulationChooser(Chooser(3));
+    after.show();
+    EXPECT_FALSE(Enabled(after, 4));
+    Press(after, 4);
+    EXPECT_EQ(chooserCalls_, 1);
+}
+
+// ---- Roman numerals ----
+
+using RomanTest = SymbolDialogTest;
+
+TEST_F(RomanTest, TypedFieldsFollowTheRules) {
+    struct Case {
+        const char* name;
+        bool minor;
+        std::vector<Entry> entries;
+        std::vector<std::pair<int, const char*>> shown;
+        int degree;
+        int inversion;
+        AddedTone added1;
+        AddedTone added2;
+        int third;
+    };
+    const Case cases[] = {
+        {"iv", false, {{173, "iv"}}, {{173, "IV"}}, 4, 1, {}, {}, 1},
+        {"four I", false, {{173, "IIII"}}, {{173, "III"}}, 3, 1, {}, {}, 1}, // the limit stops the fourth
+        {"V7", false, {{173, "V7"}}, {{173, ""}}, 0, 1, {}, {}, 1},
+        {"d without 7 or 9", false, {{173, "V"}, {172, "d"}}, {{172, ""}}, 5, 1, {}, {}, 1},
+        {"d with 7", false, {{173, "V"}, {137, "7"}, {172, "d"}}, {{172, "d"}}, 5, 4, {}, {7, 1}, 1},
+        {"5 then 7",
+         false,
+         {{173, "I"}, {137, "5"}, {138, "7<"}},
+         {{137, "5"}, {138, "7<"}},
+         1,
+         1,
+         {7, 2},
+         {5, 1},
+         1},
+        {"raised third on I", false, {{173, "I"}, {145, "#"}}, {{145, ""}}, 1, 1, {}, {}, 1},
+        {"raised third on II", false, {{173, "II"}, {145, "#"}}, {{145, "#"}}, 2, 1, {}, {}, 2},
+        {"lowered third on I in minor", true, {{173, "I"}, {145, "b"}}, {{145, ""}}, 1, 1, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        CRomanDlg dialog(doc.get());
+        dialog.key = Tonart(0, c.minor);
+        dialog.show();
+        EnterAll(dialog, c.entries, c.shown, c.name);
+        EXPECT_EQ(dialog.changed, 1) << c.name;
+        Press(dialog, kIdOkButton);
+        EXPECT_EQ(dialog.fields.degree, c.degree) << c.name;
+        EXPECT_EQ(dialog.fields.inversion, c.inversion) << c.name;
+        EXPECT_EQ(dialog.fields.added1, c.added1) << c.name;
+        EXPECT_EQ(dialog.fields.added2, c.added2) << c.name;
+        EXPECT_EQ(dialog.fields.thirdAlteration, c.third) << c.name;
+    }
+}
+
+TEST_F(RomanTest, OpensWithTheSymbolOrEmptyAndTitlesByInsertFlag) {
+    CRomanDlg dialog(doc.get());
+    dialog.fields.degree = 6;
+    dialog.fields.rootAlteration = 0;
+    dialog.fields.thirdAlteration = 2;
+    dialog.fields.inversion = 2;
+    dialog.fields.added1 = {9, 0};
+    dialog.insertFlag = 1;
+    dialog.show();
+    EXPECT_EQ(Shown(dialog, 173), "VI");
+    EXPECT_EQ(Shown(dialog, 146), "b");
+    EXPECT_EQ(Shown(dialog, 145), "#");
+    EXPECT_EQ(Shown(dialog, 172), "b");
+    EXPECT_EQ(Shown(dialog, 137), "9>");
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(32863)));
+    EXPECT_FALSE(Enabled(dialog, 141));
+    Click(dialog, 143);
+    EXPECT_EQ(dialog.changed, 1);
+    Press(dialog, kIdOkButton);
+    EXPECT_EQ(dialog.fields.shortened, 1);
+}
+
+// ---- Chord degrees ----
+
+using StufenTest = SymbolDialogTest;
+
+TEST_F(StufenTest, TypedFieldsFollowTheRules) {
+    struct Case {
+        const char* name;
+        bool minor;
+        std::vector<Entry> entries;
+        std::vector<std::pair<int, const char*>> shown;
+        int degree;
+        std::array<AddedTone, 3> figures;
+        int third;
+    };
+    const Case cases[] = {
+        {"vi", false, {{173, "vi"}}, {{173, "vi"}}, 13, {}, 1},
+        {"VI", false, {{173, "VI"}}, {{173, "VI"}}, 6, {}, 1},
+        {"9 raised", false, {{173, "V"}, {138, "9#"}}, {{138, "9#"}}, 5, {{{}, {}, {9, 2}}}, 1},
+        {"13", false, {{173, "V"}, {137, "13"}}, {{137, "13"}}, 5, {{{}, {}, {13, 1}}}, 1},
+        {"7, empty, 9", false, {{173, "V"}, {137, "7"}, {140, "9"}}, {}, 5, {{{}, {9, 1}, {7, 1}}}, 1},
+        {"duplicate", false, {{173, "V"}, {137, "7"}, {138, "7"}}, {{138, ""}}, 5, {{{}, {}, {7, 1}}}, 1},
+        {"b third", false, {{173, "VI"}, {145, "b"}}, {{145, ""}}, 6, {}, 1},
+        {"# on V in major", false, {{173, "V"}, {145, "#"}}, {{145, ""}}, 5, {}, 1},
+        {"# on V in minor", true, {{173, "V"}, {145, "#"}}, {{145, "#"}}, 5, {}, 2},
+    };
+    for (const Case& c : cases) {
+        CStufenDlg dialog(doc.get());
+        dialog.key = Tonart(0, c.minor);
+        dialog.show();
+        EnterAll(dialog, c.entries, c.shown, c.name);
+        Press(dialog, kIdOkButton);
+        EXPECT_EQ(dialog.fields.degree, c.degree) << c.name;
+        EXPECT_EQ(dialog.fields.figures, c.figures) << c.name;
+        EXPECT_EQ(dialog.fields.thirdAlteration, c.third) << c.name;
+        EXPECT_EQ(dialog.changed, 1) << c.name;
+    }
+}
+
+TEST_F(StufenTest, OpensWithTheSymbolInItsCase) {
+    CStufenDlg dialog(doc.get());
+    dialog.fields.degree = 9;
+    dialog.fields.figures = {AddedTone{}, AddedTone{9, 0}, AddedTone{7, 2}};
+    dialog.show();
+    EXPECT_EQ(Shown(dialog, 173), "ii");
+    EXPECT_EQ(Shown(dialog, 138), "9b");
+    EXPECT_EQ(Shown(dialog, 140), "7#");
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(32876)));
+    EXPECT_TRUE(Enabled(dialog, 141));
+}
+
+// ---- Jazz ----
+
+using JazzTest = SymbolDialogTest;
+
+TEST_F(JazzTest, RootAndBassAreReadInTheDialogsKey) {
+    struct Case {
+        const char* name;
+        Tonart key;
+        const char* root;
+        int degree;
+        int shift;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"F sharp in C", Tonart(), "F#", 4, 1, "F#"},
+        {"H is B", Tonart(), "H", 7, 0, "B"},
+        {"between degrees in G flat", Tonart(-6, false), "C#", 0, 0, ""},
+        {"nothing", Tonart(), "", 0, 0, ""},
+        {"not a letter", Tonart(), "x", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        CJazzBezeichnungDlg dialog(doc.get());
+        dialog.key = c.key;
+        dialog.show();
+        Enter(dialog, 293, QString::fromLatin1(c.root));
+        EXPECT_EQ(Shown(dialog, 293), QString::fromLatin1(c.shown)) << c.name;
+        Enter(dialog, 294, QString::fromLatin1(c.root));
+        Press(dialog, kIdOkButton);
+        EXPECT_EQ(dialog.fields.jazz_base, c.degree) << c.name;
+        EXPECT_EQ(dialog.fields.jazz_base_shift, c.shift) << c.name;
+        EXPECT_EQ(dialog.fields.jazz_bass, c.degree) << c.name;
+        EXPECT_EQ(dialog.changed, 0) << "the jazz dialog records no change";
+    }
+}
+
+TEST_F(JazzTest, SuffixesAreKeptAsTyped) {
+    CJazzBezeichnungDlg dialog(doc.get());
+    dialog.fields.jazz_base = 5;
+    dialog.fields.jazz_info1 = "m7";
+    dialog.fields.jazz_info2 = "(b5)";
+    dialog.show();
+    EXPECT_EQ(Shown(dialog, 293), "G");
+    auto* suffix = Control<QComboBox>(dialog, 295);
+    auto* alteration = Control<QComboBox>(dialog, 296);
+    EXPECT_EQ(suffix->currentText(), "m7");
+    EXPECT_EQ(alteration->currentText(), "(b5)");
+    EXPECT_EQ(suffix->count(), 22);
+    EXPECT_EQ(alteration->count(), 14);
+    suffix->lineEdit()->selectAll();
+    QTest::keyClicks(suffix->lineEdit(), QStringLiteral("7alt b9xy"));
+    EXPECT_EQ(suffix->currentText(), "7alt b9x") << "the limit is 8";
+    suffix->lineEdit()->setFocus();
+    QTest::keyClick(suffix->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.fields.jazz_info1, "7alt b9x");
+    EXPECT_EQ(dialog.fields.jazz_info2, "(b5)");
+    EXPECT_EQ(dialog.fields.jazz_base, 5);
+}
+
+TEST_F(JazzTest, AnEmptyRootEmptiesTheRest) {
+    CJazzBezeichnungDlg dialog(doc.get());
+    dialog.fields.jazz_bass = 3;
+    dialog.fields.jazz_info1 = "m7";
+    dialog.insertFlag = 1;
+    dialog.show();
+    EXPECT_EQ(Shown(dialog, 294), "");
+    EXPECT_EQ(Control<QComboBox>(dialog, 295)->currentText(), "");
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(33129)));
+    EXPECT_FALSE(Enabled(dialog, 141));
+    EXPECT_FALSE(Enabled(dialog, 4));
+}
+
+// ---- Figured bass ----
+
+using GeneralbassTest = SymbolDialogTest;
+
+TEST_F(GeneralbassTest, RowsAreNormalisedWhenANumberEditIsLeftAndStoredOnClosing) {
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;                     // number edits
+        std::vector<std::pair<int, int>> buttons;       // (row, button) chosen before the entries
+        std::vector<std::pair<const char*, int>> shown; // rows from the bottom before OK
+        int chordFlag;
+        std::vector<std::string> figures;
+    };
+    const Case cases[] = {
+        {"6, 4, empty", {{1046, "6"}, {1047, "4"}}, {}, {{"4", 0}, {"6", 0}, {"", 0}}, 1, {"4", "6"}},
+        {"sharp alone", {{1047, "3"}}, {{0, 4}}, {{"", 4}, {"", 0}, {"", 0}}, 1, {"#"}},
+        {"15", {{1046, "15"}}, {}, {{"13", 0}, {"", 0}, {"", 0}}, 1, {"13"}},
+        {"dash in the top row", {{1046, "6"}, {1048, "-"}}, {}, {{"-", 0}, {"", 0}, {"", 0}}, 0, {}},
+        {"7b", {{1046, "7b"}}, {}, {{"7", 2}, {"", 0}, {"", 0}}, 1, {"7b"}},
+    };
+    for (const Case& c : cases) {
+        CGeneralbassDlg dialog(doc.get());
+        dialog.chordFlag = 1;
+        dialog.show();
+        for (const auto& [row, button] : c.buttons) {
+            Choose(dialog, row, button);
+        }
+        for (const Entry& entry : c.entries) {
+            Enter(dialog, entry.id, QString::fromLatin1(entry.text));
+        }
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(Shown(dialog, 1046 + row), QString::fromLatin1(c.shown[row].first))
+                << c.name << " row " << row;
+            EXPECT_EQ(Chosen(dialog, row), c.shown[row].second) << c.name << " row " << row;
+        }
+        Press(dialog, kIdOkButton);
+        EXPECT_EQ(dialog.chordFlag, c.chordFlag) << c.name;
+        EXPECT_EQ(dialog.figures, c.figures) << c.name;
+        EXPECT_EQ(dialog.changed, 0) << c.name;
+    }
+}
+
+TEST_F(GeneralbassTest, OpensWithTheFiguresAndAnUnknownSuffixIsLost) {
+    CGeneralbassDlg dialog(doc.get());
+    dialog.chordFlag = 1;
+    dialog.figures = {"4+", "7abc", "9x"};
+    dialog.insertFlag = 1;
+    dialog.show();
+    EXPECT_EQ(Shown(dialog, 1046), "4");
+    EXPECT_EQ(Chosen(dialog, 0), 6);
+    EXPECT_EQ(Shown(dialog, 1047), "7");
+    EXPECT_EQ(Chosen(dialog, 1), 0);
+    EXPECT_EQ(Chosen(dialog, 2), 5);
+    EXPECT_TRUE(Enabled(dialog, 141)) << "back steps stay possible when inserting";
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("4")), nullptr) << "no Modulation button";
+    EXPECT_EQ(dialog.windowTitle(), "Figured bass");
+    Press(dialog, 141);
+    EXPECT_EQ(dialog.direction, -1);
+    EXPECT_EQ(dialog.figures, (std::vector<std::string>{"4+", "7", "9x"}));
+}
+
+TEST_F(GeneralbassTest, EachRowIsOneChoiceAndTheAccidentalsAreMusicSigns) {
+    CGeneralbassDlg dialog(doc.get());
+    dialog.chordFlag = 1;
+    dialog.show();
+    Choose(dialog, 1, 2);
+    Choose(dialog, 1, 4);
+    EXPECT_EQ(Chosen(dialog, 1), 4);
+    EXPECT_EQ(Chosen(dialog, 0), 0);
+    for (int row = 0; row < 3; ++row) {
+        for (int button = 0; button < figurerows::kButtonCount; ++button) {
+            auto* tool = Control<QToolButton>(dialog, CGeneralbassDlg::ButtonId(row, button));
+            ASSERT_NE(tool, nullptr);
+            const bool sign = button >= 1 && button <= 5;
+            EXPECT_EQ(tool->icon().isNull(), !sign) << row << " " << button;
+            if (!sign) {
+                EXPECT_EQ(tool->text(), button == 0 ? "None" : "+");
+            }
+        }
+    }
+}
+
+TEST_F(GeneralbassTest, ABassWithoutChordAndAnAnticipationShowTheirMarks) {
+    CGeneralbassDlg without(doc.get());
+    without.chordFlag = 0;
+    without.figures = {"6"};
+    without.show();
+    EXPECT_EQ(Shown(without, 1046), "-");
+    EXPECT_EQ(Shown(without, 1047), "");
+    Press(without, kIdOkButton);
+    EXPECT_EQ(without.chordFlag, 0);
+    EXPECT_TRUE(without.figures.empty());
+
+    CGeneralbassDlg anticipation(doc.get());
+    anticipation.chordFlag = 1;
+    anticipation.anticipation = 1;
+    anticipation.show();
+    EXPECT_EQ(Shown(anticipation, 1046), "/");
+    Enter(anticipation, 1046, QStringLiteral("6"));
+    Press(anticipation, kIdOkButton);
+    EXPECT_EQ(anticipation.anticipation, 0);
+    EXPECT_EQ(anticipation.figures, std::vector<std::string>{"6"});
+}
+
+TEST_F(GeneralbassTest, PositionIsNotRecorded) {
+    CGeneralbassDlg dialog(doc.get());
+    dialog.x = 40;
+    dialog.y = 50;
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), QPoint(40, 50));
+    dialog.move(200, 210);
+    QApplication::processEvents();
+    Press(dialog, kIdOkButton);
+    EXPECT_EQ(dialog.x, 40);
+    EXPECT_EQ(dialog.y, 50);
+}
+
+TEST_F(SymbolDialogTest, HelpAsksForTheDialogsTopic) {
+    CFunktDlg funkt(doc.get());
+    CRomanDlg roman(doc.get());
+    CStufenDlg stufen(doc.get());
+    CJazzBezeichnungDlg jazz(doc.get());
+    CGeneralbassDlg generalbass(doc.get());
+    const std::pair<QDialog*, int> dialogs[] = {
+        {&funkt, 128}, {&roman, 159}, {&stufen, 174}, {&jazz, 292}, {&generalbass, 714}};
+    for (const auto& [dialog, id] : dialogs) {
+        dialog->show();
+        help_.calls.clear();
+        Press(*dialog, kIdHelpButton);
+        ASSERT_EQ(help_.calls.size(), 1u) << id;
+        EXPECT_EQ(help_.calls[0].first, 0x20000u + static_cast<unsigned>(id));
+        EXPECT_EQ(dialog->objectName(), QString::number(id));
+    }
+}
+
+} // namespace
