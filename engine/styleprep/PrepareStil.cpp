@@ -71,10 +71,8 @@ int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey) {
     StilEintrag working = stilliste.GetAt(index);
     const StilEintrag fallback = stilliste.GetAt(stilliste.FindStil(kPopStyleName));
     if (index < 0) {
-        ShowStyleMessage(std::string(LoadStringText(kStyleWordId)) + " " + name + " " +
-                         LoadStringText(kNotAvailableId));
-        kompPar = fallback.komp;
-        kompPar.style = fallback.name;
+        ShowStyleNotAvailable(name);
+        kompPar = StyleDefaults(fallback);
         working = fallback;
     }
     if (name == PreparedName() && !working.networksChanged) {
@@ -88,6 +86,17 @@ int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey) {
     }
     PreparedName() = name;
     return 1;
+}
+
+void ShowStyleNotAvailable(const std::string& name) {
+    ShowStyleMessage(std::string(LoadStringText(kStyleWordId)) + " " + name + " " +
+                     LoadStringText(kNotAvailableId));
+}
+
+KompPar StyleDefaults(const StilEintrag& style) {
+    KompPar defaults = style.komp;
+    defaults.style = style.name;
+    return defaults;
 }
 
 const std::string& GetPreparedStilName() {

@@ -6,6 +6,7 @@
 #include <string>
 
 class Stilliste;
+struct StilEintrag;
 
 /// Loads the style named in `kompPar` for both modes into the process-wide style networks and chord
 /// statistics, once per style: when that style was the last one prepared and its catalogue entry is not
@@ -15,6 +16,14 @@ class Stilliste;
 /// that mode). `minorKey` is the document key's minor flag. Returns 1 when both modes are ready, 0 when
 /// even the fallback cannot be loaded (a message names the mode) and the compose command must not run.
 int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey);
+
+/// Shows that the style `name` is not in the catalogue and the default style is taken instead (exclamation
+/// icon, no help): string 32984, the name and string 33021, separated by blanks.
+void ShowStyleNotAvailable(const std::string& name);
+
+/// The composing options a document takes over from a catalogue style: the style's own preset,
+/// naming that style.
+KompPar StyleDefaults(const StilEintrag& style);
 
 /// The style name under which PrepareStil last loaded files; empty when none is loaded.
 const std::string& GetPreparedStilName();

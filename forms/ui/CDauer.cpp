@@ -18,19 +18,22 @@ namespace {
 constexpr int kBeatsWordId = 33246;
 constexpr int kSpinMax = 32767;
 
-/// The note value of a beat: "Whole note" to "Sixteenth note".
-const char* NoteValueName(int denominator) {
+/// The note value of a beat: "Whole note" to "Sixteenth note"; a denominator without a note value of
+/// its own (3, 32, ...) is shown as its number.
+QString NoteValueName(int denominator) {
     switch (denominator) {
     case 1:
-        return LoadStringText(33078);
+        return QString::fromUtf8(LoadStringText(33078));
     case 2:
-        return LoadStringText(33009);
+        return QString::fromUtf8(LoadStringText(33009));
     case 4:
-        return LoadStringText(33010);
+        return QString::fromUtf8(LoadStringText(33010));
     case 8:
-        return LoadStringText(33011);
+        return QString::fromUtf8(LoadStringText(33011));
+    case 16:
+        return QString::fromUtf8(LoadStringText(33012));
     default:
-        return LoadStringText(33012);
+        return QString::number(denominator);
     }
 }
 
@@ -113,7 +116,7 @@ void CDauer::OnInitDialog() {
     int d = denominator;
     Normalise(n, d);
     beatLabel_->setText(QString::fromUtf8(LoadStringText(kBeatsWordId)) + QStringLiteral(" (") +
-                        QString::fromUtf8(NoteValueName(d)) + QStringLiteral(")"));
+                        NoteValueName(d) + QStringLiteral(")"));
     const int bar = GetBarLength16();
     const int beat = GetBeatLength16();
     const int length = std::max(0, total);

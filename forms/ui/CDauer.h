@@ -13,7 +13,8 @@ class SpinEdit;
 ///
 /// Time signatures outside its model are brought into it first: common time is 4/4, alla breve 2/2, a
 /// numerator below 1 or a denominator below 1 gives 4/4, and a beat shorter than a sixteenth counts as
-/// one sixteenth. Totals beyond the range of int are held at its largest value.
+/// one sixteenth. A denominator without a note value of its own is named by its number in the beat
+/// label. Totals beyond the range of int are held at its largest value.
 class CDauer : public HelpDialog {
     Q_OBJECT
 

@@ -76,6 +76,17 @@ inline constexpr int kSaveAll = 33249;
 
 // Compose commands on the "Control" toolbar (the score view's).
 inline constexpr int kScore = 32799;
+// Further compose and analysis commands of the score view.
+inline constexpr int kHarmonize = 32794;
+inline constexpr int kRealiseChords = 32795;
+inline constexpr int kPassingNotes = 32796;
+inline constexpr int kComposeOptions = 32800;
+inline constexpr int kDescribeHarmonies = 32871;
+inline constexpr int kVariationModel = 33105;
+inline constexpr int kVoiceRange = 33134;
+inline constexpr int kFugueOptions = 33159;
+inline constexpr int kFiguredBass = 33162;
+inline constexpr int kDoubleVoice = 33234;
 inline constexpr int kCanon = 33121;
 inline constexpr int kFugue = 33137;
 inline constexpr int kVoiceLeading = 33232;

@@ -191,6 +191,7 @@ std::vector<CChildFrame*> MainFrameWindow::ChildFrames() const {
 
 CChildFrame* MainFrameWindow::AddChildFrame(std::unique_ptr<CVarnelDoc> doc, bool maximized) {
     auto* child = new CChildFrame(std::move(doc), *documents_);
+    child->GetView().SetComposeServices(&application_.GetComposeServices());
     mdiArea_->addSubWindow(child);
     if (maximized) {
         child->showMaximized();

@@ -12,6 +12,7 @@
 #include "view/compose/ComposeServices.h"
 #include "view/compose/ComposeUi.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,10 +48,63 @@ public:
         fermateText = text;
         return fermateAnswer;
     }
+    std::optional<DoppelnAnswer> ShowDoppelnKompos(const DoppelnAnswer& proposal) override {
+        doppelnProposal = proposal;
+        return Answer(doppelnAnswer, proposal);
+    }
+    std::optional<HarmanalyseAnswer> ShowHarmanalyse(const HarmanalyseAnswer& proposal) override {
+        harmanalyseProposal = proposal;
+        return Answer(harmanalyseAnswer, proposal);
+    }
+    std::optional<StimmfAnalyseAnswer> ShowStimmfAnalyse(const StimmfAnalyseAnswer& proposal) override {
+        ++stimmfShown;
+        stimmfProposal = proposal;
+        return Answer(stimmfAnswer, proposal);
+    }
+    std::optional<OptionenFields> ShowOptionen(const Stilliste& styles,
+                                               const OptionenFields& preset) override {
+        optionenStyleCount = styles.GetSize();
+        optionenPreset = preset;
+        return Answer(optionenAnswer, preset);
+    }
+    std::optional<VarOptionFields> ShowVarOption(const Variationsstilliste&,
+                                                 const VarOptionFields& preset) override {
+        varOptionPreset = preset;
+        return Answer(varOptionAnswer, preset);
+    }
+    std::optional<AmbitusFields> ShowAmbitus(const AmbitusFields& ranges) override {
+        if (!komposOk) {
+            return std::nullopt;
+        }
+        AmbitusFields edited = ranges;
+        if (editAmbitus) {
+            editAmbitus(edited);
+        }
+        return edited;
+    }
+    bool ShowFugenschemata(Formschemaliste& list, std::string& name) override {
+        fugenschemataName = name;
+        if (!komposOk) {
+            return false;
+        }
+        if (editTemplates) {
+            editTemplates(list, name);
+        }
+        return true;
+    }
+
+    /// The scripted answer when set, else the proposal; nothing when the dialogs are cancelled.
+    template <class Fields>
+    std::optional<Fields> Answer(const std::optional<Fields>& scripted, const Fields& proposal) const {
+        if (!komposOk) {
+            return std::nullopt;
+        }
+        return scripted ? *scripted : proposal;
+    }
 
     ComposeMarking marking;
     ComposeCaret caret;
-    bool komposOk = true;                     ///< false: every compose dialog is cancelled
+    bool komposOk = true;                     ///< false: every dialog is cancelled
     std::optional<KomposAnswer> komposAnswer; ///< the proposal when unset
     std::optional<GbKomposAnswer> gbAnswer;   ///< the proposal when unset
     FermateAnswer fermateAnswer;
@@ -58,6 +112,21 @@ public:
     KomposAnswer komposProposal;
     int fermateShown = 0;
     std::string fermateText;
+    std::optional<DoppelnAnswer> doppelnAnswer;
+    DoppelnAnswer doppelnProposal;
+    std::optional<HarmanalyseAnswer> harmanalyseAnswer;
+    HarmanalyseAnswer harmanalyseProposal;
+    std::optional<StimmfAnalyseAnswer> stimmfAnswer;
+    StimmfAnalyseAnswer stimmfProposal;
+    int stimmfShown = 0;
+    std::optional<OptionenFields> optionenAnswer;
+    OptionenFields optionenPreset;
+    int optionenStyleCount = -1;
+    std::optional<VarOptionFields> varOptionAnswer;
+    VarOptionFields varOptionPreset;
+    std::function<void(AmbitusFields&)> editAmbitus;
+    std::function<void(Formschemaliste&, std::string&)> editTemplates;
+    std::string fugenschemataName;
     bool waitCursor = false;
     TestLayouter layouter;
 };

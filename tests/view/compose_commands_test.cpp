@@ -6,6 +6,7 @@
 #include "model/values/Tonart.h"
 #include "tests/engine/FigurationTestNet.h"
 #include "tests/view/ComposeFixture.h"
+#include "tests/view/SymbolReading.h"
 #include "view/compose/ComposeDriver.h"
 #include "view/compose/ComposeFrame.h"
 
@@ -46,22 +47,6 @@ std::vector<int> Sounding(const CVarnelDoc& doc, int v) {
     return units;
 }
 
-std::string SymbolFields(const CVarnelDoc& doc, int n) {
-    Tonart key;
-    CFunktionStandard fields;
-    doc.GetFunktionAsStandard(n, key, fields);
-    return std::to_string(key.GetIndex()) + ":" + std::to_string(fields.function_type) + "," +
-           std::to_string(fields.bass) + "," + std::to_string(fields.z1) + "," + std::to_string(fields.alt1);
-}
-
-int SymbolOnsetOf(const CVarnelDoc& doc, int n) {
-    int line = 0;
-    int x = 0;
-    int level = 0;
-    doc.GetFunktionLayout(n, line, x, level);
-    return doc.GetTimeAtLayout(line, x);
-}
-
 class ComposeCommandsTest : public ComposeTest {
 protected:
     void SetUp() override { ASSERT_TRUE(cadencesLoaded_); }
@@ -81,7 +66,7 @@ protected:
         std::vector<std::string> fields;
         for (int n = 0; n < doc->GetFunktionCount(); ++n) {
             if (SymbolOnsetOf(*doc, n) < before) {
-                fields.push_back(SymbolFields(*doc, n));
+                fields.push_back(SymbolFields(*doc, n, true));
             }
         }
         return fields;
@@ -271,9 +256,9 @@ TEST_F(ComposeCommandsTest, HarmoniseReplacesTheSymbolsOfTheRangeOnly) {
     bool changed = false;
     for (int n = 0; n < doc->GetFunktionCount(); ++n) {
         if (SymbolOnsetOf(*doc, n) < 96) {
-            after.push_back(SymbolFields(*doc, n));
+            after.push_back(SymbolFields(*doc, n, true));
         } else {
-            changed = changed || SymbolFields(*doc, n) != SymbolFields(*doc, 0);
+            changed = changed || SymbolFields(*doc, n, true) != SymbolFields(*doc, 0, true);
         }
     }
     EXPECT_EQ(after, before) << "symbols before the range stay";
@@ -452,15 +437,9 @@ TEST_F(ComposeCommandsTest, AnalysisForRequestWritesTheChordsAsOneStep) {
 
     EXPECT_EQ(Driver().HarmonischeAnalyseForRequest(0, 0, 48), 0);
 
-    std::vector<int> functions;
-    for (int n = 0; n < doc->GetFunktionCount(); ++n) {
-        Tonart key;
-        CFunktionStandard fields;
-        doc->GetFunktionAsStandard(n, key, fields);
-        functions.push_back(fields.function_type);
-    }
-    EXPECT_EQ(functions, (std::vector<int>{CFunktionStandard::kTonic, CFunktionStandard::kSubdominant,
-                                           CFunktionStandard::kDominant, CFunktionStandard::kTonic}));
+    EXPECT_EQ(FunctionTypes(*doc),
+              (std::vector<int>{CFunktionStandard::kTonic, CFunktionStandard::kSubdominant,
+                                CFunktionStandard::kDominant, CFunktionStandard::kTonic}));
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoHarmonicAnalysis);
     EXPECT_FALSE(doc->IsBusy());

@@ -14,30 +14,17 @@
 #include "engine/styleprep/StilNetze.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
+#include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
+#include "view/compose/BusyMark.h"
 #include "view/compose/ComposeFrame.h"
 #include "view/compose/ComposeServices.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kBassVoice = 3;
-
-/// The one undo snapshot of a command and the busy mark after it, so that the document operations of
-/// the write-back take no snapshots of their own; the mark is cleared when the object goes, on every
-/// way out.
-class BusyMark {
-public:
-    BusyMark(CVarnelDoc& doc, int undoCode) : doc_(doc) {
-        doc_.PushUndo(undoCode);
-        doc_.SetBusy(true);
-    }
-    ~BusyMark() { doc_.SetBusy(false); }
-    BusyMark(const BusyMark&) = delete;
-    BusyMark& operator=(const BusyMark&) = delete;
-
-private:
-    CVarnelDoc& doc_;
-};
 
 void ShowNoChordMessage() {
     ShowMessageBoxId(Akkordaussetzung::kNoChordMessageId, kMbOk | kMbIconExclamation, 0);
@@ -62,9 +49,28 @@ int ComposeDriver::LoadedSchema() const {
 }
 
 int ComposeDriver::KompParSchema() const {
-    const Stilliste& styles = services_.stilliste;
     // GetAt clamps: a style missing from the catalogue reads the first entry.
-    return styles.IsEmpty() ? 0 : styles.GetAt(styles.FindStil(doc_.GetKompPar().style)).akkordschema;
+    return SchemaOfStyle(services_.stilliste.FindStil(doc_.GetKompPar().style));
+}
+
+int ComposeDriver::SchemaOfStyle(int index) const {
+    const Stilliste& styles = services_.stilliste;
+    return styles.IsEmpty() ? 0 : styles.GetAt(index).akkordschema;
+}
+
+int ComposeDriver::FindDocumentStyle(bool withMessage) {
+    const Stilliste& styles = services_.stilliste;
+    const int index = styles.FindStil(doc_.GetKompPar().style);
+    if (index >= 0 || styles.IsEmpty()) {
+        return index;
+    }
+    if (withMessage) {
+        ShowStyleNotAvailable(doc_.GetKompPar().style);
+    }
+    // GetAt clamps: without "Pop style" the first style stands in for it.
+    const int fallback = std::max(styles.FindStil(kPopStyleName), 0);
+    doc_.SetKompPar(StyleDefaults(styles.GetAt(fallback)));
+    return fallback;
 }
 
 void ComposeDriver::SetMelodyVoice(int voice) const {
@@ -111,31 +117,48 @@ std::unique_ptr<Harmonisierung> ComposeDriver::Harmonise(Satzkontext& context, i
                                             GetChordprobModel(mode), services_.kadenzliste, start, end);
 }
 
-int ComposeDriver::OnHarmonisieren() {
+int ComposeDriver::BeginKompos(int kind, int& schema, int& start, int& end) {
     ui_.SetWaitCursor();
     if (!PrepareStyle()) {
         ui_.SetArrowCursor();
         return kComposeNoStyle;
     }
     int firstVoice = -1;
-    const int rangeMode = ProposedRangeMode(firstVoice);
-    const KomposAnswer proposal{rangeMode,
+    const KomposAnswer proposal{ProposedRangeMode(firstVoice),
                                 ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice), false};
-    const std::optional<KomposAnswer> answer = ui_.ShowKompos(ComposeUi::kKindHarmonize, proposal);
-    if (!answer) {
+    const std::optional<KomposAnswer> chosen = ui_.ShowKompos(kind, proposal);
+    // Only the realisation of chords may run without a melody voice.
+    const int lastVoice = kind == ComposeUi::kKindRealise ? CVarnelApp::kNoMelodyVoice : kBassVoice;
+    if (!chosen || chosen->melodyVoice < 0 || chosen->melodyVoice > lastVoice) {
         ui_.SetArrowCursor();
         return kComposeCancelled;
     }
-    // The dialog's options button may have changed the style.
     if (!PrepareStyle()) {
         ui_.SetArrowCursor();
         return kComposeNoStyle;
     }
-    const int schema = LoadedSchema();
-    SetMelodyVoice(answer->melodyVoice);
+    schema = LoadedSchema();
+    SetMelodyVoice(chosen->melodyVoice);
+    GetComposeRange(doc_, ui_, chosen->rangeMode, firstVoice, GetMelodyVoice(), start, end);
+    return kComposeDone;
+}
+
+void ComposeDriver::WriteBackVoices(Satzkontext& context, int start, int end, int melodyVoice) {
+    context.RemoveFunktionen(start, end);
+    context.WriteVoices(start, end, melodyVoice);
+    ui_.UpdateAfterEdit(doc_);
+    context.WriteFunktionen(start, end);
+    ui_.RepaintScore(doc_);
+    doc_.TrimFunktionen(false);
+}
+
+int ComposeDriver::OnHarmonisieren() {
+    int schema = 0;
     int start = 0;
     int end = 0;
-    GetComposeRange(doc_, ui_, answer->rangeMode, firstVoice, GetMelodyVoice(), start, end);
+    if (const int begun = BeginKompos(ComposeUi::kKindHarmonize, schema, start, end); begun != kComposeDone) {
+        return begun;
+    }
 
     BusyMark busy(doc_, CVarnelDoc::kUndoHarmonization);
     std::unique_ptr<Satzkontext> context;
@@ -206,12 +229,7 @@ int ComposeDriver::OnAussetzen() {
                                                           start, end, komp.nr_of_voices, false);
 
     context->WriteChordTones(start, end);
-    context->RemoveFunktionen(start, end);
-    context->WriteVoices(start, end, GetMelodyVoice());
-    ui_.UpdateAfterEdit(doc_);
-    context->WriteFunktionen(start, end);
-    ui_.RepaintScore(doc_);
-    doc_.TrimFunktionen(false);
+    WriteBackVoices(*context, start, end, GetMelodyVoice());
 
     realisation.reset();
     harmoniser.reset();
@@ -310,13 +328,7 @@ int ComposeDriver::OnGeneralbass() {
     auto realisation = std::make_unique<Akkordaussetzung>(context.get(), komp, doc_.GetTonsatzAmbitus(),
                                                           start, end, komp.nr_of_voices, false);
     context->WriteChordTones(start, end);
-
-    context->RemoveFunktionen(start, end);
-    context->WriteVoices(start, end, kBassVoice);
-    ui_.UpdateAfterEdit(doc_);
-    context->WriteFunktionen(start, end);
-    ui_.RepaintScore(doc_);
-    doc_.TrimFunktionen(false);
+    WriteBackVoices(*context, start, end, kBassVoice);
 
     realisation.reset();
     context.reset();
@@ -330,10 +342,14 @@ int ComposeDriver::HarmonischeAnalyseForRequest(int chordSchema, int start, int 
     SetMelodyVoice(0);
     {
         BusyMark busy(doc_, CVarnelDoc::kUndoHarmonicAnalysis);
-        int from = start;
-        auto analysis = std::make_unique<Harmonieanalyse>(&doc_, doc_.GetKompPar(), from, end, chordSchema);
-        analysis->WriteFunktionen();
+        AnalyseHarmonies(chordSchema, start, end);
     }
     ui_.SetArrowCursor();
     return kComposeDone;
+}
+
+void ComposeDriver::AnalyseHarmonies(int chordSchema, int start, int end) {
+    int from = start;
+    auto analysis = std::make_unique<Harmonieanalyse>(&doc_, doc_.GetKompPar(), from, end, chordSchema);
+    analysis->WriteFunktionen();
 }

@@ -2,13 +2,13 @@
 // harmony test of a range and the cadence annotations.
 #include "view/compose/ComposeFrame.h"
 
+#include "document/CVarnelDoc.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/context/Kadinfo.h"
 #include "harmony/symbols/CAbstractFunktion.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/StringTable.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 #include "model/values/Taktart.h"
 #include "model/values/Tonart.h"

@@ -4,12 +4,16 @@
 class Kadenzliste;
 class Stilliste;
 
-/// The style catalogue, the cadence database and the phrasing no-ask flag of the running program.
-/// The shell owns the catalogue and the database for the program's life (the core application object
-/// sits below the engine and cannot hold them); the commands only observe them. The flag starts off,
-/// is set from the phrasing question's check box and lives for the run of the program, never saved.
+/// The style catalogue, the cadence database and the memories of the compose commands in the running
+/// program. The shell owns the catalogue and the database for the program's life (the core application
+/// object sits below the engine and cannot hold them); the commands only observe them. The memories
+/// live for the run of the program, shared by every document, and are never saved: the phrasing no-ask
+/// flag (off at start, set from the phrasing question's check box) and the last confirmed settings of
+/// the voice-leading examination (both -1 until the first examination derives them from its document).
 struct ComposeServices {
     Stilliste& stilliste;
     Kadenzliste& kadenzliste;
     bool fermataWarningOff = false;
+    int examinationSchema = -1;    ///< chord schema 0-3 of the examination's analysis
+    int examinationReanalyse = -1; ///< 1 analyse the harmonies again, 0 keep the symbols
 };

@@ -10,6 +10,7 @@
 #include "view/ui/CMyToolTip.h"
 #include "view/ui/HighlightCache.h"
 #include "view/ui/ScoreCaret.h"
+#include "view/ui/ViewComposeUi.h"
 #include "view/ui/ViewInputState.h"
 
 #include <QPoint>
@@ -22,6 +23,8 @@ class CAllgFunktionDlg;
 class CAuswert;
 class CMainFrame_t;
 class CVarnelDoc;
+class ComposeDriver;
+struct ComposeServices;
 class ModalSeam;
 class QDialog;
 class QMenu;
@@ -189,6 +192,31 @@ public:
     int GetPrintPage() const { return printPage_; }
     int GetPagesPerSheetSide() const { return pagesPerSide_; }
 
+    // ---- compose commands (VarnelViewCompose.cpp) ----
+    /// The style catalogue, cadences and memories of the running program (observed); without them the
+    /// compose commands do nothing.
+    void SetComposeServices(ComposeServices* services) { composeServices_ = services; }
+    ComposeServices* GetComposeServices() const { return composeServices_; }
+    /// The commands' window side: marking, caret, cursor, repaints and the dialogs' runner.
+    ViewComposeUi& GetComposeUi() { return composeUi_; }
+    /// Runs a compose command of the menus, toolbars or context menus; false for any other id.
+    bool OnComposeCommand(int id);
+    static bool IsComposeCommand(int id);
+    // Each runs one command on the view's document and returns the driver's result.
+    int OnHarmonisieren();
+    int OnAussetzen();
+    int OnTonsatz();
+    int OnGeneralbass();
+    int OnUmspielen();
+    int OnStimmeDoppeln();
+    int OnHarmonischeAnalyse();
+    int OnStimmfanalyse();
+    /// The voice-leading examination; with flag 0 the dialog is skipped (the context menu's form).
+    int OnStimmfuehrungsanalyse(int dialogFlag);
+    int OnOptionen();
+    int OnVariationsmodell();
+    int OnFugenschemata();
+    int OnAmbitus();
     // ---- context menus and the harmony-symbol commands (ViewContextMenus.cpp, ViewSymbolCommands.cpp) ----
     static constexpr int kIdCorrectVoiceLeading = 2008;
     /// Where the view runs its modal dialogs and context menus; null restores the real ones. Observed.
@@ -386,10 +414,6 @@ private:
     void ScrollSymbolIntoView(int symbol);
     void WarnAboutModulation(int symbol, bool changed);
     void FillSoundingChord(CAuswert& dialog, int symbol) const;
-    // What the local correction takes from the compose commands (ViewContextSeams.cpp): the
-    // realisation of the chords on the marking, and the voice-leading examination without its dialog.
-    void RealiseChordsOnMarking();
-    void ExamineVoiceLeadingWithoutDialog();
 
     CVarnelDoc& doc_;
     std::unique_ptr<CMainFrame_t> ownFrame_;
@@ -420,6 +444,11 @@ private:
     int pagesPerSide_ = 1;
     int firstSheet_ = 1;
     int lastSheet_ = 1;
+    // Composing.
+    int RunCompose(const std::function<int(ComposeDriver&)>& command);
+    ViewComposeUi composeUi_{*this};
+    ComposeServices* composeServices_ = nullptr;
+    int composeDepth_ = 0;
     // Context menus and symbol commands.
     ModalSeam* modalSeam_ = nullptr;
     int contextSymbol_ = -1;

@@ -14,12 +14,12 @@ bool CVarnelView::OnCommand(int id) {
         OnFilePrintPreview();
         return true;
     default:
-        return OnEditCommand(id) || OnContextCommand(id);
+        return OnEditCommand(id) || OnContextCommand(id) || OnComposeCommand(id);
     }
 }
 
 bool CVarnelView::OnUpdateCommand(int id, CommandState& state) {
-    // The print commands are always enabled while the view is active.
-    return id == cmd::kPrint || id == cmd::kPrintDirect || id == cmd::kPrintPreview ||
+    // The print and compose commands are always enabled while the view is active.
+    return id == cmd::kPrint || id == cmd::kPrintDirect || id == cmd::kPrintPreview || IsComposeCommand(id) ||
            OnUpdateEditCommand(id, state);
 }

@@ -228,9 +228,9 @@ void CVarnelView::OnAussetzenLokal() {
     doc_.GetFunktionLayout(after, marking.endSystem, marking.endX, level);
     SetMarking(marking);
     RepaintScore();
-    RealiseChordsOnMarking();
+    OnAussetzen();
     ClearMarking();
-    ExamineVoiceLeadingWithoutDialog();
+    OnStimmfuehrungsanalyse(0);
 }
 
 void CVarnelView::OnEnterKey(bool shift) {

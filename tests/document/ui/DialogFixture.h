@@ -5,6 +5,7 @@
 #include "model/app/HelpHandler.h"
 #include "tests/document/DocumentFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,17 @@ class DialogTest : public DocumentTest {
 protected:
     DialogTest() { app_.SetHelpHandler(&help_); }
     ~DialogTest() override { app_.SetHelpHandler(nullptr); }
+
+    /// The ids among `ids` whose radio button (or check box) is checked.
+    static std::vector<int> Checked(const QWidget& dialog, std::initializer_list<int> ids) {
+        std::vector<int> checked;
+        for (const int id : ids) {
+            if (Control<QAbstractButton>(dialog, id)->isChecked()) {
+                checked.push_back(id);
+            }
+        }
+        return checked;
+    }
 
     /// The control of `parent` with a resource id; fails the test when there is none.
     template <class Widget>

@@ -15,19 +15,7 @@
 
 namespace {
 
-class SmallDialogsTest : public DialogTest {
-protected:
-    /// The ids of the checked radio buttons among `ids`.
-    static std::vector<int> Checked(const QWidget& dialog, std::initializer_list<int> ids) {
-        std::vector<int> checked;
-        for (const int id : ids) {
-            if (Control<QRadioButton>(dialog, id)->isChecked()) {
-                checked.push_back(id);
-            }
-        }
-        return checked;
-    }
-};
+class SmallDialogsTest : public DialogTest {};
 
 // ---- Printout size ----
 

@@ -42,7 +42,11 @@ TEST_F(DurationDialogTest, TotalSplitIntoBarsBeatsAndSixteenths) {
         {-1, 4, 20, "1", "1", "0", "Number of beats (Quarter note)"},
         {-2, 2, 20, "1", "0", "4", "Number of beats (Half note)"},
         {0, 0, 20, "1", "1", "0", "Number of beats (Quarter note)"},
-        {3, 32, 5, "5", "0", "0", "Number of beats (Sixteenth note)"},
+        {0, 4, 20, "1", "1", "0", "Number of beats (Quarter note)"},
+        // Denominators without a note value of their own show their number.
+        {3, 32, 5, "5", "0", "0", "Number of beats (32)"},
+        {1, 32, 5, "5", "0", "0", "Number of beats (32)"},
+        {3, 3, 22, "1", "1", "1", "Number of beats (3)"},
     };
     for (const Case& c : cases) {
         CDauer fresh;

@@ -1,0 +1,165 @@
+// The compose commands in the program's window: "Score" by its key on an example melody and "Harmonize"
+// over a marked bar, each one undo step, through the real main window and score view.
+#include "harmony/symbols/CFunktionStandard.h"
+#include "model/app/CommandIds.h"
+#include "model/values/Tonart.h"
+#include "shell/ui/CommandRouter.h"
+#include "tests/shell/ui/MainFrameFixture.h"
+#include "tests/view/DialogScriptSeam.h"
+#include "tests/view/SymbolReading.h"
+#include "view/ui/CVarnelView.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QTest>
+
+namespace {
+
+using namespace mainframetest;
+
+const char* const kExample = "Chorale 001 - Aus meines Herzens Grunde.vrn";
+
+/// The index of the first element of voice v that starts at or after time t.
+int ElementAt(const CVarnelDoc& doc, int v, int t) {
+    int onset = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        if (onset >= t) {
+            return i;
+        }
+        onset += doc.GetNotePause(v, i).length;
+    }
+    return doc.GetNotePauseCount(v);
+}
+
+class ComposeWindowTest : public MainFrameTest {
+protected:
+    /// The example melody in its own score window.
+    CVarnelDoc& OpenExample() {
+        // The shipped "Pop style" statistics beside the catalogue, copied to the user folder at start-up.
+        fs::create_directories(data_ / "networks");
+        for (const char* file : {"Popstil_d.mm", "Popstil_m.mm"}) {
+            fs::copy_file(SourceData() / "networks" / file, data_ / "networks" / file);
+        }
+        Start();
+        Documents().OpenDocumentFile((fs::path(VARNEL_SOURCE_DATA_DIR) / "Example" / kExample).string());
+        Settle();
+        return ActiveDoc();
+    }
+};
+
+TEST_F(ComposeWindowTest, ScoreByItsKeySetsTheExampleMelodyAndOneUndoRestoresIt) {
+    CVarnelDoc& doc = OpenExample();
+    ASSERT_GT(doc.GetNotePauseCount(0), 0);
+    ASSERT_EQ(doc.GetNotePauseCount(1), 0);
+    // The melody is loud enough already, so the command changes nothing before its snapshot.
+    doc.SetVolume(0, 127);
+    const std::string before = doc.SaveToBytes();
+
+    QTest::keyClick(window_, Qt::Key_F5);
+    Settle();
+
+    EXPECT_EQ(doc.GetLastActionCode(), CVarnelDoc::kUndoCompose);
+    for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+        EXPECT_EQ(doc.GetVoiceLength(v), doc.GetVoiceLength(0)) << "voice " << v;
+    }
+    int harmonies = 0;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        Tonart key;
+        CFunktionStandard fields;
+        doc.GetFunktionAsStandard(n, key, fields);
+        harmonies += fields.function_type != 0 ? 1 : 0;
+    }
+    EXPECT_GT(harmonies, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(doc.SaveToBytes(), before) << "one Undo restores the melody";
+}
+
+TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {
+    CVarnelDoc& doc = OpenExample();
+    QTest::keyClick(window_, Qt::Key_F5);
+    Settle();
+    // Every symbol gets one harmony that no harmonisation writes.
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        doc.SetFunktionStandard(n, std::nullopt, 2, 0, 0, 0, 0, 1, 0, 1, 0);
+    }
+    CVarnelView& view = *window_->ActiveView();
+    view.RepaintScore();
+
+    // The soprano marked over its second bar (from its first note up to the next bar's first note).
+    ASSERT_GE(doc.GetTaktstrichCount(), 3);
+    const int barStart = static_cast<int>(doc.GetTaktstrichTime(1));
+    const int barEnd = static_cast<int>(doc.GetTaktstrichTime(2));
+    const std::string marker = SymbolFields(doc, 0);
+    // The symbols of the notes outside the bar (surplus symbols after the last note are trimmed).
+    const auto outside = [&] {
+        std::vector<std::pair<int, std::string>> symbols;
+        for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+            const int onset = SymbolOnsetOf(doc, n);
+            if ((onset < barStart || onset >= barEnd) && onset < doc.GetScoreLength()) {
+                symbols.emplace_back(onset, SymbolFields(doc, n));
+            }
+        }
+        return symbols;
+    };
+    const std::vector<std::pair<int, std::string>> before = outside();
+    ScoreMarking marking;
+    marking.mask = 0x01;
+    doc.GetNoteLayout(0, ElementAt(doc, 0, barStart), marking.startSystem, marking.startX);
+    doc.GetNoteLayout(0, ElementAt(doc, 0, barEnd), marking.endSystem, marking.endX);
+    view.SetMarking(marking);
+    bool proposedMarking = false;
+    DialogScriptSeam seam;
+    view.SetModalSeam(&seam);
+    seam.run = [&](QDialog& dialog) {
+        dialog.show();
+        proposedMarking = dialog.findChild<QAbstractButton*>(QStringLiteral("171"))->isChecked();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        return dialog.result();
+    };
+
+    EXPECT_TRUE(window_->Router().Dispatch(cmd::kHarmonize));
+    Settle();
+    view.SetModalSeam(nullptr);
+
+    EXPECT_TRUE(proposedMarking);
+    EXPECT_EQ(doc.GetLastActionCode(), CVarnelDoc::kUndoHarmonization);
+    EXPECT_EQ(outside(), before) << "the symbols outside the bar stay";
+    int changed = 0;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        const int onset = SymbolOnsetOf(doc, n);
+        if (onset >= barStart && onset < barEnd && SymbolFields(doc, n) != marker) {
+            ++changed;
+        }
+    }
+    EXPECT_GT(changed, 0) << "the marked bar got new harmonies";
+}
+
+TEST_F(ComposeWindowTest, OptionsChosenInTheDialogReachTheStyleBox) {
+    CVarnelDoc& doc = OpenExample();
+    CVarnelView& view = *window_->ActiveView();
+    ASSERT_NE(window_->StyleBox(), nullptr);
+    const int snapshots = doc.GetUndoSnapshotCount();
+    DialogScriptSeam seam;
+    view.SetModalSeam(&seam);
+    seam.run = [](QDialog& dialog) {
+        dialog.show();
+        auto* styles = dialog.findChild<QComboBox*>(QStringLiteral("1000"));
+        const int jazz = styles->findText(QStringLiteral("Jazz style"));
+        styles->setCurrentIndex(jazz);
+        emit styles->activated(jazz);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        return dialog.result();
+    };
+    EXPECT_TRUE(window_->Router().Dispatch(cmd::kComposeOptions));
+    Settle();
+    view.SetModalSeam(nullptr);
+    EXPECT_EQ(doc.GetKompPar().style, "Jazz style");
+    EXPECT_EQ(window_->StyleBox()->currentText(), QStringLiteral("Jazz style"));
+    EXPECT_EQ(doc.GetUndoSnapshotCount(), snapshots) << "no undo step";
+}
+
+} // namespace

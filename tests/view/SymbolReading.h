@@ -1,0 +1,40 @@
+// Reading the harmony symbols of a score in tests: a symbol's onset and its harmony's fields.
+#pragma once
+
+#include "document/CVarnelDoc.h"
+#include "harmony/symbols/CFunktionStandard.h"
+#include "model/values/Tonart.h"
+
+#include <string>
+#include <vector>
+
+/// The onset of symbol n: the first onset at or after its layout position.
+inline int SymbolOnsetOf(const CVarnelDoc& doc, int n) {
+    int line = 0;
+    int x = 0;
+    int level = 0;
+    doc.GetFunktionLayout(n, line, x, level);
+    return doc.GetTimeAtLayout(line, x);
+}
+
+/// Symbol n's function-theory reading as "type,bass,z1,alt1", with "key:" in front when asked.
+inline std::string SymbolFields(const CVarnelDoc& doc, int n, bool withKey = false) {
+    Tonart key;
+    CFunktionStandard fields;
+    doc.GetFunktionAsStandard(n, key, fields);
+    return (withKey ? std::to_string(key.GetIndex()) + ":" : std::string()) +
+           std::to_string(fields.function_type) + "," + std::to_string(fields.bass) + "," +
+           std::to_string(fields.z1) + "," + std::to_string(fields.alt1);
+}
+
+/// The function type of every symbol in order (0 an empty symbol).
+inline std::vector<int> FunctionTypes(const CVarnelDoc& doc) {
+    std::vector<int> types;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        Tonart key;
+        CFunktionStandard fields;
+        doc.GetFunktionAsStandard(n, key, fields);
+        types.push_back(fields.function_type);
+    }
+    return types;
+}

@@ -1,0 +1,272 @@
+// Window tests of the compose commands in the score view: the view's marking and caret as the commands
+// see them, the wait cursor, the dialogs through the view's runner, and the commands on the route.
+#include "engine/cadences/Kadenzliste.h"
+#include "engine/styleprep/PrepareStil.h"
+#include "forms/fugue/Formschemaliste.h"
+#include "model/app/CommandIds.h"
+#include "tests/view/ComposeFixture.h"
+#include "tests/view/DialogScriptSeam.h"
+#include "tests/view/ScoreViewFixture.h"
+#include "view/compose/ComposeDriver.h"
+#include "view/compose/ui/CFermate.h"
+#include "view/compose/ui/COptionen.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A score view with the fixture's "Pop style" and cadences, whose dialogs are answered by `script`:
+/// the dialog is shown, the script acts on it (clicking OK or Cancel as a user would) and its result
+/// is the answer. Every dialog run is recorded by its title.
+class ComposeViewTest : public ScoreViewTest {
+protected:
+    ComposeViewTest() {
+        app_.SetTestMode(true);
+        const std::string folder = std::string(VARNEL_TEST_DATA_DIR) + "/compose_data/";
+        AddFixturePopStyle(stilliste_, folder);
+        kadenzliste_.Load(folder + "Kadenz.txt");
+        ForgetPreparedStil();
+        view->SetComposeServices(&services_);
+        view->SetModalSeam(&seam_);
+        seam_.run = [this](QDialog& dialog) {
+            cursorDuringDialogs.push_back(QApplication::overrideCursor() != nullptr);
+            dialog.show();
+            titles.push_back(dialog.windowTitle().toStdString());
+            if (script) {
+                script(dialog);
+            }
+            return dialog.result();
+        };
+    }
+    ~ComposeViewTest() override {
+        view->SetModalSeam(nullptr);
+        ForgetPreparedStil();
+    }
+
+    template <class Widget>
+    static Widget* Find(const QWidget& dialog, int id) {
+        return dialog.findChild<Widget*>(QString::number(id));
+    }
+    static void Press(const QWidget& dialog, int id) {
+        if (auto* button = Find<QAbstractButton>(dialog, id)) {
+            button->click();
+        }
+    }
+
+    /// Two bars of quarters in C major, the second ending with a fermata: C D E C | E F G.
+    void AddMelody() {
+        doc->SetBusy(true);
+        const int lines[] = {15, 16, 17, 15, 17, 18};
+        for (const int line : lines) {
+            doc->InsertNote(0, doc->GetNotePauseCount(0), 0, 0, line, 12, false, 0);
+        }
+        doc->InsertNote(0, doc->GetNotePauseCount(0), 0, 0, 19, 24, true, 0);
+        doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+        doc->InsertTaktstrich(96, CTaktstrich::kFinal, false);
+        doc->SetBusy(false);
+        view->UpdateAfterEdit();
+    }
+
+    Stilliste stilliste_;
+    Kadenzliste kadenzliste_;
+    ComposeServices services_{stilliste_, kadenzliste_};
+    DialogScriptSeam seam_;
+    std::function<void(QDialog&)> script;
+    std::vector<std::string> titles;
+    std::vector<bool> cursorDuringDialogs;
+};
+
+TEST_F(ComposeViewTest, CommandsSeeTheViewsMarkingAndCaret) {
+    ViewComposeUi& ui = view->GetComposeUi();
+    EXPECT_EQ(ui.GetMarking().mask, 0u) << "nothing marked";
+    view->SetMarking(ScoreMarking{0x03, 1, 40, 2, 200});
+    const ComposeMarking marking = ui.GetMarking();
+    EXPECT_EQ(marking.mask, 0x03u);
+    EXPECT_EQ(marking.startLine, 1);
+    EXPECT_EQ(marking.startX, 40);
+    EXPECT_EQ(marking.endLine, 2);
+    EXPECT_EQ(marking.endX, 200);
+    AddMelody();
+    frame.SetInputVoice(5);
+    view->SetCursorIndex(2);
+    EXPECT_EQ(ui.GetCaret().inputVoice, 5);
+    EXPECT_EQ(ui.GetCaret().index, 2);
+}
+
+TEST_F(ComposeViewTest, WaitCursorIsOneOverrideLiftedForDialogsAndEndedByTheView) {
+    ViewComposeUi& ui = view->GetComposeUi();
+    ui.SetWaitCursor();
+    ui.SetWaitCursor();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    ui.SetArrowCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "restored exactly once";
+
+    // A command that the dialog cancels: the wait cursor is off while the dialog is up and after it.
+    AddMelody();
+    script = [](QDialog& dialog) { Press(dialog, kIdCancelButton); };
+    EXPECT_EQ(view->OnHarmonisieren(), kComposeCancelled);
+    EXPECT_EQ(cursorDuringDialogs, std::vector<bool>{false});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(ui.IsWaitCursorShown());
+
+    // A command that leaves the cursor waiting is ended by the view.
+    ui.SetWaitCursor();
+    script = [](QDialog& dialog) { Press(dialog, kIdCancelButton); };
+    view->OnAmbitus();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ComposeViewTest, HarmonizeRunsItsDialogAndWritesSymbols) {
+    AddMelody();
+    script = [](QDialog& dialog) {
+        ASSERT_NE(Find<QAbstractButton>(dialog, 268), nullptr);
+        EXPECT_TRUE(Find<QAbstractButton>(dialog, 268)->isChecked()) << "the soprano is proposed";
+        EXPECT_TRUE(Find<QAbstractButton>(dialog, 169)->isChecked()) << "nothing is marked";
+        Press(dialog, kIdOkButton);
+    };
+    EXPECT_TRUE(view->OnCommand(cmd::kHarmonize));
+    EXPECT_EQ(titles, std::vector<std::string>{"Harmonize"});
+    EXPECT_GT(doc->GetFunktionCount(), 0);
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoHarmonization);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ComposeViewTest, OptionsButtonOfTheComposeDialogRunsTheOptionsCommand) {
+    AddMelody();
+    int optionRuns = 0;
+    script = [&](QDialog& dialog) {
+        if (dialog.windowTitle() == QStringLiteral("Options")) {
+            ++optionRuns;
+            // Three voices chosen in the options.
+            auto* voices = Find<QComboBox>(dialog, COptionen::kIdVoices);
+            voices->setCurrentIndex(1);
+            Press(dialog, kIdOkButton);
+            return;
+        }
+        Press(dialog, 246);
+        Press(dialog, kIdCancelButton);
+    };
+    EXPECT_EQ(view->OnHarmonisieren(), kComposeCancelled);
+    EXPECT_EQ(optionRuns, 1);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Harmonize", "Options"}));
+    EXPECT_EQ(doc->GetKompPar().nr_of_voices, 3);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ComposeViewTest, PhrasingQuestionCancelledWithItsBoxStopsAskingForTheRun) {
+    // Five bars without fermata: the question comes.
+    doc->SetBusy(true);
+    for (int k = 0; k < 10; ++k) {
+        doc->InsertNote(0, doc->GetNotePauseCount(0), 0, 0, 15 + k % 3, 24, false, 0);
+    }
+    for (int t = 48; t <= 240; t += 48) {
+        doc->InsertTaktstrich(static_cast<unsigned>(t), t == 240 ? CTaktstrich::kFinal : CTaktstrich::kPlain,
+                              false);
+    }
+    doc->SetBusy(false);
+    view->UpdateAfterEdit();
+    script = [](QDialog& dialog) {
+        if (dialog.windowTitle() == QStringLiteral("Phrasing")) {
+            Press(dialog, CFermate::kIdDoNotAsk);
+            Press(dialog, kIdCancelButton);
+        }
+    };
+    EXPECT_EQ(view->OnTonsatz(), kComposeRefused);
+    EXPECT_EQ(titles, std::vector<std::string>{"Phrasing"});
+    EXPECT_TRUE(services_.fermataWarningOff);
+    EXPECT_EQ(doc->GetNotePauseCount(1), 0);
+
+    titles.clear();
+    EXPECT_EQ(view->OnTonsatz(), kComposeDone);
+    EXPECT_TRUE(titles.empty()) << "not asked again";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ComposeViewTest, VoiceRangesReachTheDocumentOnOkOnly) {
+    const auto stepSopranoUp = [](QDialog& dialog, int button) {
+        auto* field = Find<QAbstractSpinBox>(dialog, 301);
+        QTest::keyClick(field, Qt::Key_Up);
+        QTest::keyClick(field, Qt::Key_Up);
+        Press(dialog, button);
+    };
+    script = [&](QDialog& dialog) { stepSopranoUp(dialog, kIdCancelButton); };
+    EXPECT_EQ(view->OnCommand(cmd::kVoiceRange), true);
+    EXPECT_EQ(doc->GetTonsatzAmbitus().min_pitch[0], 48);
+    script = [&](QDialog& dialog) { stepSopranoUp(dialog, kIdOkButton); };
+    view->OnAmbitus();
+    EXPECT_EQ(doc->GetTonsatzAmbitus().min_pitch[0], 50);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Define range", "Define range"}));
+}
+
+TEST_F(ComposeViewTest, ComposeCommandsAreTheViewsAndAlwaysEnabled) {
+    const int ids[] = {cmd::kHarmonize,         cmd::kRealiseChords, cmd::kScore,
+                       cmd::kFiguredBass,       cmd::kPassingNotes,  cmd::kDoubleVoice,
+                       cmd::kDescribeHarmonies, cmd::kVoiceLeading,  cmd::kComposeOptions,
+                       cmd::kVariationModel,    cmd::kFugueOptions,  cmd::kVoiceRange};
+    for (const int id : ids) {
+        CommandState state;
+        EXPECT_TRUE(view->OnUpdateCommand(id, state)) << id;
+        EXPECT_TRUE(state.enabled) << id;
+    }
+    CommandState state;
+    EXPECT_FALSE(view->OnUpdateCommand(cmd::kFileNew, state));
+
+    // Without the application's services the commands do nothing.
+    view->SetComposeServices(nullptr);
+    AddMelody();
+    EXPECT_TRUE(view->OnCommand(cmd::kScore));
+    EXPECT_TRUE(titles.empty());
+    EXPECT_EQ(doc->GetNotePauseCount(1), 0);
+}
+
+TEST_F(ComposeViewTest, FugueOptionsRunTheTemplateEditorAndSaveItsListOnOk) {
+    std::filesystem::create_directories(app_.GetUserFolder());
+    const std::filesystem::path saved = std::filesystem::path(app_.GetUserFolder()) / "fugenschemata.xml";
+    auto schema = std::make_unique<Formschema>();
+    schema->Bezeichnung = "Only";
+    GetFormschemaliste().Add(std::move(schema));
+    script = [](QDialog& dialog) { Press(dialog, kIdCancelButton); };
+    EXPECT_EQ(view->OnFugenschemata(), kComposeCancelled);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    script = [](QDialog& dialog) { Press(dialog, kIdOkButton); };
+    EXPECT_TRUE(view->OnCommand(cmd::kFugueOptions));
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Edit fugue template", "Edit fugue template"}));
+    GetFormschemaliste().DeleteAll();
+}
+
+TEST_F(ComposeViewTest, CorrectVoiceLeadingRealisesTheStretchAndExaminesWithoutItsDialog) {
+    AddMelody();
+    ASSERT_EQ(view->OnTonsatz(), kComposeDone);
+    ASSERT_GT(doc->GetFunktionCount(), 3);
+    // A voice-leading annotation on two symbols offers "Correct voice leading...".
+    doc->SetFunktionAnnotation(1, 2, "Fifth parallel", 0xFFFF0000u, 2);
+    view->RepaintScore();
+    int line = 0;
+    int x = 0;
+    int level = 0;
+    doc->GetFunktionLayout(2, line, x, level);
+    const int snapshots = doc->GetUndoSnapshotCount();
+    script = [](QDialog& dialog) { Press(dialog, kIdOkButton); };
+    seam_.menuChoice = CVarnelView::kIdCorrectVoiceLeading;
+
+    // A right click on the symbol row, under the annotated symbol.
+    view->OnRButtonUpAt(line, x + 3, 110 + 170, QPoint());
+
+    EXPECT_EQ(titles, std::vector<std::string>{"Realize chords"}) << "the examination asks nothing";
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 2) << "realised, then examined";
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoVoiceLeadingAnalysis);
+    EXPECT_EQ(services_.examinationReanalyse, 0) << "the stretch holds harmonies";
+    EXPECT_FALSE(view->HasMarking());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

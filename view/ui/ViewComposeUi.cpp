@@ -1,0 +1,200 @@
+// The score view as the compose commands see it: its marking, caret, cursor, repaints and dialogs.
+#include "view/ui/ViewComposeUi.h"
+
+#include "forms/ui/CFugenschemata.h"
+#include "model/app/CMainFrame_t.h"
+#include "view/compose/ui/CAmbitus.h"
+#include "view/compose/ui/CDoppelnKompos.h"
+#include "view/compose/ui/CFermate.h"
+#include "view/compose/ui/CGbKompos.h"
+#include "view/compose/ui/CHarmanalyse.h"
+#include "view/compose/ui/CKompos.h"
+#include "view/compose/ui/COptionen.h"
+#include "view/compose/ui/CStimmfAnalyse.h"
+#include "view/compose/ui/CVarOption.h"
+#include "view/ui/CVarnelView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+
+ViewComposeUi::ViewComposeUi(CVarnelView& view) : view_(view) {}
+
+ViewComposeUi::~ViewComposeUi() {
+    waiting_ = false;
+    dialogDepth_ = 0;
+    ApplyCursor();
+}
+
+void ViewComposeUi::EndCommand() {
+    waiting_ = false;
+    ApplyCursor();
+}
+
+void ViewComposeUi::ApplyCursor() {
+    const bool wanted = waiting_ && dialogDepth_ == 0;
+    if (wanted && !overridden_) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        overridden_ = true;
+    } else if (!wanted && overridden_) {
+        QApplication::restoreOverrideCursor();
+        overridden_ = false;
+    }
+}
+
+bool ViewComposeUi::Run(QDialog& dialog) {
+    ++dialogDepth_;
+    ApplyCursor();
+    const int result = view_.RunModalDialog(dialog);
+    --dialogDepth_;
+    ApplyCursor();
+    return result == QDialog::Accepted;
+}
+
+ComposeMarking ViewComposeUi::GetMarking() const {
+    const ScoreMarking& marking = view_.GetMarking();
+    if (!marking::HasMarking(marking)) {
+        return {};
+    }
+    return {static_cast<unsigned>(marking.mask), marking.startSystem, marking.startX, marking.endSystem,
+            marking.endX};
+}
+
+ComposeCaret ViewComposeUi::GetCaret() const {
+    return {view_.GetMainFrame().GetInputVoice(), view_.GetCursorIndex()};
+}
+
+void ViewComposeUi::SetWaitCursor() {
+    waiting_ = true;
+    ApplyCursor();
+}
+
+void ViewComposeUi::SetArrowCursor() {
+    waiting_ = false;
+    ApplyCursor();
+}
+
+void ViewComposeUi::RepaintScore(CVarnelDoc& /*doc*/) {
+    view_.RepaintScore();
+}
+
+void ViewComposeUi::UpdateAfterEdit(CVarnelDoc& /*doc*/) {
+    view_.UpdateAfterEdit();
+}
+
+std::optional<KomposAnswer> ViewComposeUi::ShowKompos(int kind, const KomposAnswer& proposal) {
+    CKompos dialog(CKompos::kDialogId, &view_);
+    dialog.kind = kind;
+    dialog.rangeMode = proposal.rangeMode;
+    dialog.melodyVoice = proposal.melodyVoice;
+    dialog.harmonizeAgain = proposal.harmonizeAgain ? 1 : 0;
+    dialog.onOptions = [this] { view_.OnOptionen(); };
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    return KomposAnswer{dialog.rangeMode, dialog.melodyVoice, dialog.harmonizeAgain != 0};
+}
+
+std::optional<GbKomposAnswer> ViewComposeUi::ShowGbKompos(const GbKomposAnswer& proposal) {
+    CGbKompos dialog(CGbKompos::kDialogId, &view_);
+    dialog.rangeMode = proposal.rangeMode;
+    dialog.earlyStyle = proposal.earlyStyle ? 1 : 0;
+    dialog.onOptions = [this] { view_.OnOptionen(); };
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    return GbKomposAnswer{dialog.rangeMode, dialog.earlyStyle != 0};
+}
+
+FermateAnswer ViewComposeUi::ShowFermate(const char* /*text*/) {
+    CFermate dialog(&view_);
+    const bool ok = Run(dialog);
+    return {ok, dialog.doNotAsk != 0};
+}
+
+std::optional<DoppelnAnswer> ViewComposeUi::ShowDoppelnKompos(const DoppelnAnswer& proposal) {
+    CDoppelnKompos dialog(&view_);
+    dialog.section = proposal.rangeMode;
+    dialog.melodyVoice = proposal.melodyVoice;
+    dialog.doubledVoice = proposal.doubledVoice;
+    dialog.interval = proposal.interval;
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    return DoppelnAnswer{dialog.section, dialog.melodyVoice, dialog.doubledVoice, dialog.interval};
+}
+
+std::optional<HarmanalyseAnswer> ViewComposeUi::ShowHarmanalyse(const HarmanalyseAnswer& proposal) {
+    CHarmanalyse dialog(&view_);
+    dialog.section = proposal.rangeMode;
+    dialog.schema = proposal.chordSchema;
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    return HarmanalyseAnswer{dialog.section, dialog.schema};
+}
+
+std::optional<StimmfAnalyseAnswer> ViewComposeUi::ShowStimmfAnalyse(const StimmfAnalyseAnswer& proposal) {
+    CStimmfAnalyse dialog(&view_);
+    dialog.rangeMode = proposal.rangeMode;
+    dialog.reanalyse = proposal.reanalyse ? 1 : 0;
+    dialog.chordScheme = proposal.chordSchema;
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    return StimmfAnalyseAnswer{dialog.rangeMode, dialog.reanalyse != 0, dialog.chordScheme};
+}
+
+std::optional<OptionenFields> ViewComposeUi::ShowOptionen(const Stilliste& styles,
+                                                          const OptionenFields& preset) {
+    COptionen dialog(COptionen::kDialogId, &view_);
+    dialog.styleList = styles;
+    dialog.style = preset.style;
+    dialog.rhythmEntry = preset.rhythmEntry;
+    dialog.analysisEntry = preset.analysisEntry;
+    dialog.strategy = preset.strategy;
+    dialog.narrow = preset.narrow;
+    dialog.cadence = preset.cadence;
+    dialog.voicesEntry = preset.voicesEntry;
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    return OptionenFields{dialog.style,  dialog.rhythmEntry, dialog.analysisEntry, dialog.strategy,
+                          dialog.narrow, dialog.cadence,     dialog.voicesEntry};
+}
+
+std::optional<VarOptionFields> ViewComposeUi::ShowVarOption(const Variationsstilliste& styles,
+                                                            const VarOptionFields& preset) {
+    CVarOption dialog(&view_);
+    dialog.styles = &styles;
+    dialog.style = preset.style;
+    dialog.rhythmEntry = preset.rhythmEntry;
+    dialog.firstMotifTone = preset.firstMotifTone;
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    return VarOptionFields{dialog.style, dialog.rhythmEntry, dialog.firstMotifTone};
+}
+
+std::optional<AmbitusFields> ViewComposeUi::ShowAmbitus(const AmbitusFields& ranges) {
+    AmbitusFields copies = ranges;
+    CAmbitus dialog(&view_);
+    dialog.SetAmbitus(0, &copies.tonsatz);
+    dialog.SetAmbitus(1, &copies.variation);
+    dialog.SetAmbitus(2, &copies.kontrapunkt);
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    return copies;
+}
+
+bool ViewComposeUi::ShowFugenschemata(Formschemaliste& list, std::string& name) {
+    CFugenschemata editor(&view_);
+    editor.schemaList = &list;
+    editor.schemaName = name;
+    if (!Run(editor)) {
+        return false;
+    }
+    name = editor.schemaName;
+    return true;
+}
