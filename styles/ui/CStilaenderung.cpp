@@ -11,6 +11,7 @@
 #include "styles/ui/StilaenderungListCtrl.h"
 #include "styles/ui/StyleOptions.h"
 #include "styles/ui/StyleWindowServices.h"
+#include "view/compose/ui/ComposeDialogSupport.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,11 +35,6 @@ constexpr int kScoresFilterId = 32902;
 constexpr int kAddTitleId = 32918;
 constexpr int kNameInUseId = 32919;
 constexpr int kNoTrainingScoreId = 32920;
-constexpr int kSchemaNameIds[] = {33063, 33064, 33065, 33066};
-
-QString Text(int id) {
-    return QString::fromUtf8(LoadStringText(id));
-}
 
 std::string ProgramDataFolder() {
     const CVarnelApp* app = GetVarnelApp();
@@ -60,9 +56,7 @@ CStilaenderung::CStilaenderung(const StyleWindowServices& services, int dialogId
       buttons_(MakeButtons()) {
     setWindowTitle(QStringLiteral("Modify harmonizing style"));
     setAcceptDrops(true);
-    for (const int id : kSchemaNameIds) {
-        schema_->addItem(Text(id));
-    }
+    FillChordSchemes(*schema_, -1);
     QPushButton* add = MakeIdButton("&Add", kIdAdd, this);
     QPushButton* options = MakeIdButton("&Options", kIdOptions, this);
     QPushButton* learning = MakeIdButton("&Learning parameters", kIdLearning, this);
@@ -114,16 +108,15 @@ void CStilaenderung::showEvent(QShowEvent* event) {
 void CStilaenderung::Initialise() {
     PrepareStyleChange(services_.catalogue, mode, sourceIndex, source_, edited);
     if (mode >= kNewStyle && mode <= kChangeStyle) {
-        setWindowTitle(Text(kCaptionIds[mode]));
+        setWindowTitle(StringText(kCaptionIds[mode]));
     }
     name_->setText(QString::fromStdString(edited.name));
     // The name is what is typed first.
     name_->setFocus(Qt::OtherFocusReason);
     list_->SetRows(RowsOfStyle(source_));
     list_->SizeColumns();
-    const int schema = source_.akkordschema;
-    schema_->setCurrentIndex(schema >= 0 && schema < schema_->count() ? schema : -1);
-    schemaChoice_ = schema;
+    FillChordSchemes(*schema_, source_.akkordschema);
+    schemaChoice_ = source_.akkordschema;
     UpdateOk(!name_->text().isEmpty());
     UpdateRowButtons();
 }

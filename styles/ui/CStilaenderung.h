@@ -35,7 +35,7 @@ public:
     static constexpr int kIdTest = 229;
     static constexpr int kIdOptions = 246;
     static constexpr int kIdLearning = 247;
-    static constexpr int kIdSchema = 283;
+    static constexpr int kIdSchema = 283; ///< the chord-schema box of the compose dialogs
 
     CStilaenderung(const StyleWindowServices& services, int dialogId = kDialogId, QWidget* parent = nullptr);
 

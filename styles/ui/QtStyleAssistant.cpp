@@ -19,7 +19,7 @@ QtStyleAssistantPages::QtStyleAssistantPages(const StyleWindowServices& services
     : start_(std::make_unique<CStilassist1>(parent)),
       production1_(std::make_unique<CStilassist2_1>(services, parent)),
       production2_(std::make_unique<CStilassist3_1>(parent)),
-      production3_(std::make_unique<StyleOptionsPage>(parent)),
+      production3_(std::make_unique<CStilassist4_1>(parent)),
       import1_(std::make_unique<CStilassist2_2>(services.files, parent)),
       import2_(std::make_unique<CStilassist3_2>(services.catalogue, services.files, parent)),
       closing_(std::make_unique<CStilassistn>(parent)) {}
@@ -60,7 +60,12 @@ AssistantPageEnd QtStyleAssistantPages::RunProductionLearning(StilEintrag& style
 }
 
 AssistantPageEnd QtStyleAssistantPages::RunProductionOptions(StilEintrag& style, bool cadencesOffered) {
-    return {production3_->Run(style, cadencesOffered), AssistantPageEnd::kNoMark};
+    ShowStyleOptions(*production3_, style, style.name, cadencesOffered);
+    const AssistantPageEnd end = EndOf(production3_->exec(), *production3_);
+    if (end.ok) {
+        TakeStyleOptions(*production3_, cadencesOffered, style.komp);
+    }
+    return end;
 }
 
 AssistantPageEnd QtStyleAssistantPages::RunImportFile(std::string& path) {

@@ -11,10 +11,10 @@ class CStilassist2_1;
 class CStilassist2_2;
 class CStilassist3_1;
 class CStilassist3_2;
+class CStilassist4_1;
 class CStilassistn;
 class CStilbearbeitung;
 class QWidget;
-class StyleOptionsPage;
 struct StyleWindowServices;
 
 /// The seven pages of one run, made when the run starts (modal to `parent`) and destroyed with this
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<CStilassist1> start_;
     std::unique_ptr<CStilassist2_1> production1_;
     std::unique_ptr<CStilassist3_1> production2_;
-    std::unique_ptr<StyleOptionsPage> production3_;
+    std::unique_ptr<CStilassist4_1> production3_;
     std::unique_ptr<CStilassist2_2> import1_;
     std::unique_ptr<CStilassist3_2> import2_;
     std::unique_ptr<CStilassistn> closing_;

@@ -5,6 +5,7 @@
 #include "model/app/StringTable.h"
 #include "styles/ui/DialogParts.h"
 #include "styles/ui/StyleWindowServices.h"
+#include "view/compose/ui/ComposeDialogSupport.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -22,10 +23,6 @@ constexpr int kStyleFileFilterId = 32901;
 constexpr int kImportTitleId = 32903;
 constexpr int kIdClosingText = -1;
 constexpr int kPathBoxWidth = 320;
-
-QString Text(int id) {
-    return QString::fromUtf8(LoadStringText(id));
-}
 
 } // namespace
 
@@ -112,7 +109,7 @@ void CStilassist2_1::showEvent(QShowEvent* event) {
         backMark = kNoMark;
     }
     CStilaenderung::showEvent(event);
-    setWindowTitle(Text(kProductionCaptionId));
+    setWindowTitle(StringText(kProductionCaptionId));
 }
 
 void CStilassist2_1::UpdateOk(bool nameGiven) {
@@ -135,6 +132,35 @@ void CStilassist3_1::showEvent(QShowEvent* event) {
         backMark = kNoMark;
     }
     CStilparam::showEvent(event);
+}
+
+// ---- production step 3 ----
+
+CStilassist4_1::CStilassist4_1(QWidget* parent) : COptionen(kDialogId, parent) {
+    setWindowTitle(QStringLiteral("varnel style production - step 3"));
+    auto* layout = qobject_cast<QBoxLayout*>(this->layout());
+    QDialogButtonBox* row = findChild<QDialogButtonBox*>();
+    if (layout == nullptr || row == nullptr) {
+        return;
+    }
+    // Standard leaves the dialog's own row, which the page's navigation row replaces.
+    if (QPushButton* standard = row->findChild<QPushButton*>(QString::number(kIdStandard))) {
+        row->removeButton(standard);
+        auto* standardRow = new QHBoxLayout;
+        standardRow->addStretch(1);
+        standardRow->addWidget(standard);
+        layout->insertLayout(layout->indexOf(row), standardRow);
+    }
+    RemoveBaseButtons(*row);
+    InstallFrame(*this, *layout, QStringLiteral("Step 3: Defining the composition options"),
+                 {false, true, false, false}, false, false);
+}
+
+void CStilassist4_1::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        backMark = kNoMark;
+    }
+    COptionen::showEvent(event);
 }
 
 // ---- import step 1 ----

@@ -7,6 +7,7 @@
 #include "styles/ui/CStilimport.h"
 #include "styles/ui/CStilparam.h"
 #include "styles/ui/WizardFrame.h"
+#include "view/compose/ui/COptionen.h"
 
 #include <string>
 
@@ -76,6 +77,18 @@ public:
     static constexpr int kDialogId = 8042;
 
     explicit CStilassist3_1(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+/// Production step 3 (8044): the harmonisation options dialog on the assistant's page, its Back and
+/// Cancel disabled; "Standard" stays.
+class CStilassist4_1 final : public COptionen, public WizardPageMarks {
+public:
+    static constexpr int kDialogId = 8044;
+
+    explicit CStilassist4_1(QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +118,10 @@ TEST_F(AssistantWindowTest, PagesHaveTheirHeadlineButtonsAndHelp) {
     learning.show();
     EXPECT_EQ(Button(learning, 248)->text(), "&Finish");
     EXPECT_NE(Button(learning, 156), nullptr) << "the page keeps Standard";
+    CStilassist4_1 options;
+    options.show();
+    EXPECT_NE(Button(options, 156), nullptr) << "so does the options page";
+    EXPECT_TRUE(Button(options, 156)->isVisible());
 }
 
 TEST_F(AssistantWindowTest, ProductionKeepsOneLineForItsStyle) {
@@ -202,6 +207,37 @@ TEST_F(AssistantWindowTest, ProductionThroughTheRealPages) {
     EXPECT_EQ(catalogue_[3].trainingScores, (SortStringArray{ScorePath("a.vrn")}));
     EXPECT_EQ(Lines().back(), "Real");
     EXPECT_EQ(window_->SelectedIndex(), 3);
+}
+
+TEST_F(AssistantWindowTest, NextThroughTheRealPagesTrainsAndStoresTheOptions) {
+    files_.opens.push_back({ScorePath("a.vrn")});
+    std::string closingText;
+    EXPECT_TRUE(WithModalScript({[](QWidget& start) { Click(start, 1); },
+                                 [](QWidget& step1) {
+                                     step1.findChild<QLineEdit*>("223")->setText("Next");
+                                     Click(step1, 226);
+                                     Click(step1, 1);
+                                 },
+                                 [](QWidget& step2) { Click(step2, 1); },
+                                 [](QWidget& step3) {
+                                     EXPECT_EQ(step3.windowTitle(), "varnel style production - step 3");
+                                     auto* styles = step3.findChild<QComboBox*>("1000");
+                                     EXPECT_EQ(styles->count(), 1);
+                                     EXPECT_EQ(styles->itemText(0), "Next");
+                                     EXPECT_FALSE(styles->isEnabled());
+                                     step3.findChild<QComboBox*>("154")->setCurrentIndex(1);
+                                     Click(step3, 1);
+                                 },
+                                 [&closingText](QWidget& closing) {
+                                     closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
+                                     Click(closing, 1);
+                                 }},
+                                [&] { RunStyleAssistant(*window_, window_.get()); }));
+    EXPECT_EQ(closingText, "Style Next successfully produced.\n" + std::string(LoadStringText(33024)));
+    ASSERT_EQ(catalogue_.FindStil("Next"), 3);
+    EXPECT_EQ(catalogue_[3].komp.nr_of_voices, 3) << "the options page's choice";
+    EXPECT_EQ(training_.Caption(), "Training protocol Next") << "the training started";
+    EXPECT_NE(Read(NetworksPath("Stilliste.txt")).find("AnzStimmen\t3"), std::string::npos);
 }
 
 TEST_F(AssistantWindowTest, ImportOfJazzNextToJazzStyleSelectsItsOwnLine) {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 
@@ -367,6 +368,33 @@ TEST_F(StyleChangeDialogTest, AnUntouchedChangeKeepsTheFiles) {
     EXPECT_EQ(dialog.edited.anzEpochen, 120);
     QTest::mouseClick(Button(dialog, kIdHelpButton), Qt::LeftButton);
     EXPECT_EQ(help_.calls.back(), (std::pair<std::uint32_t, unsigned>{0x20000 + 217, 1}));
+}
+
+TEST_F(StyleChangeDialogTest, OptionsShowTheEditedStyleAloneAndComeBack) {
+    CStilaenderung dialog(services_);
+    dialog.mode = kChangeStyle;
+    dialog.sourceIndex = 2;
+    dialog.show();
+    SetText(dialog, CStilaenderung::kIdName, "Renamed");
+    EXPECT_TRUE(WithModalScript(
+        {[](QWidget& options) {
+            auto* styles = Control<QComboBox>(options, 1000);
+            EXPECT_EQ(styles->count(), 1);
+            EXPECT_EQ(styles->itemText(0), "Renamed") << "under the name in the box";
+            EXPECT_FALSE(styles->isEnabled()) << "locked";
+            EXPECT_EQ(Control<QComboBox>(options, 152)->currentIndex(), 4) << "a quarter note";
+            EXPECT_EQ(Control<QComboBox>(options, 154)->currentIndex(), 2) << "four voices";
+            EXPECT_FALSE(Control<QRadioButton>(options, 160)->isEnabled()) << "no cadence database";
+            EXPECT_TRUE(Control<QRadioButton>(options, 162)->isChecked());
+            Control<QComboBox>(options, 152)->setCurrentIndex(1);
+            Control<QComboBox>(options, 154)->setCurrentIndex(1);
+            QTest::mouseClick(Button(options, kIdOkButton), Qt::LeftButton);
+        }},
+        [&] { QTest::mouseClick(Button(dialog, CStilaenderung::kIdOptions), Qt::LeftButton); }));
+    EXPECT_EQ(dialog.edited.komp.distance, 12);
+    EXPECT_EQ(dialog.edited.komp.nr_of_voices, 3);
+    EXPECT_EQ(dialog.edited.komp.cadence, 2) << "not offered: never";
+    EXPECT_EQ(dialog.edited.komp.ana_distance, 4) << "unchanged";
 }
 
 } // namespace

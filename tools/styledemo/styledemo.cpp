@@ -5,7 +5,8 @@
 // Without --shots the style management window waits for the user (its commands work; "Assistant..."
 // below it runs the style assistant). With --shots it saves screenshots of the screen and ends:
 // styles.png (the window with the user style selected), change.png (the modification dialog on that
-// style), assistant-start.png and assistant-step1.png (the assistant's first two pages).
+// style), assistant-start.png and assistant-step1.png (the assistant's first two pages) and
+// assistant-step3.png (its composing-options page on that style).
 #include "model/app/CVarnelApp.h"
 #include "platform/Folders.h"
 #include "shell/ui/QtMessagePresenter.h"
@@ -18,6 +19,7 @@
 #include "styles/ui/MeldungQuestion.h"
 #include "styles/ui/QtStyleAssistant.h"
 #include "styles/ui/StyleAssistantPages.h"
+#include "styles/ui/StyleOptions.h"
 #include "styles/ui/StyleWindowServices.h"
 
 #include <QApplication>
@@ -81,6 +83,8 @@ public:
                 QTimer::singleShot(0, [this] { window_.OnModify(); });
             } else if (!Taken("assistant-start.png")) {
                 QTimer::singleShot(0, [this] { RunStyleAssistant(window_, &window_); });
+            } else if (!Taken("assistant-step3.png")) {
+                QTimer::singleShot(0, [this] { ShowOptionsPage(); });
             } else {
                 QApplication::quit();
             }
@@ -92,6 +96,9 @@ public:
         } else if (dynamic_cast<CStilassist2_1*>(modal) != nullptr) {
             Shot("assistant-step1.png");
             modal->findChild<QPushButton*>("2")->click();
+        } else if (dynamic_cast<CStilassist4_1*>(modal) != nullptr) {
+            Shot("assistant-step3.png");
+            modal->close();
         } else if (dynamic_cast<CStilaenderung*>(modal) != nullptr && !Taken("change.png")) {
             Shot("change.png");
             modal->findChild<QPushButton*>("2")->click();
@@ -99,6 +106,14 @@ public:
     }
 
 private:
+    /// The assistant's third production page on the selected style (the assistant itself reaches it only
+    /// after an analysis and a training start).
+    void ShowOptionsPage() {
+        CStilassist4_1 page(&window_);
+        const StilEintrag& style = window_.Services().catalogue.GetAt(window_.SelectedIndex());
+        ShowStyleOptions(page, style, style.name, false);
+        page.exec();
+    }
     bool Taken(const std::string& name) const { return taken_.contains(name); }
     void Shot(const std::string& name) {
         taken_.insert(name);
