@@ -47,7 +47,10 @@ void StilEintrag::Clear() {
 }
 
 bool IsBuiltInStyle(const StilEintrag& entry) {
-    const std::string_view name = entry.name;
+    return IsBuiltInStyleName(entry.name);
+}
+
+bool IsBuiltInStyleName(std::string_view name) {
     return name == ChoraleStyleName || name == SecondChoraleStyleName || name == ComposerStyleName ||
            name == kJazzStyleName || name == kPopStyleName;
 }

@@ -77,3 +77,5 @@ extern const std::array<std::string_view, StilEintrag::kFileSlots> kStyleFileKey
 
 /// True exactly for the five built-in style names (compared exactly).
 bool IsBuiltInStyle(const StilEintrag& entry);
+/// The same for a name on its own (a name the user is about to give a style).
+bool IsBuiltInStyleName(std::string_view name);

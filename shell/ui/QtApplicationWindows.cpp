@@ -6,10 +6,14 @@
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
 #include "shell/ui/CVerknuepfungen.h"
+#include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/StartupPictureWindow.h"
 #include "shell/ui/ToolbarIcons.h"
+#include "styles/ui/CAnalyseStatus.h"
+#include "styles/ui/CStilbearbeitung.h"
 #include "styles/ui/CTrainingStatus.h"
+#include "styles/ui/QtStyleAssistant.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -55,6 +59,7 @@ bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
 
 void QtApplicationWindows::DestroyMainWindow() {
     if (mainWindow_) {
+        styleShell_.SetWindow(nullptr);
         presenter_.SetParentWindow(nullptr);
         mainWindow_.reset();
     }
@@ -64,14 +69,48 @@ void QtApplicationWindows::CreateStyleWindows() {
     if (application_ == nullptr) {
         return;
     }
-    trainingWindow_ = std::make_unique<CTrainingStatus>(application_->GetStilliste());
+    Stilliste& catalogue = application_->GetStilliste();
+    trainingWindow_ = std::make_unique<CTrainingStatus>(catalogue);
+    if (mainWindow_) {
+        styleScores_ = std::make_unique<ChildWindowScoreHost>(*mainWindow_);
+    } else {
+        styleScores_ = std::make_unique<HeadlessScoreHost>();
+    }
+    styleShell_.SetWindow(mainWindow_.get());
+    styleAnalysis_ = std::make_unique<QtAnalysisRunner>(*styleScores_, catalogue.GetNetworksFolder(),
+                                                        &application_->GetComposeServices(), nullptr);
+    styleServices_ = std::make_unique<StyleWindowServices>(StyleWindowServices{
+        catalogue, *trainingWindow_, trainingWindow_->Worker(), *styleAnalysis_, styleShell_, styleBoxes_,
+        styleFiles_, scoreQuestion_, &application_->GetKadenzliste()});
+    styleWindow_ = std::make_unique<CStilbearbeitung>(*styleServices_);
+    styleBoxes_.SetParentWindow(styleWindow_.get());
+    scoreQuestion_.SetParent(styleWindow_.get());
+    // The end of a training leaves its result to be settled in the training record.
+    trainingWindow_->SetStyleWindowQuery([this] { return styleWindow_ != nullptr; });
+    // Commands 32887 and 32890.
+    SetStyleEditor(styleWindow_.get());
+    SetStyleAssistant([this](QWidget* parent) {
+        if (styleWindow_) {
+            ::RunStyleAssistant(*styleWindow_, parent);
+        }
+    });
 }
 
 void QtApplicationWindows::CloseStyleWindows() {
+    SetStyleAssistant(nullptr);
+    SetStyleEditor(nullptr);
+    if (styleWindow_) {
+        styleBoxes_.SetParentWindow(nullptr);
+        scoreQuestion_.SetParent(nullptr);
+        styleWindow_.reset();
+    }
     if (trainingWindow_) {
         trainingWindow_->Shutdown();
         trainingWindow_.reset();
     }
+    styleServices_.reset();
+    styleAnalysis_.reset();
+    styleScores_.reset();
 }
 
 void QtApplicationWindows::ShowPicture() {

@@ -5,14 +5,19 @@
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/ui/FileDialogs.h"
 #include "shell/ui/HelpWindow.h"
+#include "shell/ui/MainWindowStyleShell.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "shell/ui/QtTextClipboard.h"
+#include "styles/ui/MeldungQuestion.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 
+class AnalysisRunner;
+class CStilbearbeitung;
 class CTrainingStatus;
+class ScoreHost;
 class MainFrameWindow;
 class StartupPictureWindow;
 class VarnelApplication;
@@ -34,10 +39,12 @@ public:
     /// arguments opens (none named: a new score). False when that document cannot be opened.
     bool CreateMainWindow(VarnelApplication& application) override;
     void DestroyMainWindow() override;
-    /// The training record, made hidden for the program's life (closing the main window while a style
-    /// is trained asks first). The style editor comes with the style windows.
+    /// The training record and the style management window, made hidden for the program's life
+    /// (closing the main window while a style is trained asks first). The management window's example
+    /// scores open in score windows of the main window; its own boxes are modal to it.
     void CreateStyleWindows() override;
-    /// A training still going is stopped and waited for, and its temporary nets are deleted.
+    /// The management window goes; a training still going is stopped and waited for, and its temporary
+    /// nets are deleted.
     void CloseStyleWindows() override;
 
     void ShowPicture() override;
@@ -60,8 +67,9 @@ public:
     /// Command 32890: the style assistant's driver, modal to the main window.
     void RunStyleAssistant() override;
     bool HasStyleAssistant() const override { return static_cast<bool>(styleAssistant_); }
-    /// The seam of the style windows: the style editor window (made hidden with the style windows,
-    /// observed) and the style assistant's driver. Until they are set, both commands are disabled.
+    /// The style editor window (observed) and the style assistant's driver of the two commands;
+    /// CreateStyleWindows sets them (tests may put stand-ins). While they are not set, both commands are
+    /// disabled.
     void SetStyleEditor(QWidget* editor) { styleEditor_ = editor; }
     void SetStyleAssistant(std::function<void(QWidget* parent)> driver) {
         styleAssistant_ = std::move(driver);
@@ -74,6 +82,9 @@ public:
     void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs; }
     /// Null until CreateStyleWindows.
     CTrainingStatus* TrainingWindow() const { return trainingWindow_.get(); }
+    /// The style management window ("Edit harmonization style" shows it; the style assistant runs on it
+    /// with RunStyleAssistant). Null until CreateStyleWindows.
+    CStilbearbeitung* StyleWindow() const { return styleWindow_.get(); }
     /// Null while no picture is up.
     StartupPictureWindow* Picture() const { return picture_.get(); }
     HelpWindow& Help() { return help_; }
@@ -91,6 +102,15 @@ private:
     LinksDialog linksDialog_;
     QPointer<QWidget> styleEditor_;
     std::function<void(QWidget* parent)> styleAssistant_;
+    // The style management window and what it works with.
+    MainWindowStyleShell styleShell_;
+    QtMessagePresenter styleBoxes_;
+    QtStyleFileDialogs styleFiles_;
+    MeldungQuestion scoreQuestion_;
+    std::unique_ptr<ScoreHost> styleScores_;
+    std::unique_ptr<AnalysisRunner> styleAnalysis_;
+    std::unique_ptr<StyleWindowServices> styleServices_;
+    std::unique_ptr<CStilbearbeitung> styleWindow_;
 };
 
 /// The program's icon as PNG bytes (256 pixels), for the desktop entries.

@@ -4,11 +4,14 @@
 #include "engine/netz/NetzText.h"
 #include "model/app/StringTable.h"
 
+#include <array>
 #include <cctype>
 
 namespace training {
 
 namespace {
+
+constexpr std::array<int, 8> kRowLabelIds = {32940, 32941, 32942, 32943, 32954, 32944, 32945, 32946};
 
 /// The length of the conversion that starts at `at` (a '%'), or 0 when none starts there: flags, a
 /// width and a precision, then a conversion letter.
@@ -60,6 +63,18 @@ std::string FormatText(int id, std::initializer_list<std::string_view> values) {
 
 std::string Fixed2(double value) {
     return netztext::FormatFixed(value, 2, 2);
+}
+
+std::string QualityRow(int netIndex, float trainingQuality, float testQuality) {
+    if (netIndex < 0 || netIndex >= static_cast<int>(kRowLabelIds.size())) {
+        return {};
+    }
+    std::string row =
+        LoadStringText(kRowLabelIds[static_cast<std::size_t>(netIndex)]) + Fixed2(trainingQuality);
+    if (testQuality >= 0.0f) {
+        row += "\t" + Fixed2(testQuality);
+    }
+    return row;
 }
 
 } // namespace training

@@ -1,6 +1,7 @@
 // Protocol and message texts of the style training filled with their values in the C locale.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -17,5 +18,13 @@ std::string FormatText(int id, std::initializer_list<std::string_view> values);
 
 /// A number as "%2.2f" prints it in the C locale.
 std::string Fixed2(double value);
+
+/// The rule under the heading of a quality table: this many hyphens.
+inline constexpr std::size_t kQualityRuleLength = 89;
+
+/// One row of a quality table: the label of net `netIndex` (0-7; "\r\nHarmonization function (major)\t\t",
+/// ...), the training quality as "%2.2f" and, when it was measured (at least 0), a tab and the test
+/// quality. Empty for an index outside 0-7.
+std::string QualityRow(int netIndex, float trainingQuality, float testQuality);
 
 } // namespace training

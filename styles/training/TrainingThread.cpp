@@ -31,9 +31,6 @@ constexpr int kCompletedProtocolId = 32998;
 constexpr int kCompletedBoxId = 32897;
 constexpr int kStatisticsId = 32999;
 constexpr int kStatisticsHeaderId = 33000;
-constexpr std::array<int, StilEintrag::kNetzSlots> kRowLabelIds = {32940, 32941, 32942, 32943,
-                                                                   32954, 32944, 32945, 32946};
-constexpr std::size_t kRuleLength = 89;
 constexpr int kNetsPerMode = 4;
 
 /// The window as the run reaches it: every call is dropped once the program is leaving.
@@ -133,16 +130,13 @@ int TrainingRun::TrainNet(int k, int number) {
 
 void TrainingRun::WriteStatistics(bool major, bool minor) {
     std::string text = std::string(LoadStringText(kStatisticsId)) + LoadStringText(kStatisticsHeaderId);
-    text.append(kRuleLength, '-');
+    text.append(training::kQualityRuleLength, '-');
     for (int k = 0; k < StilEintrag::kNetzSlots; ++k) {
         if ((k < kNetsPerMode && !major) || (k >= kNetsPerMode && !minor)) {
             continue;
         }
         const auto i = static_cast<std::size_t>(k);
-        text += LoadStringText(kRowLabelIds[i]) + training::Fixed2(style.trainingQuality[i]);
-        if (style.testQuality[i] >= 0.0f) {
-            text += "\t" + training::Fixed2(style.testQuality[i]);
-        }
+        text += training::QualityRow(k, style.trainingQuality[i], style.testQuality[i]);
     }
     text += "\r\n";
     window.AppendProtocol(text, false);

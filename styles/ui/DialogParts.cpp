@@ -1,6 +1,8 @@
 // The parts the style dialogs share: the protocol edit with its texts, and the row of buttons.
 #include "styles/ui/DialogParts.h"
 
+#include "document/ui/DialogSupport.h"
+
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,6 +46,12 @@ QString ProtocolLineText(const std::string& text) {
 QPushButton* MakeDialogButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setFixedWidth(kButtonWidth);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* MakeIdButton(const char* text, int id, QWidget* parent) {
+    auto* button = WithId(new QPushButton(QString::fromUtf8(text), parent), id);
     button->setAutoDefault(false);
     return button;
 }

@@ -23,5 +23,9 @@ QString ProtocolLineText(const std::string& text);
 /// A push button of the dialogs' width that is no default button unless made one.
 QPushButton* MakeDialogButton(const QString& text, QWidget* parent);
 
+/// A push button sized to its text, named by its resource id (WithId), that is no default button unless
+/// made one.
+QPushButton* MakeIdButton(const char* text, int id, QWidget* parent);
+
 /// The buttons side by side, centred.
 QHBoxLayout* MakeButtonRow(std::initializer_list<QPushButton*> buttons);

@@ -42,6 +42,10 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         rules_.emplace_back(std::move(part), answer);
     }
+    void ClearRules() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        rules_.clear();
+    }
     std::vector<std::string> Shown() const {
         const std::lock_guard<std::mutex> lock(mutex_);
         return shown_;

@@ -6,7 +6,7 @@
 #include "styles/training/PatternFiles.h"
 #include "styles/ui/CAnalyseStatus.h"
 #include "styles/ui/CTrainingStatus.h"
-#include "tests/styles/TrainingFixture.h"
+#include "tests/styles/StyleWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +22,6 @@
 
 namespace trainingtest {
 namespace {
-
-// Runs the event loop (which serves the worker's calls at once) until the condition holds.
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 60000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-class RecordingHelp final : public HelpHandler {
-public:
-    void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
-    std::vector<std::pair<std::uint32_t, unsigned>> calls;
-};
 
 const std::vector<Pattern> kPatterns = {{{1, 0, 1}, {1, 0, 0, 1}}, {{0, 1, 1}, {0, 1, 1, 0}}};
 

@@ -24,22 +24,42 @@ void TakeUnlessNone(int chosen, int& field) {
 
 } // namespace
 
+OptionenFields OptionenFieldsOf(const KompPar& komp, int style, bool cadencesOffered) {
+    OptionenFields fields;
+    fields.style = style;
+    fields.rhythmEntry = RhythmEntryOf(komp.distance, fields.rhythmEntry);
+    fields.analysisEntry = AnalysisEntryOf(komp.ana_distance, fields.analysisEntry);
+    fields.strategy = komp.choice;
+    fields.narrow = komp.narrow;
+    if (cadencesOffered) {
+        fields.cadence = komp.cadence;
+    }
+    fields.voicesEntry = komp.nr_of_voices - kFewestVoices;
+    return fields;
+}
+
+void TakeOptionenFields(const OptionenFields& answer, bool cadencesOffered, KompPar& komp) {
+    TakeUnlessNone(RhythmValueOf(answer.rhythmEntry), komp.distance);
+    TakeUnlessNone(AnalysisValueOf(answer.analysisEntry), komp.ana_distance);
+    TakeUnlessNone(answer.strategy, komp.choice);
+    komp.narrow = answer.narrow;
+    // Without a cadence database the dialog offers only "Never", and that is what it returns.
+    if (answer.cadence >= 0 && answer.cadence <= kCadenceNever) {
+        komp.cadence = answer.cadence;
+    } else if (!cadencesOffered) {
+        komp.cadence = kCadenceNever;
+    }
+    if (answer.voicesEntry >= 0 && answer.voicesEntry < kVoicesEntries) {
+        komp.nr_of_voices = answer.voicesEntry + kFewestVoices;
+    }
+}
+
 int ComposeDriver::OnOptionen() {
     // A style that left the catalogue: the message, and "Pop style"'s options stored at once, so they
     // stay also when the dialog is cancelled.
     const int style = FindDocumentStyle(true);
     const bool cadencesOffered = services_.kadenzliste.geladen != 0;
-    const KompPar& komp = doc_.GetKompPar();
-    OptionenFields preset;
-    preset.style = style;
-    preset.rhythmEntry = RhythmEntryOf(komp.distance, preset.rhythmEntry);
-    preset.analysisEntry = AnalysisEntryOf(komp.ana_distance, preset.analysisEntry);
-    preset.strategy = komp.choice;
-    preset.narrow = komp.narrow;
-    if (cadencesOffered) {
-        preset.cadence = komp.cadence;
-    }
-    preset.voicesEntry = komp.nr_of_voices - kFewestVoices;
+    const OptionenFields preset = OptionenFieldsOf(doc_.GetKompPar(), style, cadencesOffered);
     // The dialog works on its own copy of the catalogue.
     Stilliste styles;
     styles = services_.stilliste;
@@ -51,19 +71,7 @@ int ComposeDriver::OnOptionen() {
     if (answer->style >= 0 && answer->style < styles.GetSize()) {
         options.style = styles.GetAt(answer->style).name;
     }
-    TakeUnlessNone(RhythmValueOf(answer->rhythmEntry), options.distance);
-    TakeUnlessNone(AnalysisValueOf(answer->analysisEntry), options.ana_distance);
-    TakeUnlessNone(answer->strategy, options.choice);
-    options.narrow = answer->narrow;
-    // Without a cadence database the dialog offers only "Never", and that is what it returns.
-    if (answer->cadence >= 0 && answer->cadence <= kCadenceNever) {
-        options.cadence = answer->cadence;
-    } else if (!cadencesOffered) {
-        options.cadence = kCadenceNever;
-    }
-    if (answer->voicesEntry >= 0 && answer->voicesEntry < kVoicesEntries) {
-        options.nr_of_voices = answer->voicesEntry + kFewestVoices;
-    }
+    TakeOptionenFields(*answer, cadencesOffered, options);
     if (CVarnelApp* app = GetVarnelApp(); app != nullptr && app->GetMainFrame() != nullptr) {
         app->GetMainFrame()->FillStilCombo(false);
     }

@@ -8,6 +8,7 @@
 
 class CVarnelDoc;
 class Formschemaliste;
+struct KompPar;
 class Stilliste;
 class Variationsstilliste;
 
@@ -76,6 +77,14 @@ struct OptionenFields {
     int cadence = -1;       ///< 0 overall, 1 at phrase ends, 2 never
     int voicesEntry = -1;   ///< number of voices - 2
 };
+
+/// The fields "Options" opens with on composing options `komp` (its `style` text aside), the style at
+/// index `style` of the list the dialog shows; the cadence only while cadences are offered (else -1).
+OptionenFields OptionenFieldsOf(const KompPar& komp, int style, bool cadencesOffered);
+/// The answer of "Options" into composing options (not the style name): a list or group left without a
+/// choice keeps its value (-1 would be a divisor, a strategy or a voice count); without cadences offered
+/// the cadence is "Ne&ver", which is all the dialog offers then.
+void TakeOptionenFields(const OptionenFields& answer, bool cadencesOffered, KompPar& komp);
 
 /// The fields of "Variation model": the variation style's index, the rhythm entry and "Determine
 /// first motif tone".

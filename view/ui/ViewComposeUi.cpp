@@ -149,18 +149,11 @@ std::optional<OptionenFields> ViewComposeUi::ShowOptionen(const Stilliste& style
                                                           const OptionenFields& preset) {
     COptionen dialog(COptionen::kDialogId, &view_);
     dialog.styleList = styles;
-    dialog.style = preset.style;
-    dialog.rhythmEntry = preset.rhythmEntry;
-    dialog.analysisEntry = preset.analysisEntry;
-    dialog.strategy = preset.strategy;
-    dialog.narrow = preset.narrow;
-    dialog.cadence = preset.cadence;
-    dialog.voicesEntry = preset.voicesEntry;
+    dialog.SetFields(preset);
     if (!Run(dialog)) {
         return std::nullopt;
     }
-    return OptionenFields{dialog.style,  dialog.rhythmEntry, dialog.analysisEntry, dialog.strategy,
-                          dialog.narrow, dialog.cadence,     dialog.voicesEntry};
+    return dialog.Fields();
 }
 
 std::optional<VarOptionFields> ViewComposeUi::ShowVarOption(const Variationsstilliste& styles,

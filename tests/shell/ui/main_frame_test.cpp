@@ -9,6 +9,9 @@
 #include "shell/ui/FlashTextOverlay.h"
 #include "shell/ui/WindowsDialog.h"
 #include "styles/Stilliste.h"
+#include "styles/ui/CStilbearbeitung.h"
+#include "styles/ui/CTrainingStatus.h"
+#include "styles/ui/StyleWindowServices.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "view/ui/CVarnelView.h"
 #include "view/ui/EntryCursors.h"
@@ -428,6 +431,37 @@ TEST_F(MainFrameTest, F1OpensTheHelpOfTheDialogTheMenuCommandOrTheIndex) {
     EXPECT_EQ(help.calls, (std::vector<Call>{{0x10000u + id, kHelpContext}})) << "the highlighted command";
     EXPECT_FALSE(file->isVisible());
     application_->App().SetHelpHandler(nullptr);
+}
+
+TEST_F(MainFrameTest, TheStyleWindowIsMadeHiddenAndWorksWithTheMainWindow) {
+    Start();
+    ASSERT_TRUE(started_);
+    CStilbearbeitung* styles = windows_.StyleWindow();
+    ASSERT_NE(styles, nullptr);
+    EXPECT_FALSE(styles->isVisible());
+    EXPECT_EQ(styles->List().count(), application_->GetStilliste().GetSize()) << "a line per style";
+
+    // Its main window: the active score and the style box.
+    StyleWindowShell& shell = styles->Services().shell;
+    EXPECT_EQ(shell.ActiveDocument(), &ActiveDoc());
+    StilEintrag added;
+    added.name = "Added style";
+    application_->GetStilliste().AddStil(added);
+    shell.RefillStyleBox();
+    EXPECT_EQ(window_->StyleBox()->count(), application_->GetStilliste().GetSize());
+
+    // While it exists, the end of a training leaves the mark to the settling of its result.
+    application_->App().SetTrainingMark(1);
+    TrainingOutcome outcome;
+    outcome.styleName = "Added style";
+    windows_.TrainingWindow()->PostTrainingEnded(outcome);
+    Settle();
+    EXPECT_EQ(application_->App().GetTrainingMark(), 1);
+    application_->App().SetTrainingMark(0);
+
+    application_->ExitInstance(0);
+    application_.reset();
+    EXPECT_EQ(windows_.StyleWindow(), nullptr) << "gone with the shutdown's first step";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "shell/ui/CVerknuepfungen.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/MidiInputReceiver.h"
+#include "styles/ui/CStilbearbeitung.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "view/ui/CVarnelView.h"
 
@@ -330,7 +331,18 @@ TEST_F(NoteInputWindowTest, MenusOfferTheNewCommands) {
 TEST_F(NoteInputWindowTest, StyleCommandsShowTheEditorOnceItExists) {
     Start();
     CommandRouter& router = window_->Router();
-    EXPECT_FALSE(router.StateOf(cmd::kStyleEditor).enabled) << "no style editor window yet";
+    // The start-up made the style management window for the first command and the assistant's driver on
+    // it for the second.
+    ASSERT_NE(windows_.StyleWindow(), nullptr);
+    EXPECT_TRUE(router.StateOf(cmd::kStyleEditor).enabled);
+    EXPECT_TRUE(router.StateOf(cmd::kStyleAssistant).enabled);
+    router.Dispatch(cmd::kStyleEditor);
+    EXPECT_TRUE(windows_.StyleWindow()->isVisible()) << "the style window is shown";
+    windows_.StyleWindow()->hide();
+
+    windows_.SetStyleEditor(nullptr);
+    windows_.SetStyleAssistant(nullptr);
+    EXPECT_FALSE(router.StateOf(cmd::kStyleEditor).enabled) << "no style editor window";
     EXPECT_FALSE(router.StateOf(cmd::kStyleAssistant).enabled);
 
     QWidget editor;

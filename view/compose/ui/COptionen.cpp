@@ -80,6 +80,20 @@ int COptionen::GetAnalysisSpace() const {
     return AnalysisValueOf(analysisEntry);
 }
 
+void COptionen::SetFields(const OptionenFields& fields) {
+    style = fields.style;
+    rhythmEntry = fields.rhythmEntry;
+    analysisEntry = fields.analysisEntry;
+    strategy = fields.strategy;
+    narrow = fields.narrow;
+    cadence = fields.cadence;
+    voicesEntry = fields.voicesEntry;
+}
+
+OptionenFields COptionen::Fields() const {
+    return {style, rhythmEntry, analysisEntry, strategy, narrow, cadence, voicesEntry};
+}
+
 void COptionen::OnInitDialog() {
     styles_->clear();
     for (int i = 0; i < styleList.GetSize(); ++i) {

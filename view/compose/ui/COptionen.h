@@ -3,6 +3,7 @@
 #pragma once
 
 #include "styles/Stilliste.h"
+#include "view/compose/ComposeUi.h"
 #include "view/compose/ui/ComposeDialogSupport.h"
 
 class QCheckBox;
@@ -53,6 +54,10 @@ public:
     /// The same for the analysis span, which also offers 1.
     void SetAnalysisSpace(int sixteenths);
     int GetAnalysisSpace() const;
+
+    /// The seven choices at once, as the caller sets them and reads them after OK.
+    void SetFields(const OptionenFields& fields);
+    OptionenFields Fields() const;
 
     void accept() override;
 

@@ -1,0 +1,84 @@
+// The rules of the style modification dialog: the rows of example scores, the checks of its OK and
+// whether the example scores must be analysed again.
+#pragma once
+
+#include "styles/StilEintrag.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Stilliste;
+
+/// What the style modification dialog makes: a new style, a copy of a style or a change of one.
+enum StyleChangeMode : int { kNewStyle = 0, kCopyStyle = 1, kChangeStyle = 2 };
+
+/// One example score of the dialog's list: its full path as the style holds it, and its type.
+struct ScoreRow {
+    std::string path;
+    bool training = true;
+
+    bool operator==(const ScoreRow&) const = default;
+};
+
+/// A score path as the list shows it: the folder and the file name, split at the last "/" (or at the
+/// last "\" of a path stored on Windows). A path without either has an empty folder.
+struct ScorePathParts {
+    std::string folder;
+    std::string name;
+};
+ScorePathParts SplitScorePath(std::string_view path);
+
+/// Whether a file offered as an example score is one: its last four characters are ".vrn" in any case.
+bool IsScoreFileName(std::string_view path);
+
+/// Appends every path not yet among the rows (paths compared exactly, also among the new ones) as a
+/// training score; returns how many were added.
+int AddScoreRows(std::vector<ScoreRow>& rows, const std::vector<std::string>& paths);
+
+/// The rows of a style's scores: its training scores, then its test scores, each in list order.
+std::vector<ScoreRow> RowsOfStyle(const StilEintrag& style);
+
+/// The name proposed for a copy: the source's name followed directly by "Copy" (no blank).
+std::string CopyStyleName(const std::string& sourceName);
+
+/// The style being edited and its source as the dialog opens them. New: the source is an empty style
+/// with chord schema 3. Copy: the source is the catalogue style at `sourceIndex`, the edited style has
+/// the copy name and the source's composing defaults. Change: both are that catalogue style. The edited
+/// style is cleared first (its composing defaults kept).
+void PrepareStyleChange(const Stilliste& catalogue, int mode, int sourceIndex, StilEintrag& source,
+                        StilEintrag& edited);
+
+/// What is wrong with the OK of the dialog, in the order it is checked.
+enum class StyleChangeProblem {
+    kNone,
+    kNameInUse,       ///< another style has the name, or it is a built-in name
+    kUnsafeName,      ///< the name cannot become part of file names
+    kNoTrainingScore, ///< no row is a training score
+};
+
+/// Whether `name` may be given to the style being made: not a name another catalogue style has (any
+/// style other than the source; in copy mode any style at all), not a built-in style name unless the
+/// changed style already has it (a user style of a built-in name could never be changed or deleted),
+/// and safe to put into file names.
+StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view name, int mode,
+                                  int sourceIndex, const StilEintrag& source);
+
+/// The message for a name that cannot be put into file names, saying which characters are not allowed.
+std::string UnsafeStyleNameText(std::string_view name);
+
+/// The checks of OK: the name (CheckStyleName), then the scores. On success the edited style takes the
+/// name, its training and test lists are refilled from the rows in row order and it takes the chord
+/// schema choice; on a name problem it is unchanged.
+StyleChangeProblem ValidateStyleChange(const Stilliste& catalogue, int mode, int sourceIndex,
+                                       const StilEintrag& source, const std::string& name,
+                                       const std::vector<ScoreRow>& rows, int schemaChoice,
+                                       StilEintrag& edited);
+
+/// Whether the example scores must be analysed again before the edited style is complete. None is needed
+/// only when a style is changed (not new, not copied) whose first named pattern file has a readable time,
+/// with the same training and test scores (in any order), none of them written after that pattern file,
+/// and the same analysis step and chord schema. Pattern files lie in `networksFolder`; a score missing
+/// under its path is looked up below `programDataFolder` as well.
+bool NeedsAnalysis(int mode, const StilEintrag& edited, const StilEintrag& source,
+                   const std::string& networksFolder, const std::string& programDataFolder);

@@ -1,0 +1,35 @@
+// The checks of the style import dialog.
+#include "styles/StyleImportCheck.h"
+
+#include "styles/Stilliste.h"
+#include "styles/StyleFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+StyleImportCheck CheckStyleImport(const Stilliste& catalogue, std::string_view name, bool withScores,
+                                  const std::string& folder) {
+    if (withScores) {
+        std::error_code error;
+        if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+            return StyleImportCheck::kFolderMissing;
+        }
+    }
+    if (IsBuiltInStyleName(name)) {
+        return StyleImportCheck::kBuiltInName;
+    }
+    if (!IsSafeStyleName(name)) {
+        return StyleImportCheck::kUnsafeName;
+    }
+    return catalogue.FindStil(name) >= 0 ? StyleImportCheck::kAskOverwrite : StyleImportCheck::kOk;
+}
+
+std::string ImportScoreFolder(bool withScores, std::string folder) {
+    if (!withScores) {
+        return {};
+    }
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') {
+        folder += '/';
+    }
+    return folder;
+}

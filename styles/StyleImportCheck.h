@@ -1,0 +1,25 @@
+// The checks of the style import dialog before a style file is imported under a name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Stilliste;
+
+/// What the import dialog must say before it closes, in the order it is checked.
+enum class StyleImportCheck {
+    kOk,            ///< the name is new: import
+    kFolderMissing, ///< the scores are to be unpacked into a folder that does not exist
+    kBuiltInName,   ///< a built-in style's name, in the catalogue or not: refused
+    kUnsafeName,    ///< the name cannot become part of file names: refused
+    kAskOverwrite,  ///< another user style has the name: ask before replacing it
+};
+
+/// The checks of OK of the import dialog. The folder is looked at only while the scores are to be
+/// unpacked (`withScores`); it is only looked at, the current directory stays as it is.
+StyleImportCheck CheckStyleImport(const Stilliste& catalogue, std::string_view name, bool withScores,
+                                  const std::string& folder);
+
+/// The score folder an import is run with: empty when the scores are dropped, otherwise the folder
+/// ending in a separator ("/" appended unless it ends in "/" or "\").
+std::string ImportScoreFolder(bool withScores, std::string folder);

@@ -1,0 +1,19 @@
+// The question before an imported example score overwrites a file, asked with the five-answer message
+// dialog.
+#pragma once
+
+#include "styles/StyleFilePackage.h"
+
+class QWidget;
+
+/// Answers the style import's overwrite question with the message dialog (Yes, Yes all, No, No none,
+/// Cancel); Cancel and the close box give Cancel.
+class MeldungQuestion final : public OverwriteQuestion {
+public:
+    explicit MeldungQuestion(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    int Ask(const std::string& title, const std::string& text) override;
+
+private:
+    QWidget* parent_;
+};

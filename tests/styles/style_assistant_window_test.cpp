@@ -1,0 +1,286 @@
+// The style assistant in windows: its pages (headline, buttons, help), a production and an import
+// through the real pages, and the management window's list as the driver keeps it in step.
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
+#include "styles/ui/CStilbearbeitung.h"
+#include "styles/ui/QtStyleAssistant.h"
+#include "styles/ui/StyleAssistantPages.h"
+#include "tests/styles/StyleAssistantFakes.h"
+#include "tests/styles/StyleWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace trainingtest {
+namespace {
+
+QPushButton* Button(const QWidget& page, int id) {
+    return page.findChild<QPushButton*>(QString::number(id));
+}
+
+void Click(const QWidget& page, int id) {
+    QPushButton* button = Button(page, id);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->isEnabled()) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+class AssistantWindowTest : public StyleWindowSandbox {
+protected:
+    void SetUp() override {
+        StyleWindowSandbox::SetUp();
+        CStilassist2_2::LastChosenPath().clear();
+        window_ = std::make_unique<CStilbearbeitung>(services_);
+        window_->show();
+    }
+    void TearDown() override {
+        worker_.Wait();
+        window_.reset();
+        StyleWindowSandbox::TearDown();
+    }
+    std::vector<std::string> Lines() const { return ListLines(window_->List()); }
+    /// Runs the driver with scripted pages on the real management window.
+    ScriptedPages Drive(std::vector<PageAnswer> script, const StilEintrag& made) {
+        ScriptedPages pages(std::move(script));
+        pages.made = made;
+        StyleWindowAssistantHost host(*window_);
+        StyleAssistant(catalogue_, pages, host).Run();
+        EXPECT_TRUE(pages.Finished());
+        return pages;
+    }
+    /// What step 1 gives back: a style with a score and a small pattern file, as the analysis leaves it.
+    StilEintrag Made(const std::string& name = "Made") {
+        StilEintrag made;
+        made.name = name;
+        made.trainingScores.Add(ScorePath("a.vrn"));
+        const char* const prefixes[] = {"hfd_", "hud_", "hdd_", "ud_"};
+        for (int net = 0; net < 4; ++net) {
+            const std::string pattern = prefixes[net] + name + ".pat";
+            made.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, net))] = pattern;
+            Write(NetworksPath(pattern), PatternFileText({{{1, 0}, {1, 0}}, {{0, 1}, {0, 1}}}, 2, 2));
+        }
+        return made;
+    }
+
+    std::unique_ptr<CStilbearbeitung> window_;
+};
+
+TEST_F(AssistantWindowTest, PagesHaveTheirHeadlineButtonsAndHelp) {
+    struct Case {
+        std::function<std::unique_ptr<HelpDialog>()> make;
+        int dialogId;
+        const char* headline;
+        bool back;
+        bool next;
+        bool cancel;
+        bool finished;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<CStilassist1>(); }, 8030, "Welcome to varnel style assistant", false,
+         true, true, false},
+        {[this] { return std::make_unique<CStilassist2_1>(services_); }, 8038,
+         "Step 1: Selection and analysis of the example files", true, false, true, false},
+        {[] { return std::make_unique<CStilassist3_1>(); }, 8042,
+         "Step 2: Definition of the learning parameters and training the harmonization style", true, true,
+         true, true},
+        {[this] { return std::make_unique<CStilassist2_2>(files_); }, 8032,
+         "Step 1: select the file to import", true, false, true, false},
+        {[this] { return std::make_unique<CStilassist3_2>(catalogue_, files_); }, 8034,
+         "Step 2: Define the import options", true, false, true, false},
+        {[] { return std::make_unique<CStilassistn>(); }, 8036, "Style assistant successfully closed", false,
+         false, false, true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<HelpDialog> page = c.make();
+        page->show();
+        const auto* headline = page->findChild<QLabel*>("265");
+        ASSERT_NE(headline, nullptr) << c.headline;
+        EXPECT_EQ(headline->text().toStdString(), c.headline);
+        EXPECT_EQ(headline->font().pixelSize(), 18);
+        const bool closing = c.dialogId == 8036;
+        EXPECT_EQ(Button(*page, 258)->isEnabled(), c.back) << c.headline;
+        EXPECT_EQ(Button(*page, closing ? 264 : 1)->isEnabled(), c.next) << c.headline;
+        EXPECT_EQ(Button(*page, 2)->isEnabled(), c.cancel) << c.headline;
+        EXPECT_EQ(Button(*page, closing ? 1 : 248)->isEnabled(), c.finished) << c.headline;
+        QTest::mouseClick(Button(*page, kIdHelpButton), Qt::LeftButton);
+        EXPECT_EQ(help_.calls.back(), (std::pair<std::uint32_t, unsigned>{0x20000u + c.dialogId, 1}));
+        page->reject();
+    }
+    CStilassist3_1 learning;
+    learning.show();
+    EXPECT_EQ(Button(learning, 248)->text(), "&Finish");
+    EXPECT_NE(Button(learning, 156), nullptr) << "the page keeps Standard";
+    CStilassist4_1 options;
+    options.show();
+    EXPECT_NE(Button(options, 156), nullptr) << "so does the options page";
+    EXPECT_TRUE(Button(options, 156)->isVisible());
+}
+
+TEST_F(AssistantWindowTest, ProductionKeepsOneLineForItsStyle) {
+    // Back on step 2, then Next on step 1 and on step 2: replaced, one line.
+    Drive({{Page::kStart},
+           {Page::kStyle},
+           {Page::kLearning, false, AssistantPageEnd::kBack},
+           {Page::kStyle},
+           {Page::kLearning, true, AssistantPageEnd::kFinish},
+           {Page::kClosing}},
+          Made());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "Made"}));
+    EXPECT_EQ(window_->SelectedIndex(), 3);
+    EXPECT_EQ(shell_.refills, 1);
+    EXPECT_FALSE(training_.IsShown()) << "Finish starts no training";
+
+    // Another style through step 2 (its line appended), then Back on step 2 and Back on step 1: the
+    // style goes with its line and its files, the others stay.
+    Drive({{Page::kStart},
+           {Page::kStyle},
+           {Page::kLearning, true, AssistantPageEnd::kFinish},
+           {Page::kClosing}},
+          Made("Again"));
+    EXPECT_EQ(Lines().back(), "Again");
+    Drive({{Page::kStart},
+           {Page::kStyle},
+           {Page::kLearning, false, AssistantPageEnd::kBack},
+           {Page::kStyle, false, AssistantPageEnd::kBack},
+           {Page::kStart, false}},
+          Made("Third"));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "Made", "Again"}));
+    EXPECT_FALSE(Exists(NetworksPath("hfd_Third.pat")));
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Made.pat")));
+}
+
+TEST_F(AssistantWindowTest, NextOnEveryPageTrainsTheStyle) {
+    StilEintrag made = Made();
+    Drive({{Page::kStart}, {Page::kStyle}, {Page::kLearning}, {Page::kOptions}, {Page::kClosing}}, made);
+    EXPECT_EQ(Lines().back(), "Made");
+    EXPECT_TRUE(training_.IsShown()) << "the management window's Train ran";
+    EXPECT_EQ(training_.Caption(), "Training protocol Made");
+    EXPECT_EQ(app_.GetTrainingName(), "Made");
+    const StilEintrag& stored = catalogue_[catalogue_.FindStil("Made")];
+    EXPECT_EQ(stored.komp.distance, 8) << "the composing defaults stored";
+    EXPECT_EQ(stored.anzEpochen, 77);
+    EXPECT_EQ(worker_.Wait(), 0);
+}
+
+TEST_F(AssistantWindowTest, CancelOnStepTwoRemovesStyleAndLine) {
+    Drive({{Page::kStart}, {Page::kStyle}, {Page::kLearning, false}}, Made());
+    EXPECT_EQ(catalogue_.FindStil("Made"), -1);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine"}));
+    EXPECT_FALSE(Exists(NetworksPath("hfd_Made.pat")));
+}
+
+TEST_F(AssistantWindowTest, ProductionThroughTheRealPages) {
+    files_.opens.push_back({ScorePath("a.vrn")});
+    std::string closingText;
+    EXPECT_TRUE(WithModalScript({[](QWidget& start) {
+                                     EXPECT_TRUE(start.findChild<QRadioButton*>("259")->isChecked())
+                                         << "the first option is chosen";
+                                     Click(start, 1);
+                                 },
+                                 [](QWidget& step1) {
+                                     EXPECT_EQ(step1.windowTitle(), "varnel style production - step 1");
+                                     step1.findChild<QLineEdit*>("223")->setText("Real");
+                                     Click(step1, 226);
+                                     Click(step1, 1);
+                                 },
+                                 [](QWidget& step2) {
+                                     EXPECT_EQ(step2.findChild<QLineEdit*>("223")->text(), "Real");
+                                     step2.findChild<QWidget*>("230")->findChild<QLineEdit*>()->setText("12");
+                                     Click(step2, 248);
+                                 },
+                                 [&closingText](QWidget& closing) {
+                                     closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
+                                     Click(closing, 1);
+                                 }},
+                                [&] { RunStyleAssistant(*window_, window_.get()); }));
+    EXPECT_EQ(closingText, "Style Real successfully produced.\n" + std::string(LoadStringText(33023)));
+    ASSERT_EQ(catalogue_.FindStil("Real"), 3);
+    EXPECT_EQ(catalogue_[3].anzEpochen, 12);
+    EXPECT_EQ(catalogue_[3].trainingScores, (SortStringArray{ScorePath("a.vrn")}));
+    EXPECT_EQ(Lines().back(), "Real");
+    EXPECT_EQ(window_->SelectedIndex(), 3);
+}
+
+TEST_F(AssistantWindowTest, NextThroughTheRealPagesTrainsAndStoresTheOptions) {
+    files_.opens.push_back({ScorePath("a.vrn")});
+    std::string closingText;
+    EXPECT_TRUE(WithModalScript({[](QWidget& start) { Click(start, 1); },
+                                 [](QWidget& step1) {
+                                     step1.findChild<QLineEdit*>("223")->setText("Next");
+                                     Click(step1, 226);
+                                     Click(step1, 1);
+                                 },
+                                 [](QWidget& step2) { Click(step2, 1); },
+                                 [](QWidget& step3) {
+                                     EXPECT_EQ(step3.windowTitle(), "varnel style production - step 3");
+                                     auto* styles = step3.findChild<QComboBox*>("1000");
+                                     EXPECT_EQ(styles->count(), 1);
+                                     EXPECT_EQ(styles->itemText(0), "Next");
+                                     EXPECT_FALSE(styles->isEnabled());
+                                     step3.findChild<QComboBox*>("154")->setCurrentIndex(1);
+                                     Click(step3, 1);
+                                 },
+                                 [&closingText](QWidget& closing) {
+                                     closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
+                                     Click(closing, 1);
+                                 }},
+                                [&] { RunStyleAssistant(*window_, window_.get()); }));
+    EXPECT_EQ(closingText, "Style Next successfully produced.\n" + std::string(LoadStringText(33024)));
+    ASSERT_EQ(catalogue_.FindStil("Next"), 3);
+    EXPECT_EQ(catalogue_[3].komp.nr_of_voices, 3) << "the options page's choice";
+    EXPECT_EQ(training_.Caption(), "Training protocol Next") << "the training started";
+    EXPECT_NE(Read(NetworksPath("Stilliste.txt")).find("AnzStimmen\t3"), std::string::npos);
+}
+
+TEST_F(AssistantWindowTest, ImportOfJazzNextToJazzStyleSelectsItsOwnLine) {
+    StilEintrag jazz = Mine();
+    jazz.name = "Jazz";
+    const char* const nets[] = {"hfd_Jazz.net", "hud_Jazz.net", "hdd_Jazz.net", "ud_Jazz.net"};
+    for (int net = 0; net < 4; ++net) {
+        jazz.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, net))] = nets[net];
+        Write(NetworksPath(nets[net]), "net");
+    }
+    const std::string vsf = (temp_.Path() / "Jazz.vsf").string();
+    ASSERT_EQ(jazz.Export(vsf, false, Networks()), 1);
+    for (const char* net : nets) {
+        fs::remove(NetworksPath(net));
+    }
+    files_.opens.push_back({vsf});
+    std::string closingText;
+    EXPECT_TRUE(WithModalScript({[](QWidget& start) {
+                                     start.findChild<QRadioButton*>("260")->setChecked(true);
+                                     Click(start, 1);
+                                 },
+                                 [](QWidget& file) {
+                                     EXPECT_FALSE(Button(file, 1)->isEnabled()) << "no file chosen yet";
+                                     Click(file, 261);
+                                     Click(file, 1);
+                                 },
+                                 [](QWidget& options) {
+                                     EXPECT_EQ(options.findChild<QLineEdit*>("223")->text(), "Jazz");
+                                     EXPECT_FALSE(options.findChild<QCheckBox*>("252")->isEnabled())
+                                         << "the file has no scores";
+                                     Click(options, 1);
+                                 },
+                                 [&closingText](QWidget& closing) {
+                                     closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
+                                     Click(closing, 1);
+                                 }},
+                                [&] { RunStyleAssistant(*window_, window_.get()); }));
+    EXPECT_EQ(closingText, "Style Jazz successfully imported.\nEnd the style assistant with \"Finished\".");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "Jazz"}));
+    EXPECT_EQ(window_->SelectedIndex(), 3);
+    EXPECT_EQ(files_.asked.back().filter, "varnel style file (*.vsf)|*.vsf||");
+    EXPECT_EQ(CStilassist2_2::LastChosenPath(), vsf);
+}
+
+} // namespace
+} // namespace trainingtest

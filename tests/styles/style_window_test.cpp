@@ -1,0 +1,300 @@
+// The style management window with scripted boxes, dialogs and file dialogs on the offscreen platform:
+// its list and buttons, New, Copy, Modify, Delete, Train, Export, Import, Info and help.
+#include "model/app/MessageBox.h"
+#include "styles/ui/CStilbearbeitung.h"
+#include "styles/ui/CStilimport.h"
+#include "tests/styles/StyleWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace trainingtest {
+namespace {
+
+constexpr StyleButtonStates kAllOff{};
+constexpr StyleButtonStates kAllOn{true, true, true, true, true, true};
+
+QPushButton* Button(const QWidget& dialog, int id) {
+    return dialog.findChild<QPushButton*>(QString::number(id));
+}
+
+void SetText(const QWidget& dialog, int id, const QString& text) {
+    dialog.findChild<QLineEdit*>(QString::number(id))->setText(text);
+}
+
+void Click(const QWidget& dialog, int id) {
+    QTest::mouseClick(Button(dialog, id), Qt::LeftButton);
+}
+
+class StyleWindowTest : public StyleWindowSandbox {
+protected:
+    void SetUp() override {
+        StyleWindowSandbox::SetUp();
+        CStilbearbeitung::LastExportPath().clear();
+        CStilbearbeitung::LastImportPath().clear();
+        window_ = std::make_unique<CStilbearbeitung>(services_);
+    }
+    void TearDown() override {
+        window_.reset();
+        StyleWindowSandbox::TearDown();
+    }
+    std::vector<std::string> Lines() const { return ListLines(window_->List()); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const StilEintrag& style : catalogue_) {
+            names.push_back(style.name);
+        }
+        return names;
+    }
+    std::string Saved() const { return Read(NetworksPath("Stilliste.txt")); }
+
+    std::unique_ptr<CStilbearbeitung> window_;
+};
+
+TEST_F(StyleWindowTest, ListMirrorsTheCatalogueAndButtonsFollowTheSelection) {
+    EXPECT_FALSE(window_->isVisible()) << "made hidden";
+    EXPECT_EQ(window_->windowTitle(), "Harmonization style editors");
+    EXPECT_EQ(Lines(), Names());
+    window_->show();
+    EXPECT_EQ(window_->ShownStates(), kAllOff) << "no line selected";
+    window_->SelectLine(2);
+    EXPECT_EQ(window_->ShownStates(), kAllOn);
+    window_->SelectLine(0);
+    EXPECT_EQ(window_->ShownStates(), (StyleButtonStates{true, false, false, false, true, true}));
+    window_->List().setCurrentRow(1);
+    EXPECT_EQ(window_->ShownStates(), kAllOff) << "a shipped style without scores";
+
+    // A training started elsewhere shows at the next activation.
+    window_->SelectLine(2);
+    app_.SetTrainingMark(1);
+    app_.SetTrainingName("Other");
+    window_->OnSelchangeStilliste();
+    EXPECT_EQ(window_->ShownStates(), (StyleButtonStates{true, true, true, false, true, true}));
+
+    Click(*window_, 1);
+    EXPECT_FALSE(window_->isVisible()) << "Close only hides";
+    window_->show();
+    QTest::keyClick(window_.get(), Qt::Key_F1);
+    Click(*window_, kIdHelpButton);
+    EXPECT_EQ(help_.calls,
+              (std::vector<std::pair<std::uint32_t, unsigned>>{{0x20000 + 216, 1}, {0x20000 + 216, 1}}));
+}
+
+TEST_F(StyleWindowTest, ModifyRenamesTheFilesAndTheActiveDocumentsStyleOnly) {
+    doc_.GetKompPar().style = "Mine";
+    CVarnelDoc other;
+    other.GetKompPar().style = "Mine";
+    window_->show();
+    window_->SelectLine(2);
+    EXPECT_TRUE(WithModalScript({[](QWidget& change) {
+                                    EXPECT_EQ(change.windowTitle(), "Change harmonization style");
+                                    SetText(change, 223, "Yours");
+                                    Click(change, kIdOkButton);
+                                }},
+                                [&] { Click(*window_, CStilbearbeitung::kIdModify); }));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Jazz style", "Pop style", "Yours"}));
+    EXPECT_EQ(Lines(), Names());
+    EXPECT_EQ(window_->SelectedIndex(), 2);
+    EXPECT_EQ(analysis_.runs, 0);
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Yours.net")));
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Yours.pat")));
+    EXPECT_FALSE(Exists(NetworksPath("hfd_Mine.net")));
+    EXPECT_EQ(catalogue_[2].NetzFile(0, 0), "hfd_Yours.net");
+    EXPECT_EQ(doc_.GetKompPar().style, "Yours");
+    EXPECT_EQ(other.GetKompPar().style, "Mine") << "other documents keep the old name";
+    EXPECT_EQ(shell_.refills, 1);
+    EXPECT_NE(Saved().find("Name\tYours"), std::string::npos);
+
+    // A double click on the line runs Modify as well; Cancel changes nothing.
+    EXPECT_TRUE(WithModalScript({[](QWidget& change) { Click(change, kIdCancelButton); }},
+                                [&] { emit window_->List().itemDoubleClicked(window_->List().item(2)); }));
+    EXPECT_EQ(Names().back(), "Yours");
+}
+
+TEST_F(StyleWindowTest, ModifyAndDeleteLeaveTheStyleInTrainingAlone) {
+    window_->show();
+    window_->SelectLine(2);
+    app_.SetTrainingMark(1);
+    app_.SetTrainingName("Mine");
+    window_->OnSelchangeStilliste();
+    EXPECT_EQ(window_->ShownStates(), (StyleButtonStates{true, false, false, true, false, false}));
+    windowBoxes_.Answer("delete", kIdYes);
+    window_->OnDelete();
+    window_->OnModify();
+    EXPECT_EQ(Names().size(), 3u);
+    EXPECT_TRUE(windowBoxes_.Shown().empty());
+}
+
+TEST_F(StyleWindowTest, DeleteGivesTheActiveDocumentPopStyleAndLeavesNoSelection) {
+    doc_.GetKompPar().style = "Mine";
+    window_->show();
+    window_->SelectLine(2);
+    windowBoxes_.Answer("Are you sure that you want to delete the selected style?", kIdNo);
+    Click(*window_, CStilbearbeitung::kIdDelete);
+    EXPECT_EQ(Names().size(), 3u) << "No keeps it";
+    windowBoxes_.ClearRules();
+    windowBoxes_.Answer("delete the selected style", kIdYes);
+    Click(*window_, CStilbearbeitung::kIdDelete);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Jazz style", "Pop style"}));
+    EXPECT_EQ(Lines(), Names());
+    EXPECT_FALSE(Exists(NetworksPath("hfd_Mine.net")));
+    EXPECT_FALSE(Exists(NetworksPath("hfd_Mine.pat")));
+    EXPECT_TRUE(Exists(ScoresFolder() / "a.vrn")) << "scores stay";
+    EXPECT_EQ(doc_.GetKompPar().style, "Pop style");
+    EXPECT_EQ(window_->SelectedIndex(), -1);
+    EXPECT_EQ(window_->ShownStates(), kAllOff);
+    EXPECT_EQ(Saved().find("Mine"), std::string::npos);
+    EXPECT_TRUE(boxes_.Shown().empty()) << "the window's own boxes are not the logged ones";
+}
+
+TEST_F(StyleWindowTest, TrainStartsOnlyWhileNoTrainingRuns) {
+    window_->show();
+    window_->SelectLine(2);
+    app_.SetTrainingMark(1);
+    app_.SetTrainingName("Other");
+    window_->OnTrainieren();
+    EXPECT_FALSE(training_.IsShown());
+    EXPECT_FALSE(worker_.IsRunning());
+    EXPECT_EQ(app_.GetTrainingName(), "Other");
+
+    app_.SetTrainingMark(0);
+    window_->OnSelchangeStilliste();
+    Click(*window_, CStilbearbeitung::kIdTrain);
+    EXPECT_EQ(training_.Caption(), "Training protocol Mine") << "the training record was reset and shown";
+    EXPECT_EQ(app_.GetTrainingName(), "Mine");
+    EXPECT_NE(Saved().find("Name\tMine"), std::string::npos) << "saved once started";
+    worker_.Wait();
+    // The pattern file of the fixture is no pattern file: the run fails and settles itself.
+    EXPECT_EQ(training_.Log().failedRuns, 1);
+    EXPECT_EQ(app_.GetTrainingMark(), 0);
+}
+
+TEST_F(StyleWindowTest, NewAndCopyAppendTheirStyle) {
+    window_->show();
+    files_.opens.push_back({ScorePath("a.vrn")});
+    EXPECT_TRUE(WithModalScript({[](QWidget& change) {
+                                    EXPECT_EQ(change.windowTitle(), "Create harmonization style");
+                                    SetText(change, 223, "Fresh");
+                                    Click(change, 226);
+                                    Click(change, kIdOkButton);
+                                }},
+                                [&] { Click(*window_, CStilbearbeitung::kIdNew); }));
+    EXPECT_EQ(Names().back(), "Fresh");
+    EXPECT_EQ(Lines(), Names());
+    EXPECT_EQ(window_->SelectedIndex(), 3);
+    EXPECT_EQ(catalogue_[3].akkordschema, 3);
+    EXPECT_NE(Saved().find("Name\tFresh"), std::string::npos);
+
+    window_->SelectLine(0);
+    EXPECT_TRUE(WithModalScript({[](QWidget& change) {
+                                    EXPECT_EQ(change.findChild<QLineEdit*>("223")->text(), "Jazz styleCopy");
+                                    Click(change, kIdOkButton);
+                                }},
+                                [&] { Click(*window_, CStilbearbeitung::kIdCopy); }));
+    EXPECT_EQ(Names().back(), "Jazz styleCopy");
+    EXPECT_EQ(catalogue_[4].trainingScores, (SortStringArray{"/shipped/jazz.vrn"}));
+    EXPECT_EQ(window_->SelectedIndex(), 4);
+    EXPECT_EQ(analysis_.runs, 2) << "a new style and a copy are always analysed";
+    EXPECT_EQ(shell_.refills, 2);
+}
+
+TEST_F(StyleWindowTest, ExportAsksForScoresAndRemembersThePath) {
+    window_->show();
+    window_->SelectLine(2);
+    const std::string target = (temp_.Path() / "out" / "Mine.vsf").string();
+    fs::create_directories(temp_.Path() / "out");
+    files_.saves.push_back(target);
+    windowBoxes_.Answer("Export varnel files as well?", kIdYes);
+    Click(*window_, CStilbearbeitung::kIdExport);
+    ASSERT_FALSE(files_.asked.empty());
+    EXPECT_EQ(files_.asked.back().title, "varnel style file export");
+    EXPECT_EQ(files_.asked.back().filter, "varnel style file (*.vsf)|*.vsf||");
+    EXPECT_EQ(files_.asked.back().start, (fs::path(app_.GetProgramDataFolder()) / "Mine.vsf").string());
+    EXPECT_EQ(files_.savedSuffix, "vsf");
+    EXPECT_EQ(windowBoxes_.Count("Export varnel files as well?"), 1);
+    EXPECT_EQ(windowBoxes_.Count("Successful style export"), 1);
+    EXPECT_TRUE(Exists(target));
+    EXPECT_EQ(CStilbearbeitung::LastExportPath(), target);
+
+    // The next export starts where the last one went; a style without nets cannot be exported.
+    window_->SelectLine(0);
+    files_.saves.push_back((temp_.Path() / "out" / "Jazz.vsf").string());
+    Click(*window_, CStilbearbeitung::kIdExport);
+    EXPECT_EQ(files_.asked.back().start, (temp_.Path() / "out" / "Jazz style.vsf").string());
+    EXPECT_EQ(boxes_.Count("The networks are missing."), 1);
+    EXPECT_EQ(windowBoxes_.Count("Style could not be exported"), 1);
+    EXPECT_EQ(CStilbearbeitung::LastExportPath(), target);
+}
+
+TEST_F(StyleWindowTest, ImportAppendsANewStyleAndReplacesAnExistingOneInPlace) {
+    window_->show();
+    window_->SelectLine(2);
+    const std::string vsf = (temp_.Path() / "Mine.vsf").string();
+    ASSERT_EQ(catalogue_[2].Export(vsf, true, Networks()), 1);
+
+    Write(temp_.Path() / "damaged.vsf", "no zip");
+    files_.opens.push_back({(temp_.Path() / "damaged.vsf").string()});
+    Click(*window_, CStilbearbeitung::kIdImport);
+    EXPECT_EQ(files_.asked.back().title, "varnel style file import");
+    EXPECT_EQ(files_.asked.back().start, app_.GetProgramDataFolder());
+    EXPECT_EQ(windowBoxes_.Count("Error with the initialization of the style import"), 1);
+
+    files_.opens.push_back({vsf});
+    EXPECT_TRUE(WithModalScript({[](QWidget& import) { Click(import, kIdCancelButton); }},
+                                [&] { Click(*window_, CStilbearbeitung::kIdImport); }));
+    EXPECT_EQ(windowBoxes_.Count("Style import canceled"), 1);
+
+    // Under a new name, without the scores: a new line at the end.
+    files_.opens.push_back({vsf});
+    EXPECT_TRUE(WithModalScript({[this](QWidget& import) {
+                                    EXPECT_EQ(import.findChild<QLineEdit*>("223")->text(), "Mine");
+                                    EXPECT_EQ(import.findChild<QLineEdit*>("253")->text().toStdString(),
+                                              app_.GetProgramDataFolder());
+                                    SetText(import, 223, "Twin");
+                                    import.findChild<QWidget*>("252")->setProperty("checked", false);
+                                    Click(import, kIdOkButton);
+                                }},
+                                [&] { Click(*window_, CStilbearbeitung::kIdImport); }));
+    EXPECT_EQ(windowBoxes_.Count("Style successfully imported"), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "Twin"}));
+    EXPECT_EQ(Lines(), Names());
+    EXPECT_EQ(window_->SelectedIndex(), 3);
+    EXPECT_TRUE(catalogue_[3].trainingScores.IsEmpty());
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Twin.net")));
+    EXPECT_EQ(CStilbearbeitung::LastImportPath(), vsf);
+
+    // Under the name of an existing style (asked first): its line stays where it is.
+    files_.opens.push_back({vsf});
+    EXPECT_TRUE(WithModalScript({[](QWidget& import) {
+                                    import.findChild<QWidget*>("252")->setProperty("checked", false);
+                                    Click(import, kIdOkButton);
+                                }},
+                                [&] { Click(*window_, CStilbearbeitung::kIdImport); }));
+    EXPECT_EQ(boxes_.Count("This style Mine already exists!"), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "Twin"}));
+    EXPECT_EQ(Lines(), Names());
+    EXPECT_EQ(window_->SelectedIndex(), 2);
+    EXPECT_EQ(shell_.refills, 2);
+}
+
+TEST_F(StyleWindowTest, InfoShowsItsTextInTheWindowsOwnBox) {
+    window_->show();
+    window_->SelectLine(2);
+    catalogue_[2].analysisCounts = {2, 0, 1, 0};
+    Click(*window_, CStilbearbeitung::kIdInfo);
+    const std::vector<std::string> shown = windowBoxes_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string& text = shown.front();
+    EXPECT_TRUE(
+        text.starts_with("Style name: Mine\r\n\r\nAnalyse varnel files:\r\nTraining files - major: 2\r\n"
+                         "Test files - major: 1\r\n\r\nTraining statistics:\r\nNo networks trained\r\n"))
+        << text;
+    EXPECT_GE(boxes_.Count("cannot be loaded"), 1) << "the fixture's nets are no nets";
+}
+
+} // namespace
+} // namespace trainingtest
