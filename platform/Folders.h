@@ -28,9 +28,10 @@ std::filesystem::path ExecutablePath();
 /// The user's desktop folder: XDG_DESKTOP_DIR from user-dirs.dirs when it names an existing folder, else
 /// $HOME/Desktop when it exists; empty when there is none (nothing is created).
 std::filesystem::path DesktopFolder();
-/// The base folders of the freedesktop specifications: $XDG_DATA_HOME (else ~/.local/share) and
+/// The freedesktop base folders: $XDG_DATA_HOME (else ~/.local/share) and
 /// $XDG_DATA_DIRS (else /usr/local/share and /usr/share), $XDG_CONFIG_DIRS (else /etc/xdg). Relative
-/// entries are ignored, as the specification asks; the user's folders are empty without a home folder.
+/// entries are ignored, since they are not valid base folders; the user's folders are empty without a home
+/// folder.
 std::filesystem::path DataHomeFolder();
 std::vector<std::filesystem::path> DataFolders();
 std::vector<std::filesystem::path> ConfigFolders();

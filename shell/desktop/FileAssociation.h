@@ -17,7 +17,7 @@ struct DesktopFolders {
 
     static DesktopFolders FromEnvironment();
     /// The user's default-application lists (mimeapps.list of the configuration and data folders), then
-    /// the system's, each in the order the specification reads them.
+    /// the system's, each in the order the desktop reads them (first entry wins).
     std::vector<std::filesystem::path> UserMimeAppsLists() const;
     std::vector<std::filesystem::path> SystemMimeAppsLists() const;
     /// Every data folder, the user's first.
@@ -87,6 +87,6 @@ private:
 };
 
 /// The value for Exec that starts `program` with `arguments` after it: the path in double quotes with
-/// the characters the desktop-entry specification asks to escape escaped ('"', '`', '$', '\\', and '%'
+/// the characters an Exec value must escape escaped ('"', '`', '$', '\\', and '%'
 /// doubled). Empty when the path holds a control character, which no Exec line can carry.
 std::string DesktopExecCommand(const std::filesystem::path& program, const std::string& arguments);

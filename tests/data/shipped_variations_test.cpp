@@ -130,7 +130,7 @@ TEST(ShippedVariationData, TheSmallestNetworkAndItsClassTreeAreMadeAgainByteForB
     // The three-note style learns from the chorales in triple metre only: the fewest patterns.
     constexpr int kRow = 1;
     VariationMaterialCache cache;
-    std::vector<NetJobSpec> jobs;
+    std::vector<NetJob> jobs;
     std::vector<std::shared_ptr<VariationBuildState>> keep;
     const std::string folder = temp.Path().string() + "/";
     ASSERT_TRUE(AddVariationRowJobs(kRow, TrainingChorales(corpus, false),

@@ -91,31 +91,31 @@ bool AnalyseChoraleStyle(const ChoraleStyleSettings& settings,
     return StilTraining::Analyse(analysed, runner) == 0;
 }
 
-std::vector<NetJobSpec> ChoraleNetJobs(const StilEintrag& analysed, const ChoraleStyleSettings& settings,
-                                       const std::string& patternFolder, const std::string& netFolder,
-                                       std::uint32_t seed) {
-    std::vector<NetJobSpec> jobs;
+std::vector<NetJob> ChoraleNetJobs(const StilEintrag& analysed, const ChoraleStyleSettings& settings,
+                                   const std::string& patternFolder, const std::string& netFolder,
+                                   std::uint32_t seed) {
+    std::vector<NetJob> jobs;
     for (int mode = 0; mode < 2; ++mode) {
         if (analysed.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, 0))].empty()) {
             continue;
         }
         for (int net = 0; net < 4; ++net) {
-            NetJobSpec spec;
-            spec.name = analysed.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))];
-            spec.folder = netFolder;
-            spec.trainingPath =
+            NetJob job;
+            job.name = analysed.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))];
+            job.folder = netFolder;
+            job.trainingPath =
                 patternFolder +
                 analysed.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, net))];
             const std::string& testName =
                 analysed.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 1, net))];
-            spec.testPath = testName.empty() ? std::string() : patternFolder + testName;
-            spec.parameters.schema = kChoraleSchema;
-            spec.parameters.epochs = settings.epochs;
-            spec.parameters.hiddenPercent = settings.hiddenPercent;
-            spec.parameters.weightDecay = settings.weightDecay;
-            spec.netIndex = 4 * mode + net;
-            spec.seed = seed;
-            jobs.push_back(std::move(spec));
+            job.testPath = testName.empty() ? std::string() : patternFolder + testName;
+            job.parameters.schema = kChoraleSchema;
+            job.parameters.epochs = settings.epochs;
+            job.parameters.hiddenPercent = settings.hiddenPercent;
+            job.parameters.weightDecay = settings.weightDecay;
+            job.netIndex = 4 * mode + net;
+            job.seed = seed;
+            jobs.push_back(std::move(job));
         }
     }
     return jobs;

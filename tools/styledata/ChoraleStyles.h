@@ -44,6 +44,6 @@ bool AnalyseChoraleStyle(const ChoraleStyleSettings& settings,
 /// One training job per network of `analysed` (each mode that has harmony-function training patterns):
 /// its pattern files, the style's learning values, the net index and the seed; the nets are written to
 /// `netFolder` under the entry's network names.
-std::vector<NetJobSpec> ChoraleNetJobs(const StilEintrag& analysed, const ChoraleStyleSettings& settings,
-                                       const std::string& patternFolder, const std::string& netFolder,
-                                       std::uint32_t seed);
+std::vector<NetJob> ChoraleNetJobs(const StilEintrag& analysed, const ChoraleStyleSettings& settings,
+                                   const std::string& patternFolder, const std::string& netFolder,
+                                   std::uint32_t seed);

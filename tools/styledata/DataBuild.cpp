@@ -97,7 +97,7 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
                 options.validate ? "Validation run" : "Shipped build", training.size(), test.size(),
                 options.validate ? "validation" : "held-out");
 
-    std::vector<NetJobSpec> specs;
+    std::vector<NetJob> netJobs;
     if (options.styles) {
         for (ChoraleStyleSettings settings : ShippedChoraleStyles()) {
             settings.epochs = options.styleEpochs.value_or(settings.epochs);
@@ -114,9 +114,8 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
                         settings.name.c_str(), settings.epochs, settings.hiddenPercent, settings.weightDecay,
                         settings.choice,
                         summary == std::string::npos ? "" : protocol.substr(summary).c_str());
-            for (NetJobSpec& spec :
-                 ChoraleNetJobs(analysed, settings, patternFolder, outFolder, options.seed)) {
-                specs.push_back(std::move(spec));
+            for (NetJob& job : ChoraleNetJobs(analysed, settings, patternFolder, outFolder, options.seed)) {
+                netJobs.push_back(std::move(job));
             }
         }
     }
@@ -126,14 +125,14 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
         settings.epochs = options.variationEpochs.value_or(settings.epochs);
         settings.hiddenPercent = options.variationHidden.value_or(settings.hiddenPercent);
         settings.weightDecay = options.variationDecay.value_or(settings.weightDecay);
-        if (!AddVariationJobs(training, test, settings, outFolder, options.seed, specs, keep, error)) {
+        if (!AddVariationJobs(training, test, settings, outFolder, options.seed, netJobs, keep, error)) {
             return false;
         }
     }
-    std::vector<NetResult> results(specs.size());
+    std::vector<NetResult> results(netJobs.size());
     std::vector<DataJob> jobs;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        jobs.push_back([&specs, &results, i] { return TrainNet(specs[i], results[i]); });
+    for (std::size_t i = 0; i < netJobs.size(); ++i) {
+        jobs.push_back([&netJobs, &results, i] { return TrainNet(netJobs[i], results[i]); });
     }
     RunJobs(jobs, options.jobs, [](const std::string& text) { std::fputs(text.c_str(), stdout); });
     PrintNetTable(results);

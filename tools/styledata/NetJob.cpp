@@ -48,23 +48,23 @@ std::string Topology(const Netztrainer& trainer) {
 
 } // namespace
 
-std::string TrainNet(const NetJobSpec& spec, NetResult& result) {
+std::string TrainNet(const NetJob& job, NetResult& result) {
     const auto started = std::chrono::steady_clock::now();
     MemorySink memory;
     ConsoleTrainingSink sink(memory.File());
     TrainingControl control;
     auto trainer = std::make_unique<Netztrainer>(sink, control);
-    trainer->SetSeed(spec.seed);
-    trainer->SetSegmentBounds(spec.segmentBounds);
+    trainer->SetSeed(job.seed);
+    trainer->SetSegmentBounds(job.segmentBounds);
     result = NetResult{};
-    result.name = spec.name;
-    const std::string netPath = spec.folder + spec.name;
-    bool hasTest = !spec.testPath.empty();
-    if (spec.makePatterns) {
+    result.name = job.name;
+    const std::string netPath = job.folder + job.name;
+    bool hasTest = !job.testPath.empty();
+    if (job.makePatterns) {
         PatternSet training;
         std::optional<PatternSet> test;
-        if (!spec.makePatterns(training, test)) {
-            return "No patterns for " + spec.name + "\n";
+        if (!job.makePatterns(training, test)) {
+            return "No patterns for " + job.name + "\n";
         }
         result.patterns = training.GetCount();
         result.testPatterns = test ? test->GetCount() : 0;
@@ -72,15 +72,14 @@ std::string TrainNet(const NetJobSpec& spec, NetResult& result) {
         std::fprintf(memory.File(), "Training network %s (%d patterns, %d test patterns) ...\n",
                      netPath.c_str(), result.patterns, result.testPatterns);
         trainer->SetPatternSets(std::move(training), std::move(test));
-        trainer->SetParameters(spec.parameters, spec.netIndex);
+        trainer->SetParameters(job.parameters, job.netIndex);
         trainer->PrepareSegments();
         result.code = trainer->Train();
         if (result.code == Netztrainer::kTrained && trainer->Save(netPath) != Netz::kOk) {
             result.code = Netztrainer::kNetworkFileFailed;
         }
     } else {
-        result.code =
-            trainer->Run(spec.trainingPath, netPath, spec.testPath, spec.parameters, spec.netIndex, 1);
+        result.code = trainer->Run(job.trainingPath, netPath, job.testPath, job.parameters, job.netIndex, 1);
     }
     result.trainingQuality = trainer->GetTrainingQuality();
     result.testQuality = hasTest ? trainer->GetTestQuality() : -1.0f;

@@ -23,7 +23,7 @@ struct NetResult {
 
 /// How one network is trained: from pattern files (a style's analysis) or from pattern sets made in
 /// memory (the variation models), with the trainer's own output groups or the caller's.
-struct NetJobSpec {
+struct NetJob {
     std::string name;         ///< network file name, written into `folder`
     std::string folder;       ///< ends in a separator
     std::string trainingPath; ///< pattern file, or empty when `makePatterns` gives the sets
@@ -37,6 +37,6 @@ struct NetJobSpec {
     std::uint32_t seed = 0;
 };
 
-/// Trains the network as the style training does (T1's trainer core, its protocol going to the job's
-/// report), writes it into the spec's folder and fills `result`. Returns the protocol text.
-std::string TrainNet(const NetJobSpec& spec, NetResult& result);
+/// Trains the network with the style training's trainer core (its protocol going to the job's
+/// report), writes it into the job's folder and fills `result`. Returns the protocol text.
+std::string TrainNet(const NetJob& job, NetResult& result);

@@ -206,9 +206,9 @@ const std::vector<VariationChorale>& ChoralesOf(const VariationBuildState& state
 }
 
 void AddRowJobs(const std::shared_ptr<VariationBuildState>& state, const VariationBuildSettings& settings,
-                const std::string& outFolder, std::uint32_t seed, std::vector<NetJobSpec>& jobs) {
-    const auto spec = [&](const std::string& name, std::vector<int> groups) {
-        NetJobSpec job;
+                const std::string& outFolder, std::uint32_t seed, std::vector<NetJob>& jobs) {
+    const auto makeJob = [&](const std::string& name, std::vector<int> groups) {
+        NetJob job;
         job.name = name;
         job.folder = outFolder;
         job.parameters.epochs = settings.epochs;
@@ -218,21 +218,21 @@ void AddRowJobs(const std::shared_ptr<VariationBuildState>& state, const Variati
         job.seed = seed;
         return job;
     };
-    NetJobSpec reftone = spec(state->entry.reftoneNet, kNoteGroups);
+    NetJob reftone = makeJob(state->entry.reftoneNet, kNoteGroups);
     reftone.makePatterns = MakePatterns(state, [](VariationBuildState& s, int list, PatternCollector& out) {
         AddReftonePatterns(*s.set, ChoralesOf(s, list), s.beats[static_cast<std::size_t>(list)], out);
     });
     jobs.push_back(std::move(reftone));
     for (int g = 0; g < state->entry.levelCount; ++g) {
         const int classCount = state->entry.classCounts[static_cast<std::size_t>(g)];
-        NetJobSpec sequence = spec(state->entry.motivseqNets[static_cast<std::size_t>(g)], {0, classCount});
+        NetJob sequence = makeJob(state->entry.motivseqNets[static_cast<std::size_t>(g)], {0, classCount});
         sequence.makePatterns =
             MakePatterns(state, [g, classCount](VariationBuildState& s, int list, PatternCollector& out) {
                 AddMotivseqPatterns(*s.set, ChoralesOf(s, list), s.beats[static_cast<std::size_t>(list)],
                                     s.Classes(g)[static_cast<std::size_t>(list)], classCount, out);
             });
         jobs.push_back(std::move(sequence));
-        NetJobSpec tone = spec(state->entry.toneNets[static_cast<std::size_t>(g)], kNoteGroups);
+        NetJob tone = makeJob(state->entry.toneNets[static_cast<std::size_t>(g)], kNoteGroups);
         tone.makePatterns =
             MakePatterns(state, [g, classCount](VariationBuildState& s, int list, PatternCollector& out) {
                 AddTonePatterns(*s.set, ChoralesOf(s, list), s.beats[static_cast<std::size_t>(list)],
@@ -247,7 +247,7 @@ void AddRowJobs(const std::shared_ptr<VariationBuildState>& state, const Variati
 bool AddVariationRowJobs(int row, const std::vector<const CorpusChorale*>& training,
                          const std::vector<const CorpusChorale*>& test,
                          const VariationBuildSettings& settings, const std::string& outFolder,
-                         std::uint32_t seed, VariationMaterialCache& cache, std::vector<NetJobSpec>& jobs,
+                         std::uint32_t seed, VariationMaterialCache& cache, std::vector<NetJob>& jobs,
                          std::vector<std::shared_ptr<VariationBuildState>>& keep, std::string& error) {
     const Variationsstilliste& styles = GetVariationsstilliste();
     const std::vector<VariationRowMaterial> rows = ShippedVariationMaterial();
@@ -295,7 +295,7 @@ bool AddVariationRowJobs(int row, const std::vector<const CorpusChorale*>& train
 
 bool AddVariationJobs(const std::vector<const CorpusChorale*>& training,
                       const std::vector<const CorpusChorale*>& test, const VariationBuildSettings& settings,
-                      const std::string& outFolder, std::uint32_t seed, std::vector<NetJobSpec>& jobs,
+                      const std::string& outFolder, std::uint32_t seed, std::vector<NetJob>& jobs,
                       std::vector<std::shared_ptr<VariationBuildState>>& keep, std::string& error) {
     VariationMaterialCache cache;
     for (int row = 0; row < static_cast<int>(ShippedVariationMaterial().size()); ++row) {

@@ -47,13 +47,13 @@ using VariationMaterialCache = std::map<std::pair<int, bool>, std::shared_ptr<Va
 bool AddVariationRowJobs(int row, const std::vector<const CorpusChorale*>& training,
                          const std::vector<const CorpusChorale*>& test,
                          const VariationBuildSettings& settings, const std::string& outFolder,
-                         std::uint32_t seed, VariationMaterialCache& cache, std::vector<NetJobSpec>& jobs,
+                         std::uint32_t seed, VariationMaterialCache& cache, std::vector<NetJob>& jobs,
                          std::vector<std::shared_ptr<VariationBuildState>>& keep, std::string& error);
 
 /// AddVariationRowJobs for every row of the variation style list.
 bool AddVariationJobs(const std::vector<const CorpusChorale*>& training,
                       const std::vector<const CorpusChorale*>& test, const VariationBuildSettings& settings,
-                      const std::string& outFolder, std::uint32_t seed, std::vector<NetJobSpec>& jobs,
+                      const std::string& outFolder, std::uint32_t seed, std::vector<NetJob>& jobs,
                       std::vector<std::shared_ptr<VariationBuildState>>& keep, std::string& error);
 
 /// The class tree of one row written from its training beats (exposed for the tests): the distinct
