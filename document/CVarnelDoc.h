@@ -223,6 +223,9 @@ public:
     void SetExportChordDescription(bool exported) { exportChordDescription_ = exported ? 1 : 0; }
 
     TuneVoiceSettings& GetVoiceSettings(int v);
+    /// The sound a new voice gets: the playback library's default port, its instrument looked up
+    /// (empty settings without the library).
+    void FetchDefaultSoundSettings(TuneVoiceSettings& settings) const;
     const TuneVoiceSettings& GetVoiceSettings(int v) const;
     int GetVolume(int v) const;
     void SetVolume(int v, int volume);
@@ -672,7 +675,6 @@ private:
     bool IsIndex(int v, int i) const {
         return IsVoice(v) && i >= 0 && i < static_cast<int>(voices_[v].size());
     }
-    void FetchDefaultSoundSettings(TuneVoiceSettings& settings) const;
     /// File contents that start with this document's option records, voice-range presets and
     /// display mode, which a file may leave out (DocFile.cpp).
     void StartFileContents(DocFileContents& contents) const;

@@ -1,13 +1,14 @@
 // A canon or fugue entry appended to a voice: shifted, adapted to its mode, augmented, answered tonally.
 #include "engine/formhelpers/ShiftedCopy.h"
 
+#include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/context/VoiceWriter.h"
 #include "engine/formhelpers/FormSpelling.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -79,10 +80,14 @@ Note ModelNote(const CNotePause& e, const Tonleiter& key, int held) {
 
 /// A subject note as the entry sounds it: moved by the steps, its modal degree adapted to the entry's
 /// mode, and lowered by a step where the tonal answer asks for it.
-Note AnswerNote(const ModelElement& m, const Tonleiter& key, int steps, int modeShift, TonalAnswer& answer,
-                int copied) {
+Note AnswerNote(const ModelElement& m, const Tonleiter& key, const ShiftedCopyRequest& request, int modeShift,
+                const Note* axis, TonalAnswer& answer, int copied) {
     Note note = ModelNote(m.element, key, m.tiedBefore ? 1 : 0);
-    note.TransposeStepsNatural(steps);
+    if (axis != nullptr) {
+        // Mirrored around the axis: as many steps below it as the note lay above it.
+        note.TransposeStepsNatural(2 * note.StepsTo(*axis));
+    }
+    note.TransposeStepsNatural(request.steps);
     if (IsModalDegree(note.degree) && note.alteration == 0) {
         note.alteration = static_cast<int8_t>(modeShift);
     }
@@ -132,6 +137,15 @@ void CopyVoiceShifted(Satzkontext& context, const ShiftedCopyRequest& request, i
     int copied = 0;
     // The entry's mode: natural thirds, sixths and sevenths move by the difference of the modes.
     const int modeShift = key.minor - request.minor;
+    // The inversion's axis: the first copied note.
+    std::optional<Note> axis;
+    if (request.invert) {
+        const auto first = std::find_if(model.begin(), model.end(),
+                                        [](const ModelElement& m) { return !m.element.IsRest(); });
+        if (first != model.end()) {
+            axis = ModelNote(first->element, key, 0);
+        }
+    }
     for (const ModelElement& m : model) {
         const CNotePause& e = m.element;
         if (e.IsRest()) {
@@ -139,7 +153,7 @@ void CopyVoiceShifted(Satzkontext& context, const ShiftedCopyRequest& request, i
             answer.Rest(copied);
             continue;
         }
-        const Note note = AnswerNote(m, key, request.steps, modeShift, answer, copied);
+        const Note note = AnswerNote(m, key, request, modeShift, axis ? &*axis : nullptr, answer, copied);
         int line = 0;
         int accidental = 0;
         SpellNote(note, key, v, line, accidental);

@@ -11,6 +11,7 @@ struct ShiftedCopyRequest {
     int steps = 0;           ///< diatonic steps added to every note
     bool changeMode = false; ///< the entry is in the other mode: its notes are spelled again afterwards
     bool augment = false;    ///< every length doubled
+    bool invert = false;     ///< the subject inverted: each step mirrored around its first note's step
     int voice = 0;           ///< the voice that is copied and receives the copy
     int delay = 0;           ///< time units by which the entry follows the subject
     int endTime = 0;         ///< end of the copied material in time units
@@ -19,7 +20,9 @@ struct ShiftedCopyRequest {
 };
 
 /// Appends elements firstIndex .. lastIndex - 1 of the request's voice to that voice as one entry: a
-/// rest first brings the entry onto the harmonic-rhythm grid; every note is moved by the steps, its
+/// rest first brings the entry onto the harmonic-rhythm grid; with `invert` every note's diatonic step
+/// is first mirrored around the step of the first copied note (durations kept); every note is moved by
+/// the steps, its
 /// modal degrees (third, sixth, seventh) adapted to the entry's mode, and with `tonal` the subject's
 /// dominant answered by the tonic; the last note gets a fermata. Notes are written with their pitch
 /// and a spelling that states it outright (so `CVarnelDoc::ApplyAccidentals`(0) derives the same).

@@ -91,6 +91,8 @@ inline constexpr int kCanon = 33121;
 inline constexpr int kFugue = 33137;
 inline constexpr int kVoiceLeading = 33232;
 inline constexpr int kAccompaniment = 33243;
+inline constexpr int kPhraseVariation = 33102;
+inline constexpr int kVaryPhrase = 33104;
 
 // Windows menu.
 inline constexpr int kControlToolbar = 32868;

@@ -6,9 +6,9 @@
 #include "engine/formhelpers/ShiftedCopy.h"
 #include "engine/formhelpers/ThemaInsertion.h"
 #include "engine/formhelpers/VoiceSection.h"
-#include "model/ranges/Ambitus.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/lists/Notenliste.h"
+#include "model/ranges/Ambitus.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
@@ -247,8 +247,9 @@ void PrintTo(const CopyCase& c, std::ostream* out) {
 class CopyVoiceShiftedTest : public FormHelpersTest, public ::testing::WithParamInterface<CopyCase> {};
 
 ShiftedCopyRequest Request(int steps, bool tonal = false, int minor = 0, bool changeMode = false,
-                           bool augment = false) {
+                           bool augment = false, bool invert = false) {
     ShiftedCopyRequest request;
+    request.invert = invert;
     request.steps = steps;
     request.tonal = tonal;
     request.minor = minor;
@@ -302,7 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {55, 57, 60},
                  12},
         CopyCase{"entry in minor", {kC4, kD4, kE4, kA4}, Request(0, false, 1, true), {48, 50, 51, 56}, 12},
-        CopyCase{"augmented at the octave", {kC4, kD4}, Request(7, false, 0, false, true), {60, 62}, 24}),
+        CopyCase{"augmented at the octave", {kC4, kD4}, Request(7, false, 0, false, true), {60, 62}, 24},
+        // Mirrored around the first note, diatonically: C D E becomes C B A.
+        CopyCase{"inverted", {kC4, kD4, kE4}, Request(0, false, 0, false, false, true), {48, 47, 45}, 12},
+        // Inverted, then moved up a fifth: C B A becomes G F E.
+        CopyCase{"inverted at the fifth",
+                 {kC4, kD4, kE4},
+                 Request(4, false, 0, false, false, true),
+                 {55, 53, 52},
+                 12}),
     [](const ::testing::TestParamInfo<CopyCase>& param) {
         std::string name = param.param.name;
         for (char& ch : name) {

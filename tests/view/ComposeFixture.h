@@ -24,8 +24,17 @@ public:
     ComposeCaret GetCaret() const override { return caret; }
     void SetWaitCursor() override { waitCursor = true; }
     void SetArrowCursor() override { waitCursor = false; }
-    void RepaintScore(CVarnelDoc& doc) override { layouter.LayoutScore(doc); }
-    void UpdateAfterEdit(CVarnelDoc& doc) override { layouter.LayoutScore(doc); }
+    void RepaintScore(CVarnelDoc& doc) override {
+        ++repaints;
+        layouter.LayoutScore(doc);
+    }
+    void UpdateAfterEdit(CVarnelDoc& doc) override {
+        ++updates;
+        layouter.LayoutScore(doc);
+        if (onUpdate) {
+            onUpdate(doc);
+        }
+    }
     std::optional<KomposAnswer> ShowKompos(int kind, const KomposAnswer& proposal) override {
         komposKind = kind;
         komposProposal = proposal;
@@ -97,26 +106,26 @@ public:
                                                  ComposeDialogHost& host) override {
         variationPreset = preset;
         RunButtons(host);
-        return Answer(variationAnswer, preset);
+        return FormAnswer(variationAnswer, preset);
     }
     std::optional<KanonFields> ShowKanon(const KanonFields& preset, ComposeDialogHost& host) override {
         kanonPreset = preset;
         RunButtons(host);
-        return Answer(kanonAnswer, preset);
+        return FormAnswer(kanonAnswer, preset);
     }
     std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste&,
                                        ComposeDialogHost& host) override {
         fugePreset = preset;
         ++fugeShown;
         RunButtons(host);
-        return Answer(fugeAnswer, preset);
+        return FormAnswer(fugeAnswer, preset);
     }
     std::optional<BegleitPatFields> ShowBegleitPat(const BegleitPatFields& preset, const Begleitpatternliste&,
                                                    ComposeDialogHost& host) override {
         begleitPreset = preset;
         ++begleitShown;
         RunButtons(host);
-        return Answer(begleitAnswer, preset);
+        return FormAnswer(begleitAnswer, preset);
     }
     void ShowFugenSchema(FugenSchemaView view) override {
         ++schemaShown;
@@ -128,6 +137,16 @@ public:
         if (pressButtons) {
             pressButtons(host);
         }
+    }
+
+    /// The scripted answer of the vary, canon, fugue and pattern dialogs (the proposal when unset);
+    /// nothing when `formOk` is false. The dialogs they open through their buttons answer as usual.
+    template <class Fields>
+    std::optional<Fields> FormAnswer(const std::optional<Fields>& scripted, const Fields& proposal) const {
+        if (!formOk) {
+            return std::nullopt;
+        }
+        return scripted ? *scripted : proposal;
     }
 
     /// The scripted answer when set, else the proposal; nothing when the dialogs are cancelled.
@@ -164,6 +183,10 @@ public:
     std::function<void(AmbitusFields&)> editAmbitus;
     std::function<void(Formschemaliste&, std::string&)> editTemplates;
     std::string fugenschemataName;
+    bool formOk = true; ///< false: the vary, canon, fugue and pattern dialogs are cancelled
+    int repaints = 0;
+    int updates = 0;
+    std::function<void(CVarnelDoc&)> onUpdate; ///< called after each refresh after notes changed
     std::function<void(ComposeDialogHost&)>
         pressButtons; ///< run inside the vary, canon, fugue and pattern dialogs
     std::optional<VariationFields> variationAnswer;

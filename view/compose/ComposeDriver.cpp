@@ -7,6 +7,7 @@
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/figuration/Umspielung.h"
+#include "engine/formhelpers/ScoreClearing.h"
 #include "engine/harmoniser/Harmonisierung.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "engine/statistics/ChordprobModel.h"
@@ -92,7 +93,12 @@ int ComposeDriver::ProposedRangeMode(int& firstVoice) const {
 
 int ComposeDriver::OpenContext(int start, int end, int schema, bool askPhrasing,
                                std::unique_ptr<Satzkontext>& context) {
-    context = std::make_unique<Satzkontext>(&doc_, doc_.GetKompPar(), doc_.GetVarPar(), start, end, schema,
+    return OpenContext(start, end, schema, askPhrasing, doc_.GetKompPar(), context);
+}
+
+int ComposeDriver::OpenContext(int start, int end, int schema, bool askPhrasing, const KompPar& komp,
+                               std::unique_ptr<Satzkontext>& context) {
+    context = std::make_unique<Satzkontext>(&doc_, komp, doc_.GetVarPar(), start, end, schema,
                                             Satzkontext::kModusCompose);
     int result = kComposeDone;
     if (context->GetExtractResult() != Satzkontext::ExtractResult::kOk) {
@@ -112,9 +118,40 @@ int ComposeDriver::OpenContext(int start, int end, int schema, bool askPhrasing,
 
 std::unique_ptr<Harmonisierung> ComposeDriver::Harmonise(Satzkontext& context, int start, int end) const {
     // The networks and the statistics of the document's mode: the key's minor flag chooses them.
-    const int mode = Mode();
-    return std::make_unique<Harmonisierung>(&context, doc_.GetKompPar(), &GetStilNetz(mode, 0),
-                                            GetChordprobModel(mode), services_.kadenzliste, start, end);
+    return Harmonise(context, start, end, doc_.GetKompPar(), Mode());
+}
+
+std::unique_ptr<Harmonisierung> ComposeDriver::Harmonise(Satzkontext& context, int start, int end,
+                                                         const KompPar& komp, int mode) const {
+    return std::make_unique<Harmonisierung>(&context, komp, &GetStilNetz(mode, 0), GetChordprobModel(mode),
+                                            services_.kadenzliste, start, end);
+}
+
+ComposeDriver::FourPartSetting::FourPartSetting() = default;
+ComposeDriver::FourPartSetting::FourPartSetting(FourPartSetting&&) noexcept = default;
+ComposeDriver::FourPartSetting& ComposeDriver::FourPartSetting::operator=(FourPartSetting&& other) noexcept {
+    // The figuration and the realisation go before the harmoniser they were built over.
+    figuration = std::move(other.figuration);
+    realisation = std::move(other.realisation);
+    harmoniser = std::move(other.harmoniser);
+    return *this;
+}
+ComposeDriver::FourPartSetting::~FourPartSetting() = default;
+
+ComposeDriver::FourPartSetting ComposeDriver::SetFourParts(Satzkontext& context, int start, int end,
+                                                           int voiceCount, bool fourths, int mode) const {
+    FourPartSetting setting;
+    setting.harmoniser = Harmonise(context, start, end, doc_.GetKompPar(), mode);
+    context.BuildParameters(start);
+    // The running constructor reports a harmony without an allowed voicing; the search's result stays.
+    setting.realisation = std::make_unique<Akkordaussetzung>(
+        &context, doc_.GetKompPar(), doc_.GetTonsatzAmbitus(), start, end, voiceCount, fourths);
+    context.WriteChordTones(start, end);
+    context.ComputeMotionFeatures(start);
+    // The figuration network of the document's mode.
+    setting.figuration =
+        std::make_unique<Umspielung>(&context, GetStilNetz(Mode(), kFigurationNetz), start, end);
+    return setting;
 }
 
 int ComposeDriver::BeginKompos(int kind, int& schema, int& start, int& end) {
@@ -143,9 +180,13 @@ int ComposeDriver::BeginKompos(int kind, int& schema, int& start, int& end) {
     return kComposeDone;
 }
 
-void ComposeDriver::WriteBackVoices(Satzkontext& context, int start, int end, int melodyVoice) {
+void ComposeDriver::WriteBackVoices(Satzkontext& context, int start, int end, int melodyVoice,
+                                    bool fermatas) {
     context.RemoveFunktionen(start, end);
     context.WriteVoices(start, end, melodyVoice);
+    if (fermatas) {
+        SetPhraseEndFermatas(context, start, end);
+    }
     ui_.UpdateAfterEdit(doc_);
     context.WriteFunktionen(start, end);
     ui_.RepaintScore(doc_);

@@ -225,6 +225,11 @@ public:
     int OnVariationsmodell();
     int OnFugenschemata();
     int OnAmbitus();
+    int OnVariieren();
+    int OnTonsatzvariation();
+    int OnBegleitmuster();
+    int OnKanon();
+    int OnFuge();
     // ---- context menus and the harmony-symbol commands (ViewContextMenus.cpp, ViewSymbolCommands.cpp) ----
     static constexpr int kIdCorrectVoiceLeading = 2008;
     /// Where the view runs its modal dialogs and context menus; null restores the real ones. Observed.

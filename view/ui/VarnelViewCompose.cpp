@@ -32,6 +32,11 @@ bool CVarnelView::IsComposeCommand(int id) {
     case cmd::kVariationModel:
     case cmd::kFugueOptions:
     case cmd::kVoiceRange:
+    case cmd::kVaryPhrase:
+    case cmd::kPhraseVariation:
+    case cmd::kAccompaniment:
+    case cmd::kCanon:
+    case cmd::kFugue:
         return true;
     default:
         return false;
@@ -75,6 +80,21 @@ bool CVarnelView::OnComposeCommand(int id) {
         return true;
     case cmd::kVoiceRange:
         OnAmbitus();
+        return true;
+    case cmd::kVaryPhrase:
+        OnVariieren();
+        return true;
+    case cmd::kPhraseVariation:
+        OnTonsatzvariation();
+        return true;
+    case cmd::kAccompaniment:
+        OnBegleitmuster();
+        return true;
+    case cmd::kCanon:
+        OnKanon();
+        return true;
+    case cmd::kFugue:
+        OnFuge();
         return true;
     default:
         return false;
@@ -132,4 +152,24 @@ int CVarnelView::OnFugenschemata() {
 
 int CVarnelView::OnAmbitus() {
     return RunCompose([](ComposeDriver& driver) { return driver.OnAmbitus(); });
+}
+
+int CVarnelView::OnVariieren() {
+    return RunCompose([](ComposeDriver& driver) { return driver.OnVariieren(); });
+}
+
+int CVarnelView::OnTonsatzvariation() {
+    return RunCompose([](ComposeDriver& driver) { return driver.OnTonsatzvariation(); });
+}
+
+int CVarnelView::OnBegleitmuster() {
+    return RunCompose([](ComposeDriver& driver) { return driver.OnBegleitmuster(); });
+}
+
+int CVarnelView::OnKanon() {
+    return RunCompose([](ComposeDriver& driver) { return driver.OnKanon(); });
+}
+
+int CVarnelView::OnFuge() {
+    return RunCompose([](ComposeDriver& driver) { return driver.OnFuge(); });
 }
