@@ -79,6 +79,16 @@ public:
         ComposeDriver driver(doc, compose_.services, compose_.ui);
         return driver.OnHarmonisieren();
     }
+    /// "Composes complete fugue" on the phrase at the caret (the first), with the dialog's proposals.
+    int Fugue(CVarnelDoc& doc) {
+        ComposeDriver driver(doc, compose_.services, compose_.ui);
+        return driver.OnFuge();
+    }
+    /// "Composes complete Canon" on the first phrase, with the dialog's proposals.
+    int Canon(CVarnelDoc& doc) {
+        ComposeDriver driver(doc, compose_.services, compose_.ui);
+        return driver.OnKanon();
+    }
     /// The shipped style catalogue.
     const Stilliste& Catalogue() const { return compose_.stilliste; }
     /// The user folder of the run's application (its networks folder is "networks" inside it).
