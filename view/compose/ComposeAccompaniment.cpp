@@ -86,14 +86,8 @@ int ComposeDriver::OnBegleitmuster() {
     }
     ui_.SetWaitCursor();
     int schema = 0;
-    if (answer->harmonizeAgain) {
-        if (!PrepareStyle()) {
-            ui_.SetArrowCursor();
-            return kComposeNoStyle;
-        }
-        schema = LoadedSchema();
-    } else {
-        schema = KompParSchema();
+    if (!SchemaToSet(answer->harmonizeAgain, schema)) {
+        return kComposeNoStyle;
     }
     SetMelodyVoice(answer->melodyVoice);
     const int melody = GetMelodyVoice();

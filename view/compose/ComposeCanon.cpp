@@ -54,17 +54,6 @@ int ComposeDriver::VariationRhythm() const {
     return doc_.GetVarPar().distance;
 }
 
-void ComposeDriver::GetMetre(int& numerator, int& denominator) const {
-    doc_.GetTaktart(numerator, denominator);
-    if (numerator == -1) {
-        numerator = 4;
-        denominator = 4;
-    } else if (numerator == -2) {
-        numerator = 2;
-        denominator = 2;
-    }
-}
-
 bool ComposeDriver::EditTemplates(Formschemaliste& list, std::string& name) {
     if (!ui_.ShowFugenschemata(list, name)) {
         return false;

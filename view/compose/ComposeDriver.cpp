@@ -54,6 +54,19 @@ int ComposeDriver::KompParSchema() const {
     return SchemaOfStyle(services_.stilliste.FindStil(doc_.GetKompPar().style));
 }
 
+bool ComposeDriver::SchemaToSet(bool harmonizeAgain, int& schema) {
+    if (!harmonizeAgain) {
+        schema = KompParSchema();
+        return true;
+    }
+    if (!PrepareStyle()) {
+        ui_.SetArrowCursor();
+        return false;
+    }
+    schema = LoadedSchema();
+    return true;
+}
+
 int ComposeDriver::SchemaOfStyle(int index) const {
     const Stilliste& styles = services_.stilliste;
     return styles.IsEmpty() ? 0 : styles.GetAt(index).akkordschema;
@@ -236,14 +249,8 @@ int ComposeDriver::OnAussetzen() {
     }
     ui_.SetWaitCursor();
     int schema = 0;
-    if (answer->harmonizeAgain) {
-        if (!PrepareStyle()) {
-            ui_.SetArrowCursor();
-            return kComposeNoStyle;
-        }
-        schema = LoadedSchema();
-    } else {
-        schema = KompParSchema();
+    if (!SchemaToSet(answer->harmonizeAgain, schema)) {
+        return kComposeNoStyle;
     }
     // "None" still needs a voice that sets the range and gets the volume raise: the proposal.
     const bool noMelody = answer->melodyVoice == CVarnelApp::kNoMelodyVoice;

@@ -143,6 +143,10 @@ private:
     int LoadedSchema() const;
     /// The chord schema of the document's own style, without loading anything.
     int KompParSchema() const;
+    /// The chord schema of a command that harmonises again only when asked: the loaded style's after
+    /// making it ready, else the document's own style's. False (arrow cursor set) when the style
+    /// could not be made ready.
+    bool SchemaToSet(bool harmonizeAgain, int& schema);
     void SetMelodyVoice(int voice) const;
     int GetMelodyVoice() const;
     /// The first marked voice of the view's marking and the range mode proposed for it.

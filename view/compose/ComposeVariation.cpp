@@ -54,6 +54,10 @@ int RhythmForMetre(int numerator, int denominator) {
 
 } // namespace
 
+void ComposeDriver::GetMetre(int& numerator, int& denominator) const {
+    NormalMetre(doc_, numerator, denominator);
+}
+
 void ComposeDriver::ProposeRhythm(int start, int end, int& harmonyRhythm, int& variationRhythm,
                                   VarPar& varPar, int& finer, int& remainder) const {
     int numerator = 4;
@@ -153,14 +157,8 @@ int ComposeDriver::OnVariieren() {
     }
     ui_.SetWaitCursor();
     int schema = 0;
-    if (answer->harmonizeAgain) {
-        if (!PrepareStyle()) {
-            ui_.SetArrowCursor();
-            return kComposeNoStyle;
-        }
-        schema = LoadedSchema();
-    } else {
-        schema = KompParSchema();
+    if (!SchemaToSet(answer->harmonizeAgain, schema)) {
+        return kComposeNoStyle;
     }
     SetMelodyVoice(answer->melodyVoice);
     VarPar& varPar = doc_.GetVarPar();
