@@ -134,9 +134,6 @@ void CVarnelView::PrepareNoteMenu(QMenu& menu, int voice, int index) {
 }
 
 void CVarnelView::TrackContextMenu(QMenu& menu, QPoint client) {
-    if (modalSeam_ == nullptr) {
-        SetModalSeam(nullptr);
-    }
     input_.contextMenuOpen = true;
     QAction* chosen = modalSeam_->RunMenu(menu, viewport()->mapToGlobal(client + QPoint(2, 0)));
     input_.contextMenuOpen = false;

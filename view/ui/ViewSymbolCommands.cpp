@@ -62,9 +62,6 @@ void CVarnelView::SetModalSeam(ModalSeam* seam) {
 }
 
 int CVarnelView::RunModalDialog(QDialog& dialog) {
-    if (modalSeam_ == nullptr) {
-        SetModalSeam(nullptr);
-    }
     return modalSeam_->RunDialog(dialog);
 }
 
