@@ -51,8 +51,6 @@ bool Examine(CVarnelDoc& doc, std::array<int, Regel::kCount>& errors) {
     }
     for (const composecorpus::Violation& v : *violations) {
         if (v.warnung == Stimmfuehrungsfehler::kError && v.regel >= 0 && v.regel < Regel::kCount) {
-            if (getenv("DBG"))
-                std::printf("t=%d r=%d %s\n", v.time, v.regel, v.text.c_str());
             ++errors[static_cast<std::size_t>(v.regel)];
         }
     }

@@ -2,6 +2,7 @@
 #include "styles/StyleChange.h"
 
 #include "model/app/StringTable.h"
+#include "platform/AsciiText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 
@@ -50,13 +51,9 @@ ScorePathParts SplitScorePath(std::string_view path) {
 }
 
 bool IsScoreFileName(std::string_view path) {
-    if (path.size() < 4) {
-        return false;
-    }
-    std::string tail(path.substr(path.size() - 4));
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return tail == ".VRN";
+    constexpr std::string_view kSuffix = ".vrn";
+    return path.size() >= kSuffix.size() &&
+           platform::EqualsIgnoreAsciiCase(path.substr(path.size() - kSuffix.size()), kSuffix);
 }
 
 int AddScoreRows(std::vector<ScoreRow>& rows, const std::vector<std::string>& paths) {

@@ -1,8 +1,7 @@
 // The MIDI export options dialog.
 #include "exchange/ui/CMidiExport.h"
 
-#include "model/app/CVarnelApp.h"
-#include "model/app/HelpHandler.h"
+#include "document/ui/DialogSupport.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -33,11 +32,7 @@ CMidiExport::CMidiExport(QWidget* parent)
     help_ = buttons->addButton("&Help", QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CMidiExport::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CMidiExport::reject);
-    connect(help_, &QPushButton::clicked, this, [] {
-        if (CVarnelApp* app = GetVarnelApp()) {
-            app->WinHelp(kHelpDialogBase + kTemplateId, kHelpContext);
-        }
-    });
+    connect(help_, &QPushButton::clicked, this, [] { ShowDialogHelp(kTemplateId); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

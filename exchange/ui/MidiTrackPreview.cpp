@@ -3,6 +3,7 @@
 
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiTrack.h"
+#include "model/values/KeyTables.h"
 #include "view/layout/Canvas.h"
 #include "view/layout/MusicGlyphs.h"
 #include "view/ui/MusicGlyphTable.h"
@@ -29,9 +30,6 @@ constexpr bool kBlackKey[12] = {false, true,  false, true,  false, false,
 /// Half-space positions below the top line of the key signature's signs, treble and bass.
 constexpr int kSharpPositions[2][7] = {{2, 5, 1, 4, 7, 3, 6}, {4, 7, 3, 6, 9, 5, 8}};
 constexpr int kFlatPositions[2][7] = {{6, 3, 7, 4, 8, 5, 9}, {8, 5, 9, 6, 10, 7, 11}};
-/// The letters of the signature's sharps and flats in order (0 C ... 6 B).
-constexpr int kSharpLetters[7] = {3, 0, 4, 1, 5, 2, 6};
-constexpr int kFlatLetters[7] = {6, 2, 5, 1, 4, 0, 3};
 /// The regions a note marks in its chord (6 down to 1), without and with mixed values.
 constexpr int kRegions[2][6][2] = {{{25, 37}, {29, 41}, {31, 43}, {33, 45}, {35, 47}, {39, 51}},
                                    {{31, 33}, {35, 47}, {37, 49}, {39, 51}, {41, 53}, {45, 57}}};
@@ -88,7 +86,7 @@ struct RowState {
     int next = 0;                ///< index of the next entry to draw
     std::int64_t nextOnset = -1; ///< its onset, -1 when none is left
     std::int64_t entry = 0;
-    std::array<int, 7> signs{}; ///< per letter: 1 sharp, -1 flat, 0 natural
+    std::array<std::int8_t, 7> signs{}; ///< per letter: 1 sharp, -1 flat, 0 natural
 };
 
 /// The chord being drawn in one row.
@@ -225,14 +223,7 @@ private:
         }
     }
 
-    void ResetSigns(RowState& row) const {
-        row.signs.fill(0);
-        const int key = std::clamp(scan_.GetKey(), -7, 7);
-        for (int k = 0; k < std::abs(key); ++k) {
-            row.signs[static_cast<std::size_t>(key > 0 ? kSharpLetters[k] : kFlatLetters[k])] =
-                key > 0 ? 1 : -1;
-        }
-    }
+    void ResetSigns(RowState& row) const { FillKeyAlterations(row.signs.data(), scan_.GetKey()); }
 
     RowState StartRow(int record) const {
         RowState row;
@@ -317,9 +308,9 @@ private:
             Line(x - S / 2, top + 4 * S + k * S, x + 9 * S / 4, top + 4 * S + k * S);
         }
         const int need = kBlackKey[pc] ? (sharps >= 0 ? 1 : -1) : 0;
-        int& inForce = row.signs[static_cast<std::size_t>(letter)];
+        std::int8_t& inForce = row.signs[static_cast<std::size_t>(letter)];
         if (inForce != need) {
-            inForce = need;
+            inForce = static_cast<std::int8_t>(need);
             Glyph(need > 0 ? glyph::kSharp : (need < 0 ? glyph::kFlat : glyph::kNatural), x - 3 * S / 2, y);
         }
         const int mixed = chord_.mixed ? 1 : 0;

@@ -102,6 +102,11 @@ bool FugenschemataTree::Select(SchemaTreeNode* node) {
     if (host_ != nullptr && !host_->OnSelectionChanging(selected_)) {
         return false;
     }
+    MoveSelection(node);
+    return true;
+}
+
+void FugenschemataTree::MoveSelection(SchemaTreeNode* node) {
     selected_ = node;
     if (node != nullptr) {
         MakeVisible(*node);
@@ -112,7 +117,6 @@ bool FugenschemataTree::Select(SchemaTreeNode* node) {
     if (host_ != nullptr) {
         host_->OnSelectionChanged(node);
     }
-    return true;
 }
 
 void FugenschemataTree::Reselect() {
@@ -218,16 +222,7 @@ void FugenschemataTree::RemoveNode(SchemaTreeNode& node) {
         root_.reset();
     }
     if (selectionGoes) {
-        selected_ = next;
-        if (next != nullptr) {
-            MakeVisible(*next);
-        }
-        if (view_ != nullptr) {
-            view_->OnSelectionMoved(next);
-        }
-        if (host_ != nullptr) {
-            host_->OnSelectionChanged(next);
-        }
+        MoveSelection(next);
     }
 }
 

@@ -182,6 +182,8 @@ private:
     void NewInterlude(int kind);
     /// The template above the selected section; null otherwise.
     const FormschemaData* TemplateOfSelectedSection() const;
+    /// Makes `node` the selection without asking the host: made visible, then the view and the host told.
+    void MoveSelection(SchemaTreeNode* node);
     void SetInsertStates(bool rootMenu, bool templateMenu, bool sectionMenu);
     void ForgetClipboardIn(const SchemaTreeNode& node);
 

@@ -3,7 +3,6 @@
 
 #include "forms/accompaniment/Begleitpatternliste.h"
 #include "model/app/CVarnelApp.h"
-#include "model/app/HelpHandler.h"
 #include "model/app/StringTable.h"
 #include "model/values/Lengths.h"
 #include "model/xml/XmlNumber.h"
@@ -49,24 +48,11 @@ constexpr int kShortestQuarterMs = 200;
 constexpr int kLongestQuarterMs = 2000;
 constexpr int kMillisecondsPerMinute = 60000;
 
-/// The checked button's id, -1 when none is checked (the group may hold none).
-int CheckedId(const QButtonGroup& group) {
-    return group.checkedId();
-}
-
-/// Unchecks every button of an exclusive group.
-void UncheckAll(QButtonGroup& group) {
-    group.setExclusive(false);
-    for (QAbstractButton* button : group.buttons()) {
-        button->setChecked(false);
-    }
-    group.setExclusive(true);
-}
-
-QRadioButton* AddRadio(QButtonGroup& group, QVBoxLayout& layout, const char* text, const char* name, int id) {
+/// The next radio of `group` (its index the button's order), named `name`.
+QRadioButton* AddRadio(RadioGroup& group, QVBoxLayout& layout, const char* text, const char* name) {
     auto* button = new QRadioButton(QString::fromUtf8(text));
     button->setObjectName(QString::fromUtf8(name));
-    group.addButton(button, id);
+    group.Add(button);
     layout.addWidget(button);
     return button;
 }
@@ -95,19 +81,16 @@ void CBegleitPatDlg::BuildControls() {
 
     auto* range = new QGroupBox(QStringLiteral("Range"));
     auto* rangeLayout = new QVBoxLayout(range);
-    sectionGroup_ = new QButtonGroup(this);
-    sectionAll_ = AddRadio(*sectionGroup_, *rangeLayout, "all", "sectionAll", 0);
-    sectionPhrase_ = AddRadio(*sectionGroup_, *rangeLayout, "current phrase", "sectionPhrase", 1);
-    sectionMarked_ = AddRadio(*sectionGroup_, *rangeLayout, "marked section", "sectionMarked", 2);
-    sectionMarked_->setEnabled(false);
+    AddRadio(sectionGroup_, *rangeLayout, "all", "sectionAll");
+    AddRadio(sectionGroup_, *rangeLayout, "current phrase", "sectionPhrase");
+    AddRadio(sectionGroup_, *rangeLayout, "marked section", "sectionMarked")->setEnabled(false);
 
     auto* voices = new QGroupBox(QStringLiteral("Melody voice"));
     auto* voiceLayout = new QVBoxLayout(voices);
-    voiceGroup_ = new QButtonGroup(this);
-    AddRadio(*voiceGroup_, *voiceLayout, "Soprano", "voiceSoprano", 0);
-    AddRadio(*voiceGroup_, *voiceLayout, "Alto", "voiceAlto", 1);
-    AddRadio(*voiceGroup_, *voiceLayout, "Tenor", "voiceTenor", 2);
-    AddRadio(*voiceGroup_, *voiceLayout, "Bass", "voiceBass", 3);
+    AddRadio(voiceGroup_, *voiceLayout, "Soprano", "voiceSoprano");
+    AddRadio(voiceGroup_, *voiceLayout, "Alto", "voiceAlto");
+    AddRadio(voiceGroup_, *voiceLayout, "Tenor", "voiceTenor");
+    AddRadio(voiceGroup_, *voiceLayout, "Bass", "voiceBass");
 
     auto* top = new QHBoxLayout;
     top->addWidget(range);
@@ -183,7 +166,7 @@ void CBegleitPatDlg::BuildControls() {
           static_cast<QAbstractButton*>(adaptInstruments_), static_cast<QAbstractButton*>(adaptRhythm_)}) {
         connect(button, &QAbstractButton::clicked, this, &CBegleitPatDlg::UpdateControls);
     }
-    connect(voiceGroup_, &QButtonGroup::buttonClicked, this, &CBegleitPatDlg::UpdateControls);
+    connect(&voiceGroup_.Group(), &QButtonGroup::buttonClicked, this, &CBegleitPatDlg::UpdateControls);
 }
 
 int CBegleitPatDlg::GetHarmonisierungsrhythmus() const {
@@ -219,24 +202,15 @@ void CBegleitPatDlg::done(int result) {
 }
 
 void CBegleitPatDlg::OnInitDialog() {
-    UncheckAll(*sectionGroup_);
-    sectionMarked_->setEnabled(sectionChoice != 0 && sectionChoice != 1);
-    if (sectionChoice == 0) {
-        sectionAll_->setChecked(true);
-    } else if (sectionChoice == 1) {
-        sectionPhrase_->setChecked(true);
-    } else {
-        sectionMarked_->setChecked(true);
-    }
+    const bool marked = sectionChoice != 0 && sectionChoice != 1;
+    sectionGroup_.Button(2)->setEnabled(marked);
+    sectionGroup_.SetChecked(marked ? 2 : sectionChoice);
     harmonize_->setChecked(harmonizeAgain != 0);
-    UncheckAll(*voiceGroup_);
-    const bool voiceKnown = melodyVoice >= 0 && melodyVoice < 4;
-    for (QAbstractButton* button : voiceGroup_->buttons()) {
-        button->setEnabled(voiceKnown);
+    const bool voiceKnown = melodyVoice >= 0 && melodyVoice < voiceGroup_.Count();
+    for (int v = 0; v < voiceGroup_.Count(); ++v) {
+        voiceGroup_.Button(v)->setEnabled(voiceKnown);
     }
-    if (voiceKnown) {
-        voiceGroup_->button(melodyVoice)->setChecked(true);
-    }
+    voiceGroup_.SetChecked(voiceKnown ? melodyVoice : -1);
     {
         const QSignalBlocker quiet(patternList_);
         patternList_->setCurrentIndex(patternIndex >= 0 && patternIndex < patterns_.GetSize() ? patternIndex
@@ -326,9 +300,7 @@ void CBegleitPatDlg::OnOptions() {
 }
 
 void CBegleitPatDlg::OnHelp() {
-    if (CVarnelApp* app = GetVarnelApp(); app != nullptr) {
-        app->WinHelp(kHelpDialogBase + kDialogId, kHelpContext);
-    }
+    ShowDialogHelp(kDialogId);
 }
 
 bool CBegleitPatDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -353,8 +325,8 @@ void CBegleitPatDlg::SaveControls() {
     if (tempo_->text() != shownTempo_) {
         OnKillfocusTempo();
     }
-    sectionChoice = CheckedId(*sectionGroup_);
-    melodyVoice = CheckedId(*voiceGroup_);
+    sectionChoice = sectionGroup_.Checked();
+    melodyVoice = voiceGroup_.Checked();
     harmonizeAgain = harmonize_->isChecked() ? 1 : 0;
     patternIndex = patternList_->currentIndex();
     adaptRhythm = adaptRhythm_->isChecked() ? 1 : 0;

@@ -2,18 +2,17 @@
 // the pattern's harmonic rhythm, tempo and sound are taken over.
 #pragma once
 
+#include "document/ui/DialogSupport.h"
 #include "model/sound/TuneRecords.h"
 
 #include <QDialog>
 #include <functional>
 
 class Begleitpatternliste;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 /// The modal dialog "Accompanying pattern" (8067). It only collects values: the command sets the public
 /// fields before showing it and reads them after OK. Observes the pattern library it lists (which must
@@ -81,11 +80,8 @@ private:
     bool initialised_ = false;
     QString shownTempo_; ///< the tempo text last shown, to tell a typed tempo from it
 
-    QButtonGroup* sectionGroup_ = nullptr;
-    QRadioButton* sectionAll_ = nullptr;
-    QRadioButton* sectionPhrase_ = nullptr;
-    QRadioButton* sectionMarked_ = nullptr;
-    QButtonGroup* voiceGroup_ = nullptr;
+    RadioGroup sectionGroup_{this};
+    RadioGroup voiceGroup_{this};
     QCheckBox* harmonize_ = nullptr;
     QComboBox* patternList_ = nullptr;
     QCheckBox* adaptRhythm_ = nullptr;

@@ -8,9 +8,9 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "platform/Folders.h"
+#include "shell/frame/DialogFilter.h"
 
 #include <QFileDialog>
-#include <QStringList>
 
 namespace {
 
@@ -50,16 +50,9 @@ QString Text(int id) {
     return QString::fromUtf8(LoadStringText(id));
 }
 
-/// "text|pattern|text|pattern||" as the file dialog's filter list ("text (pattern)").
-QString DialogFilter(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        filters.append(parts[i].contains(QLatin1Char('('))
-                           ? parts[i]
-                           : parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
-    }
-    return filters.join(QStringLiteral(";;"));
+/// The stored filter "text|pattern|text|pattern||" as the file dialog's filter list.
+QString FilterOf(const QString& stored) {
+    return QString::fromStdString(DialogFilter(stored.toStdString()));
 }
 
 /// The platform's file dialogs.
@@ -70,7 +63,7 @@ public:
                                                           const std::filesystem::path& start) override {
         const QString chosen =
             QFileDialog::getOpenFileName(parent, title, QString::fromStdString(start.string()),
-                                         DialogFilter(filter), nullptr, QFileDialog::DontUseNativeDialog);
+                                         FilterOf(filter), nullptr, QFileDialog::DontUseNativeDialog);
         return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
     }
     std::optional<std::filesystem::path> ChooseExportFile(QWidget* parent, const QString& title,
@@ -81,7 +74,7 @@ public:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(DialogFilter(filter));
+        dialog.setNameFilter(FilterOf(filter));
         dialog.setDefaultSuffix(QStringLiteral("xml"));
         const std::filesystem::path folder =
             std::filesystem::is_directory(start) ? start : start.parent_path();

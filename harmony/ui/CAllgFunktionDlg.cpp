@@ -3,6 +3,7 @@
 
 #include "document/CVarnelDoc.h"
 #include "document/ui/CModulation.h"
+#include "model/app/StringTable.h"
 
 #include <QDialogButtonBox>
 #include <QFocusEvent>
@@ -78,6 +79,14 @@ QLabel* CAllgFunktionDlg::MakeLabel(const char* text, QWidget* buddy) {
 
 bool CAllgFunktionDlg::MayModulate() const {
     return insertFlag == 0 && document_ != nullptr && !document_->IsModulationBefore(symbolIndex);
+}
+
+void CAllgFunktionDlg::ShowTitleAndSteps(int titleId, int insertTitleId) {
+    setWindowTitle(QString::fromUtf8(LoadStringText(insertFlag != 0 ? insertTitleId : titleId)));
+    previous_->setEnabled(insertFlag == 0);
+    if (modulation_ != nullptr) {
+        modulation_->setEnabled(MayModulate());
+    }
 }
 
 void CAllgFunktionDlg::showEvent(QShowEvent* event) {

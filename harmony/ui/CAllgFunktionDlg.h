@@ -98,11 +98,11 @@ protected:
     QLabel* MakeLabel(const char* text, QWidget* buddy);
     /// Moves of the window are recorded into x and y while move tracking is on.
     void RecordMoves() { recordsMoves_ = true; }
-    /// The previous-step button and the Modulation button (null when the dialog has none).
-    QPushButton* PreviousButton() const { return previous_; }
-    QPushButton* ModulationButton() const { return modulation_; }
     /// The Modulation button's enabling rule: not while inserting, not after a modulation.
     bool MayModulate() const;
+    /// Opening: the title `titleId` (`insertTitleId` while inserting) from the string table, "<="
+    /// enabled only when not inserting and the Modulation button by its rule.
+    void ShowTitleAndSteps(int titleId, int insertTitleId);
 
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

@@ -1,14 +1,10 @@
 // The function-theory dialog.
 #include "harmony/ui/CFunktDlg.h"
 
-#include "model/app/StringTable.h"
-
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,9 +81,7 @@ void CFunktDlg::Show(unsigned shown) {
 void CFunktDlg::OnOpen() {
     funktfields::ResetWhenEmpty(fields);
     Show(~0u);
-    setWindowTitle(QString::fromUtf8(LoadStringText(insertFlag != 0 ? kInsertTitle : kTitle)));
-    PreviousButton()->setEnabled(insertFlag == 0);
-    ModulationButton()->setEnabled(MayModulate());
+    ShowTitleAndSteps(kTitle, kInsertTitle);
 }
 
 void CFunktDlg::OnClose() {

@@ -2,14 +2,11 @@
 #include "harmony/ui/CJazzBezeichnungDlg.h"
 
 #include "harmony/chords/JazzRootName.h"
-#include "model/app/StringTable.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,9 +89,7 @@ void CJazzBezeichnungDlg::OnOpen() {
     bass_->setText(QString::fromStdString(MakeJazzRootName(key, fields.jazz_bass, fields.jazz_bass_shift)));
     suffix_->setEditText(QString::fromStdString(fields.jazz_info1));
     alteration_->setEditText(QString::fromStdString(fields.jazz_info2));
-    setWindowTitle(QString::fromUtf8(LoadStringText(insertFlag != 0 ? kInsertTitle : kTitle)));
-    PreviousButton()->setEnabled(insertFlag == 0);
-    ModulationButton()->setEnabled(MayModulate());
+    ShowTitleAndSteps(kTitle, kInsertTitle);
 }
 
 void CJazzBezeichnungDlg::OnClose() {

@@ -3,14 +3,11 @@
 
 #include "harmony/ui/RomanDialogFields.h"
 #include "harmony/ui/SymbolFieldText.h"
-#include "model/app/StringTable.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,9 +93,7 @@ void CRomanDlg::OnOpen() {
     romanfields::ResetWhenEmpty(fields);
     Show(~0u);
     shorten_->setChecked(fields.shortened != 0);
-    setWindowTitle(QString::fromUtf8(LoadStringText(insertFlag != 0 ? kInsertTitle : kTitle)));
-    PreviousButton()->setEnabled(insertFlag == 0);
-    ModulationButton()->setEnabled(MayModulate());
+    ShowTitleAndSteps(kTitle, kInsertTitle);
 }
 
 void CRomanDlg::OnClose() {

@@ -3,13 +3,10 @@
 
 #include "harmony/ui/StufenDialogFields.h"
 #include "harmony/ui/SymbolFieldText.h"
-#include "model/app/StringTable.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,9 +70,7 @@ void CStufenDlg::Show(unsigned shown) {
 void CStufenDlg::OnOpen() {
     stufenfields::ResetWhenEmpty(fields);
     Show(~0u);
-    setWindowTitle(QString::fromUtf8(LoadStringText(insertFlag != 0 ? kInsertTitle : kTitle)));
-    PreviousButton()->setEnabled(insertFlag == 0);
-    ModulationButton()->setEnabled(MayModulate());
+    ShowTitleAndSteps(kTitle, kInsertTitle);
 }
 
 void CStufenDlg::OnClose() {

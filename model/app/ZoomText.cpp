@@ -1,6 +1,8 @@
 // The zoom box's text: a zoom in percent read from what the user typed, and written back.
 #include "model/app/ZoomText.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 
 namespace zoomtext {
@@ -13,15 +15,8 @@ int ParseZoomText(std::string_view text) {
     if (text.empty() || text.front() < '0' || text.front() > '9') {
         return kDefaultZoom;
     }
-    // Digits beyond the largest zoom cannot lower it again, so the number stops growing there.
-    int number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        number = std::min(number * 10 + (c - '0'), kMaxZoom + 1);
-    }
-    return ClampZoom(number);
+    // A number too large for an int saturates, which the clamp brings down to the largest zoom.
+    return ClampZoom(platform::ParseLeadingInt(text));
 }
 
 std::string FormatZoomText(int percent) {

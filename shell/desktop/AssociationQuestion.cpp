@@ -5,7 +5,7 @@
 #include "model/app/SettingsKeys.h"
 
 void AskFileAssociation(const FileAssociation& association, CVarnelApp& app, const LinksDialog& dialog,
-                        const std::string& iconPng) {
+                        const std::function<std::string()>& iconPng) {
     const bool linked = association.IsFileTypeLinked() || association.IsFileTypeLinkedForUser();
     const bool icon = association.GetDesktopFolder().empty() || association.HasDesktopIcon();
     if ((linked && icon) || !dialog) {
@@ -16,11 +16,17 @@ void AskFileAssociation(const FileAssociation& association, CVarnelApp& app, con
         app.WriteMyProfileInt(ini::kAskAssocFile.section, ini::kAskAssocFile.key, 0);
         return;
     }
-    // Only the user's level is written: the system's needs the administrator.
-    if (!linked && answer.linkChosen) {
-        association.LinkFileTypeForUser(iconPng);
+    const bool link = !linked && answer.linkChosen;
+    const bool launcher = !icon && answer.iconChosen;
+    if (!link && !launcher) {
+        return;
     }
-    if (!icon && answer.iconChosen) {
-        association.CreateDesktopIcon(iconPng);
+    const std::string png = iconPng ? iconPng() : std::string();
+    // Only the user's level is written: the system's needs the administrator.
+    if (link) {
+        association.LinkFileTypeForUser(png);
+    }
+    if (launcher) {
+        association.CreateDesktopIcon(png);
     }
 }

@@ -23,6 +23,7 @@ using LinksDialog = std::function<LinksAnswer(bool askLink, bool askIcon)>;
 /// Otherwise the dialog asks for what is missing; "Do not ask again" writes [Display] "AskAssocFile" 0
 /// and nothing else; otherwise a missing association that was chosen is written at the user's level
 /// and a missing launcher that was chosen is made. Without a desktop folder there is no launcher to
-/// offer, so it counts as present. The icon is the program's, as PNG bytes.
+/// offer, so it counts as present. `iconPng` gives the program's icon as PNG bytes; it is asked only
+/// when something is written, so that a start-up with nothing to ask draws no icon.
 void AskFileAssociation(const FileAssociation& association, CVarnelApp& app, const LinksDialog& dialog,
-                        const std::string& iconPng);
+                        const std::function<std::string()>& iconPng);

@@ -57,14 +57,7 @@ void AppendFileVersion(const fs::path& programFolder, const std::string& name, s
 }
 
 std::string ProgramVersionText() {
-    const platform::FileVersion own = platform::VarnelFileVersion();
-    char text[64];
-    std::snprintf(text, sizeof text, "%u, %u, %u, %u", own.part[0], own.part[1], own.part[2], own.part[3]);
-    std::string version = text;
-    for (std::size_t at = version.find(", "); at != std::string::npos; at = version.find(", ", at)) {
-        version.replace(at, 2, ".");
-    }
-    return version;
+    return FormatVersion(platform::VarnelFileVersion());
 }
 
 std::string AboutFileVersionsText(const fs::path& programFolder, std::int32_t tuneLibraryVersion,

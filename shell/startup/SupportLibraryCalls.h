@@ -44,7 +44,7 @@ platform::FileVersion GetFileVersion(const std::filesystem::path& path);
 void AppendFileVersion(const std::filesystem::path& programFolder, const std::string& name,
                        std::string& text);
 
-/// The program's own version text, "12, 0, 8, 0" with every ", " made "." (12.0.8.0).
+/// The program's own version text, its four numbers joined by "." (12.0.8.0).
 std::string ProgramVersionText();
 
 /// The About box's list of the program's files: "Programmdateien:", then varnel with the program's

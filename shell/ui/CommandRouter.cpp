@@ -51,6 +51,11 @@ QAction* CommandRouter::Action(int id) {
 }
 
 QAction* CommandRouter::MenuAction(int id, const char* caption) {
+    // Menus are built afresh each time they open: the action is made once and reused.
+    const std::pair<int, std::string> key(id, caption);
+    if (const auto found = menuActions_.find(key); found != menuActions_.end()) {
+        return found->second;
+    }
     QAction* main = Action(id);
     auto* action = new QAction(&window_);
     action->setProperty(kCommandProperty, id);
@@ -62,7 +67,7 @@ QAction* CommandRouter::MenuAction(int id, const char* caption) {
     action->setText(text);
     action->setStatusTip(main->statusTip());
     connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
-    menuActions_.push_back(action);
+    menuActions_.emplace(key, action);
     return action;
 }
 
@@ -116,7 +121,7 @@ void CommandRouter::UpdateAll() {
     for (const auto& [id, action] : actions_) {
         Apply(*action);
     }
-    for (QAction* action : menuActions_) {
+    for (const auto& [key, action] : menuActions_) {
         Apply(*action);
     }
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -27,7 +29,8 @@ public:
 
     /// The action of a command (made on first use).
     QAction* Action(int id);
-    /// A second action for a menu that gives the command another caption; it runs the same command.
+    /// A second action for a menu that gives the command another caption; it runs the same command. One
+    /// per command and caption (made on first use).
     QAction* MenuAction(int id, const char* caption);
     /// The command of an action; 0 for an action that is no command's.
     static int CommandOf(const QAction* action);
@@ -50,5 +53,5 @@ private:
     QWidget& window_;
     Route route_;
     std::map<int, QAction*> actions_;
-    std::vector<QAction*> menuActions_;
+    std::map<std::pair<int, std::string>, QAction*> menuActions_;
 };

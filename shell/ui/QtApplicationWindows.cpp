@@ -171,7 +171,7 @@ void QtApplicationWindows::AskFileAssociation() {
             return LinksAnswer{links.neverAsk, links.linkChosen, links.iconChosen};
         };
     }
-    ::AskFileAssociation(association, application_->App(), dialog, ProgramIconPng());
+    ::AskFileAssociation(association, application_->App(), dialog, &ProgramIconPng);
 }
 
 void QtApplicationWindows::CheckForUpdate() {

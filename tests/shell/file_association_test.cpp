@@ -257,7 +257,10 @@ protected:
                 asked.push_back({askLink, askIcon});
                 return answer;
             },
-            "PNG");
+            [this] {
+                ++iconsDrawn_;
+                return std::string("PNG");
+            });
         return asked;
     }
     std::vector<Asked> Ask(const LinksAnswer& answer) { return Ask(answer, association_); }
@@ -268,6 +271,8 @@ protected:
         fs::create_directories(root_.Path() / "user");
     }
     CVarnelApp app_;
+    /// How often the icon was asked for: only when something is written.
+    int iconsDrawn_ = 0;
 };
 
 TEST_F(AssociationQuestionTest, NothingIsAskedWhenBothArePresent) {
@@ -279,6 +284,7 @@ TEST_F(AssociationQuestionTest, NothingIsAskedWhenBothArePresent) {
     fs::remove_all(root_.Path() / "etc");
     ASSERT_TRUE(association_.LinkFileTypeForUser(""));
     EXPECT_TRUE(Ask({false, true, true}).empty());
+    EXPECT_EQ(iconsDrawn_, 0);
 }
 
 TEST_F(AssociationQuestionTest, DoNotAskAgainWritesOnlyTheSetting) {
@@ -291,6 +297,7 @@ TEST_F(AssociationQuestionTest, DoNotAskAgainWritesOnlyTheSetting) {
     // Even with both boxes ticked the answer writes nothing else.
     EXPECT_EQ(Ask({true, true, true}).size(), 1u);
     EXPECT_TRUE(FilesBelow(root_.Path() / "home").empty());
+    EXPECT_EQ(iconsDrawn_, 0);
 }
 
 TEST_F(AssociationQuestionTest, OnlyTheLauncherMissingCreatesOnlyTheLauncher) {
@@ -329,7 +336,9 @@ TEST_F(AssociationQuestionTest, ChoicesAreCarriedOutAsAnswered) {
         SCOPED_TRACE(c.label);
         fs::remove_all(root_.Path() / "home");
         fs::create_directories(folders_.desktop);
+        iconsDrawn_ = 0;
         EXPECT_EQ(Ask(c.answer).size(), 1u);
+        EXPECT_EQ(iconsDrawn_, c.linked || c.icon ? 1 : 0) << "drawn once, for what is written";
         EXPECT_EQ(association_.IsFileTypeLinkedForUser(), c.linked);
         EXPECT_EQ(association_.HasDesktopIcon(), c.icon);
         EXPECT_EQ(app_.GetSetting(ini::kAskAssocFile), 1);

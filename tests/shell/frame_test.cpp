@@ -15,6 +15,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -185,38 +186,13 @@ TEST(CommandTableTest, MenusShowTheirCommandsAndTheFileMenusDiffer) {
 }
 
 TEST(CommandTableTest, TheResetTakesOutCanonFugueAndVoiceLeading) {
-    const std::vector<int> reset = ResetControlToolbar(ControlToolbarLayout());
-    const std::vector<int> expected = {cmd::kFileNew,
-                                       cmd::kFileOpen,
-                                       cmd::kFileSave,
-                                       cmd::kToBrevant,
-                                       cmd::kPrint,
-                                       cmd::kUndo,
-                                       cmd::kRedo,
-                                       0,
-                                       1000,
-                                       1001,
-                                       1002,
-                                       1003,
-                                       0,
-                                       cmd::kDelete,
-                                       cmd::kCut,
-                                       cmd::kCopy,
-                                       cmd::kPaste,
-                                       0,
-                                       cmd::kPlaceholdersShown,
-                                       cmd::kMousePiano,
-                                       0,
-                                       cmd::kScore,
-                                       cmd::kAccompaniment,
-                                       0,
-                                       cmd::kMidiReset,
-                                       cmd::kPlayBack,
-                                       cmd::kPlayCurrentVoice,
-                                       0,
-                                       cmd::kZoomBox,
-                                       0,
-                                       cmd::kStyleBox};
+    const std::span<const int> layout = ControlToolbarLayout();
+    const std::vector<int> reset = ResetControlToolbar(layout);
+    // The layout as it stands, without the three buttons; the rest keeps its order.
+    std::vector<int> expected(layout.begin(), layout.end());
+    for (const int id : {cmd::kCanon, cmd::kFugue, cmd::kVoiceLeading}) {
+        ASSERT_EQ(std::erase(expected, id), 1u) << id;
+    }
     EXPECT_EQ(reset, expected);
     EXPECT_EQ(ResetControlToolbar(reset).size(), reset.size() - 3)
         << "a second reset counts from the layout it gets";

@@ -1,21 +1,23 @@
-// The one undo snapshot of a compose command and the document's busy mark after it.
+// One undo step of several document operations: its snapshot, then the busy mark while they run.
 #pragma once
 
 #include "document/CVarnelDoc.h"
 
-/// Takes the command's undo snapshot and sets the busy mark, so that the document operations of the
-/// write-back take no snapshots of their own; the mark is cleared when the object goes, on every way
-/// out. Internal to the compose driver's sources.
+/// Takes the step's undo snapshot and sets the busy mark, so that the document operations that follow
+/// (a compose command's write-back, an edit command's deletion and trimming) take no snapshots of their
+/// own; the mark is put back as found when the object goes, on every way out.
 class BusyMark {
 public:
     BusyMark(CVarnelDoc& doc, int undoCode) : doc_(doc) {
         doc_.PushUndo(undoCode);
+        wasBusy_ = doc_.IsBusy();
         doc_.SetBusy(true);
     }
-    ~BusyMark() { doc_.SetBusy(false); }
+    ~BusyMark() { doc_.SetBusy(wasBusy_); }
     BusyMark(const BusyMark&) = delete;
     BusyMark& operator=(const BusyMark&) = delete;
 
 private:
     CVarnelDoc& doc_;
+    bool wasBusy_ = false;
 };

@@ -31,8 +31,8 @@ inline constexpr int kComposeCancelled = -4; ///< the command's dialog was cance
 /// Runs the compose commands of one score view on its document: style made ready, dialog, melody voice
 /// and range, one undo snapshot with the busy mark, a working context, the engine, the write-back and
 /// the clean-up. Every working object lives only during one command and is deleted on every way out;
-/// the busy mark is cleared on every way out after the snapshot. Observes the document, the services
-/// and the view; owns nothing beyond one command.
+/// the busy mark is put back as found on every way out after the snapshot. Observes the document, the
+/// services and the view; owns nothing beyond one command.
 ///
 /// The commands are defined in ComposeDriver.cpp (harmonise, realise chords, score, figured bass, the
 /// analysis for requests), ComposeAnalysis.cpp (passing notes, doubling, describing harmonies, the

@@ -13,6 +13,7 @@
 #include "model/values/Taktart.h"
 #include "model/values/Tonart.h"
 #include "view/compose/ComposeServices.h"
+#include "view/entry/ScoreMarking.h"
 
 #include <algorithm>
 #include <array>
@@ -39,29 +40,8 @@ bool IsVoice(int v) {
 } // namespace
 
 void GetMarkedVoices(unsigned mask, int& first, int& last) {
-    struct MaskVoices {
-        unsigned mask;
-        int first;
-        int last;
-    };
-    static constexpr std::array<MaskVoices, 9> kTable = {{{0x01, 0, 0},
-                                                          {0x02, 1, 1},
-                                                          {0x03, 0, 1},
-                                                          {0x04, 2, 2},
-                                                          {0x08, 3, 3},
-                                                          {0x0C, 2, 3},
-                                                          {0x0F, 0, 3},
-                                                          {0x10, 4, 4},
-                                                          {0x1F, 0, 4}}};
-    first = -1;
-    last = -1;
-    for (const MaskVoices& entry : kTable) {
-        if (entry.mask == mask) {
-            first = entry.first;
-            last = entry.last;
-            return;
-        }
-    }
+    // The view's marking rules hold the one table of marked rows.
+    marking::MarkingToVoiceRange(static_cast<int>(mask), first, last);
 }
 
 int ChooseMelodyVoice(const CVarnelDoc& doc, const ComposeMarking& marking, int inputVoice) {

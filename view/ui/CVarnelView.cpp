@@ -38,6 +38,7 @@ CVarnelView::CVarnelView(CVarnelDoc& doc, QWidget* parent)
         frame_ = ownFrame_.get();
     }
     SetScrollSizes(QSize(100, 100));
+    SetModalSeam(nullptr);
     doc_.AddView(this);
 }
 

@@ -463,6 +463,7 @@ private:
     ComposeServices* composeServices_ = nullptr;
     int composeDepth_ = 0;
     // Context menus and symbol commands.
+    /// The real dialogs and menus unless a test set its own; never null after construction.
     ModalSeam* modalSeam_ = nullptr;
     int contextSymbol_ = -1;
     int contextRow_ = -1;

@@ -5,22 +5,12 @@
 #include "view/ui/MusicGlyphTable.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 bool FillMusicSign(QPainter& painter, int passCode, QPointF origin, double em, const QBrush& brush) {
     const MusicFont& font = ShippedMusicFont();
     const MusicGlyph* glyph = FindMusicGlyph(passCode);
-    const QPainterPath* outline =
-        font.IsLoaded() && glyph != nullptr ? font.Outline(glyph->codePoint) : nullptr;
-    if (outline == nullptr) {
-        return false;
-    }
-    painter.save();
-    painter.translate(origin);
-    painter.scale(em / font.UnitsPerEm(), em / font.UnitsPerEm());
-    painter.fillPath(*outline, brush);
-    painter.restore();
-    return true;
+    return font.IsLoaded() && glyph != nullptr &&
+           FillMusicSign(painter, font, glyph->codePoint, em, origin, brush);
 }
 
 void PaintBarLineSign(QPainter& painter, int kind, QPointF origin, const QBrush& brush) {

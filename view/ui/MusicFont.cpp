@@ -71,7 +71,7 @@ const MusicFont& ShippedMusicFont() {
 }
 
 bool FillMusicSign(QPainter& painter, const MusicFont& font, char32_t codePoint, double em, QPointF origin,
-                   const QColor& colour) {
+                   const QBrush& brush) {
     const QPainterPath* outline = font.Outline(codePoint);
     if (outline == nullptr) {
         return false;
@@ -80,7 +80,7 @@ bool FillMusicSign(QPainter& painter, const MusicFont& font, char32_t codePoint,
     painter.save();
     painter.translate(origin);
     painter.scale(scale, scale);
-    painter.fillPath(*outline, colour);
+    painter.fillPath(*outline, brush);
     painter.restore();
     return true;
 }

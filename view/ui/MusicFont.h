@@ -1,7 +1,7 @@
 // The music font: the outlines of the signs the score is drawn with, loaded from the font file.
 #pragma once
 
-#include <QColor>
+#include <QBrush>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
@@ -35,4 +35,4 @@ const MusicFont& ShippedMusicFont();
 /// Fills the outline of a code point of `font` with its glyph origin at `origin`, at an em of `em`
 /// pixels; false, and nothing drawn, when the font does not hold the code point.
 bool FillMusicSign(QPainter& painter, const MusicFont& font, char32_t codePoint, double em, QPointF origin,
-                   const QColor& colour);
+                   const QBrush& brush);

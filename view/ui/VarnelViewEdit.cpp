@@ -4,6 +4,7 @@
 #include "document/NoteClipboard.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CommandIds.h"
+#include "view/compose/BusyMark.h"
 #include "view/entry/NoteEntryRules.h"
 #include "view/entry/ScoreMarking.h"
 #include "view/ui/CVarnelView.h"
@@ -147,15 +148,12 @@ void CVarnelView::DeleteMarkedRange() {
     }
     // One undo step: the snapshot the range deletion takes, and the trimming of the symbols it leaves
     // over (each of which would take a snapshot of its own) under the same busy mark.
-    doc_.PushUndo(CVarnelDoc::kUndoCut);
-    const bool wasBusy = doc_.IsBusy();
-    doc_.SetBusy(true);
+    const BusyMark step(doc_, CVarnelDoc::kUndoCut);
     doc_.DeleteRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX);
     ClearMarking();
     UpdateAfterEdit();
     doc_.TrimFunktionen(true);
     UpdateAfterEdit();
-    doc_.SetBusy(wasBusy);
 }
 
 void CVarnelView::ScaleMarkedDurations(int direction) {

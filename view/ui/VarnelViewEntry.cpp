@@ -2,6 +2,7 @@
 // pair, shorten and lengthen, pitch steps, and deletions taken as one undo step.
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
+#include "view/compose/BusyMark.h"
 #include "view/entry/NoteEntryRules.h"
 #include "view/entry/PitchChange.h"
 #include "view/ui/CVarnelView.h"
@@ -139,13 +140,10 @@ void CVarnelView::DeleteNoteAndTrim(int voice, int i) {
     }
     // One undo step: the snapshot the deletion would take, then the deletion and the trimming of the
     // symbols it leaves over (each of which would take a snapshot of its own) under the busy mark.
-    doc_.PushUndo(CVarnelDoc::kUndoNoteDelete);
-    const bool wasBusy = doc_.IsBusy();
-    doc_.SetBusy(true);
+    const BusyMark step(doc_, CVarnelDoc::kUndoNoteDelete);
     doc_.DeleteNote(voice, i, true);
     UpdateAfterEdit();
     doc_.TrimFunktionen(true);
-    doc_.SetBusy(wasBusy);
 }
 
 void CVarnelView::PreviewEnteredNote(int voice, int index) {

@@ -255,8 +255,8 @@ void CVarnelView::ToggleDot() {
     if (!entry::IsNoteValue(value) && !entry::IsRestValue(value)) {
         return;
     }
-    const bool sixteenth = value == CMainFrame_t::kSixteenthNote || value == CMainFrame_t::kSixteenthRest;
-    frame_->SetDotted(!frame_->IsDotted() && !sixteenth);
+    // The next note's dot, as the dot button sets it; the key arms the dotted pair too.
+    OnPunktieren();
     if (frame_->IsDotted()) {
         input_.dottedPair.armed = true;
         input_.dottedPair.secondNote = false;

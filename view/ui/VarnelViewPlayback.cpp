@@ -206,9 +206,7 @@ void CVarnelView::RestoreAfterPlayback() {
     }
     // Set directly: the instrument is not sent again.
     frame_->SetInputVoice(playStartVoice_);
-    if (fugueSchemaDisplay_ != nullptr && GetFugenSchemaGrafik() != nullptr) {
-        fugueSchemaDisplay_->SetPlayPosition(-1);
-    }
+    OnPlayPositionSchema(-1);
     frame_->AktivateMenu();
 }
 

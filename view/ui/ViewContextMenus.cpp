@@ -5,6 +5,7 @@
 #include "model/app/CMainFrame_t.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "view/entry/ScoreMarking.h"
 #include "view/ui/CVarnelView.h"
 #include "view/ui/ModalSeam.h"
 
@@ -27,8 +28,6 @@ constexpr int kVoiceLeadingHelp = 33238;
 constexpr int kCadenceInfoText = 32885;
 constexpr int kVoiceLeadingInfoText = 33235;
 constexpr int kCorrectVoiceLeadingText = 43840;
-/// The marking's row set of the symbol row.
-constexpr int kSymbolRowMask = 16;
 
 QAction* FindAction(const QMenu& menu, int id) {
     for (QAction* action : menu.actions()) {
@@ -134,9 +133,6 @@ void CVarnelView::PrepareNoteMenu(QMenu& menu, int voice, int index) {
 }
 
 void CVarnelView::TrackContextMenu(QMenu& menu, QPoint client) {
-    if (modalSeam_ == nullptr) {
-        SetModalSeam(nullptr);
-    }
     input_.contextMenuOpen = true;
     QAction* chosen = modalSeam_->RunMenu(menu, viewport()->mapToGlobal(client + QPoint(2, 0)));
     input_.contextMenuOpen = false;
@@ -222,7 +218,7 @@ void CVarnelView::OnAussetzenLokal() {
     const int first = doc_.FindFilledFunktionByTime(time - 1, -1);
     const int after = doc_.FindFilledFunktionByTime(time + 1, 1) + 1;
     ScoreMarking marking;
-    marking.mask = kSymbolRowMask;
+    marking.mask = marking::kSymbolRowBit;
     int level = 0;
     doc_.GetFunktionLayout(first, marking.startSystem, marking.startX, level);
     doc_.GetFunktionLayout(after, marking.endSystem, marking.endX, level);

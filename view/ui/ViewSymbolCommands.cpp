@@ -45,6 +45,16 @@ int EvaluationStep(const CVarnelDoc& doc, int symbol, int request) {
     return std::clamp(next, 0, std::max(last, 0));
 }
 
+/// The symbol a symbol dialog's step request leads to: the symbol `request` further on; none when no step
+/// was asked for or the step would go beyond the last or before the first symbol.
+std::optional<int> DialogStep(const CVarnelDoc& doc, int symbol, int request) {
+    if (request == 0 || (request > 0 && symbol >= doc.GetFunktionCount() - 1) ||
+        (request < 0 && symbol <= 0)) {
+        return std::nullopt;
+    }
+    return symbol + request;
+}
+
 /// The onset of element i of voice v.
 int OnsetOf(const CVarnelDoc& doc, int v, int i) {
     int onset = 0;
@@ -62,9 +72,6 @@ void CVarnelView::SetModalSeam(ModalSeam* seam) {
 }
 
 int CVarnelView::RunModalDialog(QDialog& dialog) {
-    if (modalSeam_ == nullptr) {
-        SetModalSeam(nullptr);
-    }
     return modalSeam_->RunDialog(dialog);
 }
 
@@ -146,12 +153,11 @@ void CVarnelView::OnFunktionsbez() {
         input_.hover.setX(-1);
         dialog->StoreSymbol(symbol, dialog->key);
         WarnAboutModulation(symbol, dialog->changed != 0);
-        const int request = dialog->direction;
-        if (request == 0 || (request > 0 && symbol >= doc_.GetFunktionCount() - 1) ||
-            (request < 0 && symbol <= 0)) {
+        const std::optional<int> next = DialogStep(doc_, symbol, dialog->direction);
+        if (!next) {
             break;
         }
-        contextSymbol_ = symbol + request;
+        contextSymbol_ = *next;
     }
     markedSymbol_ = -1;
     caretPlacementFlag_ = false;
@@ -199,12 +205,11 @@ void CVarnelView::OnFunkteinf() {
         input_.hover.setX(-1);
         doc_.InsertFunktion(symbol);
         dialog->StoreSymbol(symbol, std::nullopt);
-        const int request = dialog->direction;
-        if (request == 0 || (request > 0 && symbol >= doc_.GetFunktionCount() - 1) ||
-            (request < 0 && symbol <= 0)) {
+        const std::optional<int> next = DialogStep(doc_, symbol, dialog->direction);
+        if (!next) {
             break;
         }
-        contextSymbol_ = symbol + request;
+        contextSymbol_ = *next;
     }
     caretPlacementFlag_ = false;
     RepaintScore();

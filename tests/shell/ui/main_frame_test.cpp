@@ -272,6 +272,15 @@ TEST_F(MainFrameTest, MenusFollowTheScoresAndAreEmptiedAndRestored) {
     }
     EXPECT_EQ(texts.filter("O&pen...\t").size(), 1) << texts.join(",").toStdString();
     EXPECT_EQ(texts.filter("&Save").size(), 0) << "no score: no save";
+    // Opening the menu again rebuilds it from the same command actions, the own-caption one too.
+    const auto commandActions = [file] {
+        QList<QAction*> actions = file->actions();
+        actions.removeIf([](const QAction* action) { return action->isSeparator(); });
+        return actions;
+    };
+    const QList<QAction*> first = commandActions();
+    emit file->aboutToShow();
+    EXPECT_EQ(commandActions(), first);
 }
 
 TEST_F(MainFrameTest, CommandsTakeTheRouteAndShowTheirState) {
