@@ -93,6 +93,43 @@ public:
         return true;
     }
 
+    std::optional<VariationFields> ShowVariation(const VariationFields& preset,
+                                                 ComposeDialogHost& host) override {
+        variationPreset = preset;
+        RunButtons(host);
+        return Answer(variationAnswer, preset);
+    }
+    std::optional<KanonFields> ShowKanon(const KanonFields& preset, ComposeDialogHost& host) override {
+        kanonPreset = preset;
+        RunButtons(host);
+        return Answer(kanonAnswer, preset);
+    }
+    std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste&,
+                                       ComposeDialogHost& host) override {
+        fugePreset = preset;
+        ++fugeShown;
+        RunButtons(host);
+        return Answer(fugeAnswer, preset);
+    }
+    std::optional<BegleitPatFields> ShowBegleitPat(const BegleitPatFields& preset, const Begleitpatternliste&,
+                                                   ComposeDialogHost& host) override {
+        begleitPreset = preset;
+        ++begleitShown;
+        RunButtons(host);
+        return Answer(begleitAnswer, preset);
+    }
+    void ShowFugenSchema(FugenSchemaView view) override {
+        ++schemaShown;
+        schemaView = std::move(view);
+    }
+
+    /// Presses the dialog buttons the test asks for, while the dialog is up.
+    void RunButtons(ComposeDialogHost& host) const {
+        if (pressButtons) {
+            pressButtons(host);
+        }
+    }
+
     /// The scripted answer when set, else the proposal; nothing when the dialogs are cancelled.
     template <class Fields>
     std::optional<Fields> Answer(const std::optional<Fields>& scripted, const Fields& proposal) const {
@@ -127,6 +164,20 @@ public:
     std::function<void(AmbitusFields&)> editAmbitus;
     std::function<void(Formschemaliste&, std::string&)> editTemplates;
     std::string fugenschemataName;
+    std::function<void(ComposeDialogHost&)>
+        pressButtons; ///< run inside the vary, canon, fugue and pattern dialogs
+    std::optional<VariationFields> variationAnswer;
+    VariationFields variationPreset;
+    std::optional<KanonFields> kanonAnswer;
+    KanonFields kanonPreset;
+    std::optional<FugeFields> fugeAnswer;
+    FugeFields fugePreset;
+    int fugeShown = 0;
+    std::optional<BegleitPatFields> begleitAnswer;
+    BegleitPatFields begleitPreset;
+    int begleitShown = 0;
+    int schemaShown = 0;
+    FugenSchemaView schemaView;
     bool waitCursor = false;
     TestLayouter layouter;
 };

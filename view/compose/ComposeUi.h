@@ -1,11 +1,17 @@
 // What the compose commands need of the score view and its dialogs, as a small interface.
 #pragma once
 
+#include "forms/fugue/Formschema.h"
 #include "model/ranges/Ambitus.h"
+#include "model/sound/TuneRecords.h"
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+class Begleitpatternliste;
 class CVarnelDoc;
 class Formschemaliste;
 struct KompPar;
@@ -107,6 +113,105 @@ struct FermateAnswer {
     bool doNotAskAgain = false;
 };
 
+/// The fields of "Vary" (the vary-phrase command): those of the compose dialog and the varying voices,
+/// taken from and written back into the document's variation options.
+struct VariationFields {
+    int rangeMode = 0;           ///< 0 whole piece, 1 current phrase, 2 marking
+    int melodyVoice = 0;         ///< 0-3
+    bool harmonizeAgain = false; ///< harmonise the range before varying it
+    int varyingMode = 0;         ///< 0 one fixed voice, 1 random alternation, 2 alternation pattern
+    int fixedVoice = 0;          ///< the varied voice in mode 0: 0 soprano .. 3 bass
+    /// The voices of the random alternation: soprano, alto, tenor, bass, and "no variation" as a choice.
+    std::array<int, 5> voiceFlags{};
+    /// The alternation pattern: voice letters S A T B and blanks, one group per phrase ("SB SAT").
+    std::string pattern;
+};
+
+/// The canon's entry forms of the subject.
+inline constexpr int kKanonFormRectus = 0;
+inline constexpr int kKanonFormInversus = 1;
+inline constexpr int kKanonFormRetrograde = 2;
+inline constexpr int kKanonFormInverseRetrograde = 3;
+
+/// The fields of "Canon", taken from and written back into the document's canon options. The subject's
+/// range (`rangeStart`, `rangeEnd`, 1/48 units) is what "&Determine" proposes the rhythms for.
+struct KanonFields {
+    int rangeMode = 1; ///< 0 whole piece, 1 current phrase, 2 marking
+    int melodyVoice = 0;
+    int varyAccompaniment = 0;                 ///< the accompanying voices are varied too
+    int cueInterval = 0;                       ///< transposition of each entry, semitones 0-11
+    int maxLength = 9999;                      ///< greatest length of the canon in bars
+    int entryCount = 4;                        ///< 2-4 entries
+    std::array<int, 4> entryVoice{0, 1, 2, 3}; ///< voice of entry i (0 soprano .. 3 bass)
+    std::array<int, 4> entryForm{};            ///< form of entry i (kKanonFormRectus ..)
+    int rangeStart = 0;
+    int rangeEnd = 0;
+};
+
+/// The fields of "Fugue", taken from and written back into the document's fugue options. The subject's
+/// range is what "Determine" proposes for.
+struct FugeFields {
+    int rangeMode = 1; ///< 0 whole piece, 1 current phrase, 2 marking
+    int melodyVoice = 0;
+    int varyAccompaniment = 1;                      ///< the accompanying voices are varied too
+    std::array<int, 4> voiceAllocation{0, 1, 2, 3}; ///< score voice of template voice i (0-3)
+    int templateIndex = 0;                          ///< index in the template list
+    int overlap = 0;                                ///< subject overlap in sixteenths
+    int rangeStart = 0;
+    int rangeEnd = 0;
+};
+
+/// The fields of "Accompanying pattern". The three "adapt" switches start from the last confirmed values
+/// of the run.
+struct BegleitPatFields {
+    int rangeMode = 0; ///< 0 whole piece, 1 current phrase, 2 marking
+    int melodyVoice = 0;
+    bool harmonizeAgain = false;
+    int patternIndex = 0; ///< index in the pattern library
+    bool adaptRhythm = false;
+    int rhythm = 4; ///< harmonisation rhythm in sixteenths: 16, 12, 8, 6, 4, 3 or 2
+    bool adaptTempo = false;
+    int tempo = 120; ///< quarter notes per minute
+    bool adaptInstruments = false;
+    TuneVoiceSettings sound{}; ///< the sound given to the accompanying voices
+};
+
+/// What the buttons of the canon, fugue and vary dialogs run on the score view that opened them, and
+/// what the dialogs show of its document. The compose driver serves it during its command; the dialogs
+/// refresh their shown rhythms after each call that can change them.
+class ComposeDialogHost {
+public:
+    virtual ~ComposeDialogHost() = default;
+    /// "&Options": the composing options of the document.
+    virtual void RunOptionen() = 0;
+    /// "&Variation style": the variation model of the document.
+    virtual void RunVariationsmodell() = 0;
+    /// "&Determine": proposes the document's harmonisation and variation rhythms for the subject's range
+    /// [start, end) (written into the document at once), sets `varyAccompaniment` (0/1) and `overlap`
+    /// (sixteenths; left as it is when the range holds no note).
+    virtual void ProposeRhythm(int start, int end, int& varyAccompaniment, int& overlap) = 0;
+    /// The document's harmonisation rhythm in sixteenths.
+    virtual int HarmonyRhythm() const = 0;
+    /// The document's variation rhythm in sixteenths.
+    virtual int VariationRhythm() const = 0;
+    /// The document's time signature, common time as 4/4 and alla breve as 2/2.
+    virtual void GetMetre(int& numerator, int& denominator) const = 0;
+    /// "&Edit": the template editor on `list`, showing `name` first. True when it ended with OK: the list
+    /// was then saved to the user's template file (a failure reported with its message) and `name` is
+    /// the template the editor reports as current (empty when none).
+    virtual bool EditTemplates(Formschemaliste& list, std::string& name) = 0;
+};
+
+/// The fugue schema window as the fugue command fills it: a copy of the template, the bar length in
+/// sixteenths, each template voice's place among the rows (-1 beyond the voice count) and the score
+/// voices of the rows in ascending order.
+struct FugenSchemaView {
+    std::unique_ptr<Formschema> schema;
+    int barLength16 = 16;
+    std::array<int, 4> places{-1, -1, -1, -1};
+    std::vector<int> rowVoices;
+};
+
 /// The score view as the compose commands see it: its marking and caret, the cursor, the repaints
 /// and the dialogs. The Qt view implements it; tests script it; `BatchComposeUi` serves the batch
 /// mode. The commands only call it during one run and own nothing of it.
@@ -154,10 +259,29 @@ public:
     /// left with OK: the list then holds the edited templates and `name` the one chosen last. On Cancel
     /// the list stays as it was.
     virtual bool ShowFugenschemata(Formschemaliste& list, std::string& name) = 0;
+
+    /// "Vary"; its buttons run through `host`. Nothing when it was not left with OK.
+    virtual std::optional<VariationFields> ShowVariation(const VariationFields& preset,
+                                                         ComposeDialogHost& host) = 0;
+    /// "Canon"; nothing when it was not left with OK.
+    virtual std::optional<KanonFields> ShowKanon(const KanonFields& preset, ComposeDialogHost& host) = 0;
+    /// "Fugue" offering the templates of `templates` (which "&Edit" may change through `host`); nothing
+    /// when it was not left with OK.
+    virtual std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste& templates,
+                                               ComposeDialogHost& host) = 0;
+    /// "Accompanying pattern" on the pattern library; "&Options" runs through `host`. Nothing when it
+    /// was not left with OK.
+    virtual std::optional<BegleitPatFields> ShowBegleitPat(const BegleitPatFields& preset,
+                                                           const Begleitpatternliste& patterns,
+                                                           ComposeDialogHost& host) = 0;
+    /// The fugue schema window of the view: the old one closed, a new one made beside the main window
+    /// showing `view`.
+    virtual void ShowFugenSchema(FugenSchemaView view) = 0;
 };
 
 /// The view of a run without window: nothing marked, the caret at the start of the soprano, every
-/// dialog confirmed with its proposals, the phrasing question answered with OK. The fugue template
+/// dialog confirmed with its proposals (the canon, fugue, vary and accompaniment dialogs too), no schema
+/// window, the phrasing question answered with OK. The fugue template
 /// editor proposes nothing and answers Cancel, so that such a run writes no template file. Repaints lay
 /// the score out through the registered layouter, so that symbol positions stay current.
 class BatchComposeUi : public ComposeUi {
@@ -189,4 +313,20 @@ public:
     }
     std::optional<AmbitusFields> ShowAmbitus(const AmbitusFields& ranges) override { return ranges; }
     bool ShowFugenschemata(Formschemaliste&, std::string&) override { return false; }
+    std::optional<VariationFields> ShowVariation(const VariationFields& preset, ComposeDialogHost&) override {
+        return preset;
+    }
+    std::optional<KanonFields> ShowKanon(const KanonFields& preset, ComposeDialogHost&) override {
+        return preset;
+    }
+    std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste&,
+                                       ComposeDialogHost&) override {
+        return preset;
+    }
+    std::optional<BegleitPatFields> ShowBegleitPat(const BegleitPatFields& preset, const Begleitpatternliste&,
+                                                   ComposeDialogHost&) override {
+        return preset;
+    }
+    /// No window: the schema is dropped.
+    void ShowFugenSchema(FugenSchemaView) override {}
 };

@@ -1,6 +1,8 @@
 // The score view as the compose commands see it: its marking, caret, cursor, repaints and dialogs.
 #include "view/ui/ViewComposeUi.h"
 
+#include "forms/ui/CBegleitPatDlg.h"
+#include "forms/ui/CFugenSchemaGrafik.h"
 #include "forms/ui/CFugenschemata.h"
 #include "model/app/CMainFrame_t.h"
 #include "view/compose/ui/CAmbitus.h"
@@ -190,4 +192,70 @@ bool ViewComposeUi::ShowFugenschemata(Formschemaliste& list, std::string& name) 
     }
     name = editor.schemaName;
     return true;
+}
+
+std::optional<VariationFields> ViewComposeUi::ShowVariation(const VariationFields& /*preset*/,
+                                                            ComposeDialogHost& /*host*/) {
+    return std::nullopt;
+}
+
+std::optional<KanonFields> ViewComposeUi::ShowKanon(const KanonFields& /*preset*/,
+                                                    ComposeDialogHost& /*host*/) {
+    return std::nullopt;
+}
+
+std::optional<FugeFields> ViewComposeUi::ShowFuge(const FugeFields& /*preset*/,
+                                                  Formschemaliste& /*templates*/,
+                                                  ComposeDialogHost& /*host*/) {
+    return std::nullopt;
+}
+
+std::optional<BegleitPatFields> ViewComposeUi::ShowBegleitPat(const BegleitPatFields& preset,
+                                                              const Begleitpatternliste& patterns,
+                                                              ComposeDialogHost& host) {
+    CBegleitPatDlg dialog(patterns, &view_);
+    dialog.sectionChoice = preset.rangeMode;
+    dialog.melodyVoice = preset.melodyVoice;
+    dialog.harmonizeAgain = preset.harmonizeAgain ? 1 : 0;
+    dialog.patternIndex = preset.patternIndex;
+    dialog.adaptRhythm = preset.adaptRhythm ? 1 : 0;
+    dialog.SetRhythmIndexFromSixteenths(preset.rhythm);
+    dialog.adaptTempo = preset.adaptTempo ? 1 : 0;
+    dialog.tempoPerMinute = preset.tempo;
+    dialog.adaptInstruments = preset.adaptInstruments ? 1 : 0;
+    dialog.soundSettings = preset.sound;
+    dialog.SetOptionsHandler([&host] { host.RunOptionen(); });
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    BegleitPatFields answer = preset;
+    answer.rangeMode = dialog.sectionChoice;
+    answer.melodyVoice = dialog.melodyVoice;
+    answer.harmonizeAgain = dialog.harmonizeAgain != 0;
+    answer.patternIndex = dialog.patternIndex;
+    answer.adaptRhythm = dialog.adaptRhythm != 0;
+    if (const int rhythm = dialog.GetHarmonisierungsrhythmus(); rhythm > 0) {
+        answer.rhythm = rhythm;
+    }
+    answer.adaptTempo = dialog.adaptTempo != 0;
+    answer.tempo = dialog.tempoPerMinute;
+    answer.adaptInstruments = dialog.adaptInstruments != 0;
+    answer.sound = dialog.soundSettings;
+    return answer;
+}
+
+void ViewComposeUi::ShowFugenSchema(FugenSchemaView shown) {
+    view_.CloseFugenSchemaGrafik();
+    CMainFrame_t& frame = view_.GetMainFrame();
+    if (!schemaOwner_) {
+        schemaOwner_ =
+            std::make_unique<ScoreSchemaOwner>([&frame](int voice) { frame.SetCurrentVoice(voice); },
+                                               [&frame](int time48) { frame.JumpToTime(time48); });
+    }
+    auto* window = new CFugenSchemaGrafik(&view_, schemaOwner_.get());
+    view_.SetFugenSchemaGrafik(window, window);
+    window->PlaceWindow(view_.window()->frameGeometry());
+    window->SetFormschema(std::move(shown.schema), 0, shown.barLength16, shown.places.data(),
+                          shown.rowVoices);
+    window->show();
 }

@@ -3,8 +3,11 @@
 
 #include "view/compose/ComposeUi.h"
 
+#include <memory>
+
 class CVarnelView;
 class QDialog;
+class ScoreSchemaOwner;
 
 /// The compose commands' window of one score view: the view's marking and caret, the wait cursor as one
 /// override cursor (set at most once however often asked, removed exactly once, and lifted while a
@@ -41,6 +44,15 @@ public:
                                                  const VarOptionFields& preset) override;
     std::optional<AmbitusFields> ShowAmbitus(const AmbitusFields& ranges) override;
     bool ShowFugenschemata(Formschemaliste& list, std::string& name) override;
+    std::optional<VariationFields> ShowVariation(const VariationFields& preset,
+                                                 ComposeDialogHost& host) override;
+    std::optional<KanonFields> ShowKanon(const KanonFields& preset, ComposeDialogHost& host) override;
+    std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste& templates,
+                                       ComposeDialogHost& host) override;
+    std::optional<BegleitPatFields> ShowBegleitPat(const BegleitPatFields& preset,
+                                                   const Begleitpatternliste& patterns,
+                                                   ComposeDialogHost& host) override;
+    void ShowFugenSchema(FugenSchemaView view) override;
 
 private:
     /// Runs a dialog through the view's seam, the wait cursor lifted meanwhile; true for OK.
@@ -49,6 +61,8 @@ private:
     void ApplyCursor();
 
     CVarnelView& view_;
+    /// Hears the clicks of the fugue command's schema window (the view owns the window).
+    std::unique_ptr<ScoreSchemaOwner> schemaOwner_;
     bool waiting_ = false;
     bool overridden_ = false;
     int dialogDepth_ = 0;
