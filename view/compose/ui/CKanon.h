@@ -16,10 +16,10 @@ class QListWidgetItem;
 /// accompaniment is varied, with the rhythm buttons of `FormKompos`.
 ///
 /// A plain editor of its public fields, read back after OK. The entries shown at the start come from
-/// the entry fields brought into shape first: at most four, at least two while the fields hold two
-/// usable ones, and none whose voice or form lies outside 0-3 or whose voice entered before. The lists
-/// are the working state; they reach the entry fields before every refresh (so that a button's refresh
-/// keeps them) and at OK, which refuses fewer than two entries (33062) and a length that is no integer.
+/// the entry fields brought into shape first: the entry count bounded to 2-4, then every entry dropped
+/// whose voice or form lies outside 0-3 or whose voice entered before. The lists are the working state;
+/// they reach the entry fields before every refresh (so that a button's refresh keeps them) and at OK,
+/// which refuses fewer than two entries (33062) and a length that is no integer.
 class CKanon : public FormKompos {
     Q_OBJECT
 
