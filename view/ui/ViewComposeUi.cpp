@@ -8,12 +8,15 @@
 #include "view/compose/ui/CAmbitus.h"
 #include "view/compose/ui/CDoppelnKompos.h"
 #include "view/compose/ui/CFermate.h"
+#include "view/compose/ui/CFuge.h"
 #include "view/compose/ui/CGbKompos.h"
 #include "view/compose/ui/CHarmanalyse.h"
+#include "view/compose/ui/CKanon.h"
 #include "view/compose/ui/CKompos.h"
 #include "view/compose/ui/COptionen.h"
 #include "view/compose/ui/CStimmfAnalyse.h"
 #include "view/compose/ui/CVarOption.h"
+#include "view/compose/ui/CVariation.h"
 #include "view/ui/CVarnelView.h"
 
 #include <QApplication>
@@ -194,20 +197,85 @@ bool ViewComposeUi::ShowFugenschemata(Formschemaliste& list, std::string& name) 
     return true;
 }
 
-std::optional<VariationFields> ViewComposeUi::ShowVariation(const VariationFields& /*preset*/,
-                                                            ComposeDialogHost& /*host*/) {
-    return std::nullopt;
+std::optional<VariationFields> ViewComposeUi::ShowVariation(const VariationFields& preset,
+                                                            ComposeDialogHost& host) {
+    CVariation dialog(&view_);
+    dialog.rangeMode = preset.rangeMode;
+    dialog.melodyVoice = preset.melodyVoice;
+    dialog.harmonizeAgain = preset.harmonizeAgain ? 1 : 0;
+    dialog.varyingMode = preset.varyingMode;
+    dialog.fixedVoice = preset.fixedVoice;
+    dialog.flags = preset.voiceFlags;
+    // Voice letters and blanks: one byte each.
+    dialog.pattern = QString::fromLatin1(preset.pattern);
+    dialog.onOptions = [&host] { host.RunOptionen(); };
+    dialog.onVariationStyle = [&host] { host.RunVariationsmodell(); };
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    VariationFields answer;
+    answer.rangeMode = dialog.rangeMode;
+    answer.melodyVoice = dialog.melodyVoice;
+    answer.harmonizeAgain = dialog.harmonizeAgain != 0;
+    answer.varyingMode = dialog.varyingMode;
+    answer.fixedVoice = dialog.fixedVoice;
+    answer.voiceFlags = dialog.flags;
+    answer.pattern = dialog.pattern.toLatin1().toStdString();
+    return answer;
 }
 
-std::optional<KanonFields> ViewComposeUi::ShowKanon(const KanonFields& /*preset*/,
-                                                    ComposeDialogHost& /*host*/) {
-    return std::nullopt;
+std::optional<KanonFields> ViewComposeUi::ShowKanon(const KanonFields& preset, ComposeDialogHost& host) {
+    CKanon dialog(&view_);
+    dialog.rangeMode = preset.rangeMode;
+    dialog.melodyVoice = preset.melodyVoice;
+    dialog.varyAccompaniment = preset.varyAccompaniment;
+    dialog.cueInterval = preset.cueInterval;
+    dialog.maxLength = preset.maxLength;
+    dialog.entryCount = preset.entryCount;
+    dialog.entryVoice = preset.entryVoice;
+    dialog.entryForm = preset.entryForm;
+    dialog.rangeStart = preset.rangeStart;
+    dialog.rangeEnd = preset.rangeEnd;
+    dialog.host = &host;
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    KanonFields answer = preset;
+    answer.rangeMode = dialog.rangeMode;
+    answer.melodyVoice = dialog.melodyVoice;
+    answer.varyAccompaniment = dialog.varyAccompaniment;
+    answer.cueInterval = dialog.cueInterval;
+    answer.maxLength = dialog.maxLength;
+    answer.entryCount = dialog.entryCount;
+    answer.entryVoice = dialog.entryVoice;
+    answer.entryForm = dialog.entryForm;
+    return answer;
 }
 
-std::optional<FugeFields> ViewComposeUi::ShowFuge(const FugeFields& /*preset*/,
-                                                  Formschemaliste& /*templates*/,
-                                                  ComposeDialogHost& /*host*/) {
-    return std::nullopt;
+std::optional<FugeFields> ViewComposeUi::ShowFuge(const FugeFields& preset, Formschemaliste& templates,
+                                                  ComposeDialogHost& host) {
+    CFuge dialog(&view_);
+    dialog.rangeMode = preset.rangeMode;
+    dialog.melodyVoice = preset.melodyVoice;
+    dialog.varyAccompaniment = preset.varyAccompaniment;
+    dialog.voiceAllocation = preset.voiceAllocation;
+    dialog.templateIndex = preset.templateIndex;
+    dialog.overlap = preset.overlap;
+    dialog.rangeStart = preset.rangeStart;
+    dialog.rangeEnd = preset.rangeEnd;
+    dialog.templates = &templates;
+    dialog.host = &host;
+    if (!Run(dialog)) {
+        return std::nullopt;
+    }
+    FugeFields answer = preset;
+    answer.rangeMode = dialog.rangeMode;
+    answer.melodyVoice = dialog.melodyVoice;
+    answer.varyAccompaniment = dialog.varyAccompaniment;
+    answer.voiceAllocation = dialog.voiceAllocation;
+    answer.templateIndex = dialog.templateIndex;
+    answer.overlap = dialog.overlap;
+    return answer;
 }
 
 std::optional<BegleitPatFields> ViewComposeUi::ShowBegleitPat(const BegleitPatFields& preset,

@@ -28,6 +28,8 @@ public:
     static constexpr int kHarmonize = 0;
     static constexpr int kRealise = 1;
     static constexpr int kPassingNotes = 2;
+    /// The index of "None" among the melody-voice radios.
+    static constexpr int kNoVoiceIndex = 4;
 
     explicit CKompos(int dialogId = kDialogId, QWidget* parent = nullptr);
 

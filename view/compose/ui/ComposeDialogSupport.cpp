@@ -2,19 +2,23 @@
 // the string table.
 #include "view/compose/ui/ComposeDialogSupport.h"
 
+#include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 
 constexpr int kFirstSchemeNameId = 33063;
 constexpr int kSchemeCount = 4;
+constexpr int kVoiceNameIds[] = {32884, 32888, 33247, 33041};
 
 } // namespace
 
@@ -66,4 +70,22 @@ void FillChordSchemes(QComboBox& list, int schema) {
         list.addItem(StringText(kFirstSchemeNameId + i));
     }
     list.setCurrentIndex(schema >= 0 && schema < kSchemeCount ? schema : -1);
+}
+
+QString VoiceName(int voice) {
+    return voice >= 0 && voice < static_cast<int>(std::size(kVoiceNameIds)) ? StringText(kVoiceNameIds[voice])
+                                                                            : QString();
+}
+
+bool ReadInteger(QLineEdit& edit, int& value) {
+    bool isNumber = false;
+    const int read = edit.text().trimmed().toInt(&isNumber);
+    if (isNumber) {
+        value = read;
+        return true;
+    }
+    ShowMessageBox("Enter an integer.", kMbOk | kMbIconExclamation, 0);
+    edit.setFocus(Qt::OtherFocusReason);
+    edit.selectAll();
+    return false;
 }
