@@ -29,7 +29,9 @@ TEST(RandomTest, StaysInRange) {
     platform::RandomGenerator generator(platform::ClockSeed());
     int highest = 0;
     int lowest = platform::RandomGenerator::kRandMax;
-    for (int i = 0; i < 200000; ++i) {
+    // 2,000,000 draws: the chance that one given value never comes is e^-61, so neither extreme is missed
+    // by chance whatever the clock seed (200,000 draws missed one in about 200 runs).
+    for (int i = 0; i < 2000000; ++i) {
         const int n = generator.Next();
         ASSERT_GE(n, 0);
         ASSERT_LE(n, platform::RandomGenerator::kRandMax);
