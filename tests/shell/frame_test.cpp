@@ -160,6 +160,12 @@ TEST(CommandTableTest, MenusShowTheirCommandsAndTheFileMenusDiffer) {
             EXPECT_TRUE(has(menus.back(), id)) << id;
         }
     }
+    // The form commands are reached through the Compose menu: the Control toolbar's reset drops the
+    // canon and fugue buttons, and varying a phrase has no button at all.
+    for (const int id :
+         {cmd::kPhraseVariation, cmd::kVaryPhrase, cmd::kAccompaniment, cmd::kCanon, cmd::kFugue}) {
+        EXPECT_TRUE(has(ScoreMenus()[3], id)) << id;
+    }
     const auto openCaption = [](const MenuDefinition& file) {
         for (const MenuItem& item : file.items) {
             if (item.id == cmd::kFileOpen) {
