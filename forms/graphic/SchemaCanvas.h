@@ -21,8 +21,9 @@ public:
     virtual void FillRect(const SchemaRect& rect, std::uint32_t rgb) = 0;
     /// A 1-pixel frame along the inside of the rectangle.
     virtual void FrameRect(const SchemaRect& rect, std::uint32_t rgb) = 0;
-    /// A text whose cell's top left corner is (x, y), transparent background.
-    virtual void DrawText(SchemaFont font, int x, int y, const std::string& text) = 0;
+    /// A text whose cell's top left corner is (x, y), transparent background; with `maxWidth` above 0
+    /// cut to that many pixels with an ellipsis.
+    virtual void DrawText(SchemaFont font, int x, int y, const std::string& text, int maxWidth) = 0;
 };
 
 /// A canvas that draws nothing: the chart measures and places itself on it.
@@ -31,5 +32,5 @@ public:
     void BlitTile(int, int, int, const SchemaRect&) override {}
     void FillRect(const SchemaRect&, std::uint32_t) override {}
     void FrameRect(const SchemaRect&, std::uint32_t) override {}
-    void DrawText(SchemaFont, int, int, const std::string&) override {}
+    void DrawText(SchemaFont, int, int, const std::string&, int) override {}
 };

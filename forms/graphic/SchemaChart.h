@@ -110,6 +110,8 @@ private:
     bool AddCounterpointBlock(int index, int voice, int from, int to, bool pedal, const PartContext& context);
     void AddContinuationBlocks(int index, PartContext& context);
     void DrawBlock(SchemaCanvas& canvas, Schemablock& block);
+    /// The width a section label may take: up to the next section label on its line (0: unlimited).
+    int LabelWidth(const Schemablock& block) const;
     void DrawLegend(SchemaCanvas& canvas);
     int RowTop(int band, int row) const { return kTop + kBandHeight * band + kRowHeight * row; }
 

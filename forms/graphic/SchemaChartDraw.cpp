@@ -38,9 +38,9 @@ void DrawLegendTile(SchemaCanvas& canvas, int tile, int x, int y, int boxWidth) 
 /// The one or two labels of a legend entry above its row.
 void DrawLegendLabels(SchemaCanvas& canvas, int x, int y, const std::string& first,
                       const std::string& second = {}) {
-    canvas.DrawText(SchemaFont::kLegend, x, y - kLegendFirstLabel, first);
+    canvas.DrawText(SchemaFont::kLegend, x, y - kLegendFirstLabel, first, 0);
     if (!second.empty()) {
-        canvas.DrawText(SchemaFont::kLegend, x, y - kLegendSecondLabel, second);
+        canvas.DrawText(SchemaFont::kLegend, x, y - kLegendSecondLabel, second, 0);
     }
 }
 
@@ -92,7 +92,7 @@ void SchemaChart::Draw(SchemaCanvas& canvas, const SchemaRect& visible) {
         if (block.band != previousBand) {
             for (int row = 0; row < voiceCount_; ++row) {
                 canvas.DrawText(SchemaFont::kLabel, 5, RowTop(block.band, row) + 10,
-                                RowLabel(GetRowVoice(row), row));
+                                RowLabel(GetRowVoice(row), row), 0);
             }
             previousBand = block.band;
         }
@@ -106,6 +106,18 @@ void SchemaChart::Draw(SchemaCanvas& canvas, const SchemaRect& visible) {
     modeButton_ = SchemaRect{visible.right - schematile::kButtonSize,
                              visible.bottom - schematile::kButtonSize, visible.right, visible.bottom};
     canvas.BlitTile(schematile::kModeButton, 0, schematile::kButtonSize, modeButton_);
+}
+
+int SchemaChart::LabelWidth(const Schemablock& block) const {
+    // A section's label may reach up to the next section's label on the same line, less a small gap.
+    constexpr int kLabelGap = 4;
+    int next = INT_MAX;
+    for (const Schemablock& other : blocks_) {
+        if (!other.label.empty() && other.band == block.band && other.offset > block.offset) {
+            next = std::min(next, other.offset);
+        }
+    }
+    return next == INT_MAX ? 0 : std::max(1, kPixelsPerSixteenth * (next - block.offset) - kLabelGap);
 }
 
 void SchemaChart::DrawBlock(SchemaCanvas& canvas, Schemablock& block) {
@@ -124,10 +136,11 @@ void SchemaChart::DrawBlock(SchemaCanvas& canvas, Schemablock& block) {
         canvas.FrameRect(rect, kBlack);
     }
     if (block.barNumber != -1) {
-        canvas.DrawText(SchemaFont::kBarNumber, rect.left + 4, rect.top, std::to_string(block.barNumber));
+        canvas.DrawText(SchemaFont::kBarNumber, rect.left + 4, rect.top, std::to_string(block.barNumber), 0);
     }
     if (!block.label.empty()) {
-        canvas.DrawText(SchemaFont::kLabel, rect.left, RowTop(block.band, 0) - 19, block.label);
+        canvas.DrawText(SchemaFont::kLabel, rect.left, RowTop(block.band, 0) - 19, block.label,
+                        LabelWidth(block));
     }
     if (block.node != 0 && block.node == highlightedNode_) {
         canvas.FrameRect(SchemaRect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, kBlack);

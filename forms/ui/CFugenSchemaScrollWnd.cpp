@@ -42,10 +42,14 @@ public:
         painter_.setBrush(Qt::NoBrush);
         painter_.drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
     }
-    void DrawText(SchemaFont font, int x, int y, const std::string& text) override {
+    void DrawText(SchemaFont font, int x, int y, const std::string& text, int maxWidth) override {
         painter_.setFont(font == SchemaFont::kLabel ? label_ : small_);
         painter_.setPen(Qt::black);
-        painter_.drawText(QRect(x, y, 2000, 40), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text));
+        QString shown = QString::fromStdString(text);
+        if (maxWidth > 0) {
+            shown = painter_.fontMetrics().elidedText(shown, Qt::ElideRight, maxWidth);
+        }
+        painter_.drawText(QRect(x, y, 2000, 40), Qt::AlignLeft | Qt::AlignTop, shown);
     }
 
 private:

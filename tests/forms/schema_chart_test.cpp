@@ -27,14 +27,15 @@ public:
         int x;
         int y;
         std::string text;
+        int maxWidth;
     };
     void BlitTile(int tile, int sourceX, int sourceWidth, const SchemaRect& target) override {
         blits.push_back({tile, sourceX, sourceWidth, target});
     }
     void FillRect(const SchemaRect& rect, std::uint32_t rgb) override { fills.push_back({rect, rgb}); }
     void FrameRect(const SchemaRect& rect, std::uint32_t) override { frames.push_back(rect); }
-    void DrawText(SchemaFont font, int x, int y, const std::string& text) override {
-        texts.push_back({font, x, y, text});
+    void DrawText(SchemaFont font, int x, int y, const std::string& text, int maxWidth) override {
+        texts.push_back({font, x, y, text, maxWidth});
     }
     const Text* FindText(const std::string& text) const {
         for (const Text& t : texts) {
@@ -345,6 +346,9 @@ TEST(SchemaChartTest, SectionLabelsOnOneLineAndInBands) {
         const auto* text = drawn.canvas.FindText(label);
         ASSERT_NE(text, nullptr) << label;
         EXPECT_EQ(text->y, 1) << label;
+        // On one line a label reaches up to the next one (16 sixteenths of 2 pixels, less a 4-pixel gap)
+        // instead of running over it; the last one is not cut.
+        EXPECT_EQ(text->maxWidth, label == "Coda" ? 0 : 28) << label;
     }
     EXPECT_EQ(drawn.chart.GetSectionStarts(), std::vector<int>{0});
     drawn.chart.ToggleSectionBands();
@@ -355,6 +359,7 @@ TEST(SchemaChartTest, SectionLabelsOnOneLineAndInBands) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->y, 1 + 270 * static_cast<int>(i));
         EXPECT_EQ(text->x, 80); // each band's time line starts at its section
+        EXPECT_EQ(text->maxWidth, 0) << "alone on its band";
     }
     // Row labels once per band, 10 pixels below each row.
     int rowLabels = 0;
