@@ -15,7 +15,7 @@
 
 namespace {
 
-/// The spec point of a glyph lies this far above the line it stands on.
+/// The reference point a glyph is drawn from lies this far above the line it stands on.
 constexpr double kGlyphRise = 31.5;
 /// Ledger lines reach from 4 before a note to 12 after it.
 constexpr double kLedgerBefore = 4.0;
