@@ -79,10 +79,22 @@ bool ComposeDriver::BeginForm(int& rangeMode, int& firstVoice, int& start, int& 
     return true;
 }
 
-void ComposeDriver::RestoreOptions(const KompPar& komp, const VarPar& var, const CanonPar& canon) {
-    doc_.GetKompPar() = komp;
-    doc_.GetVarPar() = var;
-    doc_.GetCanonPar() = canon;
+int ComposeDriver::TakeFormAnswer(bool answered, int melodyVoice, const KeptFormOptions& kept, int& schema) {
+    if (!answered || melodyVoice < 0 || melodyVoice >= CVarnelDoc::kVoiceCount) {
+        doc_.GetKompPar() = kept.komp;
+        doc_.GetVarPar() = kept.var;
+        doc_.GetCanonPar() = kept.canon;
+        ui_.SetArrowCursor();
+        return kComposeCancelled;
+    }
+    if (!PrepareStyle()) {
+        ui_.SetArrowCursor();
+        return kComposeNoStyle;
+    }
+    ui_.SetWaitCursor();
+    schema = LoadedSchema();
+    SetMelodyVoice(melodyVoice);
+    return kComposeDone;
 }
 
 int ComposeDriver::PadMelodyToGrid(int schema, int start, int& end, std::unique_ptr<Satzkontext>& context) {
@@ -131,9 +143,8 @@ int ComposeDriver::OnKanon() {
         return kComposeNoStyle;
     }
     // The dialog's buttons change the composing and variation options at once: kept for Cancel.
-    const KompPar keptKomp = doc_.GetKompPar();
-    const VarPar keptVar = doc_.GetVarPar();
-    const CanonPar keptCanon = doc_.GetCanonPar();
+    const KeptFormOptions kept{doc_.GetKompPar(), doc_.GetVarPar(), doc_.GetCanonPar()};
+    const CanonPar& keptCanon = kept.canon;
     KanonFields preset;
     preset.rangeMode = rangeMode;
     preset.melodyVoice = GetMelodyVoice();
@@ -147,18 +158,12 @@ int ComposeDriver::OnKanon() {
     preset.rangeEnd = end;
 
     const std::optional<KanonFields> answer = ui_.ShowKanon(preset, *this);
-    if (!answer || answer->melodyVoice < 0 || answer->melodyVoice >= CVarnelDoc::kVoiceCount) {
-        RestoreOptions(keptKomp, keptVar, keptCanon);
-        ui_.SetArrowCursor();
-        return kComposeCancelled;
+    int schema = 0;
+    if (const int result =
+            TakeFormAnswer(answer.has_value(), answer ? answer->melodyVoice : -1, kept, schema);
+        result != kComposeDone) {
+        return result;
     }
-    if (!PrepareStyle()) {
-        ui_.SetArrowCursor();
-        return kComposeNoStyle;
-    }
-    ui_.SetWaitCursor();
-    const int schema = LoadedSchema();
-    SetMelodyVoice(answer->melodyVoice);
     const int melody = GetMelodyVoice();
 
     CanonPar& canon = doc_.GetCanonPar();

@@ -13,6 +13,7 @@ class Harmonisierung;
 class Satzkontext;
 class Umspielung;
 struct ComposeServices;
+struct KeptFormOptions;
 struct CanonPar;
 class Formschemaliste;
 class Formteil;
@@ -177,8 +178,12 @@ private:
     /// Steps shared by canon and fugue before the dialog: wait cursor, style ready, the proposals
     /// (current phrase or marking, the melody voice, its range). False when the style is not ready.
     bool BeginForm(int& rangeMode, int& firstVoice, int& start, int& end);
-    /// The dialog was cancelled: the composing, variation and canon options as they were before it.
-    void RestoreOptions(const KompPar& komp, const VarPar& var, const CanonPar& canon);
+    /// Steps shared by canon and fugue after the dialog: without an answer (or with a melody voice
+    /// outside 0-3) the kept options are put back and kComposeCancelled returned; else the style is made
+    /// ready again (the dialog's buttons may have changed it; kComposeNoStyle when it cannot be), the
+    /// wait cursor set, `schema` the loaded style's chord schema and the answer's melody voice the
+    /// document's. kComposeDone to go on.
+    int TakeFormAnswer(bool answered, int melodyVoice, const KeptFormOptions& kept, int& schema);
     /// Moves the melody so that its first bar line lies on the harmonic-rhythm grid: rests of the grid
     /// offset inserted at its start; `end` moves by them. Gives the offset.
     int PadMelodyToGrid(int schema, int start, int& end, std::unique_ptr<Satzkontext>& context);

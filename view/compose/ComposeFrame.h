@@ -2,6 +2,9 @@
 // volume and cadence annotations.
 #pragma once
 
+#include "model/options/CanonPar.h"
+#include "model/options/KompPar.h"
+#include "model/options/VarPar.h"
 #include "view/compose/ComposeUi.h"
 
 class CVarnelDoc;
@@ -14,6 +17,14 @@ struct Taktart;
 inline constexpr int kRangeAll = 0;
 inline constexpr int kRangePhrase = 1;
 inline constexpr int kRangeMarking = 2;
+
+/// The composing, variation and canon options as the canon or fugue command found them before its
+/// dialog, whose buttons change them at once: put back when the dialog is cancelled.
+struct KeptFormOptions {
+    KompPar komp;
+    VarPar var;
+    CanonPar canon;
+};
 
 /// The string of the phrasing question (the text of the fermata dialog).
 inline constexpr int kFermataQuestionId = 160;

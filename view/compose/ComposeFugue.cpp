@@ -141,9 +141,7 @@ int ComposeDriver::OnFuge() {
     Formschemaliste& templates = GetFormschemaliste();
     templates.LoadIfEmpty();
 
-    const KompPar keptKomp = doc_.GetKompPar();
-    const VarPar keptVar = doc_.GetVarPar();
-    const CanonPar keptCanon = doc_.GetCanonPar();
+    const KeptFormOptions kept{doc_.GetKompPar(), doc_.GetVarPar(), doc_.GetCanonPar()};
     const FugenPar& stored = doc_.GetFugenPar();
     FugeFields preset;
     preset.rangeMode = rangeMode;
@@ -157,19 +155,12 @@ int ComposeDriver::OnFuge() {
 
     const std::optional<FugeFields> answer = ui_.ShowFuge(preset, templates, *this);
     // Without a template there is nothing to compose from: nothing changes.
-    if (!answer || answer->melodyVoice < 0 || answer->melodyVoice >= CVarnelDoc::kVoiceCount ||
-        templates.IsEmpty()) {
-        RestoreOptions(keptKomp, keptVar, keptCanon);
-        ui_.SetArrowCursor();
-        return kComposeCancelled;
+    int schema = 0;
+    if (const int result =
+            TakeFormAnswer(answer && !templates.IsEmpty(), answer ? answer->melodyVoice : -1, kept, schema);
+        result != kComposeDone) {
+        return result;
     }
-    if (!PrepareStyle()) {
-        ui_.SetArrowCursor();
-        return kComposeNoStyle;
-    }
-    ui_.SetWaitCursor();
-    const int schema = LoadedSchema();
-    SetMelodyVoice(answer->melodyVoice);
     const int melody = GetMelodyVoice();
     FugenPar& fugen = doc_.GetFugenPar();
     // An index outside the list (templates deleted since) takes the first template.
