@@ -2,9 +2,9 @@
 // chord of each harmonic-rhythm step kept.
 #include "engine/analysis/Harmonieanalyse.h"
 
+#include "document/CVarnelDoc.h"
 #include "engine/context/VoiceWriter.h"
 #include "engine/harmonie/NoteRelations.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>
@@ -52,13 +52,10 @@ Harmonieanalyse::Harmonieanalyse(CVarnelDoc* doc, const KompPar& komp, int& from
     if (doc == nullptr) {
         return;
     }
-    Taktart metre;
-    doc->GetTaktart(metre.numerator, metre.denominator);
-    if (metre.numerator == -1) {
-        metre = Taktart{4, 4};
-    } else if (metre.numerator == -2) {
-        metre = Taktart{2, 2};
-    }
+    int numerator = 4;
+    int denominator = 4;
+    doc->GetTaktart(numerator, denominator);
+    const Taktart metre = Taktart::FromSignature(numerator, denominator);
     // Beat weights and steps divide by the bar length: without a bar there is nothing to analyse.
     if (metre.GetBarLength48() <= 0) {
         return;

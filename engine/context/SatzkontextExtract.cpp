@@ -1,10 +1,10 @@
 // Extraction of a score section into the working context: time points, section, grids, phrases and
 // harmonies.
+#include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "harmony/symbols/CFunktionJazz.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>
@@ -47,13 +47,10 @@ Satzkontext::ExtractResult Satzkontext::Extract(const KompPar& komp, const VarPa
     }
     // Every later step divides by the bar length or steps through bars: a metre without a bar of at
     // least one unit is refused before the document or the context changes.
-    Taktart metre;
-    dokument->GetTaktart(metre.numerator, metre.denominator);
-    if (metre.numerator == -1) {
-        metre = Taktart{4, 4};
-    } else if (metre.numerator == -2) {
-        metre = Taktart{2, 2};
-    }
+    int numerator = 4;
+    int denominator = 4;
+    dokument->GetTaktart(numerator, denominator);
+    const Taktart metre = Taktart::FromSignature(numerator, denominator);
     if (metre.GetBarLength48() <= 0) {
         return extractResult_ = ExtractResult::kBadBarLength;
     }

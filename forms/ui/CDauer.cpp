@@ -3,6 +3,7 @@
 
 #include "document/ui/SpinEdit.h"
 #include "model/app/StringTable.h"
+#include "model/values/Taktart.h"
 #include "platform/AsciiText.h"
 
 #include <QDialogButtonBox>
@@ -39,13 +40,9 @@ QString NoteValueName(int denominator) {
 
 /// The time signature the dialog works in (see the class comment).
 void Normalise(int& numerator, int& denominator) {
-    if (numerator == -1) {
-        numerator = 4;
-        denominator = 4;
-    } else if (numerator == -2) {
-        numerator = 2;
-        denominator = 2;
-    }
+    const Taktart metre = Taktart::FromSignature(numerator, denominator);
+    numerator = metre.numerator;
+    denominator = metre.denominator;
     if (numerator < 1 || denominator < 1) {
         numerator = 4;
         denominator = 4;

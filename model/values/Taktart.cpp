@@ -1,6 +1,16 @@
 // Bar and beat lengths of a time signature, and carrying lengths between time signatures.
 #include "model/values/Taktart.h"
 
+Taktart Taktart::FromSignature(int numerator, int denominator) {
+    if (numerator == -1) {
+        return Taktart{4, 4};
+    }
+    if (numerator == -2) {
+        return Taktart{2, 2};
+    }
+    return Taktart{numerator, denominator};
+}
+
 int Taktart::GetBarLength16() const {
     return denominator != 0 ? numerator * 16 / denominator : 0;
 }

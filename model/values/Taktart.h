@@ -7,6 +7,10 @@ struct Taktart {
     int numerator = 4;
     int denominator = 4;
 
+    /// The metre a score's time signature stands for: common time (numerator -1) as 4/4, alla breve
+    /// (-2) as 2/2, any other pair as given.
+    static Taktart FromSignature(int numerator, int denominator);
+
     /// Bar length in sixteenths.
     int GetBarLength16() const;
     /// Bar length in 1/48 time units.

@@ -144,6 +144,13 @@ TEST(Taktart, BarAndBeatLengths) {
     EXPECT_EQ(broken.GetBeatLength16(), 0);
 }
 
+TEST(Taktart, SignatureSymbolsStandForTheirMetres) {
+    EXPECT_EQ(Taktart::FromSignature(-1, 0), (Taktart{4, 4})) << "common time";
+    EXPECT_EQ(Taktart::FromSignature(-2, 0), (Taktart{2, 2})) << "alla breve";
+    EXPECT_EQ(Taktart::FromSignature(6, 8), (Taktart{6, 8}));
+    EXPECT_EQ(Taktart::FromSignature(0, 4), (Taktart{0, 4})) << "no meaning: left for the caller to refuse";
+}
+
 TEST(Taktart, ScaleLengthCarriesAndRounds) {
     const Taktart fourFour{4, 4};
     const Taktart threeFour{3, 4};

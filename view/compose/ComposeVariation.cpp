@@ -9,6 +9,7 @@
 #include "engine/variation/Variationsgenerator.h"
 #include "model/app/CVarnelApp.h"
 #include "model/score/CNotePause.h"
+#include "model/values/Taktart.h"
 #include "styles/Variationsstilliste.h"
 #include "view/compose/BusyMark.h"
 #include "view/compose/ComposeDriver.h"
@@ -26,13 +27,9 @@ constexpr int kShortNotePercent = 34;
 /// The time signature with common time as 4/4 and alla breve as 2/2.
 void NormalMetre(const CVarnelDoc& doc, int& numerator, int& denominator) {
     doc.GetTaktart(numerator, denominator);
-    if (numerator == -1) {
-        numerator = 4;
-        denominator = 4;
-    } else if (numerator == -2) {
-        numerator = 2;
-        denominator = 2;
-    }
+    const Taktart metre = Taktart::FromSignature(numerator, denominator);
+    numerator = metre.numerator;
+    denominator = metre.denominator;
 }
 
 /// Both rhythms in sixteenths for a time signature; -1 for a denominator without a rule.
