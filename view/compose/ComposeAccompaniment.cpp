@@ -8,6 +8,7 @@
 #include "forms/accompaniment/Begleitsatz.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
+#include "model/values/Lengths.h"
 #include "view/compose/BusyMark.h"
 #include "view/compose/ComposeDriver.h"
 #include "view/compose/ComposeFrame.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kUnitsPerSixteenth = 3;
 constexpr int kJazzSchema = 3;
 /// "You should give a melody for the selected harmonization style."
 constexpr int kNoMelodyMessageId = 33079;

@@ -9,6 +9,7 @@
 #include "engine/variation/Variationsgenerator.h"
 #include "model/app/CVarnelApp.h"
 #include "model/score/CNotePause.h"
+#include "model/values/Lengths.h"
 #include "model/values/Taktart.h"
 #include "styles/Variationsstilliste.h"
 #include "view/compose/BusyMark.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kUnitsPerSixteenth = 3;
 /// Below this share of short notes (in percent) the accompaniment is worth varying.
 constexpr int kShortNotePercent = 34;
 
