@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <string>
 
 void ShowDialogHelp(int dialogId) {
     if (CVarnelApp* app = GetVarnelApp()) {
@@ -31,14 +32,31 @@ bool ParseIntegerInRange(const QString& text, int low, int high, int& value) {
     return true;
 }
 
-bool ReadIntegerInRange(QLineEdit& edit, int low, int high, int& value) {
-    if (ParseIntegerInRange(edit.text(), low, high, value)) {
-        return true;
-    }
-    ShowMessageBox(IntegerRangeMessage(low, high).toStdString(), kMbOk | kMbIconExclamation, 0);
+namespace {
+
+/// An edit whose text was refused: the message as a warning, the focus back with the text selected.
+bool RefuseEdit(QLineEdit& edit, const std::string& message) {
+    ShowMessageBox(message, kMbOk | kMbIconExclamation, 0);
     edit.setFocus(Qt::OtherFocusReason);
     edit.selectAll();
     return false;
+}
+
+} // namespace
+
+bool ReadIntegerInRange(QLineEdit& edit, int low, int high, int& value) {
+    return ParseIntegerInRange(edit.text(), low, high, value) ||
+           RefuseEdit(edit, IntegerRangeMessage(low, high).toStdString());
+}
+
+bool ReadInteger(QLineEdit& edit, int& value) {
+    bool isNumber = false;
+    const int read = edit.text().trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        return RefuseEdit(edit, "Enter an integer.");
+    }
+    value = read;
+    return true;
 }
 
 RadioGroup::RadioGroup(QObject* parent) : group_(new QButtonGroup(parent)) {}

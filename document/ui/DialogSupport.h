@@ -41,6 +41,8 @@ bool ParseIntegerInRange(const QString& text, int low, int high, int& value);
 /// shows the range message (a warning box through the application's message boxes), gives the edit
 /// the focus with its text selected, leaves `value` alone and returns false.
 bool ReadIntegerInRange(QLineEdit& edit, int low, int high, int& value);
+/// The same for any whole number; other text shows "Enter an integer.".
+bool ReadInteger(QLineEdit& edit, int& value);
 
 /// Radio buttons exchanged as the index of the checked one, -1 when none is checked. Unlike a plain
 /// exclusive group, the group can be cleared.

@@ -2,13 +2,11 @@
 // the string table.
 #include "view/compose/ui/ComposeDialogSupport.h"
 
-#include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -75,17 +73,4 @@ void FillChordSchemes(QComboBox& list, int schema) {
 QString VoiceName(int voice) {
     return voice >= 0 && voice < static_cast<int>(std::size(kVoiceNameIds)) ? StringText(kVoiceNameIds[voice])
                                                                             : QString();
-}
-
-bool ReadInteger(QLineEdit& edit, int& value) {
-    bool isNumber = false;
-    const int read = edit.text().trimmed().toInt(&isNumber);
-    if (isNumber) {
-        value = read;
-        return true;
-    }
-    ShowMessageBox("Enter an integer.", kMbOk | kMbIconExclamation, 0);
-    edit.setFocus(Qt::OtherFocusReason);
-    edit.selectAll();
-    return false;
 }

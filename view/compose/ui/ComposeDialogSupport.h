@@ -10,7 +10,6 @@
 class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
-class QLineEdit;
 
 /// Ids of the section radios ("all", "current phrase", "marked section") every compose dialog shows.
 inline constexpr int kIdRangeAll = 169;
@@ -45,8 +44,3 @@ void FillChordSchemes(QComboBox& list, int schema);
 
 /// The name of voice 0-3: "Soprano", "Alto", "Tenor", "Bass"; empty for any other number.
 QString VoiceName(int voice);
-
-/// Reads an edit as a whole number into `value`. Any other text shows "Enter an integer." (a warning
-/// box through the application's message boxes), gives the edit the focus with its text selected, leaves
-/// `value` alone and returns false.
-bool ReadInteger(QLineEdit& edit, int& value);
