@@ -1,6 +1,6 @@
 // styledata: makes the shipped trained data from the chorale corpus with the project's own code: the
 // networks of the chorale styles "Bach I" and "Bach II", the style catalogue, and the variation models.
-//   styledata --corpus ../shared/corpus/chorales --out data/networks --jobs 4 --seed 1
+//   styledata --corpus corpus/chorales --out data/networks --jobs 4 --seed 1
 // The same corpus and seed give the same bytes, whatever the number of jobs.
 #include "document/ScoreLayouter.h"
 #include "model/app/CVarnelApp.h"
