@@ -2,6 +2,7 @@
 #include "view/layout/NoteDrawing.h"
 
 #include "document/CVarnelDoc.h"
+#include "view/layout/BarRests.h"
 #include "view/layout/BeamGroups.h"
 #include "view/layout/DrawContext.h"
 #include "view/layout/DrawingObjects.h"
@@ -156,6 +157,15 @@ void RegisterNoteTooltip(DrawContext& ctx, int v, const ColumnElement& element, 
 }
 
 bool DrawRestElement(DrawContext& ctx, int v, const ColumnElement& element, NoteGlyph sign) {
+    if (IsWholeBarRest(ctx, element)) {
+        // Drawn in the middle of its bar when the bar's end is reached.
+        const int line = WholeBarRestLine(ctx, v);
+        HoldWholeBarRest(ctx, v, line, element.colour);
+        const int y = LineY(ctx.staffTop, line);
+        TripletStep(ctx, v, element.tripletMark, ctx.x, y, element.colour);
+        RecordParallelsNote(ctx, v, CNotePause::kRest, ctx.x, y, line);
+        return true;
+    }
     const int code = RestGlyphForNote(sign.code);
     const int line = RestLine(ctx, v, code);
     const int y = LineY(ctx.staffTop, line);

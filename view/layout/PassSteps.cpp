@@ -4,6 +4,7 @@
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "view/layout/BarLineShapes.h"
+#include "view/layout/BarRests.h"
 #include "view/layout/DrawContext.h"
 #include "view/layout/DrawingObjects.h"
 #include "view/layout/NoteDrawing.h"
@@ -32,6 +33,19 @@ constexpr int kBarLineSnap = 11;
 bool StartsNow(const DrawContext& ctx, int v) {
     return ctx.nextOnset[static_cast<std::size_t>(v)] == ctx.currentTime &&
            ctx.elementIndex[static_cast<std::size_t>(v)] < ctx.document.GetNotePauseCount(v);
+}
+
+/// True when the bar line at the bar-line index is the last one and every element has been placed.
+bool ClosesScore(const DrawContext& ctx) {
+    if (ctx.barLineIndex + 1 != ctx.document.GetTaktstrichCount()) {
+        return false;
+    }
+    for (int v = 0; v < kVoices; ++v) {
+        if (ctx.elementIndex[static_cast<std::size_t>(v)] < ctx.document.GetNotePauseCount(v)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void RecordElement(DrawContext& ctx, int v) {
@@ -287,6 +301,7 @@ bool DrawBarLines(DrawContext& ctx, int dueTime) {
     ctx.x -= 1;
     const int c = endsSystem ? ctx.pageX + ScoreLayouter::kLineWidthLimit : ctx.x;
     const CTaktstrich& barLine = doc.GetTaktstrich(ctx.barLineIndex);
+    DrawHeldBarRests(ctx, c);
     if (ctx.drawSystem) {
         DrawBarLineShape(ctx, barLine.type, c);
         if (!endsSystem && !barLine.label.empty()) {
@@ -295,8 +310,14 @@ bool DrawBarLines(DrawContext& ctx, int dueTime) {
                                 TextAlign::kLeft, drawing::kBlack);
         }
     }
+    if (ClosesScore(ctx)) {
+        // The staves end with the score.
+        ctx.staffEnd = std::min(static_cast<double>(ctx.pageX + ScoreLayouter::kLineWidthLimit),
+                                c + BarLineShapeRight(barLine.type));
+    }
     doc.SetTaktstrichLayout(ctx.barLineIndex, ctx.systemIndex, c - ctx.pageX);
     ctx.x += kBarLineAdvance + BarLineExtraWidth(barLine.type);
+    ctx.barStartX = endsSystem ? ctx.x : c;
     ++ctx.barLineIndex;
     return true;
 }
