@@ -20,6 +20,7 @@ struct ColumnEntry {
     int line = kNothing; ///< staff line, kRestLine for a rest, kNothing when no element starts
     int length = 0;
     int colour = 0;
+    int accidental = 0; ///< the written accidental of the element (or of the remainder's note)
 };
 
 /// The part of a note split at a bar line that is still to be drawn after the bar line.
@@ -125,6 +126,8 @@ struct DrawContext {
     std::array<int, 4> elementIndex{};
     int symbolIndex = 0;
     int symbolRow = 0;
+    /// How far right each symbol row of the current system is taken (by symbols and key names).
+    std::array<double, 2> symbolRowEnd{};
     int barLineIndex = 0;
     int barNumber = 1;
     int lastCountedBarTime = 0;

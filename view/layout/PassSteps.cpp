@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -99,10 +100,8 @@ int SplitAtBarLine(DrawContext& ctx, int v, const CNotePause& element) {
 
 /// What one voice contributes to a column.
 struct VoiceStep {
-    int drawnLength = 0; ///< the length drawn in this column (0: nothing sounding)
-    bool fromRemainder = false;
-    bool startsElement = false; ///< an element of the voice (not a remainder) starts here
-    bool newNote = false;       ///< a new note or rest, for the parallels marks
+    int drawnLength = 0;  ///< the length drawn in this column (0: nothing sounding)
+    bool newNote = false; ///< a new note or rest, for the parallels marks
 };
 
 /// The remainder of a note split at the previous bar line, as the column draws it.
@@ -142,7 +141,6 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     VoiceStep step;
     PendingRemainder& rest = ctx.remainder[s];
     if (rest.pending) {
-        step.fromRemainder = true;
         step.drawnLength = rest.length;
         if (ctx.producesOutput) {
             DrawColumnElement(ctx, v, RemainderElement(ctx, v));
@@ -154,7 +152,6 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     }
     const int index = ctx.elementIndex[s];
     const CNotePause& element = ctx.document.GetNotePause(v, index);
-    step.startsElement = true;
     RecordElement(ctx, v);
     if (element.length <= 0) {
         if (!element.IsPlaceholder()) {
@@ -233,6 +230,7 @@ bool ReadColumn(DrawContext& ctx) {
                 entry.colour = element.colour;
             }
             entry.length = length & 0xFF;
+            entry.accidental = rest.pending ? 0 : accidental;
         } else if (!rest.pending && element.IsPlaceholder()) {
             placeholder = true;
         }
@@ -257,31 +255,57 @@ void DrawPlaceholderColumn(DrawContext& ctx) {
     ctx.x += kPlaceholderColumnWidth;
 }
 
-void DrawColumn(DrawContext& ctx) {
-    ctx.x += 7 * ctx.accidentalClass;
-    int shortest = INT_MAX;
+/// What the symbol row decides about a column before it is drawn: whether a note or rest starts in
+/// it, and whether it may place a symbol (it starts an element other than a remainder, or holds
+/// nothing at all).
+struct SymbolColumn {
     bool noteOrRestStarts = false;
+    bool mayPlace = true;
+};
+
+SymbolColumn ReadSymbolColumn(const DrawContext& ctx) {
+    SymbolColumn column;
     bool elementStarts = false;
     bool holdsNothing = true;
+    for (int v = 0; v < kVoices; ++v) {
+        const auto s = static_cast<std::size_t>(v);
+        if (!StartsNow(ctx, v)) {
+            continue;
+        }
+        holdsNothing = false;
+        if (!ctx.remainder[s].pending) {
+            elementStarts = true;
+            column.noteOrRestStarts =
+                column.noteOrRestStarts || ctx.document.GetNotePause(v, ctx.elementIndex[s]).length > 0;
+        }
+    }
+    column.mayPlace = elementStarts || holdsNothing;
+    return column;
+}
+
+void DrawColumn(DrawContext& ctx) {
+    ctx.x += 7 * ctx.accidentalClass + BesideRoom(ctx);
+    // The column moves right until its symbols keep clear of what stands before them on their rows.
+    const SymbolColumn symbols = ReadSymbolColumn(ctx);
+    ctx.x = std::max(ctx.x, static_cast<int>(std::ceil(
+                                ColumnSymbolsStart(ctx, symbols.noteOrRestStarts, symbols.mayPlace))));
+    int shortest = INT_MAX;
     std::array<bool, kVoices> newNote{};
     for (int v = 0; v < kVoices; ++v) {
         if (!StartsNow(ctx, v)) {
             continue;
         }
-        holdsNothing = false;
         const VoiceStep step = PlaceVoice(ctx, v);
         newNote[static_cast<std::size_t>(v)] = step.newNote;
-        elementStarts = elementStarts || step.startsElement;
         if (step.drawnLength > 0) {
             shortest = std::min(shortest, step.drawnLength);
-            noteOrRestStarts = noteOrRestStarts || !step.fromRemainder;
         }
     }
     if (ctx.producesOutput) {
         DrawParallels(ctx, newNote);
     }
     const int width = shortest == INT_MAX ? kEmptyColumnWidth : ColumnWidthForLength(shortest);
-    const int symbolWidth = PlaceColumnSymbols(ctx, noteOrRestStarts, elementStarts || holdsNothing);
+    const int symbolWidth = PlaceColumnSymbols(ctx, symbols.noteOrRestStarts, symbols.mayPlace);
     ctx.x += std::max(width, symbolWidth);
 }
 

@@ -7,6 +7,7 @@
 #include "view/layout/DrawContext.h"
 #include "view/layout/DrawingObjects.h"
 #include "view/layout/MusicGlyphs.h"
+#include "view/layout/SymbolRoom.h"
 #include "view/layout/SystemBuffer.h"
 
 #include <algorithm>
@@ -252,6 +253,7 @@ void DrawSystemStart(DrawContext& ctx, const std::string& label) {
         DrawTextAboveSystem(ctx, label);
         DrawStaves(ctx);
     }
+    ClearSymbolRows(ctx);
     ctx.x = ctx.pageX + kKeySignatureX;
     PlaceKeySignature(ctx);
     if (ctx.systemIndex == 0) {
