@@ -82,12 +82,11 @@ std::size_t SystemBreakIn(const DrawContext& ctx, const std::vector<BeamEntry>& 
     return group.size();
 }
 
-/// Beams and stems of a group within one system; the group goes on after it on the next system
-/// (`continues`), or began before it on the previous one. A lone note's beams point to the rest of
-/// its group.
+/// Beams and stems of a group within one system; `continues` when the group goes on on the next
+/// system. A lone note's beams point to the rest of its group (back, when nothing follows on).
 void DrawBeamPart(DrawContext& ctx, const std::vector<BeamEntry>& group, bool stemsUp, Argb colour,
-                  bool continues, bool began) {
-    const StubSide lone = began && !continues ? StubSide::kPreceding : StubSide::kFollowing;
+                  bool continues) {
+    const StubSide lone = continues ? StubSide::kFollowing : StubSide::kPreceding;
     const CanvasPen stemPen{colour, 1.0};
     const CanvasPen beamPen{colour, kBeamWidth};
     const BeamLine line = LayBeamLine(ctx, group, stemsUp);
@@ -180,7 +179,7 @@ void DrawBeamGroup(DrawContext& ctx, const std::vector<BeamEntry>& group, bool s
         const std::size_t end = first + SystemBreakIn(ctx, rest);
         const std::vector<BeamEntry> part(group.begin() + static_cast<std::ptrdiff_t>(first),
                                           group.begin() + static_cast<std::ptrdiff_t>(end));
-        DrawBeamPart(ctx, part, stemsUp, colour, end<group.size(), first> 0);
+        DrawBeamPart(ctx, part, stemsUp, colour, end < group.size());
         first = end;
     }
 }
