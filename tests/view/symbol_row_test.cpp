@@ -91,14 +91,14 @@ TEST_F(SymbolRowTest, AModulationStacksTwoSymbolsAndMovesTheRow) {
     }
     doc->SetModCount(7);
     Record(WholeScoreOnScreen());
-    EXPECT_EQ(SymbolAt(5), std::make_pair(Place(0, 213), 0));
-    EXPECT_EQ(SymbolAt(6), std::make_pair(Place(0, 213), 1)) << "the new key's first symbol, 25 lower";
-    EXPECT_EQ(SymbolAt(7), std::make_pair(Place(0, 241), 1)) << "the row stays";
+    EXPECT_EQ(SymbolAt(5), std::make_pair(Place(0, 219), 0));
+    EXPECT_EQ(SymbolAt(6), std::make_pair(Place(0, 219), 1)) << "the new key's first symbol, 25 lower";
+    EXPECT_EQ(SymbolAt(7), std::make_pair(Place(0, 247), 1)) << "the row stays";
     EXPECT_EQ(doc->GetModCount(), 1);
     // The key names: the document's before symbol 0, the new key's before symbol 6 on the second row.
     const std::vector<std::string> names = {
-        "text right main 59.50 281.00 #FF000000 \"      C:\"",
-        "text right main 199.50 306.00 #FF000000 \"      G:\"",
+        "text right main 65.50 281.00 #FF000000 \"      C:\"",
+        "text right main 205.50 306.00 #FF000000 \"      G:\"",
     };
     std::vector<std::string> drawn;
     for (const std::string& line : LinesOf(recording, "text right")) {
@@ -113,9 +113,9 @@ TEST_F(SymbolRowTest, AModulationBackTogglesTheRowAgain) {
     SetFunction(*doc, 1, 3, 0, Tonart(1, false));
     SetFunction(*doc, 2, 1, 0, Tonart(0, false));
     LayoutScore(*doc);
-    EXPECT_EQ(SymbolAt(0), std::make_pair(Place(0, 73), 0));
-    EXPECT_EQ(SymbolAt(1), std::make_pair(Place(0, 73), 1));
-    EXPECT_EQ(SymbolAt(2), std::make_pair(Place(0, 73), 0));
+    EXPECT_EQ(SymbolAt(0), std::make_pair(Place(0, 79), 0));
+    EXPECT_EQ(SymbolAt(1), std::make_pair(Place(0, 79), 1));
+    EXPECT_EQ(SymbolAt(2), std::make_pair(Place(0, 79), 0));
     EXPECT_EQ(doc->GetModCount(), 2);
 }
 
@@ -133,24 +133,24 @@ TEST_F(SymbolRowTest, EmptySymbolsAreBoxedDashedOrLeftOutWhenPrinting) {
          CVarnelDoc::kFunctionTheory,
          false,
          false,
-         {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
+         {"rect 77.00 287.00 13.00 7.00 1.00 #FF000000", "rect 105.00 287.00 13.00 7.00 1.00 #FF000000"}},
         {"roman numerals",
          CVarnelDoc::kRomanNumerals,
          false,
          false,
-         {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
+         {"rect 77.00 287.00 13.00 7.00 1.00 #FF000000", "rect 105.00 287.00 13.00 7.00 1.00 #FF000000"}},
         {"figured bass",
          CVarnelDoc::kFiguredBass,
          false,
          false,
-         {"line 73.00 291.00 82.00 291.00 1.00 #FF000000",
-          "line 101.00 291.00 110.00 291.00 1.00 #FF000000"}},
+         {"line 79.00 291.00 88.00 291.00 1.00 #FF000000",
+          "line 107.00 291.00 116.00 291.00 1.00 #FF000000"}},
         // A chord without figures renders no items: a box at the symbol's y − 9 (the row's y).
         {"figured bass, plain chords",
          CVarnelDoc::kFiguredBass,
          false,
          true,
-         {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
+         {"rect 77.00 287.00 13.00 7.00 1.00 #FF000000", "rect 105.00 287.00 13.00 7.00 1.00 #FF000000"}},
         {"printing", CVarnelDoc::kFunctionTheory, true, false, {}},
     };
     for (const MarkCase& c : cases) {
@@ -183,15 +183,15 @@ TEST_F(SymbolRowTest, TheMarkedSymbolIsGreenWhateverItsHighlight) {
     settings.markedSymbol = 0;
     Record(settings);
     EXPECT_EQ(SymbolRowLinesOf(recording, "text left"),
-              std::vector<std::string>{"text left main 70.30 281.50 #FF00C080 \"T\""});
+              std::vector<std::string>{"text left main 76.30 281.50 #FF00C080 \"T\""});
     settings.markedSymbol = 1;
     Record(settings);
     const std::vector<std::string> marks = SymbolRowLinesOf(recording, "rect");
     ASSERT_EQ(marks.size(), 2u);
-    EXPECT_EQ(marks[0], "rect 99.00 287.00 13.00 7.00 1.00 #FF00C080") << "marked: green";
-    EXPECT_EQ(marks[1], "rect 127.00 287.00 13.00 7.00 1.00 #FFC00000") << "highlighted: its colour";
+    EXPECT_EQ(marks[0], "rect 105.00 287.00 13.00 7.00 1.00 #FF00C080") << "marked: green";
+    EXPECT_EQ(marks[1], "rect 133.00 287.00 13.00 7.00 1.00 #FFC00000") << "highlighted: its colour";
     EXPECT_EQ(SymbolRowLinesOf(recording, "text left"),
-              std::vector<std::string>{"text left main 70.30 281.50 #FFC00000 \"T\""});
+              std::vector<std::string>{"text left main 76.30 281.50 #FFC00000 \"T\""});
 }
 
 TEST_F(SymbolRowTest, AnnotationsAreRegisteredOnceThroughTheSinkAndNeverWithoutOne) {
@@ -211,8 +211,8 @@ TEST_F(SymbolRowTest, AnnotationsAreRegisteredOnceThroughTheSinkAndNeverWithoutO
     window.visibleX = 5000;
     EXPECT_TRUE(Record(window, &sink).tooltipsRegistered);
     const std::vector<RecordingSink::Tool> expected = {
-        {2, {101 - 14, 287 + 9 - 17, 101 + 18, 287 + 9 + 13}, "perfect cadence"},
-        {3, {129 - 7, 287 - 5, 129 + 16, 287 + 12}, "perfect cadence"},
+        {2, {107 - 14, 287 + 9 - 17, 107 + 18, 287 + 9 + 13}, "perfect cadence"},
+        {3, {135 - 7, 287 - 5, 135 + 16, 287 + 12}, "perfect cadence"},
     };
     EXPECT_EQ(sink.symbols, expected);
     EXPECT_TRUE(doc->IsAnnotationDrawn());
@@ -281,7 +281,7 @@ TEST_F(SymbolRowTest, TheBandIsDrawnOnEverySystemOfTheMarking) {
     // System 0 from 200 to its last x (493); system 1 (y 390) from its first column − 2 to its last x
     // (483); system 2 on page 2 (x 529) from its first column − 2 to the end x.
     const std::vector<std::string> bands = {
-        "fill 200.00 74.00 293.00 48.00 #28000080",
+        "fill 200.00 74.00 299.00 48.00 #28000080",
         "fill 61.00 354.00 422.00 48.00 #28000080",
         "fill 590.00 74.00 89.00 48.00 #28000080",
     };
