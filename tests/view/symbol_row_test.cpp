@@ -2,9 +2,12 @@
 // marking's band; drawing calls compared as recordings.
 #include "tests/view/LayoutFixture.h"
 #include "view/layout/SelectionBand.h"
+#include "view/layout/TableTextMeasurer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +64,79 @@ std::vector<std::string> SymbolRowLinesOf(const std::string& recording, const st
 void SetFunction(CVarnelDoc& doc, int n, int type, int parallel = 0,
                  std::optional<Tonart> key = std::nullopt) {
     doc.SetFunktionStandard(n, key, type, parallel, 0, 0, 0, 0, 0, 0, 0);
+}
+
+/// What a recording draws on the two symbol rows of the first system, each as a horizontal extent:
+/// texts by the widths the pass measures with (without the blanks a right-aligned text begins with),
+/// boxes by their sides. Row 0 holds what stands above
+/// y 303, row 1 what stands below.
+std::map<int, std::vector<std::pair<double, double>>> SymbolRowExtents(const std::string& recording) {
+    const TableTextMeasurer measurer;
+    std::map<int, std::vector<std::pair<double, double>>> rows;
+    for (const std::string& line : LinesOf(recording, "text ")) {
+        std::istringstream fields(line.substr(5));
+        std::string align;
+        std::string font;
+        double x = 0.0;
+        double y = 0.0;
+        fields >> align >> font >> x >> y;
+        if (y < 250.0) {
+            continue;
+        }
+        const std::size_t quote = line.find('"');
+        std::string text = line.substr(quote + 1, line.size() - quote - 2);
+        // Blanks in front of a right-aligned text (the padded key names) leave no mark.
+        text.erase(0, align == "right" ? text.find_first_not_of(' ') : 0);
+        TextFont f;
+        f.face = "Liberation Sans";
+        f.size = font == "main" ? 20 : 14;
+        f.bold = true;
+        const double width = measurer.MeasureWidth(f, text);
+        const double left = align == "right" ? x - width : x;
+        rows[y < 303.0 ? 0 : 1].push_back({left, left + width});
+    }
+    for (const std::string& line : SymbolRowLinesOf(recording, "rect ")) {
+        std::istringstream fields(line.substr(5));
+        double x = 0.0;
+        double y = 0.0;
+        double width = 0.0;
+        fields >> x >> y >> width;
+        rows[y < 303.0 ? 0 : 1].push_back({x, x + width});
+    }
+    return rows;
+}
+
+TEST_F(SymbolRowTest, NoSymbolOrKeyNameOverlapsAnotherOnItsRow) {
+    // Each case modulates twice in neighbouring columns: the second key name stands on the first
+    // row again, where the column before it holds a symbol (or an empty symbol's box).
+    struct Case {
+        const char* name;
+        int first; ///< function of symbol 0; 0 leaves it empty
+    };
+    const Case cases[] = {{"after a symbol", 3}, {"after an empty symbol's box", 0}};
+    for (const Case& c : cases) {
+        NewScore();
+        AddNotes(0, 4, kQuarter);
+        SetFunction(*doc, 0, c.first, 0, Tonart(0, false));
+        SetFunction(*doc, 1, 1, 0, Tonart(-1, false));
+        SetFunction(*doc, 2, 2, 0, Tonart(-1, false));
+        SetFunction(*doc, 3, 3, 0, Tonart(2, false));
+        SetFunction(*doc, 4, 1, 0, Tonart(2, false));
+        SetFunction(*doc, 5, 1, 0, Tonart(2, false));
+        Record(WholeScoreOnScreen());
+        ASSERT_EQ(SymbolAt(3).second, 0) << c.name << ": the second modulation is back on the first row";
+        ASSERT_EQ(SymbolAt(3).first.second, SymbolAt(2).first.second) << c.name;
+        ASSERT_LT(SymbolAt(0).first.second, SymbolAt(2).first.second) << c.name;
+        const auto rows = SymbolRowExtents(recording);
+        ASSERT_EQ(rows.size(), 2u) << c.name;
+        for (auto [row, extents] : rows) {
+            std::sort(extents.begin(), extents.end());
+            for (std::size_t k = 1; k < extents.size(); ++k) {
+                EXPECT_LE(extents[k - 1].second, extents[k].first)
+                    << c.name << ": row " << row << " at " << extents[k].first;
+            }
+        }
+    }
 }
 
 TEST_F(SymbolRowTest, EveryColumnWithANoteOrRestGainsASymbolWithoutAnUndoStep) {

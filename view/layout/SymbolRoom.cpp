@@ -69,7 +69,9 @@ void RenderSymbol(const DrawContext& ctx, int n, CFunktionRenderObjects& items, 
 }
 
 RowExtent KeyNameExtent(const DrawContext& ctx, const std::string& name) {
-    return {-kKeyNameEnd - TextWidth(ctx, 20, name + ":") - kKeyNameGap, -kKeyNameEnd};
+    // Key names come padded with blanks in front; right-aligned, only what follows them is seen.
+    const std::size_t first = std::min(name.find_first_not_of(' '), name.size());
+    return {-kKeyNameEnd - TextWidth(ctx, 20, name.substr(first) + ":") - kKeyNameGap, -kKeyNameEnd};
 }
 
 RowExtent SymbolExtent(const DrawContext& ctx, int n) {
