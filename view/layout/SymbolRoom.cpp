@@ -20,7 +20,7 @@ constexpr double kTextShift = -1.7;
 constexpr double kSmallMusicSignWidth = 9.0;
 /// A key name keeps at least this far from what stands before it on its row; symbols may touch (the
 /// boxes of empty symbols stand 13 apart in narrow columns).
-constexpr double kKeyNameGap = 4.0;
+constexpr double kKeyNameGap = 8.0;
 /// The empty symbol's box and dash.
 constexpr RowExtent kEmptyBox{-2.0, 11.0};
 constexpr RowExtent kEmptyDash{0.0, 9.0};
