@@ -114,6 +114,38 @@ TEST_F(EngravingTest, ARestThatFillsItsBarIsAWholeRestInTheMiddleOfTheBar) {
     }
 }
 
+TEST_F(EngravingTest, AWholeBarRestStaysOnTheStaffBesideTheOtherVoicesNotes) {
+    struct Case {
+        const char* name;
+        int restVoice;
+        int otherLine; ///< the other voice's quarters
+        int restLine;
+    };
+    const Case cases[] = {
+        {"alto rest under a soprano on the middle line", 1, 14, 12},
+        {"alto rest under a soprano above it", 1, 18, 12},
+        {"alto rest under a soprano below the middle: clear of it", 1, 11, 6},
+        {"soprano rest over an alto on the middle line", 0, 14, 16},
+        {"soprano rest over an alto above the middle: clear of it", 0, 17, 22},
+        {"bass rest under a tenor", 3, 15, 12},
+    };
+    for (const Case& c : cases) {
+        NewScore();
+        AddRest(c.restVoice, kWhole);
+        for (int k = 0; k < 4; ++k) {
+            Note(c.restVoice ^ 1, c.otherLine, kQuarter);
+        }
+        AddBarLines(kWhole, kWhole);
+        Record(WholeScoreOnScreen());
+        const int staffTop = c.restVoice >= 2 ? 220 : 110;
+        std::ostringstream expected;
+        expected.setf(std::ios::fixed);
+        expected.precision(2);
+        expected << "glyph large 73 123.60 " << staffTop - 3 * c.restLine + 54 - 31.5 << " #FF000000";
+        EXPECT_TRUE(Drew(expected.str())) << c.name << ": " << expected.str();
+    }
+}
+
 TEST_F(EngravingTest, AccidentalsAndDotsOfHeadsSideBySideKeepClearOfBothHeads) {
     // Soprano F sharp on the middle line, alto E flat a step below, both dotted quarters: the alto's
     // head moves 12 beside the soprano's. Column x: 79 + 7 (accidentals) + 9 (room for the second

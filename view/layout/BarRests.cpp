@@ -17,6 +17,7 @@ constexpr double kWholeRestMiddle = 4.4;
 constexpr double kGlyphRise = 31.5;
 constexpr int kUpperVoiceLine = 16;
 constexpr int kLowerVoiceLine = 12;
+constexpr int kMiddleLine = 14;
 
 } // namespace
 
@@ -34,10 +35,13 @@ bool IsWholeBarRest(const DrawContext& ctx, const ColumnElement& element) {
 
 int WholeBarRestLine(const DrawContext& ctx, int v) {
     const ColumnEntry& other = ctx.columnEntry[static_cast<std::size_t>(v ^ 1)];
-    if (other.line < ColumnEntry::kRestLine) {
-        return RestLine(ctx, v, glyph::kWholeRest);
+    const bool upper = v % 2 == 0;
+    const bool otherNote = other.line < ColumnEntry::kRestLine;
+    // The other voice's note keeps to its own half of the staff: the rest stays on its line.
+    if (!otherNote || (upper ? other.line <= kMiddleLine : other.line >= kMiddleLine)) {
+        return upper ? kUpperVoiceLine : kLowerVoiceLine;
     }
-    return v % 2 == 0 ? kUpperVoiceLine : kLowerVoiceLine;
+    return RestLine(ctx, v, glyph::kWholeRest);
 }
 
 void HoldWholeBarRest(DrawContext& ctx, int v, int line, int colour) {

@@ -10,8 +10,8 @@ struct ColumnElement;
 bool IsWholeBarRest(const DrawContext& ctx, const ColumnElement& element);
 
 /// The staff line a whole-bar rest of voice v hangs from: the fourth line for voices 0 and 2, the
-/// second for voices 1 and 3, unless the other voice of the staff has a note in this column (then the
-/// rest keeps clear of it as every rest does).
+/// second for voices 1 and 3; when the other voice of the staff has a note in this column beyond the
+/// middle line, on the rest's side, the rest keeps clear of it as every rest does.
 int WholeBarRestLine(const DrawContext& ctx, int v);
 
 /// Keeps voice v's whole-bar rest at `line` to be drawn when its bar's end is reached.
