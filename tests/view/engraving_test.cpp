@@ -114,26 +114,27 @@ TEST_F(EngravingTest, ARestThatFillsItsBarIsAWholeRestInTheMiddleOfTheBar) {
     }
 }
 
-TEST_F(EngravingTest, AWholeBarRestStaysOnTheStaffBesideTheOtherVoicesNotes) {
+TEST_F(EngravingTest, AWholeBarRestKeepsClearOfTheOtherVoicesNotesInItsBar) {
     struct Case {
         const char* name;
         int restVoice;
-        int otherLine; ///< the other voice's quarters
+        std::vector<int> otherLines; ///< the other voice's four quarters
         int restLine;
     };
+    // A head reaches a step above and below its line; the rest hangs a step below its line.
     const Case cases[] = {
-        {"alto rest under a soprano on the middle line", 1, 14, 12},
-        {"alto rest under a soprano above it", 1, 18, 12},
-        {"alto rest under a soprano below the middle: clear of it", 1, 11, 6},
-        {"soprano rest over an alto on the middle line", 0, 14, 16},
-        {"soprano rest over an alto above the middle: clear of it", 0, 17, 22},
-        {"bass rest under a tenor", 3, 15, 12},
+        {"alto rest, soprano about the middle line", 1, {14, 15, 16, 14}, 12},
+        {"alto rest, soprano high", 1, {18, 19, 20, 18}, 12},
+        {"alto rest, soprano low: under its lowest note", 1, {14, 11, 15, 14}, 8},
+        {"soprano rest, alto about the middle line: over its highest note", 0, {12, 14, 13, 12}, 18},
+        {"soprano rest, alto low", 0, {10, 11, 12, 10}, 16},
+        {"bass rest, tenor above the middle", 3, {15, 16, 17, 15}, 12},
     };
     for (const Case& c : cases) {
         NewScore();
         AddRest(c.restVoice, kWhole);
-        for (int k = 0; k < 4; ++k) {
-            Note(c.restVoice ^ 1, c.otherLine, kQuarter);
+        for (const int line : c.otherLines) {
+            Note(c.restVoice ^ 1, line, kQuarter);
         }
         AddBarLines(kWhole, kWhole);
         Record(WholeScoreOnScreen());

@@ -17,7 +17,6 @@ constexpr double kWholeRestMiddle = 4.4;
 constexpr double kGlyphRise = 31.5;
 constexpr int kUpperVoiceLine = 16;
 constexpr int kLowerVoiceLine = 12;
-constexpr int kMiddleLine = 14;
 
 } // namespace
 
@@ -33,23 +32,45 @@ bool IsWholeBarRest(const DrawContext& ctx, const ColumnElement& element) {
     return atBarStart && doc.GetTaktstrichTime(ctx.barLineIndex) == start + element.length;
 }
 
-int WholeBarRestLine(const DrawContext& ctx, int v) {
-    const ColumnEntry& other = ctx.columnEntry[static_cast<std::size_t>(v ^ 1)];
-    const bool upper = v % 2 == 0;
-    const bool otherNote = other.line < ColumnEntry::kRestLine;
-    // The other voice's note keeps to its own half of the staff: the rest stays on its line.
-    if (!otherNote || (upper ? other.line <= kMiddleLine : other.line >= kMiddleLine)) {
-        return upper ? kUpperVoiceLine : kLowerVoiceLine;
-    }
-    return RestLine(ctx, v, glyph::kWholeRest);
-}
-
-void HoldWholeBarRest(DrawContext& ctx, int v, int line, int colour) {
+void HoldWholeBarRest(DrawContext& ctx, int v, int colour) {
     HeldBarRest& held = ctx.barRests[static_cast<std::size_t>(v)];
+    held = HeldBarRest{};
     held.held = true;
-    held.y = LineY(ctx.systemY + (v >= 2 ? ctx.staffDistance : 0), line);
+    held.voice = v;
+    held.staffTop = ctx.systemY + (v >= 2 ? ctx.staffDistance : 0);
     held.colour = colour;
     held.barStart = ctx.barStartX;
+    const ColumnEntry& other = ctx.columnEntry[static_cast<std::size_t>(v ^ 1)];
+    if (other.line < ColumnEntry::kRestLine) {
+        NoteBesideBarRest(ctx, v ^ 1, other.line);
+    }
+}
+
+void NoteBesideBarRest(DrawContext& ctx, int v, int line) {
+    HeldBarRest& held = ctx.barRests[static_cast<std::size_t>(v ^ 1)];
+    if (!held.held) {
+        return;
+    }
+    // The rest of the upper voice keeps above the highest note of the lower one, and the other way.
+    const bool upperRest = held.voice % 2 == 0;
+    held.otherExtreme = !held.otherNotes ? line
+                        : upperRest      ? std::max(held.otherExtreme, line)
+                                         : std::min(held.otherExtreme, line);
+    held.otherNotes = true;
+}
+
+int WholeBarRestLine(const HeldBarRest& held) {
+    const bool upper = held.voice % 2 == 0;
+    if (!held.otherNotes) {
+        return upper ? kUpperVoiceLine : kLowerVoiceLine;
+    }
+    // A head reaches one step above and below its line; the rest hangs one step below its line.
+    if (upper) {
+        const int clear = held.otherExtreme + 3;
+        return std::max(kUpperVoiceLine, clear + (((clear % 2) + 2) % 2));
+    }
+    const int clear = held.otherExtreme - 2;
+    return std::min(kLowerVoiceLine, clear - (((clear % 2) + 2) % 2));
 }
 
 void DrawHeldBarRests(DrawContext& ctx, double barEnd) {
@@ -60,7 +81,8 @@ void DrawHeldBarRests(DrawContext& ctx, double barEnd) {
         held.held = false;
         if (ctx.drawSystem) {
             const double x = (held.barStart + barEnd) / 2.0 - kWholeRestMiddle;
-            ctx.canvas.DrawGlyph(MusicFontId::kLarge, glyph::kWholeRest, {x, held.y - kGlyphRise},
+            const int y = LineY(held.staffTop, WholeBarRestLine(held));
+            ctx.canvas.DrawGlyph(MusicFontId::kLarge, glyph::kWholeRest, {x, y - kGlyphRise},
                                  drawing::ElementColour(held.colour));
         }
     }

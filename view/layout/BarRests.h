@@ -4,18 +4,22 @@
 
 struct DrawContext;
 struct ColumnElement;
+struct HeldBarRest;
 
 /// True when voice v's element, a rest, fills the bar it starts: it begins at the score's start or
 /// at a bar line and ends at the next bar line.
 bool IsWholeBarRest(const DrawContext& ctx, const ColumnElement& element);
 
-/// The staff line a whole-bar rest of voice v hangs from: the fourth line for voices 0 and 2, the
-/// second for voices 1 and 3; when the other voice of the staff has a note in this column beyond the
-/// middle line, on the rest's side, the rest keeps clear of it as every rest does.
-int WholeBarRestLine(const DrawContext& ctx, int v);
+/// Keeps voice v's whole-bar rest to be drawn when its bar's end is reached; the other voice's note
+/// in this column counts as one of the bar's notes beside it.
+void HoldWholeBarRest(DrawContext& ctx, int v, int colour);
 
-/// Keeps voice v's whole-bar rest at `line` to be drawn when its bar's end is reached.
-void HoldWholeBarRest(DrawContext& ctx, int v, int line, int colour);
+/// Voice v draws a note on `line` while the other voice of its staff holds a whole-bar rest.
+void NoteBesideBarRest(DrawContext& ctx, int v, int line);
+
+/// The staff line a held whole-bar rest hangs from: the fourth line for voices 0 and 2, the second
+/// for voices 1 and 3, or further out when the other voice's notes in the bar reach into its room.
+int WholeBarRestLine(const HeldBarRest& held);
 
 /// Draws the whole-bar rests held, each centred between its bar's start and `barEnd` (the bar line
 /// that ends the bar, or the end of the system when the bar goes on on the next one).

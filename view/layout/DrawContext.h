@@ -73,9 +73,12 @@ struct TripletState {
 /// A rest that fills its bar, drawn when the bar's end is known.
 struct HeldBarRest {
     bool held = false;
-    int y = 0;
+    int voice = 0;
+    int staffTop = 0;
     int colour = 0;
-    double barStart = 0.0; ///< the bar line before it, or the start of the system's music
+    double barStart = 0.0;   ///< the bar line before it, or the start of the system's music
+    bool otherNotes = false; ///< the other voice of the staff has notes in the bar
+    int otherExtreme = 0;    ///< their highest line (beside an upper voice's rest) or lowest
 };
 
 /// A voice's previous note, which a crossing line starts from.

@@ -193,8 +193,8 @@ void RegisterNoteTooltip(DrawContext& ctx, int v, const ColumnElement& element, 
 bool DrawRestElement(DrawContext& ctx, int v, const ColumnElement& element, NoteGlyph sign) {
     if (IsWholeBarRest(ctx, element)) {
         // Drawn in the middle of its bar when the bar's end is reached.
-        const int line = WholeBarRestLine(ctx, v);
-        HoldWholeBarRest(ctx, v, line, element.colour);
+        HoldWholeBarRest(ctx, v, element.colour);
+        const int line = WholeBarRestLine(ctx.barRests[static_cast<std::size_t>(v)]);
         const int y = LineY(ctx.staffTop, line);
         TripletStep(ctx, v, element.tripletMark, ctx.x, y, element.colour);
         RecordParallelsNote(ctx, v, CNotePause::kRest, ctx.x, y, line);
@@ -287,6 +287,7 @@ bool DrawColumnElement(DrawContext& ctx, int v, const ColumnElement& element) {
         DrawNote(ctx, v, element, noteX, y, sign);
     }
     RegisterNoteTooltip(ctx, v, element, noteX, y);
+    NoteBesideBarRest(ctx, v, element.line);
     AddToBeamGroup(ctx, v, {noteX, y, written == 3 ? 2 : 1, element.colour}, element.beam, written);
     TieStep(ctx, v, noteX, y, element.tie);
     TripletStep(ctx, v, element.tripletMark, noteX, y, element.colour);
