@@ -20,7 +20,7 @@ constexpr const char* kBlackBeam = "2.00 #FF000000";
 constexpr const char* kRed = "#FFFF0000";
 constexpr const char* kBlue = "#FF0000FF";
 
-/// A 4/4 score without key: columns from x 73 on system 0 (y 110, lower staff 220) and from x 63 on
+/// A 4/4 score without key: columns from x 79 on system 0 (y 110, lower staff 220) and from x 63 on
 /// system 1 (y 390).
 class ConnectionsTest : public LayoutTest {
 protected:
@@ -166,7 +166,7 @@ TEST_F(ConnectionsTest, TwoEqualEighthsHaveAFlatBeam) {
         Note(v, 14, kEighth);
         doc->SetBeam(v, 0, true);
         RecordOnScreen();
-        // Heads at y 122, x 73 and 98.
+        // Heads at y 122, x 79 and 104.
         if (v == 0) {
             EXPECT_EQ(LinesEndingIn(kBlackBeam),
                       std::vector<std::string>{"line 87.00 99.00 112.00 99.00 2.00 #FF000000"})
@@ -203,7 +203,7 @@ TEST_F(ConnectionsTest, BeamedSixteenthsAndARestInsideABeam) {
     EXPECT_EQ(Calls("glyph large 162").size(), 4u) << "two soprano sixteenths, two tenor eighths";
     EXPECT_EQ(Calls("glyph large 163").size(), 2u) << "two alto sixteenths";
     EXPECT_EQ(Calls("glyph large 76").size(), 1u) << "the eighth rest";
-    // Columns at 73 and 97 (sixteenths), 121 (the rest) and 146: the tenor beam from the first eighth
+    // Columns at 79 and 103 (sixteenths), 127 (the rest) and 152: the tenor beam from the first eighth
     // over the rest to the last, 23 above y 232.
     EXPECT_TRUE(Drew("line 87.00 209.00 160.00 209.00 2.00 #FF000000"));
     ExpectGoldenRecording("sixteenths_and_rest_in_beam");
@@ -257,7 +257,7 @@ TEST_F(ConnectionsTest, SlopedBeamsTouchTheOutermostNote) {
     doc->SetBeam(1, 1, true);
     RecordOnScreen();
     ExpectGoldenRecording("sloped_beams");
-    // Soprano y 122, 119, 113 at x 73, 98, 123: slopes -0.12 and -0.24 average -0.18; the distances
+    // Soprano y 122, 119, 113 at x 79, 104, 129: slopes -0.12 and -0.24 average -0.18; the distances
     // from the line through the first note, 0, 1.5 and 0, leave the offset at 0: heights 122, 117, 113.
     EXPECT_TRUE(Drew("line 87.00 99.00 137.00 90.00 2.00 #FF000000"));
     EXPECT_TRUE(Drew("line 112.00 116.00 112.00 94.00 1.00 #FF000000")) << "stem to its beam height";
@@ -378,9 +378,9 @@ TEST_F(ConnectionsTest, ATripletBracketWithItsNumeral) {
         doc->SetTriplet(v, 0, 2, true);
         doc->SetNoteColour(v, 2, 0x00A000);
         RecordOnScreen();
-        // Columns 73, 98, 123; heights 122, 116, 128 within the slot.
+        // Columns 79, 104, 129; heights 122, 116, 128 within the slot.
         if (v == 0) {
-            // Above: 29 over the highest (116); numeral at (73 - 2 + 135) / 2 - 5 - 2.
+            // Above: 29 over the highest (116); numeral at (79 - 2 + 141) / 2 - 5 - 2.
             EXPECT_TRUE(Drew("line 77.00 88.00 141.00 88.00 1.00 #FF000000")) << "bracket";
             EXPECT_TRUE(Drew("glyph large 249 102.00 50.50 #FF00A000")) << "numeral";
             EXPECT_TRUE(Drew("line 77.00 88.00 77.00 93.00 1.00 #FF00A000")) << "left hook";
@@ -398,7 +398,7 @@ TEST_F(ConnectionsTest, ATripletBracketWithItsNumeral) {
 
 TEST_F(ConnectionsTest, ACrossingAltoWholeNoteIsLinkedToItsNeighbours) {
     // Soprano q h h on lines 14, 12, 12; alto q w q on 10, 14, 10: the whole note stands above the
-    // soprano. Columns at 73, 101, 132, 163.
+    // soprano. Columns at 79, 107, 138, 169.
     Note(0, 14, kQuarter);
     Note(0, 12, kHalf);
     Note(0, 12, kHalf);

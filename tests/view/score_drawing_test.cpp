@@ -413,7 +413,7 @@ TEST_F(DrawingTest, APlaceHolderColumnIsFourWideShownOrNot) {
         LayoutSettings settings = WholeScoreOnScreen();
         settings.placeholdersVisible = shown;
         Record(settings);
-        // The bass's place-holder column at x 73, the soprano's after its first note at 77 + 28.
+        // The bass's place-holder column at x 79, the soprano's after its first note at 83 + 28.
         EXPECT_EQ(Calls("fill").size(), shown ? 2u : 0u);
         if (shown) {
             EXPECT_TRUE(Drew("fill 77.00 241.00 3.00 8.00 #C0FF8080")) << "bass: lower staff top + 21";
