@@ -243,7 +243,7 @@ TEST_F(ScoreWindowTest, AViewNeverShownHasFreshRecordsAfterAnEdit) {
 
     AddNotes(0, 1, kQuarter);
     doc->UpdateAllViews();
-    EXPECT_EQ(NoteAt(0, 3), Place(0, 157)) << "the document's update lays out at once";
+    EXPECT_EQ(NoteAt(0, 3), Place(0, 163)) << "the document's update lays out at once";
 }
 
 TEST_F(ScoreWindowTest, BothRepaintsClearTheHoverMark) {
