@@ -43,8 +43,9 @@ bool SplitVoicesAtTimes(int first, int last, ExportModel& model, const std::vect
 /// Writes the chord columns of one staff and system: `voices` are the voice numbers, `lists` their
 /// lists of this system (null where a voice has none). The first voice with a note sets the column:
 /// its elements go into `noteObjects`; a later sounding note puts its heads into them, or replaces the
-/// column's rest. Symbols anchored to a note of the column go on the column's first element
-/// (`showKey` is cleared by the first); bar lines follow the column that reaches them.
-void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices, bool& showKey,
-                       const std::vector<const Notenereignisliste*>& lists, XMLNode& noteObjects,
-                       ChordStaffState& staff, const SymbolAnchorMap& map, int staffNumber, int barLength);
+/// column's rest. Symbols anchored to a note of the column go on the column's first element, with
+/// their key where `keyNames` (SymbolKeyNames) says so; bar lines follow the column that reaches them.
+void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices,
+                       const std::vector<bool>& keyNames, const std::vector<const Notenereignisliste*>& lists,
+                       XMLNode& noteObjects, ChordStaffState& staff, const SymbolAnchorMap& map,
+                       int staffNumber, int barLength);

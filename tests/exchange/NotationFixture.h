@@ -224,6 +224,25 @@ protected:
         doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
     }
 
+    /// One bar of quarters in four voices, meant to be laid out by `TestLayouter` (where a modulation's
+    /// two symbols share a column), with jazz symbols as a composed score keeps a modulation: C in C major;
+    /// on the second beat an empty symbol in C and D7 in G major; G in G major on the third beat.
+    void ModulationAtOneOnset() {
+        for (int v = 0; v < 4; ++v) {
+            for (int k = 0; k < 4; ++k) {
+                Note(v, 0, v == 0 ? 10 : v == 1 ? 8 : v == 2 ? 16 : 13, 12);
+            }
+        }
+        Bars(48, 48);
+        const Tonart c;
+        const Tonart g(1, false);
+        doc->SetFunktionJazz(0, c, 1, 0, "", "", 0, 0);
+        doc->SetFunktionJazz(1, c, 0, 0, "", "", 0, 0);
+        doc->SetFunktionJazz(2, g, 5, 0, "7", "", 0, 0);
+        doc->SetFunktionJazz(3, g, 1, 0, "", "", 0, 0);
+        doc->SetFunktionDisplayMode(CVarnelDoc::kJazz);
+    }
+
     std::unique_ptr<XMLNode> Tree(bool symbols = false) { return BuildNotationTree(*doc, false, symbols); }
 
     /// The written tree as file text and parsed back, as the reader gets it.

@@ -173,8 +173,8 @@ TEST_F(NotationRoundTripTest, ScoresComeBackAsTheyWereWritten) {
     }
 }
 
-/// Chorales of the example material through the program's layout pass: the voices come back; a
-/// system the pass breaks inside a bar starts with a bar line of its own in the file.
+/// Chorales of the example material through the program's layout pass: the voices and the bar lines
+/// come back, although the pass breaks its lines inside bars.
 class ChoraleRoundTripTest : public NotationTest, public ::testing::WithParamInterface<int> {
 protected:
     WindowlessScoreLayouter program;
@@ -196,14 +196,7 @@ TEST_P(ChoraleRoundTripTest, VoicesComeBackAndBarLinesStay) {
         EXPECT_EQ(SoundingOf(*read, v), SoundingOf(*doc, v)) << name << " voice " << v;
     }
     EXPECT_EQ(read->GetKeyAccidentals(), doc->GetKeyAccidentals()) << name;
-    const auto written = BarLinesOf(*doc);
-    const auto back = BarLinesOf(*read);
-    for (const auto& barLine : written) {
-        EXPECT_NE(std::find(back.begin(), back.end(), barLine), back.end())
-            << name << " bar line at " << barLine.first;
-    }
-    const std::size_t systems = tree->FindChild("systems")->FindChildren("system").size();
-    EXPECT_LE(back.size(), written.size() + systems) << name;
+    EXPECT_EQ(BarLinesOf(*read), BarLinesOf(*doc)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstTen, ChoraleRoundTripTest, ::testing::Range(0, 10));
