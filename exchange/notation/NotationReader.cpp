@@ -2,6 +2,7 @@
 #include "exchange/notation/NotationReader.h"
 
 #include "document/CVarnelDoc.h"
+#include "engine/netz/NetzText.h"
 #include "exchange/notation/NotationSystemsReader.h"
 #include "exchange/notation/NotationWriter.h"
 #include "exchange/notation/VoiceMappingProvider.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int kNotUnpackedStringId = 61266;
 constexpr int kCopyNotReadStringId = 61267;
 constexpr int kNotXmlStringId = 61268;
+/// The writer puts the title above the first note in the main text size.
+constexpr float kTitleHeight = 12;
 
 std::string AttributeText(const XMLNode& node, std::string_view name) {
     const std::string* value = node.GetAttribute(name);
@@ -60,6 +63,50 @@ NotationSoundTable ReadSoundTable(const XMLNode& root) {
         }
     }
     return table;
+}
+
+/// The first element of the first voice of the first staff of the first system; null when none.
+const XMLNode* FirstNoteObject(const XMLNode& root) {
+    const XMLNode* node = root.FindChild("systems");
+    for (const char* name : {"system", "staves", "staff", "voices", "voice", "noteObjects"}) {
+        node = node != nullptr ? node->FindChild(name) : nullptr;
+    }
+    if (node == nullptr) {
+        return nullptr;
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        const XMLNode* child = node->GetChild(i)->AsElement();
+        if (child != nullptr && (child->GetName() == "chord" || child->GetName() == "rest")) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+/// The score's title: the `title` of `info`, or else the text the writer puts above the first note
+/// (the first text object there in the main text size above the staff).
+std::string ReadTitle(const XMLNode& root) {
+    if (const XMLNode* info = root.FindChild("info")) {
+        if (const XMLNode* title = info->FindChild("title"); title != nullptr && !title->GetText().empty()) {
+            return title->GetText();
+        }
+    }
+    const XMLNode* first = FirstNoteObject(root);
+    const XMLNode* drawObjects = first != nullptr ? first->FindChild("drawObjects") : nullptr;
+    if (drawObjects == nullptr) {
+        return {};
+    }
+    for (const XMLNode* object : drawObjects->FindChildren("drawObj")) {
+        const XMLNode* text = object->FindChild("text");
+        const XMLNode* font = text != nullptr ? text->FindChild("font") : nullptr;
+        const XMLNode* content = text != nullptr ? text->FindChild("content") : nullptr;
+        if (font != nullptr && content != nullptr &&
+            netztext::ParseFloat(AttributeText(*font, "height")) == kTitleHeight &&
+            netztext::ParseFloat(AttributeText(*text, "y")) < 0) {
+            return content->GetText();
+        }
+    }
+    return {};
 }
 
 void ShowPathMessage(int stringId, const std::filesystem::path& path) {
@@ -121,6 +168,7 @@ void ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvide
     if (provider != nullptr && !MapNotationVoices(root, *provider, mapping)) {
         return;
     }
+    doc.SetScoreTitle(ReadTitle(root));
     NotationSystemsReader(doc, sounds, provider != nullptr ? &mapping : nullptr).Read(*systems);
     doc.RemoveRedundantAccidentals();
     doc.RefreshAccidentalsAndTies();

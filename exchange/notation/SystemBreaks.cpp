@@ -45,6 +45,15 @@ std::vector<int> NotationSystemBreaks(const CVarnelDoc& doc) {
         }
     }
     std::sort(barTimes.begin(), barTimes.end());
+    const int barLength = doc.GetBarLength48();
+    long long end = 0; // where the music ends
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        long long time = 0;
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            time += std::max(doc.GetNotePause(v, i).length, 0);
+        }
+        end = std::max(end, time);
+    }
     std::vector<int> breaks;
     int previous = 0;
     for (const int lineStart : LayoutLineStarts(doc)) {
@@ -53,8 +62,22 @@ std::vector<int> NotationSystemBreaks(const CVarnelDoc& doc) {
         }
         // The last bar line after the previous break and not after the layout's break.
         const auto after = std::upper_bound(barTimes.begin(), barTimes.end(), lineStart);
-        const bool barInside = after != barTimes.begin() && *std::prev(after) > previous;
-        previous = barInside ? *std::prev(after) : lineStart;
+        if (after != barTimes.begin() && *std::prev(after) > previous) {
+            previous = *std::prev(after);
+        } else {
+            // The layout breaks the bar that began the system. One of the metre's length (or shorter)
+            // stays whole and ends its system; a longer one, which a reader divides after each bar
+            // length anyway, is cut where the layout breaks it.
+            const int barStart = after != barTimes.begin() ? *std::prev(after) : 0;
+            const long long barEnd = after != barTimes.end() ? *after : end;
+            if (barEnd - barStart > barLength) {
+                previous = lineStart;
+            } else if (after != barTimes.end()) {
+                previous = *after;
+            } else {
+                break; // the bar runs to the end: the last system holds it
+            }
+        }
         breaks.push_back(previous);
     }
     return breaks;

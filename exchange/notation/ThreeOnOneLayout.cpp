@@ -227,7 +227,8 @@ void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices,
                        int staffNumber, int barLength) {
     std::vector<ColumnCursor> cursors;
     for (std::size_t k = 0; k < voices.size() && k < lists.size(); ++k) {
-        cursors.push_back({voices[k], lists[k] != nullptr ? lists[k]->GetHead() : nullptr, false});
+        cursors.push_back({voices[k], lists[k] != nullptr ? lists[k]->GetHead() : nullptr,
+                           staff.tiedOnward[static_cast<std::size_t>(voices[k])]});
     }
     const auto anyLeft = [&cursors] {
         return std::any_of(cursors.begin(), cursors.end(),
@@ -279,5 +280,8 @@ void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices,
                 cursor.node = cursor.node->GetNext();
             }
         }
+    }
+    for (const ColumnCursor& cursor : cursors) {
+        staff.tiedOnward[static_cast<std::size_t>(cursor.v)] = cursor.tiedOnward;
     }
 }

@@ -4,6 +4,7 @@
 #include "exchange/notation/NotationElements.h"
 #include "exchange/notation/SymbolAnchorMap.h"
 
+#include <array>
 #include <vector>
 
 class CVarnelDoc;
@@ -17,6 +18,9 @@ struct ChordStaffState {
     int nextBar = 0;     ///< index of the next bar line to write
     int lastBarTime = 0; ///< time of the last bar line written
     TupletBracketState tuplet;
+    /// Per voice (0-3) whether its last note written is tied onward: a tie across a system break
+    /// must end on the first note of the next system.
+    std::array<bool, 4> tiedOnward{};
 };
 
 /// Fills the layout's `staves` with staff layout 1 ("Sopran / Alt / Tenor", treble, the sounds of

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,21 @@ inline std::vector<Sounding> SoundingOf(const CVarnelDoc& doc, int v) {
     return out;
 }
 
+/// Where two lists first differ, in short ("" when they are equal): the index and both entries.
+template <typename T>
+std::string FirstDifference(const std::vector<T>& got, const std::vector<T>& want) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+        if (i >= got.size() || i >= want.size() || !(got[i] == want[i])) {
+            out << "at " << i << " of " << got.size() << "/" << want.size() << ": ";
+            out << (i < got.size() ? ::testing::PrintToString(got[i]) : "-") << " instead of "
+                << (i < want.size() ? ::testing::PrintToString(want[i]) : "-");
+            return out.str();
+        }
+    }
+    return {};
+}
+
 /// Bar lines as (time, type).
 inline std::vector<std::pair<unsigned, int>> BarLinesOf(const CVarnelDoc& doc) {
     std::vector<std::pair<unsigned, int>> out;
@@ -250,12 +266,14 @@ protected:
         return XMLConverter::Parse(XMLConverter::Write(&tree, true));
     }
 
-    /// Reads a tree into a new document with the staff-pair mapping.
-    std::unique_ptr<CVarnelDoc> ReadBack(const XMLNode& tree) {
+    /// Reads a tree into a new document with the staff-pair mapping, or the one given.
+    std::unique_ptr<CVarnelDoc> ReadBack(const XMLNode& tree, const std::map<int, int>& mapping = {
+                                                                  {0, 0}, {1, 1}, {100, 2}, {101, 3}}) {
         auto read = std::make_unique<CVarnelDoc>();
         read->OnNewDocument();
         read->SetBusy(true);
         StaffPairsProvider provider;
+        provider.answer = mapping;
         ReadNotationScore(*read, *Reparse(tree), &provider);
         read->SetBusy(false);
         return read;

@@ -297,6 +297,48 @@ TEST_F(NotationReaderTest, BarLinesKeysAndSystemStarts) {
                   {48, 0}, {60, 0}, {96, CTaktstrich::kRepeatEnd}, {108, CTaktstrich::kFinal}}));
 }
 
+TEST_F(NotationReaderTest, TitleAndModeAreKeptWhereTheFileSaysThem) {
+    const auto text = [](const std::string& info, const std::string& key, const std::string& drawObjects) {
+        return "<score>" + info + "<systems><system><staves><staff><voices><voice><noteObjects>" + key +
+               "<chord><duration base=\"1/1\"/>" + drawObjects +
+               "<heads><head pitch=\"C5\"/></heads></chord></noteObjects></voice></voices></staff></staves>"
+               "</system></systems></score>";
+    };
+    const auto drawn = [](const char* content, const char* height, const char* y) {
+        return std::string("<drawObj><text x=\"   -0.50\" y=\"") + y +
+               "\"><font face=\"Times New Roman\" height=\"" + height + "\"/><content>" + content +
+               "</content></text></drawObj>";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string title;
+        bool minor;
+    };
+    const Case cases[] = {
+        {"as the writer puts them",
+         text("", "<keySign fifths=\"-3\" mode=\"minor\"/>",
+              "<drawObjects>" + drawn("Chorale", "   12.00", "   -5.60") + "</drawObjects>"),
+         "Chorale", true},
+        {"the info's title first",
+         text("<info><title>Info</title></info>", "<keySign fifths=\"-3\" mode=\"major\"/>",
+              "<drawObjects>" + drawn("Chorale", "12", "-5.6") + "</drawObjects>"),
+         "Info", false},
+        {"a label and a symbol are no title",
+         text("<info><title></title></info>", "<keySign fifths=\"-3\"/>",
+              "<drawObjects>" + drawn("A", "    5.40", "   -4.00") + drawn("T", "   12.00", "   26.70") +
+                  "</drawObjects>"),
+         "", false},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetScoreTitle("old");
+        Read(c.text);
+        EXPECT_EQ(doc->GetScoreTitle(), c.title) << c.what;
+        EXPECT_EQ(doc->GetKey(), Tonart(-3, c.minor)) << c.what;
+    }
+}
+
 TEST_F(NotationReaderTest, LaterVoicesTakeTheMetreChangesOfEarlierOnes) {
     // Voice 0 changes to 3/4 after its first bar; voice 1 writes no metre of its own.
     Read(Score(

@@ -198,26 +198,37 @@ TEST_F(NotationWriterTest, NoteOverABarLineAndTheSystemEndGivesThreePieces) {
 }
 
 TEST_F(NotationWriterTest, SystemsStartOnBarLinesWhereverTheLayoutBreaks) {
-    // Columns of 140 put three quarters on a line: the layout's lines start at 36, 72, 108, 144 and
-    // 180. A bar the layout breaks goes whole to the next system; the first bar, longer than the
-    // first line, and the last, longer than the line after 144, are cut where the layout breaks them;
-    // the bar line after a cut is written, since a reader starts a bar at the system's start.
+    // Columns of 140 put three quarters on a line. A bar of the metre that is wider than a line stays
+    // whole and ends its system; a bar longer than the metre, which a reader divides after every bar
+    // length anyway, is cut where the layout breaks it (and the bar line after a cut is written, since
+    // a reader starts a bar at the system's start).
     TestLayouter wide;
     wide.columnWidth = 140;
     ScopedScoreLayouter use(&wide);
-    for (int k = 0; k < 16; ++k) {
-        Note(0, 0, 8, 12);
-    }
-    Bars(48, 192);
-    const auto tree = Tree();
-    const std::vector<Strings> expected = {
-        {"1/4 C5", "1/4 C5", "1/4 C5"},           {"1/4 C5", "|"},
-        {"1/4 C5", "1/4 C5", "1/4 C5", "1/4 C5"}, {"1/4 C5", "1/4 C5", "1/4 C5", "1/4 C5"},
-        {"1/4 C5", "1/4 C5", "1/4 C5"},           {"1/4 C5", "| end"},
+    const Strings four = {"1/4 C5", "1/4 C5", "1/4 C5", "1/4 C5"};
+    const Strings three = {"1/4 C5", "1/4 C5", "1/4 C5"};
+    struct Case {
+        const char* what;
+        int bar;
+        std::vector<Strings> systems;
     };
-    ASSERT_EQ(tree->FindChild("systems")->FindChildren("system").size(), expected.size());
-    for (std::size_t n = 0; n < expected.size(); ++n) {
-        EXPECT_EQ(Voice(*tree, static_cast<int>(n), 0), expected[n]) << "system " << n;
+    const Case cases[] = {
+        {"bars of the metre", 48, {four, four, four, {"1/4 C5", "1/4 C5", "1/4 C5", "1/4 C5", "| end"}}},
+        {"bar lines every two bars",
+         96,
+         {three, three, {"1/4 C5", "1/4 C5", "|"}, four, three, {"1/4 C5", "| end"}}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        for (int k = 0; k < 16; ++k) {
+            Note(0, 0, 8, 12);
+        }
+        Bars(c.bar, 192);
+        const auto tree = Tree();
+        ASSERT_EQ(tree->FindChild("systems")->FindChildren("system").size(), c.systems.size()) << c.what;
+        for (std::size_t n = 0; n < c.systems.size(); ++n) {
+            EXPECT_EQ(Voice(*tree, static_cast<int>(n), 0), c.systems[n]) << c.what << ", system " << n;
+        }
     }
 }
 
