@@ -262,6 +262,47 @@ bool HasPickup(const CVarnelDoc& doc, int barLength) {
            static_cast<long long>(doc.GetTaktstrichTime(0)) < barLength;
 }
 
+/// Where measure j of the model begins and how long it lasts (its longest voice).
+struct MeasureSpan {
+    int start = 0;
+    int length = 0;
+};
+
+std::vector<MeasureSpan> MeasureSpans(const ExportModel& model) {
+    int count = 0;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        count = std::max(count, model.GetRowSize(v));
+    }
+    std::vector<MeasureSpan> spans;
+    int start = 0;
+    for (int j = 0; j < count; ++j) {
+        int length = 0;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            int sum = 0;
+            if (const Notenereignisliste* list = model.GetList(v, j)) {
+                for (const Notenereignis* node = list->GetHead(); node != nullptr; node = node->GetNext()) {
+                    sum += std::max(node->GetNote()->length, 0);
+                }
+            }
+            length = std::max(length, sum);
+        }
+        spans.push_back({start, length});
+        start += length;
+    }
+    return spans;
+}
+
+/// Whether any voice of the part has notes or rests in measure j.
+bool PartHasMusic(const ExportModel& model, int firstVoice, int lastVoice, int j) {
+    for (int v = firstVoice; v <= lastVoice; ++v) {
+        const Notenereignisliste* list = model.GetList(v, j);
+        if (list != nullptr && list->GetHead() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const Ending* Find(const std::map<int, Ending>& endings, int measure) {
     const auto found = endings.find(measure);
     return found != endings.end() ? &found->second : nullptr;
@@ -325,14 +366,8 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
     const bool pickup = HasPickup(doc, barLength);
     const Endings endings = FindEndings(doc);
     MusicXmlSymbolCursor symbolCursor(doc, symbols.symbols);
-    for (int j = 0;; ++j) {
-        bool any = false;
-        for (int v = firstVoice; v <= lastVoice; ++v) {
-            any = any || model.GetList(v, j) != nullptr;
-        }
-        if (!any) {
-            break;
-        }
+    const std::vector<MeasureSpan> spans = MeasureSpans(model);
+    for (int j = 0; j < static_cast<int>(spans.size()); ++j) {
         XMLNode* measure = part->AddElement("measure");
         // An upbeat is measure 0, counted apart from the full bars.
         measure->SetAttribute("number", std::to_string(pickup ? j : j + 1));
@@ -343,8 +378,17 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
             AddFirstMeasureHead(doc, *measure, firstVoice);
         }
         long long duration = 0;
+        // Every part holds every measure: a part that is silent there (a voice that ended, or holds
+        // nothing) rests through it, so that readers keep the measure as long as the other parts do.
+        Notenereignisliste silence;
+        const MeasureSpan& span = spans[static_cast<std::size_t>(j)];
+        if (!PartHasMusic(model, firstVoice, lastVoice, j) && span.length > 0) {
+            silence.Append(std::make_unique<CNotePause>(CNotePause::kRest, 0, 0, span.length, false, 0),
+                           span.start, -1);
+        }
         for (int v = firstVoice; v <= lastVoice; ++v) {
-            const Notenereignisliste* list = model.GetList(v, j);
+            const Notenereignisliste* list =
+                v == firstVoice && silence.GetHead() != nullptr ? &silence : model.GetList(v, j);
             if (list == nullptr) {
                 continue;
             }
@@ -364,7 +408,7 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
                     continue;
                 }
                 if (carrier) {
-                    symbolCursor.BeforeNote(*measure, node->start);
+                    symbolCursor.BeforeNote(*measure, node->start, node->start + length);
                 }
                 WriteMusicXmlNode(doc, *measure, *node, v, state, barLength);
                 if (carrier) {
@@ -375,7 +419,7 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
             if (v == firstVoice) {
                 AddRightBarline(*measure, ClosingBarType(doc, *list), Find(endings.stops, j));
             }
-            if (v < lastVoice && model.GetList(v + 1, j) != nullptr) {
+            if (v < lastVoice && model.GetList(v + 1, j) != nullptr && list != &silence) {
                 AddTagged(*AddTagged(*measure, "backup"), "duration", std::to_string(duration));
             }
         }

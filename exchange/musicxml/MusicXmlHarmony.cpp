@@ -105,7 +105,7 @@ const char* FigureAccidental(std::string_view sign) {
     return sign == "+" ? "plus" : "";
 }
 
-void AddFiguredBass(const CVarnelDoc& doc, int s, XMLNode& measure) {
+void AddFiguredBass(const CVarnelDoc& doc, int s, XMLNode& measure, int duration) {
     Tonart key;
     CFunktionGeneralbass fields;
     doc.GetFunktionAsGeneralbass(s, key, fields);
@@ -138,6 +138,17 @@ void AddFiguredBass(const CVarnelDoc& doc, int s, XMLNode& measure) {
             }
         }
     }
+    if (duration > 0) {
+        figured->AddElement("duration", std::to_string(duration));
+    }
+}
+
+/// A `figured-bass` showing nothing for `duration` (an empty `figure`): the note's start until its
+/// first figures.
+void AddBlankFigures(XMLNode& measure, int duration) {
+    XMLNode* figured = measure.AddElement("figured-bass");
+    figured->AddElement("figure");
+    figured->AddElement("duration", std::to_string(duration));
 }
 
 void AddTextSymbol(const CVarnelDoc& doc, int s, bool keyName, XMLNode& measure) {
@@ -218,20 +229,35 @@ int SymbolCarrierVoice(const CVarnelDoc& doc) {
     return carrier;
 }
 
-void BuildMusicXML_Symbol(const CVarnelDoc& doc, int s, bool keyName, XMLNode& measure) {
+void BuildMusicXML_Symbol(const CVarnelDoc& doc, int s, bool keyName, XMLNode& measure, int figureDuration) {
     const int mode = doc.GetFunktionDisplayMode();
     if (mode != CVarnelDoc::kJazz && mode != CVarnelDoc::kFiguredBass) {
         AddTextSymbol(doc, s, keyName, measure);
         return;
     }
     if (keyName) {
-        AddPlainText(measure, KeyNameText(doc.GetFunktionKey(s)));
+        BuildMusicXML_KeyName(doc, s, measure);
     }
     if (mode == CVarnelDoc::kJazz) {
         AddJazzHarmony(doc, s, measure);
     } else {
-        AddFiguredBass(doc, s, measure);
+        AddFiguredBass(doc, s, measure, figureDuration);
     }
+}
+
+bool IsMusicXmlFigures(const CVarnelDoc& doc, int s) {
+    if (doc.GetFunktionDisplayMode() != CVarnelDoc::kFiguredBass) {
+        return false;
+    }
+    Tonart key;
+    CFunktionGeneralbass fields;
+    doc.GetFunktionAsGeneralbass(s, key, fields);
+    return fields.bass_isakkord != 0 && fields.bass_isvorrausnahme == 0 && !fields.figures.empty() &&
+           fields.figures.front() != "!";
+}
+
+void BuildMusicXML_KeyName(const CVarnelDoc& doc, int s, XMLNode& measure) {
+    AddPlainText(measure, KeyNameText(doc.GetFunktionKey(s)));
 }
 
 void BuildMusicXML_TextSymbol(const std::vector<FunktionRenderItem>& items, const std::string& keyName,
@@ -276,21 +302,51 @@ void BuildMusicXML_Words(const FunktionRenderItem& item, XMLNode& directionType)
     words->SetAttribute("font-size", netztext::FormatFixed(size, 3, 1));
 }
 
-void MusicXmlSymbolCursor::BeforeNote(XMLNode& measure, int start) {
-    while (next_ < symbols_.size() && symbols_[next_].time <= start) {
-        BuildMusicXML_Symbol(doc_, symbols_[next_].symbol, symbols_[next_].keyName, measure);
-        ++next_;
+void MusicXmlSymbolCursor::BeforeNote(XMLNode& measure, int start, int end) {
+    // The figures under the note: when they change while it sounds, each gets its duration.
+    std::vector<std::size_t> figures;
+    for (std::size_t k = next_; k < symbols_.size() && symbols_[k].time < end; ++k) {
+        if (IsMusicXmlFigures(doc_, symbols_[k].symbol)) {
+            figures.push_back(k);
+        }
+    }
+    const bool changing = !figures.empty() && (figures.size() > 1 || symbols_[figures.front()].time > start);
+    const auto duration = [&](std::size_t k) {
+        if (!changing) {
+            return 0;
+        }
+        const auto after = std::find_if(figures.begin(), figures.end(), [k](std::size_t f) { return f > k; });
+        return (after != figures.end() ? symbols_[*after].time : end) - std::max(symbols_[k].time, start);
+    };
+    if (changing && symbols_[figures.front()].time > start) {
+        AddBlankFigures(measure, symbols_[figures.front()].time - start);
+    }
+    for (; next_ < symbols_.size() && symbols_[next_].time <= start; ++next_) {
+        BuildMusicXML_Symbol(doc_, symbols_[next_].symbol, symbols_[next_].keyName, measure, duration(next_));
+    }
+    for (const std::size_t k : figures) {
+        if (symbols_[k].time > start) {
+            AddFiguredBass(doc_, symbols_[k].symbol, measure, duration(k));
+            figuresWritten_[k] = true;
+        }
     }
 }
 
 void MusicXmlSymbolCursor::AfterNote(XMLNode& measure, int start, int end) {
     int position = end;
-    while (next_ < symbols_.size() && symbols_[next_].time > start && symbols_[next_].time < end) {
-        const int time = symbols_[next_].time;
-        AddBackupOrForward(measure, position > time ? "backup" : "forward", std::abs(position - time));
-        BuildMusicXML_Symbol(doc_, symbols_[next_].symbol, symbols_[next_].keyName, measure);
-        position = time;
-        ++next_;
+    for (; next_ < symbols_.size() && symbols_[next_].time > start && symbols_[next_].time < end; ++next_) {
+        const PlacedSymbol& symbol = symbols_[next_];
+        if (figuresWritten_[next_] && !symbol.keyName) {
+            continue;
+        }
+        AddBackupOrForward(measure, position > symbol.time ? "backup" : "forward",
+                           std::abs(position - symbol.time));
+        position = symbol.time;
+        if (figuresWritten_[next_]) {
+            BuildMusicXML_KeyName(doc_, symbol.symbol, measure);
+        } else {
+            BuildMusicXML_Symbol(doc_, symbol.symbol, symbol.keyName, measure);
+        }
     }
     AddBackupOrForward(measure, "forward", end - position);
 }

@@ -32,8 +32,16 @@ int SymbolCarrierVoice(const CVarnelDoc& doc);
 /// chord name as a `harmony` (root, kind, bass) below the staff, figured bass as a `figured-bass`,
 /// the other modes as a `direction` of text below the staff. The name of the key ("G:"), when asked
 /// for, stands as text in front of it. A symbol without a form in the mode writes "!", as the score
-/// shows it; a figured-bass triad without figures writes nothing.
-void BuildMusicXML_Symbol(const CVarnelDoc& doc, int s, bool keyName, XMLNode& measure);
+/// shows it; a figured-bass triad without figures writes nothing. A `figured-bass` gets the duration
+/// when it is above 0: the time until the next figures under the same note.
+void BuildMusicXML_Symbol(const CVarnelDoc& doc, int s, bool keyName, XMLNode& measure,
+                          int figureDuration = 0);
+
+/// Whether symbol s is written as a `figured-bass` (figured bass shown, with figures to show).
+bool IsMusicXmlFigures(const CVarnelDoc& doc, int s);
+
+/// Appends the key's name of symbol s as text below the staff.
+void BuildMusicXML_KeyName(const CVarnelDoc& doc, int s, XMLNode& measure);
 
 /// A `direction` below the staff with one `direction-type` holding one `words` per text item (lines
 /// strike through the text before them), with the key's name first when it is not empty.
@@ -46,17 +54,20 @@ void BuildMusicXML_Words(const FunktionRenderItem& item, XMLNode& directionType)
 
 /// Writes the carrier voice's symbols in a measure: before a note, every symbol up to its start; after
 /// it, each symbol that starts while it sounds, reached by moving back from the note's end and
-/// forward again. Observes the document and the symbols.
+/// forward again. Figured bass takes its place from the note that follows it, so the figures that
+/// change under a note all go before it, each with its duration (blank figures first when the note
+/// starts without any). Observes the document and the symbols.
 class MusicXmlSymbolCursor {
 public:
     MusicXmlSymbolCursor(const CVarnelDoc& doc, const std::vector<PlacedSymbol>& symbols)
-        : doc_(doc), symbols_(symbols) {}
+        : doc_(doc), symbols_(symbols), figuresWritten_(symbols.size(), false) {}
 
-    void BeforeNote(XMLNode& measure, int start);
+    void BeforeNote(XMLNode& measure, int start, int end);
     void AfterNote(XMLNode& measure, int start, int end);
 
 private:
     const CVarnelDoc& doc_;
     const std::vector<PlacedSymbol>& symbols_;
+    std::vector<bool> figuresWritten_; ///< figures written ahead of their note
     std::size_t next_ = 0;
 };

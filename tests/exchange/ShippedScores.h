@@ -186,6 +186,15 @@ inline std::vector<std::string> JazzNames(const CVarnelDoc& doc) {
     return names;
 }
 
+/// How many symbols are not empty.
+inline int FilledSymbols(const CVarnelDoc& doc) {
+    int count = 0;
+    for (int s = 0; s < doc.GetFunktionCount(); ++s) {
+        count += doc.GetFunktion(s).IsEmpty() ? 0 : 1;
+    }
+    return count;
+}
+
 /// How many symbols show in the score in a text mode (function theory, roman numerals, chord
 /// degrees): those that are not empty and have a form in the mode (the score shows "!" for the others).
 inline int ShownSymbols(const CVarnelDoc& doc) {
