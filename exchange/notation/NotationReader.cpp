@@ -113,21 +113,37 @@ void ShowPathMessage(int stringId, const std::filesystem::path& path) {
     ShowMessageBox(FormatStringText(stringId, path.string()), kMbIconExclamation, 0);
 }
 
-/// Copies the entry "score.xml" into a new temporary file; false when anything fails (no file stays).
-bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy) {
+/// Copies the entry "score.xml" into a new temporary file; false when anything fails (no file stays),
+/// with the reason in `problem`.
+bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy, std::string& problem) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        problem = "it does not exist";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        problem = "it is not a file";
+        return false;
+    }
     ZipReadHandle zip = OpenZipForReading(path);
-    if (zip == nullptr || !LocateZipEntry(zip.get(), kNotationEntryName)) {
+    if (zip == nullptr) {
+        problem = "it is not a zip archive, or cannot be opened";
+        return false;
+    }
+    if (!LocateZipEntry(zip.get(), kNotationEntryName)) {
+        problem = "it holds no \"score.xml\"";
         return false;
     }
     int error = 0;
     const int fd = platform::CreateTemporaryBeside(NotationTemporaryTarget(), copy, error);
     if (fd < 0) {
+        problem = "no temporary file could be made to unpack it";
         return false;
     }
     ::close(fd);
     if (ExtractZipEntry(zip.get(), copy) != 1) {
-        std::error_code ignored;
-        std::filesystem::remove(copy, ignored);
+        std::filesystem::remove(copy, ec);
+        problem = "its \"score.xml\" cannot be unpacked (the archive is damaged)";
         return false;
     }
     CloseZipForReading(std::move(zip));
@@ -136,23 +152,36 @@ bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy) {
 
 } // namespace
 
-int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider) {
+int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider,
+                       std::string* problem) {
+    std::string why;
+    const auto fail = [&](int result) {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return result;
+    };
     std::filesystem::path copy;
-    if (!Unpack(path, copy)) {
+    if (!Unpack(path, copy, why)) {
         ShowPathMessage(kNotUnpackedStringId, path);
-        return kNotationNotUnpacked;
+        return fail(kNotationNotUnpacked);
     }
     const platform::FileReadResult text = platform::ReadWholeFile(copy, kMaxNotationTextBytes);
     std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(copy, ignored);
     std::filesystem::remove(copy, ignored);
     if (text.status != platform::FileReadResult::Status::kOk) {
+        why = size != static_cast<std::uintmax_t>(-1) && size > kMaxNotationTextBytes
+                  ? "its \"score.xml\" is larger than 64 MiB"
+                  : "its unpacked \"score.xml\" cannot be read";
         ShowMessageBoxId(kCopyNotReadStringId, kMbIconExclamation, 0);
-        return kNotationCopyNotRead;
+        return fail(kNotationCopyNotRead);
     }
     const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text.bytes);
     if (root == nullptr) {
+        why = "its \"score.xml\" is not XML";
         ShowPathMessage(kNotXmlStringId, path);
-        return kNotationNotXml;
+        return fail(kNotationNotXml);
     }
     ReadNotationScore(doc, *root, provider);
     return kNotationImported;

@@ -462,21 +462,30 @@ TEST_F(NotationImportTest, DamagedFilesGiveTheirCodeAndMessage) {
         fs::path file;
         int result;
         std::string message;
+        std::string problem;
     };
     const fs::path notZip = root_ / "plain.brvx";
     { std::ofstream(notZip) << "PK but not a zip"; }
     const fs::path other = Zip("other.brvx", "music.xml", Score({{Chord("1/4")}}));
     const fs::path notXml = Zip("notxml.brvx", "score.xml", "<score><systems></score");
     const Case cases[] = {
-        {"missing", root_ / "none.brvx", kNotationNotUnpacked, "cannot be loaded / unpacked."},
-        {"not a zip", notZip, kNotationNotUnpacked, "cannot be loaded / unpacked."},
-        {"no score.xml", other, kNotationNotUnpacked, "cannot be loaded / unpacked."},
-        {"not XML", notXml, kNotationNotXml, "is not a valid packed xml-File."},
+        {"missing", root_ / "none.brvx", kNotationNotUnpacked, "cannot be loaded / unpacked.",
+         "it does not exist"},
+        {"a folder", root_ / "user", kNotationNotUnpacked, "cannot be loaded / unpacked.",
+         "it is not a file"},
+        {"not a zip", notZip, kNotationNotUnpacked, "cannot be loaded / unpacked.",
+         "it is not a zip archive, or cannot be opened"},
+        {"no score.xml", other, kNotationNotUnpacked, "cannot be loaded / unpacked.",
+         "it holds no \"score.xml\""},
+        {"not XML", notXml, kNotationNotXml, "is not a valid packed xml-File.",
+         "its \"score.xml\" is not XML"},
     };
     for (const Case& c : cases) {
         presenter_.shown.clear();
         StaffPairsProvider provider;
-        EXPECT_EQ(ImportNotationFile(*doc, c.file, &provider), c.result) << c.what;
+        std::string problem;
+        EXPECT_EQ(ImportNotationFile(*doc, c.file, &provider, &problem), c.result) << c.what;
+        EXPECT_EQ(problem, c.problem) << c.what;
         ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
         EXPECT_EQ(presenter_.shown[0], "brvx-Datei '" + c.file.string() + "' " + c.message);
         EXPECT_TRUE(doc->IsEmpty()) << c.what;
@@ -487,7 +496,9 @@ TEST_F(NotationImportTest, DamagedFilesGiveTheirCodeAndMessage) {
 
 TEST_F(NotationImportTest, AnOversizedScoreIsNotRead) {
     const fs::path file = Zip("big.brvx", "score.xml", std::string(kMaxNotationTextBytes + 1, ' '));
-    EXPECT_EQ(ImportNotationFile(*doc, file, nullptr), kNotationCopyNotRead);
+    std::string problem;
+    EXPECT_EQ(ImportNotationFile(*doc, file, nullptr, &problem), kNotationCopyNotRead);
+    EXPECT_EQ(problem, "its \"score.xml\" is larger than 64 MiB");
     ASSERT_EQ(presenter_.shown.size(), 1u);
     EXPECT_EQ(presenter_.shown[0], "Temporary file 'score.xml' cannot be loaded.");
     EXPECT_TRUE(UserFolderEmpty());
