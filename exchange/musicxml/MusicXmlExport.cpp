@@ -303,6 +303,35 @@ bool PartHasMusic(const ExportModel& model, int firstVoice, int lastVoice, int j
     return false;
 }
 
+/// Whether a repeat begins where the list begins (a repeat begin, or a repeat end and begin).
+bool OpensWithRepeat(const CVarnelDoc& doc, const Notenereignisliste& list) {
+    const CTaktstrich* opening = list.GetHead() != nullptr ? BarLineAt(doc, list.GetHead()->start) : nullptr;
+    return opening != nullptr &&
+           (opening->type == CTaktstrich::kRepeatBegin || opening->type == CTaktstrich::kRepeatEndBegin);
+}
+
+/// Writes one voice's list of a measure, with the symbols when `symbols` is given (the carrier voice);
+/// returns the duration written.
+long long WriteVoiceOfMeasure(const CVarnelDoc& doc, XMLNode& measure, const Notenereignisliste& list, int v,
+                              MusicXmlVoiceState& state, MusicXmlSymbolCursor* symbols, int barLength) {
+    long long duration = 0;
+    for (const Notenereignis* node = list.GetHead(); node != nullptr; node = node->GetNext()) {
+        const int length = node->GetNote()->length;
+        if (length <= 0) {
+            continue;
+        }
+        if (symbols != nullptr) {
+            symbols->BeforeNote(measure, node->start, node->start + length);
+        }
+        WriteMusicXmlNode(doc, measure, *node, v, state, barLength);
+        if (symbols != nullptr) {
+            symbols->AfterNote(measure, node->start, node->start + length);
+        }
+        duration += length;
+    }
+    return duration;
+}
+
 const Ending* Find(const std::map<int, Ending>& endings, int measure) {
     const auto found = endings.find(measure);
     return found != endings.end() ? &found->second : nullptr;
@@ -377,7 +406,6 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
         if (j == 0) {
             AddFirstMeasureHead(doc, *measure, firstVoice);
         }
-        long long duration = 0;
         // Every part holds every measure: a part that is silent there (a voice that ended, or holds
         // nothing) rests through it, so that readers keep the measure as long as the other parts do.
         Notenereignisliste silence;
@@ -387,36 +415,17 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
                            span.start, -1);
         }
         for (int v = firstVoice; v <= lastVoice; ++v) {
+            const bool first = v == firstVoice;
             const Notenereignisliste* list =
-                v == firstVoice && silence.GetHead() != nullptr ? &silence : model.GetList(v, j);
+                first && silence.GetHead() != nullptr ? &silence : model.GetList(v, j);
             if (list == nullptr) {
                 continue;
             }
-            if (v == firstVoice) {
-                duration = 0;
-            }
-            const CTaktstrich* opening =
-                list->GetHead() != nullptr ? BarLineAt(doc, list->GetHead()->start) : nullptr;
-            const bool repeat = opening != nullptr && (opening->type == CTaktstrich::kRepeatBegin ||
-                                                       opening->type == CTaktstrich::kRepeatEndBegin);
-            AddLeftBarline(*measure, repeat, v == firstVoice ? Find(endings.starts, j) : nullptr);
-            MusicXmlVoiceState& state = states[static_cast<std::size_t>(v - firstVoice)];
-            const bool carrier = v == symbols.voice;
-            for (const Notenereignis* node = list->GetHead(); node != nullptr; node = node->GetNext()) {
-                const int length = node->GetNote()->length;
-                if (length <= 0) {
-                    continue;
-                }
-                if (carrier) {
-                    symbolCursor.BeforeNote(*measure, node->start, node->start + length);
-                }
-                WriteMusicXmlNode(doc, *measure, *node, v, state, barLength);
-                if (carrier) {
-                    symbolCursor.AfterNote(*measure, node->start, node->start + length);
-                }
-                duration += length;
-            }
-            if (v == firstVoice) {
+            AddLeftBarline(*measure, OpensWithRepeat(doc, *list), first ? Find(endings.starts, j) : nullptr);
+            const long long duration =
+                WriteVoiceOfMeasure(doc, *measure, *list, v, states[static_cast<std::size_t>(v - firstVoice)],
+                                    v == symbols.voice ? &symbolCursor : nullptr, barLength);
+            if (first) {
                 AddRightBarline(*measure, ClosingBarType(doc, *list), Find(endings.stops, j));
             }
             if (v < lastVoice && model.GetList(v + 1, j) != nullptr && list != &silence) {

@@ -23,9 +23,9 @@ constexpr int kNoTime = INT_MAX;
 constexpr int kVoices = CVarnelDoc::kVoiceCount;
 
 /// Writes the systems one after the other. The systems start at the breaks of NotationSystemBreaks,
-/// so a system starts on a bar line unless its bar is longer than a whole line of the layout; a note
-/// that crosses a bar line is cut there, one that crosses the system's end is cut there too and its
-/// rest is carried to the next system. Observes the laid-out document for one Write.
+/// on bar lines (inside a bar only when it is longer than the metre's bar and wider than a line of the
+/// layout); a note that crosses a bar line is cut there, one that crosses the system's end is cut there
+/// too and its rest is carried to the next system. Observes the laid-out document for one Write.
 class TwoStaffWriter {
 public:
     TwoStaffWriter(const CVarnelDoc& doc, bool symbols)
