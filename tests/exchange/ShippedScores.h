@@ -22,15 +22,17 @@
 
 namespace shipped {
 
-/// One score of the round trips: a shipped example (melody alone) or a corpus chorale (four voices).
+/// One score of the round trips: a shipped example (a melody, or a four-part setting) or a corpus
+/// chorale (four voices).
 struct ScoreSource {
     std::filesystem::path file;
     bool example = false;
-    int mode = 0; ///< the display mode its symbols are written in
+    int mode = 0;           ///< the display mode its symbols are written in
+    std::string group = ""; ///< put before the name: a setting shares its melody's file name
     /// The file's name as a test name: letters and digits only.
     std::string Name() const {
         std::string name;
-        for (const char c : file.stem().string()) {
+        for (const char c : group + file.stem().string()) {
             if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
                 name += c;
             }
@@ -53,19 +55,28 @@ inline int ModeOf(std::size_t i) {
     return kModes[i % std::size(kModes)];
 }
 
-/// The example scores of data/Example, then every (count / 20)-th corpus chorale.
-inline std::vector<ScoreSource> Sources() {
-    std::vector<std::filesystem::path> examples;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "Example")) {
+/// The scores (".vrn") of one folder, sorted by name.
+inline std::vector<std::filesystem::path> ScoresIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> scores;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() == ".vrn") {
-            examples.push_back(entry.path());
+            scores.push_back(entry.path());
         }
     }
-    std::sort(examples.begin(), examples.end());
+    std::sort(scores.begin(), scores.end());
+    return scores;
+}
+
+/// The example melodies of data/Example, the four-part settings beside them, then every
+/// (count / 20)-th corpus chorale.
+inline std::vector<ScoreSource> Sources() {
+    const std::filesystem::path examples = std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "Example";
     std::vector<ScoreSource> sources;
-    for (const auto& path : examples) {
+    for (const auto& path : ScoresIn(examples)) {
         sources.push_back({path, true, ModeOf(sources.size())});
+    }
+    for (const auto& path : ScoresIn(examples / "Four-part settings")) {
+        sources.push_back({path, true, ModeOf(sources.size()), "Setting"});
     }
     const auto chorales = ListChoraleFiles(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
     const std::size_t step = std::max<std::size_t>(chorales.size() / kChoraleSample, 1);

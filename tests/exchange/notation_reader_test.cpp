@@ -513,4 +513,26 @@ TEST_F(NotationImportTest, AGoodFileIsReadAndItsCopyDeleted) {
     EXPECT_TRUE(UserFolderEmpty());
 }
 
+TEST_F(NotationImportTest, TheShippedRequestMelodyIsItsExampleScore) {
+    // The example request's notation file is made from an example score; it must read back as that
+    // score's melody with the same bars, or it was made by an older writer or from an older score.
+    const fs::path data = fs::path(VARNEL_SOURCE_DATA_DIR);
+    CVarnelDoc example;
+    example.OnNewDocument();
+    ASSERT_TRUE(
+        example.OnOpenDocument((data / "Example" / "Chorale 001 - Aus meines Herzens Grunde.vrn").string()));
+    StaffPairsProvider provider;
+    ASSERT_EQ(ImportNotationFile(*doc, data / "requests" / "chorale-001.brvx", &provider), kNotationImported);
+    EXPECT_EQ(FirstDifference(SoundingOf(*doc, 0), SoundingOf(example, 0)), "");
+    EXPECT_EQ(FirstDifference(BarLinesOf(*doc), BarLinesOf(example)), "");
+    EXPECT_EQ(doc->GetKey(), example.GetKey());
+    EXPECT_EQ(doc->GetScoreTitle(), example.GetScoreTitle());
+    int numerator[2];
+    int denominator[2];
+    doc->GetTaktart(numerator[0], denominator[0]);
+    example.GetTaktart(numerator[1], denominator[1]);
+    EXPECT_EQ(numerator[0], numerator[1]);
+    EXPECT_EQ(denominator[0], denominator[1]);
+}
+
 } // namespace
