@@ -6,7 +6,7 @@
 //   the same from 128 to 2,048 bars.
 #include "bench/ComposeCorpusRun.h"
 #include "forms/fugue/Formschemaliste.h"
-#include "view/compose/ComposeFrame.h"
+#include "compose/ComposeFrame.h"
 #include "view/layout/DrawScore.h"
 
 #include <benchmark/benchmark.h>
