@@ -23,8 +23,11 @@ BRVTUNE_ENTRY int32_t BrvtuneTest_ChannelState(int32_t channel, int32_t* program
 BRVTUNE_ENTRY int32_t BrvtuneTest_FeedMidiInput(uint8_t status, uint8_t key, uint8_t velocity);
 /* The state of the sound output as text, as the music dialog shows it ("Sound: <soundfont>",
  * "Audio output: none, notes are silent (...)"),
- * into buffer (cut to size, always terminated); answers the full length. */
+ * into buffer (cut to size, always terminated); answers the full length. It needs the sound: the
+ * synthesizer is made first. */
 BRVTUNE_ENTRY int32_t BrvtuneTest_Status(char* buffer, int32_t size);
+/* 1 once the synthesizer and its soundfont are made, 0 before (without a call that needs sound). */
+BRVTUNE_ENTRY int32_t BrvtuneTest_SoundLoaded(void);
 
 #ifdef __cplusplus
 }

@@ -146,6 +146,8 @@ std::int32_t RunDeviceChooser(void* owner, const BrvtuneRect* button, TuneVoiceS
 }
 
 std::int32_t RunSoundChooser(void* owner, const BrvtuneRect* button, TuneVoiceSettings* record) {
+    // The names come from the soundfont's headers at once; a sound chosen is likely tried next.
+    TuneEngine::Instance().PrepareSound();
     const std::vector<std::string> names = TuneEngine::Instance().SoundNames();
     QStringList items;
     for (int program = 0; program < static_cast<int>(names.size()); ++program) {

@@ -148,6 +148,11 @@ BRVTUNE_ENTRY int32_t C112(int32_t parameter) {
     return 0;
 }
 
+BRVTUNE_ENTRY int32_t C113(void) {
+    Engine().PrepareSound();
+    return 0;
+}
+
 BRVTUNE_ENTRY int32_t C116(const char* helpFile, const char* page) {
     if (helpFile == nullptr || page == nullptr) {
         return -1;
@@ -190,6 +195,10 @@ BRVTUNE_ENTRY int32_t BrvtuneTest_Status(char* buffer, int32_t size) {
         std::snprintf(buffer, static_cast<std::size_t>(size), "%s", status.c_str());
     }
     return static_cast<int32_t>(status.size());
+}
+
+BRVTUNE_ENTRY int32_t BrvtuneTest_SoundLoaded(void) {
+    return Engine().IsSoundLoaded() ? 1 : 0;
 }
 
 } // extern "C"

@@ -56,6 +56,10 @@ std::vector<std::filesystem::path> SoundfontCandidates() {
     return {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
 }
 
+SoundPlan PlanSound() {
+    return {SoundfontCandidates(), PlanAudioOutput()};
+}
+
 Synthesizer::~Synthesizer() {
     Stop();
     // This library's code may be unmapped after this; FluidSynth must not call into it any more.
@@ -64,7 +68,7 @@ Synthesizer::~Synthesizer() {
     }
 }
 
-void Synthesizer::Start() {
+void Synthesizer::Start(const SoundPlan& plan) {
     if (synth_ != nullptr) {
         return;
     }
@@ -90,14 +94,14 @@ void Synthesizer::Start() {
         settings_ = nullptr;
         return;
     }
-    LoadSoundfont();
-    StartAudioOutput();
+    LoadSoundfont(plan.soundfonts);
+    StartAudioOutput(plan.audio);
 }
 
-void Synthesizer::LoadSoundfont() {
+void Synthesizer::LoadSoundfont(const std::vector<std::filesystem::path>& candidates) {
     soundfont_ = -1;
     std::string tried;
-    for (const std::filesystem::path& path : SoundfontCandidates()) {
+    for (const std::filesystem::path& path : candidates) {
         if (!IsFile(path)) {
             tried += (tried.empty() ? "" : ", ") + path.string();
             continue;
@@ -114,8 +118,7 @@ void Synthesizer::LoadSoundfont() {
     LogOnce(soundfontStatus_, "no soundfont, notes are silent: " + tried);
 }
 
-void Synthesizer::StartAudioOutput() {
-    const AudioPlan plan = PlanAudioOutput();
+void Synthesizer::StartAudioOutput(const AudioPlan& plan) {
     std::string failures;
     for (const std::string& driver : plan.drivers) {
         if (fluid_settings_setstr(settings_, "audio.driver", driver.c_str()) != FLUID_OK) {
@@ -152,7 +155,7 @@ void Synthesizer::RestartAudioOutput() {
         delete_fluid_audio_driver(driver_);
         driver_ = nullptr;
     }
-    StartAudioOutput();
+    StartAudioOutput(PlanAudioOutput());
 }
 
 void Synthesizer::Stop() {
@@ -216,16 +219,6 @@ void Synthesizer::SilenceAll() {
     if (synth_ != nullptr) {
         fluid_synth_all_sounds_off(synth_, -1);
     }
-}
-
-std::string Synthesizer::PresetName(int program) const {
-    if (synth_ == nullptr || soundfont_ < 0 || program < 0 || program > 127) {
-        return {};
-    }
-    fluid_sfont_t* font = fluid_synth_get_sfont_by_id(synth_, soundfont_);
-    fluid_preset_t* preset = font != nullptr ? fluid_sfont_get_preset(font, 0, program) : nullptr;
-    const char* name = preset != nullptr ? fluid_preset_get_name(preset) : nullptr;
-    return name != nullptr ? name : "";
 }
 
 int Synthesizer::Render(float* left, float* right, int frames) {

@@ -1,6 +1,8 @@
 // The library's one FluidSynth synthesizer with its soundfont and audio output.
 #pragma once
 
+#include "brvtune/LibrarySettings.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,15 @@ namespace brvtune {
 /// and the FluidR3 file beside it.
 std::vector<std::filesystem::path> SoundfontCandidates();
 
+/// What a synthesizer is made with, decided when the library is started: the soundfonts to try in order
+/// and where the sound goes. The synthesizer itself may be made much later.
+struct SoundPlan {
+    std::vector<std::filesystem::path> soundfonts;
+    AudioPlan audio;
+};
+/// The plan of the environment and the library's settings as they are now.
+SoundPlan PlanSound();
+
 /// One FluidSynth synthesizer, its General MIDI soundfont and its audio output. Whatever is missing
 /// (no soundfont, no audio device) makes it silent, never failing: notes are still taken, and the reason
 /// is kept in Status() and logged once. Not thread-safe: the engine calls it under its mutex.
@@ -25,9 +36,9 @@ public:
     Synthesizer(const Synthesizer&) = delete;
     Synthesizer& operator=(const Synthesizer&) = delete;
 
-    /// Creates the synthesizer, loads the soundfont and starts the planned audio output; nothing when
-    /// it runs already.
-    void Start();
+    /// Creates the synthesizer, loads the first soundfont of the plan that loads and starts the planned
+    /// audio output; nothing when it runs already. Loading a General MIDI soundfont takes a while.
+    void Start(const SoundPlan& plan);
     /// Silences everything, stops the audio output's thread and frees the synthesizer.
     void Stop();
     /// Starts the audio output afresh (after the user chose another one).
@@ -47,16 +58,14 @@ public:
     void Silence(int channel);
     void SilenceAll();
 
-    /// The soundfont's name of program 0-127 in bank 0; empty without a soundfont or such a preset.
-    std::string PresetName(int program) const;
     /// Renders frames into the buffers while no audio output runs; the frames rendered, or -1.
     int Render(float* left, float* right, int frames);
     /// The program and volume (controller 7) of a channel; false without a synthesizer.
     bool ChannelState(int channel, int& program, int& volume) const;
 
 private:
-    void LoadSoundfont();
-    void StartAudioOutput();
+    void LoadSoundfont(const std::vector<std::filesystem::path>& candidates);
+    void StartAudioOutput(const AudioPlan& plan);
 
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;

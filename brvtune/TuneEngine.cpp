@@ -75,18 +75,83 @@ void TuneEngine::SetStartParameter(std::int32_t parameter) {
 
 void TuneEngine::Start() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    synth_.Start();
+    if (!started_) {
+        // The environment and the settings of this moment decide, even when the sound is made later.
+        plan_ = PlanSound();
+        namesRead_ = false;
+        started_ = true;
+    }
     ResetDefaultPort();
+}
+
+void TuneEngine::PrepareSound() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!started_ || synth_->IsRunning() || loader_.joinable()) {
+        return;
+    }
+    loader_ = std::thread([this] { EnsureSound(); });
+}
+
+void TuneEngine::EnsureSound() {
+    if (soundLoaded_.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::lock_guard<std::mutex> load(loadMutex_);
+    SoundPlan plan;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!started_ || synth_->IsRunning()) {
+            return;
+        }
+        plan = plan_;
+    }
+    auto made = std::make_unique<Synthesizer>();
+    made->Start(plan);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        synth_.swap(made);
+        // What the ports were set to while there was no sound now reaches their channels.
+        ApplyToChannel(defaultPort_);
+        for (const std::unique_ptr<Port>& port : voices_) {
+            ApplyToChannel(*port);
+        }
+        soundLoaded_.store(true, std::memory_order_release);
+    }
 }
 
 void TuneEngine::Stop() {
     input_.Close();
+    std::thread loader;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        loader.swap(loader_);
+    }
+    if (loader.joinable()) {
+        loader.join();
+    }
+    const std::lock_guard<std::mutex> load(loadMutex_);
     const std::lock_guard<std::mutex> lock(mutex_);
-    synth_.Stop();
+    synth_->Stop();
+    soundLoaded_.store(false, std::memory_order_release);
+    started_ = false;
     voices_.clear();
     notes_.fill(SoundingNote{});
     openedSinceStatus_ = 0;
     occupiedSinceStatus_ = 0;
+}
+
+const PresetNames& TuneEngine::Names() {
+    if (!namesRead_) {
+        namesRead_ = true;
+        names_ = {};
+        for (const std::filesystem::path& file : plan_.soundfonts) {
+            std::string error;
+            if (ReadPresetNames(file, names_, error)) {
+                break;
+            }
+        }
+    }
+    return names_;
 }
 
 void TuneEngine::ResetDefaultPort() {
@@ -95,7 +160,7 @@ void TuneEngine::ResetDefaultPort() {
     request.settings.program = 0;
     PutText(request.settings.deviceName, DeviceName());
     std::memset(request.settings.deviceNameEnd, 255, sizeof(request.settings.deviceNameEnd));
-    PutText(request.settings.soundName, synth_.PresetName(0));
+    PutText(request.settings.soundName, Names()[0]);
     defaultPort_.keyIndex = tune_spelling::KeyIndexOf(request.keyAndMode);
     ApplyToChannel(defaultPort_);
 }
@@ -115,8 +180,8 @@ void TuneEngine::ApplyToChannel(const Port& port) {
         return;
     }
     const TuneRequest& request = port.request.Get();
-    synth_.ProgramChange(port.channel, ProgramOf(request));
-    synth_.Volume(port.channel, std::min<int>(request.volume, 127));
+    synth_->ProgramChange(port.channel, ProgramOf(request));
+    synth_->Volume(port.channel, std::min<int>(request.volume, 127));
 }
 
 void TuneEngine::TakeOver(Port& port, const TuneRequest& request) {
@@ -164,7 +229,7 @@ std::uint16_t TuneEngine::NextNoteId() {
     }
     // Every id sounds (callers that never end their notes): the next one is taken over.
     const std::uint16_t id = nextNote_;
-    synth_.NoteOff(notes_[id].channel, notes_[id].key);
+    synth_->NoteOff(notes_[id].channel, notes_[id].key);
     notes_[id] = SoundingNote{};
     return id;
 }
@@ -178,6 +243,8 @@ void TuneEngine::ForgetNotes(int channel) {
 }
 
 std::int32_t TuneEngine::OpenVoice(const TuneRequest& request) {
+    // A voice is opened to play: the sound is needed now.
+    EnsureSound();
     const std::lock_guard<std::mutex> lock(mutex_);
     auto port = std::make_unique<Port>();
     port->handle = NextVoiceHandle();
@@ -201,7 +268,7 @@ std::int32_t TuneEngine::CloseVoice(std::uint16_t voice) {
         return -1;
     }
     if ((*found)->channel >= 0) {
-        synth_.Silence((*found)->channel);
+        synth_->Silence((*found)->channel);
         ForgetNotes((*found)->channel);
     }
     voices_.erase(found);
@@ -242,6 +309,7 @@ std::int32_t TuneEngine::OpenStatus() {
 }
 
 std::int32_t TuneEngine::NoteOn(TuneNote& note) {
+    EnsureSound();
     const std::lock_guard<std::mutex> lock(mutex_);
     const Port* port = FindPort(note.voiceHandle);
     if (port == nullptr || port->channel < 0) {
@@ -252,7 +320,7 @@ std::int32_t TuneEngine::NoteOn(TuneNote& note) {
         return -1;
     }
     const std::uint16_t id = NextNoteId();
-    synth_.NoteOn(port->channel, key, kVelocity);
+    synth_->NoteOn(port->channel, key, kVelocity);
     notes_[id] = SoundingNote{static_cast<std::int8_t>(port->channel), static_cast<std::uint8_t>(key)};
     note.noteId = id;
     return id;
@@ -264,14 +332,14 @@ std::int32_t TuneEngine::NoteOff(std::uint16_t note) {
     if (sounding.channel < 0) {
         return -1;
     }
-    synth_.NoteOff(sounding.channel, sounding.key);
+    synth_->NoteOff(sounding.channel, sounding.key);
     sounding = SoundingNote{};
     return 0;
 }
 
 std::int32_t TuneEngine::Reset() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    synth_.SilenceAll();
+    synth_->SilenceAll();
     notes_.fill(SoundingNote{});
     return 0;
 }
@@ -281,7 +349,8 @@ void TuneEngine::Complete(TuneVoiceSettings& record) {
     if (record.deviceName[0] == '\0') {
         PutText(record.deviceName, DeviceName());
     }
-    const std::string sound = synth_.PresetName(record.program);
+    const std::string sound =
+        record.program >= 0 && record.program <= 127 ? Names()[static_cast<std::size_t>(record.program)] : "";
     if (!sound.empty()) {
         PutText(record.soundName, sound);
     }
@@ -299,27 +368,27 @@ std::string TuneEngine::DeviceName() {
 
 std::vector<std::string> TuneEngine::SoundNames() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> names;
-    names.reserve(128);
-    for (int program = 0; program < 128; ++program) {
-        names.push_back(synth_.PresetName(program));
-    }
-    return names;
+    const PresetNames& names = Names();
+    return {names.begin(), names.end()};
 }
 
 void TuneEngine::RestartAudioOutput() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    synth_.RestartAudioOutput();
+    // A synthesizer made later takes the output chosen now.
+    plan_.audio = PlanAudioOutput();
+    synth_->RestartAudioOutput();
 }
 
 std::string TuneEngine::Status() {
+    EnsureSound();
     const std::lock_guard<std::mutex> lock(mutex_);
-    return synth_.Status();
+    return synth_->Status();
 }
 
 int TuneEngine::Render(float* left, float* right, int frames) {
+    EnsureSound();
     const std::lock_guard<std::mutex> lock(mutex_);
-    return synth_.Render(left, right, frames);
+    return synth_->Render(left, right, frames);
 }
 
 int TuneEngine::NoteKey(std::uint16_t note) {
@@ -334,8 +403,9 @@ int TuneEngine::PortChannel(std::uint16_t port) {
 }
 
 bool TuneEngine::ChannelState(int channel, int& program, int& volume) {
+    EnsureSound();
     const std::lock_guard<std::mutex> lock(mutex_);
-    return synth_.ChannelState(channel, program, volume);
+    return synth_->ChannelState(channel, program, volume);
 }
 
 } // namespace brvtune

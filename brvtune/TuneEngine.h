@@ -2,14 +2,17 @@
 #pragma once
 
 #include "brvtune/MidiInput.h"
+#include "brvtune/SoundfontPresets.h"
 #include "brvtune/Synthesizer.h"
 #include "model/sound/TuneRecords.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brvtune {
@@ -34,6 +37,13 @@ private:
 /// default port (handle 0xFFFF, channel 15) and the open playback voices, each on a channel of its own
 /// among 0-14 without the percussion channel 9; a voice opened when none is free has no channel and
 /// stays silent.
+///
+/// The synthesizer and its soundfont are made when sound is first needed (a note, a voice opened for
+/// playback, the status), or earlier on a thread of their own when the program asks for it
+/// (PrepareSound), never at the start: a run that plays nothing (a batch run) never loads the soundfont.
+/// Everything else works without it; the sound names come from the soundfont's preset headers. The
+/// synthesizer is made outside the state's mutex, under a second one taken before it, so that notes and
+/// requests of other threads do not wait for a load they do not need.
 class TuneEngine {
 public:
     static constexpr int kDefaultChannel = 15;
@@ -48,9 +58,13 @@ public:
     TuneEngine& operator=(const TuneEngine&) = delete;
 
     void SetStartParameter(std::int32_t parameter);
-    /// Starts the synthesizer and sets the default port up afresh.
+    /// Decides the soundfont and the audio output (from the environment and the settings as they are
+    /// now), reads the sound names and sets the default port up afresh; the synthesizer comes later.
     void Start();
-    /// Silences everything, closes every voice and the MIDI input, and frees the synthesizer.
+    /// Starts making the synthesizer on a thread of its own, when it is not made or being made yet.
+    void PrepareSound();
+    /// Ends a background load, silences everything, closes every voice and the MIDI input, and frees the
+    /// synthesizer.
     void Stop();
 
     std::int32_t OpenVoice(const TuneRequest& request);
@@ -71,7 +85,10 @@ public:
     /// The 128 sounds of bank 0 by the soundfont's names ("" where the soundfont has none).
     std::vector<std::string> SoundNames();
     void RestartAudioOutput();
+    /// What sounds where; makes the synthesizer first, so that the reasons are known.
     std::string Status();
+    /// True once the synthesizer is made (for tests).
+    bool IsSoundLoaded() const { return soundLoaded_.load(std::memory_order_acquire); }
     MidiInput& Input() { return input_; }
 
     // ---- For the test entries ----
@@ -92,6 +109,11 @@ private:
         std::uint8_t key = 0;
     };
 
+    /// Makes the synthesizer unless it is made, or waits for the load under way; nothing after Stop.
+    /// Called without the state's mutex.
+    void EnsureSound();
+    /// The sound names of the planned soundfonts, read once per start; under the state's mutex.
+    const PresetNames& Names();
     Port* FindPort(std::uint16_t handle);
     void ApplyToChannel(const Port& port);
     void TakeOver(Port& port, const TuneRequest& request);
@@ -101,8 +123,17 @@ private:
     void ForgetNotes(int channel);
     void ResetDefaultPort();
 
+    /// Held while the synthesizer is made or freed; taken before mutex_, never after it.
+    std::mutex loadMutex_;
     std::mutex mutex_;
-    Synthesizer synth_;
+    /// Never null: a synthesizer not started (silent) until the made one takes its place.
+    std::unique_ptr<Synthesizer> synth_ = std::make_unique<Synthesizer>();
+    std::atomic<bool> soundLoaded_{false};
+    bool started_ = false;
+    SoundPlan plan_;
+    PresetNames names_;
+    bool namesRead_ = false;
+    std::thread loader_;
     Port defaultPort_;
     std::vector<std::unique_ptr<Port>> voices_;
     std::array<SoundingNote, 0x10000> notes_{};

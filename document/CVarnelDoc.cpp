@@ -230,7 +230,10 @@ CNotePause& CVarnelDoc::GetNotePause(int v, int i) {
 }
 
 const CNotePause& CVarnelDoc::GetNotePause(int v, int i) const {
-    return const_cast<CVarnelDoc*>(this)->GetNotePause(v, i);
+    if (!IsIndex(v, i)) {
+        ThrowOutside("element", i, IsVoice(v) ? voices_[v].size() : 0);
+    }
+    return voices_[v][static_cast<std::size_t>(i)];
 }
 
 CAbstractFunktion& CVarnelDoc::GetFunktion(int n) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/Recording.h"
+#include "document/ScoreVoices.h"
 #include "harmony/symbols/BassNoteSource.h"
 #include "harmony/symbols/CAbstractFunktion.h"
 #include "model/app/FrameDocument.h"
@@ -160,7 +161,9 @@ public:
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
     int GetNotePauseCount(int v) const;
-    /// Element i of voice v; throws InvalidArgumentError outside the voice.
+    /// Element i of voice v; throws InvalidArgumentError outside the voice. The mutable form counts as a
+    /// change of the voice (the time lookups index it again): read through a const document where
+    /// nothing changes.
     CNotePause& GetNotePause(int v, int i);
     const CNotePause& GetNotePause(int v, int i) const;
 
@@ -753,7 +756,7 @@ private:
     int staffDistance_ = 110;
     int systemDistance_ = 170;
 
-    std::vector<CNotePause> voices_[kVoiceCount];
+    ScoreVoices voices_;
     std::vector<std::unique_ptr<CAbstractFunktion>> funktionen_;
     std::vector<CTaktstrich> taktstriche_;
     CTaktstrich openingTaktstrich_;

@@ -194,44 +194,11 @@ int CVarnelDoc::FindTaktstrichAtLayout(int line, int x, int mode) const {
 }
 
 int CVarnelDoc::GetTimeAtLayout(int line, int x) const {
-    std::array<int, kVoiceCount> index{};
-    std::array<int, kVoiceCount> onset{};
-    int time = 0;
-    for (;;) {
-        const CNotePause* first = nullptr;
-        for (int v = 0; v < kVoiceCount; ++v) {
-            if (index[v] < GetNotePauseCount(v) && onset[v] == time) {
-                const CNotePause& element = voices_[v][static_cast<std::size_t>(index[v])];
-                if (first == nullptr) {
-                    first = &element;
-                }
-                onset[v] += std::max(element.length, 0);
-                ++index[v];
-            }
-        }
-        if (first == nullptr || !IsLayoutBefore(*first, line, x)) {
-            return time;
-        }
-        const int next = NextOnset(*this, index, onset);
-        if (next == INT_MAX) {
-            return *std::max_element(onset.begin(), onset.end());
-        }
-        time = next;
-    }
+    return voices_.TimeAtLayout(line, x);
 }
 
 int CVarnelDoc::GetVoiceTimeAtLayout(int v, int line, int x) const {
-    if (!IsVoice(v)) {
-        return -1;
-    }
-    int onset = 0;
-    for (const CNotePause& element : voices_[v]) {
-        if (!IsLayoutBefore(element, line, x)) {
-            return onset;
-        }
-        onset += std::max(element.length, 0);
-    }
-    return -1;
+    return IsVoice(v) ? voices_.VoiceTimeAtLayout(v, line, x) : -1;
 }
 
 // ---- Splitting at bar lines ----

@@ -14,6 +14,13 @@ namespace platform {
 
 namespace {
 
+std::atomic<unsigned long> g_diskSyncs{0};
+
+int CountedFsync(int fd) {
+    g_diskSyncs.fetch_add(1, std::memory_order_relaxed);
+    return ::fsync(fd);
+}
+
 std::string ErrnoText(const std::string& what, const std::filesystem::path& file, int code) {
     return what + " \"" + file.string() + "\": " + std::strerror(code);
 }
@@ -55,7 +62,7 @@ void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         // Best effort: the rename is already done, a failed folder sync only weakens crash safety.
-        ::fsync(fd);
+        CountedFsync(fd);
         ::close(fd);
     }
 }
@@ -115,9 +122,10 @@ int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::
 namespace {
 
 /// Writes bytes through a temporary file renamed over the target; the temporary file gets `mode`, or the
-/// target's permissions when none is given.
+/// target's permissions when none is given. With `sync` the file is flushed before the rename and its
+/// folder after it.
 bool SaveThroughTemporary(const std::filesystem::path& file, std::string_view bytes, const unsigned* mode,
-                          std::string* error) {
+                          bool sync, std::string* error) {
     const std::filesystem::path target = ResolveTarget(file);
     std::filesystem::path temporary;
     int code = 0;
@@ -133,7 +141,7 @@ bool SaveThroughTemporary(const std::filesystem::path& file, std::string_view by
     }
     bool ok = WriteAll(fd, bytes);
     code = errno;
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && sync && CountedFsync(fd) != 0) {
         ok = false;
         code = errno;
     }
@@ -149,19 +157,41 @@ bool SaveThroughTemporary(const std::filesystem::path& file, std::string_view by
         ::unlink(temporary.c_str());
         return Fail(error, ErrnoText("cannot save", target, code));
     }
-    SyncFolder(target.parent_path());
+    if (sync) {
+        SyncFolder(target.parent_path());
+    }
     return true;
 }
 
 } // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    return SaveThroughTemporary(file, bytes, nullptr, error);
+    return SaveThroughTemporary(file, bytes, nullptr, true, error);
 }
 
 bool WriteFileAtomicallyWithMode(const std::filesystem::path& file, std::string_view bytes, unsigned mode,
                                  std::string* error) {
-    return SaveThroughTemporary(file, bytes, &mode, error);
+    return SaveThroughTemporary(file, bytes, &mode, true, error);
+}
+
+bool WriteFileAtomicallyUnsynced(const std::filesystem::path& file, std::string_view bytes,
+                                 std::string* error) {
+    return SaveThroughTemporary(file, bytes, nullptr, false, error);
+}
+
+bool SyncFileSystem(const std::filesystem::path& path) {
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    g_diskSyncs.fetch_add(1, std::memory_order_relaxed);
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+unsigned long DiskSyncCount() {
+    return g_diskSyncs.load(std::memory_order_relaxed);
 }
 
 } // namespace platform

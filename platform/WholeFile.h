@@ -34,6 +34,20 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 bool WriteFileAtomicallyWithMode(const std::filesystem::path& file, std::string_view bytes, unsigned mode,
                                  std::string* error = nullptr);
 
+/// Saves bytes through a temporary file renamed over the target, like WriteFileAtomically, but flushes
+/// nothing to disk: for writers of many files that flush them all at once with SyncFileSystem at the end.
+/// A failure still leaves no partial file (the temporary file is removed, the target stays as it was).
+bool WriteFileAtomicallyUnsynced(const std::filesystem::path& file, std::string_view bytes,
+                                 std::string* error = nullptr);
+
+/// Flushes everything written to the file system holding `path` (file data and folder entries) to disk,
+/// in one call; false when it cannot be done.
+bool SyncFileSystem(const std::filesystem::path& path);
+
+/// How many flushes to disk (of a file, a folder or a file system) the save functions above have made in
+/// this process: one for each, so that a writer can be checked for how often it makes the disk wait.
+unsigned long DiskSyncCount();
+
 /// Creates and opens (write-only, close-on-exec) a new file beside target under a name no other writer
 /// uses, for writers that build a file in place and then rename it over target. Returns the descriptor and
 /// sets temporary to the file's path; -1 when no file could be made, with errorCode set to the reason.

@@ -214,6 +214,14 @@ bool Kadenzliste::Suits(const Kadenz& kadenz, int schema, const std::string& sty
     return !(style == kPopStyleName && kadenz.stilname != kPopStyleName);
 }
 
+std::size_t Kadenzliste::LongestPattern() const {
+    std::size_t longest = 0;
+    for (const Kadenz& kadenz : kadenzen) {
+        longest = std::max(longest, kadenz.muster.tones.size());
+    }
+    return longest;
+}
+
 bool Kadenzliste::FindMatches(const Tonmuster& melody, int mode, int schema, const std::string& style,
                               Kadmatchliste& matches, bool lastPhrase) const {
     if (ausrichtung != 0 && melody.fermata == -1) {

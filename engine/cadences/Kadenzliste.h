@@ -1,10 +1,9 @@
 // The cadence database: the cadences of the cadence file and the search for those that fit a melody.
 #pragma once
 
-#include "model/options/StyleNames.h"
-
 #include "engine/cadences/Kadenz.h"
 #include "engine/cadences/Kadmatchliste.h"
+#include "model/options/StyleNames.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +44,9 @@ public:
     /// progressions are left out. True when the list is not empty afterwards.
     bool FindMatches(const Tonmuster& melody, int mode, int schema, const std::string& style,
                      Kadmatchliste& matches, bool lastPhrase) const;
+
+    /// The most tones any cadence's pattern holds: a match never compares a melody tone beyond it.
+    std::size_t LongestPattern() const;
 
     /// The style label of a composer column.
     static std::string StyleLabelOf(const std::string& composer);

@@ -1,8 +1,8 @@
 // Write-back of harmonies: the context's harmonies become symbols of the score again, and the chosen
 // chord tones are laid into the note grids.
-#include "engine/context/Satzkontext.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
+#include "engine/context/Satzkontext.h"
 #include "model/values/Tonart.h"
 
 #include <algorithm>
@@ -342,6 +342,7 @@ void Satzkontext::HoldOver(const Harmonie& h, int g, int d, int melody) {
 void Satzkontext::WriteChordTones(int from, int to) {
     const int melody = GetMelodyVoice();
     FillOtherVoices(from - start, to - from, melody, false);
+    const ParameterTimes times(parameter);
     for (int i = 0; i < harmonien.GetCount(); ++i) {
         const Harmonie& h = harmonien[i];
         const int t = h.zeit;
@@ -351,7 +352,7 @@ void Satzkontext::WriteChordTones(int from, int to) {
         }
         const int d = HarmonyLength(i);
         const int g = t - start;
-        const int found = parameter.FindIndexAt(h.zeit);
+        const int found = times.FindIndexAt(h.zeit);
         if (d <= 0 || found < 0) {
             continue;
         }
@@ -372,7 +373,7 @@ void Satzkontext::WriteChordTones(int from, int to) {
                 (!harmonien[k].bezifferung.empty() && harmonien[k].bezifferung.front() == "0")) {
                 rests = true;
             } else {
-                const int next = parameter.FindIndexAt(harmonien[k].zeit);
+                const int next = times.FindIndexAt(harmonien[k].zeit);
                 p = next >= 0 ? &parameter[next] : p;
             }
         }

@@ -237,13 +237,14 @@ int Satzkontext::BetonungMotiv(int t) const {
 
 int Satzkontext::ComputeMotionFeatures(int from) {
     const int count = harmonien.GetSize();
+    const ParameterTimes times(parameter);
     for (int j = 0; j < count; ++j) {
         if (!StartsNewHarmonyFrom(j, from)) {
             continue;
         }
         const Harmonie& harmonie = harmonien[j];
         const int t = harmonie.zeit;
-        const int index = parameter.FindIndexAt(t);
+        const int index = times.FindIndexAt(t);
         if (index < 0) {
             continue;
         }

@@ -1,9 +1,9 @@
 // The marks of voice-leading errors: which note or symbol each violation reference points at.
 #include "engine/figuration/MarkStimmfuehrungsfehler.h"
 
-#include "engine/context/Satzkontext.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
+#include "engine/context/Satzkontext.h"
 
 #include <algorithm>
 #include <string>
@@ -108,8 +108,9 @@ void MarkStimmfuehrungsfehler(Satzkontext& context) {
     if (ScoreLayouter* layouter = GetScoreLayouter()) {
         layouter->LayoutScore(doc);
     }
+    const ParameterTimes times(context.parameter);
     for (int i = 0; i < context.harmonien.GetCount(); ++i) {
-        const int recordIndex = context.parameter.FindIndexAt(context.harmonien[i].zeit);
+        const int recordIndex = times.FindIndexAt(context.harmonien[i].zeit);
         if (recordIndex < 0) {
             continue;
         }

@@ -1,6 +1,7 @@
 // Test output and lookup of the per-harmony feature records.
 #include "engine/harmonie/Parameter.h"
 
+#include <algorithm>
 #include <ostream>
 
 void Parameter::Dump(std::ostream& out) const {
@@ -29,6 +30,29 @@ int Parameterliste::FindIndexAt(int t) const {
         }
     }
     return found;
+}
+
+ParameterTimes::ParameterTimes(const Parameterliste& list) {
+    times_.reserve(static_cast<std::size_t>(list.GetSize()));
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const int t = list.ElementAt(i).Harmonie.zeit;
+        ascending_ = ascending_ && (times_.empty() || times_.back() <= t);
+        times_.push_back(t);
+    }
+}
+
+int ParameterTimes::FindIndexAt(int t) const {
+    if (!ascending_) {
+        int found = -1;
+        for (std::size_t i = 0; i < times_.size(); ++i) {
+            if (times_[i] <= t) {
+                found = static_cast<int>(i);
+            }
+        }
+        return found;
+    }
+    const auto after = std::upper_bound(times_.begin(), times_.end(), t);
+    return static_cast<int>(after - times_.begin()) - 1;
 }
 
 void Parameterliste::Dump(std::ostream& out) const {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 /// What the engine knows about one harmony time point of a section: the harmony in force, the chorale
 /// tone of each voice, where the point lies in its phrase and bar, the motion features of each voice
@@ -42,4 +43,20 @@ public:
 
     /// Test output: "[%d]" and the record for every element.
     void Dump(std::ostream& out) const;
+};
+
+/// The harmony times of a Parameterliste, taken once for a pass that asks for the record of many times
+/// and changes no time (the voicing search, the write-back of chord tones): FindIndexAt answers as the
+/// list's own does, by bisection where the times ascend (as the context builds them), otherwise by the
+/// list's walk. A walk for every harmony made those passes cost the square of the piece's length.
+class ParameterTimes {
+public:
+    ParameterTimes() = default;
+    explicit ParameterTimes(const Parameterliste& list);
+    /// Index of the last record whose harmony time is at or before t; -1 when none.
+    int FindIndexAt(int t) const;
+
+private:
+    std::vector<int> times_;
+    bool ascending_ = true;
 };

@@ -1,10 +1,10 @@
 // The harmoniser's entry points and the melody pattern a cadence is matched against.
 #include "engine/harmoniser/Harmonisierung.h"
 
+#include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/harmoniser/HarmonisierungLauf.h"
 #include "model/app/CVarnelApp.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>
@@ -17,30 +17,6 @@ struct MelodyScan {
     int fermatas = 0;        ///< elements with a fermata whose onset lies in the window
     int64_t lastStruck = -1; ///< onset of the last struck note before the phrase end; -1 none
 };
-
-// A struck note begins a sound: no rest and not tied from the element before it (a tied continuation
-// reads as held in the note grid).
-MelodyScan ScanMelody(const CVarnelDoc& doc, int voice, int64_t windowStart, int64_t windowEnd,
-                      int64_t phraseEnd) {
-    MelodyScan scan;
-    int64_t time = 0;
-    int previousTie = 0;
-    for (int i = 0; i < doc.GetNotePauseCount(voice); ++i) {
-        const CNotePause& element = doc.GetNotePause(voice, i);
-        if (element.IsPlaceholder()) {
-            continue;
-        }
-        if (time >= windowStart && time < windowEnd && element.fermata != 0) {
-            ++scan.fermatas;
-        }
-        if (time < phraseEnd && !element.IsRest() && previousTie == 0) {
-            scan.lastStruck = time;
-        }
-        previousTie = element.tie;
-        time += std::max(element.length, 0);
-    }
-    return scan;
-}
 
 // The melody grid's note at a time; a held rest outside the section.
 Note MelodyNoteAt(const Satzkontext& context, int voice, int64_t time) {
@@ -89,8 +65,62 @@ std::uint32_t Harmonisierung::RunSeed() {
     return GetRunSeed();
 }
 
-void Harmonisierung::BuildTonmuster(int time, int count, int step, Tonmuster& pattern,
-                                    int& lastPhrase) const {
+Harmonisierung::MelodyOnsets Harmonisierung::ScanMelody(const CVarnelDoc& doc, int voice) {
+    // A struck note begins a sound: no rest and not tied from the element before it (a tied continuation
+    // reads as held in the note grid).
+    MelodyOnsets onsets;
+    int64_t time = 0;
+    int previousTie = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(voice); ++i) {
+        const CNotePause& element = doc.GetNotePause(voice, i);
+        if (element.IsPlaceholder()) {
+            continue;
+        }
+        if (element.fermata != 0) {
+            onsets.fermatas.push_back(time);
+        }
+        if (!element.IsRest() && previousTie == 0) {
+            onsets.struck.push_back(time);
+        }
+        previousTie = element.tie;
+        time += std::max(element.length, 0);
+    }
+    return onsets;
+}
+
+namespace {
+
+/// The fermatas in [windowStart, windowEnd) and the last struck note before the phrase end, from the
+/// melody's onsets (ascending; zero-length elements may repeat one).
+MelodyScan ScanWindow(const Harmonisierung::MelodyOnsets& onsets, int64_t windowStart, int64_t windowEnd,
+                      int64_t phraseEnd) {
+    MelodyScan scan;
+    if (windowEnd > windowStart) {
+        scan.fermatas =
+            static_cast<int>(std::lower_bound(onsets.fermatas.begin(), onsets.fermatas.end(), windowEnd) -
+                             std::lower_bound(onsets.fermatas.begin(), onsets.fermatas.end(), windowStart));
+    }
+    const auto after = std::lower_bound(onsets.struck.begin(), onsets.struck.end(), phraseEnd);
+    if (after != onsets.struck.begin()) {
+        scan.lastStruck = *(after - 1);
+    }
+    return scan;
+}
+
+} // namespace
+
+const Harmonisierung::MelodyOnsets& Harmonisierung::Melody(int voice) const {
+    // The document does not change while the harmoniser runs: its melody is read once, not at every
+    // time point.
+    if (!melody_ || melodyVoice_ != voice) {
+        melody_ = ScanMelody(*kontext_->dokument, voice);
+        melodyVoice_ = voice;
+    }
+    return *melody_;
+}
+
+void Harmonisierung::BuildTonmuster(int time, int count, int step, Tonmuster& pattern, int& lastPhrase,
+                                    std::size_t limit) const {
     pattern = Tonmuster{};
     pattern.fermata = 0;
     lastPhrase = 1;
@@ -106,7 +136,7 @@ void Harmonisierung::BuildTonmuster(int time, int count, int step, Tonmuster& pa
     // Pitch classes relative to the tonic, as the cadences' patterns hold them.
     Tonleiter tonicC;
     tonicC.minor = k.tonleiter.minor;
-    for (int64_t offset = 0; offset < end - time; offset += step) {
+    for (int64_t offset = 0; offset < end - time && pattern.tones.size() < limit; offset += step) {
         const Note note = MelodyNoteAt(k, voice, time + offset);
         pattern.tones.push_back(note.IsRest() ? -1 : ((note.GetSemitone(tonicC) % 12) + 12) % 12);
         pattern.marks.push_back(0);
@@ -114,18 +144,19 @@ void Harmonisierung::BuildTonmuster(int time, int count, int step, Tonmuster& pa
     if (end <= time) {
         return;
     }
+    const int64_t samples = (end - time + step - 1) / step;
 
     int64_t phraseEnd = k.stuecklaenge;
     MelodyScan scan;
     if (k.dokument != nullptr) {
-        scan = ScanMelody(*k.dokument, voice, time, end, phraseEnd);
+        scan = ScanWindow(Melody(voice), time, end, phraseEnd);
     }
     if (scan.fermatas > 0 && !k.phrasen.IsEmpty()) {
         const int p = k.phrasen.FindPhrase(time);
         if (p >= 0) {
             phraseEnd = k.phrasen.GetAt(p + 1);
             lastPhrase = p + 1 == k.fermaten ? 1 : 0;
-            scan = ScanMelody(*k.dokument, voice, time, end, phraseEnd);
+            scan = ScanWindow(Melody(voice), time, end, phraseEnd);
         }
     }
     int64_t offset = phraseEnd - time - 1;
@@ -137,6 +168,6 @@ void Harmonisierung::BuildTonmuster(int time, int count, int step, Tonmuster& pa
         }
     }
     const int64_t position = offset / step;
-    const bool outside = position < 0 || position > static_cast<int64_t>(pattern.tones.size());
+    const bool outside = position < 0 || position > samples;
     pattern.fermata = outside ? -1 : static_cast<int>(position);
 }

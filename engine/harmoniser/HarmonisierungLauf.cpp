@@ -50,6 +50,7 @@ int HarmonisierungLauf::FirstTimePointFrom(int64_t time) const {
 
 void HarmonisierungLauf::Run(int from, int to) {
     melody_ = Satzkontext::GetMelodyVoice();
+    longestCadence_ = cadences_.LongestPattern();
     // Without a melody there is nothing to harmonise.
     if (melody_ < 0 || melody_ >= Satzkontext::kVoiceCount) {
         return;
@@ -119,7 +120,7 @@ bool HarmonisierungLauf::DrawCadence(int i, int t, Kadmatch& picked) {
     const int n = std::max((to_ - t) / u, 0);
     Tonmuster pattern;
     int lastPhrase = 1;
-    owner_.BuildTonmuster(t, n, u, pattern, lastPhrase);
+    owner_.BuildTonmuster(t, n, u, pattern, lastPhrase, longestCadence_);
     Kadmatchliste matches;
     cadences_.FindMatches(pattern, k_.tonleiter.minor, k_.schema, k_.stil, matches, lastPhrase != 0);
     if (i > 0) {

@@ -75,4 +75,5 @@ private:
     int first_ = 0;
     int last_ = 0;
     int ins_ = 0;
+    std::size_t longestCadence_ = 0; ///< the most melody tones a cadence compares
 };

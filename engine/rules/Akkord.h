@@ -99,6 +99,11 @@ public:
     float TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
                          const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
                          int melodyVoice);
+    /// `TransitionCost` with the semitone numbers in `key` already worked out: `c` of this candidate,
+    /// `p` of `previous`. The search works them out once per candidate, not once per pair it rates.
+    float TransitionCost(const Akkord& previous, const Semitones& c, const Semitones& p, const Tonleiter& key,
+                         int phrasePosition, const Harmonie& previousHarmonie, const Akkordschema& table,
+                         bool fourths, int melodyVoice);
 
     /// Test output: "(degree octave alteration)  " for the first `slotCount` slots, then " Kosten: "
     /// and the cost with six decimals and a line end.

@@ -252,8 +252,13 @@ float Akkord::RateHiddenParallels(const Semitones& c, const Semitones& p) {
 float Akkord::TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
                              const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
                              int melodyVoice) {
-    const Semitones c = GetSemitones(key);
-    const Semitones p = previous.GetSemitones(key);
+    return TransitionCost(previous, GetSemitones(key), previous.GetSemitones(key), key, phrasePosition,
+                          previousHarmonie, table, fourths, melodyVoice);
+}
+
+float Akkord::TransitionCost(const Akkord& previous, const Semitones& c, const Semitones& p,
+                             const Tonleiter& key, int phrasePosition, const Harmonie& previousHarmonie,
+                             const Akkordschema& table, bool fourths, int melodyVoice) {
     const int schema = table.GetSchema();
     float cost = RateLeaps(c, p, phrasePosition);
     cost += RateParallels(c, p, schema, fourths);

@@ -93,6 +93,7 @@ void Akkordaussetzung::BeginRun(Satzkontext* context, int start) {
     context_ = context;
     lattice_ = Akkordfolge();
     run_ = Run();
+    run_.parameterTimes = ParameterTimes(context->parameter);
     run_.phrase = context->phrasen.FindPhrase(start);
     run_.melodyVoice = Satzkontext::GetMelodyVoice();
 }
@@ -111,7 +112,7 @@ int Akkordaussetzung::AddParameterIndex(int t) {
         return -1;
     }
     // A time before every record reads the first record, as the clamped list access does.
-    const int index = std::max(parameter.FindIndexAt(t), 0);
+    const int index = std::max(run_.parameterTimes.FindIndexAt(t), 0);
     ++run_.latticeIndex;
     run_.parameterIndexes.push_back(index);
     return index;

@@ -2,6 +2,7 @@
 // their chord candidates, and the examination of the voices a score already has.
 #pragma once
 
+#include "engine/harmonie/Parameter.h"
 #include "engine/search/Akkordfolge.h"
 #include "engine/search/AkkordlisteSearch.h"
 
@@ -93,6 +94,7 @@ private:
         int previousVoicedTime = -1; ///< time of the last voiced harmony (the examination)
         int melodyVoice = 0;
         std::vector<int> parameterIndexes; ///< lattice index -> index of its `Parameter`
+        ParameterTimes parameterTimes;     ///< the records' times, which the run does not change
     };
 
     /// Starts a run on `context` from time `start`: empties the lattice and the per-run state.

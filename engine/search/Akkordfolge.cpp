@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 int Akkordfolge::Add(std::unique_ptr<Akkordliste> list) {
     lists_.push_back(std::move(list));
@@ -50,13 +51,15 @@ void Akkordfolge::EvaluateStep(int a, bool hasPredecessor, const Step& step) {
     const Akkordliste* previous = hasPredecessor ? lists_[static_cast<std::size_t>(a - 1)].get() : nullptr;
     const int schema = step.table->GetSchema();
     auto kept = std::make_unique<Akkordliste>();
+    const std::vector<Akkord::Semitones> previousSemitones =
+        previous != nullptr ? SemitonesOf(*previous, *step.key) : std::vector<Akkord::Semitones>{};
     for (int i = 0; i < list.GetSize(); ++i) {
         Akkord& candidate = list.ElementAt(i);
         float cost = candidate.VerticalCost(*step.key, *step.tones, schema, step.narrow, step.voiceCount,
                                             step.figuredBass);
         if (previous != nullptr) {
-            FindBestPredecessor(*previous, candidate, cost, *step.key, *step.current, *step.previous,
-                                *step.table, step.fourths, step.melodyVoice);
+            FindBestPredecessor(*previous, previousSemitones, candidate, cost, *step.key, *step.current,
+                                *step.previous, *step.table, step.fourths, step.melodyVoice);
         } else {
             candidate.vorgaenger = -1;
             candidate.kosten = cost;

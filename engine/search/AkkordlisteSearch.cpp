@@ -5,6 +5,7 @@
 #include "engine/harmonie/NoteRelations.h"
 #include "engine/harmonie/Parameter.h"
 #include "model/values/Tonleiter.h"
+#include "platform/Assert.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -127,6 +128,27 @@ void Enumerate(Akkordliste& list, const Akkordtoene& tones, const Tonleiter& key
 float FindBestPredecessor(const Akkordliste& previous, Akkord& candidate, float& verticalCost,
                           const Tonleiter& key, const Parameter& current, const Parameter& before,
                           const Akkordschema& table, bool fourths, int melodyVoice) {
+    return FindBestPredecessor(previous, SemitonesOf(previous, key), candidate, verticalCost, key, current,
+                               before, table, fourths, melodyVoice);
+}
+
+std::vector<Akkord::Semitones> SemitonesOf(const Akkordliste& list, const Tonleiter& key) {
+    std::vector<Akkord::Semitones> semitones;
+    semitones.reserve(static_cast<std::size_t>(list.GetSize()));
+    for (int i = 0; i < list.GetSize(); ++i) {
+        semitones.push_back(list.ElementAt(i).GetSemitones(key));
+    }
+    return semitones;
+}
+
+float FindBestPredecessor(const Akkordliste& previous, std::span<const Akkord::Semitones> previousSemitones,
+                          Akkord& candidate, float& verticalCost, const Tonleiter& key,
+                          const Parameter& current, const Parameter& before, const Akkordschema& table,
+                          bool fourths, int melodyVoice) {
+    if (!VARNEL_ASSERT(previousSemitones.size() == static_cast<std::size_t>(previous.GetSize()))) {
+        return verticalCost;
+    }
+    const Akkord::Semitones c = candidate.GetSemitones(key);
     // The best path starts above every possible total, so the cheapest predecessor is always linked
     // (a finite start would leave a candidate unlinked at cost 0 when every path costs more).
     bool linked = false;
@@ -137,7 +159,8 @@ float FindBestPredecessor(const Akkordliste& previous, Akkord& candidate, float&
     for (int i = 0; i < previous.GetSize(); ++i) {
         const Akkord& q = previous.ElementAt(i);
         const float transition =
-            candidate.TransitionCost(q, key, phrasePosition, before.Harmonie, table, fourths, melodyVoice);
+            candidate.TransitionCost(q, c, previousSemitones[static_cast<std::size_t>(i)], key,
+                                     phrasePosition, before.Harmonie, table, fourths, melodyVoice);
         if (cheapestTransition > transition) {
             cheapestTransition = transition;
         }

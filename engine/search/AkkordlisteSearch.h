@@ -6,6 +6,8 @@
 
 #include <array>
 #include <iosfwd>
+#include <span>
+#include <vector>
 
 class Akkordschema;
 class Ambitus;
@@ -40,6 +42,16 @@ void Enumerate(Akkordliste& list, const Akkordtoene& tones, const Tonleiter& key
 float FindBestPredecessor(const Akkordliste& previous, Akkord& candidate, float& verticalCost,
                           const Tonleiter& key, const Parameter& current, const Parameter& before,
                           const Akkordschema& table, bool fourths, int melodyVoice);
+/// `FindBestPredecessor` with the semitone numbers in `key` of every candidate of `previous` already
+/// worked out (`previousSemitones`, one per candidate, from `SemitonesOf`): the search works them out
+/// once per harmony instead of once for every pair of candidates it rates.
+float FindBestPredecessor(const Akkordliste& previous, std::span<const Akkord::Semitones> previousSemitones,
+                          Akkord& candidate, float& verticalCost, const Tonleiter& key,
+                          const Parameter& current, const Parameter& before, const Akkordschema& table,
+                          bool fourths, int melodyVoice);
+
+/// The semitone numbers in `key` of every candidate of `list`, in its order.
+std::vector<Akkord::Semitones> SemitonesOf(const Akkordliste& list, const Tonleiter& key);
 
 /// Orders the candidates by ascending `kosten` with the exchange sort the search has always used:
 /// for each position, every later candidate that costs less is exchanged into it. Equal costs are

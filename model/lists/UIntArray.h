@@ -3,6 +3,7 @@
 
 #include "model/lists/Objektliste.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -90,22 +91,17 @@ protected:
 class Zeitpunktliste : public ClampedTimeArray {
 public:
     /// Direction 1: the first index whose time is >= t; any other direction: the last index whose
-    /// time is <= t; -1 when none.
+    /// time is <= t; -1 when none. Found by bisection of the ascending list: the commands ask for every
+    /// time point, so a walk made them cost the square of the piece's length.
     int FindIndex(int t, int direction) const {
         if (direction == 1) {
-            for (int i = 0; i < GetSize(); ++i) {
-                if (TimeAt(i) >= t) {
-                    return i;
-                }
-            }
-            return -1;
+            const auto found = std::partition_point(
+                begin(), end(), [t](uint32_t time) { return static_cast<int64_t>(time) < t; });
+            return found == end() ? -1 : static_cast<int>(found - begin());
         }
-        for (int i = GetSize() - 1; i >= 0; --i) {
-            if (TimeAt(i) <= t) {
-                return i;
-            }
-        }
-        return -1;
+        const auto after = std::partition_point(
+            begin(), end(), [t](uint32_t time) { return static_cast<int64_t>(time) <= t; });
+        return static_cast<int>(after - begin()) - 1;
     }
 
     /// Test output: "%d. Zeitpunkt = %d" per element.
@@ -116,14 +112,12 @@ public:
 class Phrasenliste : public ClampedTimeArray {
 public:
     /// The phrase that contains t: i - 1 for the first index i whose start is greater than t; -1 when
-    /// no start is greater (t at or after the score length that ends the list).
+    /// no start is greater (t at or after the score length that ends the list). Found by bisection of the
+    /// ascending list.
     int FindPhrase(int t) const {
-        for (int i = 0; i < GetSize(); ++i) {
-            if (TimeAt(i) > t) {
-                return i - 1;
-            }
-        }
-        return -1;
+        const auto after = std::partition_point(
+            begin(), end(), [t](uint32_t time) { return static_cast<int64_t>(time) <= t; });
+        return after == end() ? -1 : static_cast<int>(after - begin()) - 1;
     }
 
     /// Test output: "%d. Phrasenanfang = %d" per element.

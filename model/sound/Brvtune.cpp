@@ -26,6 +26,7 @@ enum EntryIndex {
     kCompleteSettings = 109,
     kOpenStatus = 111,
     kStartParameter = 112,
+    kPrepareSound = 113,
     kHelpFile = 116,
 };
 
@@ -194,6 +195,11 @@ int Brvtune::CompleteVoiceSettings(std::int32_t reserved1, std::int32_t reserved
 
 int Brvtune::GetOpenStatus() const {
     const auto fn = Entry<decltype(&C111)>(kOpenStatus);
+    return fn != nullptr ? fn() : kUnbound;
+}
+
+int Brvtune::PrepareSound() const {
+    const auto fn = Entry<decltype(&C113)>(kPrepareSound);
     return fn != nullptr ? fn() : kUnbound;
 }
 

@@ -79,8 +79,11 @@ public:
     bool ChooseSound(void* owner, const BrvtuneRect& button, std::uint32_t flags,
                      TuneVoiceSettings& record) const; // C108
     int CompleteVoiceSettings(std::int32_t reserved1, std::int32_t reserved2,
-                              TuneVoiceSettings& record) const;    // C109
-    int GetOpenStatus() const;                                     // C111
+                              TuneVoiceSettings& record) const; // C109
+    int GetOpenStatus() const;                                  // C111
+    /// Has the library make its sound ready in the background (it loads the soundfont when sound is
+    /// first needed otherwise).
+    int PrepareSound() const;                                      // C113
     int SetHelpFile(const char* helpFile, const char* page) const; // C116
 
 private:

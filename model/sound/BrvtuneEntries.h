@@ -82,6 +82,10 @@ BRVTUNE_ENTRY int32_t C105(void);
 /* The end call right before unloading. */
 BRVTUNE_ENTRY int32_t C106(void);
 BRVTUNE_ENTRY int32_t C112(int32_t parameter);
+/* Makes the sound ready on a thread of the library's own, so that the first note need not wait for the
+ * soundfont; the program calls it once its window shows, never in a batch run. Sound is made when it is
+ * first needed in any case. */
+BRVTUNE_ENTRY int32_t C113(void);
 /* The program's help file and the page of the library's topics. */
 BRVTUNE_ENTRY int32_t C116(const char* helpFile, const char* page);
 

@@ -11,14 +11,62 @@ XMLNode::XMLNode(std::string name, std::string text) : XMLItem(Kind::Element), n
     AddText(std::move(text));
 }
 
-void XMLNode::SetAttribute(std::string_view name, std::string value) {
-    for (XMLAttribute& attribute : attributes_) {
-        if (attribute.name == name) {
-            attribute.value = std::move(value);
-            return;
+XMLNode::XMLNode(std::string name, XmlArena& arena)
+    : XMLItem(Kind::Element, &arena), name_(std::move(name)),
+      attributes_(XmlArenaAllocator<XMLAttribute>(&arena)),
+      children_(XmlArenaAllocator<std::unique_ptr<XMLItem>>(&arena)) {
+    if (IsOnHeap(name_)) {
+        OwnsHeapMemory();
+    }
+}
+
+void XMLNode::SetName(std::string name) {
+    name_ = std::move(name);
+    if (IsOnHeap(name_)) {
+        OwnsHeapMemory();
+    }
+}
+
+XMLNode::~XMLNode() {
+    // The children first: they may live in the arena this node owns.
+    children_.clear();
+}
+
+XMLNode* XMLNode::MakeIn(XmlArena& arena, std::string name) {
+    return new (arena.Allocate(sizeof(XMLNode), alignof(XMLNode))) XMLNode(std::move(name), arena);
+}
+
+namespace {
+
+/// A copy of an element and its subtree on the heap.
+std::unique_ptr<XMLNode> CopyToHeap(const XMLNode& node) {
+    auto copy = std::make_unique<XMLNode>(node.GetName());
+    for (const XMLAttribute& attribute : node.GetAttributes()) {
+        copy->SetAttribute(attribute.name, attribute.value);
+    }
+    copy->ReserveChildren(node.GetChildCount());
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        const XMLItem* child = node.GetChild(i);
+        if (const XMLNode* element = child->AsElement()) {
+            copy->AddChild(CopyToHeap(*element));
+        } else if (const CObString* text = child->AsText()) {
+            copy->AddText(text->GetString());
         }
     }
-    attributes_.push_back(XMLAttribute{std::string(name), std::move(value)});
+    return copy;
+}
+
+} // namespace
+
+void XMLNode::SetAttribute(std::string_view name, std::string value) {
+    const auto found = std::find_if(attributes_.begin(), attributes_.end(),
+                                    [name](const XMLAttribute& attribute) { return attribute.name == name; });
+    XMLAttribute& set =
+        found != attributes_.end() ? *found : attributes_.emplace_back(XMLAttribute{std::string(name), {}});
+    set.value = std::move(value);
+    if (IsOnHeap(set.name) || IsOnHeap(set.value)) {
+        OwnsHeapMemory();
+    }
 }
 
 const std::string* XMLNode::GetAttribute(std::string_view name) const {
@@ -46,6 +94,10 @@ void XMLNode::AppendChild(std::unique_ptr<XMLItem> child) {
     }
     if (XMLNode* element = child->AsElement()) {
         element->parent_ = this;
+    }
+    // A child from the heap is destroyed with this node, so an arena node holding one must be destroyed.
+    if (child->GetArena() == nullptr) {
+        OwnsHeapMemory();
     }
     children_.push_back(std::move(child));
 }
@@ -124,7 +176,8 @@ std::vector<std::unique_ptr<XMLNode>> XMLNode::RemoveChildren(std::string_view n
         std::unique_ptr<XMLNode> taken(static_cast<XMLNode*>(children_[i].release()));
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
         taken->parent_ = nullptr;
-        removed.push_back(std::move(taken));
+        // An element of a parsed tree lives in the tree's arena, which it must not outlive.
+        removed.push_back(taken->GetArena() != nullptr ? CopyToHeap(*taken) : std::move(taken));
         if (firstOnly) {
             break;
         }

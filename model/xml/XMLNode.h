@@ -3,6 +3,7 @@
 
 #include "model/xml/CObString.h"
 #include "model/xml/XMLItem.h"
+#include "model/xml/XmlArena.h"
 
 #include <concepts>
 #include <memory>
@@ -21,15 +22,26 @@ struct XMLAttribute {
 /// pointer only observes. Attributes keep the order in which they were first set, which is the order
 /// the writer uses. Nodes are neither copied nor moved, so that the children's parent pointers stay
 /// valid: create them with std::make_unique.
+///
+/// A parsed tree keeps its elements below the root, their texts and their child lists in one arena that
+/// the root owns, so that reading a large file and dropping its tree cost few heap allocations. Such
+/// items never leave their tree: RemoveChildren hands out copies on the heap.
 class XMLNode final : public XMLItem {
 public:
     XMLNode() : XMLItem(Kind::Element) {}
     explicit XMLNode(std::string name) : XMLItem(Kind::Element), name_(std::move(name)) {}
     /// An element with one text child holding `text` (even an empty one).
     XMLNode(std::string name, std::string text);
+    ~XMLNode() override;
+
+    /// An element placed in `arena` (the parser's form); delete it like any other.
+    static XMLNode* MakeIn(XmlArena& arena, std::string name);
+    /// Takes over the arena that the items below this root live in; it goes when this node does,
+    /// after them.
+    void AdoptArena(std::unique_ptr<XmlArena> arena) { ownArena_ = std::move(arena); }
 
     const std::string& GetName() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
 
     /// The element this node was added to; null for a root or a node not yet added.
     XMLNode* GetParent() const { return parent_; }
@@ -42,7 +54,9 @@ public:
     bool HasAttribute(std::string_view name) const { return GetAttribute(name) != nullptr; }
     /// Removes the attribute; false when there was none.
     bool RemoveAttribute(std::string_view name);
-    const std::vector<XMLAttribute>& GetAttributes() const { return attributes_; }
+    /// The attributes in order (of a parsed element, in the memory of its tree).
+    using AttributeList = std::vector<XMLAttribute, XmlArenaAllocator<XMLAttribute>>;
+    const AttributeList& GetAttributes() const { return attributes_; }
 
     // Children ---------------------------------------------------------------------------------
     /// Appends a child and takes ownership; an element child gets this node as its parent.
@@ -85,14 +99,20 @@ public:
     void RemoveLastChild();
     /// Takes the element children of that name out of the tree, walking from the last child to the
     /// first (with firstOnly only the last match goes). The caller receives them in that order and
-    /// destroys them by dropping the result.
+    /// destroys them by dropping the result. A child of a parsed tree is handed out as a copy on the
+    /// heap (its arena stays with the tree).
     std::vector<std::unique_ptr<XMLNode>> RemoveChildren(std::string_view name, bool firstOnly = false);
 
 private:
+    using ChildList = std::vector<std::unique_ptr<XMLItem>, XmlArenaAllocator<std::unique_ptr<XMLItem>>>;
+
+    XMLNode(std::string name, XmlArena& arena);
     void AppendChild(std::unique_ptr<XMLItem> child);
 
+    /// Declared first, so that it goes after every member that may use its memory.
+    std::unique_ptr<XmlArena> ownArena_;
     std::string name_;
-    std::vector<XMLAttribute> attributes_;
+    AttributeList attributes_;
     XMLNode* parent_ = nullptr;
-    std::vector<std::unique_ptr<XMLItem>> children_;
+    ChildList children_;
 };

@@ -64,10 +64,15 @@ std::optional<std::string> DecodeXmlInput(std::string_view bytes) {
 
 std::unique_ptr<XMLNode> XmlParser::ParseRoot() {
     pos_ = 0;
+    arena_ = std::make_unique<XmlArena>();
     if (!SkipToStartTag(true)) {
         return nullptr;
     }
-    return ReadElement(1);
+    std::unique_ptr<XMLNode> root = ReadElement(1);
+    if (root) {
+        root->AdoptArena(std::move(arena_));
+    }
+    return root;
 }
 
 void XmlParser::SkipWhitespace(bool passHighBytes) {
@@ -115,7 +120,9 @@ std::unique_ptr<XMLNode> XmlParser::ReadElement(int depth) {
     if (name.empty() || AtEnd() || !(IsWhitespace(text_[pos_]) || At('>') || At('/'))) {
         return nullptr;
     }
-    auto node = std::make_unique<XMLNode>(std::string(name));
+    // The root lives on the heap and owns the arena of everything below it.
+    std::unique_ptr<XMLNode> node(depth == 1 ? new XMLNode(std::string(name))
+                                             : XMLNode::MakeIn(*arena_, std::string(name)));
     if (!ReadAttributesAndContent(*node, depth)) {
         return nullptr;
     }
@@ -199,8 +206,8 @@ bool XmlParser::CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>&
             return false;
         }
         if (open > pos_) {
-            children.push_back(
-                std::make_unique<CObString>(DecodeXmlReferences(text_.substr(pos_, open - pos_))));
+            children.emplace_back(
+                CObString::MakeIn(*arena_, DecodeXmlReferences(text_.substr(pos_, open - pos_))));
         }
         pos_ = open;
         if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {

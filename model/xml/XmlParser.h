@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/xml/XMLNode.h"
+#include "model/xml/XmlArena.h"
 
 #include <cstddef>
 #include <deque>
@@ -21,7 +22,8 @@ bool DeclaresUtf8(std::string_view text);
 std::optional<std::string> DecodeXmlInput(std::string_view bytes);
 
 /// Reads the root element of UTF-8 text. The parser never reads past the end of its input, keeps its
-/// recursion within kMaxDepth nested elements, and gives null for any syntax fault.
+/// recursion within kMaxDepth nested elements, and gives null for any syntax fault. The elements below
+/// the root and all texts are placed in an arena that the root takes over.
 class XmlParser {
 public:
     static constexpr int kMaxDepth = 1000;
@@ -46,6 +48,8 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    /// The arena of the tree being read; declared before the pending lists, which hold items in it.
+    std::unique_ptr<XmlArena> arena_;
     /// The children read so far of the element open at each depth; they are handed to the element
     /// at its end tag, so that its child list is allocated once at its final size.
     /// A deque, so that growing it for deeper levels leaves the lists of the outer ones in place.

@@ -20,19 +20,21 @@ constexpr std::size_t kMaxCopyBytes = 256u * 1024u * 1024u;
 constexpr const char* kFirstRunFolders[] = {"Example", "Demo", "networks"};
 constexpr const char* kFugueTemplates = "fugenschemata.xml";
 
-void CopyFolderAt(const fs::path& source, const fs::path& destination, int depth) {
+/// Copies the folder's files and subfolders; the number of files copied.
+int CopyFolderAt(const fs::path& source, const fs::path& destination, int depth) {
     LogPrintf(kLogTag, kLogLevel, "", 0, "Copy %s to %s", source.c_str(), destination.c_str());
     if (depth > kMaxCopyDepth) {
         LogPrintf(kLogTag, kLogLevel, "", 0, "Not copied, nested too deep: %s", source.c_str());
-        return;
+        return 0;
     }
     std::error_code ec;
     fs::create_directories(destination, ec);
     fs::directory_iterator entries(source, ec);
     if (ec) {
         LogPrintf(kLogTag, kLogLevel, "", 0, "Cannot read %s: %s", source.c_str(), ec.message().c_str());
-        return;
+        return 0;
     }
+    int copied = 0;
     for (const fs::directory_entry& entry : entries) {
         const fs::file_status status = entry.symlink_status(ec);
         const fs::path target = destination / entry.path().filename();
@@ -40,11 +42,12 @@ void CopyFolderAt(const fs::path& source, const fs::path& destination, int depth
             continue;
         }
         if (fs::is_directory(status)) {
-            CopyFolderAt(entry.path(), target, depth + 1);
-        } else if (fs::is_regular_file(status)) {
-            CopyFileContents(entry.path(), target);
+            copied += CopyFolderAt(entry.path(), target, depth + 1);
+        } else if (fs::is_regular_file(status) && CopyFileContents(entry.path(), target)) {
+            ++copied;
         }
     }
+    return copied;
 }
 
 /// The shipped folders themselves may be links (an installation may share them); only what lies
@@ -62,8 +65,8 @@ bool IsFolderEmpty(const fs::path& folder) {
     return ec || entries == fs::directory_iterator();
 }
 
-void CopyFolder(const fs::path& source, const fs::path& destination) {
-    CopyFolderAt(source, destination, 0);
+int CopyFolder(const fs::path& source, const fs::path& destination) {
+    return CopyFolderAt(source, destination, 0);
 }
 
 bool CopyFileContents(const fs::path& source, const fs::path& destination) {
@@ -73,7 +76,7 @@ bool CopyFileContents(const fs::path& source, const fs::path& destination) {
         return false;
     }
     std::string error;
-    if (!platform::WriteFileAtomically(destination, read.bytes, &error)) {
+    if (!platform::WriteFileAtomicallyUnsynced(destination, read.bytes, &error)) {
         LogPrintf(kLogTag, kLogLevel, "", 0, "Copy failed: %s", error.c_str());
         return false;
     }
@@ -81,17 +84,24 @@ bool CopyFileContents(const fs::path& source, const fs::path& destination) {
 }
 
 void CopyFirstRunData(const fs::path& programDataFolder, const fs::path& userFolder) {
+    int copied = 0;
     for (const char* name : kFirstRunFolders) {
         const fs::path source = programDataFolder / name;
         const fs::path destination = userFolder / name;
         if (IsFolder(source) && IsFolderEmpty(destination)) {
-            CopyFolder(source, destination);
+            copied += CopyFolder(source, destination);
         }
     }
     const fs::path source = programDataFolder / kFugueTemplates;
     const fs::path destination = userFolder / kFugueTemplates;
     std::error_code ec;
-    if (fs::is_regular_file(source, ec) && !fs::exists(fs::symlink_status(destination, ec))) {
-        CopyFileContents(source, destination);
+    if (fs::is_regular_file(source, ec) && !fs::exists(fs::symlink_status(destination, ec)) &&
+        CopyFileContents(source, destination)) {
+        ++copied;
+    }
+    // One flush for all the copies: a flush per file and folder made a first start wait for the disk
+    // some hundred times.
+    if (copied > 0 && !platform::SyncFileSystem(userFolder)) {
+        LogPrintf(kLogTag, kLogLevel, "", 0, "Copies not flushed to disk: %s", userFolder.c_str());
     }
 }

@@ -94,6 +94,7 @@ bool VarnelApplication::InitInstance() {
         &VarnelApplication::LoadStyleCatalogue,     // 12
         &VarnelApplication::TakeBatchSwitch,        // 13
         &VarnelApplication::CreateMainFrame,        // 14
+        &VarnelApplication::PrepareSound,           // once the window shows
         &VarnelApplication::EmptyNoteClipboard,     // 15
         &VarnelApplication::TakeTestSwitch,         // 16
         &VarnelApplication::CreateStyleWindows,     // 17
@@ -245,6 +246,15 @@ bool VarnelApplication::CreateMainFrame() {
     if (!modes_.batch && !windows_.CreateMainWindow(*this)) {
         ReleaseMainFrame();
         return false;
+    }
+    return true;
+}
+
+bool VarnelApplication::PrepareSound() {
+    // The soundfont takes longer to load than the whole start-up: it loads on the library's own thread
+    // while the window is already there, and never in a batch run, which plays nothing.
+    if (!modes_.batch) {
+        app_.GetBrvtune().PrepareSound();
     }
     return true;
 }

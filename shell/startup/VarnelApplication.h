@@ -139,6 +139,7 @@ private:
     bool LoadStyleCatalogue();
     bool TakeBatchSwitch();
     bool CreateMainFrame();
+    bool PrepareSound();
     bool EmptyNoteClipboard();
     bool TakeTestSwitch();
     bool CreateStyleWindows();

@@ -29,8 +29,9 @@ public:
             channelState = Entry<decltype(&BrvtuneTest_ChannelState)>("BrvtuneTest_ChannelState");
             feedMidi = Entry<decltype(&BrvtuneTest_FeedMidiInput)>("BrvtuneTest_FeedMidiInput");
             status = Entry<decltype(&BrvtuneTest_Status)>("BrvtuneTest_Status");
+            soundLoaded = Entry<decltype(&BrvtuneTest_SoundLoaded)>("BrvtuneTest_SoundLoaded");
         }
-        EXPECT_TRUE(render && noteKey && portChannel && channelState && feedMidi && status);
+        EXPECT_TRUE(render && noteKey && portChannel && channelState && feedMidi && status && soundLoaded);
     }
     ~LoadedLibrary() {
         testEntries.Close();
@@ -64,6 +65,7 @@ public:
     decltype(&BrvtuneTest_ChannelState) channelState = nullptr;
     decltype(&BrvtuneTest_FeedMidiInput) feedMidi = nullptr;
     decltype(&BrvtuneTest_Status) status = nullptr;
+    decltype(&BrvtuneTest_SoundLoaded) soundLoaded = nullptr;
 
 private:
     template <class Fn>

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -229,6 +230,56 @@ TEST_F(LibraryTest, AMissingSoundfontIsSilentButWorks) {
     Lib().Shutdown();
     Lib().Start();
     EXPECT_NE(Loaded().Status().find("Sound: /"), std::string::npos) << Loaded().Status();
+}
+
+TEST_F(LibraryTest, TheSoundfontLoadsWhenSoundIsFirstNeeded) {
+    const struct {
+        const char* label;
+        std::function<void()> need;
+    } cases[] = {
+        {"a note",
+         [] {
+             TuneNote note = Note(TuneNote::kDefaultPort, 0, 2);
+             Lib().NoteOn(note);
+         }},
+        {"a voice opened to play",
+         [] {
+             TuneRequest request;
+             Lib().CloseVoice(Lib().OpenVoice(request));
+         }},
+        {"made ready in the background", [] { Lib().PrepareSound(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Lib().Shutdown();
+        Lib().Start();
+        // Requests, sound names and silence need no soundfont.
+        TuneRequest request;
+        ASSERT_EQ(Lib().GetTuneRequest(-1, request), 0);
+        EXPECT_EQ(request.settings.GetSoundName(), "Yamaha Grand Piano");
+        request.settings.program = 40;
+        ASSERT_EQ(Lib().SetTuneRequest(-1, request), 0);
+        TuneVoiceSettings record;
+        record.Init();
+        record.program = 73;
+        EXPECT_EQ(Lib().CompleteVoiceSettings(0, 0, record), 0);
+        EXPECT_EQ(record.GetSoundName(), "Flute");
+        EXPECT_EQ(Lib().Reset(), 0);
+        EXPECT_EQ(Loaded().soundLoaded(), 0) << "nothing has needed the sound yet";
+
+        c.need();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Loaded().soundLoaded() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(Loaded().soundLoaded(), 1);
+        int program = -1;
+        int volume = -1;
+        ASSERT_EQ(Loaded().channelState(Loaded().portChannel(TuneNote::kDefaultPort), &program, &volume), 0);
+        EXPECT_EQ(program, 40) << "the sound set before the load reaches the channel";
+        Lib().Reset();
+    }
+    EXPECT_LT(RenderUntilSilent(5), kSilence);
 }
 
 TEST_F(LibraryTest, VersionReadsAsFourNumbers) {

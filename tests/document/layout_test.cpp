@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -251,6 +253,42 @@ TEST_F(LayoutTest, TimeAtLayout) {
         EXPECT_EQ(doc->GetVoiceTimeAtLayout(3, c.line, c.x), c.bassTime) << c.line << "," << c.x;
     }
     EXPECT_EQ(doc->GetVoiceTimeAtLayout(9, 0, 0), -1);
+}
+
+TEST_F(LayoutTest, TimeLookupsFollowEveryChangeOfTheVoices) {
+    // Soprano quarters at 87, 115, 143 and 171 (times 0, 12, 24, 36). Each case asks once before its
+    // change and once after it, so an answer kept from before the change would show.
+    const std::vector<std::pair<int, int>> places = {{0, 87}, {0, 115}, {0, 143}, {0, 171}};
+    PlaceSoprano(places);
+    const std::string saved = doc->SaveToBytes();
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+        int x;
+        int before;
+        int time;
+        int voiceTime;
+    };
+    const Case cases[] = {
+        {"a length changed through the element", [this] { doc->GetNotePause(0, 0).length = kHalf; }, 143, 24,
+         36, 36},
+        {"an element drawn elsewhere", [this] { doc->SetNoteLayout(0, 2, 0, 200); }, 180, 48, 24, 24},
+        {"drawn out of order: the first element at or after the position in time order counts",
+         [this] { doc->SetNoteLayout(0, 1, 0, 190); }, 120, 24, 12, 12},
+        {"a note inserted", [this] { doc->InsertNote(0, 0, 7, 0, 5, kQuarter, false, 0); }, 143, 24, 36, 36},
+        {"a note deleted", [this] { doc->DeleteNote(0, 0, false); }, 143, 24, 12, 12},
+        {"the score read again, not laid out yet",
+         [this, &saved] { ASSERT_TRUE(doc->LoadFromBytes(saved, "saved.vrn")); }, 143, 24, 48, -1},
+        {"the voice emptied", [this] { doc->ClearVoice(0); }, 143, 24, 0, -1},
+    };
+    for (const Case& c : cases) {
+        doc->ClearVoice(0);
+        PlaceSoprano(places);
+        ASSERT_EQ(doc->GetTimeAtLayout(0, c.x), c.before) << c.label;
+        c.change();
+        EXPECT_EQ(doc->GetTimeAtLayout(0, c.x), c.time) << c.label;
+        EXPECT_EQ(doc->GetVoiceTimeAtLayout(0, 0, c.x), c.voiceTime) << c.label;
+    }
 }
 
 // ---- Spacing ----

@@ -5,9 +5,9 @@
 #include "engine/harmonie/Harmoniefolge.h"
 #include "engine/harmonie/NoteRelations.h"
 #include "engine/harmonie/Parameter.h"
-#include "model/ranges/Ambitus.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "model/lists/UIntArray.h"
+#include "model/ranges/Ambitus.h"
 #include "model/values/Tonleiter.h"
 
 #include <gtest/gtest.h>
@@ -541,6 +541,25 @@ TEST(Harmoniefolge, FindHarmonieAtSkipsHarmoniesWithoutChord) {
     copy = folge;
     copy.GetAt(1).jazz_info1 = "changed";
     EXPECT_EQ(folge.GetAt(1).jazz_info1, "");
+}
+
+TEST(TimeLists, ParameterTimesAnswerAsTheListDoes) {
+    // Ascending times with a repeat (the bisection must find the last of equal times), and times out of
+    // order (a list changed by hand), where only the walk of the list gives its answer.
+    const std::vector<std::vector<int>> lists = {{0, 12, 12, 24, 36}, {24, 0, 36, 12}};
+    for (const std::vector<int>& times : lists) {
+        Parameterliste records;
+        for (const int t : times) {
+            Parameter record;
+            record.Harmonie.zeit = t;
+            records.Add(record);
+        }
+        const ParameterTimes lookup(records);
+        for (int t = -1; t <= 40; ++t) {
+            EXPECT_EQ(lookup.FindIndexAt(t), records.FindIndexAt(t))
+                << "time " << t << " of " << times.size();
+        }
+    }
 }
 
 TEST(TimeLists, FindIndexFindPhraseAndClampedAccess) {

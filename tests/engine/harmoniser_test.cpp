@@ -465,17 +465,21 @@ TEST_F(HarmoniserTest, MelodyPatternSamplesTheWindowAndFindsThePhraseEnd) {
         std::vector<int> tones;
         int fermata;
         int lastPhrase;
+        std::size_t limit = static_cast<std::size_t>(-1);
     };
     const Case cases[] = {
         {0, 6, {0, 0, 2, 2, 4, 4}, 4, 0},          // the first phrase ends on E5 at 24
         {36, 8, {7, 7, 9, 9, 11, 11, 0, 0}, 6, 1}, // the last phrase ends on C5 at 72
         {0, 2, {0, 0}, -1, 1},                     // no fermata in the window: past the pattern
         {0, 0, {}, 0, 1},                          // an empty window
+        // Fewer tones taken: the phrase end still lies inside the window's samples.
+        {36, 8, {7, 7, 9}, 6, 1, 3},
+        {0, 2, {0}, -1, 1, 1},
     };
     for (const Case& c : cases) {
         Tonmuster pattern;
         int lastPhrase = -5;
-        harmoniser.BuildTonmuster(c.time, c.count, 6, pattern, lastPhrase);
+        harmoniser.BuildTonmuster(c.time, c.count, 6, pattern, lastPhrase, c.limit);
         EXPECT_EQ(pattern.tones, c.tones) << c.time << " " << c.count;
         EXPECT_EQ(pattern.marks, std::vector<unsigned>(c.tones.size(), 0U));
         EXPECT_EQ(pattern.fermata, c.fermata) << c.time << " " << c.count;

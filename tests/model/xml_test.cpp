@@ -276,6 +276,36 @@ TEST(XmlTree, RemovingChildren) {
     EXPECT_EQ(root->GetChildCount(), 0);
 }
 
+// A parsed tree keeps its items in memory of its own: what its users take out of it must outlive it, and
+// what they add to it must go with it (the sanitizers of the test build see a use after free or a leak).
+TEST(XmlTree, ParsedTreesGiveAndTakeItemsLikeBuiltOnes) {
+    std::vector<std::unique_ptr<XMLNode>> taken;
+    {
+        auto root = XMLConverter::Parse("<request><output file=\"a result name longer than a few letters\">"
+                                        "<part>a text longer than the short strings hold</part></output>"
+                                        "<error code=\"1\"/><keep/></request>");
+        ASSERT_NE(root, nullptr);
+        taken = root->RemoveChildren("output");
+        auto added = std::make_unique<XMLNode>("added", "text of an element built on the heap");
+        added->AddElement("inner", "and one below it");
+        root->AddChild(std::move(added));
+        root->FindChild("keep")->AddElement("grandchild", "added to a parsed element");
+        root->FindChild("keep")->AddText("a text added to a parsed element, long enough to be on the heap");
+        std::vector<std::unique_ptr<XMLNode>> dropped = root->RemoveChildren("error");
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_EQ(Dump(*root),
+                  "request(keep(grandchild(\"added to a parsed element\")\"a text added to a parsed "
+                  "element, long enough to be on the heap\")added(\"text of an element built on the "
+                  "heap\"inner(\"and one below it\")))");
+    }
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(Dump(*taken[0]),
+              "output[file=a result name longer than a few letters](part(\"a text longer than "
+              "the short strings hold\"))");
+    EXPECT_EQ(taken[0]->GetParent(), nullptr);
+    EXPECT_EQ(taken[0]->FindChild("part")->GetParent(), taken[0].get());
+}
+
 TEST(XmlTree, ChildIndexOutsideIsProgrammingError) {
     XMLNode node("n", "text");
 #ifdef NDEBUG

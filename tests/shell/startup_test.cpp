@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/KeyStore.h"
+#include "platform/WholeFile.h"
 #include "shell/startup/FirstRunCopy.h"
 #include "tests/shell/ShellFixture.h"
 #include "view/layout/DrawScore.h"
@@ -80,6 +81,19 @@ TEST_F(StartupTest, LaterRunRecopiesOnlyEmptyFoldersAndNeverOverwritesTemplates)
     EXPECT_TRUE(fs::exists(userFolder_ / "Example" / "more" / "two.vrn"));
     EXPECT_EQ(FilesBelow(userFolder_ / "networks"), std::vector<std::string>{"own.net"});
     EXPECT_EQ(ReadText(userFolder_ / "fugenschemata.xml"), "<templates old/>");
+}
+
+TEST_F(StartupTest, FirstRunCopyFlushesToDiskOnceForAllItsFiles) {
+    ShipExamples(data_);
+    const fs::path user = root_.Path() / "user";
+    const unsigned long before = platform::DiskSyncCount();
+    CopyFirstRunData(data_, user);
+    EXPECT_EQ(platform::DiskSyncCount() - before, 1u) << "four files, one flush";
+    EXPECT_EQ(FilesBelow(user).size(), 7u);
+
+    const unsigned long again = platform::DiskSyncCount();
+    CopyFirstRunData(data_, user);
+    EXPECT_EQ(platform::DiskSyncCount(), again) << "nothing copied, nothing to flush";
 }
 
 TEST_F(StartupTest, FailedCopyLeavesNoPartialFileAndIsLogged) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -155,8 +156,8 @@ TEST_F(TuneLoadingTest, StartUpSetsTheFlagAndTheShutdownEndsTheLibrary) {
         bool library;
         bool batch;
     };
-    for (const Case& c : {Case{"loaded", true, false}, Case{"missing in a batch run", false, true},
-                          Case{"missing", false, false}}) {
+    for (const Case& c : {Case{"loaded", true, false}, Case{"loaded in a batch run", true, true},
+                          Case{"missing in a batch run", false, true}, Case{"missing", false, false}}) {
         SCOPED_TRACE(c.label);
         fs::remove(program_ / "libbrvtune.so");
         if (c.library) {
@@ -165,8 +166,12 @@ TEST_F(TuneLoadingTest, StartUpSetsTheFlagAndTheShutdownEndsTheLibrary) {
         errors_.str("");
         RecordingWindows windows;
         VarnelApplication application(Modes(c.batch), windows, Options());
+        ClearRecordedTuneCalls();
         application.InitInstance();
         EXPECT_EQ(application.IsTuneLibraryLoaded(), c.library);
+        // The sound is made ready in the background once the window shows; a batch run plays nothing.
+        const std::vector<std::string> started = TakeRecordedTuneCalls();
+        EXPECT_EQ(std::count(started.begin(), started.end(), "C113"), c.library && !c.batch ? 1 : 0);
         const bool boxShown = std::any_of(windows.boxes.begin(), windows.boxes.end(), [](const auto& box) {
             return box.text.rfind("Error on loading \"libbrvtune.so\"", 0) == 0 && box.style == 0;
         });

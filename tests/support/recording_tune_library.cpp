@@ -216,6 +216,11 @@ BRVTUNE_ENTRY int32_t C112(int32_t parameter) {
     return 0;
 }
 
+BRVTUNE_ENTRY int32_t C113(void) {
+    Record("C113");
+    return 0;
+}
+
 BRVTUNE_ENTRY int32_t C116(const char* helpFile, const char* page) {
     Record("C116 %s %s", helpFile, page);
     return 0;

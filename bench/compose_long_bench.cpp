@@ -1,0 +1,239 @@
+// Speed of the compose commands as a score grows: chorale 028 (eight bars of 4/4 in four phrases of two
+// bars, no upbeat) repeated to 8, 128 and 2,048 bars, laid out by the program's own layout pass.
+// - On one two-bar phrase in the middle of the score (Harmonize, canon, fugue): a command on a phrase
+//   should cost about the same in a long score as in a short one.
+// - Over the whole piece (harmonic analysis, "Score", fugue): the counter ms_per_bar should stay about
+//   the same from 128 to 2,048 bars.
+#include "bench/ComposeCorpusRun.h"
+#include "forms/fugue/Formschemaliste.h"
+#include "compose/ComposeFrame.h"
+#include "view/layout/DrawScore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBar = 48;
+
+/// The chorale's record repeated until the score holds `bars` bars (a whole number of copies).
+ChoraleRecord Repeated(const ChoraleRecord& one, int bars) {
+    ChoraleRecord record = one;
+    const int length = one.GetLength();
+    const int copies = std::max(1, bars * kBar / length);
+    record.bars.clear();
+    for (auto& voice : record.voices) {
+        voice.clear();
+    }
+    for (int c = 0; c < copies; ++c) {
+        for (const int bar : one.bars) {
+            record.bars.push_back(bar + c * length);
+        }
+        for (std::size_t v = 0; v < record.voices.size(); ++v) {
+            for (ChoraleNote note : one.voices[v]) {
+                note.t48 += c * length;
+                record.voices[v].push_back(note);
+            }
+        }
+    }
+    return record;
+}
+
+/// The view of the benchmarks: the caret on a soprano element, and the phrase or the whole piece as the
+/// range of the dialogs that ask for one; everything else as in a batch run.
+class LongScoreUi final : public BatchComposeUi {
+public:
+    ComposeCaret GetCaret() const override { return {0, caretIndex}; }
+    std::optional<KomposAnswer> ShowKompos(int, const KomposAnswer& proposal) override {
+        KomposAnswer answer = proposal;
+        answer.rangeMode = rangeMode;
+        return answer;
+    }
+    std::optional<KanonFields> ShowKanon(const KanonFields& preset, ComposeDialogHost&) override {
+        KanonFields answer = preset;
+        answer.rangeMode = rangeMode;
+        return answer;
+    }
+    std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste&,
+                                       ComposeDialogHost&) override {
+        FugeFields answer = preset;
+        answer.rangeMode = rangeMode;
+        return answer;
+    }
+
+    int caretIndex = 0;
+    int rangeMode = kRangePhrase;
+};
+
+/// The application in test and batch mode, the shipped compose set-up under the program's layout pass,
+/// the shipped fugue templates and chorale 028; one object per benchmark run.
+class LongScoreRun {
+public:
+    LongScoreRun()
+        : root_(fs::temp_directory_path() / ("varnel-long-score-" + std::to_string(::getpid()))),
+          compose_(&layouter_) {
+        fs::create_directories(root_ / "user");
+        app_.SetProgramFolder(root_.string());
+        app_.SetUserFolder((root_ / "user").string());
+        app_.SetProgramDataFolder(root_.string());
+        app_.SetTestMode(true);
+        app_.SetBatchMode(true);
+        if (!compose_.Load(VARNEL_SOURCE_DATA_DIR, error_)) {
+            return;
+        }
+        if (!LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / "chor028.json", chorale_, error_)) {
+            return;
+        }
+        GetFormschemaliste().DeleteAll();
+        if (!GetFormschemaliste().LoadFromFile(fs::path(VARNEL_SOURCE_DATA_DIR) / "fugenschemata.xml")) {
+            error_ = "cannot read the shipped fugue templates";
+        }
+    }
+    ~LongScoreRun() {
+        GetFormschemaliste().DeleteAll();
+        ForgetPreparedStil();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    LongScoreRun(const LongScoreRun&) = delete;
+    LongScoreRun& operator=(const LongScoreRun&) = delete;
+
+    const std::string& Error() const { return error_; }
+
+    /// A new laid-out score of `bars` bars: the melody alone or all four voices, with "Pop style"'s
+    /// composing options; null with the reason in Error() when the document refuses it.
+    std::unique_ptr<CVarnelDoc> Score(int bars, ChoraleVoices voices) {
+        auto doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        if (!FillDocument(Repeated(chorale_, bars), *doc, voices, error_) ||
+            !compose_.UseStyle(*doc, std::string(kPopStyleName))) {
+            return nullptr;
+        }
+        return doc;
+    }
+
+    /// The soprano element where the bar in the middle of the score begins.
+    static int MiddleIndex(const CVarnelDoc& doc) {
+        const int middle = doc.GetScoreLength() / 2 / kBar * kBar;
+        int t = 0;
+        int i = 0;
+        while (i < doc.GetNotePauseCount(0) && t < middle) {
+            t += doc.GetNotePause(0, i++).length;
+        }
+        return i;
+    }
+
+    int Run(CVarnelDoc& doc, const std::function<int(ComposeDriver&, CVarnelDoc&)>& command) {
+        ComposeDriver driver(doc, compose_.services, ui_);
+        return command(driver, doc);
+    }
+
+    LongScoreUi ui_;
+
+private:
+    fs::path root_;
+    CVarnelApp app_;
+    WindowlessScoreLayouter layouter_;
+    composecorpus::ShippedCompose compose_;
+    ChoraleRecord chorale_;
+    std::string error_;
+};
+
+/// Times `command` on a fresh copy of a score of state.range(0) bars per iteration (the copy is not
+/// timed); the counters give the bars, the fastest time and that time per bar.
+void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode,
+                 const std::function<int(ComposeDriver&, CVarnelDoc&)>& command) {
+    LongScoreRun run;
+    const int bars = static_cast<int>(state.range(0));
+    std::unique_ptr<CVarnelDoc> score = run.Error().empty() ? run.Score(bars, voices) : nullptr;
+    if (score == nullptr) {
+        state.SkipWithError(run.Error().c_str());
+        return;
+    }
+    run.ui_.rangeMode = rangeMode;
+    run.ui_.caretIndex = LongScoreRun::MiddleIndex(*score);
+    // The first composition loads the style's statistics, as the program has done before any command.
+    if (auto warmUp = run.Score(8, voices)) {
+        run.Run(*warmUp, command);
+    }
+    double fastest = 1e300;
+    for (auto _ : state) {
+        std::unique_ptr<CVarnelDoc> doc = run.Score(bars, voices);
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(run.Run(*doc, command));
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(elapsed.count());
+        fastest = std::min(fastest, elapsed.count() * 1000.0);
+    }
+    state.counters["bars"] = bars;
+    state.counters["fastest_ms"] = fastest;
+    state.counters["ms_per_bar"] = fastest / bars;
+}
+
+void BM_HarmonisePhrase(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kAllFour, kRangePhrase,
+                [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnHarmonisieren(); });
+}
+
+void BM_CanonPhrase(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kMelody, kRangePhrase,
+                [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnKanon(); });
+}
+
+void BM_FuguePhrase(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kMelody, kRangePhrase,
+                [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnFuge(); });
+}
+
+void BM_AnalysisWholePiece(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kAllFour, kRangeAll,
+                [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnHarmonischeAnalyse(); });
+}
+
+void BM_ScoreWholePiece(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kMelody, kRangeAll, [](ComposeDriver& driver, CVarnelDoc& doc) {
+        return driver.OnTonsatzKomponieren(0, 0, doc.GetScoreLength());
+    });
+}
+
+void BM_FugueWholePiece(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kMelody, kRangeAll,
+                [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnFuge(); });
+}
+
+BENCHMARK(BM_HarmonisePhrase)
+    ->Arg(8)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_CanonPhrase)->Arg(8)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FuguePhrase)->Arg(8)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AnalysisWholePiece)
+    ->Arg(128)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ScoreWholePiece)
+    ->Arg(128)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_FugueWholePiece)
+    ->Arg(128)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+} // namespace

@@ -1,0 +1,103 @@
+// The four voices of a score with the index of their onset times by layout position.
+#include "document/ScoreVoices.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+/// True when the position (line, x) lies before (atLine, atX): a smaller line, or the same line and a
+/// smaller x.
+bool IsBefore(int line, int x, int atLine, int atX) {
+    return line < atLine || (line == atLine && x < atX);
+}
+
+} // namespace
+
+void ScoreVoices::Rebuild() const {
+    columns_.clear();
+    end_ = 0;
+    // The walk of the lookup: in each turn the voices whose onset is the current time take one element
+    // each, and the first of them stands for the turn; then the time moves to the smallest onset left.
+    std::array<std::size_t, kCount> index{};
+    std::array<int, kCount> onset{};
+    int time = 0;
+    int furthestLine = INT_MIN;
+    int furthestX = INT_MIN;
+    for (;;) {
+        const CNotePause* first = nullptr;
+        for (std::size_t v = 0; v < kCount; ++v) {
+            if (index[v] < voices_[v].size() && onset[v] == time) {
+                const CNotePause& element = voices_[v][index[v]];
+                if (first == nullptr) {
+                    first = &element;
+                }
+                onset[v] += std::max(element.length, 0);
+                ++index[v];
+            }
+        }
+        if (first == nullptr) {
+            break;
+        }
+        if (IsBefore(furthestLine, furthestX, first->systemLine, first->x)) {
+            furthestLine = first->systemLine;
+            furthestX = first->x;
+        }
+        columns_.push_back({time, furthestLine, furthestX});
+        int next = INT_MAX;
+        for (std::size_t v = 0; v < kCount; ++v) {
+            if (index[v] < voices_[v].size()) {
+                next = std::min(next, onset[v]);
+            }
+        }
+        if (next == INT_MAX) {
+            end_ = *std::max_element(onset.begin(), onset.end());
+            break;
+        }
+        time = next;
+    }
+
+    for (std::size_t v = 0; v < kCount; ++v) {
+        std::vector<Entry>& entries = onsets_[v];
+        entries.clear();
+        entries.reserve(voices_[v].size());
+        int at = 0;
+        int line = INT_MIN;
+        int x = INT_MIN;
+        for (const CNotePause& element : voices_[v]) {
+            if (IsBefore(line, x, element.systemLine, element.x)) {
+                line = element.systemLine;
+                x = element.x;
+            }
+            entries.push_back({at, line, x});
+            at += std::max(element.length, 0);
+        }
+    }
+    stale_ = false;
+}
+
+int ScoreVoices::TimeAtLayout(int line, int x) const {
+    if (stale_) {
+        Rebuild();
+    }
+    // The furthest positions grow along the columns, so the first column whose element lies at or after
+    // the position is the first whose furthest position does.
+    const auto found = std::partition_point(columns_.begin(), columns_.end(), [line, x](const Entry& column) {
+        return IsBefore(column.line, column.x, line, x);
+    });
+    return found != columns_.end() ? found->time : end_;
+}
+
+int ScoreVoices::VoiceTimeAtLayout(int v, int line, int x) const {
+    if (v < 0 || v >= kCount) {
+        return -1;
+    }
+    if (stale_) {
+        Rebuild();
+    }
+    const std::vector<Entry>& entries = onsets_[static_cast<std::size_t>(v)];
+    const auto found = std::partition_point(entries.begin(), entries.end(), [line, x](const Entry& entry) {
+        return IsBefore(entry.line, entry.x, line, x);
+    });
+    return found != entries.end() ? found->time : -1;
+}
