@@ -74,6 +74,8 @@ public:
 
     /// "Score" on the whole piece with the soprano as melody: the command's result.
     int Score(CVarnelDoc& doc) { return compose_.Score(doc); }
+    /// Lets `trace` look at the steps of every "Score" from now on (null: none); observed, not owned.
+    void SetScoreTrace(ScoreTrace* trace) { compose_.services.scoreTrace = trace; }
     /// "Harmonize..." with the proposals of its dialog (the whole piece): the command's result.
     int Harmonise(CVarnelDoc& doc) {
         ComposeDriver driver(doc, compose_.services, compose_.ui);

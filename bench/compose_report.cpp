@@ -2,12 +2,16 @@
 // and the voice-leading examination's violations per rule. With options it measures the shipped styles
 // against Bach's own settings on a part of the corpus:
 //   varnel_compose_report [-v] [--style NAME]... [--set all|training|validation|heldout] [--chords]
-//                         [--variations] [--data FOLDER]
+//                         [--onsets] [--causes] [--variations] [--data FOLDER]
 // --chords compares, step by step, the harmonies "Harmonize..." chooses with the chords Bach wrote, and the
-// pitch classes "Score" sounds on every quarter beat with Bach's; --variations varies the alto of Bach's
-// settings with each variation style. The parts of the corpus are those the style data were made with.
+// pitch classes "Score" sounds on every quarter beat with Bach's; --onsets counts parallel fifths and
+// octaves, crossings, spacing and range faults at the onsets of the four voices, for the styles and for
+// Bach's own settings, and --causes which step of "Score" made each parallel; --variations varies the alto of
+// Bach's settings with each variation style. The parts of the corpus are those the style data were made with.
 #include "bench/ChoraleComparison.h"
 #include "bench/ComposeCorpusRun.h"
+#include "bench/OnsetVoiceLeading.h"
+#include "bench/ParallelCauses.h"
 #include "engine/analysis/Harmonieanalyse.h"
 #include "engine/rules/Stimmfuehrungsfehler.h"
 #include "styles/Variationsstilliste.h"
@@ -48,6 +52,10 @@ struct Tally {
     int quarterBeats = 0;
     int samePitchClassBeats = 0;
     int offBeatNotes = 0;
+    // Counted at the onsets of the four sounding voices, independently of the examination.
+    onsetvoiceleading::Counts onsets;
+    // Which step of "Score" made each of those parallels (--causes).
+    parallelcauses::Table causes{};
 };
 
 struct Options {
@@ -57,6 +65,8 @@ struct Options {
     std::string data = VARNEL_SOURCE_DATA_DIR;
     bool chords = false;
     bool variations = false;
+    bool onsets = false;
+    bool causes = false;
 };
 
 bool ReadOptions(int argc, char** argv, Options& options) {
@@ -68,6 +78,11 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.chords = true;
         } else if (option == "--variations") {
             options.variations = true;
+        } else if (option == "--onsets") {
+            options.onsets = true;
+        } else if (option == "--causes") {
+            options.onsets = true;
+            options.causes = true;
         } else if ((option == "--style" || option == "--set" || option == "--data") && i + 1 < argc) {
             (option == "--style" ? options.styles.emplace_back()
              : option == "--set" ? options.set
@@ -240,6 +255,22 @@ void CompareHarmonies(Report& report, int i, const StilEintrag& style, Tally& ta
     tally.chords.withBass += agreement.withBass;
 }
 
+/// Adds the causes of one setting's parallels to the tally; with `verbose` prints each parallel.
+void AddCauses(const std::string& name, const onsetvoiceleading::Counts& counts,
+               const parallelcauses::Recorder& recorder, Tally& tally, bool verbose) {
+    const std::vector<parallelcauses::Cause> causes = parallelcauses::Attribute(counts, recorder);
+    for (std::size_t k = 0; k < causes.size(); ++k) {
+        ++tally.causes[static_cast<std::size_t>(causes[k])];
+        if (verbose) {
+            const onsetvoiceleading::Parallel& p = counts.parallels[k];
+            std::printf("%s: %s %s, voices %d-%d (keys %d %d -> %d %d), units %d-%d: %s\n", name.c_str(),
+                        p.contrary ? "contrary" : "parallel", p.fifth ? "fifth" : "octave", p.upper, p.lower,
+                        p.keys[0], p.keys[1], p.keys[2], p.keys[3], p.from, p.to,
+                        std::string(parallelcauses::NameOf(causes[k])).c_str());
+        }
+    }
+}
+
 void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
     std::string error;
     std::unique_ptr<CVarnelDoc> doc = Melody(report, i, style, error);
@@ -248,9 +279,12 @@ void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
         std::printf("%s: %s\n", report.run.Name(i).c_str(), error.c_str());
         return;
     }
+    parallelcauses::Recorder recorder;
+    report.run.SetScoreTrace(report.options.causes ? &recorder : nullptr);
     const auto begin = std::chrono::steady_clock::now();
     const int result = report.run.Score(*doc);
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - begin;
+    report.run.SetScoreTrace(nullptr);
     report.run.UpdateAfterEdit(*doc);
     ++tally.scored;
     ++tally.results[result];
@@ -265,6 +299,12 @@ void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
     }
     const ChoraleRecord& record = report.run.Record(i);
     CheckScored(record, report.run.Name(i), *doc, style.akkordschema, tally, report.options.verbose);
+    const onsetvoiceleading::Counts counts =
+        onsetvoiceleading::Count(onsetvoiceleading::VoicesOf(*doc), onsetvoiceleading::RangesOf(*doc));
+    if (report.options.causes) {
+        AddCauses(report.run.Name(i), counts, recorder, tally, report.options.verbose);
+    }
+    tally.onsets += counts;
     if (report.options.chords) {
         int beats = 0;
         tally.samePitchClassBeats += choralecomparison::SamePitchClassBeats(record, *doc, beats);
@@ -303,6 +343,8 @@ Tally RunBach(Report& report) {
         ++tally.scored;
         AddExamination(*doc, 0, report.run.Name(i), tally, false);
         tally.offBeatNotes += choralecomparison::OffBeatOnsets(report.run.Record(i));
+        tally.onsets += onsetvoiceleading::Count(onsetvoiceleading::VoicesOf(report.run.Record(i)),
+                                                 onsetvoiceleading::RangesOf(*doc));
     }
     return tally;
 }
@@ -330,6 +372,73 @@ void PrintSummary(const std::vector<std::pair<std::string, Tally>>& rows, bool c
         "harmonic-rhythm steps where Harmonize chose Bach's chord; pc-beats: quarter beats where Score "
         "sounds Bach's pitch classes; offbeat: alto, tenor and bass notes off the quarter grid per "
         "chorale)\n");
+}
+
+int ExaminationParallels(const Tally& tally) {
+    int sum = 0;
+    for (int r = Regel::kQuintparallele; r <= Regel::kAntiOktavparallele; ++r) {
+        sum += tally.errors[static_cast<std::size_t>(r)];
+    }
+    return sum;
+}
+
+void PrintOnsetRow(const std::string& name, const Tally& t, bool composed) {
+    using onsetvoiceleading::Per100;
+    const onsetvoiceleading::Counts& c = t.onsets;
+    std::printf("%-20s %7d %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f", name.c_str(), c.onsets,
+                Per100(c.parallelFifths, c.onsets), Per100(c.parallelOctaves, c.onsets),
+                Per100(c.contraryFifths, c.onsets), Per100(c.contraryOctaves, c.onsets),
+                Per100(c.crossings, c.onsets), Per100(c.spacing, c.onsets), Per100(c.outOfRange, c.onsets));
+    if (composed) {
+        const int done = t.results.count(kComposeDone) != 0 ? t.results.at(kComposeDone) : 0;
+        std::printf(" %7d %7d %4d/%-4d", ExaminationParallels(t), t.melodyChanged, done, t.scored);
+    } else {
+        std::printf(" %7d", ExaminationParallels(t));
+    }
+    std::printf("\n");
+}
+
+/// The causes of the styles' parallels (--causes), one column per style.
+void PrintCauses(const std::vector<std::pair<std::string, Tally>>& rows) {
+    int total = 0;
+    for (const auto& row : rows) {
+        for (const int count : row.second.causes) {
+            total += count;
+        }
+    }
+    if (total == 0) {
+        return;
+    }
+    std::printf("\n%-66s", "parallels (similar and contrary) by the step that made them");
+    for (const auto& row : rows) {
+        std::printf(" %10s", row.first.c_str());
+    }
+    std::printf("\n");
+    for (std::size_t c = 0; c < static_cast<std::size_t>(parallelcauses::Cause::kCount); ++c) {
+        std::printf("%-66s",
+                    std::string(parallelcauses::NameOf(static_cast<parallelcauses::Cause>(c))).c_str());
+        for (const auto& row : rows) {
+            std::printf(" %10d", row.second.causes[c]);
+        }
+        std::printf("\n");
+    }
+}
+
+/// The figures counted at the onsets of the four voices, for each style and for Bach's own settings.
+void PrintOnsets(const std::vector<std::pair<std::string, Tally>>& rows, const Tally& bach) {
+    std::printf("\n%-20s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %9s\n", "per 100 onsets", "onsets", "5ths",
+                "8ves", "anti5", "anti8", "cross", "spacing", "range", "exam", "melody", "result0");
+    for (const auto& [name, t] : rows) {
+        PrintOnsetRow(name, t, true);
+    }
+    PrintOnsetRow("Bach's own", bach, false);
+    std::printf("(5ths, 8ves: parallel fifths and octaves (unisons included) of any two voices between "
+                "consecutive onsets, both voices moving the same way; anti5, anti8: the same in opposite "
+                "directions; cross: neighbouring voices crossed at an onset; spacing: soprano-alto or "
+                "alto-tenor more than an octave apart; range: alto, tenor and bass notes outside the "
+                "document's ranges; exam: parallels the examination reports (rules 12-18, a count); "
+                "melody: chorales whose melody changed; result0: chorales scored with result 0)\n");
+    PrintCauses(rows);
 }
 
 void RunVariations(Report& report) {
@@ -400,9 +509,10 @@ std::vector<int> ChosenChorales(const ComposeCorpusRun& run, const std::string& 
 int main(int argc, char** argv) {
     Options options;
     if (!ReadOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: varnel_compose_report [-v] [--style NAME]... "
-                     "[--set all|training|validation|heldout] [--chords] [--variations] [--data FOLDER]\n");
+        std::fprintf(
+            stderr, "usage: varnel_compose_report [-v] [--style NAME]... "
+                    "[--set all|training|validation|heldout] [--chords] [--onsets] [--causes] [--variations] "
+                    "[--data FOLDER]\n");
         return 2;
     }
     ComposeCorpusRun run(options.data, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
@@ -427,7 +537,7 @@ int main(int argc, char** argv) {
         Print(tally, static_cast<int>(report.chorales.size()));
         rows.emplace_back(name, tally);
     }
-    if (options.chords) {
+    if (options.chords || options.onsets) {
         std::printf("== Bach's own settings (reference)\n");
         const Tally bach = RunBach(report);
         PrintRules(bach);
@@ -436,9 +546,12 @@ int main(int argc, char** argv) {
             "chorale %.1f\n",
             PerChorale(CoreErrors(bach), bach.scored), PerChorale(Parallels(bach), bach.scored),
             PerChorale(bach.offBeatNotes, bach.scored));
-        PrintSummary(rows, true);
-    } else if (rows.size() > 1) {
-        PrintSummary(rows, false);
+        if (options.onsets) {
+            PrintOnsets(rows, bach);
+        }
+    }
+    if (options.chords || rows.size() > 1) {
+        PrintSummary(rows, options.chords);
     }
     if (options.variations) {
         std::error_code ec;
