@@ -55,21 +55,23 @@ Cause CauseOf(const onsetvoiceleading::Parallel& parallel, const StepParallels& 
     if (!Holds(steps.voiced, parallel)) {
         return Cause::kFiguration;
     }
-    // In the voiced grids only the melody starts notes between two harmony points.
+    // In the voiced grids only the melody starts notes between two harmony points, and every other voice
+    // moves only at one.
     const HarmonyPoint* from = PointAt(recorder.points, parallel.from);
     const HarmonyPoint* to = PointAt(recorder.points, parallel.to);
-    if (from == nullptr) {
-        return Cause::kMelodyBetween;
-    }
-    if (to == nullptr || !to->ratedParallel) {
-        return Cause::kNotSeen;
-    }
+    const bool fromCadence = to != nullptr && to->fromCadence;
     constexpr int kSoprano = 0;
     constexpr int kBass = 3;
     if (parallel.upper == kSoprano && parallel.lower == kBass) {
-        return to->fromCadence ? Cause::kCadenceRow : Cause::kChordChoice;
+        if (from == nullptr) {
+            return fromCadence ? Cause::kMelodyOverCadence : Cause::kMelodyOverBass;
+        }
+        return fromCadence ? Cause::kCadenceRow : Cause::kChordChoice;
     }
-    return Cause::kSearchKept;
+    if (to != nullptr && to->ratedParallel) {
+        return Cause::kSearchKept;
+    }
+    return from == nullptr ? Cause::kMelodyBetween : Cause::kNotSeen;
 }
 
 } // namespace
@@ -77,15 +79,19 @@ Cause CauseOf(const onsetvoiceleading::Parallel& parallel, const StepParallels& 
 std::string_view NameOf(Cause cause) {
     switch (cause) {
     case Cause::kChordChoice:
-        return "harmonies: soprano and bass of the chosen chords and inversions";
+        return "soprano and bass of the chosen chords and inversions";
     case Cause::kCadenceRow:
-        return "cadence row: soprano and bass of a cadence's harmonies";
+        return "soprano and bass of a cadence row";
+    case Cause::kMelodyOverBass:
+        return "the melody's own note between harmonies, against the bass";
+    case Cause::kMelodyOverCadence:
+        return "the melody's own note into a cadence row, against the bass";
     case Cause::kSearchKept:
-        return "voicing search kept a rated parallel (other voice pairs)";
+        return "the voicing search kept a voicing it rated so";
+    case Cause::kMelodyBetween:
+        return "the melody's own note between harmonies, against an inner voice";
     case Cause::kNotSeen:
         return "between two voiced harmonies, not in the search's rating";
-    case Cause::kMelodyBetween:
-        return "melody's own note between two harmonies";
     case Cause::kFiguration:
         return "figuration (passing and neighbour notes)";
     case Cause::kWriteBack:

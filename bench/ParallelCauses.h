@@ -13,13 +13,15 @@
 namespace parallelcauses {
 
 enum class Cause {
-    kChordChoice,   ///< soprano and bass of two chosen harmonies (chord and inversion) make it
-    kCadenceRow,    ///< as kChordChoice, with the second harmony taken from a cadence row
-    kSearchKept,    ///< the search kept a voicing it rated with the parallel, other voice pairs
-    kNotSeen,       ///< between two voiced harmonies, but the search's rating shows no parallel
-    kMelodyBetween, ///< the melody moves into the second harmony from a note between the two
-    kFiguration,    ///< a passing or neighbour note of the figuration
-    kWriteBack,     ///< only in the score after the write-back
+    kChordChoice,       ///< soprano and bass of two chosen harmonies (chord and inversion) make it
+    kCadenceRow,        ///< as kChordChoice, with the second harmony taken from a cadence row
+    kMelodyOverBass,    ///< the melody's own note between two harmonies against the chosen basses
+    kMelodyOverCadence, ///< as kMelodyOverBass, with the second harmony taken from a cadence row
+    kSearchKept,        ///< another voice pair: the search kept a voicing it rated with the parallel
+    kMelodyBetween,     ///< another voice pair against the melody's own note, not in the search's rating
+    kNotSeen,           ///< another voice pair between two voiced harmonies, not in the search's rating
+    kFiguration,        ///< a passing or neighbour note of the figuration
+    kWriteBack,         ///< only in the score after the write-back
     kCount,
 };
 

@@ -93,12 +93,21 @@ public:
     float RateActivity(const Akkord& previous, const Tonleiter& key, int phrasePosition);
     /// Hidden fifths and octaves of voice pairs in similar motion.
     float RateHiddenParallels(const Akkord& previous, const Tonleiter& key);
+    /// Open and anti parallels between the melody voice and each other voice as the melody sounds: it
+    /// moves from `from` (its note just before this chord's onset, a passing note after `previous`) to
+    /// `to` (its note at the onset, which may lie outside the chord) while the other voices move from
+    /// `previous` to this chord. Nothing when either note is a rest, when they are the melody's notes of
+    /// the two chords, or in schema 3. Sets `filter_parallelen` when it fires and leaves it as it was
+    /// otherwise.
+    float RateMelodyParallels(const Akkord& previous, const Note& from, const Note& to, const Tonleiter& key,
+                              int melodyVoice, int schema, bool fourths);
     /// The sum of all transition rules after `previous`, in the order the voicing search adds them:
-    /// leaps, parallels, resolution, cross-relation, motion, direction, activity, hidden parallels.
-    /// Works out the semitone numbers once, so it is cheaper than calling the rules one by one.
+    /// leaps, parallels, the melody's parallels as it sounds (`melodyFrom` and `melodyTo`, rests for
+    /// none), resolution, cross-relation, motion, direction, activity, hidden parallels. Works out the
+    /// semitone numbers once, so it is cheaper than calling the rules one by one.
     float TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
                          const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
-                         int melodyVoice);
+                         int melodyVoice, const Note& melodyFrom = Note{}, const Note& melodyTo = Note{});
 
     /// Test output: "(degree octave alteration)  " for the first `slotCount` slots, then " Kosten: "
     /// and the cost with six decimals and a line end.
@@ -118,6 +127,8 @@ private:
 
     float RateLeaps(const Semitones& c, const Semitones& p, int phrasePosition);
     float RateParallels(const Semitones& c, const Semitones& p, int schema, bool fourths);
+    float RateMelodyParallels(const Semitones& c, const Semitones& p, int from, int to, int melodyVoice,
+                              int schema, bool fourths);
     float RateMotion(const Semitones& c, const Semitones& p, int phrasePosition, int melodyVoice);
     float RateDirection(const Semitones& c, const Semitones& p, int phrasePosition);
     float RateActivity(const Semitones& c, const Semitones& p, int phrasePosition);
