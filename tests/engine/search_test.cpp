@@ -2,7 +2,6 @@
 // voice-leading examination.
 #include "engine/context/Satzkontext.h"
 #include "engine/harmonie/Akkordtoene.h"
-#include "model/ranges/Ambitus.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "engine/search/Akkordfolge.h"
 #include "engine/search/AkkordlisteSearch.h"
@@ -10,6 +9,7 @@
 #include "model/app/MessageBox.h"
 #include "model/log/Log.h"
 #include "model/options/KompPar.h"
+#include "model/ranges/Ambitus.h"
 
 #include <gtest/gtest.h>
 
@@ -590,6 +590,53 @@ TEST_F(SearchWithApp, TheApplicationsMelodyVoiceIsKept) {
         EXPECT_EQ(s.context.parameter[h].Choralton[3], bass[h]) << h;
         EXPECT_FALSE(s.context.parameter[h].Choralton[0].IsRest()) << h;
     }
+}
+
+TEST(VoicingSearch, TheMelodysOwnNoteIntoAHarmonyMakesNoParallel) {
+    // T S T under E5 A5 C5, the melody moving from E5 to A5 through its own G5 an eighth before the
+    // subdominant. The cheapest voicing of the chords alone, alto G4 to A4 under it, makes octaves with
+    // that G5.
+    SearchContext s;
+    s.AddHarmony(kT, N(3, 5));
+    s.AddHarmony(kS, N(6, 5));
+    s.AddHarmony(kT, N(1, 5));
+    s.SetPhrases({0});
+    s.context.parameter[1].melodyBefore = N(5, 5);
+    s.context.parameter[1].melodyAt = N(6, 5);
+
+    Akkordaussetzung search;
+    ASSERT_EQ(search.Realise(&s.context, KompPar{}, TonsatzAmbitus{}, 0, s.Length(), 4, false), 0);
+    Akkord before;
+    Akkord subdominant;
+    for (std::size_t v = 0; v < 4; ++v) {
+        before.toene[v] = s.context.parameter[0].Choralton[v];
+        subdominant.toene[v] = s.context.parameter[1].Choralton[v];
+    }
+    EXPECT_EQ(subdominant.RateParallels(before, kCMajor, 0, false), 0.0f);
+    EXPECT_EQ(subdominant.RateMelodyParallels(before, N(5, 5), N(6, 5), kCMajor, 0, 0, false), 0.0f);
+}
+
+TEST(VoicingSearch, AHarmonyOverARestingMelodyIsNotVoiced) {
+    // T D T, the melody resting over the dominant: the write-back lays rests in every voice there, so
+    // the last tonic is rated after the first, the chord that sounds before it.
+    SearchContext s;
+    s.AddHarmony(kT, N(3, 5));
+    s.AddHarmony(kD, N(2, 5));
+    s.AddHarmony(kT, N(1, 5));
+    s.SetPhrases({0});
+    Notenliste& melody = s.context.stimmen[0];
+    for (int u = 0; u < s.Length(); ++u) {
+        Note note = u < kStep ? N(3, 5) : (u < 2 * kStep ? Note{} : N(1, 5));
+        note.held = u % kStep == 0 ? 0 : 1;
+        melody.Add(note);
+    }
+
+    Akkordaussetzung search;
+    ASSERT_EQ(search.Realise(&s.context, KompPar{}, TonsatzAmbitus{}, 0, s.Length(), 4, false), 0);
+    EXPECT_EQ(search.GetAkkordfolge().GetSize(), 2);
+    EXPECT_FALSE(s.context.parameter[0].Choralton[3].IsRest());
+    EXPECT_TRUE(s.context.parameter[1].Choralton[3].IsRest()) << "no chord written for the rest";
+    EXPECT_FALSE(s.context.parameter[2].Choralton[3].IsRest());
 }
 
 TEST(VoicingSearch, PhrasesFinishedBeforeAFailureKeepTheirChords) {
