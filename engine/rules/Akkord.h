@@ -12,6 +12,14 @@ struct Akkordtoene;
 struct Harmonie;
 struct Tonleiter;
 
+/// The melody's move into a chord as it sounds, as semitone numbers in the key (-1 a rest): its note
+/// just before the chord's onset and its note at the onset. They differ from the melody's chord tones when
+/// the melody has notes of its own between two harmonies or starts a harmony outside it.
+struct MelodyMove {
+    int from = Note::kRestSemitone;
+    int to = Note::kRestSemitone;
+};
+
 /// One candidate of the voicing search: a note per voice (slots 0-3 soprano to bass, slot 4 spare),
 /// the cost of the cheapest path ending here, the chosen predecessor and the rating the rules leave.
 /// A value: copying copies every field, the rating deeply.
@@ -102,12 +110,12 @@ public:
     float RateMelodyParallels(const Akkord& previous, const Note& from, const Note& to, const Tonleiter& key,
                               int melodyVoice, int schema, bool fourths);
     /// The sum of all transition rules after `previous`, in the order the voicing search adds them:
-    /// leaps, parallels, the melody's parallels as it sounds (`melodyFrom` and `melodyTo`, rests for
-    /// none), resolution, cross-relation, motion, direction, activity, hidden parallels. Works out the
-    /// semitone numbers once, so it is cheaper than calling the rules one by one.
+    /// leaps, parallels, the melody's parallels as it sounds (`melody`; rests for none), resolution,
+    /// cross-relation, motion, direction, activity, hidden parallels. Works out the semitone numbers
+    /// once, so it is cheaper than calling the rules one by one.
     float TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
                          const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
-                         int melodyVoice, const Note& melodyFrom = Note{}, const Note& melodyTo = Note{});
+                         int melodyVoice, const MelodyMove& melody = {});
 
     /// Test output: "(degree octave alteration)  " for the first `slotCount` slots, then " Kosten: "
     /// and the cost with six decimals and a line end.
@@ -127,8 +135,8 @@ private:
 
     float RateLeaps(const Semitones& c, const Semitones& p, int phrasePosition);
     float RateParallels(const Semitones& c, const Semitones& p, int schema, bool fourths);
-    float RateMelodyParallels(const Semitones& c, const Semitones& p, int from, int to, int melodyVoice,
-                              int schema, bool fourths);
+    float RateMelodyParallels(const Semitones& c, const Semitones& p, const MelodyMove& melody,
+                              int melodyVoice, int schema, bool fourths);
     float RateMotion(const Semitones& c, const Semitones& p, int phrasePosition, int melodyVoice);
     float RateDirection(const Semitones& c, const Semitones& p, int phrasePosition);
     float RateActivity(const Semitones& c, const Semitones& p, int phrasePosition);

@@ -94,12 +94,15 @@ float Akkord::RateParallels(const Semitones& c, const Semitones& p, int schema, 
 
 float Akkord::RateMelodyParallels(const Akkord& previous, const Note& from, const Note& to,
                                   const Tonleiter& key, int melodyVoice, int schema, bool fourths) {
-    return RateMelodyParallels(GetSemitones(key), previous.GetSemitones(key), from.GetSemitone(key),
-                               to.GetSemitone(key), melodyVoice, schema, fourths);
+    return RateMelodyParallels(GetSemitones(key), previous.GetSemitones(key),
+                               MelodyMove{from.GetSemitone(key), to.GetSemitone(key)}, melodyVoice, schema,
+                               fourths);
 }
 
-float Akkord::RateMelodyParallels(const Semitones& c, const Semitones& p, int from, int to, int melodyVoice,
-                                  int schema, bool fourths) {
+float Akkord::RateMelodyParallels(const Semitones& c, const Semitones& p, const MelodyMove& melody,
+                                  int melodyVoice, int schema, bool fourths) {
+    const int from = melody.from;
+    const int to = melody.to;
     if (schema == Akkordschema::kJazz || melodyVoice < 0 || melodyVoice >= kVoiceCount ||
         from == Note::kRestSemitone || to == Note::kRestSemitone ||
         (from == p[At(melodyVoice)] && to == c[At(melodyVoice)])) {
@@ -288,14 +291,13 @@ float Akkord::RateHiddenParallels(const Semitones& c, const Semitones& p) {
 
 float Akkord::TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
                              const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
-                             int melodyVoice, const Note& melodyFrom, const Note& melodyTo) {
+                             int melodyVoice, const MelodyMove& melody) {
     const Semitones c = GetSemitones(key);
     const Semitones p = previous.GetSemitones(key);
     const int schema = table.GetSchema();
     float cost = RateLeaps(c, p, phrasePosition);
     cost += RateParallels(c, p, schema, fourths);
-    cost += RateMelodyParallels(c, p, melodyFrom.GetSemitone(key), melodyTo.GetSemitone(key), melodyVoice,
-                                schema, fourths);
+    cost += RateMelodyParallels(c, p, melody, melodyVoice, schema, fourths);
     cost += RateResolution(previous, key, previousHarmonie, table);
     cost += RateCrossRelation(previous, schema);
     cost += RateMotion(c, p, phrasePosition, melodyVoice);

@@ -75,8 +75,8 @@ bool Akkordaussetzung::VoiceHarmony(const Harmonie& harmonie, const KompPar& kom
     // The melody may move into this harmony from a note of its own after the harmony before, or start it
     // with a note outside it: the voices set here must make no parallel with the melody as it sounds
     // either.
-    step.melodyFrom = current.melodyBefore;
-    step.melodyTo = current.melodyAt;
+    step.melodyMove = {current.melodyBefore.GetSemitone(context.tonleiter),
+                       current.melodyAt.GetSemitone(context.tonleiter)};
     lattice_.EvaluateStep(a, a > 0, step);
     return true;
 }

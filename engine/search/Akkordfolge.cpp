@@ -56,7 +56,7 @@ void Akkordfolge::EvaluateStep(int a, bool hasPredecessor, const Step& step) {
                                             step.figuredBass);
         if (previous != nullptr) {
             FindBestPredecessor(*previous, candidate, cost, *step.key, *step.current, *step.previous,
-                                *step.table, step.fourths, step.melodyVoice, step.melodyFrom, step.melodyTo);
+                                *step.table, step.fourths, step.melodyVoice, step.melodyMove);
         } else {
             candidate.vorgaenger = -1;
             candidate.kosten = cost;

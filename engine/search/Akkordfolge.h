@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/rules/Akkordliste.h"
-#include "model/values/Note.h"
 
 #include <iosfwd>
 #include <memory>
@@ -35,10 +34,9 @@ public:
         int voiceCount = 4;
         int figuredBass = 0;
         int melodyVoice = 0;
-        /// The melody's move into the harmony as it sounds (its note just before and at the onset), when
-        /// the transition is to see it too (rests: none).
-        Note melodyFrom;
-        Note melodyTo;
+        /// The melody's move into the harmony as it sounds, when the transition is to see it too (rests:
+        /// none).
+        MelodyMove melodyMove;
     };
 
     int GetSize() const { return static_cast<int>(lists_.size()); }

@@ -126,8 +126,8 @@ void Enumerate(Akkordliste& list, const Akkordtoene& tones, const Tonleiter& key
 
 float FindBestPredecessor(const Akkordliste& previous, Akkord& candidate, float& verticalCost,
                           const Tonleiter& key, const Parameter& current, const Parameter& before,
-                          const Akkordschema& table, bool fourths, int melodyVoice, const Note& melodyFrom,
-                          const Note& melodyTo) {
+                          const Akkordschema& table, bool fourths, int melodyVoice,
+                          const MelodyMove& melody) {
     // The best path starts above every possible total, so the cheapest predecessor is always linked
     // (a finite start would leave a candidate unlinked at cost 0 when every path costs more).
     bool linked = false;
@@ -138,7 +138,7 @@ float FindBestPredecessor(const Akkordliste& previous, Akkord& candidate, float&
     for (int i = 0; i < previous.GetSize(); ++i) {
         const Akkord& q = previous.ElementAt(i);
         const float transition = candidate.TransitionCost(q, key, phrasePosition, before.Harmonie, table,
-                                                          fourths, melodyVoice, melodyFrom, melodyTo);
+                                                          fourths, melodyVoice, melody);
         if (cheapestTransition > transition) {
             cheapestTransition = transition;
         }

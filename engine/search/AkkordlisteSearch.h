@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/rules/Akkordliste.h"
-#include "model/values/Note.h"
 
 #include <array>
 #include <iosfwd>
@@ -37,13 +36,12 @@ void Enumerate(Akkordliste& list, const Akkordtoene& tones, const Tonleiter& key
 /// to the predecessor with the cheapest accumulated path: its `kosten` becomes that path's cost
 /// (predecessor's cost + `verticalCost` + transition), `vorgaenger` that predecessor's index (the first
 /// of equal totals) and its rating the rating left by that transition. `verticalCost` grows by the
-/// cheapest transition from any predecessor, which is also returned. `melodyFrom` and `melodyTo` are the
-/// melody's notes just before and at the onset of the candidate's harmony, whose parallels count too
-/// (rests: none).
+/// cheapest transition from any predecessor, which is also returned. `melody` is the melody's move into
+/// the candidate's harmony as it sounds, whose parallels count too (rests: none).
 float FindBestPredecessor(const Akkordliste& previous, Akkord& candidate, float& verticalCost,
                           const Tonleiter& key, const Parameter& current, const Parameter& before,
                           const Akkordschema& table, bool fourths, int melodyVoice,
-                          const Note& melodyFrom = Note{}, const Note& melodyTo = Note{});
+                          const MelodyMove& melody = {});
 
 /// Orders the candidates by ascending `kosten` with the exchange sort the search has always used:
 /// for each position, every later candidate that costs less is exchanged into it. Equal costs are

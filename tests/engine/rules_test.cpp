@@ -378,10 +378,10 @@ TEST(TransitionRules, MelodyParallelsAsTheMelodySounds) {
     previousHarmonie.schemaeintrag = 0;
     Akkord plain = current;
     Akkord sounding = current;
-    EXPECT_EQ(
-        sounding.TransitionCost(previous, kCMajor, 0, previousHarmonie, table, false, 0, N(5, 5), N(2, 5)) -
-            plain.TransitionCost(previous, kCMajor, 0, previousHarmonie, table, false, 0),
-        1000.0f);
+    EXPECT_EQ(sounding.TransitionCost(previous, kCMajor, 0, previousHarmonie, table, false, 0,
+                                      MelodyMove{N(5, 5).GetSemitoneInC(), N(2, 5).GetSemitoneInC()}) -
+                  plain.TransitionCost(previous, kCMajor, 0, previousHarmonie, table, false, 0),
+              1000.0f);
 }
 
 struct ResolutionCase {
