@@ -400,15 +400,6 @@ void PrintOnsetRow(const std::string& name, const Tally& t, bool composed) {
 
 /// The causes of the styles' parallels (--causes), one column per style.
 void PrintCauses(const std::vector<std::pair<std::string, Tally>>& rows) {
-    int total = 0;
-    for (const auto& row : rows) {
-        for (const int count : row.second.causes) {
-            total += count;
-        }
-    }
-    if (total == 0) {
-        return;
-    }
     std::printf("\n%-66s", "parallels (similar and contrary) by the step that made them");
     for (const auto& row : rows) {
         std::printf(" %10s", row.first.c_str());
@@ -425,7 +416,7 @@ void PrintCauses(const std::vector<std::pair<std::string, Tally>>& rows) {
 }
 
 /// The figures counted at the onsets of the four voices, for each style and for Bach's own settings.
-void PrintOnsets(const std::vector<std::pair<std::string, Tally>>& rows, const Tally& bach) {
+void PrintOnsets(const std::vector<std::pair<std::string, Tally>>& rows, const Tally& bach, bool causes) {
     std::printf("\n%-20s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %9s\n", "per 100 onsets", "onsets", "5ths",
                 "8ves", "anti5", "anti8", "cross", "spacing", "range", "exam", "melody", "result0");
     for (const auto& [name, t] : rows) {
@@ -438,7 +429,9 @@ void PrintOnsets(const std::vector<std::pair<std::string, Tally>>& rows, const T
                 "alto-tenor more than an octave apart; range: alto, tenor and bass notes outside the "
                 "document's ranges; exam: parallels the examination reports (rules 12-18, a count); "
                 "melody: chorales whose melody changed; result0: chorales scored with result 0)\n");
-    PrintCauses(rows);
+    if (causes) {
+        PrintCauses(rows);
+    }
 }
 
 void RunVariations(Report& report) {
@@ -547,7 +540,7 @@ int main(int argc, char** argv) {
             PerChorale(CoreErrors(bach), bach.scored), PerChorale(Parallels(bach), bach.scored),
             PerChorale(bach.offBeatNotes, bach.scored));
         if (options.onsets) {
-            PrintOnsets(rows, bach);
+            PrintOnsets(rows, bach, options.causes);
         }
     }
     if (options.chords || rows.size() > 1) {

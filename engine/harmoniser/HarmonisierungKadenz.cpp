@@ -115,20 +115,28 @@ int HarmonisierungLauf::InsertCadence(int i, int t, const Kadmatch& match) {
 
 bool HarmonisierungLauf::CadenceMakesParallels(int i, int t, const Kadmatch& match) const {
     const Parameterliste& P = k_.parameter;
-    // Each written harmony is tried at the first time point it covers, after the harmony of the time
-    // point before it as the cadence leaves it.
-    Parameter previous = AsVoiced(i - 1, P.GetAt(i - 1).Harmonie);
+    // Each written harmony is tried at the first time point it covers, after the chord that sounds last
+    // before it (over a resting melody every voice rests, and nothing moves from or into a chord there).
+    const int before = SoundingBefore(i);
+    Parameter previous = AsVoiced(before, P.GetAt(before).Harmonie);
     for (const CadenceSpan& span : PlanCadence(i, t, match).spans) {
         const int first = span.k0 - base_;
         const int last = span.k1 - base_ - 1;
         if (first < 1 || last < first || first >= P.GetSize()) {
             continue;
         }
-        if (span.written && CheckSuccessionParallels(AsVoiced(first, span.harmonie), previous, -1,
-                                                     k_.tonleiter, k_.akkordschema) == 1) {
+        if (span.written && !MelodyRestsAt(first) &&
+            CheckSuccessionParallels(AsVoiced(first, span.harmonie), previous, -1, k_.tonleiter,
+                                     k_.akkordschema) == 1) {
             return true;
         }
-        previous = AsVoiced(last, span.harmonie);
+        int sounding = last;
+        while (sounding >= first && MelodyRestsAt(sounding)) {
+            --sounding;
+        }
+        if (sounding >= first) {
+            previous = AsVoiced(sounding, span.harmonie);
+        }
     }
     return false;
 }

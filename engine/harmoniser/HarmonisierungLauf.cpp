@@ -256,10 +256,37 @@ Parameter HarmonisierungLauf::AsVoiced(int i, const Harmonie& harmonie) const {
     return record;
 }
 
+bool HarmonisierungLauf::MelodyRestsAt(int i) const {
+    const Notenliste& grid = k_.stimmen[static_cast<std::size_t>(melody_)];
+    const int t = static_cast<int>(k_.zeitpunkte.GetAt(base_ + i));
+    const int next = static_cast<int>(k_.zeitpunkte.GetAt(base_ + i + 1));
+    for (int u = t; u < next; ++u) {
+        const int g = u - k_.start;
+        if (g < 0 || g >= grid.GetSize() || !grid[g].IsRest()) {
+            return false;
+        }
+    }
+    return next > t;
+}
+
+int HarmonisierungLauf::SoundingBefore(int i) const {
+    // Where the melody rests all through a time point every voice rests with it: the chord before that
+    // is the one the next chord moves from.
+    int p = i - 1;
+    while (p > 0 && MelodyRestsAt(p)) {
+        --p;
+    }
+    return p;
+}
+
 bool HarmonisierungLauf::MakesParallels(int i) const {
     const Parameterliste& P = k_.parameter;
-    return i > 0 && CheckSuccessionParallels(AsVoiced(i, P[i].Harmonie), AsVoiced(i - 1, P[i - 1].Harmonie),
-                                             -1, k_.tonleiter, k_.akkordschema) == 1;
+    if (i <= 0 || MelodyRestsAt(i)) {
+        return false;
+    }
+    const int p = SoundingBefore(i);
+    return CheckSuccessionParallels(AsVoiced(i, P[i].Harmonie), AsVoiced(p, P[p].Harmonie), -1, k_.tonleiter,
+                                    k_.akkordschema) == 1;
 }
 
 int HarmonisierungLauf::MatchingEntry(const Harmonie& harmonie) const {

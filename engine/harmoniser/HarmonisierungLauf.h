@@ -54,7 +54,12 @@ private:
     void ChooseAddedTone(int i, Musterkodierer& encoder);
     /// The record of time point i under `harmonie`, its melody tone as the voicing search will read it.
     Parameter AsVoiced(int i, const Harmonie& harmonie) const;
-    /// True when melody and bass make parallels from time point i - 1 into i (`CheckSuccessionParallels`).
+    /// True when the melody rests all through time point i (so every voice rests there).
+    bool MelodyRestsAt(int i) const;
+    /// The last time point before i whose chord sounds (0 at the latest).
+    int SoundingBefore(int i) const;
+    /// True when melody and bass make parallels into time point i from the last chord that sounds before
+    /// it (`CheckSuccessionParallels`).
     bool MakesParallels(int i) const;
     /// The schema entry whose tones are the harmony's, as the symbol reading finds it; -1 none.
     int MatchingEntry(const Harmonie& harmonie) const;

@@ -37,6 +37,10 @@ public:
     /// What a violated error rule costs, and what a warning rule costs.
     static constexpr float kRuleCost = 1000.0f;
     static constexpr float kWarningCost = 100.0f;
+    /// What a triad without its fifth costs: a preference, not a violation, so it stays below the cost of
+    /// any violation; at an equal price the search would as soon keep a parallel or a crossing as leave
+    /// a fifth out, which chorale writing does freely.
+    static constexpr float kOmittedFifthCost = 500.0f;
     /// Semitone numbers of the four voices in a key (-1 for a rest).
     using Semitones = std::array<int, kVoiceCount>;
 

@@ -98,9 +98,9 @@ std::vector<VerticalCase> VerticalCases() {
         //  costs {crossing, spacing, seconds, completeness, correctness, doubling, unison, outer}, flag, rules
         {"complete triad, wide", Chord(N(1, 5), N(5, 4), N(3, 4), N(1, 3)), Tones(kC), 0, 0,
          {0, 0, 0, 0, 0, 0, 0, 0}, 0, {}},
-        // A missing fifth is a preference, not a violation.
+        // A missing fifth is a preference, not a violation, and costs less than any violation.
         {"triad without fifth", Chord(N(1, 5), N(3, 4), N(1, 4), N(1, 3)), Tones(kC), 0, 0,
-         {0, 0, 0, 1000, 0, 0, 0, 0}, 0, {}},
+         {0, 0, 0, Akkord::kOmittedFifthCost, 0, 0, 0, 0}, 0, {}},
         {"triad without third", Chord(N(1, 5), N(5, 4), N(1, 4), N(1, 3)), Tones(kC), 0, 0,
          {0, 0, 0, 1000, 0, 0, 0, 0}, 1, {3}},
         {"alto above soprano", Chord(N(3, 4), N(5, 4), N(1, 4), N(1, 3)), Tones(kC), 0, 0,

@@ -639,6 +639,52 @@ TEST(VoicingSearch, AHarmonyOverARestingMelodyIsNotVoiced) {
     EXPECT_FALSE(s.context.parameter[2].Choralton[3].IsRest());
 }
 
+TEST(VoicingSearch, AParallelCostsMoreThanAnOmittedFifth) {
+    // After C major (E5 G4 C4 C3) a D minor chord under F5: its complete voicing with alto and bass
+    // rising by step makes fifths, the other leaves out the fifth A and moves the alto and tenor further.
+    SearchContext s;
+    s.AddHarmony(kT, N(3, 5));
+    s.AddHarmony(kS, N(4, 5));
+    s.SetPhrases({0});
+    Harmonie minor;
+    Harmonie symbol;
+    symbol.tonartindex = kCMajorIndex;
+    symbol.function_type = kS;
+    symbol.parallel = 2; // Sp: the subdominant's relative, D minor
+    symbol.alt1 = 1;
+    symbol.alt2 = 1;
+    ASSERT_TRUE(minor.SetFromFunktion(s.context.akkordschema, kCMajor, symbol));
+    s.context.parameter[1].Harmonie = minor;
+    Akkordtoene tones;
+    tones.SetHarmonie(minor, kCMajor);
+
+    Akkordfolge lattice;
+    auto before = std::make_unique<Akkordliste>();
+    Akkord tonic;
+    tonic.toene = {N(3, 5), N(5, 4), N(1, 4), N(1, 3), Note{}};
+    before->AddCopy(tonic);
+    lattice.Add(std::move(before));
+    auto candidates = std::make_unique<Akkordliste>();
+    Akkord withFifths;
+    withFifths.toene = {N(4, 5), N(6, 4), N(4, 4), N(2, 3), Note{}};
+    Akkord withoutFifth;
+    withoutFifth.toene = {N(4, 5), N(2, 5), N(4, 4), N(2, 3), Note{}};
+    candidates->AddCopy(withFifths);
+    candidates->AddCopy(withoutFifth);
+    lattice.Add(std::move(candidates));
+    Akkordfolge::Step step;
+    step.key = &kCMajor;
+    step.tones = &tones;
+    step.current = &s.context.parameter[1];
+    step.previous = &s.context.parameter[0];
+    step.table = &s.context.akkordschema;
+    lattice.EvaluateStep(1, true, step);
+
+    const Akkord& chosen = lattice.GetAt(1)->ElementAt(0);
+    EXPECT_EQ(chosen.toene, withoutFifth.toene);
+    EXPECT_EQ(chosen.bewertung.filter_parallelen, 0);
+}
+
 TEST(VoicingSearch, PhrasesFinishedBeforeAFailureKeepTheirChords) {
     // The last harmony has no chord tones, so nothing can voice it; a figured bass without its bass
     // note gets no chord but still ends its phrase.
