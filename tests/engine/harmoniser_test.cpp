@@ -487,16 +487,20 @@ TEST_F(HarmoniserTest, MelodyPatternSamplesTheWindowAndFindsThePhraseEnd) {
 
 class HarmoniserNetworkTest : public HarmoniserTest {
 protected:
-    /// Three nets of the widths the encoder builds for the schema, every weight 0.
-    void MakeNets(const Akkordschema& schema) {
+    /// Three nets of the widths the encoder builds for the schema, every weight 0: with a hidden layer
+    /// of `hidden` units, or none when it is 0.
+    void MakeNets(const Akkordschema& schema, int hidden = 4) {
         using Rolle = Musterkodierer::Rolle;
         const std::array<std::array<Rolle, 2>, 3> roles = {{{Rolle::kEingabeHF, Rolle::kAusgabeHF},
                                                             {Rolle::kEingabeHU, Rolle::kAusgabeHU},
                                                             {Rolle::kEingabeHD, Rolle::kAusgabeHD}}};
         for (std::size_t n = 0; n < 3; ++n) {
-            const int sizes[] = {
-                Musterkodierer::GetBreite(roles[n][0], schema.GetSchema(), schema.GetCount(), 0), 4,
+            std::vector<int> sizes = {
+                Musterkodierer::GetBreite(roles[n][0], schema.GetSchema(), schema.GetCount(), 0), hidden,
                 Musterkodierer::GetBreite(roles[n][1], schema.GetSchema(), schema.GetCount(), 0)};
+            if (hidden == 0) {
+                sizes.erase(sizes.begin() + 1);
+            }
             netArray_[n].Init();
             ASSERT_EQ(netArray_[n].create_layers(sizes), 0);
             ASSERT_TRUE(netArray_[n].connect_layers());
@@ -553,6 +557,103 @@ TEST_F(HarmoniserNetworkTest, MissingOrMisfitNetworksStillGiveEveryTimePointAHar
         const Satzkontext& k = Harmonise(0);
         EXPECT_EQ(k.harmonien.GetSize(), 8);
     }
+}
+
+// ---- The best sequence of network harmonies ----
+
+/// Linear nets: the function net rates every entry almost 0 unless weights from named inputs raise it,
+/// the inversion and added-tone nets prefer nothing.
+class HarmoniserSequenceTest : public HarmoniserNetworkTest {
+protected:
+    // Blocks of the function net's input, in entries: Melodie(0) and Funktion(-1).
+    static constexpr int kMelodyNow = 1;
+    static constexpr int kFunctionBefore = 5;
+
+    void MakeLinearNets(const Akkordschema& schema) {
+        MakeNets(schema, 0);
+        entries_ = schema.GetCount();
+        for (int e = 0; e < entries_; ++e) {
+            ASSERT_TRUE(netArray_[0].connect_units(OutputUnit(e), 0, -16.0f));
+        }
+    }
+    /// Adds `weight` to entry e's rating whenever input `input` of `block` is set.
+    void Weigh(int e, int block, int input, float weight) {
+        ASSERT_TRUE(netArray_[0].connect_units(OutputUnit(e), 1 + block * entries_ + input, weight));
+    }
+    int OutputUnit(int e) const { return netArray_[0].GetInputCount() + 1 + e; }
+    static int Entry(const Akkordschema& schema, std::string_view name) {
+        for (int e = 0; e < schema.GetCount(); ++e) {
+            if (schema.GetEntry(e).GetName() == name) {
+                return e;
+            }
+        }
+        ADD_FAILURE() << name;
+        return 0;
+    }
+
+    int entries_ = 0;
+};
+
+TEST_F(HarmoniserSequenceTest, TheBestHarmonyLooksAtWhatFollows) {
+    // C5 A4 E5 C5. Over the A, S is rated a little above Sp; over the E, three chords share the
+    // rating after S, while after Sp one chord takes it all. The sequence Sp Dp is rated above any
+    // sequence through S, so "the best harmony" takes Sp although S is better on its own.
+    MakeMelody({{15, 12}, {13, 12}, {17, 12}, {15, 12}});
+    const Akkordschema schema = Harmonise(0).akkordschema;
+    const int S = Entry(schema, "S");
+    const int Sp = Entry(schema, "Sp");
+    struct Case {
+        const char* what;
+        bool followUps;
+        int second;
+        int third; ///< -1: not tested
+    };
+    const Case cases[] = {
+        {"what follows decides", true, Sp, Entry(schema, "Dp")},
+        {"nothing follows: the better chord on its own", false, S, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeLinearNets(schema);
+        Weigh(S, kMelodyNow, S, 16.4f);
+        Weigh(Sp, kMelodyNow, Sp, 16.0f);
+        if (c.followUps) {
+            for (const char* after : {"T", "Tp", "DP"}) {
+                Weigh(Entry(schema, after), kFunctionBefore, S, 16.0f);
+            }
+            Weigh(Entry(schema, "Dp"), kFunctionBefore, Sp, 32.0f);
+        }
+        komp.choice = 0;
+        const Satzkontext& k = Harmonise(0);
+        ASSERT_EQ(k.harmonien.GetSize(), 4);
+        EXPECT_EQ(k.harmonien[1].schemaeintrag, c.second);
+        if (c.third >= 0) {
+            EXPECT_EQ(k.harmonien[2].schemaeintrag, c.third);
+        }
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(k.harmonien[i].zeit, 12 * i);
+            EXPECT_EQ(k.parameter[i].Harmonie.schemaeintrag, k.harmonien[i].schemaeintrag) << i;
+        }
+    }
+}
+
+TEST_F(HarmoniserSequenceTest, TheWeightedChoiceStaysOneHarmonyAtATime) {
+    // With the weighted random choice every time point draws from its own ratings: Sp, rated 0.5 of
+    // 1.1 over the A, is drawn by some seeds and S by others, whatever follows.
+    MakeMelody({{15, 12}, {13, 12}, {17, 12}, {15, 12}});
+    const Akkordschema schema = Harmonise(0).akkordschema;
+    const int S = Entry(schema, "S");
+    const int Sp = Entry(schema, "Sp");
+    MakeLinearNets(schema);
+    Weigh(S, kMelodyNow, S, 16.4f);
+    Weigh(Sp, kMelodyNow, Sp, 16.0f);
+    Weigh(Entry(schema, "Dp"), kFunctionBefore, Sp, 32.0f);
+    komp.choice = 1;
+    std::set<int> drawn;
+    for (std::uint32_t seed = 0; seed < 20; ++seed) {
+        drawn.insert(Harmonise(seed).harmonien[1].schemaeintrag);
+    }
+    EXPECT_EQ(drawn, (std::set<int>{S, Sp}));
 }
 
 } // namespace
