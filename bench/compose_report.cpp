@@ -2,11 +2,14 @@
 // and the voice-leading examination's violations per rule. With options it measures the shipped styles
 // against Bach's own settings on a part of the corpus:
 //   varnel_compose_report [-v] [--style NAME]... [--set all|training|validation|heldout] [--chords]
-//                         [--variations] [--data FOLDER]
-// --chords compares, step by step, the harmonies "Harmonize..." chooses with the chords Bach wrote, and the
-// pitch classes "Score" sounds on every quarter beat with Bach's; --variations varies the alto of Bach's
-// settings with each variation style. The parts of the corpus are those the style data were made with.
+//                         [--differences] [--variations] [--data FOLDER]
+// --chords compares each setting "Score" makes with Bach's own: on every quarter beat the pitch classes
+// of the four voices and the bass's pitch class, and at every harmonic-rhythm step the root and triad
+// quality of the chord; --differences (not on the held-out part, which no choice may look at) sorts the
+// steps and beats that differ by the kind of difference; --variations varies the alto of Bach's settings
+// with each variation style. The parts of the corpus are those the style data were made with.
 #include "bench/ChoraleComparison.h"
+#include "bench/ChordDifferences.h"
 #include "bench/ComposeCorpusRun.h"
 #include "engine/analysis/Harmonieanalyse.h"
 #include "engine/rules/Stimmfuehrungsfehler.h"
@@ -28,6 +31,7 @@
 namespace {
 
 using choralecomparison::Agreement;
+using choralecomparison::BeatAgreement;
 
 /// The figures gathered over the corpus for one style.
 struct Tally {
@@ -45,8 +49,8 @@ struct Tally {
     std::array<int, Regel::kCount> choralesWithError{};
     // Measured against Bach's settings (--chords).
     Agreement chords;
-    int quarterBeats = 0;
-    int samePitchClassBeats = 0;
+    BeatAgreement beats;
+    choralecomparison::DifferenceTally differences;
     int offBeatNotes = 0;
 };
 
@@ -56,6 +60,7 @@ struct Options {
     std::string set = "all";
     std::string data = VARNEL_SOURCE_DATA_DIR;
     bool chords = false;
+    bool differences = false;
     bool variations = false;
 };
 
@@ -66,6 +71,9 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.verbose = true;
         } else if (option == "--chords") {
             options.chords = true;
+        } else if (option == "--differences") {
+            options.chords = true;
+            options.differences = true;
         } else if (option == "--variations") {
             options.variations = true;
         } else if ((option == "--style" || option == "--set" || option == "--data") && i + 1 < argc) {
@@ -78,6 +86,10 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     }
     if (options.styles.empty()) {
         options.styles.emplace_back(kPopStyleName);
+    }
+    // The held-out chorales serve only the final measurement; nothing is analysed on them.
+    if (options.differences && (options.set == "heldout" || options.set == "all")) {
+        return false;
     }
     return options.set == "all" || options.set == "training" || options.set == "heldout" ||
            options.set == "validation";
@@ -219,25 +231,35 @@ std::unique_ptr<CVarnelDoc> Melody(Report& report, int i, const StilEintrag& sty
     return doc;
 }
 
-void CompareHarmonies(Report& report, int i, const StilEintrag& style, Tally& tally) {
-    std::string error;
-    std::unique_ptr<CVarnelDoc> doc = Melody(report, i, style, error);
-    if (doc == nullptr || report.run.Harmonise(*doc) != kComposeDone) {
-        return;
-    }
-    report.run.UpdateAfterEdit(*doc);
+/// Compares the setting "Score" made of chorale i with Bach's and adds the figures to the tally.
+void CompareWithBach(Report& report, int i, const StilEintrag& style, CVarnelDoc& doc, Tally& tally) {
+    const ChoraleRecord& record = report.run.Record(i);
+    const std::vector<choralecomparison::BeatSound> bachBeats = choralecomparison::BeatSounds(record);
+    const std::vector<choralecomparison::BeatSound> myBeats = choralecomparison::BeatSounds(doc, record);
+    const BeatAgreement beats = choralecomparison::CompareBeats(bachBeats, myBeats);
+    tally.beats.beats += beats.beats;
+    tally.beats.samePitchClasses += beats.samePitchClasses;
+    tally.beats.sameBass += beats.sameBass;
+    tally.offBeatNotes += choralecomparison::OffBeatOnsets(doc);
     const std::vector<choralecomparison::StepChord> steps =
-        choralecomparison::SymbolChords(*doc, style.akkordschema);
+        choralecomparison::SymbolChords(doc, style.akkordschema);
+    std::string error;
     std::unique_ptr<CVarnelDoc> bach = BachSetting(report, i, error);
     if (bach == nullptr) {
         return;
     }
-    const Agreement agreement = choralecomparison::CompareChords(
-        steps, choralecomparison::AnalysedChords(*bach, steps, style.komp.distance));
+    const std::vector<choralecomparison::ChordShape> analysed =
+        choralecomparison::AnalysedChords(*bach, steps, style.komp.distance);
+    const Agreement agreement = choralecomparison::CompareChords(steps, analysed);
     tally.chords.steps += agreement.steps;
     tally.chords.unrecognised += agreement.unrecognised;
+    tally.chords.held += agreement.held;
+    tally.chords.heldRootAndQuality += agreement.heldRootAndQuality;
     tally.chords.rootAndQuality += agreement.rootAndQuality;
-    tally.chords.withBass += agreement.withBass;
+    if (report.options.differences) {
+        choralecomparison::AddDifferences(steps, analysed, choralecomparison::CadenceSteps(doc, steps),
+                                          bachBeats, myBeats, tally.differences);
+    }
 }
 
 void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
@@ -266,10 +288,7 @@ void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
     const ChoraleRecord& record = report.run.Record(i);
     CheckScored(record, report.run.Name(i), *doc, style.akkordschema, tally, report.options.verbose);
     if (report.options.chords) {
-        int beats = 0;
-        tally.samePitchClassBeats += choralecomparison::SamePitchClassBeats(record, *doc, beats);
-        tally.quarterBeats += beats;
-        tally.offBeatNotes += choralecomparison::OffBeatOnsets(*doc);
+        CompareWithBach(report, i, style, *doc, tally);
     }
 }
 
@@ -283,9 +302,6 @@ Tally RunStyle(Report& report, const StilEintrag& style) {
     Tally tally;
     for (const int i : report.chorales) {
         ScoreOne(report, i, style, tally);
-        if (report.options.chords) {
-            CompareHarmonies(report, i, style, tally);
-        }
     }
     return tally;
 }
@@ -311,7 +327,7 @@ void PrintSummary(const std::vector<std::pair<std::string, Tally>>& rows, bool c
     std::printf("\n%-16s %8s %8s %8s %8s %9s %9s", "style", "chorales", "result0", "melody", "outside",
                 "r1-3,11", "parallels");
     if (chords) {
-        std::printf(" %9s %9s %9s %9s", "root+qual", "+bass", "pc-beats", "offbeat");
+        std::printf(" %9s %9s %9s %9s", "pc-beats", "bass", "root+qual", "offbeat");
     }
     std::printf("\n");
     for (const auto& [name, t] : rows) {
@@ -319,17 +335,20 @@ void PrintSummary(const std::vector<std::pair<std::string, Tally>>& rows, bool c
         std::printf("%-16s %8d %8d %8d %8d %9.2f %9.2f", name.c_str(), t.scored, done, t.melodyChanged,
                     t.outOfRangeNotes, PerChorale(CoreErrors(t), done), PerChorale(Parallels(t), done));
         if (chords) {
-            std::printf(" %8.1f%% %8.1f%% %8.1f%% %9.1f", Share(t.chords.rootAndQuality, t.chords.steps),
-                        Share(t.chords.withBass, t.chords.steps),
-                        Share(t.samePitchClassBeats, t.quarterBeats), PerChorale(t.offBeatNotes, done));
+            std::printf(
+                " %8.1f%% %8.1f%% %8.1f%% %9.1f", Share(t.beats.samePitchClasses, t.beats.beats),
+                Share(t.beats.sameBass, t.beats.beats),
+                Share(t.chords.rootAndQuality - t.chords.heldRootAndQuality, t.chords.steps - t.chords.held),
+                PerChorale(t.offBeatNotes, done));
         }
         std::printf("\n");
     }
     std::printf(
-        "(r1-3,11 and parallels: examination errors per chorale; root+qual and +bass: share of "
-        "harmonic-rhythm steps where Harmonize chose Bach's chord; pc-beats: quarter beats where Score "
-        "sounds Bach's pitch classes; offbeat: alto, tenor and bass notes off the quarter grid per "
-        "chorale)\n");
+        "(r1-3,11 and parallels: examination errors per chorale; pc-beats and bass: share of quarter beats "
+        "where the four voices of Score sound Bach's set of pitch classes, and where its bass sounds "
+        "Bach's bass pitch class; root+qual: share of harmonic-rhythm steps whose chord has the root and "
+        "triad quality of the chord the analysis finds in Bach's voices; offbeat: alto, tenor and bass "
+        "notes off the quarter grid per chorale)\n");
 }
 
 void RunVariations(Report& report) {
@@ -402,7 +421,8 @@ int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: varnel_compose_report [-v] [--style NAME]... "
-                     "[--set all|training|validation|heldout] [--chords] [--variations] [--data FOLDER]\n");
+                     "[--set all|training|validation|heldout] [--chords] [--differences] [--variations] "
+                     "[--data FOLDER]\n(--differences only with --set training or validation)\n");
         return 2;
     }
     ComposeCorpusRun run(options.data, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
@@ -425,6 +445,16 @@ int main(int argc, char** argv) {
                     options.set.c_str());
         const Tally tally = RunStyle(report, run.Catalogue().ElementAt(index));
         Print(tally, static_cast<int>(report.chorales.size()));
+        if (options.chords) {
+            const Agreement& a = tally.chords;
+            std::printf("harmonic-rhythm steps with a chord recognised in Bach's voices: %d, where Score has "
+                        "his root and quality: %.1f%%; steps where no voice of his begins a note: %d, where "
+                        "Score has the root and quality of his chord before: %.1f%% (both: %.1f%%); other "
+                        "steps not compared: %d; quarter beats compared: %d\n",
+                        a.steps - a.held, Share(a.rootAndQuality - a.heldRootAndQuality, a.steps - a.held),
+                        a.held, Share(a.heldRootAndQuality, a.held), Share(a.rootAndQuality, a.steps),
+                        a.unrecognised, tally.beats.beats);
+        }
         rows.emplace_back(name, tally);
     }
     if (options.chords) {
@@ -437,6 +467,12 @@ int main(int argc, char** argv) {
             PerChorale(CoreErrors(bach), bach.scored), PerChorale(Parallels(bach), bach.scored),
             PerChorale(bach.offBeatNotes, bach.scored));
         PrintSummary(rows, true);
+        for (const auto& [name, t] : rows) {
+            if (options.differences) {
+                std::printf("\n== %s: where the settings differ from Bach's", name.c_str());
+                choralecomparison::PrintDifferences(t.differences);
+            }
+        }
     } else if (rows.size() > 1) {
         PrintSummary(rows, false);
     }
