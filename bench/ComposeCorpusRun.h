@@ -62,13 +62,23 @@ public:
     /// The reasons of the chorale files that could not be read.
     const std::vector<std::string>& Unreadable() const { return unreadable_; }
 
-    /// Makes `doc` a new score holding the melody of chorale i, laid out; false with the reason in
-    /// `error` when the document refuses it.
+    /// Makes `doc` a new score holding the melody of chorale i, laid out, with the composing options of
+    /// the run's style (`SetStyle`); false with the reason in `error` when the document refuses it.
     bool Prepare(int i, CVarnelDoc& doc, std::string& error) {
         if (!FillDocument(Record(i), doc, ChoraleVoices::kMelody, error)) {
             return false;
         }
         compose_.layouter.LayoutScore(doc);
+        return style_.empty() || compose_.UseStyle(doc, style_);
+    }
+    /// The catalogue style whose composing options every prepared score gets; empty (the start): a new
+    /// score's own options ("Pop style"). False, and nothing changed, when the catalogue has no such
+    /// style.
+    bool SetStyle(const std::string& name) {
+        if (!name.empty() && compose_.stilliste.FindStil(name) < 0) {
+            return false;
+        }
+        style_ = name;
         return true;
     }
 
@@ -107,4 +117,5 @@ private:
     std::vector<ChoraleRecord> records_;
     std::vector<std::string> names_;
     std::vector<std::string> unreadable_;
+    std::string style_;
 };

@@ -218,16 +218,14 @@ std::unique_ptr<CVarnelDoc> BachSetting(Report& report, int i, std::string& erro
     return doc;
 }
 
-/// A new score holding chorale i's melody with the style's composing defaults; null when refused.
-std::unique_ptr<CVarnelDoc> Melody(Report& report, int i, const StilEintrag& style, std::string& error) {
+/// A new score holding chorale i's melody with the composing defaults of the run's style; null when
+/// refused.
+std::unique_ptr<CVarnelDoc> Melody(Report& report, int i, std::string& error) {
     auto doc = std::make_unique<CVarnelDoc>();
     doc->OnNewDocument();
     if (!report.run.Prepare(i, *doc, error)) {
         return nullptr;
     }
-    KompPar komp = style.komp;
-    komp.style = style.name;
-    doc->SetKompPar(komp);
     return doc;
 }
 
@@ -264,7 +262,7 @@ void CompareWithBach(Report& report, int i, const StilEintrag& style, CVarnelDoc
 
 void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
     std::string error;
-    std::unique_ptr<CVarnelDoc> doc = Melody(report, i, style, error);
+    std::unique_ptr<CVarnelDoc> doc = Melody(report, i, error);
     if (doc == nullptr) {
         ++tally.notFilled;
         std::printf("%s: %s\n", report.run.Name(i).c_str(), error.c_str());
@@ -295,7 +293,7 @@ void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
 Tally RunStyle(Report& report, const StilEintrag& style) {
     // The first composition loads the style: not part of any chorale's time.
     if (std::string error; !report.chorales.empty()) {
-        if (std::unique_ptr<CVarnelDoc> warmUp = Melody(report, report.chorales.front(), style, error)) {
+        if (std::unique_ptr<CVarnelDoc> warmUp = Melody(report, report.chorales.front(), error)) {
             report.run.Score(*warmUp);
         }
     }
@@ -443,6 +441,7 @@ int main(int argc, char** argv) {
         }
         std::printf("== %s (%zu chorales, set %s)\n", name.c_str(), report.chorales.size(),
                     options.set.c_str());
+        run.SetStyle(name);
         const Tally tally = RunStyle(report, run.Catalogue().ElementAt(index));
         Print(tally, static_cast<int>(report.chorales.size()));
         if (options.chords) {
