@@ -11,9 +11,8 @@ namespace {
 
 constexpr int kQuarterNote = 4;
 constexpr int kBestHarmony = 0;
-constexpr int kWeightedChoice = 1;
-/// Cadences only where they end at a phrase's fermata.
-constexpr int kCadencesAtFermatas = 1;
+/// No cadence rows: the harmony networks choose every harmony.
+constexpr int kNoCadences = 2;
 constexpr int kSopranoMelody = 0;
 
 constexpr const char* kNetPrefixes[2][4] = {{"hfd_", "hud_", "hdd_", "ud_"}, {"hfm_", "hum_", "hdm_", "um_"}};
@@ -37,15 +36,18 @@ private:
 } // namespace
 
 std::vector<ChoraleStyleSettings> ShippedChoraleStyles() {
+    // Chosen on the validation part (data/README.md): no cadence rows, whose random choice among the
+    // matching cadences is further from Bach than the networks' own phrase endings; a hidden layer with
+    // a weight decay of 1, which generalises better than none or a smaller decay.
     ChoraleStyleSettings first;
     first.name = std::string(ChoraleStyleName);
     first.choice = kBestHarmony;
-    first.epochs = 200;
-    first.hiddenPercent = 0;
-    ChoraleStyleSettings second;
+    first.cadence = kNoCadences;
+    first.epochs = 500;
+    first.hiddenPercent = 25;
+    first.weightDecay = 1.0f;
+    ChoraleStyleSettings second = first;
     second.name = std::string(SecondChoraleStyleName);
-    second.choice = kWeightedChoice;
-    second.epochs = 200;
     second.hiddenPercent = 50;
     return {first, second};
 }
@@ -58,7 +60,7 @@ StilEintrag ShippedChoraleEntry(const ChoraleStyleSettings& settings) {
     entry.komp.ana_distance = kQuarterNote;
     entry.komp.choice = settings.choice;
     entry.komp.narrow = 0;
-    entry.komp.cadence = kCadencesAtFermatas;
+    entry.komp.cadence = settings.cadence;
     entry.komp.nr_of_voices = 4;
     entry.akkordschema = kChoraleSchema;
     entry.anzEpochen = settings.epochs;
