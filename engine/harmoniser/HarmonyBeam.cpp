@@ -15,6 +15,8 @@ using Netzart = Musterkodierer::Netzart;
 
 /// How many harmonies before a time point the net inputs read.
 constexpr int kRecalled = 3;
+/// Entries of at most this many tones take no added tone.
+constexpr int kTriadTones = 3;
 
 /// The logarithm of a rated share; a share of 0 is never tried, so the floor only guards rounding.
 double LogShare(double share) {
@@ -130,9 +132,14 @@ void HarmonyBeam::GrowEntry(const Sequence& sequence, int i, int entry, double r
     }
     for (const int inversion : tried) {
         P[i].Harmonie.umkehrung = static_cast<uint8_t>(inversion);
-        encoder_.BuildEingabemusterHD(P, i, k_.tonleiter, k_.akkordschema);
-        RunHarmonyNet(encoder_, nets_ != nullptr ? &nets_[2] : nullptr, Netzart::kHD, kind, count);
-        encoder_.DecodeHD(k_.akkordschema, P, i);
+        if (tones > kTriadTones) {
+            encoder_.BuildEingabemusterHD(P, i, k_.tonleiter, k_.akkordschema);
+            RunHarmonyNet(encoder_, nets_ != nullptr ? &nets_[2] : nullptr, Netzart::kHD, kind, count);
+            encoder_.DecodeHD(k_.akkordschema, P, i);
+        } else {
+            // A triad has no added tone, whatever the dissonance net would say.
+            P[i].Harmonie.zusatzton = Harmonie::kNoAddedTone;
+        }
         Candidate candidate;
         candidate.parent = sequence.node;
         candidate.harmonie = P[i].Harmonie;
