@@ -6,7 +6,6 @@
 #include "engine/context/Satzkontext.h"
 #include "engine/encoder/Musterkodierer.h"
 #include "engine/harmoniser/Harmonisierung.h"
-#include "engine/harmoniser/HarmonyBeam.h"
 #include "engine/motifs/Motiv.h"
 #include "engine/netz/Netz.h"
 #include "engine/rules/SuccessionChecks.h"
@@ -19,6 +18,15 @@
 namespace {
 
 using Netzart = Musterkodierer::Netzart;
+
+// Runs one harmony net on the vector just built. A missing net or one of other widths gives no
+// preference at all, so that only the decoder's own tests decide rather than the input read as output.
+void RunNet(Musterkodierer& encoder, Netz* net, Netzart art, int schema, int count) {
+    if (net != nullptr && encoder.Run(*net, art, schema, count) == Musterkodierer::NetzPruefung::kOk) {
+        return;
+    }
+    std::fill(encoder.Values(), encoder.Values() + Musterkodierer::kMaxValues, 0.0f);
+}
 
 } // namespace
 
@@ -61,60 +69,20 @@ void HarmonisierungLauf::Run(int from, int to) {
     PrepareSequence();
 
     const bool cadencesOn = cadences_.geladen != 0 && options_.cadence != 2;
-    // "The best harmony" from the networks is the best-rated sequence of them between cadences.
-    const bool bestSequence = options_.choice == 0 && !model_.HasChords();
-    HarmonyBeam beam(k_, nets_, HarmonyBeam::Breadth{});
     int i = first_;
     while (i < last_) {
         const int t = static_cast<int>(Z.GetAt(base_ + i));
         Kadmatch picked;
-        if (cadencesOn) {
-            // The cadences' succession test reads the harmony before them.
-            beam.WriteBestLast();
-            if (DrawCadence(i, t, picked)) {
-                Settle(beam);
-                const int next = InsertCadence(i, t, picked);
-                if (next > i) {
-                    i = next;
-                    continue;
-                }
+        if (cadencesOn && DrawCadence(i, t, picked)) {
+            const int next = InsertCadence(i, t, picked);
+            if (next > i) {
+                i = next;
+                continue;
             }
         }
-        if (bestSequence) {
-            beam.Extend(i, t, MelodyMotif(t));
-        } else {
-            ChooseHarmony(i, t);
-        }
+        ChooseHarmony(i, t);
         ++i;
     }
-    Settle(beam);
-}
-
-void HarmonisierungLauf::Settle(HarmonyBeam& beam) {
-    for (auto& [index, harmonie] : beam.TakeBest()) {
-        k_.parameter[index].Harmonie = harmonie;
-        InsertHarmony(harmonie);
-    }
-}
-
-void HarmonisierungLauf::InsertHarmony(const Harmonie& harmonie) {
-    ins_ = std::clamp(ins_, 0, k_.harmonien.GetSize());
-    k_.harmonien.InsertAt(ins_, harmonie);
-    ++ins_;
-}
-
-Motiv HarmonisierungLauf::MelodyMotif(int t) const {
-    const int i = FirstTimePointFrom(t);
-    const int d = static_cast<int>(k_.zeitpunkte.GetAt(i + 1)) - t;
-    Motiv motif(d);
-    const Notenliste& grid = k_.stimmen[static_cast<std::size_t>(melody_)];
-    for (int s = 0; s < motif.GetLength(); ++s) {
-        const int g = t - k_.start + s;
-        if (g >= 0 && g < grid.GetSize()) {
-            motif.GetNote(s) = grid[g];
-        }
-    }
-    return motif;
 }
 
 void HarmonisierungLauf::PrepareSequence() {
@@ -190,7 +158,15 @@ void HarmonisierungLauf::FilterSuccession(int i, Kadmatchliste& matches) const {
 }
 
 void HarmonisierungLauf::ChooseHarmony(int i, int t) {
-    const Motiv motif = MelodyMotif(t);
+    const int d = static_cast<int>(k_.zeitpunkte.GetAt(base_ + i + 1)) - t;
+    Motiv motif(d);
+    const Notenliste& grid = k_.stimmen[static_cast<std::size_t>(melody_)];
+    for (int s = 0; s < motif.GetLength(); ++s) {
+        const int g = t - k_.start + s;
+        if (g >= 0 && g < grid.GetSize()) {
+            motif.GetNote(s) = grid[g];
+        }
+    }
     Parameter& record = k_.parameter[i];
     if (model_.HasChords()) {
         model_.PredictChord(k_.parameter, k_.tonleiter, i, t, options_.choice, motif, melody_, random_);
@@ -201,7 +177,9 @@ void HarmonisierungLauf::ChooseHarmony(int i, int t) {
     }
     record.Harmonie.zeit = t;
     record.Harmonie.kadenz_nr = -1;
-    InsertHarmony(record.Harmonie);
+    ins_ = std::clamp(ins_, 0, k_.harmonien.GetSize());
+    k_.harmonien.InsertAt(ins_, record.Harmonie);
+    ++ins_;
 }
 
 void HarmonisierungLauf::ChooseByNetworks(int i, int t, const Motiv& motif) {
@@ -212,13 +190,13 @@ void HarmonisierungLauf::ChooseByNetworks(int i, int t, const Motiv& motif) {
     const int count = schema.GetCount();
     Musterkodierer encoder;
     encoder.BuildEingabemusterHF(P, i, key, schema);
-    RunHarmonyNet(encoder, nets_ != nullptr ? &nets_[0] : nullptr, Netzart::kHF, kind, count);
+    RunNet(encoder, nets_ != nullptr ? &nets_[0] : nullptr, Netzart::kHF, kind, count);
     encoder.DecodeHF(P, key, i, t, schema, options_.choice, &motif, &random_);
     encoder.BuildEingabemusterHU(P, i, key, schema);
-    RunHarmonyNet(encoder, nets_ != nullptr ? &nets_[1] : nullptr, Netzart::kHU, kind, count);
+    RunNet(encoder, nets_ != nullptr ? &nets_[1] : nullptr, Netzart::kHU, kind, count);
     encoder.DecodeHU(P, i, key, schema);
     encoder.BuildEingabemusterHD(P, i, key, schema);
-    RunHarmonyNet(encoder, nets_ != nullptr ? &nets_[2] : nullptr, Netzart::kHD, kind, count);
+    RunNet(encoder, nets_ != nullptr ? &nets_[2] : nullptr, Netzart::kHD, kind, count);
     encoder.DecodeHD(schema, P, i);
     P[i].Harmonie.SetFromAkkordschema(schema, key);
     P[i].Harmonie.tonartindex = key.GetIndex();

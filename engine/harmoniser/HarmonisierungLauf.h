@@ -13,7 +13,6 @@
 
 class ChordprobModel;
 class Harmonisierung;
-class HarmonyBeam;
 class Kadenzliste;
 class Motiv;
 class Netz;
@@ -40,12 +39,6 @@ private:
     void FilterSuccession(int i, Kadmatchliste& matches) const;
     /// One harmony for time point i from the chord statistics or the networks.
     void ChooseHarmony(int i, int t);
-    /// Writes the best sequence the search found into the records and the harmony sequence.
-    void Settle(HarmonyBeam& beam);
-    /// Inserts a chosen harmony into the harmony sequence at the insertion position.
-    void InsertHarmony(const Harmonie& harmonie);
-    /// The melody notes of the harmony step starting at time point t.
-    Motiv MelodyMotif(int t) const;
     /// The network path of `ChooseHarmony`.
     void ChooseByNetworks(int i, int t, const Motiv& motif);
     /// The schema entry whose tones are the harmony's, as the symbol reading finds it; -1 none.

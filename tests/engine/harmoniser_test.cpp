@@ -559,11 +559,11 @@ TEST_F(HarmoniserNetworkTest, MissingOrMisfitNetworksStillGiveEveryTimePointAHar
     }
 }
 
-// ---- The best sequence of network harmonies ----
+// ---- One harmony per time point ----
 
 /// Linear nets: the function net rates every entry almost 0 unless weights from named inputs raise it,
 /// the inversion and added-tone nets prefer nothing.
-class HarmoniserSequenceTest : public HarmoniserNetworkTest {
+class HarmoniserLinearNetworkTest : public HarmoniserNetworkTest {
 protected:
     // Blocks of the function net's input, in entries: Melodie(0) and Funktion(-1).
     static constexpr int kMelodyNow = 1;
@@ -594,52 +594,11 @@ protected:
     int entries_ = 0;
 };
 
-TEST_F(HarmoniserSequenceTest, TheBestHarmonyLooksAtWhatFollows) {
-    // C5 A4 E5 C5. Over the A, S is rated a little above Sp; over the E, three chords share the
-    // rating after S, while after Sp one chord takes it all. The sequence Sp Dp is rated above any
-    // sequence through S, so "the best harmony" takes Sp although S is better on its own.
-    MakeMelody({{15, 12}, {13, 12}, {17, 12}, {15, 12}});
-    const Akkordschema schema = Harmonise(0).akkordschema;
-    const int S = Entry(schema, "S");
-    const int Sp = Entry(schema, "Sp");
-    struct Case {
-        const char* what;
-        bool followUps;
-        int second;
-        int third; ///< -1: not tested
-    };
-    const Case cases[] = {
-        {"what follows decides", true, Sp, Entry(schema, "Dp")},
-        {"nothing follows: the better chord on its own", false, S, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MakeLinearNets(schema);
-        Weigh(S, kMelodyNow, S, 16.4f);
-        Weigh(Sp, kMelodyNow, Sp, 16.0f);
-        if (c.followUps) {
-            for (const char* after : {"T", "Tp", "DP"}) {
-                Weigh(Entry(schema, after), kFunctionBefore, S, 16.0f);
-            }
-            Weigh(Entry(schema, "Dp"), kFunctionBefore, Sp, 32.0f);
-        }
-        komp.choice = 0;
-        const Satzkontext& k = Harmonise(0);
-        ASSERT_EQ(k.harmonien.GetSize(), 4);
-        EXPECT_EQ(k.harmonien[1].schemaeintrag, c.second);
-        if (c.third >= 0) {
-            EXPECT_EQ(k.harmonien[2].schemaeintrag, c.third);
-        }
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(k.harmonien[i].zeit, 12 * i);
-            EXPECT_EQ(k.parameter[i].Harmonie.schemaeintrag, k.harmonien[i].schemaeintrag) << i;
-        }
-    }
-}
-
-TEST_F(HarmoniserSequenceTest, TheWeightedChoiceStaysOneHarmonyAtATime) {
-    // With the weighted random choice every time point draws from its own ratings: Sp, rated 0.5 of
-    // 1.1 over the A, is drawn by some seeds and S by others, whatever follows.
+TEST_F(HarmoniserLinearNetworkTest, EachTimePointTakesItsOwnRating) {
+    // C5 A4 E5 C5. Over the A, S is rated 0.6 and Sp 0.5; whatever is rated after them over the E (three
+    // chords share the rating after S, one takes all of it after Sp), the best harmony of the A is S,
+    // and the weighted choice draws S by some seeds and Sp by others (and what the harmony drawn before
+    // makes likely).
     MakeMelody({{15, 12}, {13, 12}, {17, 12}, {15, 12}});
     const Akkordschema schema = Harmonise(0).akkordschema;
     const int S = Entry(schema, "S");
@@ -647,13 +606,21 @@ TEST_F(HarmoniserSequenceTest, TheWeightedChoiceStaysOneHarmonyAtATime) {
     MakeLinearNets(schema);
     Weigh(S, kMelodyNow, S, 16.4f);
     Weigh(Sp, kMelodyNow, Sp, 16.0f);
+    for (const char* after : {"T", "Tp", "DP"}) {
+        Weigh(Entry(schema, after), kFunctionBefore, S, 16.0f);
+    }
     Weigh(Entry(schema, "Dp"), kFunctionBefore, Sp, 32.0f);
+    komp.choice = 0;
+    const Satzkontext& best = Harmonise(0);
+    ASSERT_EQ(best.harmonien.GetSize(), 4);
+    EXPECT_EQ(best.harmonien[1].schemaeintrag, S);
     komp.choice = 1;
     std::set<int> drawn;
     for (std::uint32_t seed = 0; seed < 20; ++seed) {
         drawn.insert(Harmonise(seed).harmonien[1].schemaeintrag);
     }
-    EXPECT_EQ(drawn, (std::set<int>{S, Sp}));
+    EXPECT_EQ(drawn.count(S), 1u);
+    EXPECT_EQ(drawn.count(Sp), 1u);
 }
 
 } // namespace
