@@ -101,6 +101,8 @@ public:
     }
     /// The shipped style catalogue.
     const Stilliste& Catalogue() const { return compose_.stilliste; }
+    /// The shipped cadence database.
+    Kadenzliste& Cadences() { return compose_.kadenzliste; }
     /// The user folder of the run's application (its networks folder is "networks" inside it).
     std::filesystem::path UserFolder() const { return root_ / "user"; }
     /// Lays the score out as the view's update does.

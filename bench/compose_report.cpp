@@ -1,13 +1,16 @@
 // The corpus report of "Score": results by code, time per chorale, the melody and the voice ranges kept,
 // and the voice-leading examination's violations per rule. With options it measures the shipped styles
 // against Bach's own settings on a part of the corpus:
-//   varnel_compose_report [-v] [--style NAME]... [--set all|training|validation|heldout] [--chords]
-//                         [--differences] [--variations] [--data FOLDER]
+//   varnel_compose_report [-v] [--style NAME]... [--chords] [--differences] [--cadence-rows]
+//                         [--set all|training|training-without-validation|validation|heldout]
+//                         [--variations] [--data FOLDER]
 // --chords compares each setting "Score" makes with Bach's own: on every quarter beat the pitch classes
 // of the four voices and the bass's pitch class, and at every harmonic-rhythm step the root and triad
 // quality of the chord; --differences (not on the held-out part, which no choice may look at) sorts the
-// steps and beats that differ by the kind of difference; --variations varies the alto of Bach's settings
-// with each variation style. The parts of the corpus are those the style data were made with.
+// steps and beats that differ by the kind of difference, --cadence-rows (the same) gives how often each
+// cadence row writes Bach's chords where it fits a melody at a fermata; --variations varies the alto of
+// Bach's settings with each variation style. The parts of the corpus are those the style data were made with.
+#include "bench/CadenceAgreement.h"
 #include "bench/ChoraleComparison.h"
 #include "bench/ChordDifferences.h"
 #include "bench/ComposeCorpusRun.h"
@@ -31,6 +34,9 @@
 namespace {
 
 using choralecomparison::Agreement;
+
+/// The training split without its validation part.
+constexpr const char* kTrainingOnly = "training-without-validation";
 using choralecomparison::BeatAgreement;
 
 /// The figures gathered over the corpus for one style.
@@ -51,6 +57,7 @@ struct Tally {
     Agreement chords;
     BeatAgreement beats;
     choralecomparison::DifferenceTally differences;
+    choralecomparison::RowAgreements cadenceRows;
     int offBeatNotes = 0;
 };
 
@@ -61,6 +68,7 @@ struct Options {
     std::string data = VARNEL_SOURCE_DATA_DIR;
     bool chords = false;
     bool differences = false;
+    bool cadenceRows = false;
     bool variations = false;
 };
 
@@ -71,9 +79,9 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.verbose = true;
         } else if (option == "--chords") {
             options.chords = true;
-        } else if (option == "--differences") {
+        } else if (option == "--differences" || option == "--cadence-rows") {
             options.chords = true;
-            options.differences = true;
+            (option == "--differences" ? options.differences : options.cadenceRows) = true;
         } else if (option == "--variations") {
             options.variations = true;
         } else if ((option == "--style" || option == "--set" || option == "--data") && i + 1 < argc) {
@@ -88,11 +96,11 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         options.styles.emplace_back(kPopStyleName);
     }
     // The held-out chorales serve only the final measurement; nothing is analysed on them.
-    if (options.differences && (options.set == "heldout" || options.set == "all")) {
+    if ((options.differences || options.cadenceRows) && (options.set == "heldout" || options.set == "all")) {
         return false;
     }
     return options.set == "all" || options.set == "training" || options.set == "heldout" ||
-           options.set == "validation";
+           options.set == "validation" || options.set == kTrainingOnly;
 }
 
 double Median(std::vector<double> values) {
@@ -258,6 +266,10 @@ void CompareWithBach(Report& report, int i, const StilEintrag& style, CVarnelDoc
         choralecomparison::AddDifferences(steps, analysed, choralecomparison::CadenceSteps(doc, steps),
                                           bachBeats, myBeats, tally.differences);
     }
+    if (report.options.cadenceRows) {
+        choralecomparison::AddCadenceAgreement(doc, steps, analysed, report.run.Cadences(), style,
+                                               tally.cadenceRows);
+    }
 }
 
 void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
@@ -404,6 +416,7 @@ std::vector<int> ChosenChorales(const ComposeCorpusRun& run, const std::string& 
         const CorpusPart part = found != parts.end() ? found->second : CorpusPart::kHeldOut;
         const bool keep = set == "all" || (set == "heldout" && part == CorpusPart::kHeldOut) ||
                           (set == "training" && part != CorpusPart::kHeldOut) ||
+                          (set == kTrainingOnly && part == CorpusPart::kTraining) ||
                           (set == "validation" && part == CorpusPart::kValidation);
         if (keep) {
             chosen.push_back(i);
@@ -419,8 +432,9 @@ int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: varnel_compose_report [-v] [--style NAME]... "
-                     "[--set all|training|validation|heldout] [--chords] [--differences] [--variations] "
-                     "[--data FOLDER]\n(--differences only with --set training or validation)\n");
+                     "[--set all|training|training-without-validation|validation|heldout] [--chords] "
+                     "[--differences] [--cadence-rows] [--variations] [--data FOLDER]\n(--differences and "
+                     "--cadence-rows not with --set all or heldout)\n");
         return 2;
     }
     ComposeCorpusRun run(options.data, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
@@ -470,6 +484,10 @@ int main(int argc, char** argv) {
             if (options.differences) {
                 std::printf("\n== %s: where the settings differ from Bach's", name.c_str());
                 choralecomparison::PrintDifferences(t.differences);
+            }
+            if (options.cadenceRows) {
+                std::printf("\n== %s: the cadence rows against Bach's chords", name.c_str());
+                choralecomparison::PrintCadenceAgreement(run.Cadences(), t.cadenceRows);
             }
         }
     } else if (rows.size() > 1) {
