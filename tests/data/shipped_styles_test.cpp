@@ -40,8 +40,8 @@ struct StyleCase {
 };
 
 const StyleCase kStyles[] = {
-    {"Bach I", 0, true, 0, 2},
-    {"Bach II", 0, true, 0, 2},
+    {"Bach I", 0, true, 0, 1},
+    {"Bach II", 0, true, 0, 1},
     {"Jazz style", 3, false, 0, 0},
     {"Pop style", 3, false, 0, 0},
 };

@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kQuarterNote = 4;
 constexpr int kBestHarmony = 0;
-/// No cadence rows: the harmony networks choose every harmony.
-constexpr int kNoCadences = 2;
+/// Cadences only where they end at a phrase's fermata.
+constexpr int kCadencesAtFermatas = 1;
 constexpr int kSopranoMelody = 0;
 
 constexpr const char* kNetPrefixes[2][4] = {{"hfd_", "hud_", "hdd_", "ud_"}, {"hfm_", "hum_", "hdm_", "um_"}};
@@ -36,13 +36,14 @@ private:
 } // namespace
 
 std::vector<ChoraleStyleSettings> ShippedChoraleStyles() {
-    // Chosen on the validation part (data/README.md): no cadence rows, whose random choice among the
-    // matching cadences is further from Bach than the networks' own phrase endings; a hidden layer with
-    // a weight decay of 1, which generalises better than none or a smaller decay.
+    // Chosen on the validation part (data/README.md): the best harmony, which takes Bach's chord far
+    // more often than the weighted random choice; cadences at fermatas from the rows that agree with
+    // Bach; a hidden layer with a weight decay of 1, which generalises better than none or a smaller
+    // decay. The two styles differ in the size of the hidden layer.
     ChoraleStyleSettings first;
     first.name = std::string(ChoraleStyleName);
     first.choice = kBestHarmony;
-    first.cadence = kNoCadences;
+    first.cadence = kCadencesAtFermatas;
     first.epochs = 500;
     first.hiddenPercent = 25;
     first.weightDecay = 1.0f;

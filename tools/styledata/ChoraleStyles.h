@@ -16,7 +16,7 @@
 struct ChoraleStyleSettings {
     std::string name;
     int choice = 0;        ///< composing default: 0 best harmony, 1 weighted random choice
-    int cadence = 2;       ///< composing default: 0 cadences anywhere, 1 at fermatas, 2 none
+    int cadence = 1;       ///< composing default: 0 cadences anywhere, 1 at fermatas, 2 none
     int epochs = 100;      ///< training epochs of every network
     int hiddenPercent = 0; ///< hidden-layer size in percent (0: no hidden layer)
     float weightDecay = 0.1f;
