@@ -137,25 +137,6 @@ public:
 
     // ---- Decoders (read the net's output from position 0 of the vector) ----
 
-    /// A rating per chord-schema entry (as many as a schema table has rows), and per inversion.
-    static constexpr int kMaxEntries = 60;
-    using EntryScores = std::array<float, kMaxEntries>;
-    using InversionScores = std::array<float, 5>;
-
-    /// The hf output of every schema entry of P[a] after the decoder's tests: the net's value, less 0.5
-    /// for each test the entry fails (the melody note, `motif`, the succession tests), never below 0.
-    /// Returns the number of entries rated (0 when a is outside the list).
-    int RateHF(const Parameterliste& P, const Tonleiter& key, int a, const Akkordschema& schema,
-               const Motiv* motif, EntryScores& scores) const;
-    /// The entry chosen when every entry is rated 0: the first that carries `motif`, else the first
-    /// that holds the melody note, else 0.
-    int FallbackHF(const Parameter& current, const Tonleiter& key, const Akkordschema& schema,
-                   const Motiv* motif) const;
-    /// The hu output of every inversion of P[a]'s schema entry that makes no parallels into it after
-    /// P[a - 1]; -1 for the others and for inversions the entry does not have.
-    void RateHU(const Parameterliste& P, int a, const Tonleiter& key, const Akkordschema& schema,
-                InversionScores& scores) const;
-
     /// Chooses the schema entry for P[a] from the hf output, weighing down entries that miss the
     /// melody note, do not carry `motif` (null: no motif test) or break a succession test. Strategy 0
     /// takes the best entry; any other strategy draws from `random` by score. Writes the entry and

@@ -20,8 +20,6 @@ namespace {
 // What a chord entry loses for each test it fails.
 constexpr float kPenalty = 0.5f;
 
-static_assert(Musterkodierer::kMaxEntries == Akkordschema::kRowCount);
-
 } // namespace
 
 int Musterkodierer::ArgMax(int n) const {
@@ -60,15 +58,18 @@ bool Musterkodierer::MelodyInEntry(const Parameter& p, int e, const Tonleiter& k
            -1;
 }
 
-int Musterkodierer::RateHF(const Parameterliste& P, const Tonleiter& key, int a, const Akkordschema& schema,
-                           const Motiv* motif, EntryScores& scores) const {
-    scores.fill(0.0f);
+int Musterkodierer::DecodeHF(Parameterliste& P, const Tonleiter& key, int a, int time,
+                             const Akkordschema& schema, int strategy, const Motiv* motif,
+                             platform::RandomGenerator* random) {
     if (a < 0 || a >= P.GetCount()) {
-        return 0;
+        return -1;
     }
+    anzahl_ = 0;
     const int n = std::min(schema.GetCount(), Akkordschema::kRowCount);
     const Parameter& current = P[a];
     const bool hasMelody = GetMelodyVoice() >= 0 && GetMelodyVoice() < Parameter::kVoiceCount;
+    std::array<std::pair<float, int>, Akkordschema::kRowCount> scores{};
+    float sum = 0.0f;
     for (int e = 0; e < n; ++e) {
         float score = werte_[static_cast<std::size_t>(e)];
         // Without a melody voice there is no melody note an entry could miss.
@@ -84,42 +85,9 @@ int Musterkodierer::RateHF(const Parameterliste& P, const Tonleiter& key, int a,
         if (CheckSuccessionCrossRelation(current, P.GetAt(a - 1), P.GetAt(a + 1), e, key, schema) != 0) {
             score -= kPenalty;
         }
-        scores[static_cast<std::size_t>(e)] = std::max(score, 0.0f);
-    }
-    return n;
-}
-
-int Musterkodierer::FallbackHF(const Parameter& current, const Tonleiter& key, const Akkordschema& schema,
-                               const Motiv* motif) const {
-    // Only the rows in force are considered, never rows past the count.
-    const int n = std::min(schema.GetCount(), Akkordschema::kRowCount);
-    for (int e = 0; e < n; ++e) {
-        if (motif == nullptr || motif->IsValidOverSchemaEntry(schema.GetEntry(e), key.minor)) {
-            return e;
-        }
-    }
-    for (int e = 0; e < n; ++e) {
-        if (MelodyInEntry(current, e, key, schema)) {
-            return e;
-        }
-    }
-    return 0;
-}
-
-int Musterkodierer::DecodeHF(Parameterliste& P, const Tonleiter& key, int a, int time,
-                             const Akkordschema& schema, int strategy, const Motiv* motif,
-                             platform::RandomGenerator* random) {
-    if (a < 0 || a >= P.GetCount()) {
-        return -1;
-    }
-    anzahl_ = 0;
-    EntryScores rated{};
-    const int n = RateHF(P, key, a, schema, motif, rated);
-    std::array<std::pair<float, int>, Akkordschema::kRowCount> scores{};
-    float sum = 0.0f;
-    for (int e = 0; e < n; ++e) {
-        scores[static_cast<std::size_t>(e)] = {rated[static_cast<std::size_t>(e)], e};
-        sum += rated[static_cast<std::size_t>(e)];
+        score = std::max(score, 0.0f);
+        scores[static_cast<std::size_t>(e)] = {score, e};
+        sum += score;
     }
     // An exchange sort that swaps only on a strictly larger score: the first of the best-scored entries
     // leads; the order of the rest, which decides where a random draw lands, is the sort's own.
@@ -145,7 +113,19 @@ int Musterkodierer::DecodeHF(Parameterliste& P, const Tonleiter& key, int a, int
             }
         }
     } else {
-        result = FallbackHF(P[a], key, schema, motif);
+        // Every entry was ruled out: only the rows in force are considered, never rows past the count.
+        result = -1;
+        for (int e = 0; e < n && result < 0; ++e) {
+            if (motif == nullptr || motif->IsValidOverSchemaEntry(schema.GetEntry(e), key.minor)) {
+                result = e;
+            }
+        }
+        for (int e = 0; e < n && result < 0; ++e) {
+            if (MelodyInEntry(current, e, key, schema)) {
+                result = e;
+            }
+        }
+        result = std::max(result, 0);
     }
     Parameter& target = P[a];
     target.Harmonie.schemaeintrag = static_cast<int8_t>(result);
@@ -155,33 +135,19 @@ int Musterkodierer::DecodeHF(Parameterliste& P, const Tonleiter& key, int a, int
     return result;
 }
 
-void Musterkodierer::RateHU(const Parameterliste& P, int a, const Tonleiter& key, const Akkordschema& schema,
-                            InversionScores& scores) const {
-    scores.fill(-1.0f);
-    if (a < 0 || a >= P.GetCount()) {
-        return;
-    }
-    const int k = std::min<int>(schema.GetEntry(P[a].Harmonie.schemaeintrag).tone_count, 5);
-    for (int i = 0; i < k; ++i) {
-        if (CheckSuccessionParallels(P[a], P.GetAt(a - 1), i, key, schema) == 0) {
-            scores[static_cast<std::size_t>(i)] = werte_[static_cast<std::size_t>(i)];
-        }
-    }
-}
-
 int Musterkodierer::DecodeHU(Parameterliste& P, int a, const Tonleiter& key, const Akkordschema& schema) {
     if (a < 0 || a >= P.GetCount()) {
         return -1;
     }
     anzahl_ = 0;
-    InversionScores rated{};
-    RateHU(P, a, key, schema, rated);
+    const int k = std::min<int>(schema.GetEntry(P[a].Harmonie.schemaeintrag).tone_count, 5);
     int best = -1;
     float bestValue = -1.0f;
-    for (int i = 0; i < static_cast<int>(rated.size()); ++i) {
-        if (rated[static_cast<std::size_t>(i)] > bestValue) {
+    for (int i = 0; i < k; ++i) {
+        const float value = werte_[static_cast<std::size_t>(i)];
+        if (value > bestValue && CheckSuccessionParallels(P[a], P.GetAt(a - 1), i, key, schema) == 0) {
             best = i;
-            bestValue = rated[static_cast<std::size_t>(i)];
+            bestValue = value;
         }
     }
     if (best < 0) {

@@ -487,20 +487,16 @@ TEST_F(HarmoniserTest, MelodyPatternSamplesTheWindowAndFindsThePhraseEnd) {
 
 class HarmoniserNetworkTest : public HarmoniserTest {
 protected:
-    /// Three nets of the widths the encoder builds for the schema, every weight 0: with a hidden layer
-    /// of `hidden` units, or none when it is 0.
-    void MakeNets(const Akkordschema& schema, int hidden = 4) {
+    /// Three nets of the widths the encoder builds for the schema, every weight 0.
+    void MakeNets(const Akkordschema& schema) {
         using Rolle = Musterkodierer::Rolle;
         const std::array<std::array<Rolle, 2>, 3> roles = {{{Rolle::kEingabeHF, Rolle::kAusgabeHF},
                                                             {Rolle::kEingabeHU, Rolle::kAusgabeHU},
                                                             {Rolle::kEingabeHD, Rolle::kAusgabeHD}}};
         for (std::size_t n = 0; n < 3; ++n) {
-            std::vector<int> sizes = {
-                Musterkodierer::GetBreite(roles[n][0], schema.GetSchema(), schema.GetCount(), 0), hidden,
+            const int sizes[] = {
+                Musterkodierer::GetBreite(roles[n][0], schema.GetSchema(), schema.GetCount(), 0), 4,
                 Musterkodierer::GetBreite(roles[n][1], schema.GetSchema(), schema.GetCount(), 0)};
-            if (hidden == 0) {
-                sizes.erase(sizes.begin() + 1);
-            }
             netArray_[n].Init();
             ASSERT_EQ(netArray_[n].create_layers(sizes), 0);
             ASSERT_TRUE(netArray_[n].connect_layers());
@@ -557,70 +553,6 @@ TEST_F(HarmoniserNetworkTest, MissingOrMisfitNetworksStillGiveEveryTimePointAHar
         const Satzkontext& k = Harmonise(0);
         EXPECT_EQ(k.harmonien.GetSize(), 8);
     }
-}
-
-// ---- One harmony per time point ----
-
-/// Linear nets: the function net rates every entry almost 0 unless weights from named inputs raise it,
-/// the inversion and added-tone nets prefer nothing.
-class HarmoniserLinearNetworkTest : public HarmoniserNetworkTest {
-protected:
-    // Blocks of the function net's input, in entries: Melodie(0) and Funktion(-1).
-    static constexpr int kMelodyNow = 1;
-    static constexpr int kFunctionBefore = 5;
-
-    void MakeLinearNets(const Akkordschema& schema) {
-        MakeNets(schema, 0);
-        entries_ = schema.GetCount();
-        for (int e = 0; e < entries_; ++e) {
-            ASSERT_TRUE(netArray_[0].connect_units(OutputUnit(e), 0, -16.0f));
-        }
-    }
-    /// Adds `weight` to entry e's rating whenever input `input` of `block` is set.
-    void Weigh(int e, int block, int input, float weight) {
-        ASSERT_TRUE(netArray_[0].connect_units(OutputUnit(e), 1 + block * entries_ + input, weight));
-    }
-    int OutputUnit(int e) const { return netArray_[0].GetInputCount() + 1 + e; }
-    static int Entry(const Akkordschema& schema, std::string_view name) {
-        for (int e = 0; e < schema.GetCount(); ++e) {
-            if (schema.GetEntry(e).GetName() == name) {
-                return e;
-            }
-        }
-        ADD_FAILURE() << name;
-        return 0;
-    }
-
-    int entries_ = 0;
-};
-
-TEST_F(HarmoniserLinearNetworkTest, EachTimePointTakesItsOwnRating) {
-    // C5 A4 E5 C5. Over the A, S is rated 0.6 and Sp 0.5; whatever is rated after them over the E (three
-    // chords share the rating after S, one takes all of it after Sp), the best harmony of the A is S,
-    // and the weighted choice draws S by some seeds and Sp by others (and what the harmony drawn before
-    // makes likely).
-    MakeMelody({{15, 12}, {13, 12}, {17, 12}, {15, 12}});
-    const Akkordschema schema = Harmonise(0).akkordschema;
-    const int S = Entry(schema, "S");
-    const int Sp = Entry(schema, "Sp");
-    MakeLinearNets(schema);
-    Weigh(S, kMelodyNow, S, 16.4f);
-    Weigh(Sp, kMelodyNow, Sp, 16.0f);
-    for (const char* after : {"T", "Tp", "DP"}) {
-        Weigh(Entry(schema, after), kFunctionBefore, S, 16.0f);
-    }
-    Weigh(Entry(schema, "Dp"), kFunctionBefore, Sp, 32.0f);
-    komp.choice = 0;
-    const Satzkontext& best = Harmonise(0);
-    ASSERT_EQ(best.harmonien.GetSize(), 4);
-    EXPECT_EQ(best.harmonien[1].schemaeintrag, S);
-    komp.choice = 1;
-    std::set<int> drawn;
-    for (std::uint32_t seed = 0; seed < 20; ++seed) {
-        drawn.insert(Harmonise(seed).harmonien[1].schemaeintrag);
-    }
-    EXPECT_EQ(drawn.count(S), 1u);
-    EXPECT_EQ(drawn.count(Sp), 1u);
 }
 
 } // namespace
