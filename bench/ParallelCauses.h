@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bench/OnsetVoiceLeading.h"
-#include "view/compose/ScoreTrace.h"
+#include "compose/ScoreTrace.h"
 
 #include <array>
 #include <string_view>
