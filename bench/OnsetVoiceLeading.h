@@ -2,7 +2,7 @@
 // rules: parallel fifths and octaves between consecutive onsets, crossings, spacing and range.
 #pragma once
 
-#include "tests/view/ComposeCorpus.h"
+#include "tests/compose/ComposeCorpus.h"
 
 #include <array>
 #include <vector>
