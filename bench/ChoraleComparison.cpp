@@ -1,14 +1,12 @@
 // Comparing the engine's settings of a chorale melody with Bach's own setting: the chord of every
-// harmonic-rhythm step, the pitch classes sounding on every quarter beat and the off-beat motion of the
-// lower voices.
+// harmonic-rhythm step, the pitch classes and the bass sounding on every quarter beat, and the off-beat
+// motion of the lower voices.
 #include "bench/ChoraleComparison.h"
 
 #include "engine/analysis/Harmonieanalyse.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/harmonie/Akkordtoene.h"
 #include "tests/compose/ComposeCorpus.h"
-
-#include <set>
 
 namespace choralecomparison {
 
@@ -29,18 +27,28 @@ int Phase(const CVarnelDoc& doc) {
     return doc.GetTaktstrichCount() > 0 ? static_cast<int>(doc.GetTaktstrichTime(0)) % kQuarter : 0;
 }
 
-std::set<int> PitchClassesAt(const std::vector<std::vector<composecorpus::SoundingUnit>>& voices,
-                             std::size_t u) {
-    std::set<int> classes;
-    for (const auto& voice : voices) {
-        if (u < voice.size() && voice[u].key >= 0) {
-            classes.insert(voice[u].key % 12);
+using Voices = std::vector<std::vector<composecorpus::SoundingUnit>>;
+
+std::vector<BeatSound> SoundsAt(const Voices& voices, int phase, int length) {
+    std::vector<BeatSound> beats;
+    for (int u = phase; u < length; u += kQuarter) {
+        BeatSound beat;
+        beat.time = u;
+        for (const auto& voice : voices) {
+            if (static_cast<std::size_t>(u) < voice.size() && voice[static_cast<std::size_t>(u)].key >= 0) {
+                beat.pitchClasses |= 1u << (voice[static_cast<std::size_t>(u)].key % 12);
+            }
         }
+        const auto& bass = voices.back();
+        if (static_cast<std::size_t>(u) < bass.size() && bass[static_cast<std::size_t>(u)].key >= 0) {
+            beat.bass = bass[static_cast<std::size_t>(u)].key % 12;
+        }
+        beats.push_back(beat);
     }
-    return classes;
+    return beats;
 }
 
-int CountOffBeat(const std::vector<std::vector<composecorpus::SoundingUnit>>& voices, int phase) {
+int CountOffBeat(const Voices& voices, int phase) {
     int count = 0;
     for (std::size_t v = 1; v < voices.size(); ++v) {
         for (std::size_t u = 0; u < voices[v].size(); ++u) {
@@ -66,6 +74,9 @@ ChordShape ShapeOf(const Harmonie& harmonie, const Tonleiter& key) {
     const int fifth = (PitchClass(tones.toene[2], key) - shape.root + 12) % 12;
     shape.quality = 12 * third + fifth;
     shape.bass = PitchClass(tones.toene[tones.basston < tones.anzahl ? tones.basston : 0], key);
+    for (int i = tones.ohne_grundton != 0 ? 1 : 0; i < tones.anzahl; ++i) {
+        shape.tones |= 1u << PitchClass(tones.toene[static_cast<std::size_t>(i)], key);
+    }
     return shape;
 }
 
@@ -95,14 +106,25 @@ std::vector<ChordShape> AnalysedChords(CVarnelDoc& fourVoices, const std::vector
     const Harmonieanalyse analysis(&fourVoices, komp, from, fourVoices.GetScoreLength(), kBaroqueSchema);
     std::vector<ChordShape> chords;
     for (const StepChord& step : steps) {
+        const int end = step.time + 3 * stepSixteenths;
         ChordShape found;
+        bool onset = false;
         for (const Harmonie& harmonie : analysis.harmonien) {
-            if (harmonie.zeit >= step.time && harmonie.zeit < step.time + 3 * stepSixteenths) {
+            if (harmonie.zeit >= step.time && harmonie.zeit < end) {
+                onset = true;
                 found = ShapeOf(harmonie, analysis.tonleiter);
+                found.onStepStart = harmonie.zeit == step.time;
                 if (found.valid) {
                     break;
                 }
             }
+        }
+        // No voice begins a note in the step: the chord of the step before still sounds (the analysis
+        // rates onsets only and would leave the step without a chord).
+        if (!onset && !chords.empty() && chords.back().valid) {
+            found = chords.back();
+            found.onStepStart = true;
+            found.held = true;
         }
         chords.push_back(found);
     }
@@ -117,36 +139,45 @@ Agreement CompareChords(const std::vector<StepChord>& engine, const std::vector<
             continue;
         }
         ++agreement.steps;
+        agreement.held += bach[i].held ? 1 : 0;
         const ChordShape& mine = engine[i].chord;
-        if (mine.valid && mine.root == bach[i].root && mine.quality == bach[i].quality) {
-            ++agreement.rootAndQuality;
-            agreement.withBass += mine.bass == bach[i].bass ? 1 : 0;
+        const bool same = mine.valid && mine.root == bach[i].root && mine.quality == bach[i].quality;
+        agreement.rootAndQuality += same ? 1 : 0;
+        agreement.heldRootAndQuality += same && bach[i].held ? 1 : 0;
+    }
+    return agreement;
+}
+
+std::vector<BeatSound> BeatSounds(const ChoraleRecord& bach) {
+    Voices voices;
+    for (const auto& voice : bach.voices) {
+        voices.push_back(composecorpus::Sounding(voice));
+    }
+    return SoundsAt(voices, Phase(bach.bars), bach.GetLength());
+}
+
+std::vector<BeatSound> BeatSounds(const CVarnelDoc& doc, const ChoraleRecord& bach) {
+    Voices voices;
+    for (int v = 0; v < ChoraleRecord::kVoiceCount; ++v) {
+        voices.push_back(composecorpus::Sounding(doc, v));
+    }
+    return SoundsAt(voices, Phase(bach.bars), bach.GetLength());
+}
+
+BeatAgreement CompareBeats(const std::vector<BeatSound>& bach, const std::vector<BeatSound>& mine) {
+    BeatAgreement agreement;
+    for (std::size_t i = 0; i < bach.size(); ++i) {
+        ++agreement.beats;
+        if (i < mine.size()) {
+            agreement.samePitchClasses += bach[i].pitchClasses == mine[i].pitchClasses ? 1 : 0;
+            agreement.sameBass += bach[i].bass == mine[i].bass ? 1 : 0;
         }
     }
     return agreement;
 }
 
-int SamePitchClassBeats(const ChoraleRecord& bach, const CVarnelDoc& doc, int& total) {
-    std::vector<std::vector<composecorpus::SoundingUnit>> theirs;
-    std::vector<std::vector<composecorpus::SoundingUnit>> ours;
-    for (int v = 0; v < ChoraleRecord::kVoiceCount; ++v) {
-        theirs.push_back(composecorpus::Sounding(bach.voices[static_cast<std::size_t>(v)]));
-        ours.push_back(composecorpus::Sounding(doc, v));
-    }
-    total = 0;
-    int same = 0;
-    for (int u = Phase(bach.bars); u < bach.GetLength(); u += kQuarter) {
-        ++total;
-        same += PitchClassesAt(theirs, static_cast<std::size_t>(u)) ==
-                        PitchClassesAt(ours, static_cast<std::size_t>(u))
-                    ? 1
-                    : 0;
-    }
-    return same;
-}
-
 int OffBeatOnsets(const CVarnelDoc& doc) {
-    std::vector<std::vector<composecorpus::SoundingUnit>> voices;
+    Voices voices;
     for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
         voices.push_back(composecorpus::Sounding(doc, v));
     }
@@ -154,7 +185,7 @@ int OffBeatOnsets(const CVarnelDoc& doc) {
 }
 
 int OffBeatOnsets(const ChoraleRecord& bach) {
-    std::vector<std::vector<composecorpus::SoundingUnit>> voices;
+    Voices voices;
     for (const auto& voice : bach.voices) {
         voices.push_back(composecorpus::Sounding(voice));
     }

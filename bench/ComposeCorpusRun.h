@@ -62,18 +62,30 @@ public:
     /// The reasons of the chorale files that could not be read.
     const std::vector<std::string>& Unreadable() const { return unreadable_; }
 
-    /// Makes `doc` a new score holding the melody of chorale i, laid out; false with the reason in
-    /// `error` when the document refuses it.
+    /// Makes `doc` a new score holding the melody of chorale i, laid out, with the composing options of
+    /// the run's style (`SetStyle`); false with the reason in `error` when the document refuses it.
     bool Prepare(int i, CVarnelDoc& doc, std::string& error) {
         if (!FillDocument(Record(i), doc, ChoraleVoices::kMelody, error)) {
             return false;
         }
         compose_.layouter.LayoutScore(doc);
+        return style_.empty() || compose_.UseStyle(doc, style_);
+    }
+    /// The catalogue style whose composing options every prepared score gets; empty (the start): a new
+    /// score's own options ("Pop style"). False, and nothing changed, when the catalogue has no such
+    /// style.
+    bool SetStyle(const std::string& name) {
+        if (!name.empty() && compose_.stilliste.FindStil(name) < 0) {
+            return false;
+        }
+        style_ = name;
         return true;
     }
 
     /// "Score" on the whole piece with the soprano as melody: the command's result.
     int Score(CVarnelDoc& doc) { return compose_.Score(doc); }
+    /// Lets `trace` look at the steps of every "Score" from now on (null: none); observed, not owned.
+    void SetScoreTrace(ScoreTrace* trace) { compose_.services.scoreTrace = trace; }
     /// "Harmonize..." with the proposals of its dialog (the whole piece): the command's result.
     int Harmonise(CVarnelDoc& doc) {
         ComposeDriver driver(doc, compose_.services, compose_.ui);
@@ -91,6 +103,8 @@ public:
     }
     /// The shipped style catalogue.
     const Stilliste& Catalogue() const { return compose_.stilliste; }
+    /// The shipped cadence database.
+    Kadenzliste& Cadences() { return compose_.kadenzliste; }
     /// The user folder of the run's application (its networks folder is "networks" inside it).
     std::filesystem::path UserFolder() const { return root_ / "user"; }
     /// Lays the score out as the view's update does.
@@ -107,4 +121,5 @@ private:
     std::vector<ChoraleRecord> records_;
     std::vector<std::string> names_;
     std::vector<std::string> unreadable_;
+    std::string style_;
 };

@@ -1,13 +1,24 @@
 // The corpus report of "Score": results by code, time per chorale, the melody and the voice ranges kept,
 // and the voice-leading examination's violations per rule. With options it measures the shipped styles
 // against Bach's own settings on a part of the corpus:
-//   varnel_compose_report [-v] [--style NAME]... [--set all|training|validation|heldout] [--chords]
+//   varnel_compose_report [-v] [--style NAME]... [--chords] [--differences] [--cadence-rows] [--onsets]
+//                         [--causes] [--set all|training|training-without-validation|validation|heldout]
 //                         [--variations] [--data FOLDER]
-// --chords compares, step by step, the harmonies "Harmonize..." chooses with the chords Bach wrote, and the
-// pitch classes "Score" sounds on every quarter beat with Bach's; --variations varies the alto of Bach's
-// settings with each variation style. The parts of the corpus are those the style data were made with.
+// --chords compares each setting "Score" makes with Bach's own: on every quarter beat the pitch classes
+// of the four voices and the bass's pitch class, and at every harmonic-rhythm step the root and triad
+// quality of the chord; --differences (not on the held-out part, which no choice may look at) sorts the
+// steps and beats that differ by the kind of difference, --cadence-rows (the same) gives how often each
+// cadence row writes Bach's chords where it fits a melody at a fermata; --onsets counts parallel fifths
+// and octaves, crossings, spacing and range faults at the onsets of the four voices, for the styles and
+// for Bach's own settings, and --causes which step of "Score" made each parallel; --variations varies the
+// alto of Bach's settings with each variation style. The parts of the corpus are those the style data were
+// made with.
+#include "bench/CadenceAgreement.h"
 #include "bench/ChoraleComparison.h"
+#include "bench/ChordDifferences.h"
 #include "bench/ComposeCorpusRun.h"
+#include "bench/OnsetVoiceLeading.h"
+#include "bench/ParallelCauses.h"
 #include "engine/analysis/Harmonieanalyse.h"
 #include "engine/rules/Stimmfuehrungsfehler.h"
 #include "styles/Variationsstilliste.h"
@@ -29,6 +40,10 @@ namespace {
 
 using choralecomparison::Agreement;
 
+/// The training split without its validation part.
+constexpr const char* kTrainingOnly = "training-without-validation";
+using choralecomparison::BeatAgreement;
+
 /// The figures gathered over the corpus for one style.
 struct Tally {
     int scored = 0;
@@ -45,9 +60,14 @@ struct Tally {
     std::array<int, Regel::kCount> choralesWithError{};
     // Measured against Bach's settings (--chords).
     Agreement chords;
-    int quarterBeats = 0;
-    int samePitchClassBeats = 0;
+    BeatAgreement beats;
+    choralecomparison::DifferenceTally differences;
+    choralecomparison::RowAgreements cadenceRows;
     int offBeatNotes = 0;
+    // Counted at the onsets of the four sounding voices, independently of the examination.
+    onsetvoiceleading::Counts onsets;
+    // Which step of "Score" made each of those parallels (--causes).
+    parallelcauses::Table causes{};
 };
 
 struct Options {
@@ -56,7 +76,11 @@ struct Options {
     std::string set = "all";
     std::string data = VARNEL_SOURCE_DATA_DIR;
     bool chords = false;
+    bool differences = false;
+    bool cadenceRows = false;
     bool variations = false;
+    bool onsets = false;
+    bool causes = false;
 };
 
 bool ReadOptions(int argc, char** argv, Options& options) {
@@ -66,8 +90,16 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.verbose = true;
         } else if (option == "--chords") {
             options.chords = true;
+        } else if (option == "--differences" || option == "--cadence-rows") {
+            options.chords = true;
+            (option == "--differences" ? options.differences : options.cadenceRows) = true;
         } else if (option == "--variations") {
             options.variations = true;
+        } else if (option == "--onsets") {
+            options.onsets = true;
+        } else if (option == "--causes") {
+            options.onsets = true;
+            options.causes = true;
         } else if ((option == "--style" || option == "--set" || option == "--data") && i + 1 < argc) {
             (option == "--style" ? options.styles.emplace_back()
              : option == "--set" ? options.set
@@ -79,8 +111,12 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     if (options.styles.empty()) {
         options.styles.emplace_back(kPopStyleName);
     }
+    // The held-out chorales serve only the final measurement; nothing is analysed on them.
+    if ((options.differences || options.cadenceRows) && (options.set == "heldout" || options.set == "all")) {
+        return false;
+    }
     return options.set == "all" || options.set == "training" || options.set == "heldout" ||
-           options.set == "validation";
+           options.set == "validation" || options.set == kTrainingOnly;
 }
 
 double Median(std::vector<double> values) {
@@ -206,51 +242,82 @@ std::unique_ptr<CVarnelDoc> BachSetting(Report& report, int i, std::string& erro
     return doc;
 }
 
-/// A new score holding chorale i's melody with the style's composing defaults; null when refused.
-std::unique_ptr<CVarnelDoc> Melody(Report& report, int i, const StilEintrag& style, std::string& error) {
+/// A new score holding chorale i's melody with the composing defaults of the run's style; null when
+/// refused.
+std::unique_ptr<CVarnelDoc> Melody(Report& report, int i, std::string& error) {
     auto doc = std::make_unique<CVarnelDoc>();
     doc->OnNewDocument();
     if (!report.run.Prepare(i, *doc, error)) {
         return nullptr;
     }
-    KompPar komp = style.komp;
-    komp.style = style.name;
-    doc->SetKompPar(komp);
     return doc;
 }
 
-void CompareHarmonies(Report& report, int i, const StilEintrag& style, Tally& tally) {
-    std::string error;
-    std::unique_ptr<CVarnelDoc> doc = Melody(report, i, style, error);
-    if (doc == nullptr || report.run.Harmonise(*doc) != kComposeDone) {
-        return;
-    }
-    report.run.UpdateAfterEdit(*doc);
+/// Compares the setting "Score" made of chorale i with Bach's and adds the figures to the tally.
+void CompareWithBach(Report& report, int i, const StilEintrag& style, CVarnelDoc& doc, Tally& tally) {
+    const ChoraleRecord& record = report.run.Record(i);
+    const std::vector<choralecomparison::BeatSound> bachBeats = choralecomparison::BeatSounds(record);
+    const std::vector<choralecomparison::BeatSound> myBeats = choralecomparison::BeatSounds(doc, record);
+    const BeatAgreement beats = choralecomparison::CompareBeats(bachBeats, myBeats);
+    tally.beats.beats += beats.beats;
+    tally.beats.samePitchClasses += beats.samePitchClasses;
+    tally.beats.sameBass += beats.sameBass;
+    tally.offBeatNotes += choralecomparison::OffBeatOnsets(doc);
     const std::vector<choralecomparison::StepChord> steps =
-        choralecomparison::SymbolChords(*doc, style.akkordschema);
+        choralecomparison::SymbolChords(doc, style.akkordschema);
+    std::string error;
     std::unique_ptr<CVarnelDoc> bach = BachSetting(report, i, error);
     if (bach == nullptr) {
         return;
     }
-    const Agreement agreement = choralecomparison::CompareChords(
-        steps, choralecomparison::AnalysedChords(*bach, steps, style.komp.distance));
+    const std::vector<choralecomparison::ChordShape> analysed =
+        choralecomparison::AnalysedChords(*bach, steps, style.komp.distance);
+    const Agreement agreement = choralecomparison::CompareChords(steps, analysed);
     tally.chords.steps += agreement.steps;
     tally.chords.unrecognised += agreement.unrecognised;
+    tally.chords.held += agreement.held;
+    tally.chords.heldRootAndQuality += agreement.heldRootAndQuality;
     tally.chords.rootAndQuality += agreement.rootAndQuality;
-    tally.chords.withBass += agreement.withBass;
+    if (report.options.differences) {
+        choralecomparison::AddDifferences(steps, analysed, choralecomparison::CadenceSteps(doc, steps),
+                                          bachBeats, myBeats, tally.differences);
+    }
+    if (report.options.cadenceRows) {
+        choralecomparison::AddCadenceAgreement(doc, steps, analysed, report.run.Cadences(), style,
+                                               tally.cadenceRows);
+    }
+}
+
+/// Adds the causes of one setting's parallels to the tally; with `verbose` prints each parallel.
+void AddCauses(const std::string& name, const onsetvoiceleading::Counts& counts,
+               const parallelcauses::Recorder& recorder, Tally& tally, bool verbose) {
+    const std::vector<parallelcauses::Cause> causes = parallelcauses::Attribute(counts, recorder);
+    for (std::size_t k = 0; k < causes.size(); ++k) {
+        ++tally.causes[static_cast<std::size_t>(causes[k])];
+        if (verbose) {
+            const onsetvoiceleading::Parallel& p = counts.parallels[k];
+            std::printf("%s: %s %s, voices %d-%d (keys %d %d -> %d %d), units %d-%d: %s\n", name.c_str(),
+                        p.contrary ? "contrary" : "parallel", p.fifth ? "fifth" : "octave", p.upper, p.lower,
+                        p.keys[0], p.keys[1], p.keys[2], p.keys[3], p.from, p.to,
+                        std::string(parallelcauses::NameOf(causes[k])).c_str());
+        }
+    }
 }
 
 void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
     std::string error;
-    std::unique_ptr<CVarnelDoc> doc = Melody(report, i, style, error);
+    std::unique_ptr<CVarnelDoc> doc = Melody(report, i, error);
     if (doc == nullptr) {
         ++tally.notFilled;
         std::printf("%s: %s\n", report.run.Name(i).c_str(), error.c_str());
         return;
     }
+    parallelcauses::Recorder recorder;
+    report.run.SetScoreTrace(report.options.causes ? &recorder : nullptr);
     const auto begin = std::chrono::steady_clock::now();
     const int result = report.run.Score(*doc);
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - begin;
+    report.run.SetScoreTrace(nullptr);
     report.run.UpdateAfterEdit(*doc);
     ++tally.scored;
     ++tally.results[result];
@@ -265,27 +332,27 @@ void ScoreOne(Report& report, int i, const StilEintrag& style, Tally& tally) {
     }
     const ChoraleRecord& record = report.run.Record(i);
     CheckScored(record, report.run.Name(i), *doc, style.akkordschema, tally, report.options.verbose);
+    const onsetvoiceleading::Counts counts =
+        onsetvoiceleading::Count(onsetvoiceleading::VoicesOf(*doc), onsetvoiceleading::RangesOf(*doc));
+    if (report.options.causes) {
+        AddCauses(report.run.Name(i), counts, recorder, tally, report.options.verbose);
+    }
+    tally.onsets += counts;
     if (report.options.chords) {
-        int beats = 0;
-        tally.samePitchClassBeats += choralecomparison::SamePitchClassBeats(record, *doc, beats);
-        tally.quarterBeats += beats;
-        tally.offBeatNotes += choralecomparison::OffBeatOnsets(*doc);
+        CompareWithBach(report, i, style, *doc, tally);
     }
 }
 
 Tally RunStyle(Report& report, const StilEintrag& style) {
     // The first composition loads the style: not part of any chorale's time.
     if (std::string error; !report.chorales.empty()) {
-        if (std::unique_ptr<CVarnelDoc> warmUp = Melody(report, report.chorales.front(), style, error)) {
+        if (std::unique_ptr<CVarnelDoc> warmUp = Melody(report, report.chorales.front(), error)) {
             report.run.Score(*warmUp);
         }
     }
     Tally tally;
     for (const int i : report.chorales) {
         ScoreOne(report, i, style, tally);
-        if (report.options.chords) {
-            CompareHarmonies(report, i, style, tally);
-        }
     }
     return tally;
 }
@@ -303,6 +370,8 @@ Tally RunBach(Report& report) {
         ++tally.scored;
         AddExamination(*doc, 0, report.run.Name(i), tally, false);
         tally.offBeatNotes += choralecomparison::OffBeatOnsets(report.run.Record(i));
+        tally.onsets += onsetvoiceleading::Count(onsetvoiceleading::VoicesOf(report.run.Record(i)),
+                                                 onsetvoiceleading::RangesOf(*doc));
     }
     return tally;
 }
@@ -311,7 +380,7 @@ void PrintSummary(const std::vector<std::pair<std::string, Tally>>& rows, bool c
     std::printf("\n%-16s %8s %8s %8s %8s %9s %9s", "style", "chorales", "result0", "melody", "outside",
                 "r1-3,11", "parallels");
     if (chords) {
-        std::printf(" %9s %9s %9s %9s", "root+qual", "+bass", "pc-beats", "offbeat");
+        std::printf(" %9s %9s %9s %9s", "pc-beats", "bass", "root+qual", "offbeat");
     }
     std::printf("\n");
     for (const auto& [name, t] : rows) {
@@ -319,17 +388,80 @@ void PrintSummary(const std::vector<std::pair<std::string, Tally>>& rows, bool c
         std::printf("%-16s %8d %8d %8d %8d %9.2f %9.2f", name.c_str(), t.scored, done, t.melodyChanged,
                     t.outOfRangeNotes, PerChorale(CoreErrors(t), done), PerChorale(Parallels(t), done));
         if (chords) {
-            std::printf(" %8.1f%% %8.1f%% %8.1f%% %9.1f", Share(t.chords.rootAndQuality, t.chords.steps),
-                        Share(t.chords.withBass, t.chords.steps),
-                        Share(t.samePitchClassBeats, t.quarterBeats), PerChorale(t.offBeatNotes, done));
+            std::printf(
+                " %8.1f%% %8.1f%% %8.1f%% %9.1f", Share(t.beats.samePitchClasses, t.beats.beats),
+                Share(t.beats.sameBass, t.beats.beats),
+                Share(t.chords.rootAndQuality - t.chords.heldRootAndQuality, t.chords.steps - t.chords.held),
+                PerChorale(t.offBeatNotes, done));
         }
         std::printf("\n");
     }
     std::printf(
-        "(r1-3,11 and parallels: examination errors per chorale; root+qual and +bass: share of "
-        "harmonic-rhythm steps where Harmonize chose Bach's chord; pc-beats: quarter beats where Score "
-        "sounds Bach's pitch classes; offbeat: alto, tenor and bass notes off the quarter grid per "
-        "chorale)\n");
+        "(r1-3,11 and parallels: examination errors per chorale; pc-beats and bass: share of quarter beats "
+        "where the four voices of Score sound Bach's set of pitch classes, and where its bass sounds "
+        "Bach's bass pitch class; root+qual: share of harmonic-rhythm steps whose chord has the root and "
+        "triad quality of the chord the analysis finds in Bach's voices; offbeat: alto, tenor and bass "
+        "notes off the quarter grid per chorale)\n");
+}
+
+int ExaminationParallels(const Tally& tally) {
+    int sum = 0;
+    for (int r = Regel::kQuintparallele; r <= Regel::kAntiOktavparallele; ++r) {
+        sum += tally.errors[static_cast<std::size_t>(r)];
+    }
+    return sum;
+}
+
+void PrintOnsetRow(const std::string& name, const Tally& t, bool composed) {
+    using onsetvoiceleading::Per100;
+    const onsetvoiceleading::Counts& c = t.onsets;
+    std::printf("%-20s %7d %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f", name.c_str(), c.onsets,
+                Per100(c.parallelFifths, c.onsets), Per100(c.parallelOctaves, c.onsets),
+                Per100(c.contraryFifths, c.onsets), Per100(c.contraryOctaves, c.onsets),
+                Per100(c.crossings, c.onsets), Per100(c.spacing, c.onsets), Per100(c.outOfRange, c.onsets));
+    if (composed) {
+        const int done = t.results.count(kComposeDone) != 0 ? t.results.at(kComposeDone) : 0;
+        std::printf(" %7d %7d %4d/%-4d", ExaminationParallels(t), t.melodyChanged, done, t.scored);
+    } else {
+        std::printf(" %7d", ExaminationParallels(t));
+    }
+    std::printf("\n");
+}
+
+/// The causes of the styles' parallels (--causes), one column per style.
+void PrintCauses(const std::vector<std::pair<std::string, Tally>>& rows) {
+    std::printf("\n%-66s", "parallels (similar and contrary) by the step that made them");
+    for (const auto& row : rows) {
+        std::printf(" %10s", row.first.c_str());
+    }
+    std::printf("\n");
+    for (std::size_t c = 0; c < static_cast<std::size_t>(parallelcauses::Cause::kCount); ++c) {
+        std::printf("%-66s",
+                    std::string(parallelcauses::NameOf(static_cast<parallelcauses::Cause>(c))).c_str());
+        for (const auto& row : rows) {
+            std::printf(" %10d", row.second.causes[c]);
+        }
+        std::printf("\n");
+    }
+}
+
+/// The figures counted at the onsets of the four voices, for each style and for Bach's own settings.
+void PrintOnsets(const std::vector<std::pair<std::string, Tally>>& rows, const Tally& bach, bool causes) {
+    std::printf("\n%-20s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %9s\n", "per 100 onsets", "onsets", "5ths",
+                "8ves", "anti5", "anti8", "cross", "spacing", "range", "exam", "melody", "result0");
+    for (const auto& [name, t] : rows) {
+        PrintOnsetRow(name, t, true);
+    }
+    PrintOnsetRow("Bach's own", bach, false);
+    std::printf("(5ths, 8ves: parallel fifths and octaves (unisons included) of any two voices between "
+                "consecutive onsets, both voices moving the same way; anti5, anti8: the same in opposite "
+                "directions; cross: neighbouring voices crossed at an onset; spacing: soprano-alto or "
+                "alto-tenor more than an octave apart; range: alto, tenor and bass notes outside the "
+                "document's ranges; exam: parallels the examination reports (rules 12-18, a count); "
+                "melody: chorales whose melody changed; result0: chorales scored with result 0)\n");
+    if (causes) {
+        PrintCauses(rows);
+    }
 }
 
 void RunVariations(Report& report) {
@@ -387,6 +519,7 @@ std::vector<int> ChosenChorales(const ComposeCorpusRun& run, const std::string& 
         const CorpusPart part = found != parts.end() ? found->second : CorpusPart::kHeldOut;
         const bool keep = set == "all" || (set == "heldout" && part == CorpusPart::kHeldOut) ||
                           (set == "training" && part != CorpusPart::kHeldOut) ||
+                          (set == kTrainingOnly && part == CorpusPart::kTraining) ||
                           (set == "validation" && part == CorpusPart::kValidation);
         if (keep) {
             chosen.push_back(i);
@@ -402,7 +535,9 @@ int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: varnel_compose_report [-v] [--style NAME]... "
-                     "[--set all|training|validation|heldout] [--chords] [--variations] [--data FOLDER]\n");
+                     "[--set all|training|training-without-validation|validation|heldout] [--chords] "
+                     "[--differences] [--cadence-rows] [--onsets] [--causes] [--variations] [--data FOLDER]\n"
+                     "(--differences and --cadence-rows not with --set all or heldout)\n");
         return 2;
     }
     ComposeCorpusRun run(options.data, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
@@ -423,11 +558,22 @@ int main(int argc, char** argv) {
         }
         std::printf("== %s (%zu chorales, set %s)\n", name.c_str(), report.chorales.size(),
                     options.set.c_str());
+        run.SetStyle(name);
         const Tally tally = RunStyle(report, run.Catalogue().ElementAt(index));
         Print(tally, static_cast<int>(report.chorales.size()));
+        if (options.chords) {
+            const Agreement& a = tally.chords;
+            std::printf("harmonic-rhythm steps with a chord recognised in Bach's voices: %d, where Score has "
+                        "his root and quality: %.1f%%; steps where no voice of his begins a note: %d, where "
+                        "Score has the root and quality of his chord before: %.1f%% (both: %.1f%%); other "
+                        "steps not compared: %d; quarter beats compared: %d\n",
+                        a.steps - a.held, Share(a.rootAndQuality - a.heldRootAndQuality, a.steps - a.held),
+                        a.held, Share(a.heldRootAndQuality, a.held), Share(a.rootAndQuality, a.steps),
+                        a.unrecognised, tally.beats.beats);
+        }
         rows.emplace_back(name, tally);
     }
-    if (options.chords) {
+    if (options.chords || options.onsets) {
         std::printf("== Bach's own settings (reference)\n");
         const Tally bach = RunBach(report);
         PrintRules(bach);
@@ -436,7 +582,22 @@ int main(int argc, char** argv) {
             "chorale %.1f\n",
             PerChorale(CoreErrors(bach), bach.scored), PerChorale(Parallels(bach), bach.scored),
             PerChorale(bach.offBeatNotes, bach.scored));
+        if (options.onsets) {
+            PrintOnsets(rows, bach, options.causes);
+        }
+    }
+    if (options.chords) {
         PrintSummary(rows, true);
+        for (const auto& [name, t] : rows) {
+            if (options.differences) {
+                std::printf("\n== %s: where the settings differ from Bach's", name.c_str());
+                choralecomparison::PrintDifferences(t.differences);
+            }
+            if (options.cadenceRows) {
+                std::printf("\n== %s: the cadence rows against Bach's chords", name.c_str());
+                choralecomparison::PrintCadenceAgreement(run.Cadences(), t.cadenceRows);
+            }
+        }
     } else if (rows.size() > 1) {
         PrintSummary(rows, false);
     }

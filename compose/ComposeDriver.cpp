@@ -5,6 +5,7 @@
 #include "compose/BusyMark.h"
 #include "compose/ComposeFrame.h"
 #include "compose/ComposeServices.h"
+#include "compose/ScoreTrace.h"
 #include "document/CVarnelDoc.h"
 #include "engine/analysis/Harmonieanalyse.h"
 #include "engine/cadences/Kadenzliste.h"
@@ -325,11 +326,18 @@ int ComposeDriver::OnTonsatzKomponieren(int melodyVoice, int start, int end) {
     }
     context->WriteChordTones(start, end);
     context->ComputeMotionFeatures(start);
+    const auto trace = [this, &context](ScoreTrace::Step step) {
+        if (services_.scoreTrace != nullptr) {
+            services_.scoreTrace->After(step, *context);
+        }
+    };
+    trace(ScoreTrace::Step::kVoiced);
 
     // Passing and neighbour notes from the figuration network of the document's mode; a style that runs
     // on chord statistics loaded no such network, and the pass leaves the voices as they are.
     auto figuration =
         std::make_unique<Umspielung>(context.get(), GetStilNetz(Mode(), kFigurationNetz), start, end);
+    trace(ScoreTrace::Step::kFigured);
 
     context->RemoveFunktionen(start, end);
     context->WriteVoices(start, end, GetMelodyVoice());

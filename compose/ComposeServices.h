@@ -2,6 +2,7 @@
 #pragma once
 
 class Kadenzliste;
+class ScoreTrace;
 class Stilliste;
 
 /// The style catalogue, the cadence database and the memories of the compose commands in the running
@@ -15,9 +16,10 @@ struct ComposeServices {
     Stilliste& stilliste;
     Kadenzliste& kadenzliste;
     bool fermataWarningOff = false;
-    int examinationSchema = -1;    ///< chord schema 0-3 of the examination's analysis
-    int examinationReanalyse = -1; ///< 1 analyse the harmonies again, 0 keep the symbols
-    bool adaptRhythm = false;      ///< take the pattern's harmonisation rhythm
-    bool adaptTempo = false;       ///< take the pattern's tempo
-    bool adaptInstruments = false; ///< give the accompanying voices the pattern's instrument
+    int examinationSchema = -1;       ///< chord schema 0-3 of the examination's analysis
+    int examinationReanalyse = -1;    ///< 1 analyse the harmonies again, 0 keep the symbols
+    bool adaptRhythm = false;         ///< take the pattern's harmonisation rhythm
+    bool adaptTempo = false;          ///< take the pattern's tempo
+    bool adaptInstruments = false;    ///< give the accompanying voices the pattern's instrument
+    ScoreTrace* scoreTrace = nullptr; ///< observed, not owned
 };

@@ -79,6 +79,11 @@ public:
     /// Rebuilds `parameter` from `harmonien`: one record per distinct harmony time at or after `from`,
     /// the chorale tones found by the chord-tone search.
     void BuildParameters(int from);
+    /// The chorale tone `BuildParameters` gives voice v under `harmonie` at time t for d units: the first
+    /// note of the voice in that span that is a chord tone of the harmony, else the note at t.
+    Note ChordToneOf(const Harmonie& harmonie, int v, int t, int d) const {
+        return ChoraltonAt(harmonie, t - start, v, d, true);
+    }
     /// Fills `Umspielungstyp`, `Bewegung` and `Intervalltyp` of each record whose harmony lies at or
     /// after `from` from the current grids; returns the number of harmonies.
     int ComputeMotionFeatures(int from);
@@ -101,6 +106,9 @@ public:
     /// Overwrites the grids of every voice but the melody voice over [from, to) with the chorale tones
     /// of the records.
     void WriteChordTones(int from, int to);
+    /// True when `WriteChordTones` lays rests in every voice over harmony j because the melody voice
+    /// rests all through it: no chord of the voicing search sounds there.
+    bool RestsWithMelody(int j) const;
 
     // ---- Write-back of voices (SatzkontextVoices.cpp) ----
 
@@ -181,6 +189,9 @@ private:
     int HarmonyLength(int i) const;
     void LayChordTones(const Parameter& p, int g, int d, int melody);
     bool MelodyRestsOver(int g, int d, int melody) const;
+    /// True when the other voices copy the melody's units over harmony h at grid index g for d units
+    /// (so that all rest together where it rests): no melody voice, or one resting all through.
+    bool FollowsMelody(const Harmonie& h, int g, int d, int melody) const;
     /// Ties the voices over into the harmony at grid index g where nothing changes.
     void HoldOver(const Harmonie& h, int g, int d, int melody);
 

@@ -313,6 +313,26 @@ bool Satzkontext::MelodyRestsOver(int g, int d, int melody) const {
     return true;
 }
 
+bool Satzkontext::FollowsMelody(const Harmonie& h, int g, int d, int melody) const {
+    const bool anticipation = h.bass_isakkord != 0 && h.bass_isvorrausnahme != 0;
+    return schema != 3 && (melody >= kVoiceCount || MelodyRestsOver(g, d, melody)) &&
+           !(anticipation && melody == 3);
+}
+
+bool Satzkontext::RestsWithMelody(int j) const {
+    const int melody = GetMelodyVoice();
+    if (j < 0 || j >= harmonien.GetCount() || melody < 0 || melody >= kVoiceCount) {
+        return false;
+    }
+    // A melody that the grid does not hold there is not known to rest.
+    const Harmonie& h = harmonien[j];
+    const int g = h.zeit - start;
+    if (g < 0 || g >= stimmen[static_cast<std::size_t>(melody)].GetCount()) {
+        return false;
+    }
+    return FollowsMelody(h, g, HarmonyLength(j), melody);
+}
+
 void Satzkontext::HoldOver(const Harmonie& h, int g, int d, int melody) {
     if (g < 1 || g >= laenge) {
         return;
@@ -380,8 +400,7 @@ void Satzkontext::WriteChordTones(int from, int to) {
         bool doubling = false;
         if (!rests) {
             LayChordTones(*p, g, d, melody);
-            doubling = schema != 3 && (melody >= kVoiceCount || MelodyRestsOver(g, d, melody)) &&
-                       !(anticipation && melody == 3);
+            doubling = FollowsMelody(h, g, d, melody);
             if (doubling && melody < kVoiceCount) {
                 // Every other voice follows the melody, so all rest together where it rests.
                 FillOtherVoices(g, d, melody, true);

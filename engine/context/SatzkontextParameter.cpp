@@ -134,6 +134,12 @@ void Satzkontext::AppendParameter(int t, int d, const Harmonie& harmonie, bool s
         }
         record.Choralton[static_cast<std::size_t>(v)] = tone;
     }
+    if (melody >= 0 && melody < kVoiceCount) {
+        record.melodyAt = GridNote(melody, t - start);
+        if (t - start > 0) {
+            record.melodyBefore = GridNote(melody, t - start - 1);
+        }
+    }
     record.Choralposition = Choralposition(t);
     record.Phrasenposition = Phrasenposition(t);
     record.BetonungMotiv = BetonungMotiv(t);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iosfwd>
 #include <string_view>
+#include <vector>
 
 class Ambitus;
 class Akkordschema;
@@ -140,9 +141,12 @@ public:
     /// Chooses the schema entry for P[a] from the hf output, weighing down entries that miss the
     /// melody note, do not carry `motif` (null: no motif test) or break a succession test. Strategy 0
     /// takes the best entry; any other strategy draws from `random` by score. Writes the entry and
-    /// `time` into P[a]'s harmony and returns the entry; -1 when a is outside the list.
+    /// `time` into P[a]'s harmony and returns the entry; -1 when a is outside the list. `ranking`, when
+    /// given, receives the entries whose score stays above 0, best first (the harmoniser's next-best
+    /// chords).
     int DecodeHF(Parameterliste& P, const Tonleiter& key, int a, int time, const Akkordschema& schema,
-                 int strategy, const Motiv* motif, platform::RandomGenerator* random);
+                 int strategy, const Motiv* motif, platform::RandomGenerator* random,
+                 std::vector<int>* ranking = nullptr);
     /// Chooses P[a]'s inversion: the best-scored one without parallels into it; returns it (-1 when a
     /// is outside the list).
     int DecodeHU(Parameterliste& P, int a, const Tonleiter& key, const Akkordschema& schema);

@@ -60,7 +60,7 @@ bool Musterkodierer::MelodyInEntry(const Parameter& p, int e, const Tonleiter& k
 
 int Musterkodierer::DecodeHF(Parameterliste& P, const Tonleiter& key, int a, int time,
                              const Akkordschema& schema, int strategy, const Motiv* motif,
-                             platform::RandomGenerator* random) {
+                             platform::RandomGenerator* random, std::vector<int>* ranking) {
     if (a < 0 || a >= P.GetCount()) {
         return -1;
     }
@@ -96,6 +96,12 @@ int Musterkodierer::DecodeHF(Parameterliste& P, const Tonleiter& key, int a, int
             if (scores[static_cast<std::size_t>(j)].first > scores[static_cast<std::size_t>(i)].first) {
                 std::swap(scores[static_cast<std::size_t>(i)], scores[static_cast<std::size_t>(j)]);
             }
+        }
+    }
+    if (ranking != nullptr) {
+        ranking->clear();
+        for (int i = 0; i < n && scores[static_cast<std::size_t>(i)].first > 0.0f; ++i) {
+            ranking->push_back(scores[static_cast<std::size_t>(i)].second);
         }
     }
     int result = 0;

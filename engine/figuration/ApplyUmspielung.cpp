@@ -21,10 +21,6 @@ Note GridAt(const Satzkontext& context, int voice, int i) {
     return i >= 0 && i < grid.GetCount() ? grid[i] : Note{};
 }
 
-int Mod12(int value) {
-    return ((value % 12) + 12) % 12;
-}
-
 bool IsComposerStyle(const Satzkontext& context) {
     return context.stil == ComposerStyleName;
 }
@@ -205,29 +201,33 @@ bool IsForbiddenPassingNote(const Satzkontext& context, int voice, int time, con
     const bool composer = IsComposerStyle(context);
     const int d = note.GetSemitone(key);
     const int own = GridAt(context, voice, time).GetSemitone(key);
+    // The passing voice moves from its note at the earlier of the two times to the one at the later; the
+    // other voice is judged by what it sounds just before the later time and at it, so that a voice
+    // which moved in between (the melody's own passing notes) is judged by the note it really leaves.
+    const bool before = time < passingTime;
+    const int later = std::max(time, passingTime);
+    const int fromOwn = before ? own : d;
+    const int toOwn = before ? d : own;
     for (int i = 0; i < Satzkontext::kVoiceCount; ++i) {
-        if (i == voice) {
+        if (i == voice || d == own) {
             continue;
         }
-        const int before = GridAt(context, i, time).GetSemitone(key);
-        const int now = GridAt(context, i, passingTime).GetSemitone(key);
-        if (d == own || now == before) {
-            continue;
-        }
+        const int atTime = GridAt(context, i, time).GetSemitone(key);
+        const int atPassing = GridAt(context, i, passingTime).GetSemitone(key);
         // A voice that enters after a rest still clashes with the passing note.
-        if (d >= 0 && now >= 0 && std::abs(now - d) <= 2) {
+        if (atPassing != atTime && d >= 0 && atPassing >= 0 && std::abs(atPassing - d) <= 2) {
             return true;
         }
-        // A rest makes no interval to move in parallel from or into.
-        if (d < 0 || own < 0 || before < 0 || now < 0) {
+        const int fromOther = GridAt(context, i, later - 1).GetSemitone(key);
+        const int toOther = GridAt(context, i, later).GetSemitone(key);
+        // A voice that holds its pitch makes no parallel, and a rest makes no interval to move in
+        // parallel from or into.
+        if (fromOther == toOther || fromOwn < 0 || toOwn < 0 || fromOther < 0 || toOther < 0) {
             continue;
         }
-        int x = Mod12(before - own);
-        int y = Mod12(now - d);
-        if (time > passingTime) {
-            std::swap(x, y);
-        }
-        if (IsForbiddenParallel(composer, x, y)) {
+        // The interval between the two voices whichever lies above.
+        if (IsForbiddenParallel(composer, std::abs(fromOther - fromOwn) % 12,
+                                std::abs(toOther - toOwn) % 12)) {
             return true;
         }
     }

@@ -16,10 +16,12 @@ struct Note;
 void ApplyUmspielung(Satzkontext& context, int index);
 
 /// True when `note` placed in `voice` at grid index `passingTime` makes a forbidden interval with another
-/// voice, judged against the notes at grid index `time`: a unison or second against it, or parallel
-/// unisons, seconds, tritones, fifths or sevenths (the composer style allows parallel major seconds and
-/// minor sevenths), or a diminished fifth into a perfect one. A voice that holds its pitch and a passing
-/// voice that keeps its pitch are not judged; a rest on either side makes no parallel, but a voice that
-/// enters after a rest still makes a unison or second with the note.
+/// voice as the voice moves between its note at grid index `time` and `note`: a unison or second
+/// against the other voice at `passingTime`, or, against a voice that moves at the later of the two
+/// times (from what it sounds in the unit before), parallel unisons, octaves, seconds, tritones, fifths
+/// or sevenths (the composer style allows parallel major seconds and minor sevenths), or a diminished
+/// fifth into a perfect one; the interval is read between the two voices whichever lies above. A voice
+/// that holds its pitch and a passing voice that keeps its pitch are not judged; a rest on either side
+/// makes no parallel, but a voice that enters after a rest still makes a unison or second with the note.
 bool IsForbiddenPassingNote(const Satzkontext& context, int voice, int time, const Note& note,
                             int passingTime);

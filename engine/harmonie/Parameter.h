@@ -22,6 +22,12 @@ struct Parameter {
     ::Harmonie Harmonie;
     /// The chord tone of each voice at this harmony.
     std::array<Note, kVoiceCount> Choralton{};
+    /// The melody voice's move into this harmony as it sounds: its note in the time unit just before the
+    /// harmony (a rest at the section's start and after a rest) and its note at the harmony's onset.
+    /// They differ from the chord tones of the harmony before and of this one when the melody has notes
+    /// of its own between the two (passing notes) or starts this harmony outside it.
+    Note melodyBefore;
+    Note melodyAt;
     int8_t Choralposition = 0;  ///< -1 first phrase, 1 last phrase, 0 otherwise
     int8_t Phrasenposition = 0; ///< 1..4 last .. fourth-last before the phrase end; -1, -2 first, second
     int BetonungMotiv = 0;      ///< 1 on a strong beat

@@ -3,6 +3,7 @@
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/harmoniser/HarmonisierungLauf.h"
+#include "engine/rules/SuccessionChecks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,7 +47,8 @@ std::size_t HarmonisierungLauf::FirstRowFrom(const Kadenz& cadence, int start, i
     return cadence.harmonien.size();
 }
 
-int HarmonisierungLauf::InsertCadence(int i, int t, const Kadmatch& match) {
+HarmonisierungLauf::CadencePlan HarmonisierungLauf::PlanCadence(int i, int t, const Kadmatch& match) const {
+    CadencePlan plan;
     const Kadenz& cadence = cadences_.kadenzen[static_cast<std::size_t>(match.kadenz)];
     const int keyIndex = TransposedKey(cadence, match.transposition).GetIndex();
     const auto& rows = cadence.harmonien;
@@ -54,46 +56,87 @@ int HarmonisierungLauf::InsertCadence(int i, int t, const Kadmatch& match) {
     int64_t offset = 0;
     std::size_t row = FirstRowFrom(cadence, match.start, offset);
     if (row == rows.size()) {
-        return -1;
+        return plan;
     }
     int64_t pos = t + offset;
     if (pos >= to_) {
-        return -1;
+        return plan;
     }
     const int end = base_ + last_;
     int k0 = std::min(FirstTimePointFrom(pos), end);
 
     // Time points before the first written harmony keep the harmony in force before the cadence.
     Harmonie current = PrecedingHarmony(i);
-    CoverTimePoints(base_ + i, k0, current);
+    plan.spans.push_back({base_ + i, k0, current, false});
     int64_t acc = 0;
     for (; row < rows.size() && pos < to_; ++row) {
         const KadenzHarmonie& line = rows[row];
+        bool written = false;
         if (line.CarriesHarmony()) {
             Harmonie symbol = line.harmonie;
             symbol.tonartindex = keyIndex;
-            Harmonie written;
-            written.zeit = static_cast<int>(pos);
-            if (written.SetFromFunktion(k_.akkordschema, k_.tonleiter, symbol)) {
-                written.kadenz_nr = match.kadenz;
-                written.kadenz_wert1 = match.start;
-                written.kadenz_wert2 = match.transposition;
-                ins_ = std::clamp(ins_, 0, k_.harmonien.GetSize());
-                k_.harmonien.InsertAt(ins_, written);
-                ++ins_;
-                current = written;
+            Harmonie harmonie;
+            harmonie.zeit = static_cast<int>(pos);
+            if (harmonie.SetFromFunktion(k_.akkordschema, k_.tonleiter, symbol)) {
+                harmonie.kadenz_nr = match.kadenz;
+                harmonie.kadenz_wert1 = match.start;
+                harmonie.kadenz_wert2 = match.transposition;
+                current = harmonie;
+                written = true;
             }
         }
         acc += ScaledUnits(line.duration);
         pos = t + offset + acc;
         const int k1 = std::min(FirstTimePointFrom(pos), end);
-        CoverTimePoints(k0, k1, current);
+        plan.spans.push_back({k0, k1, current, written});
         k0 = std::max(k0, k1);
     }
     // A cadence of no length still covers its own time point, so the walk always moves on.
     if (k0 <= base_ + i) {
-        CoverTimePoints(base_ + i, base_ + i + 1, current);
+        plan.spans.push_back({base_ + i, base_ + i + 1, current, false});
         k0 = base_ + i + 1;
     }
-    return k0 - base_;
+    plan.next = k0 - base_;
+    return plan;
+}
+
+int HarmonisierungLauf::InsertCadence(int i, int t, const Kadmatch& match) {
+    const CadencePlan plan = PlanCadence(i, t, match);
+    for (const CadenceSpan& span : plan.spans) {
+        if (span.written) {
+            ins_ = std::clamp(ins_, 0, k_.harmonien.GetSize());
+            k_.harmonien.InsertAt(ins_, span.harmonie);
+            ++ins_;
+        }
+        CoverTimePoints(span.k0, span.k1, span.harmonie);
+    }
+    return plan.next;
+}
+
+bool HarmonisierungLauf::CadenceMakesParallels(int i, int t, const Kadmatch& match) const {
+    const Parameterliste& P = k_.parameter;
+    // Each written harmony is tried at the first time point it covers, after the chord that sounds last
+    // before it (over a resting melody every voice rests, and nothing moves from or into a chord there).
+    const int before = SoundingBefore(i);
+    Parameter previous = AsVoiced(before, P.GetAt(before).Harmonie);
+    for (const CadenceSpan& span : PlanCadence(i, t, match).spans) {
+        const int first = span.k0 - base_;
+        const int last = span.k1 - base_ - 1;
+        if (first < 1 || last < first || first >= P.GetSize()) {
+            continue;
+        }
+        if (span.written && !MelodyRestsAt(first) &&
+            CheckSuccessionParallels(AsVoiced(first, span.harmonie), previous, -1, k_.tonleiter,
+                                     k_.akkordschema) == 1) {
+            return true;
+        }
+        int sounding = last;
+        while (sounding >= first && MelodyRestsAt(sounding)) {
+            --sounding;
+        }
+        if (sounding >= first) {
+            previous = AsVoiced(sounding, span.harmonie);
+        }
+    }
+    return false;
 }

@@ -14,10 +14,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using Netzart = Musterkodierer::Netzart;
+
+// The inversion net rates root position and up to four inversions.
+constexpr int kInversionOutputs = 5;
 
 // Runs one harmony net on the vector just built. A missing net or one of other widths gives no
 // preference at all, so that only the decoder's own tests decide rather than the input read as output.
@@ -124,7 +129,7 @@ bool HarmonisierungLauf::DrawCadence(int i, int t, Kadmatch& picked) {
     Kadmatchliste matches;
     cadences_.FindMatches(pattern, k_.tonleiter.minor, k_.schema, k_.stil, matches, lastPhrase != 0);
     if (i > 0) {
-        FilterSuccession(i, matches);
+        FilterSuccession(i, t, matches);
     }
     const int index = matches.Pick(false, random_);
     if (index < 0) {
@@ -134,25 +139,14 @@ bool HarmonisierungLauf::DrawCadence(int i, int t, Kadmatch& picked) {
     return picked.kadenz >= 0 && picked.kadenz < static_cast<int>(cadences_.kadenzen.size());
 }
 
-void HarmonisierungLauf::FilterSuccession(int i, Kadmatchliste& matches) const {
+void HarmonisierungLauf::FilterSuccession(int i, int t, Kadmatchliste& matches) const {
     auto& list = matches.matches;
     for (std::size_t j = 0; j < list.size();) {
         const Kadmatch& match = list[j];
-        if (match.kadenz < 0 || match.kadenz >= static_cast<int>(cadences_.kadenzen.size())) {
+        if (match.kadenz < 0 || match.kadenz >= static_cast<int>(cadences_.kadenzen.size()) ||
+            CadenceMakesParallels(i, t, match)) {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
             continue;
-        }
-        const Kadenz& cadence = cadences_.kadenzen[static_cast<std::size_t>(match.kadenz)];
-        const KadenzHarmonie* h = cadence.HarmonyAt(match.start);
-        if (h != nullptr && h->CarriesHarmony()) {
-            Parameter trial = k_.parameter[i];
-            trial.Harmonie = h->harmonie;
-            trial.Harmonie.tonartindex = TransposedKey(cadence, match.transposition).GetIndex();
-            if (CheckSuccessionParallels(trial, k_.parameter[i - 1], -1, k_.tonleiter, k_.akkordschema) ==
-                1) {
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
-                continue;
-            }
         }
         ++j;
     }
@@ -187,20 +181,113 @@ void HarmonisierungLauf::ChooseByNetworks(int i, int t, const Motiv& motif) {
     Parameterliste& P = k_.parameter;
     const Akkordschema& schema = k_.akkordschema;
     const Tonleiter& key = k_.tonleiter;
-    const int kind = schema.GetSchema();
-    const int count = schema.GetCount();
     Musterkodierer encoder;
     encoder.BuildEingabemusterHF(P, i, key, schema);
-    RunNet(encoder, nets_ != nullptr ? &nets_[0] : nullptr, Netzart::kHF, kind, count);
-    encoder.DecodeHF(P, key, i, t, schema, options_.choice, &motif, &random_);
+    RunNet(encoder, nets_ != nullptr ? &nets_[0] : nullptr, Netzart::kHF, schema.GetSchema(),
+           schema.GetCount());
+    std::vector<int> ranking;
+    const int chosen = encoder.DecodeHF(P, key, i, t, schema, options_.choice, &motif, &random_, &ranking);
     encoder.BuildEingabemusterHU(P, i, key, schema);
-    RunNet(encoder, nets_ != nullptr ? &nets_[1] : nullptr, Netzart::kHU, kind, count);
+    RunNet(encoder, nets_ != nullptr ? &nets_[1] : nullptr, Netzart::kHU, schema.GetSchema(),
+           schema.GetCount());
     encoder.DecodeHU(P, i, key, schema);
+    ChooseAddedTone(i, encoder);
+    if (!MakesParallels(i)) {
+        return;
+    }
+    // Melody and bass make parallels into this chord as the search will voice it: its other inversions,
+    // then the next-best chords (each in its inversions, best first), before the parallel is accepted.
+    const Harmonie first = P[i].Harmonie;
+    if (TryEntry(i, chosen, encoder)) {
+        return;
+    }
+    for (const int entry : ranking) {
+        if (entry != chosen && TryEntry(i, entry, encoder)) {
+            return;
+        }
+    }
+    P[i].Harmonie = first;
+}
+
+bool HarmonisierungLauf::TryEntry(int i, int entry, Musterkodierer& encoder) {
+    Parameterliste& P = k_.parameter;
+    const Akkordschema& schema = k_.akkordschema;
+    const Tonleiter& key = k_.tonleiter;
+    P[i].Harmonie.schemaeintrag = static_cast<int8_t>(entry);
+    encoder.BuildEingabemusterHU(P, i, key, schema);
+    RunNet(encoder, nets_ != nullptr ? &nets_[1] : nullptr, Netzart::kHU, schema.GetSchema(),
+           schema.GetCount());
+    const int count = std::min<int>(schema.GetEntry(entry).tone_count, kInversionOutputs);
+    std::vector<std::pair<float, int>> order;
+    for (int inversion = 0; inversion < count; ++inversion) {
+        order.emplace_back(encoder.Values()[inversion], inversion);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [value, inversion] : order) {
+        P[i].Harmonie.umkehrung = static_cast<uint8_t>(inversion);
+        ChooseAddedTone(i, encoder);
+        if (!MakesParallels(i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HarmonisierungLauf::ChooseAddedTone(int i, Musterkodierer& encoder) {
+    Parameterliste& P = k_.parameter;
+    const Akkordschema& schema = k_.akkordschema;
+    const Tonleiter& key = k_.tonleiter;
     encoder.BuildEingabemusterHD(P, i, key, schema);
-    RunNet(encoder, nets_ != nullptr ? &nets_[2] : nullptr, Netzart::kHD, kind, count);
+    RunNet(encoder, nets_ != nullptr ? &nets_[2] : nullptr, Netzart::kHD, schema.GetSchema(),
+           schema.GetCount());
     encoder.DecodeHD(schema, P, i);
     P[i].Harmonie.SetFromAkkordschema(schema, key);
     P[i].Harmonie.tonartindex = key.GetIndex();
+}
+
+Parameter HarmonisierungLauf::AsVoiced(int i, const Harmonie& harmonie) const {
+    Parameter record = k_.parameter.GetAt(i);
+    record.Harmonie = harmonie;
+    // The search will voice the melody's first chord tone of the harmony, as the feature records built
+    // after the harmonisation hold it, and so does the examination.
+    const int t = static_cast<int>(k_.zeitpunkte.GetAt(base_ + i));
+    const int d = static_cast<int>(k_.zeitpunkte.GetAt(base_ + i + 1)) - t;
+    record.Choralton[static_cast<std::size_t>(melody_)] = k_.ChordToneOf(harmonie, melody_, t, d);
+    return record;
+}
+
+bool HarmonisierungLauf::MelodyRestsAt(int i) const {
+    const Notenliste& grid = k_.stimmen[static_cast<std::size_t>(melody_)];
+    const int t = static_cast<int>(k_.zeitpunkte.GetAt(base_ + i));
+    const int next = static_cast<int>(k_.zeitpunkte.GetAt(base_ + i + 1));
+    for (int u = t; u < next; ++u) {
+        const int g = u - k_.start;
+        if (g < 0 || g >= grid.GetSize() || !grid[g].IsRest()) {
+            return false;
+        }
+    }
+    return next > t;
+}
+
+int HarmonisierungLauf::SoundingBefore(int i) const {
+    // Where the melody rests all through a time point every voice rests with it: the chord before that
+    // is the one the next chord moves from.
+    int p = i - 1;
+    while (p > 0 && MelodyRestsAt(p)) {
+        --p;
+    }
+    return p;
+}
+
+bool HarmonisierungLauf::MakesParallels(int i) const {
+    const Parameterliste& P = k_.parameter;
+    if (i <= 0 || MelodyRestsAt(i)) {
+        return false;
+    }
+    const int p = SoundingBefore(i);
+    return CheckSuccessionParallels(AsVoiced(i, P[i].Harmonie), AsVoiced(p, P[p].Harmonie), -1, k_.tonleiter,
+                                    k_.akkordschema) == 1;
 }
 
 int HarmonisierungLauf::MatchingEntry(const Harmonie& harmonie) const {

@@ -4,17 +4,20 @@
 
 #include "engine/cadences/Kadmatchliste.h"
 #include "engine/harmonie/Harmonie.h"
+#include "engine/harmonie/Parameter.h"
 #include "model/options/KompPar.h"
 #include "model/values/Tonleiter.h"
 #include "platform/Random.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class ChordprobModel;
 class Harmonisierung;
 class Kadenzliste;
 class Motiv;
+class Musterkodierer;
 class Netz;
 class Satzkontext;
 struct Kadenz;
@@ -35,17 +38,53 @@ private:
     void PrepareSequence();
     /// Matching, succession filter and the draw at time point i; true when a cadence was drawn.
     bool DrawCadence(int i, int t, Kadmatch& picked);
-    /// Removes the matches whose first harmony makes parallels after the harmony of time point i - 1.
-    void FilterSuccession(int i, Kadmatchliste& matches) const;
+    /// Removes the matches whose harmonies make parallels between melody and bass, from the harmony of
+    /// time point i - 1 (at time t) on.
+    void FilterSuccession(int i, int t, Kadmatchliste& matches) const;
     /// One harmony for time point i from the chord statistics or the networks.
     void ChooseHarmony(int i, int t);
-    /// The network path of `ChooseHarmony`.
+    /// The network path of `ChooseHarmony`: the function net's chord in the inversion its net prefers;
+    /// when melody and bass make parallels into it, its other inversions, then the next-best chords
+    /// (`ranking` of the function net's decoder), the first that makes none; else the first choice.
     void ChooseByNetworks(int i, int t, const Motiv& motif);
+    /// Tries schema entry `entry` at time point i in each inversion, best rated first; true, with the
+    /// record holding it, for the first that makes no parallels between melody and bass.
+    bool TryEntry(int i, int entry, Musterkodierer& encoder);
+    /// The added tone of time point i's chosen chord from its net, and the record's symbol fields.
+    void ChooseAddedTone(int i, Musterkodierer& encoder);
+    /// The record of time point i under `harmonie`, its melody tone as the voicing search will read it.
+    Parameter AsVoiced(int i, const Harmonie& harmonie) const;
+    /// True when the melody rests all through time point i (so every voice rests there).
+    bool MelodyRestsAt(int i) const;
+    /// The last time point before i whose chord sounds (0 at the latest).
+    int SoundingBefore(int i) const;
+    /// True when melody and bass make parallels into time point i from the last chord that sounds before
+    /// it (`CheckSuccessionParallels`).
+    bool MakesParallels(int i) const;
     /// The schema entry whose tones are the harmony's, as the symbol reading finds it; -1 none.
     int MatchingEntry(const Harmonie& harmonie) const;
+    /// The time points [k0, k1) (absolute indexes) that a cadence gives `harmonie`; `written` when the
+    /// harmony is one of the cadence's own and goes into the harmony sequence.
+    struct CadenceSpan {
+        int k0 = 0;
+        int k1 = 0;
+        Harmonie harmonie;
+        bool written = false;
+    };
+    /// What inserting a cadence does: its spans in time order, and the relative index of the first time
+    /// point it does not cover (-1 when it has no harmony from its match start).
+    struct CadencePlan {
+        std::vector<CadenceSpan> spans;
+        int next = -1;
+    };
+    /// The spans of the matched cadence from time point i (at time t) on.
+    CadencePlan PlanCadence(int i, int t, const Kadmatch& match) const;
     /// Inserts the harmonies of the drawn cadence from time point i on; gives the relative index of
     /// the first time point it does not cover, or -1 when it has no harmony from its match start.
     int InsertCadence(int i, int t, const Kadmatch& match);
+    /// True when some harmony of the matched cadence makes parallels between melody and bass with the
+    /// time point before it, the melody's own notes between them included.
+    bool CadenceMakesParallels(int i, int t, const Kadmatch& match) const;
     /// The first row of the cadence that starts at or after `start` (sixteenths of the cadence), with
     /// how many time units after the match start it starts; the row count when there is none.
     std::size_t FirstRowFrom(const Kadenz& cadence, int start, int64_t& offset) const;

@@ -12,6 +12,14 @@ struct Akkordtoene;
 struct Harmonie;
 struct Tonleiter;
 
+/// The melody's move into a chord as it sounds, as semitone numbers in the key (-1 a rest): its note
+/// just before the chord's onset and its note at the onset. They differ from the melody's chord tones when
+/// the melody has notes of its own between two harmonies or starts a harmony outside it.
+struct MelodyMove {
+    int from = Note::kRestSemitone;
+    int to = Note::kRestSemitone;
+};
+
 /// One candidate of the voicing search: a note per voice (slots 0-3 soprano to bass, slot 4 spare),
 /// the cost of the cheapest path ending here, the chosen predecessor and the rating the rules leave.
 /// A value: copying copies every field, the rating deeply.
@@ -29,6 +37,10 @@ public:
     /// What a violated error rule costs, and what a warning rule costs.
     static constexpr float kRuleCost = 1000.0f;
     static constexpr float kWarningCost = 100.0f;
+    /// What a triad without its fifth costs: a preference, not a violation, so it stays below the cost of
+    /// any violation; at an equal price the search would as soon keep a parallel or a crossing as leave
+    /// a fifth out, which chorale writing does freely.
+    static constexpr float kOmittedFifthCost = 500.0f;
     /// Semitone numbers of the four voices in a key (-1 for a rest).
     using Semitones = std::array<int, kVoiceCount>;
 
@@ -93,17 +105,26 @@ public:
     float RateActivity(const Akkord& previous, const Tonleiter& key, int phrasePosition);
     /// Hidden fifths and octaves of voice pairs in similar motion.
     float RateHiddenParallels(const Akkord& previous, const Tonleiter& key);
+    /// Open and anti parallels between the melody voice and each other voice as the melody sounds: it
+    /// moves from `from` (its note just before this chord's onset, a passing note after `previous`) to
+    /// `to` (its note at the onset, which may lie outside the chord) while the other voices move from
+    /// `previous` to this chord. Nothing when either note is a rest, when they are the melody's notes of
+    /// the two chords, or in schema 3. Sets `filter_parallelen` when it fires and leaves it as it was
+    /// otherwise.
+    float RateMelodyParallels(const Akkord& previous, const Note& from, const Note& to, const Tonleiter& key,
+                              int melodyVoice, int schema, bool fourths);
     /// The sum of all transition rules after `previous`, in the order the voicing search adds them:
-    /// leaps, parallels, resolution, cross-relation, motion, direction, activity, hidden parallels.
-    /// Works out the semitone numbers once, so it is cheaper than calling the rules one by one.
+    /// leaps, parallels, the melody's parallels as it sounds (`melody`; rests for none), resolution,
+    /// cross-relation, motion, direction, activity, hidden parallels. Works out the semitone numbers
+    /// once, so it is cheaper than calling the rules one by one.
     float TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
                          const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
-                         int melodyVoice);
+                         int melodyVoice, const MelodyMove& melody = {});
     /// `TransitionCost` with the semitone numbers in `key` already worked out: `c` of this candidate,
     /// `p` of `previous`. The search works them out once per candidate, not once per pair it rates.
     float TransitionCost(const Akkord& previous, const Semitones& c, const Semitones& p, const Tonleiter& key,
                          int phrasePosition, const Harmonie& previousHarmonie, const Akkordschema& table,
-                         bool fourths, int melodyVoice);
+                         bool fourths, int melodyVoice, const MelodyMove& melody = {});
 
     /// Test output: "(degree octave alteration)  " for the first `slotCount` slots, then " Kosten: "
     /// and the cost with six decimals and a line end.
@@ -123,6 +144,8 @@ private:
 
     float RateLeaps(const Semitones& c, const Semitones& p, int phrasePosition);
     float RateParallels(const Semitones& c, const Semitones& p, int schema, bool fourths);
+    float RateMelodyParallels(const Semitones& c, const Semitones& p, const MelodyMove& melody,
+                              int melodyVoice, int schema, bool fourths);
     float RateMotion(const Semitones& c, const Semitones& p, int phrasePosition, int melodyVoice);
     float RateDirection(const Semitones& c, const Semitones& p, int phrasePosition);
     float RateActivity(const Semitones& c, const Semitones& p, int phrasePosition);

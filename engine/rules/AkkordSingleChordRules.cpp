@@ -173,7 +173,7 @@ float Akkord::RateCompleteness(const Tonleiter& key, const Semitones& s, const A
     case 3:
         // A fifth may be left out, at a price.
         if (n == 2 && !present[kFifth]) {
-            preference = 1000.0f;
+            preference = kOmittedFifthCost;
         } else if (n < 3) {
             fired = true;
             incompleteness = static_cast<float>((3 - n) * 1000);

@@ -5,6 +5,7 @@
 #include "harmony/schemas/Akkordschema.h"
 #include "model/values/Tonleiter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -84,6 +85,45 @@ float Akkord::RateParallels(const Semitones& c, const Semitones& p, int schema, 
             bewertung.Record(kError, Regel::kQuintparallele - 1 + kind,
                              {Ref(kPrevious, i), Ref(kPrevious, j), Ref(kCurrent, i), Ref(kCurrent, j)});
         }
+    }
+    if (cost > 0.0f) {
+        bewertung.filter_parallelen = 1;
+    }
+    return cost;
+}
+
+float Akkord::RateMelodyParallels(const Akkord& previous, const Note& from, const Note& to,
+                                  const Tonleiter& key, int melodyVoice, int schema, bool fourths) {
+    return RateMelodyParallels(GetSemitones(key), previous.GetSemitones(key),
+                               MelodyMove{from.GetSemitone(key), to.GetSemitone(key)}, melodyVoice, schema,
+                               fourths);
+}
+
+float Akkord::RateMelodyParallels(const Semitones& c, const Semitones& p, const MelodyMove& melody,
+                                  int melodyVoice, int schema, bool fourths) {
+    const int from = melody.from;
+    const int to = melody.to;
+    if (schema == Akkordschema::kJazz || melodyVoice < 0 || melodyVoice >= kVoiceCount ||
+        from == Note::kRestSemitone || to == Note::kRestSemitone ||
+        (from == p[At(melodyVoice)] && to == c[At(melodyVoice)])) {
+        return 0.0f;
+    }
+    const int m = melodyVoice;
+    float cost = 0.0f;
+    for (int j = 0; j < kVoiceCount; ++j) {
+        if (j == m) {
+            continue;
+        }
+        const int kind = Note::ParallelKindOfSemitones(to, from, c[At(j)], p[At(j)], fourths);
+        if (kind < Note::kFifthParallel || kind > Note::kAntiOctaveParallel) {
+            continue;
+        }
+        cost += kRuleCost;
+        const int upper = std::min(m, j);
+        const int lower = std::max(m, j);
+        bewertung.Record(
+            kError, Regel::kQuintparallele - 1 + kind,
+            {Ref(kPrevious, upper), Ref(kPrevious, lower), Ref(kCurrent, upper), Ref(kCurrent, lower)});
     }
     if (cost > 0.0f) {
         bewertung.filter_parallelen = 1;
@@ -251,17 +291,19 @@ float Akkord::RateHiddenParallels(const Semitones& c, const Semitones& p) {
 
 float Akkord::TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
                              const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
-                             int melodyVoice) {
+                             int melodyVoice, const MelodyMove& melody) {
     return TransitionCost(previous, GetSemitones(key), previous.GetSemitones(key), key, phrasePosition,
-                          previousHarmonie, table, fourths, melodyVoice);
+                          previousHarmonie, table, fourths, melodyVoice, melody);
 }
 
 float Akkord::TransitionCost(const Akkord& previous, const Semitones& c, const Semitones& p,
                              const Tonleiter& key, int phrasePosition, const Harmonie& previousHarmonie,
-                             const Akkordschema& table, bool fourths, int melodyVoice) {
+                             const Akkordschema& table, bool fourths, int melodyVoice,
+                             const MelodyMove& melody) {
     const int schema = table.GetSchema();
     float cost = RateLeaps(c, p, phrasePosition);
     cost += RateParallels(c, p, schema, fourths);
+    cost += RateMelodyParallels(c, p, melody, melodyVoice, schema, fourths);
     cost += RateResolution(previous, key, previousHarmonie, table);
     cost += RateCrossRelation(previous, schema);
     cost += RateMotion(c, p, phrasePosition, melodyVoice);

@@ -39,8 +39,11 @@ int Akkordaussetzung::Realise(Satzkontext* context, const KompPar& komp, const A
             EndHarmony(j, end);
             continue;
         }
-        // A harmony without a chord of its own is not voiced but can still end a phrase.
-        if (GetsChord(harmonie) && !VoiceHarmony(harmonie, komp, ranges, voices, voiceCount, fourths)) {
+        // A harmony without a chord of its own is not voiced but can still end a phrase; nor is one over
+        // which the melody rests, which the write-back fills with rests in every voice, so that the next
+        // chord is rated against the last one that sounds.
+        if (GetsChord(harmonie) && !context->RestsWithMelody(j) &&
+            !VoiceHarmony(harmonie, komp, ranges, voices, voiceCount, fourths)) {
             return -1;
         }
         EndHarmony(j, end);
@@ -68,7 +71,13 @@ bool Akkordaussetzung::VoiceHarmony(const Harmonie& harmonie, const KompPar& kom
         return false;
     }
     lattice_.Add(std::move(list));
-    lattice_.EvaluateStep(a, a > 0, StepFor(tones, current, previous, harmonie, komp, voiceCount, fourths));
+    Akkordfolge::Step step = StepFor(tones, current, previous, harmonie, komp, voiceCount, fourths);
+    // The melody may move into this harmony from a note of its own after the harmony before, or start it
+    // with a note outside it: the voices set here must make no parallel with the melody as it sounds
+    // either.
+    step.melodyMove = {current.melodyBefore.GetSemitone(context.tonleiter),
+                       current.melodyAt.GetSemitone(context.tonleiter)};
+    lattice_.EvaluateStep(a, a > 0, step);
     return true;
 }
 

@@ -59,7 +59,7 @@ void Akkordfolge::EvaluateStep(int a, bool hasPredecessor, const Step& step) {
                                             step.figuredBass);
         if (previous != nullptr) {
             FindBestPredecessor(*previous, previousSemitones, candidate, cost, *step.key, *step.current,
-                                *step.previous, *step.table, step.fourths, step.melodyVoice);
+                                *step.previous, *step.table, step.fourths, step.melodyVoice, step.melodyMove);
         } else {
             candidate.vorgaenger = -1;
             candidate.kosten = cost;

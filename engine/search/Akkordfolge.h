@@ -34,6 +34,9 @@ public:
         int voiceCount = 4;
         int figuredBass = 0;
         int melodyVoice = 0;
+        /// The melody's move into the harmony as it sounds, when the transition is to see it too (rests:
+        /// none).
+        MelodyMove melodyMove;
     };
 
     int GetSize() const { return static_cast<int>(lists_.size()); }

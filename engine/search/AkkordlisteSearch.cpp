@@ -127,9 +127,10 @@ void Enumerate(Akkordliste& list, const Akkordtoene& tones, const Tonleiter& key
 
 float FindBestPredecessor(const Akkordliste& previous, Akkord& candidate, float& verticalCost,
                           const Tonleiter& key, const Parameter& current, const Parameter& before,
-                          const Akkordschema& table, bool fourths, int melodyVoice) {
+                          const Akkordschema& table, bool fourths, int melodyVoice,
+                          const MelodyMove& melody) {
     return FindBestPredecessor(previous, SemitonesOf(previous, key), candidate, verticalCost, key, current,
-                               before, table, fourths, melodyVoice);
+                               before, table, fourths, melodyVoice, melody);
 }
 
 std::vector<Akkord::Semitones> SemitonesOf(const Akkordliste& list, const Tonleiter& key) {
@@ -144,7 +145,7 @@ std::vector<Akkord::Semitones> SemitonesOf(const Akkordliste& list, const Tonlei
 float FindBestPredecessor(const Akkordliste& previous, std::span<const Akkord::Semitones> previousSemitones,
                           Akkord& candidate, float& verticalCost, const Tonleiter& key,
                           const Parameter& current, const Parameter& before, const Akkordschema& table,
-                          bool fourths, int melodyVoice) {
+                          bool fourths, int melodyVoice, const MelodyMove& melody) {
     if (!VARNEL_ASSERT(previousSemitones.size() == static_cast<std::size_t>(previous.GetSize()))) {
         return verticalCost;
     }
@@ -160,7 +161,7 @@ float FindBestPredecessor(const Akkordliste& previous, std::span<const Akkord::S
         const Akkord& q = previous.ElementAt(i);
         const float transition =
             candidate.TransitionCost(q, c, previousSemitones[static_cast<std::size_t>(i)], key,
-                                     phrasePosition, before.Harmonie, table, fourths, melodyVoice);
+                                     phrasePosition, before.Harmonie, table, fourths, melodyVoice, melody);
         if (cheapestTransition > transition) {
             cheapestTransition = transition;
         }

@@ -38,17 +38,19 @@ void Enumerate(Akkordliste& list, const Akkordtoene& tones, const Tonleiter& key
 /// to the predecessor with the cheapest accumulated path: its `kosten` becomes that path's cost
 /// (predecessor's cost + `verticalCost` + transition), `vorgaenger` that predecessor's index (the first
 /// of equal totals) and its rating the rating left by that transition. `verticalCost` grows by the
-/// cheapest transition from any predecessor, which is also returned.
+/// cheapest transition from any predecessor, which is also returned. `melody` is the melody's move into
+/// the candidate's harmony as it sounds, whose parallels count too (rests: none).
 float FindBestPredecessor(const Akkordliste& previous, Akkord& candidate, float& verticalCost,
                           const Tonleiter& key, const Parameter& current, const Parameter& before,
-                          const Akkordschema& table, bool fourths, int melodyVoice);
+                          const Akkordschema& table, bool fourths, int melodyVoice,
+                          const MelodyMove& melody = {});
 /// `FindBestPredecessor` with the semitone numbers in `key` of every candidate of `previous` already
 /// worked out (`previousSemitones`, one per candidate, from `SemitonesOf`): the search works them out
 /// once per harmony instead of once for every pair of candidates it rates.
 float FindBestPredecessor(const Akkordliste& previous, std::span<const Akkord::Semitones> previousSemitones,
                           Akkord& candidate, float& verticalCost, const Tonleiter& key,
                           const Parameter& current, const Parameter& before, const Akkordschema& table,
-                          bool fourths, int melodyVoice);
+                          bool fourths, int melodyVoice, const MelodyMove& melody = {});
 
 /// The semitone numbers in `key` of every candidate of `list`, in its order.
 std::vector<Akkord::Semitones> SemitonesOf(const Akkordliste& list, const Tonleiter& key);

@@ -41,7 +41,7 @@ struct StyleCase {
 
 const StyleCase kStyles[] = {
     {"Bach I", 0, true, 0, 1},
-    {"Bach II", 0, true, 1, 1},
+    {"Bach II", 0, true, 0, 1},
     {"Jazz style", 3, false, 0, 0},
     {"Pop style", 3, false, 0, 0},
 };

@@ -6,9 +6,9 @@
 #include "engine/netz/Netz.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/options/StyleNames.h"
-#include "tests/engine/FigurationTestNet.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
+#include "tests/engine/FigurationTestNet.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +171,49 @@ TEST(IsForbiddenPassingNoteTest, IntervalsAgainstAMovingVoice) {
             context.stimmen[0].SetAt(g, NoteOf(c.otherAtPassing, g == 6 ? 0 : 1));
         }
         EXPECT_EQ(IsForbiddenPassingNote(context, 1, 0, NoteOf(50), 6), c.forbidden) << c.name;
+    }
+}
+
+TEST(IsForbiddenPassingNoteTest, IntervalsReadWhicheverVoiceLiesAbove) {
+    // The alto passes from C4 to D4 (at grid index 6) while the tenor below it moves at the same time.
+    struct Case {
+        const char* name;
+        int tenorBefore;
+        int tenorAtPassing;
+        bool forbidden;
+    };
+    const Case cases[] = {
+        {"fifths below", 41, 43, true},   // F3 - G3 under C4 - D4
+        {"octaves below", 36, 38, true},  // C3 - D3
+        {"fourths below", 43, 45, false}, // G3 - A3
+        {"tenths below", 44, 47, false},  // A flat 3 - B3
+    };
+    for (const Case& c : cases) {
+        Satzkontext context;
+        FillContext(context, {{{72, 72}, {48, 52}, {c.tenorBefore, c.tenorAtPassing}, {31, 31}}});
+        for (int g = 0; g < 6; ++g) {
+            context.stimmen[2].SetAt(g, NoteOf(c.tenorBefore, g == 0 ? 0 : 1));
+        }
+        for (int g = 6; g < kStep; ++g) {
+            context.stimmen[2].SetAt(g, NoteOf(c.tenorAtPassing, g == 6 ? 0 : 1));
+        }
+        EXPECT_EQ(IsForbiddenPassingNote(context, 1, 0, NoteOf(50), 6), c.forbidden) << c.name;
+    }
+}
+
+TEST(ApplyUmspielungTest, PassingNoteMakesNoOctavesWithTheMelodysOwnNotes) {
+    // The alto would pass C4 - D4 - E4 while the melody goes C5 - F5 - D5 - E5 in eighth and sixteenths:
+    // D5 over D4 and then E5 over E4 are octaves, though F5 sounded where the passing note starts.
+    Satzkontext context;
+    FillContext(context, {{{60, 64}, {48, 52}, {43, 43}, {36, 36}}});
+    for (int g = 6; g < kStep; ++g) {
+        context.stimmen[0].SetAt(g, NoteOf(g < 9 ? 65 : 62, g == 6 || g == 9 ? 0 : 1));
+    }
+    EXPECT_TRUE(IsForbiddenPassingNote(context, 1, kStep, NoteOf(50), 6));
+    context.parameter[0].Umspielungstyp = {0, 1, 0, 0};
+    ApplyUmspielung(context, 0);
+    for (int g = 0; g < kStep; ++g) {
+        EXPECT_EQ(Semitone(context, 1, g), 48) << g;
     }
 }
 

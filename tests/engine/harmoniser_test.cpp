@@ -5,6 +5,7 @@
 #include "engine/encoder/Musterkodierer.h"
 #include "engine/harmoniser/Harmonisierung.h"
 #include "engine/netz/Netz.h"
+#include "engine/rules/SuccessionChecks.h"
 #include "engine/statistics/ChordprobModel.h"
 #include "platform/WholeFile.h"
 #include "tests/document/DocumentFixture.h"
@@ -43,8 +44,8 @@ std::string CadenceText(int number, const char* mode, const std::vector<Row>& ro
 const std::vector<Row> kAuthentic = {{6, 4, "S"}, {7, 4, "D"}, {1, 4, "T"}};
 // T S D T over C A B C: it fits only from its second harmony on where the melody comes to A by a third.
 const std::vector<Row> kLongAuthentic = {{1, 4, "T"}, {6, 4, "S"}, {7, 4, "D"}, {1, 4, "T"}};
-// s D t over C D C in minor (A B A in the relative minor of C major).
-const std::vector<Row> kMinor = {{1, 4, "s"}, {2, 4, "D"}, {1, 4, "t"}};
+// t D t over C D C in minor (A B A in the relative minor of C major).
+const std::vector<Row> kMinor = {{1, 4, "t"}, {2, 4, "D"}, {1, 4, "t"}};
 // A row without a function, then S D T: the first written harmony starts a quarter after the match.
 // Numbered so that a match can only start on the first row.
 const std::vector<Row> kLateStart = {{6, 4, "", 3}, {6, 4, "S"}, {7, 4, "D"}, {1, 4, "T", 1}};
@@ -295,11 +296,11 @@ TEST_F(HarmoniserTest, CadenceStartingLaterKeepsThePrecedingHarmony) {
 }
 
 TEST_F(HarmoniserTest, ParallelsAfterThePreviousHarmonyRemoveAMatchExceptAtTheSectionStart) {
-    // C5 F5 G5 E5 | D5 E5 D5 C5: S D T (F G E) fits only from F5 at 12. A tonic over C5 before it
+    // C5 F5 D5 C5 | D5 E5 D5 C5: S D T (F D C) fits only from F5 at 12. A tonic over C5 before it
     // gives melody and bass parallel octaves into the subdominant.
-    MakeMelody({{15, 12}, {18, 12}, {19, 12}, {17, 12}, {16, 12}, {17, 12}, {16, 12}, {15, 12}});
+    MakeMelody({{15, 12}, {18, 12}, {16, 12}, {15, 12}, {16, 12}, {17, 12}, {16, 12}, {15, 12}});
     LoadStatistics(ReadFixture("major.txt"));
-    LoadCadences(CadenceText(1, "D", {{4, 4, "S"}, {5, 4, "D"}, {3, 4, "T"}}));
+    LoadCadences(CadenceText(1, "D", {{4, 4, "S"}, {2, 4, "D"}, {1, 4, "T"}}));
     struct Case {
         int requestedStart; ///< the section starts three time points earlier, at 0 or at 12
         int function;       ///< function of the harmony in force before 12; 0 none
@@ -331,6 +332,47 @@ TEST_F(HarmoniserTest, ParallelsAfterThePreviousHarmonyRemoveAMatchExceptAtTheSe
             }
         }
         EXPECT_EQ(inserted, c.cadence) << c.requestedStart << " " << c.function;
+    }
+}
+
+TEST_F(HarmoniserTest, ACadenceWhoseHarmoniesMakeParallelsIsNotInserted) {
+    // The melodies end A4 B4 A4 (a cadence in the relative minor) or A4 B4 C5 (one in C major); a
+    // cadence fits only there. Its harmonies must make no parallels between melody and bass, the
+    // melody's own notes between them included.
+    const std::vector<std::array<int, 2>> relativeMinor = {{15, 12}, {17, 12}, {15, 12},
+                                                           {13, 12}, {14, 12}, {13, 24}};
+    const std::vector<std::array<int, 2>> plain = {{15, 12}, {16, 12}, {17, 12},
+                                                   {13, 12}, {14, 12}, {15, 24}};
+    const std::vector<std::array<int, 2>> withEighth = {{15, 12}, {16, 12}, {17, 12}, {13, 12},
+                                                        {14, 6},  {12, 6},  {15, 24}};
+    // S D T over A B C, each chord on a beat, the melody free on the beat's second eighth.
+    const std::vector<Row> authentic = {
+        {6, 2, "S", 3}, {0, 2, ""}, {7, 2, "D", 2}, {0, 2, ""}, {1, 4, "T", 1}};
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 2>> melody;
+        const char* mode;
+        std::vector<Row> rows;
+        bool inserted;
+    };
+    const Case cases[] = {
+        {"t D t under A B A", relativeMinor, "M", kMinor, true},
+        {"s D t: fifths D - E under A - B",
+         relativeMinor,
+         "M",
+         {{1, 4, "s"}, {2, 4, "D"}, {1, 4, "t"}},
+         false},
+        {"S D T under A B C", plain, "D", authentic, true},
+        {"S D T with the melody's own G4 before C5: octaves with the dominant's bass", withEighth, "D",
+         authentic, false},
+    };
+    for (const Case& c : cases) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        MakeMelody(c.melody);
+        LoadStatistics(ReadFixture("major.txt"));
+        LoadCadences(CadenceText(1, c.mode, c.rows));
+        EXPECT_EQ(SeedWithCadence() >= 0, c.inserted) << c.name;
     }
 }
 
@@ -507,11 +549,11 @@ protected:
         }
         nets_ = netArray_.data();
     }
-    /// Makes the function net prefer entry e through the bias of its output unit.
-    void Prefer(int e) {
-        Netz& hf = netArray_[0];
-        const int unit = hf.GetInputCount() + hf.GetHiddenCount() + 1 + e;
-        ASSERT_TRUE(hf.connect_units(unit, 0, 8.0f));
+    /// Makes net n (0 function, 1 inversion) prefer its output o through the bias of that unit.
+    void Prefer(int o, std::size_t n = 0) {
+        Netz& net = netArray_[n];
+        const int unit = net.GetInputCount() + net.GetHiddenCount() + 1 + o;
+        ASSERT_TRUE(net.connect_units(unit, 0, 8.0f));
     }
 
     std::array<Netz, 3> netArray_;
@@ -543,6 +585,49 @@ TEST_F(HarmoniserNetworkTest, NetworksChooseWhenTheModelHasNoChords) {
         followed = Harmonise(0).harmonien[1].schemaeintrag == e;
     }
     EXPECT_TRUE(followed);
+}
+
+TEST_F(HarmoniserNetworkTest, AnInversionWithParallelsInEveryVoicingIsNotChosen) {
+    // G4 over the tonic's C, then D5: the dominant both nets prefer, in root position, has melody and
+    // bass in fifths whatever the other voices do. Its chord tones lie above the melody, where the
+    // interval reads as a fourth, so the inversion's test must take the bass below the melody. With a
+    // quarter rest before the D5 every voice rests there: the dominant still moves from the tonic.
+    struct Case {
+        const char* name;
+        bool restBefore;
+    };
+    for (const Case& c : {Case{"G4 D5", false}, Case{"G4, a rest, D5", true}}) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        doc->SetBusy(true);
+        AddNote(0, 0, 12, 12);
+        if (c.restBefore) {
+            AddRest(0, 12);
+        }
+        AddNote(0, 0, 16, 12);
+        AddNote(0, 0, 15, 12);
+        doc->SetBusy(false);
+        length_ = c.restBefore ? 48 : 36;
+        auto k = MakeContext(0, length_);
+        MakeNets(k->akkordschema);
+        constexpr int kDominantEntry = 1;
+        Prefer(kDominantEntry);
+        Prefer(Harmonie::kRootPosition, 1);
+        Harmonie symbol;
+        symbol.function_type = 1;
+        symbol.tonartindex = k->tonleiter.GetIndex();
+        Harmonie tonic;
+        ASSERT_TRUE(tonic.SetFromFunktion(k->akkordschema, k->tonleiter, symbol));
+        tonic.zeit = 0;
+        k->harmonien.RemoveAll();
+        k->harmonien.Add(tonic);
+        k->parameter[0].Harmonie = tonic;
+        Harmonisierung(k.get(), komp, nets_, model, cadences, 12, length_, 0);
+
+        const Harmonie& dominant = k->parameter[c.restBefore ? 2 : 1].Harmonie;
+        EXPECT_EQ(dominant.schemaeintrag, kDominantEntry) << c.name;
+        EXPECT_NE(dominant.umkehrung, Harmonie::kRootPosition) << c.name;
+    }
 }
 
 TEST_F(HarmoniserNetworkTest, MissingOrMisfitNetworksStillGiveEveryTimePointAHarmony) {

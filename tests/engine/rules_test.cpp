@@ -98,9 +98,9 @@ std::vector<VerticalCase> VerticalCases() {
         //  costs {crossing, spacing, seconds, completeness, correctness, doubling, unison, outer}, flag, rules
         {"complete triad, wide", Chord(N(1, 5), N(5, 4), N(3, 4), N(1, 3)), Tones(kC), 0, 0,
          {0, 0, 0, 0, 0, 0, 0, 0}, 0, {}},
-        // A missing fifth is a preference, not a violation.
+        // A missing fifth is a preference, not a violation, and costs less than any violation.
         {"triad without fifth", Chord(N(1, 5), N(3, 4), N(1, 4), N(1, 3)), Tones(kC), 0, 0,
-         {0, 0, 0, 1000, 0, 0, 0, 0}, 0, {}},
+         {0, 0, 0, Akkord::kOmittedFifthCost, 0, 0, 0, 0}, 0, {}},
         {"triad without third", Chord(N(1, 5), N(5, 4), N(1, 4), N(1, 3)), Tones(kC), 0, 0,
          {0, 0, 0, 1000, 0, 0, 0, 0}, 1, {3}},
         {"alto above soprano", Chord(N(3, 4), N(5, 4), N(1, 4), N(1, 3)), Tones(kC), 0, 0,
@@ -333,6 +333,57 @@ TEST(TransitionRules, EveryParallelPairCounts) {
     EXPECT_EQ(chord.RateParallels(previous, kCMajor, 0, false), 5000.0f);
 }
 
+TEST(TransitionRules, MelodyParallelsAsTheMelodySounds) {
+    // C major to G major: alto E4 - D4, tenor G3 - G3, bass C3 - G2; the soprano's chord tones E5 - D5 make
+    // no parallel with any voice. Between them the melody sounds `from` just before the onset and `to` at
+    // it.
+    const Akkord previous = Chord(N(3, 5), N(3, 4), N(5, 3), N(1, 3));
+    const Akkord current = Chord(N(2, 5), N(2, 4), N(5, 3), N(5, 2));
+    struct Case {
+        const char* name;
+        Note from;
+        Note to;
+        float cost;
+        std::vector<int> rules;
+    };
+    const Case cases[] = {
+        {"the chord tones themselves", N(3, 5), N(2, 5), 0.0f, {}},
+        {"a passing G5 a fifth over the bass, then D5", N(5, 5), N(2, 5), 1000.0f, {12}},
+        {"B4 just before, A4 at the onset: fifths with the alto", N(7, 4), N(6, 4), 1000.0f, {12}},
+        {"C5 before, G5 at the onset: octaves with the bass in contrary motion",
+         N(1, 5),
+         N(5, 5),
+         1000.0f,
+         {18}},
+        {"F5 just before D5", N(4, 5), N(2, 5), 0.0f, {}},
+        {"E5, then F5 outside the chord at the onset", N(3, 5), N(4, 5), 0.0f, {}},
+        {"a rest before the onset", kRest, N(2, 5), 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Akkord chord = current;
+        chord.bewertung.fehler_erfassen = 1;
+        EXPECT_EQ(chord.RateMelodyParallels(previous, c.from, c.to, kCMajor, 0, 0, false), c.cost);
+        EXPECT_EQ(chord.bewertung.filter_parallelen, c.cost > 0.0f ? 1 : 0);
+        EXPECT_EQ(RecordedRules(chord), c.rules);
+    }
+    // Nothing in the jazz schema or without a melody voice.
+    Akkord chord = current;
+    EXPECT_EQ(chord.RateMelodyParallels(previous, N(5, 5), N(2, 5), kCMajor, 0, 3, false), 0.0f);
+    EXPECT_EQ(chord.RateMelodyParallels(previous, N(5, 5), N(2, 5), kCMajor, 4, 0, false), 0.0f);
+    // The search's transition cost counts them.
+    Akkordschema table;
+    table.SetSchema(0).Build(0);
+    Harmonie previousHarmonie;
+    previousHarmonie.schemaeintrag = 0;
+    Akkord plain = current;
+    Akkord sounding = current;
+    EXPECT_EQ(sounding.TransitionCost(previous, kCMajor, 0, previousHarmonie, table, false, 0,
+                                      MelodyMove{N(5, 5).GetSemitoneInC(), N(2, 5).GetSemitoneInC()}) -
+                  plain.TransitionCost(previous, kCMajor, 0, previousHarmonie, table, false, 0),
+              1000.0f);
+}
+
 struct ResolutionCase {
     const char* name;
     Note previousSoprano;
@@ -550,22 +601,58 @@ constexpr int kTonic = 0;
 constexpr int kDominant = 1;
 constexpr int kSubdominant = 2;
 constexpr int kDoubleDominant = 6;
+// Function-theory codes and the key index of A minor.
+constexpr int kMinorSubdominantFunction = 5;
+constexpr int kDominantFunction = 3;
+constexpr int kAMinorIndex = 22;
 
 TEST_F(SuccessionChecks, Parallels) {
-    // The bass is taken as the chord tone at octave 5, so G5 over C5 is a fifth.
-    EXPECT_EQ(
-        CheckSuccessionParallels(Harmony(kDominant, N(2, 6)), Harmony(kTonic, N(5, 5)), -1, kCMajor, table_),
-        1);
-    EXPECT_EQ(
-        CheckSuccessionParallels(Harmony(kDominant, N(2, 5)), Harmony(kTonic, N(3, 5)), -1, kCMajor, table_),
-        0);
-    // Tried in first inversion the bass is B5: E5 over it after G5 over C5 is again a fifth.
-    EXPECT_EQ(
-        CheckSuccessionParallels(Harmony(kDominant, N(3, 5)), Harmony(kTonic, N(5, 5)), 1, kCMajor, table_),
-        1);
-    EXPECT_EQ(
-        CheckSuccessionParallels(Harmony(kDominant, N(3, 5)), Harmony(kTonic, N(5, 5)), -1, kCMajor, table_),
-        0);
+    // A minor's subdominant D F A and dominant E G# B, as a cadence in the relative minor writes them.
+    const auto inAMinor = [this](int function, Note melody) {
+        Harmonie symbol;
+        symbol.function_type = static_cast<uint8_t>(function);
+        symbol.tonartindex = kAMinorIndex;
+        symbol.alt1 = 1;
+        symbol.alt2 = 1;
+        Parameter parameter;
+        EXPECT_TRUE(parameter.Harmonie.SetFromFunktion(table_, kCMajor, symbol));
+        parameter.Choralton[0] = melody;
+        return parameter;
+    };
+    // The melody as it sounds between two harmonies: its note just before the second and at its onset.
+    const auto sounding = [](Parameter parameter, Note before, Note at) {
+        parameter.melodyBefore = before;
+        parameter.melodyAt = at;
+        return parameter;
+    };
+    struct Case {
+        const char* name;
+        Parameter first;
+        Parameter second;
+        int inversion;
+        int objection;
+    };
+    const Case cases[] = {
+        {"G5 over C, D6 over G: fifths", Harmony(kTonic, N(5, 5)), Harmony(kDominant, N(2, 6)), -1, 1},
+        {"E5 over C, D5 over G", Harmony(kTonic, N(3, 5)), Harmony(kDominant, N(2, 5)), -1, 0},
+        {"G4 over C, D5 over G: fifths though the chord tones lie above the melody", Harmony(kTonic, N(5, 4)),
+         Harmony(kDominant, N(2, 5)), -1, 1},
+        {"tried in second inversion the bass is D: A5 a fifth over it", Harmony(kTonic, N(5, 5)),
+         Harmony(kDominant, N(6, 5)), 2, 1},
+        {"A5 over the root G", Harmony(kTonic, N(5, 5)), Harmony(kDominant, N(6, 5)), -1, 0},
+        {"E5 over C, a passing G5 into D6 over G: fifths", Harmony(kTonic, N(3, 5)),
+         sounding(Harmony(kDominant, N(2, 6)), N(5, 5), N(2, 6)), -1, 1},
+        {"E5 over C, a rest, D6 over G", Harmony(kTonic, N(3, 5)),
+         sounding(Harmony(kDominant, N(2, 6)), Note{}, N(2, 6)), -1, 0},
+        {"G5 over C, D6 at the onset of G before its B5: fifths", Harmony(kTonic, N(5, 5)),
+         sounding(Harmony(kDominant, N(7, 5)), N(5, 5), N(2, 6)), -1, 1},
+        {"A5 over D, B5 over E in A minor: fifths in the key of the harmonies",
+         inAMinor(kMinorSubdominantFunction, N(6, 5)), inAMinor(kDominantFunction, N(7, 5)), -1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckSuccessionParallels(c.second, c.first, c.inversion, kCMajor, table_), c.objection)
+            << c.name;
+    }
     // An empty previous harmony never objects.
     Parameter empty;
     empty.Choralton[0] = N(5, 5);

@@ -2,7 +2,6 @@
 // voice-leading examination.
 #include "engine/context/Satzkontext.h"
 #include "engine/harmonie/Akkordtoene.h"
-#include "model/ranges/Ambitus.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "engine/search/Akkordfolge.h"
 #include "engine/search/AkkordlisteSearch.h"
@@ -10,6 +9,7 @@
 #include "model/app/MessageBox.h"
 #include "model/log/Log.h"
 #include "model/options/KompPar.h"
+#include "model/ranges/Ambitus.h"
 
 #include <gtest/gtest.h>
 
@@ -590,6 +590,99 @@ TEST_F(SearchWithApp, TheApplicationsMelodyVoiceIsKept) {
         EXPECT_EQ(s.context.parameter[h].Choralton[3], bass[h]) << h;
         EXPECT_FALSE(s.context.parameter[h].Choralton[0].IsRest()) << h;
     }
+}
+
+TEST(VoicingSearch, TheMelodysOwnNoteIntoAHarmonyMakesNoParallel) {
+    // T S T under E5 A5 C5, the melody moving from E5 to A5 through its own G5 an eighth before the
+    // subdominant. The cheapest voicing of the chords alone, alto G4 to A4 under it, makes octaves with
+    // that G5.
+    SearchContext s;
+    s.AddHarmony(kT, N(3, 5));
+    s.AddHarmony(kS, N(6, 5));
+    s.AddHarmony(kT, N(1, 5));
+    s.SetPhrases({0});
+    s.context.parameter[1].melodyBefore = N(5, 5);
+    s.context.parameter[1].melodyAt = N(6, 5);
+
+    Akkordaussetzung search;
+    ASSERT_EQ(search.Realise(&s.context, KompPar{}, TonsatzAmbitus{}, 0, s.Length(), 4, false), 0);
+    Akkord before;
+    Akkord subdominant;
+    for (std::size_t v = 0; v < 4; ++v) {
+        before.toene[v] = s.context.parameter[0].Choralton[v];
+        subdominant.toene[v] = s.context.parameter[1].Choralton[v];
+    }
+    EXPECT_EQ(subdominant.RateParallels(before, kCMajor, 0, false), 0.0f);
+    EXPECT_EQ(subdominant.RateMelodyParallels(before, N(5, 5), N(6, 5), kCMajor, 0, 0, false), 0.0f);
+}
+
+TEST(VoicingSearch, AHarmonyOverARestingMelodyIsNotVoiced) {
+    // T D T, the melody resting over the dominant: the write-back lays rests in every voice there, so
+    // the last tonic is rated after the first, the chord that sounds before it.
+    SearchContext s;
+    s.AddHarmony(kT, N(3, 5));
+    s.AddHarmony(kD, N(2, 5));
+    s.AddHarmony(kT, N(1, 5));
+    s.SetPhrases({0});
+    Notenliste& melody = s.context.stimmen[0];
+    for (int u = 0; u < s.Length(); ++u) {
+        Note note = u < kStep ? N(3, 5) : (u < 2 * kStep ? Note{} : N(1, 5));
+        note.held = u % kStep == 0 ? 0 : 1;
+        melody.Add(note);
+    }
+
+    Akkordaussetzung search;
+    ASSERT_EQ(search.Realise(&s.context, KompPar{}, TonsatzAmbitus{}, 0, s.Length(), 4, false), 0);
+    EXPECT_EQ(search.GetAkkordfolge().GetSize(), 2);
+    EXPECT_FALSE(s.context.parameter[0].Choralton[3].IsRest());
+    EXPECT_TRUE(s.context.parameter[1].Choralton[3].IsRest()) << "no chord written for the rest";
+    EXPECT_FALSE(s.context.parameter[2].Choralton[3].IsRest());
+}
+
+TEST(VoicingSearch, AParallelCostsMoreThanAnOmittedFifth) {
+    // After C major (E5 G4 C4 C3) a D minor chord under F5: its complete voicing with alto and bass
+    // rising by step makes fifths, the other leaves out the fifth A and moves the alto and tenor further.
+    SearchContext s;
+    s.AddHarmony(kT, N(3, 5));
+    s.AddHarmony(kS, N(4, 5));
+    s.SetPhrases({0});
+    Harmonie minor;
+    Harmonie symbol;
+    symbol.tonartindex = kCMajorIndex;
+    symbol.function_type = kS;
+    symbol.parallel = 2; // Sp: the subdominant's relative, D minor
+    symbol.alt1 = 1;
+    symbol.alt2 = 1;
+    ASSERT_TRUE(minor.SetFromFunktion(s.context.akkordschema, kCMajor, symbol));
+    s.context.parameter[1].Harmonie = minor;
+    Akkordtoene tones;
+    tones.SetHarmonie(minor, kCMajor);
+
+    Akkordfolge lattice;
+    auto before = std::make_unique<Akkordliste>();
+    Akkord tonic;
+    tonic.toene = {N(3, 5), N(5, 4), N(1, 4), N(1, 3), Note{}};
+    before->AddCopy(tonic);
+    lattice.Add(std::move(before));
+    auto candidates = std::make_unique<Akkordliste>();
+    Akkord withFifths;
+    withFifths.toene = {N(4, 5), N(6, 4), N(4, 4), N(2, 3), Note{}};
+    Akkord withoutFifth;
+    withoutFifth.toene = {N(4, 5), N(2, 5), N(4, 4), N(2, 3), Note{}};
+    candidates->AddCopy(withFifths);
+    candidates->AddCopy(withoutFifth);
+    lattice.Add(std::move(candidates));
+    Akkordfolge::Step step;
+    step.key = &kCMajor;
+    step.tones = &tones;
+    step.current = &s.context.parameter[1];
+    step.previous = &s.context.parameter[0];
+    step.table = &s.context.akkordschema;
+    lattice.EvaluateStep(1, true, step);
+
+    const Akkord& chosen = lattice.GetAt(1)->ElementAt(0);
+    EXPECT_EQ(chosen.toene, withoutFifth.toene);
+    EXPECT_EQ(chosen.bewertung.filter_parallelen, 0);
 }
 
 TEST(VoicingSearch, PhrasesFinishedBeforeAFailureKeepTheirChords) {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kQuarterNote = 4;
 constexpr int kBestHarmony = 0;
-constexpr int kWeightedChoice = 1;
 /// Cadences only where they end at a phrase's fermata.
 constexpr int kCadencesAtFermatas = 1;
 constexpr int kSopranoMelody = 0;
@@ -37,15 +36,19 @@ private:
 } // namespace
 
 std::vector<ChoraleStyleSettings> ShippedChoraleStyles() {
+    // Chosen on the validation part (data/README.md): the best harmony, which takes Bach's chord far
+    // more often than the weighted random choice; cadences at fermatas from the rows that agree with
+    // Bach; a hidden layer with a weight decay of 1, which generalises better than none or a smaller
+    // decay. The two styles differ in the size of the hidden layer.
     ChoraleStyleSettings first;
     first.name = std::string(ChoraleStyleName);
     first.choice = kBestHarmony;
-    first.epochs = 200;
-    first.hiddenPercent = 0;
-    ChoraleStyleSettings second;
+    first.cadence = kCadencesAtFermatas;
+    first.epochs = 500;
+    first.hiddenPercent = 25;
+    first.weightDecay = 1.0f;
+    ChoraleStyleSettings second = first;
     second.name = std::string(SecondChoraleStyleName);
-    second.choice = kWeightedChoice;
-    second.epochs = 200;
     second.hiddenPercent = 50;
     return {first, second};
 }
@@ -58,7 +61,7 @@ StilEintrag ShippedChoraleEntry(const ChoraleStyleSettings& settings) {
     entry.komp.ana_distance = kQuarterNote;
     entry.komp.choice = settings.choice;
     entry.komp.narrow = 0;
-    entry.komp.cadence = kCadencesAtFermatas;
+    entry.komp.cadence = settings.cadence;
     entry.komp.nr_of_voices = 4;
     entry.akkordschema = kChoraleSchema;
     entry.anzEpochen = settings.epochs;

@@ -11,11 +11,12 @@
 #include <vector>
 
 /// The settings one chorale style is made with. Both styles analyse with the baroque chord schema, a
-/// quarter-note harmonic rhythm and the soprano as melody voice; they differ in the composing choice
-/// and in the networks' hidden layer.
+/// quarter-note harmonic rhythm and the soprano as melody voice; they differ in the networks' hidden
+/// layer.
 struct ChoraleStyleSettings {
     std::string name;
     int choice = 0;        ///< composing default: 0 best harmony, 1 weighted random choice
+    int cadence = 1;       ///< composing default: 0 cadences anywhere, 1 at fermatas, 2 none
     int epochs = 100;      ///< training epochs of every network
     int hiddenPercent = 0; ///< hidden-layer size in percent (0: no hidden layer)
     float weightDecay = 0.1f;

@@ -110,10 +110,11 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
                 return false;
             }
             const std::size_t summary = protocol.find("varnel files analysed");
-            std::printf("Style %s: epochs %d, hidden layer %d %%, weight decay %.2f, choice %d\n%s\n",
-                        settings.name.c_str(), settings.epochs, settings.hiddenPercent, settings.weightDecay,
-                        settings.choice,
-                        summary == std::string::npos ? "" : protocol.substr(summary).c_str());
+            std::printf(
+                "Style %s: epochs %d, hidden layer %d %%, weight decay %.2f, choice %d, cadence %d\n%s\n",
+                settings.name.c_str(), settings.epochs, settings.hiddenPercent, settings.weightDecay,
+                settings.choice, settings.cadence,
+                summary == std::string::npos ? "" : protocol.substr(summary).c_str());
             for (NetJob& job : ChoraleNetJobs(analysed, settings, patternFolder, outFolder, options.seed)) {
                 netJobs.push_back(std::move(job));
             }

@@ -73,7 +73,8 @@ bool ReadDataBuildOptions(int argc, const char* const* argv, DataBuildOptions& o
             ok = number(0, 1000, parsed);
             options.styleHidden = parsed;
         } else if (option == "--style-decay" || option == "--variation-decay") {
-            ok = number(0, 1000, parsed);
+            // The learning-parameters dialog takes a style complexity from 0 to 5.
+            ok = number(0, 5000, parsed);
             (option == "--style-decay" ? options.styleDecay : options.variationDecay) = parsed / 1000.0f;
         } else if (option == "--variation-epochs") {
             ok = number(1, 100000, parsed);
