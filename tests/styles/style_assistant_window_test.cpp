@@ -37,7 +37,7 @@ class AssistantWindowTest : public StyleWindowSandbox {
 protected:
     void SetUp() override {
         StyleWindowSandbox::SetUp();
-        CStilassist2_2::LastChosenPath().clear();
+        StyleAssistantImportFilePage::LastChosenPath().clear();
         window_ = std::make_unique<CStilbearbeitung>(services_);
         window_->show();
     }
@@ -84,19 +84,19 @@ TEST_F(AssistantWindowTest, PagesHaveTheirHeadlineButtonsAndHelp) {
         bool finished;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<CStilassist1>(); }, 8030, "Welcome to varnel style assistant", false,
-         true, true, false},
-        {[this] { return std::make_unique<CStilassist2_1>(services_); }, 8038,
+        {[] { return std::make_unique<StyleAssistantStartPage>(); }, 8030,
+         "Welcome to varnel style assistant", false, true, true, false},
+        {[this] { return std::make_unique<StyleAssistantExamplesPage>(services_); }, 8038,
          "Step 1: Selection and analysis of the example files", true, false, true, false},
-        {[] { return std::make_unique<CStilassist3_1>(); }, 8042,
+        {[] { return std::make_unique<StyleAssistantLearningPage>(); }, 8042,
          "Step 2: Definition of the learning parameters and training the harmonization style", true, true,
          true, true},
-        {[this] { return std::make_unique<CStilassist2_2>(files_); }, 8032,
+        {[this] { return std::make_unique<StyleAssistantImportFilePage>(files_); }, 8032,
          "Step 1: select the file to import", true, false, true, false},
-        {[this] { return std::make_unique<CStilassist3_2>(catalogue_, files_); }, 8034,
+        {[this] { return std::make_unique<StyleAssistantImportOptionsPage>(catalogue_, files_); }, 8034,
          "Step 2: Define the import options", true, false, true, false},
-        {[] { return std::make_unique<CStilassistn>(); }, 8036, "Style assistant successfully closed", false,
-         false, false, true},
+        {[] { return std::make_unique<StyleAssistantClosingPage>(); }, 8036,
+         "Style assistant successfully closed", false, false, false, true},
     };
     for (const Case& c : cases) {
         std::unique_ptr<HelpDialog> page = c.make();
@@ -114,11 +114,11 @@ TEST_F(AssistantWindowTest, PagesHaveTheirHeadlineButtonsAndHelp) {
         EXPECT_EQ(help_.calls.back(), (std::pair<std::uint32_t, unsigned>{0x20000u + c.dialogId, 1}));
         page->reject();
     }
-    CStilassist3_1 learning;
+    StyleAssistantLearningPage learning;
     learning.show();
     EXPECT_EQ(Button(learning, 248)->text(), "&Finish");
     EXPECT_NE(Button(learning, 156), nullptr) << "the page keeps Standard";
-    CStilassist4_1 options;
+    StyleAssistantOptionsPage options;
     options.show();
     EXPECT_NE(Button(options, 156), nullptr) << "so does the options page";
     EXPECT_TRUE(Button(options, 156)->isVisible());
@@ -279,7 +279,7 @@ TEST_F(AssistantWindowTest, ImportOfJazzNextToJazzStyleSelectsItsOwnLine) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "Jazz"}));
     EXPECT_EQ(window_->SelectedIndex(), 3);
     EXPECT_EQ(files_.asked.back().filter, "varnel style file (*.vsf)|*.vsf||");
-    EXPECT_EQ(CStilassist2_2::LastChosenPath(), vsf);
+    EXPECT_EQ(StyleAssistantImportFilePage::LastChosenPath(), vsf);
 }
 
 } // namespace
