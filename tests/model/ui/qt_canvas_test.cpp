@@ -161,10 +161,10 @@ TEST_F(QtCanvasTest, MarksAndBandsLandOnTheirPixels) {
         QtCanvas canvas(painter);
         DrawScore(*doc, canvas, settings, nullptr);
     }
-    // The first empty mark: a 13 × 7 box at (71, 287) in a one-unit pen.
-    EXPECT_LT(qGray(image.pixel(77, 287)), 160) << "top edge";
-    EXPECT_LT(qGray(image.pixel(71, 290)), 160) << "left edge";
-    EXPECT_EQ(image.pixel(77, 290), qRgb(255, 255, 255)) << "inside";
+    // The first empty mark: a 13 × 7 box at (77, 287) in a one-unit pen.
+    EXPECT_LT(qGray(image.pixel(83, 287)), 160) << "top edge";
+    EXPECT_LT(qGray(image.pixel(77, 290)), 160) << "left edge";
+    EXPECT_EQ(image.pixel(83, 290), qRgb(255, 255, 255)) << "inside";
     // The band over the symbol row: navy at alpha 40 over white.
     const QColor band = QColor::fromRgb(image.pixel(200, 300));
     EXPECT_NEAR(band.red(), 255 - 255 * 40 / 255, 2);

@@ -118,11 +118,11 @@ TEST_F(MusicFontTest, AFontThatCannotBeUsedDrawsNoSignAndIsReported) {
 
 TEST_F(MusicFontTest, AWholeNoteIsCentredOnItsPlace) {
     const QImage empty = DrawOnScreen();
-    // Soprano whole note in the second space from the top (line 15: y 119), note x 73.
+    // Soprano whole note in the second space from the top (line 15: y 119), note x 79.
     Note(0, 15, kWhole);
     const QImage image = DrawOnScreen();
-    const QPointF centre = InkCentre(image, empty, QRect(60, 105, 30, 30));
-    EXPECT_NEAR(centre.x(), 73 + 4.5, 1.0);
+    const QPointF centre = InkCentre(image, empty, QRect(66, 105, 30, 30));
+    EXPECT_NEAR(centre.x(), 79 + 4.5, 1.0);
     EXPECT_NEAR(centre.y(), 119, 1.0);
 }
 
@@ -136,15 +136,15 @@ TEST_F(MusicFontTest, AQuarterHeadSpansFromOneToEightAfterItsX) {
     int left = 1000;
     int right = -1;
     for (int y = 125 - 2; y <= 125 + 2; ++y) {
-        for (int x = 60; x < 95; ++x) {
+        for (int x = 66; x < 101; ++x) {
             if (Ink(image, x, y) - Ink(empty, x, y) > 127) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
         }
     }
-    EXPECT_NEAR(left, 73 + 1, 1);
-    EXPECT_NEAR(right, 73 + 8, 1);
+    EXPECT_NEAR(left, 79 + 1, 1);
+    EXPECT_NEAR(right, 79 + 8, 1);
 }
 
 TEST_F(MusicFontTest, AKeySignatureSharpIsCentredOnItsLine) {
@@ -160,17 +160,17 @@ TEST_F(MusicFontTest, AKeySignatureSharpIsCentredOnItsLine) {
 }
 
 TEST_F(MusicFontTest, AFlatBeamAndItsStems) {
-    // Two eighths on line 13 (y 125) at x 73 and 98: beam 23 above (y 102, 2 wide), stems at x + 8.
+    // Two eighths on line 13 (y 125) at x 79 and 104: beam 23 above (y 102, 2 wide), stems at x + 8.
     Note(0, 13, kEighth);
     Note(0, 13, kEighth);
     doc->SetBeam(0, 0, true);
     QImage image = DrawOnScreen();
-    for (int x = 83; x <= 104; ++x) {
+    for (int x = 89; x <= 110; ++x) {
         EXPECT_GT(Ink(image, x, 101) + Ink(image, x, 102), 300) << "beam at x " << x;
         EXPECT_LT(Ink(image, x, 99), 60) << "nothing above the beam at x " << x;
         EXPECT_LT(Ink(image, x, 105), 60) << "nothing under the beam at x " << x;
     }
-    for (const int stem : {81, 106}) {
+    for (const int stem : {87, 112}) {
         for (int y = 104; y <= 118; ++y) {
             EXPECT_GT(Ink(image, stem, y) + Ink(image, stem - 1, y), 200) << "stem " << stem << " at y " << y;
         }
@@ -179,7 +179,7 @@ TEST_F(MusicFontTest, AFlatBeamAndItsStems) {
     doc->SetNoteColour(0, 0, 0xFF0000);
     doc->SetNoteColour(0, 1, 0xFF0000);
     image = DrawOnScreen();
-    const QColor beam = image.pixelColor(90, 102);
+    const QColor beam = image.pixelColor(96, 102);
     EXPECT_GT(beam.red(), 200);
     EXPECT_LT(beam.green(), 80);
     EXPECT_LT(beam.blue(), 80);
