@@ -78,16 +78,16 @@ protected:
 
     /// A canon dialog with entries of (voice, form).
     void OpenCanon(CKanon& dialog, std::initializer_list<std::pair<int, int>> entries) {
-        dialog.entryCount = static_cast<int>(entries.size());
+        dialog.fields.entryCount = static_cast<int>(entries.size());
         int i = 0;
         for (const auto& [voice, form] : entries) {
-            dialog.entryVoice[static_cast<std::size_t>(i)] = voice;
-            dialog.entryForm[static_cast<std::size_t>(i)] = form;
+            dialog.fields.entryVoice[static_cast<std::size_t>(i)] = voice;
+            dialog.fields.entryForm[static_cast<std::size_t>(i)] = form;
             ++i;
         }
-        dialog.rangeMode = 1;
-        dialog.cueInterval = 7;
-        dialog.maxLength = 12;
+        dialog.fields.rangeMode = 1;
+        dialog.fields.cueInterval = 7;
+        dialog.fields.maxLength = 12;
         dialog.host = &host_;
         dialog.show();
     }
@@ -288,10 +288,10 @@ TEST_F(VariationDialogsTest, CanonMovesEntriesInAndOut) {
 
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.entryCount, 2);
-    EXPECT_EQ(dialog.entryVoice[0], 3);
-    EXPECT_EQ(dialog.entryVoice[1], 2);
-    EXPECT_EQ(dialog.entryForm[0], 0);
+    EXPECT_EQ(dialog.fields.entryCount, 2);
+    EXPECT_EQ(dialog.fields.entryVoice[0], 3);
+    EXPECT_EQ(dialog.fields.entryVoice[1], 2);
+    EXPECT_EQ(dialog.fields.entryForm[0], 0);
 }
 
 TEST_F(VariationDialogsTest, ModifySubjectRunsThroughTheFourForms) {
@@ -309,7 +309,7 @@ TEST_F(VariationDialogsTest, ModifySubjectRunsThroughTheFourForms) {
     Click(dialog, CKanon::kIdModifySubject);
     Click(dialog, CKanon::kIdModifySubject);
     Click(dialog, kIdOkButton);
-    EXPECT_EQ(dialog.entryForm[1], 3);
+    EXPECT_EQ(dialog.fields.entryForm[1], 3);
 }
 
 TEST_F(VariationDialogsTest, CanonRefusesOneEntryAndALengthThatIsNoNumber) {
@@ -320,7 +320,7 @@ TEST_F(VariationDialogsTest, CanonRefusesOneEntryAndALengthThatIsNoNumber) {
     Click(dialog, kIdOkButton);
     EXPECT_EQ(presenter_.shown, std::vector<std::string>{"You must select at least two voices."});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.entryCount, 2) << "the fields change only at OK";
+    EXPECT_EQ(dialog.fields.entryCount, 2) << "the fields change only at OK";
 
     Select(dialog, CKanon::kIdSpareVoices, 0);
     Click(dialog, CKanon::kIdIn);
@@ -334,7 +334,7 @@ TEST_F(VariationDialogsTest, CanonRefusesOneEntryAndALengthThatIsNoNumber) {
     Type(length, QStringLiteral("40"));
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.maxLength, 40);
+    EXPECT_EQ(dialog.fields.maxLength, 40);
 }
 
 TEST_F(VariationDialogsTest, RhythmFieldsNameTheDocumentsRhythms) {
@@ -367,8 +367,8 @@ TEST_F(VariationDialogsTest, RhythmFieldsNameTheDocumentsRhythms) {
 
 TEST_F(VariationDialogsTest, CanonButtonsRunOnTheViewAndKeepTheListEdits) {
     CKanon dialog;
-    dialog.rangeStart = 12;
-    dialog.rangeEnd = 96;
+    dialog.fields.rangeStart = 12;
+    dialog.fields.rangeEnd = 96;
     OpenCanon(dialog, {{0, 0}, {1, 0}, {2, 0}});
     EXPECT_FALSE(Control<QWidget>(dialog, FormKompos::kIdVariationStyle)->isEnabled());
     Select(dialog, CKanon::kIdEntries, 0);
@@ -394,10 +394,10 @@ TEST_F(VariationDialogsTest, CanonButtonsRunOnTheViewAndKeepTheListEdits) {
         << "the refreshes keep the lists";
     EXPECT_EQ(Control<QComboBox>(dialog, CKanon::kIdCueInterval)->currentIndex(), 3);
     Click(dialog, kIdOkButton);
-    EXPECT_EQ(dialog.varyAccompaniment, 0);
-    EXPECT_EQ(dialog.cueInterval, 3);
-    EXPECT_EQ(dialog.entryVoice[1], 0);
-    EXPECT_EQ(dialog.entryForm[1], 1);
+    EXPECT_EQ(dialog.fields.varyAccompaniment, 0);
+    EXPECT_EQ(dialog.fields.cueInterval, 3);
+    EXPECT_EQ(dialog.fields.entryVoice[1], 0);
+    EXPECT_EQ(dialog.fields.entryForm[1], 1);
 }
 
 TEST_F(VariationDialogsTest, CanonDefaultBringsBackFourRectusEntries) {
@@ -412,9 +412,9 @@ TEST_F(VariationDialogsTest, CanonDefaultBringsBackFourRectusEntries) {
     EXPECT_EQ(Text(dialog, CKanon::kIdMaxLength), QStringLiteral("9999"));
     EXPECT_FALSE(Control<QCheckBox>(dialog, FormKompos::kIdVaryAccompaniment)->isChecked());
     Click(dialog, kIdOkButton);
-    EXPECT_EQ(dialog.entryCount, 4);
-    EXPECT_EQ(dialog.maxLength, 9999);
-    EXPECT_EQ(dialog.cueInterval, 0);
+    EXPECT_EQ(dialog.fields.entryCount, 4);
+    EXPECT_EQ(dialog.fields.maxLength, 9999);
+    EXPECT_EQ(dialog.fields.cueInterval, 0);
 }
 
 TEST_F(VariationDialogsTest, CanonFromADamagedFileShowsOnlyUsableEntries) {
@@ -433,9 +433,9 @@ TEST_F(VariationDialogsTest, CanonFromADamagedFileShowsOnlyUsableEntries) {
     };
     for (const Case& c : cases) {
         CKanon dialog;
-        dialog.entryCount = c.count;
-        dialog.entryVoice = c.voices;
-        dialog.entryForm = c.forms;
+        dialog.fields.entryCount = c.count;
+        dialog.fields.entryVoice = c.voices;
+        dialog.fields.entryForm = c.forms;
         dialog.show();
         EXPECT_EQ(Items(dialog, CKanon::kIdEntries), c.shown) << c.count;
         EXPECT_EQ(Items(dialog, CKanon::kIdEntries).size() + Items(dialog, CKanon::kIdSpareVoices).size(), 4)
@@ -450,8 +450,8 @@ TEST_F(VariationDialogsTest, FugueShowsAVoiceListPerTemplateVoice) {
     AddTemplate("Three", 3);
     CFuge dialog;
     dialog.templates = &templates_;
-    dialog.templateIndex = 1;
-    dialog.voiceAllocation = {3, 1, 0, 2};
+    dialog.fields.templateIndex = 1;
+    dialog.fields.voiceAllocation = {3, 1, 0, 2};
     dialog.host = &host_;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fugue"));
@@ -469,8 +469,9 @@ TEST_F(VariationDialogsTest, FugueShowsAVoiceListPerTemplateVoice) {
     Control<QComboBox>(dialog, 1041)->setCurrentIndex(0);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.templateIndex, 0);
-    EXPECT_EQ(dialog.voiceAllocation, (std::array<int, 4>{3, 1, 0, 0})) << "a voice may be given twice";
+    EXPECT_EQ(dialog.fields.templateIndex, 0);
+    EXPECT_EQ(dialog.fields.voiceAllocation, (std::array<int, 4>{3, 1, 0, 0}))
+        << "a voice may be given twice";
 }
 
 TEST_F(VariationDialogsTest, FugueStandardAndDamagedFields) {
@@ -478,10 +479,10 @@ TEST_F(VariationDialogsTest, FugueStandardAndDamagedFields) {
     AddTemplate("B", 2);
     CFuge dialog;
     dialog.templates = &templates_;
-    dialog.templateIndex = 5;
-    dialog.voiceAllocation = {-1, 7, 2, 3};
-    dialog.overlap = 6;
-    dialog.varyAccompaniment = 0;
+    dialog.fields.templateIndex = 5;
+    dialog.fields.voiceAllocation = {-1, 7, 2, 3};
+    dialog.fields.overlap = 6;
+    dialog.fields.varyAccompaniment = 0;
     dialog.show();
     EXPECT_EQ(Control<QComboBox>(dialog, CFuge::kIdTemplate)->currentIndex(), 0) << "outside the list";
     EXPECT_EQ(Control<QComboBox>(dialog, 311)->currentText(), QStringLiteral("Soprano"));
@@ -501,28 +502,28 @@ TEST_F(VariationDialogsTest, FugueStandardAndDamagedFields) {
         EXPECT_TRUE(Shown(dialog, CFuge::VoiceListId(k)));
     }
     Click(dialog, kIdOkButton);
-    EXPECT_EQ(dialog.templateIndex, 0);
-    EXPECT_EQ(dialog.varyAccompaniment, 1);
-    EXPECT_EQ(dialog.overlap, 0);
-    EXPECT_EQ(dialog.voiceAllocation, (std::array<int, 4>{0, 1, 2, 3}));
+    EXPECT_EQ(dialog.fields.templateIndex, 0);
+    EXPECT_EQ(dialog.fields.varyAccompaniment, 1);
+    EXPECT_EQ(dialog.fields.overlap, 0);
+    EXPECT_EQ(dialog.fields.voiceAllocation, (std::array<int, 4>{0, 1, 2, 3}));
 
     Formschemaliste none;
     CFuge empty;
     empty.templates = &none;
-    empty.templateIndex = 0;
+    empty.fields.templateIndex = 0;
     empty.show();
     for (int k = 0; k < 4; ++k) {
         EXPECT_TRUE(Shown(empty, CFuge::VoiceListId(k)));
     }
     Click(empty, kIdOkButton);
-    EXPECT_EQ(empty.templateIndex, -1);
+    EXPECT_EQ(empty.fields.templateIndex, -1);
 }
 
 TEST_F(VariationDialogsTest, DurationDialogEntersTheOverlapInTheMetre) {
     host_.metre = {3, 4};
     CFuge dialog;
     dialog.host = &host_;
-    dialog.overlap = 5;
+    dialog.fields.overlap = 5;
     dialog.show();
     int shownTotal = -1;
     WithModal<int>(
@@ -542,7 +543,7 @@ TEST_F(VariationDialogsTest, DurationDialogEntersTheOverlapInTheMetre) {
         });
     EXPECT_EQ(shownTotal, 5);
     EXPECT_EQ(Text(dialog, CFuge::kIdOverlap), QStringLiteral("28"));
-    EXPECT_EQ(dialog.overlap, 28);
+    EXPECT_EQ(dialog.fields.overlap, 28);
 
     // Cancel keeps the overlap; a text the dialog cannot read starts it from 0.
     Type(Control<QLineEdit>(dialog, CFuge::kIdOverlap), QString());
@@ -567,7 +568,7 @@ TEST_F(VariationDialogsTest, EditedTemplatesAreShownAgainAndTheCurrentOneChosen)
     AddTemplate("Beta", 3);
     CFuge dialog;
     dialog.templates = &templates_;
-    dialog.templateIndex = 1;
+    dialog.fields.templateIndex = 1;
     dialog.host = &host_;
     dialog.show();
     // The editor renames the chosen template and adds one before it.
