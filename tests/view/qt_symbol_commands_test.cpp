@@ -8,6 +8,7 @@
 #include "harmony/ui/CRomanDlg.h"
 #include "harmony/ui/CStufenDlg.h"
 #include "model/app/StringTable.h"
+#include "tests/support/FunctionSymbols.h"
 #include "tests/view/SymbolCommandsFixture.h"
 
 #include <QLabel>
@@ -254,8 +255,9 @@ TEST_F(SymbolCommandsTest, AChangedSymbolAtAModulationThatDiffersFromItsPartnerI
     for (const Case& c : cases) {
         NewScore();
         MakeScore(3, {1, 3, 1});
-        doc->SetModulationAt(Tonart(1, false), Tonart(), 2);                      // G major from symbol 2 on
-        doc->SetFunktionStandard(2, Tonart(1, false), 1, 0, 0, 0, 0, 1, 0, 1, 0); // T of G: G B D
+        doc->SetModulationAt(Tonart(1, false), Tonart(), 2); // G major from symbol 2 on
+        StoreFunction(*doc, 2, Tonart(1, false),
+                      {.function_type = CFunktionStandard::kTonic}); // T of G: G B D
         doc->SetFunktionDisplayMode(c.mode);
         presenter_.shown.clear();
         const char* typed = c.typed;
