@@ -19,6 +19,15 @@
 
 namespace {
 
+/// The melody-voice radio of voice v (0 soprano .. 3 bass).
+constexpr int VoiceRadio(int v) {
+    return kIdFirstVoice + v;
+}
+/// The "Vary" box of voice v (0 soprano .. 3 bass).
+constexpr int VoiceFlag(int v) {
+    return CVariation::kIdFirstFlag + v;
+}
+
 /// The view behind the canon and fugue dialogs' buttons: the document's two rhythms and a metre, and a
 /// record of what was run.
 class ScriptedHost : public ComposeDialogHost {
@@ -134,9 +143,9 @@ TEST_F(VariationDialogsTest, VaryRefusesAnAlternationWithoutVoicesOrPattern) {
         const char* message; ///< null: accepted
     };
     const Case cases[] = {
-        {1, {277}, "", "No voice selected for variation"},
+        {1, {CVariation::kIdNoVariation}, "", "No voice selected for variation"},
         {1, {}, "", "No voice selected for variation"},
-        {1, {273, 277}, "", nullptr},
+        {1, {VoiceFlag(1), CVariation::kIdNoVariation}, "", nullptr},
         {2, {}, "", "No alternation pattern defined"},
         {2, {}, "  ", nullptr},
         {0, {}, "", nullptr},
@@ -180,10 +189,15 @@ TEST_F(VariationDialogsTest, VaryShowsItsFieldsAndGivesThemBackOnOk) {
     for (const QRadioButton* radio : dialog.findChildren<QRadioButton*>()) {
         EXPECT_FALSE(radio->text() == QStringLiteral("None") && !radio->isHidden()) << "no None";
     }
-    EXPECT_EQ(Checked(dialog, {169, 170, 171}), std::vector<int>{171});
-    EXPECT_EQ(Checked(dialog, {268, 269, 270, 271}), std::vector<int>{269});
-    EXPECT_EQ(Checked(dialog, {158, 159, 160}), std::vector<int>{159});
-    EXPECT_EQ(Checked(dialog, {272, 273, 274, 275, 277}), (std::vector<int>{273, 275, 277}));
+    EXPECT_EQ(Checked(dialog, {kIdRangeAll, kIdRangePhrase, kIdRangeMarked}),
+              std::vector<int>{kIdRangeMarked});
+    EXPECT_EQ(Checked(dialog, {VoiceRadio(0), VoiceRadio(1), VoiceRadio(2), VoiceRadio(3)}),
+              std::vector<int>{VoiceRadio(1)});
+    EXPECT_EQ(Checked(dialog, {CVariation::kIdFixed, CVariation::kIdRandom, CVariation::kIdPattern}),
+              std::vector<int>{CVariation::kIdRandom});
+    EXPECT_EQ(
+        Checked(dialog, {VoiceFlag(0), VoiceFlag(1), VoiceFlag(2), VoiceFlag(3), CVariation::kIdNoVariation}),
+        (std::vector<int>{VoiceFlag(1), VoiceFlag(3), CVariation::kIdNoVariation}));
     auto* fixed = Control<QComboBox>(dialog, CVariation::kIdFixedVoice);
     EXPECT_EQ(fixed->currentText(), QStringLiteral("Bass"));
     EXPECT_FALSE(fixed->isEnabled());
@@ -192,8 +206,8 @@ TEST_F(VariationDialogsTest, VaryShowsItsFieldsAndGivesThemBackOnOk) {
 
     Click(dialog, CVariation::kIdPattern);
     EXPECT_TRUE(Control<QWidget>(dialog, CVariation::kIdPatternEdit)->isEnabled());
-    EXPECT_FALSE(Control<QWidget>(dialog, 273)->isEnabled());
-    Click(dialog, 170);
+    EXPECT_FALSE(Control<QWidget>(dialog, VoiceFlag(1))->isEnabled());
+    Click(dialog, kIdRangePhrase);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.rangeMode, 1);
@@ -216,15 +230,21 @@ TEST_F(VariationDialogsTest, VaryDefaultResetsOnlyTheVaryingSettings) {
     int styleRuns = 0;
     dialog.onVariationStyle = [&styleRuns] { ++styleRuns; };
     dialog.show();
-    Click(dialog, 271);
+    Click(dialog, VoiceRadio(3));
     Click(dialog, CVariation::kIdDefault);
-    EXPECT_EQ(Checked(dialog, {158, 159, 160}), std::vector<int>{158});
+    EXPECT_EQ(Checked(dialog, {CVariation::kIdFixed, CVariation::kIdRandom, CVariation::kIdPattern}),
+              std::vector<int>{CVariation::kIdFixed});
     EXPECT_EQ(Control<QComboBox>(dialog, CVariation::kIdFixedVoice)->currentText(),
               QStringLiteral("Soprano"));
-    EXPECT_TRUE(Checked(dialog, {272, 273, 274, 275, 277}).empty());
+    EXPECT_TRUE(
+        Checked(dialog, {VoiceFlag(0), VoiceFlag(1), VoiceFlag(2), VoiceFlag(3), CVariation::kIdNoVariation})
+            .empty());
     EXPECT_TRUE(Text(dialog, CVariation::kIdPatternEdit).isEmpty());
-    EXPECT_EQ(Checked(dialog, {169, 170, 171}), std::vector<int>{170});
-    EXPECT_EQ(Checked(dialog, {268, 269, 270, 271}), std::vector<int>{271}) << "the user's choice stays";
+    EXPECT_EQ(Checked(dialog, {kIdRangeAll, kIdRangePhrase, kIdRangeMarked}),
+              std::vector<int>{kIdRangePhrase});
+    EXPECT_EQ(Checked(dialog, {VoiceRadio(0), VoiceRadio(1), VoiceRadio(2), VoiceRadio(3)}),
+              std::vector<int>{VoiceRadio(3)})
+        << "the user's choice stays";
     Click(dialog, CVariation::kIdVariationStyle);
     EXPECT_EQ(styleRuns, 1);
     Click(dialog, kIdOkButton);
@@ -243,9 +263,10 @@ TEST_F(VariationDialogsTest, CanonShowsItsEntriesAndTheVoicesLeft) {
     EXPECT_EQ(Items(dialog, CKanon::kIdEntries),
               (QStringList{"Alto (Rectus)", "Soprano (Inversus)", "Bass (Retrograde)"}));
     EXPECT_EQ(Items(dialog, CKanon::kIdSpareVoices), QStringList{"Tenor"});
-    EXPECT_FALSE(Shown(dialog, 273));
+    EXPECT_FALSE(Shown(dialog, kIdNoVoice));
     EXPECT_FALSE(Shown(dialog, CKompos::kIdHarmonizeAgain));
-    EXPECT_EQ(Checked(dialog, {169, 170, 171}), std::vector<int>{170});
+    EXPECT_EQ(Checked(dialog, {kIdRangeAll, kIdRangePhrase, kIdRangeMarked}),
+              std::vector<int>{kIdRangePhrase});
     auto* intervals = Control<QComboBox>(dialog, CKanon::kIdCueInterval);
     ASSERT_EQ(intervals->count(), 12);
     EXPECT_EQ(intervals->itemText(0), QStringLiteral("Prime (0 half steps)"));
@@ -461,12 +482,12 @@ TEST_F(VariationDialogsTest, FugueShowsAVoiceListPerTemplateVoice) {
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(Shown(dialog, CFuge::VoiceListId(k)), k < 3) << k;
     }
-    EXPECT_EQ(Control<QComboBox>(dialog, 311)->currentText(), QStringLiteral("Bass"));
-    EXPECT_EQ(Control<QComboBox>(dialog, 1040)->currentText(), QStringLiteral("Soprano"));
+    EXPECT_EQ(Control<QComboBox>(dialog, CFuge::VoiceListId(0))->currentText(), QStringLiteral("Bass"));
+    EXPECT_EQ(Control<QComboBox>(dialog, CFuge::VoiceListId(2))->currentText(), QStringLiteral("Soprano"));
     list->setCurrentIndex(0);
     emit list->activated(0);
-    EXPECT_TRUE(Shown(dialog, 1041));
-    Control<QComboBox>(dialog, 1041)->setCurrentIndex(0);
+    EXPECT_TRUE(Shown(dialog, CFuge::VoiceListId(3)));
+    Control<QComboBox>(dialog, CFuge::VoiceListId(3))->setCurrentIndex(0);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.fields.templateIndex, 0);
@@ -485,14 +506,14 @@ TEST_F(VariationDialogsTest, FugueStandardAndDamagedFields) {
     dialog.fields.varyAccompaniment = 0;
     dialog.show();
     EXPECT_EQ(Control<QComboBox>(dialog, CFuge::kIdTemplate)->currentIndex(), 0) << "outside the list";
-    EXPECT_EQ(Control<QComboBox>(dialog, 311)->currentText(), QStringLiteral("Soprano"));
-    EXPECT_EQ(Control<QComboBox>(dialog, 1039)->currentText(), QStringLiteral("Alto"));
+    EXPECT_EQ(Control<QComboBox>(dialog, CFuge::VoiceListId(0))->currentText(), QStringLiteral("Soprano"));
+    EXPECT_EQ(Control<QComboBox>(dialog, CFuge::VoiceListId(1))->currentText(), QStringLiteral("Alto"));
     EXPECT_EQ(Text(dialog, CFuge::kIdOverlap), QStringLiteral("6"));
 
     Control<QComboBox>(dialog, CFuge::kIdTemplate)->setCurrentIndex(1);
     emit Control<QComboBox>(dialog, CFuge::kIdTemplate)->activated(1);
-    Control<QComboBox>(dialog, 1040)->setCurrentIndex(0);
-    emit Control<QComboBox>(dialog, 1040)->activated(0);
+    Control<QComboBox>(dialog, CFuge::VoiceListId(2))->setCurrentIndex(0);
+    emit Control<QComboBox>(dialog, CFuge::VoiceListId(2))->activated(0);
     Click(dialog, FormKompos::kIdDefaults);
     EXPECT_TRUE(Control<QCheckBox>(dialog, FormKompos::kIdVaryAccompaniment)->isChecked());
     EXPECT_EQ(Control<QComboBox>(dialog, CFuge::kIdTemplate)->currentIndex(), 0);
@@ -586,7 +607,7 @@ TEST_F(VariationDialogsTest, EditedTemplatesAreShownAgainAndTheCurrentOneChosen)
     auto* shown = Control<QComboBox>(dialog, CFuge::kIdTemplate);
     EXPECT_EQ(shown->count(), 3);
     EXPECT_TRUE(shown->currentText().startsWith(QStringLiteral("Gamma")));
-    EXPECT_FALSE(Shown(dialog, 1041));
+    EXPECT_FALSE(Shown(dialog, CFuge::VoiceListId(3)));
 
     // No current template reported and the old name gone: the first.
     host_.edit = [](Formschemaliste& edited, std::string& name) {
@@ -610,9 +631,9 @@ TEST_F(VariationDialogsTest, EditedTemplatesAreShownAgainAndTheCurrentOneChosen)
 
 TEST_F(VariationDialogsTest, HelpAsksForEachDialogsTopic) {
     const std::pair<int, std::function<std::unique_ptr<QDialog>()>> dialogs[] = {
-        {8046, [] { return std::make_unique<CVariation>(); }},
-        {8050, [] { return std::make_unique<CKanon>(); }},
-        {8056, [] { return std::make_unique<CFuge>(); }},
+        {CVariation::kDialogId, [] { return std::make_unique<CVariation>(); }},
+        {CKanon::kDialogId, [] { return std::make_unique<CKanon>(); }},
+        {CFuge::kDialogId, [] { return std::make_unique<CFuge>(); }},
     };
     for (const auto& [id, make] : dialogs) {
         help_.calls.clear();
