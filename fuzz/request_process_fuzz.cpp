@@ -31,8 +31,8 @@ class ConfinedFiles final : public RequestScoreFiles {
 public:
     explicit ConfinedFiles(fs::path folder) : folder_(std::move(folder)) {}
 
-    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice) override {
-        return Inside(path) && files_.ReadFile(doc, path, melodyVoice);
+    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice, std::string& problem) override {
+        return Inside(path) && files_.ReadFile(doc, path, melodyVoice, problem);
     }
     void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) override {
         files_.ReadTree(doc, score, melodyVoice);

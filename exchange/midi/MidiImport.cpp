@@ -1,12 +1,12 @@
 // The second pass of the MIDI import: the chosen tracks written into the four voices of a score.
 #include "exchange/midi/MidiImport.h"
 
-#include "model/sound/TuneRecords.h"
+#include "document/CVarnelDoc.h"
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiTrack.h"
 #include "model/app/CVarnelApp.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CTaktstrich.h"
+#include "model/sound/TuneRecords.h"
 #include "platform/Assert.h"
 
 #include <algorithm>
@@ -23,6 +23,9 @@ constexpr int kTopTargetKey = 95;
 constexpr int kHighestLine = 28;
 constexpr int kLowestLine = 1;
 constexpr int kLowerStaffLines = 12;
+/// The tempo range of the score (milliseconds per quarter), as the tempo dialog offers it.
+constexpr std::uint64_t kFastestTempo = 200;
+constexpr std::uint64_t kSlowestTempo = 2000;
 
 // Scale steps of the twelve pitch classes, spelled with sharps and with flats.
 constexpr int kSharpSteps[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
@@ -84,6 +87,12 @@ int MidiImport::Import(CVarnelDoc& doc) {
     barLineMarkers_.clear();
     doc.SetTimeSignature(scan_.GetNumerator(), scan_.GetDenominator());
     doc.ChangeKey(Tonart(scan_.GetKey(), scan_.IsMinor()), 1);
+    if (const std::uint64_t microseconds = scan_.GetMicrosecondsPerQuarter(); microseconds > 0) {
+        // A stretched import makes each quarter of the file longer in the score; the music keeps its pace.
+        const std::uint64_t milliseconds =
+            (microseconds * 2 / static_cast<std::uint64_t>(scan_.GetStretch()) + 500) / 1000;
+        doc.SetTempo(static_cast<int>(std::clamp<std::uint64_t>(milliseconds, kFastestTempo, kSlowestTempo)));
+    }
     doc.SetBusy(true);
 
     const std::string_view bytes = scan_.GetBytes();

@@ -49,6 +49,15 @@ std::string TextOf(std::span<const std::uint8_t> data) {
     return IsValidUtf8(text) ? std::string(text) : Windows1252ToUtf8(text);
 }
 
+/// Whether a time signature's bytes make a metre the score can hold with a bar of at least a sixteenth
+/// and something to divide by.
+bool IsUsableMetre(std::span<const std::uint8_t> data) {
+    const int numerator = data[0];
+    const int power = data[1];
+    return power <= kMaxDenominatorPower && numerator != 0 && numerator <= kMaxNumerator &&
+           numerator * 16 >= (1 << power) && data[3] != 0;
+}
+
 bool IsValidStretch(int factor) {
     return factor == 2 || factor == 3 || factor == 4 || factor == 6 || factor == 8;
 }
@@ -104,6 +113,11 @@ void MidiScan::ResetFields() {
     clocksPerClick_ = 24;
     thirtySecondsPerQuarter_ = 8;
     timeSignatureSeen_ = false;
+    timeSignatureChunk_ = -1;
+    timeSignatureTime_ = 0;
+    nextMetre_ = NextMetre{};
+    microsecondsPerQuarter_ = 0;
+    anacrusis_ = 0;
     firstOnset_ = 0;
     for (int v = 0; v < kVoiceCount; ++v) {
         voiceTracks_[v] = kNoTrack;
@@ -157,7 +171,32 @@ int MidiScan::ScanMidiBytes(std::string bytes, const std::string& path) {
         track->ShiftTimes(firstOnset_);
         track->Finish(division_, static_cast<std::uint8_t>(thirtySecondsPerQuarter_));
     }
+    TakeUpbeat();
     return kMidiOk;
+}
+
+void MidiScan::TakeUpbeat() {
+    if (timeSignatureTime_ != 0 || nextMetre_.numerator == 0) {
+        return;
+    }
+    const auto barTicks = [this](int numerator, int denominator) {
+        return std::uint64_t{division_} * 4 * static_cast<std::uint64_t>(numerator) /
+               static_cast<std::uint64_t>(denominator);
+    };
+    const std::uint64_t pickup = barTicks(numerator_, denominator_);
+    if (nextMetre_.time != pickup || pickup >= barTicks(nextMetre_.numerator, nextMetre_.denominator)) {
+        return;
+    }
+    // The grid counts from the first note; the anacrusis is what of the short bar sounds.
+    const std::uint64_t sounding = pickup > firstOnset_ ? pickup - firstOnset_ : 0;
+    const std::uint64_t thirtySeconds =
+        ScaleTicks(sounding * 2, division_, static_cast<std::uint8_t>(thirtySecondsPerQuarter_)) / 2;
+    if (thirtySeconds > kMaxAnacrusis) {
+        return;
+    }
+    numerator_ = nextMetre_.numerator;
+    denominator_ = nextMetre_.denominator;
+    anacrusis_ = static_cast<int>(thirtySeconds);
 }
 
 int MidiScan::ScanChunk(int chunk, std::span<const std::uint8_t> events) {
@@ -178,7 +217,8 @@ int MidiScan::ScanChunk(int chunk, std::span<const std::uint8_t> events) {
         }
         time = std::min(time + event.delta, kMaxTime);
         if (event.IsMeta()) {
-            if (const int result = TakeMetaEvent(state, event.data1, event.payload); result != kMidiOk) {
+            if (const int result = TakeMetaEvent(state, chunk, time, event.data1, event.payload);
+                result != kMidiOk) {
                 return result;
             }
         } else if (event.IsChannelMessage()) {
@@ -193,7 +233,8 @@ int MidiScan::ScanChunk(int chunk, std::span<const std::uint8_t> events) {
     return kMidiOk;
 }
 
-int MidiScan::TakeMetaEvent(ChunkState& state, std::uint8_t type, std::span<const std::uint8_t> data) {
+int MidiScan::TakeMetaEvent(ChunkState& state, int chunk, std::uint64_t time, std::uint8_t type,
+                            std::span<const std::uint8_t> data) {
     switch (type) {
     case 0x01:
     case 0x06:
@@ -217,8 +258,13 @@ int MidiScan::TakeMetaEvent(ChunkState& state, std::uint8_t type, std::span<cons
     case 0x31:
         fermataMarker_ = 1;
         break;
+    case 0x51:
+        if (microsecondsPerQuarter_ == 0 && data.size() >= 3) {
+            microsecondsPerQuarter_ = std::uint32_t{data[0]} << 16 | std::uint32_t{data[1]} << 8 | data[2];
+        }
+        break;
     case 0x58:
-        return TakeTimeSignature(data);
+        return TakeTimeSignature(chunk, time, data);
     case 0x59:
         // A key signature too short to hold its two bytes is left aside.
         if (data.size() >= 2) {
@@ -240,22 +286,29 @@ int MidiScan::TakeMetaEvent(ChunkState& state, std::uint8_t type, std::span<cons
     return kMidiOk;
 }
 
-int MidiScan::TakeTimeSignature(std::span<const std::uint8_t> data) {
-    // Only the first time signature counts; one too short to hold its four bytes is left aside.
-    if (timeSignatureSeen_ || data.size() < 4) {
+int MidiScan::TakeTimeSignature(int chunk, std::uint64_t time, std::span<const std::uint8_t> data) {
+    // One too short to hold its four bytes is left aside.
+    if (data.size() < 4) {
+        return kMidiOk;
+    }
+    if (timeSignatureSeen_) {
+        // The next one in the same chunk may end an upbeat; later ones are not taken.
+        if (chunk == timeSignatureChunk_ && nextMetre_.numerator == 0 && time > timeSignatureTime_ &&
+            IsUsableMetre(data)) {
+            nextMetre_ = {time, data[0], 1 << data[1]};
+        }
         return kMidiOk;
     }
     timeSignatureSeen_ = true;
-    const int numerator = data[0];
-    const int power = data[1];
     // A bar shorter than a sixteenth, or a metre the score cannot hold, leaves no bar length to work
     // with; no 32nds per quarter leaves nothing to divide by.
-    if (power > kMaxDenominatorPower || numerator == 0 || numerator > kMaxNumerator ||
-        numerator * 16 < (1 << power) || data[3] == 0) {
+    if (!IsUsableMetre(data)) {
         return kMidiMalformed;
     }
-    numerator_ = numerator;
-    denominator_ = 1 << power;
+    timeSignatureChunk_ = chunk;
+    timeSignatureTime_ = time;
+    numerator_ = data[0];
+    denominator_ = 1 << data[1];
     clocksPerClick_ = data[2];
     thirtySecondsPerQuarter_ = data[3];
     return kMidiOk;

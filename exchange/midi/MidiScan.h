@@ -61,6 +61,8 @@ public:
     int GetNumerator() const { return numerator_; }
     int GetDenominator() const { return denominator_; }
     int GetClocksPerClick() const { return clocksPerClick_; }
+    /// Microseconds per quarter note of the file's first tempo event; 0 when it has none.
+    std::uint32_t GetMicrosecondsPerQuarter() const { return microsecondsPerQuarter_; }
     int GetThirtySecondsPerQuarter() const { return thirtySecondsPerQuarter_; }
     /// Bar length in sixteenths (at least 1 after a successful scan).
     int GetBarLength16() const { return denominator_ > 0 ? numerator_ * 16 / denominator_ : 0; }
@@ -72,7 +74,8 @@ public:
     /// power of two up to 64); others are refused.
     bool SetTimeSignature(int numerator, int denominator);
     int GetAnacrusis() const { return anacrusis_; }
-    /// Anacrusis in 32nd notes, 0-63.
+    /// Anacrusis in 32nd notes, 0-63. The scan sets it from a file that opens with a shorter bar of its
+    /// own metre (as notation programs write an upbeat), and sets the metre of the bars after it.
     bool SetAnacrusis(int thirtySeconds);
     int GetStretch() const { return stretch_; }
     /// Stretch factor 2 (unstretched), 3, 4, 6 or 8.
@@ -94,8 +97,13 @@ private:
     struct ChunkState;
     void ResetFields();
     int ScanChunk(int chunk, std::span<const std::uint8_t> events);
-    int TakeMetaEvent(ChunkState& state, std::uint8_t type, std::span<const std::uint8_t> data);
-    int TakeTimeSignature(std::span<const std::uint8_t> data);
+    int TakeMetaEvent(ChunkState& state, int chunk, std::uint64_t time, std::uint8_t type,
+                      std::span<const std::uint8_t> data);
+    int TakeTimeSignature(int chunk, std::uint64_t time, std::span<const std::uint8_t> data);
+    /// An upbeat: a first time signature at the start whose bar ends where the chunk's next time
+    /// signature, of a longer bar, begins. That next metre becomes the file's, the short bar the
+    /// anacrusis.
+    void TakeUpbeat();
     void ClassifyText(std::string_view text);
     void TakeChannelMessage(ChunkState& state, int chunk, int kind, int channel, std::uint8_t data1,
                             std::uint8_t data2, std::uint32_t time);
@@ -117,6 +125,15 @@ private:
     int numerator_ = 4;
     int denominator_ = 4;
     bool timeSignatureSeen_ = false;
+    /// The first time signature's chunk and time, and the next one in that chunk (numerator 0: none).
+    int timeSignatureChunk_ = -1;
+    std::uint64_t timeSignatureTime_ = 0;
+    struct NextMetre {
+        std::uint64_t time = 0;
+        int numerator = 0;
+        int denominator = 0;
+    } nextMetre_;
+    std::uint32_t microsecondsPerQuarter_ = 0;
     bool keySeen_ = false;
     int anacrusis_ = 0;
     int stretch_ = 2;

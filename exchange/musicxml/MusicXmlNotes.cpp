@@ -1,12 +1,9 @@
-// MusicXML notes, their beams, ties and fermatas, and the harmony symbols as text directions.
+// MusicXML notes, their beams, ties and fermatas.
 #include "exchange/musicxml/MusicXmlNotes.h"
 
 #include "document/CVarnelDoc.h"
 #include "document/Notenereignisliste.h"
-#include "engine/netz/NetzText.h"
 #include "exchange/notation/NotationElements.h"
-#include "harmony/rendering/CFunktionRenderObjects.h"
-#include "model/values/KeyTables.h"
 #include "model/values/Lengths.h"
 #include "model/xml/XMLNode.h"
 
@@ -18,9 +15,6 @@ namespace {
 constexpr int kStepsPerOctave = 7;
 constexpr const char* kSteps[kStepsPerOctave] = {"C", "D", "E", "F", "G", "A", "B"};
 constexpr int kNaturalClasses[kStepsPerOctave] = {0, 2, 4, 5, 7, 9, 11};
-/// Vertical distance between the drawing rows of the symbols, in the directions' units.
-constexpr int kRowDistance = 60;
-constexpr int kKeyPrefixSize = 20;
 
 int FloorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -212,82 +206,8 @@ std::unique_ptr<XMLNode> BuildMusicXML_Note(const CNotePause& element, const CVa
 }
 
 void WriteMusicXmlNode(const CVarnelDoc& doc, XMLNode& measure, const Notenereignis& node, int v,
-                       MusicXmlVoiceState& state, const SymbolAnchorMap& map, bool symbols, int barLength) {
-    if (symbols && node.source >= 0) {
-        const auto anchored = map.find(SymbolAnchorKey(node.source, v));
-        if (anchored != map.end()) {
-            const int base = v * 120 - 360;
-            BuildMusicXML_FunctionDirection(doc, anchored->second, measure, false, base);
-            if (doc.IsModulationAfter(anchored->second)) {
-                BuildMusicXML_FunctionDirection(doc, anchored->second + 1, measure, true, base);
-            }
-        }
-    }
+                       MusicXmlVoiceState& state, int barLength) {
     for (const NotePiece& piece : PiecesOf(doc, node, barLength)) {
         WritePiece(doc, measure, piece, v, state, barLength);
     }
-}
-
-void BuildMusicXML_FunctionDirection(const CVarnelDoc& doc, int s, XMLNode& measure, bool keyPrefix,
-                                     int base) {
-    int line = 0;
-    int x = 0;
-    int level = 0;
-    doc.GetFunktionLayout(s, line, x, level);
-    const int y = base - level * kRowDistance;
-    CFunktionRenderObjects items;
-    if (keyPrefix) {
-        const std::string key = GetKeyNameOf(doc.GetFunktionKey(s)) + ":";
-        items.AddText(key, kKeyPrefixSize, -5 * static_cast<int>(key.size()), 0);
-    }
-    int width = 0;
-    switch (doc.GetFunktionDisplayMode()) {
-    case CVarnelDoc::kFunctionTheory:
-        doc.RenderStandardFunktion(s, items, width);
-        break;
-    case CVarnelDoc::kRomanNumerals:
-        doc.RenderRomanFunktion(s, items, width);
-        break;
-    case CVarnelDoc::kChordDegrees:
-        doc.RenderStufenFunktion(s, items, width);
-        break;
-    case CVarnelDoc::kJazz:
-        doc.RenderJazzFunktion(nullptr, s, items, width);
-        break;
-    case CVarnelDoc::kFiguredBass:
-        doc.RenderGeneralbassFunktion(s, items, width);
-        break;
-    default:
-        break;
-    }
-    if (items.GetCount() > 0) {
-        BuildMusicXML_Direction(items, measure, y);
-    }
-}
-
-void BuildMusicXML_Direction(const CFunktionRenderObjects& items, XMLNode& parent, int y) {
-    XMLNode* direction = parent.AddElement("direction");
-    direction->SetAttribute("placement", "below");
-    XMLNode* directionType = direction->AddElement("direction-type");
-    for (const FunktionRenderItem& item : items.GetItems()) {
-        BuildMusicXML_Words(item, *directionType, y);
-    }
-}
-
-void BuildMusicXML_Words(const FunktionRenderItem& item, XMLNode& directionType, int y) {
-    std::string text = item.text;
-    double size = item.size * 0.8;
-    if (item.fontKind == FunktionRenderItem::kMusicFont) {
-        size = size * 14 / 40;
-        if (text == "S") {
-            text = "#";
-            y -= 7;
-        } else if (text == "Q") {
-            text = "b";
-        }
-    }
-    XMLNode* words = directionType.AddElement("words", text);
-    words->SetAttribute("font-size", netztext::FormatFixed(size, 3, 1));
-    words->SetAttribute("relative-x", std::to_string(item.x * 2 - 10));
-    words->SetAttribute("relative-y", std::to_string(y - item.y * 2 - 60));
 }

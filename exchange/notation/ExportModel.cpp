@@ -2,6 +2,7 @@
 #include "exchange/notation/ExportModel.h"
 
 #include "document/ScoreLayouter.h"
+#include "exchange/notation/SystemBreaks.h"
 
 #include <algorithm>
 #include <climits>
@@ -67,35 +68,29 @@ private:
         return static_cast<int>(std::min<unsigned int>(barLine.time, INT_MAX));
     }
 
-    /// The earliest time at which a voice leaves the current system, or the latest end of a voice
-    /// when none leaves it. A node laid out on an earlier line than the current one counts as on it,
-    /// so that a layout whose lines do not grow with time still ends every slice.
+    /// The next system break (NotationSystemBreaks), or the latest end of the voices after the last
+    /// break; nothing when no voice has music left.
     std::optional<int> NextSystemEnd() {
-        long long earliestChange = LLONG_MAX;
-        long long latestEnd = 0;
-        bool changed = false;
-        for (int v = 0; v < kVoices; ++v) {
-            const Notenereignis* node = cursor_[Index(v)];
-            if (node == nullptr) {
-                continue;
-            }
-            long long time = running_[Index(v)];
-            while (node != nullptr && node->GetNote()->systemLine <= currentSystem_) {
-                time += node->GetNote()->length;
-                node = node->GetNext();
-            }
-            if (node != nullptr) {
-                changed = true;
-                earliestChange = std::min(earliestChange, time);
-            } else {
-                latestEnd = std::max(latestEnd, time);
-            }
-        }
-        if (!changed && latestEnd == 0) {
-            return std::nullopt;
+        if (!breaksTaken_) {
+            breaksTaken_ = true;
+            breaks_ = NotationSystemBreaks(doc_);
         }
         ++currentSystem_;
-        return static_cast<int>(std::min<long long>(changed ? earliestChange : latestEnd, INT_MAX));
+        if (nextBreak_ < breaks_.size()) {
+            return breaks_[nextBreak_++];
+        }
+        long long latestEnd = 0;
+        for (int v = 0; v < kVoices; ++v) {
+            long long time = running_[Index(v)];
+            for (const Notenereignis* node = cursor_[Index(v)]; node != nullptr; node = node->GetNext()) {
+                time += node->GetNote()->length;
+            }
+            latestEnd = std::max(latestEnd, time);
+        }
+        if (latestEnd == 0) {
+            return std::nullopt;
+        }
+        return static_cast<int>(std::min<long long>(latestEnd, INT_MAX));
     }
 
     /// Cuts voice v at the slice end: the nodes from the first one starting at or after it form the
@@ -137,6 +132,9 @@ private:
     std::array<int, kVoices> running_{};
     int barCounter_ = 0;
     int currentSystem_ = 0;
+    bool breaksTaken_ = false;
+    std::vector<int> breaks_;
+    std::size_t nextBreak_ = 0;
 };
 
 } // namespace

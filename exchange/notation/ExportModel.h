@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-/// The four voices of a score cut into slices: one slice per system of the layout, or one per bar.
+/// The four voices of a score cut into slices: one slice per system (started where
+/// NotationSystemBreaks says: on bar lines, after the layout's lines), or one per bar.
 /// Row v holds voice v's lists in order, and list k of every row is that voice's music of slice k; a
 /// voice that ends early has fewer lists. Within a row the nodes hold the voice's sounding elements in
 /// document order (placeholders never enter), a note that crosses a slice boundary replaced by tied

@@ -2,6 +2,7 @@
 #include "exchange/notation/NotationReader.h"
 
 #include "document/CVarnelDoc.h"
+#include "engine/netz/NetzText.h"
 #include "exchange/notation/NotationSystemsReader.h"
 #include "exchange/notation/NotationWriter.h"
 #include "exchange/notation/VoiceMappingProvider.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int kNotUnpackedStringId = 61266;
 constexpr int kCopyNotReadStringId = 61267;
 constexpr int kNotXmlStringId = 61268;
+/// The writer puts the title above the first note in the main text size.
+constexpr float kTitleHeight = 12;
 
 std::string AttributeText(const XMLNode& node, std::string_view name) {
     const std::string* value = node.GetAttribute(name);
@@ -62,25 +65,85 @@ NotationSoundTable ReadSoundTable(const XMLNode& root) {
     return table;
 }
 
+/// The first element of the first voice of the first staff of the first system; null when none.
+const XMLNode* FirstNoteObject(const XMLNode& root) {
+    const XMLNode* node = root.FindChild("systems");
+    for (const char* name : {"system", "staves", "staff", "voices", "voice", "noteObjects"}) {
+        node = node != nullptr ? node->FindChild(name) : nullptr;
+    }
+    if (node == nullptr) {
+        return nullptr;
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        const XMLNode* child = node->GetChild(i)->AsElement();
+        if (child != nullptr && (child->GetName() == "chord" || child->GetName() == "rest")) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+/// The score's title: the `title` of `info`, or else the text the writer puts above the first note
+/// (the first text object there in the main text size above the staff).
+std::string ReadTitle(const XMLNode& root) {
+    if (const XMLNode* info = root.FindChild("info")) {
+        if (const XMLNode* title = info->FindChild("title"); title != nullptr && !title->GetText().empty()) {
+            return title->GetText();
+        }
+    }
+    const XMLNode* first = FirstNoteObject(root);
+    const XMLNode* drawObjects = first != nullptr ? first->FindChild("drawObjects") : nullptr;
+    if (drawObjects == nullptr) {
+        return {};
+    }
+    for (const XMLNode* object : drawObjects->FindChildren("drawObj")) {
+        const XMLNode* text = object->FindChild("text");
+        const XMLNode* font = text != nullptr ? text->FindChild("font") : nullptr;
+        const XMLNode* content = text != nullptr ? text->FindChild("content") : nullptr;
+        if (font != nullptr && content != nullptr &&
+            netztext::ParseFloat(AttributeText(*font, "height")) == kTitleHeight &&
+            netztext::ParseFloat(AttributeText(*text, "y")) < 0) {
+            return content->GetText();
+        }
+    }
+    return {};
+}
+
 void ShowPathMessage(int stringId, const std::filesystem::path& path) {
     ShowMessageBox(FormatStringText(stringId, path.string()), kMbIconExclamation, 0);
 }
 
-/// Copies the entry "score.xml" into a new temporary file; false when anything fails (no file stays).
-bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy) {
+/// Copies the entry "score.xml" into a new temporary file; false when anything fails (no file stays),
+/// with the reason in `problem`.
+bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy, std::string& problem) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        problem = "it does not exist";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        problem = "it is not a file";
+        return false;
+    }
     ZipReadHandle zip = OpenZipForReading(path);
-    if (zip == nullptr || !LocateZipEntry(zip.get(), kNotationEntryName)) {
+    if (zip == nullptr) {
+        problem = "it is not a zip archive, or cannot be opened";
+        return false;
+    }
+    if (!LocateZipEntry(zip.get(), kNotationEntryName)) {
+        problem = "it holds no \"score.xml\"";
         return false;
     }
     int error = 0;
     const int fd = platform::CreateTemporaryBeside(NotationTemporaryTarget(), copy, error);
     if (fd < 0) {
+        problem = "no temporary file could be made to unpack it";
         return false;
     }
     ::close(fd);
     if (ExtractZipEntry(zip.get(), copy) != 1) {
-        std::error_code ignored;
-        std::filesystem::remove(copy, ignored);
+        std::filesystem::remove(copy, ec);
+        problem = "its \"score.xml\" cannot be unpacked (the archive is damaged)";
         return false;
     }
     CloseZipForReading(std::move(zip));
@@ -89,23 +152,36 @@ bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy) {
 
 } // namespace
 
-int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider) {
+int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider,
+                       std::string* problem) {
+    std::string why;
+    const auto fail = [&](int result) {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return result;
+    };
     std::filesystem::path copy;
-    if (!Unpack(path, copy)) {
+    if (!Unpack(path, copy, why)) {
         ShowPathMessage(kNotUnpackedStringId, path);
-        return kNotationNotUnpacked;
+        return fail(kNotationNotUnpacked);
     }
     const platform::FileReadResult text = platform::ReadWholeFile(copy, kMaxNotationTextBytes);
     std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(copy, ignored);
     std::filesystem::remove(copy, ignored);
     if (text.status != platform::FileReadResult::Status::kOk) {
+        why = size != static_cast<std::uintmax_t>(-1) && size > kMaxNotationTextBytes
+                  ? "its \"score.xml\" is larger than 64 MiB"
+                  : "its unpacked \"score.xml\" cannot be read";
         ShowMessageBoxId(kCopyNotReadStringId, kMbIconExclamation, 0);
-        return kNotationCopyNotRead;
+        return fail(kNotationCopyNotRead);
     }
     const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text.bytes);
     if (root == nullptr) {
+        why = "its \"score.xml\" is not XML";
         ShowPathMessage(kNotXmlStringId, path);
-        return kNotationNotXml;
+        return fail(kNotationNotXml);
     }
     ReadNotationScore(doc, *root, provider);
     return kNotationImported;
@@ -121,6 +197,7 @@ void ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvide
     if (provider != nullptr && !MapNotationVoices(root, *provider, mapping)) {
         return;
     }
+    doc.SetScoreTitle(ReadTitle(root));
     NotationSystemsReader(doc, sounds, provider != nullptr ? &mapping : nullptr).Read(*systems);
     doc.RemoveRedundantAccidentals();
     doc.RefreshAccidentalsAndTies();

@@ -28,8 +28,11 @@ inline constexpr int kMaxVoicesPerStaff = 4;
 /// Unpacks "score.xml" of the notation file into a temporary file of its own in the user folder,
 /// reads and deletes that copy, parses it and reads it (ReadNotationScore). Returns one of the results
 /// above; a failure shows its message (61266 or 61268 with the path, 61267) and leaves the document
-/// as it was. The caller makes the document busy and names it afterwards.
-int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider);
+/// as it was, and when `problem` is given it says why in a few words ("it does not exist", "it is
+/// not a zip archive", "its \"score.xml\" is larger than 64 MiB", ...). The caller makes the document
+/// busy and names it afterwards.
+int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider,
+                       std::string* problem = nullptr);
 
 /// Reads a parsed `score` into the document's voices: notes and rests with durations, ties,
 /// triplets, beams, fermatas and voltas, bar lines, key, metre, tempo and each voice's sound. With a

@@ -302,5 +302,5 @@ void NotationSystemsReader::ReadKeySign(const XMLNode& element) {
         return;
     }
     keyTaken_ = true;
-    doc_.SetKey(Tonart(fifths, false));
+    doc_.SetKey(Tonart(fifths, AttributeOf(element, "mode") == "minor"));
 }

@@ -33,7 +33,12 @@ void AddFont(XMLNode& parent) {
 /// `info` and the `layout` with the format's constant settings; its `staves` hold the two-staff
 /// layout, or nothing yet for the three-on-one layout. Returns the `staves`.
 XMLNode* AddHeader(const CVarnelDoc& doc, XMLNode& score, bool threeOnOne) {
-    score.AddElement("info")->AddElement("encodingSoftware", kNotationSoftware);
+    XMLNode* info = score.AddElement("info");
+    info->AddElement("encodingSoftware", kNotationSoftware);
+    // The title stands here too, so that a layout that writes no text above the notes keeps it.
+    if (!doc.GetScoreTitle().empty()) {
+        info->AddElement("title", doc.GetScoreTitle());
+    }
     XMLNode* layout = score.AddElement("layout");
     AddConstant(*layout, "pages",
                 {{"left", "20"}, {"top", "20"}, {"right", "20"}, {"bottom", "20"}, {"paperSize", "A4"}});
@@ -206,7 +211,9 @@ XMLNode* AddNotationVoice(const CVarnelDoc& doc, XMLNode& voices, bool stemUp, b
     AddFont(*lyrics);
     XMLNode* noteObjects = voice->AddElement("noteObjects");
     AddConstant(*noteObjects, "clefSign", {{"clef", treble ? "treble" : "bass"}});
-    SetIntAttribute(*noteObjects->AddElement("keySign"), "fifths", doc.GetKeyAccidentals());
+    XMLNode* keySign = noteObjects->AddElement("keySign");
+    SetIntAttribute(*keySign, "fifths", doc.GetKeyAccidentals());
+    keySign->SetAttribute("mode", doc.GetKey().minor ? "minor" : "major");
     if (first) {
         noteObjects->AddElement("timeSign")->SetAttribute("time", time);
     }

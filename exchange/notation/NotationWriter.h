@@ -17,8 +17,9 @@ inline constexpr const char* kNotationSoftware = "varnel ostrel 12.0 - 08";
 inline constexpr const char* kNotationEntryName = "score.xml";
 
 /// The `score` tree of the document, in two staves: soprano (stems up) and alto (down) on a treble
-/// staff, tenor and bass likewise on a bass staff, one `system` per system of the layout, with the
-/// harmony symbols as text objects in the document's display mode when `symbols` is set.
+/// staff, tenor and bass likewise on a bass staff, the systems starting on bar lines after the layout's
+/// lines (NotationSystemBreaks), with the harmony symbols as text objects in the document's display
+/// mode when `symbols` is set. `info` holds the title, each `keySign` the key's mode.
 ///
 /// The document is not touched: the tree is built from a scratch copy (display mode and bar labels
 /// included), which is laid out through the registered layouter and has every triplet group moved

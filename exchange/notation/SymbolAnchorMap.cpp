@@ -1,4 +1,4 @@
-// Which note each harmony symbol belongs to: the nearest element on the symbol's system.
+// Which note each harmony symbol belongs to, and where a symbol shows its key.
 #include "exchange/notation/SymbolAnchorMap.h"
 
 #include "document/CVarnelDoc.h"
@@ -9,9 +9,6 @@
 void BuildInternalNotePosToFunctionPosMap(const CVarnelDoc& doc, SymbolAnchorMap& map) {
     map.clear();
     for (int s = 0; s < doc.GetFunktionCount(); ++s) {
-        if (doc.GetFunktion(s).IsEmpty()) {
-            continue;
-        }
         int line = 0;
         int x = 0;
         int level = 0;
@@ -37,9 +34,19 @@ void BuildInternalNotePosToFunctionPosMap(const CVarnelDoc& doc, SymbolAnchorMap
                 bestDistance = distance;
             }
         }
-        map[SymbolAnchorKey(bestIndex, bestVoice)] = s;
-        if (doc.IsModulationAfter(s)) {
-            ++s;
+        map[SymbolAnchorKey(bestIndex, bestVoice)].push_back(s);
+    }
+}
+
+std::vector<bool> SymbolKeyNames(const CVarnelDoc& doc, bool firstShowsKey) {
+    std::vector<bool> names(static_cast<std::size_t>(doc.GetFunktionCount()), false);
+    bool pending = firstShowsKey;
+    for (int s = 0; s < doc.GetFunktionCount(); ++s) {
+        pending = pending || doc.IsModulationBefore(s);
+        if (!doc.GetFunktion(s).IsEmpty()) {
+            names[static_cast<std::size_t>(s)] = pending;
+            pending = false;
         }
     }
+    return names;
 }

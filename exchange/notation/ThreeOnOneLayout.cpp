@@ -99,9 +99,10 @@ struct ColumnCursor {
     bool tiedOnward = false;
 };
 
-/// The symbols anchored to the notes of one column, on the column's first element.
+/// The symbols anchored to the notes of one column, on the column's first element; an empty symbol
+/// writes nothing, and `keyNames` says which one shows its key.
 void WriteColumnSymbols(const CVarnelDoc& doc, const std::vector<ColumnCursor>& cursors, XMLNode& element,
-                        bool& showKey, const SymbolAnchorMap& map, int staffNumber) {
+                        const std::vector<bool>& keyNames, const SymbolAnchorMap& map, int staffNumber) {
     for (const ColumnCursor& cursor : cursors) {
         if (cursor.node == nullptr || cursor.node->source < 0) {
             continue;
@@ -110,11 +111,11 @@ void WriteColumnSymbols(const CVarnelDoc& doc, const std::vector<ColumnCursor>& 
         if (anchored == map.end()) {
             continue;
         }
-        const int s = anchored->second;
-        AddSymbolText(doc, s, GetDrawObjects(element), showKey, staffNumber);
-        showKey = false;
-        if (doc.IsModulationAfter(s)) {
-            AddSymbolText(doc, s + 1, GetDrawObjects(element), true, staffNumber);
+        for (const int s : anchored->second) {
+            if (!doc.GetFunktion(s).IsEmpty()) {
+                AddSymbolText(doc, s, GetDrawObjects(element), keyNames[static_cast<std::size_t>(s)],
+                              staffNumber);
+            }
         }
     }
 }
@@ -138,7 +139,7 @@ void WriteThreeOnOneSystems(const CVarnelDoc& doc, XMLNode& systems) {
     }
     const std::string time = MakeNotationTimeText(doc);
     const int barLength = doc.GetBarLength48();
-    bool showKey = true;
+    const std::vector<bool> keyNames = SymbolKeyNames(doc, true);
     ChordStaffState upper;
     ChordStaffState lower;
     for (int i = 0;; ++i) {
@@ -155,10 +156,10 @@ void WriteThreeOnOneSystems(const CVarnelDoc& doc, XMLNode& systems) {
         XMLNode* staves = AddNotationSystem(doc, systems, i == 0);
         XMLNode* voices = AddNotationStaff(*staves, 1, time);
         XMLNode* noteObjects = AddNotationVoice(doc, *voices, true, true, time, i == 0);
-        WriteChordColumns(doc, {0, 1, 2}, showKey, upperLists, *noteObjects, upper, map, 1, barLength);
+        WriteChordColumns(doc, {0, 1, 2}, keyNames, upperLists, *noteObjects, upper, map, 1, barLength);
         voices = AddNotationStaff(*staves, 2, time);
         noteObjects = AddNotationVoice(doc, *voices, true, false, time, i == 0);
-        WriteChordColumns(doc, {kBassVoice}, showKey, {bassList}, *noteObjects, lower, map, 2, barLength);
+        WriteChordColumns(doc, {kBassVoice}, keyNames, {bassList}, *noteObjects, lower, map, 2, barLength);
     }
     model.FreeInternalExportFormat();
 }
@@ -220,12 +221,14 @@ bool SplitVoicesAtTimes(int first, int last, ExportModel& model, const std::vect
     return split;
 }
 
-void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices, bool& showKey,
-                       const std::vector<const Notenereignisliste*>& lists, XMLNode& noteObjects,
-                       ChordStaffState& staff, const SymbolAnchorMap& map, int staffNumber, int barLength) {
+void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices,
+                       const std::vector<bool>& keyNames, const std::vector<const Notenereignisliste*>& lists,
+                       XMLNode& noteObjects, ChordStaffState& staff, const SymbolAnchorMap& map,
+                       int staffNumber, int barLength) {
     std::vector<ColumnCursor> cursors;
     for (std::size_t k = 0; k < voices.size() && k < lists.size(); ++k) {
-        cursors.push_back({voices[k], lists[k] != nullptr ? lists[k]->GetHead() : nullptr, false});
+        cursors.push_back({voices[k], lists[k] != nullptr ? lists[k]->GetHead() : nullptr,
+                           staff.tiedOnward[static_cast<std::size_t>(voices[k])]});
     }
     const auto anyLeft = [&cursors] {
         return std::any_of(cursors.begin(), cursors.end(),
@@ -262,7 +265,7 @@ void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices, bo
             }
         }
         if (!column.empty()) {
-            WriteColumnSymbols(doc, cursors, *column.front(), showKey, map, staffNumber);
+            WriteColumnSymbols(doc, cursors, *column.front(), keyNames, map, staffNumber);
         }
         for (std::unique_ptr<XMLNode>& element : column) {
             noteObjects.AddChild(std::move(element));
@@ -277,5 +280,8 @@ void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices, bo
                 cursor.node = cursor.node->GetNext();
             }
         }
+    }
+    for (const ColumnCursor& cursor : cursors) {
+        staff.tiedOnward[static_cast<std::size_t>(cursor.v)] = cursor.tiedOnward;
     }
 }

@@ -4,6 +4,7 @@
 #include "exchange/notation/NotationElements.h"
 #include "exchange/notation/SymbolAnchorMap.h"
 
+#include <array>
 #include <vector>
 
 class CVarnelDoc;
@@ -17,6 +18,9 @@ struct ChordStaffState {
     int nextBar = 0;     ///< index of the next bar line to write
     int lastBarTime = 0; ///< time of the last bar line written
     TupletBracketState tuplet;
+    /// Per voice (0-3) whether its last note written is tied onward: a tie across a system break
+    /// must end on the first note of the next system.
+    std::array<bool, 4> tiedOnward{};
 };
 
 /// Fills the layout's `staves` with staff layout 1 ("Sopran / Alt / Tenor", treble, the sounds of
@@ -43,8 +47,9 @@ bool SplitVoicesAtTimes(int first, int last, ExportModel& model, const std::vect
 /// Writes the chord columns of one staff and system: `voices` are the voice numbers, `lists` their
 /// lists of this system (null where a voice has none). The first voice with a note sets the column:
 /// its elements go into `noteObjects`; a later sounding note puts its heads into them, or replaces the
-/// column's rest. Symbols anchored to a note of the column go on the column's first element
-/// (`showKey` is cleared by the first); bar lines follow the column that reaches them.
-void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices, bool& showKey,
-                       const std::vector<const Notenereignisliste*>& lists, XMLNode& noteObjects,
-                       ChordStaffState& staff, const SymbolAnchorMap& map, int staffNumber, int barLength);
+/// column's rest. Symbols anchored to a note of the column go on the column's first element, with
+/// their key where `keyNames` (SymbolKeyNames) says so; bar lines follow the column that reaches them.
+void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices,
+                       const std::vector<bool>& keyNames, const std::vector<const Notenereignisliste*>& lists,
+                       XMLNode& noteObjects, ChordStaffState& staff, const SymbolAnchorMap& map,
+                       int staffNumber, int barLength);

@@ -4,7 +4,9 @@
 #include "exchange/notation/NotationElements.h"
 #include "exchange/notation/NotationObjects.h"
 #include "exchange/notation/NotationWriter.h"
+#include "exchange/notation/SymbolAnchorMap.h"
 #include "exchange/notation/SymbolText.h"
+#include "exchange/notation/SystemBreaks.h"
 #include "model/xml/XMLNode.h"
 
 #include <array>
@@ -20,35 +22,31 @@ namespace {
 constexpr int kNoTime = INT_MAX;
 constexpr int kVoices = CVarnelDoc::kVoiceCount;
 
-/// Writes the systems one after the other. Each system holds the elements laid out on it; a note
-/// that crosses a bar line is cut there, one that crosses the system's end is cut there too and its
-/// rest is carried to the next system. Observes the laid-out document for one Write.
+/// Writes the systems one after the other. The systems start at the breaks of NotationSystemBreaks,
+/// on bar lines (inside a bar only when it is longer than the metre's bar and wider than a line of the
+/// layout); a note that crosses a bar line is cut there, one that crosses the system's end is cut there
+/// too and its rest is carried to the next system. Observes the laid-out document for one Write.
 class TwoStaffWriter {
 public:
     TwoStaffWriter(const CVarnelDoc& doc, bool symbols)
         : doc_(doc), symbols_(symbols), timeText_(MakeNotationTimeText(doc)),
-          barLength_(doc.GetBarLength48()) {
-        for (int v = 0; v < kVoices; ++v) {
-            lastSystem_ = std::max(lastSystem_, doc.GetVoiceLastLine(v));
-        }
-    }
+          barLength_(doc.GetBarLength48()), breaks_(NotationSystemBreaks(doc)) {}
 
     void Write(XMLNode& systems) {
-        for (int n = 0; !IsUsedUp(); ++n) {
+        if (symbols_) {
+            CollectAnchors();
+            keyNames_ = SymbolKeyNames(doc_, true);
+        }
+        for (std::size_t n = 0; !IsUsedUp(); ++n) {
             XMLNode* staves = AddNotationSystem(doc_, systems, n == 0);
-            std::array<int, kVoices> ends{};
-            for (int v = 0; v < kVoices; ++v) {
-                ends[static_cast<std::size_t>(v)] = SystemEndIndex(v, n);
-            }
-            cutsAllowed_ = n < lastSystem_;
-            systemEnd_ = FindSystemEnd(ends);
-            CollectAnchors(n);
+            cutsAllowed_ = n < breaks_.size();
+            systemEnd_ = cutsAllowed_ ? breaks_[n] : kNoTime;
             XMLNode* voicesOfStaff = nullptr;
             for (int v = 0; v < kVoices; ++v) {
                 if (v % 2 == 0) {
                     voicesOfStaff = AddNotationStaff(*staves, v / 2 + 1, timeText_);
                 }
-                WriteVoice(v, n, *voicesOfStaff, ends[static_cast<std::size_t>(v)]);
+                WriteVoice(v, n == 0, *voicesOfStaff);
             }
         }
     }
@@ -56,7 +54,7 @@ public:
 private:
     /// Where one voice stands between systems.
     struct VoiceState {
-        int next = 0;                    ///< first element of the current system
+        int next = 0;                    ///< first element not written yet
         int time = 0;                    ///< running time
         std::optional<CNotePause> carry; ///< the piece still to write, cut off at the last system's end
         bool tiedOnward = false;         ///< whether the last piece written is tied to the next
@@ -77,47 +75,15 @@ private:
         return true;
     }
 
-    /// The index after the voice's last element on system n; the last system takes all that is left.
-    int SystemEndIndex(int v, int n) const {
-        const int count = doc_.GetNotePauseCount(v);
-        if (n >= lastSystem_) {
-            return count;
-        }
-        int i = voices_[static_cast<std::size_t>(v)].next;
-        while (i < count && doc_.GetNotePause(v, i).systemLine <= n) {
-            ++i;
-        }
-        return i;
-    }
-
-    /// The earliest time at which a voice's music on this system ends.
-    int FindSystemEnd(const std::array<int, kVoices>& ends) const {
-        int end = kNoTime;
-        for (int v = 0; v < kVoices; ++v) {
-            const VoiceState& voice = voices_[static_cast<std::size_t>(v)];
-            long long time = voice.time + (voice.carry ? voice.carry->length : 0);
-            for (int i = voice.next; i < ends[static_cast<std::size_t>(v)]; ++i) {
-                time += std::max(doc_.GetNotePause(v, i).length, 0);
-            }
-            if (time > voice.time && time < end) {
-                end = static_cast<int>(time);
-            }
-        }
-        return end;
-    }
-
-    /// Anchors each symbol laid out up to system n to the element nearest to it on its system: the
-    /// nearest of the four voices (the upper one on a tie), voice 0 when none lies on that system.
-    /// The first symbol for an element is kept.
-    void CollectAnchors(int n) {
-        for (; nextSymbol_ < doc_.GetFunktionCount(); ++nextSymbol_) {
+    /// Anchors each symbol to the element nearest to it on its system: the nearest of the four voices
+    /// (the upper one on a tie), voice 0 when none lies on that system. Symbols that share an element
+    /// (the two symbols of a modulation) are all kept, in their order.
+    void CollectAnchors() {
+        for (int s = 0; s < doc_.GetFunktionCount(); ++s) {
             int line = 0;
             int x = 0;
             int level = 0;
-            doc_.GetFunktionLayout(nextSymbol_, line, x, level);
-            if (line > n) {
-                break;
-            }
+            doc_.GetFunktionLayout(s, line, x, level);
             int best = -1;
             int bestIndex = doc_.FindNoteAtLayout(0, line, x, 1);
             int bestDistance = INT_MAX;
@@ -133,28 +99,31 @@ private:
                     bestDistance = distance;
                 }
             }
-            anchors_.emplace(AnchorKey(bestIndex, best < 0 ? 0 : best), nextSymbol_);
+            anchors_[AnchorKey(bestIndex, best < 0 ? 0 : best)].push_back(s);
         }
     }
 
     static long long AnchorKey(int index, int v) { return static_cast<long long>(index) * 10 + v; }
 
-    void WriteVoice(int v, int n, XMLNode& voices, int end) {
+    /// Writes the voice's music of the current system: the carried piece, then every element that
+    /// starts before the system's end (all that is left on the last system).
+    void WriteVoice(int v, bool first, XMLNode& voices) {
         VoiceState& voice = State(v);
-        XMLNode* noteObjects = AddNotationVoice(doc_, voices, v % 2 == 0, v < 2, timeText_, n == 0);
+        XMLNode* noteObjects = AddNotationVoice(doc_, voices, v % 2 == 0, v < 2, timeText_, first);
         voice.lastBarTime = voice.time;
         if (voice.carry) {
             const CNotePause carried = *voice.carry;
             voice.carry.reset();
             WriteElement(v, carried, -1, *noteObjects);
         }
-        for (int i = voice.next; i < end; ++i) {
+        const int count = doc_.GetNotePauseCount(v);
+        while (voice.next < count && !voice.carry && voice.time < systemEnd_) {
+            const int i = voice.next++;
             const CNotePause& element = doc_.GetNotePause(v, i);
             if (element.length > 0) {
                 WriteElement(v, element, i, *noteObjects);
             }
         }
-        voice.next = end;
     }
 
     /// Cuts the element at the first bar line inside it (pieces A and B) and at the system's end
@@ -242,10 +211,8 @@ private:
     /// and the harmony symbol anchored to the element.
     void Decorate(int v, const CNotePause& piece, int index, XMLNode& first) {
         XMLNode& drawObjects = GetDrawObjects(first);
-        bool veryFirst = false;
         if (v == 0 && !started_) {
             started_ = true;
-            veryFirst = true;
             AddTextObject(drawObjects, doc_.GetScoreTitle(), 12, -0.5, -5.6, kNotationTextFace);
             const std::string& opening = doc_.GetTaktstrich(-1).label;
             if (!opening.empty()) {
@@ -264,8 +231,17 @@ private:
         }
         const auto anchored = anchors_.find(AnchorKey(index, v));
         if (anchored != anchors_.end()) {
-            AddSymbolText(doc_, anchored->second, drawObjects, veryFirst || keyChanged_, v / 2 + 1);
-            keyChanged_ = doc_.IsModulationAfter(anchored->second);
+            WriteSymbols(anchored->second, drawObjects, v / 2 + 1);
+        }
+    }
+
+    /// The symbols anchored to one element; an empty symbol writes nothing (SymbolKeyNames says which
+    /// one shows its key).
+    void WriteSymbols(const std::vector<int>& symbols, XMLNode& drawObjects, int staff) {
+        for (const int s : symbols) {
+            if (!doc_.GetFunktion(s).IsEmpty()) {
+                AddSymbolText(doc_, s, drawObjects, keyNames_[static_cast<std::size_t>(s)], staff);
+            }
         }
     }
 
@@ -284,15 +260,14 @@ private:
     const bool symbols_;
     const std::string timeText_;
     const int barLength_;
-    int lastSystem_ = 0;
+    const std::vector<int> breaks_;
     bool cutsAllowed_ = false;
     int systemEnd_ = kNoTime;
     std::array<VoiceState, kVoices> voices_{};
     bool started_ = false;
     std::string pendingLabel_;
-    int nextSymbol_ = 0;
-    std::map<long long, int> anchors_;
-    bool keyChanged_ = false;
+    std::map<long long, std::vector<int>> anchors_;
+    std::vector<bool> keyNames_;
 };
 
 } // namespace

@@ -23,9 +23,10 @@ std::optional<MelodyVoiceMapper> MapperFor(int melodyVoice) {
 
 } // namespace
 
-bool NotationRequestFiles::ReadFile(CVarnelDoc& doc, const std::filesystem::path& path, int melodyVoice) {
+bool NotationRequestFiles::ReadFile(CVarnelDoc& doc, const std::filesystem::path& path, int melodyVoice,
+                                    std::string& problem) {
     std::optional<MelodyVoiceMapper> mapper = MapperFor(melodyVoice);
-    return ImportNotationFile(doc, path, mapper ? &*mapper : nullptr) == kNotationImported;
+    return ImportNotationFile(doc, path, mapper ? &*mapper : nullptr, &problem) == kNotationImported;
 }
 
 void NotationRequestFiles::ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) {

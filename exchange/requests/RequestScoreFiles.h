@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 class CVarnelDoc;
 class XMLNode;
@@ -20,8 +21,10 @@ public:
 
     /// Reads the file into the new, empty document, which the caller keeps busy. With a melody voice
     /// 0-3 only the first voice of the file's first staff is read, into that voice. True when the file
-    /// could be read; after a failure the document holds whatever was read.
-    virtual bool ReadFile(CVarnelDoc& doc, const std::filesystem::path& path, int melodyVoice) = 0;
+    /// could be read; after a failure the document holds whatever was read, and `problem` says why in
+    /// a few words ("it does not exist", "it is not a zip archive", ...).
+    virtual bool ReadFile(CVarnelDoc& doc, const std::filesystem::path& path, int melodyVoice,
+                          std::string& problem) = 0;
     /// Reads a parsed `score` element into the new, empty document, likewise.
     virtual void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) = 0;
     /// The `score` tree of the document, with the harmony symbols as text when `symbols` is set.

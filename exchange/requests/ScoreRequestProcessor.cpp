@@ -36,6 +36,20 @@ std::optional<int> DisplayModeOf(const XMLNode& input, int otherwise) {
     return otherwise;
 }
 
+/// Whether voice v (any voice for -1) holds a note: a melody of rests, or one whose every note the
+/// reader dropped, gives nothing to compose over or analyse.
+bool HasNotes(const CVarnelDoc& doc, int v) {
+    for (int w = 0; w < CVarnelDoc::kVoiceCount; ++w) {
+        for (int i = 0; (v < 0 || v == w) && i < doc.GetNotePauseCount(w); ++i) {
+            const CNotePause& element = doc.GetNotePause(w, i);
+            if (!element.IsRest() && element.length > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 ScoreRequestProcessor::ScoreRequestProcessor(const fs::path& requestPath, ComposeServices& services,
@@ -90,6 +104,10 @@ void ScoreRequestProcessor::ComposeScore(XMLNode& request) {
     if (!LoadInput(request, *input, melodyVoice)) {
         return;
     }
+    if (!HasNotes(*doc_, melodyVoice)) {
+        AddError(request, kRequestNoMelody, "no melody notes");
+        return;
+    }
     if (const XMLNode* options = input->FindChild("compose-options")) {
         ApplyComposeOptions(*options, doc_->GetKompPar());
     }
@@ -130,6 +148,10 @@ void ScoreRequestProcessor::AnalyzeScore(XMLNode& request) {
     if (!LoadInput(request, *input, RequestScoreFiles::kReaderOrder)) {
         return;
     }
+    if (!HasNotes(*doc_, -1)) {
+        AddError(request, kRequestNoMelody, "no melody notes");
+        return;
+    }
     const int scheme = ApplyAnalyzeOptions(input->FindChild("analyze-options"), doc_->GetKompPar());
     const std::optional<int> mode = DisplayModeOf(*input, scheme == kJazzScheme ? kJazz : kFunctionTheory);
     if (mode) {
@@ -147,8 +169,12 @@ void ScoreRequestProcessor::AnalyzeScore(XMLNode& request) {
 bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, int melodyVoice) {
     const XMLNode* file = input.FindChild("brvx-file");
     const XMLNode* tree = input.FindChild("brvx-tree");
-    if (file != nullptr && !LoadInputFile(*file, melodyVoice)) {
-        AddError(request, kRequestFileUnreadable, "brvx file does not exist");
+    std::string problem;
+    if (file != nullptr && !LoadInputFile(*file, melodyVoice, problem)) {
+        // The code and its text stay as callers know them for a missing file; anything else says why.
+        AddError(request, kRequestFileUnreadable,
+                 problem == "it does not exist" ? "brvx file does not exist"
+                                                : "brvx file cannot be read: " + problem);
         return false;
     }
     if (tree != nullptr && !LoadInputTree(*tree, melodyVoice)) {
@@ -167,12 +193,12 @@ bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, in
     return true;
 }
 
-bool ScoreRequestProcessor::LoadInputFile(const XMLNode& element, int melodyVoice) {
+bool ScoreRequestProcessor::LoadInputFile(const XMLNode& element, int melodyVoice, std::string& problem) {
     const fs::path path = CombinePath(requestFolder_.string(), element.GetText());
     NewDocument();
     // The reader inserts bar lines through document operations; busy, they take no undo snapshots.
     doc_->SetBusy(true);
-    const bool read = files_.ReadFile(*doc_, path, melodyVoice);
+    const bool read = files_.ReadFile(*doc_, path, melodyVoice, problem);
     doc_->SetBusy(false);
     return read;
 }

@@ -23,6 +23,7 @@ inline constexpr int kRequestInvalidTree = 4;      ///< "invalid brvx tree"
 inline constexpr int kRequestNoStyle = 5;          ///< "missing style network"
 inline constexpr int kRequestNoChord = 6;          ///< "no chord could be determined"
 inline constexpr int kRequestResultNotWritten = 7; ///< "result file could not be written"
+inline constexpr int kRequestNoMelody = 8;         ///< "no melody notes"
 
 /// Performs one request element on a document of its own and appends the reply to it: "output" on
 /// success, then "error" with the code and its text. The operations are "get-harmonization-styles",
@@ -73,7 +74,8 @@ private:
     /// "brvx-tree" (which replaces it), and the key's mode from "minor". False when the operation ends
     /// with its error appended.
     bool LoadInput(XMLNode& request, const XMLNode& input, int melodyVoice);
-    bool LoadInputFile(const XMLNode& element, int melodyVoice);
+    /// False with the reason in `problem` when the file cannot be read.
+    bool LoadInputFile(const XMLNode& element, int melodyVoice, std::string& problem);
     bool LoadInputTree(const XMLNode& element, int melodyVoice);
     void NewDocument();
     /// The result appended as "output" (a file beside the request, or an inline tree), then error 0.

@@ -201,8 +201,8 @@ void CMidiSel::InitDialog() {
     scan_.SetTimeSignature(midisel::NumeratorOfEntry(numeratorEntry),
                            midisel::DenominatorOfEntry(denominatorEntry));
     key_->setCurrentIndex(midisel::KeyEntry(scan_.GetKey(), scan_.IsMinor()));
-    anacrusis_->setCurrentIndex(0);
-    scan_.SetAnacrusis(0);
+    // The scan found an upbeat where the file opens with a short bar of its own metre.
+    anacrusis_->setCurrentIndex(scan_.GetAnacrusis());
     stretch_->setCurrentIndex(0);
     scan_.SetStretch(2);
     for (int v = 0; v < 4; ++v) {

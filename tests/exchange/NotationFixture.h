@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,21 @@ inline std::vector<Sounding> SoundingOf(const CVarnelDoc& doc, int v) {
     return out;
 }
 
+/// Where two lists first differ, in short ("" when they are equal): the index and both entries.
+template <typename T>
+std::string FirstDifference(const std::vector<T>& got, const std::vector<T>& want) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+        if (i >= got.size() || i >= want.size() || !(got[i] == want[i])) {
+            out << "at " << i << " of " << got.size() << "/" << want.size() << ": ";
+            out << (i < got.size() ? ::testing::PrintToString(got[i]) : "-") << " instead of "
+                << (i < want.size() ? ::testing::PrintToString(want[i]) : "-");
+            return out.str();
+        }
+    }
+    return {};
+}
+
 /// Bar lines as (time, type).
 inline std::vector<std::pair<unsigned, int>> BarLinesOf(const CVarnelDoc& doc) {
     std::vector<std::pair<unsigned, int>> out;
@@ -230,6 +246,25 @@ protected:
         doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
     }
 
+    /// One bar of quarters in four voices, meant to be laid out by `TestLayouter` (where a modulation's
+    /// two symbols share a column), with jazz symbols as a composed score keeps a modulation: C in C major;
+    /// on the second beat an empty symbol in C and D7 in G major; G in G major on the third beat.
+    void ModulationAtOneOnset() {
+        for (int v = 0; v < 4; ++v) {
+            for (int k = 0; k < 4; ++k) {
+                Note(v, 0, v == 0 ? 10 : v == 1 ? 8 : v == 2 ? 16 : 13, 12);
+            }
+        }
+        Bars(48, 48);
+        const Tonart c;
+        const Tonart g(1, false);
+        doc->SetFunktionJazz(0, c, 1, 0, "", "", 0, 0);
+        doc->SetFunktionJazz(1, c, 0, 0, "", "", 0, 0);
+        doc->SetFunktionJazz(2, g, 5, 0, "7", "", 0, 0);
+        doc->SetFunktionJazz(3, g, 1, 0, "", "", 0, 0);
+        doc->SetFunktionDisplayMode(CVarnelDoc::kJazz);
+    }
+
     std::unique_ptr<XMLNode> Tree(bool symbols = false) { return BuildNotationTree(*doc, false, symbols); }
 
     /// The written tree as file text and parsed back, as the reader gets it.
@@ -237,12 +272,14 @@ protected:
         return XMLConverter::Parse(XMLConverter::Write(&tree, true));
     }
 
-    /// Reads a tree into a new document with the staff-pair mapping.
-    std::unique_ptr<CVarnelDoc> ReadBack(const XMLNode& tree) {
+    /// Reads a tree into a new document with the staff-pair mapping, or the one given.
+    std::unique_ptr<CVarnelDoc> ReadBack(const XMLNode& tree, const std::map<int, int>& mapping = {
+                                                                  {0, 0}, {1, 1}, {100, 2}, {101, 3}}) {
         auto read = std::make_unique<CVarnelDoc>();
         read->OnNewDocument();
         read->SetBusy(true);
         StaffPairsProvider provider;
+        provider.answer = mapping;
         ReadNotationScore(*read, *Reparse(tree), &provider);
         read->SetBusy(false);
         return read;

@@ -103,6 +103,14 @@ TEST_F(ExportModelTest, BySystemsVoicesThatBreakTogetherAreNotSplit) {
     ExportModel model;
     model.BuildInternalExportFormat(*doc, true);
     ExpectInvariants(model);
+    EXPECT_EQ(RowOf(model, 0), (Slices{{{0, 12, 0, 0, 0, false},
+                                        {12, 12, 1, 0, 0, false},
+                                        {24, 12, 2, 0, 1, false},
+                                        {36, 12, 3, 0, 1, false}}}))
+        << "a system starts on a bar line, not inside the bar the layout breaks";
+    Bar(24, 0, 125);
+    model.BuildInternalExportFormat(*doc, true);
+    ExpectInvariants(model);
     for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
         EXPECT_EQ(RowOf(model, v), (Slices{{{0, 12, 0, 0, 0, false}, {12, 12, 1, 0, 0, false}},
                                            {{24, 12, 2, 0, 1, false}, {36, 12, 3, 0, 1, false}}}))
@@ -117,8 +125,9 @@ TEST_F(ExportModelTest, BySystemsANoteAcrossTheBreakIsCutThere) {
         }
     }
     Add(1, 12, 0);
-    Add(1, 24, 0); // the alto's half crosses the break at 24
+    Add(1, 24, 0); // the alto's half crosses the break at the bar line at 24
     Add(1, 12, 1);
+    Bar(24, 0, 125);
     ExportModel model;
     model.BuildInternalExportFormat(*doc, true);
     ExpectInvariants(model);
@@ -247,6 +256,7 @@ TEST_F(ExportModelTest, ALayoutWhoseLinesGoBackStillEnds) {
 
 TEST_F(ExportModelTest, FreeReleasesEverythingAndARebuildStartsAfresh) {
     Quarters({0, 1});
+    Bar(12, 0, 115);
     ExportModel model;
     model.BuildInternalExportFormat(*doc, true);
     model.BuildInternalExportFormat(*doc, true);

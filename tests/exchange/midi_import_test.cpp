@@ -2,6 +2,7 @@
 #include "exchange/midi/MidiImport.h"
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiSoundingList.h"
+#include "exchange/midi/MidiWriter.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/exchange/midi_data/MidiFileBuilder.h"
 
@@ -167,6 +168,68 @@ TEST_F(MidiImportTest, BarLineMarkersMoveTheBarLines) {
     EXPECT_EQ(BarLines(), (std::vector<unsigned>{12, 60}));
     const std::vector<Element> expected = {{0, 12, 60, true, false}, {12, 48, 60, false, false}};
     EXPECT_EQ(Voice(0), expected);
+}
+
+TEST_F(MidiImportTest, AnUpbeatWrittenByANotationProgramImportsInItsMetre) {
+    // midi_data/upbeat-musescore.mid is MuseScore 3's MIDI file of midi_data/upbeat.musicxml (3/4 in G
+    // major at 90 quarters a minute, a quarter upbeat): mscore3 -o upbeat-musescore.mid upbeat.musicxml.
+    // It opens with a time signature of 1/4 for the upbeat, then 3/4.
+    ASSERT_EQ(scan.ScanMidiFile(std::string(VARNEL_TEST_DATA_DIR) + "/midi_data/upbeat-musescore.mid"),
+              kMidiOk);
+    ASSERT_EQ(scan.ImportMidiFile(), kMidiOk);
+    int numerator = 0;
+    int denominator = 0;
+    doc->GetTaktart(numerator, denominator);
+    EXPECT_EQ(numerator, 3);
+    EXPECT_EQ(denominator, 4);
+    EXPECT_EQ(BarLines(), (std::vector<unsigned>{12, 48, 84})) << "the upbeat, then bars of 3/4";
+    const std::vector<Element> expected = {{0, 12, 62, false, false},  {12, 24, 67, false, false},
+                                           {36, 12, 69, false, false}, {48, 12, 71, false, false},
+                                           {60, 12, 69, false, false}, {72, 12, 67, false, false},
+                                           {84, 24, 67, false, false}};
+    EXPECT_EQ(Voice(0), expected);
+    EXPECT_EQ(doc->GetTempo(), 667) << "90 quarters a minute";
+}
+
+TEST_F(MidiImportTest, TheTempoComesFromTheFile) {
+    struct Case {
+        const char* what;
+        std::string tempo; ///< the tempo event's data, empty for none
+        int stretch;
+        int expected; ///< milliseconds per quarter of the score
+    };
+    const Case cases[] = {
+        {"100 quarters a minute", std::string{char(0x09), char(0x27), char(0xC0)}, 2, 600},
+        {"the same stretched to twice the length", std::string{char(0x09), char(0x27), char(0xC0)}, 4, 300},
+        {"faster than the score plays", std::string{char(0x01), char(0x86), char(0xA0)}, 2, 200},
+        {"none: the score's own", "", 2, 700},
+    };
+    // The tempo of a score survives the program's own MIDI export.
+    doc->SetTempo(750);
+    doc->SetBusy(true);
+    doc->InsertNote(0, 0, 0, 0, 8, 48, false, 0);
+    doc->SetBusy(false);
+    const std::string exported = BuildMidiFile(*doc, 480, 0, 100);
+    doc->OnNewDocument();
+    Scan(exported);
+    ASSERT_EQ(scan.ImportMidiFile(), kMidiOk);
+    EXPECT_EQ(doc->GetTempo(), 750) << "exported and imported again";
+
+    for (const Case& c : cases) {
+        MidiFileBuilder file(1, 480);
+        MidiChunkBuilder& conductor = file.AddChunk();
+        if (!c.tempo.empty()) {
+            conductor.Meta(0, 0x51, c.tempo);
+        }
+        conductor.End();
+        file.AddChunk().NoteOn(0, 0, 60).NoteOff(480, 0, 60).End();
+        doc->OnNewDocument();
+        doc->SetTempo(700);
+        Scan(file.Bytes());
+        ASSERT_TRUE(scan.SetStretch(c.stretch));
+        ASSERT_EQ(scan.ImportMidiFile(), kMidiOk) << c.what;
+        EXPECT_EQ(doc->GetTempo(), c.expected) << c.what;
+    }
 }
 
 TEST_F(MidiImportTest, FermataMarkerGoesToTheSopranoOnly) {

@@ -121,6 +121,45 @@ TEST_F(MidiScanTest, OnlyTheFirstTimeSignatureCountsAndKeysAreClamped) {
     }
 }
 
+TEST_F(MidiScanTest, AShortFirstBarOfItsOwnMetreIsAnUpbeat) {
+    struct Case {
+        const char* what;
+        int firstNumerator;
+        std::uint32_t nextAt; ///< ticks; the next time signature is 3/4
+        std::uint32_t firstNote;
+        int numerator;
+        int anacrusis;
+    };
+    const Case cases[] = {
+        {"a quarter upbeat", 1, 480, 0, 3, 8},
+        {"half a bar, its first quarter silent", 2, 960, 480, 3, 8},
+        {"the next metre does not start where the first bar ends", 1, 960, 0, 1, 0},
+        {"a first bar longer than the next", 4, 1920, 0, 4, 0},
+    };
+    for (const Case& c : cases) {
+        MidiFileBuilder file(1, 480);
+        file.AddChunk().TimeSignature(0, c.firstNumerator, 2).TimeSignature(c.nextAt, 3, 2).End();
+        file.AddChunk().NoteOn(c.firstNote, 0, 60).NoteOff(480, 0, 60).End();
+        ASSERT_EQ(Scan(file.Bytes()), kMidiOk) << c.what;
+        EXPECT_EQ(scan.GetNumerator(), c.numerator) << c.what;
+        EXPECT_EQ(scan.GetDenominator(), 4) << c.what;
+        EXPECT_EQ(scan.GetAnacrusis(), c.anacrusis) << c.what << " (32nds)";
+    }
+}
+
+TEST_F(MidiScanTest, TheFirstTempoEventIsKept) {
+    MidiFileBuilder file(1, 480);
+    file.AddChunk()
+        .Meta(0, 0x51, std::string{char(0x0A), char(0x2C), char(0x2B)})
+        .Meta(960, 0x51, "\x07\xA1\x20")
+        .End();
+    file.AddChunk().NoteOn(0, 0, 60).NoteOff(480, 0, 60).End();
+    ASSERT_EQ(Scan(file.Bytes()), kMidiOk);
+    EXPECT_EQ(scan.GetMicrosecondsPerQuarter(), 666667u);
+    ASSERT_EQ(Scan(SmallFile()), kMidiOk);
+    EXPECT_EQ(scan.GetMicrosecondsPerQuarter(), 0u) << "none in the file";
+}
+
 TEST_F(MidiScanTest, TwoRecordsShareTheVoicesAndAFifthRecordStaysUnused) {
     MidiFileBuilder two(0, 480);
     two.AddChunk().NoteOn(0, 0, 72).NoteOn(0, 1, 48).NoteOff(480, 0, 72).NoteOff(0, 1, 48).End();

@@ -143,6 +143,17 @@ TEST_F(MidiSelDialogTest, TheMetreShownIsTheMetreImported) {
     }
 }
 
+TEST_F(MidiSelDialogTest, AnUpbeatOfTheFileIsShownAndKept) {
+    // A 1/4 bar before bars of 3/4, as notation programs write an upbeat.
+    MidiFileBuilder file(1, 96);
+    file.AddChunk().TimeSignature(0, 1, 2).TimeSignature(96, 3, 2).End();
+    file.AddChunk().NoteOn(0, 0, 60).NoteOff(96, 0, 60).NoteOn(0, 0, 62).NoteOff(288, 0, 62).End();
+    Open(file.Bytes());
+    EXPECT_EQ(Child<QComboBox>("combo107")->currentText(), "3");
+    EXPECT_EQ(Child<QComboBox>("combo109")->currentIndex(), 8) << "a quarter, in 32nds";
+    EXPECT_EQ(scan.GetAnacrusis(), 8);
+}
+
 TEST_F(MidiSelDialogTest, MetreAnacrusisAndStretchRebuildEveryPreview) {
     // One note of five eighths (20 32nd notes): how it is cut for the preview depends on the bar.
     MidiFileBuilder file(1, 96);

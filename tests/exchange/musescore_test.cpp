@@ -1,18 +1,24 @@
 // MusicXML written by the export, read by an independent program: MuseScore 3 renders each file into a
-// PDF and plays it into a MIDI file, which mido reads; every part must sound the document's notes.
-// One CTest test (label "musescore"), every MuseScore call under a 60 s time-out.
+// PDF and plays it into a MIDI file, which mido reads; every part must sound the document's notes. The
+// shipped scores go through MuseScore in one run, which writes a PDF and its own MusicXML of each.
+// One CTest test program (label "musescore"), every MuseScore call under a time-out.
 #include "exchange/musicxml/MusicXmlExport.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/exchange/ExportFixture.h"
+#include "tests/exchange/MusicXmlReading.h"
 #include "tests/exchange/NotationFixture.h"
+#include "tests/exchange/ShippedScores.h"
+#include "view/layout/DrawScore.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,10 +97,7 @@ protected:
         std::istringstream report(ReadFileText(errors));
         for (std::string line; std::getline(report, line);) {
             EXPECT_EQ(line.find("is not a valid MusicXML file"), std::string::npos) << name << ": " << line;
-            if (line.find("Error at line") != std::string::npos) {
-                EXPECT_NE(line.find("no instrument found for part"), std::string::npos)
-                    << name << ": " << line;
-            }
+            EXPECT_EQ(line.find("rror"), std::string::npos) << name << ": " << line;
         }
         const std::string info = RunCommand("pdfinfo '" + pdf.string() + "'");
         const std::size_t pages = info.find("Pages:");
@@ -213,6 +216,171 @@ TEST_F(MuseScoreTest, ExportsReadAsTheyWereMeant) {
     const std::string text = ReadFileText(root_ / "symbols_repeats.xml");
     EXPECT_NE(text.find("<direction placement=\"below\">"), std::string::npos);
     EXPECT_NE(text.find("<repeat direction=\"backward\"/>"), std::string::npos);
+}
+
+/// A score of the trip and what MuseScore must read in it.
+struct Trip {
+    std::string name;
+    std::filesystem::path xml;  ///< the export
+    std::filesystem::path pdf;  ///< MuseScore's printout
+    std::filesystem::path back; ///< MuseScore's own MusicXML of what it read
+    std::string title;
+    std::array<std::vector<musicxml::Note>, 4> notes;
+    std::vector<std::pair<int, int>> bars; ///< (time, type) of every bar line, and the music's end
+    std::vector<std::string> keys;         ///< the key names written at modulations
+    int carrier = 3;                       ///< the voice whose part carries the symbols
+    int symbols = -1;                      ///< how many symbols the export must hold; -1 unchecked
+};
+
+/// The score's notes as MusicXML sounds them: ties merged, rests left out, MIDI keys.
+std::vector<musicxml::Note> NotesOf(const CVarnelDoc& doc, int v) {
+    std::vector<musicxml::Note> notes;
+    for (const Sounding& s : SoundingOf(doc, v)) {
+        if (s.pitch >= 0) {
+            notes.push_back({s.start, s.length, s.pitch + 12, s.fermata});
+        }
+    }
+    return notes;
+}
+
+/// The score's bar lines as (time, type), and the music's end when music follows the last bar line.
+std::vector<std::pair<int, int>> BarsOf(const CVarnelDoc& doc) {
+    std::vector<std::pair<int, int>> bars;
+    for (const auto& [time, type] : BarLinesOf(doc)) {
+        bars.emplace_back(static_cast<int>(time), type);
+    }
+    int end = 0;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        end = std::max(end, doc.GetVoiceLength(v));
+    }
+    if (bars.empty() || bars.back().first < end) {
+        bars.emplace_back(end, CTaktstrich::kPlain);
+    }
+    return bars;
+}
+
+/// MuseScore's log lines of one file: from its "convert <file>..." to the next.
+std::vector<std::string> LogOf(const std::string& log, const std::string& file) {
+    std::vector<std::string> lines;
+    bool inside = false;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("convert <", 0) == 0) {
+            inside = line.find("<" + file + ">") != std::string::npos;
+        } else if (inside) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(MuseScoreTest, ShippedScoresSurviveTheTrip) {
+    WindowlessScoreLayouter program;
+    ScopedScoreLayouter useProgram(&program);
+    std::vector<Trip> trips;
+    std::string jobs = "[";
+    for (const shipped::ScoreSource& source : shipped::Sources()) {
+        std::string error;
+        ASSERT_TRUE(shipped::Load(source, *doc, error)) << error;
+        shipped::GiveSymbols(*doc, source.mode);
+        Trip trip;
+        trip.name = source.Name();
+        trip.xml = root_ / (trip.name + ".xml");
+        trip.pdf = root_ / (trip.name + ".pdf");
+        trip.back = root_ / (trip.name + ".back.musicxml");
+        ASSERT_TRUE(ExportMusicXML(*doc, trip.xml, true, true)) << trip.name;
+        trip.title = doc->GetScoreTitle();
+        for (int v = 0; v < 4; ++v) {
+            trip.notes[static_cast<std::size_t>(v)] = NotesOf(*doc, v);
+        }
+        trip.bars = BarsOf(*doc);
+        const std::vector<std::string> keys = shipped::KeyNames(*doc);
+        trip.keys.assign(keys.begin() + std::min<std::ptrdiff_t>(1, std::ssize(keys)), keys.end());
+        trip.carrier = SymbolCarrierVoice(*doc);
+        if (source.mode == CVarnelDoc::kJazz) {
+            trip.symbols = shipped::FilledSymbols(*doc) + static_cast<int>(trip.keys.size());
+        } else if (source.mode != CVarnelDoc::kFiguredBass) {
+            trip.symbols = shipped::FilledSymbols(*doc); // "!" where a symbol has no form in the mode
+        }
+        jobs += std::string(trips.empty() ? "" : ",") + "{\"in\": \"" + trip.xml.string() +
+                "\", \"out\": [\"" + trip.pdf.string() + "\", \"" + trip.back.string() + "\"]}";
+        trips.push_back(trip);
+    }
+    jobs += "]";
+    std::ofstream(root_ / "jobs.json") << jobs;
+    const fs::path logFile = root_ / "jobs.log";
+    const std::string command = std::regex_replace(env_, std::regex("timeout 60"), "timeout 900") +
+                                "mscore3 -j '" + (root_ / "jobs.json").string() + "' > '" + logFile.string() +
+                                "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "MuseScore failed or timed out";
+    const std::string log = ReadFileText(logFile);
+
+    for (const Trip& trip : trips) {
+        for (const std::string& line : LogOf(log, trip.xml.string())) {
+            EXPECT_EQ(line.find("rror"), std::string::npos) << trip.name << ": " << line;
+            EXPECT_EQ(line.find("not a valid"), std::string::npos) << trip.name << ": " << line;
+        }
+        const std::string info = RunCommand("pdfinfo '" + trip.pdf.string() + "'");
+        EXPECT_NE(info.find("Pages:"), std::string::npos) << trip.name << ": " << info;
+
+        musicxml::Score back = musicxml::ReadScore(ReadFileText(trip.back));
+        musicxml::Score sent = musicxml::ReadScore(ReadFileText(trip.xml));
+        // MuseScore 3.2 drops a blank figure (a `figure` without number, the time before the first
+        // figures under a note) and with it the time it stands for, so the figures after it come at
+        // the note's start.
+        for (musicxml::Part& part : sent.parts) {
+            for (std::size_t k = 0; k + 1 < part.symbols.size(); ++k) {
+                if (part.symbols[k].text == "figures ") {
+                    const auto figures = std::find_if(
+                        part.symbols.begin() + static_cast<std::ptrdiff_t>(k) + 1, part.symbols.end(),
+                        [](const auto& s) { return s.text.rfind("figures", 0) == 0; });
+                    if (figures != part.symbols.end()) {
+                        figures->onset = part.symbols[k].onset;
+                    }
+                    part.symbols.erase(part.symbols.begin() + static_cast<std::ptrdiff_t>(k));
+                    --k;
+                }
+            }
+        }
+        for (musicxml::Score* score : {&back, &sent}) {
+            for (musicxml::Part& part : score->parts) {
+                // Symbols of one onset in any order.
+                std::sort(part.symbols.begin(), part.symbols.end(), [](const auto& a, const auto& b) {
+                    return a.onset != b.onset ? a.onset < b.onset : a.text < b.text;
+                });
+            }
+        }
+        ASSERT_EQ(back.parts.size(), 4u) << trip.name;
+        EXPECT_NE(std::find(back.credits.begin(), back.credits.end(), trip.title), back.credits.end())
+            << trip.name << ": the title is printed";
+        for (std::size_t v = 0; v < 4; ++v) {
+            EXPECT_EQ(FirstDifference(back.parts[v].notes, trip.notes[v]), "")
+                << trip.name << ", voice " << v;
+        }
+        std::vector<std::pair<int, int>> bars;
+        for (const musicxml::Measure& measure : back.parts[0].measures) {
+            bars.emplace_back(measure.end, measure.barType);
+        }
+        EXPECT_EQ(FirstDifference(bars, trip.bars), "") << trip.name << ": bar lines";
+        const std::size_t carrier = static_cast<std::size_t>(trip.carrier);
+        EXPECT_EQ(FirstDifference(back.parts[carrier].symbols, sent.parts[carrier].symbols), "")
+            << trip.name << ": symbols";
+        if (trip.symbols >= 0) {
+            EXPECT_EQ(static_cast<int>(sent.parts[carrier].symbols.size()), trip.symbols) << trip.name;
+        }
+        std::vector<std::string> keys;
+        for (const musicxml::Symbol& symbol : back.parts[carrier].symbols) {
+            const std::size_t colon = symbol.text.find(':');
+            if (symbol.text.rfind("words ", 0) == 0 && colon != std::string::npos) {
+                keys.push_back(symbol.text.substr(6, colon - 5));
+            }
+        }
+        EXPECT_EQ(keys, trip.keys) << trip.name << ": key names";
+        for (std::size_t p = 0; p < 4; ++p) {
+            EXPECT_TRUE(p == carrier || back.parts[p].symbols.empty())
+                << trip.name << ": symbols in part " << p;
+        }
+    }
 }
 
 } // namespace

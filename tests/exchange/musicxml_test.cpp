@@ -1,6 +1,8 @@
 // Tests of the MusicXML export: note elements, beams, ties and triplets, the harmony directions, the
 // parts, measures and bar lines, and the written file.
+#include "exchange/musicxml/MusicXmlChordKind.h"
 #include "exchange/musicxml/MusicXmlExport.h"
+#include "exchange/musicxml/MusicXmlHarmony.h"
 #include "exchange/musicxml/MusicXmlNotes.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "harmony/rendering/CFunktionRenderObjects.h"
@@ -89,8 +91,9 @@ protected:
     static std::vector<const XMLNode*> Measures(const XMLNode& tree, int part) {
         return tree.FindChildren("part")[static_cast<std::size_t>(part)]->FindChildren("measure");
     }
-    /// The notes and bar lines of a measure ("|left heavy-light forward"), the backups ("<- 36") and the
-    /// directions ("dir <first words>").
+    /// The notes and bar lines of a measure ("|left heavy-light forward"), the backups ("<- 36") and
+    /// forwards ("-> 12"), the directions ("dir <all words>"), chord symbols ("harmony D dominant '7'
+    /// /F") and figured bass ("figures -6- -flat-").
     static Strings Contents(const XMLNode& measure) {
         Strings out;
         for (int i = 0; i < measure.GetChildCount(); ++i) {
@@ -99,6 +102,20 @@ protected:
                 out.push_back(DescribeNote(*child));
             } else if (child->GetName() == "backup") {
                 out.push_back("<- " + TextOf(child, "duration"));
+            } else if (child->GetName() == "forward") {
+                out.push_back("-> " + TextOf(child, "duration"));
+            } else if (child->GetName() == "harmony") {
+                const XMLNode* bass = child->FindChild("bass");
+                out.push_back("harmony " + TextOf(child->FindChild("root"), "root-step") + " " +
+                              TextOf(child, "kind") + " '" + AttributeOr(child->FindChild("kind"), "text") +
+                              "'" + (bass != nullptr ? " /" + TextOf(bass, "bass-step") : ""));
+            } else if (child->GetName() == "figured-bass") {
+                std::string figures = "figures";
+                for (const XMLNode* figure : child->FindChildren("figure")) {
+                    figures += " " + TextOf(figure, "prefix") + TextOf(figure, "figure-number") +
+                               TextOf(figure, "suffix");
+                }
+                out.push_back(figures);
             } else if (child->GetName() == "barline") {
                 std::string text = "|" + AttributeOr(child, "location");
                 if (child->FindChild("bar-style") != nullptr) {
@@ -109,7 +126,16 @@ protected:
                 }
                 out.push_back(text);
             } else if (child->GetName() == "direction") {
-                out.push_back("dir " + TextOf(child->FindChild("direction-type"), "words"));
+                std::string words = "dir";
+                for (const XMLNode* type : child->FindChildren("direction-type")) {
+                    for (const XMLNode* w : type->FindChildren("words")) {
+                        words += " " + w->GetText();
+                    }
+                    if (type->FindChild("metronome") != nullptr) {
+                        words += " metronome " + TextOf(type->FindChild("metronome"), "per-minute");
+                    }
+                }
+                out.push_back(words);
             }
         }
         return out;
@@ -182,7 +208,7 @@ TEST_F(MusicXmlTest, TheTupletGoesIntoTheFirstNotationsAndBeamBeforeIt) {
     EXPECT_EQ(ChildNames(*notes[0]), (Strings{"pitch", "duration", "tie", "voice", "type",
                                               "time-modification", "beam", "notations", "notations"}));
     EXPECT_EQ(Contents(*Measures(*tree, 0)[0]),
-              (Strings{"C4 d4 eighth 3:2 tie:start beam:begin tuplet:start tied:start",
+              (Strings{"dir metronome 120", "C4 d4 eighth 3:2 tie:start beam:begin tuplet:start tied:start",
                        "C4 d4 eighth 3:2 tie:stop,start beam:continue tied:stop tied:start",
                        "C4 d4 eighth 3:2 tie:stop beam:end tuplet:stop tied:stop",
                        "C4 d24 half tie:start tied:start", "C4 d6 eighth tie:stop tied:stop",
@@ -206,8 +232,9 @@ TEST_F(MusicXmlTest, BeamAndTieStatesCarryAcrossMeasures) {
     const std::unique_ptr<XMLNode> tree = Tree();
     const auto measures = Measures(*tree, 0);
     ASSERT_EQ(measures.size(), 3u);
-    EXPECT_EQ(Contents(*measures[0]),
-              (Strings{"C4 d6 eighth", "C4 d6 eighth", "C4 d6 eighth", "C4 d6 eighth beam:begin"}));
+    EXPECT_EQ(Contents(*measures[0]), (Strings{"dir metronome 120", "C4 d6 eighth", "C4 d6 eighth",
+                                               "C4 d6 eighth", "C4 d6 eighth beam:begin"}))
+        << "the tempo opens the first part";
     EXPECT_EQ(Contents(*measures[1]), (Strings{"C4 d6 eighth beam:continue", "C4 d6 eighth beam:end",
                                                "C4 d12 quarter tie:start tied:start"}));
     EXPECT_EQ(Contents(*measures[2]), (Strings{"C4 d12 quarter tie:stop,start tied:stop tied:start",
@@ -266,15 +293,100 @@ TEST_F(MusicXmlTest, TimeSignatures) {
         int denominator;
         std::string written;
     };
-    const Case cases[] = {{-1, 4, "4/4"}, {-2, 2, "4/4"}, {3, 8, "3/8"}, {6, 16, "6/16"}};
+    const Case cases[] = {
+        {-1, 4, "4/4 common"}, {-2, 2, "2/2 cut"}, {3, 8, "3/8 -"}, {6, 16, "6/16 -"}, {4, 4, "4/4 -"}};
     for (const Case& c : cases) {
         doc->OnNewDocument();
         Note(0, 0, 8, 12);
         doc->SetTimeSignature(c.numerator, c.denominator);
         const std::unique_ptr<XMLNode> tree = Tree();
         const XMLNode* time = Measures(*tree, 0)[0]->FindChild("attributes")->FindChild("time");
-        EXPECT_EQ(TextOf(time, "beats") + "/" + TextOf(time, "beat-type"), c.written) << c.numerator;
+        EXPECT_EQ(TextOf(time, "beats") + "/" + TextOf(time, "beat-type") + " " +
+                      AttributeOr(time, "symbol", "-"),
+                  c.written)
+            << c.numerator;
     }
+}
+
+TEST_F(MusicXmlTest, PartsNameTheirSoundsAndTheFirstPartTheTempo) {
+    for (int v = 0; v < 4; ++v) {
+        Note(v, 0, v < 2 ? 8 : 20, 48);
+        doc->GetVoiceSettings(v).program = 10 * v;
+        doc->SetVolume(v, 127 - 40 * v);
+    }
+    doc->SetTempo(750);
+    Bars(48, 48);
+    const std::unique_ptr<XMLNode> tree = Tree();
+    Strings instruments;
+    for (const XMLNode* part : tree->FindChild("part-list")->FindChildren("score-part")) {
+        const XMLNode* scoreInstrument = part->FindChild("score-instrument");
+        const XMLNode* midi = part->FindChild("midi-instrument");
+        EXPECT_EQ(ChildNames(*part), (Strings{"part-name", "score-instrument", "midi-instrument"}));
+        EXPECT_EQ(AttributeOr(scoreInstrument, "id"), AttributeOr(midi, "id"));
+        instruments.push_back(TextOf(scoreInstrument, "instrument-name") + " ch" +
+                              TextOf(midi, "midi-channel") + " p" + TextOf(midi, "midi-program") + " v" +
+                              TextOf(midi, "volume"));
+    }
+    EXPECT_EQ(instruments,
+              (Strings{"Soprano ch1 p1 v100", "Alto ch2 p11 v69", "Tenor ch3 p21 v37", "Bass ch4 p31 v6"}));
+    const XMLNode* first = Measures(*tree, 0)[0];
+    EXPECT_EQ(Contents(*first).front(), "dir metronome 80");
+    EXPECT_EQ(AttributeOr(first->FindChild("direction")->FindChild("sound"), "tempo"), "80.00");
+    for (int p = 1; p < 4; ++p) {
+        EXPECT_EQ(Measures(*tree, p)[0]->FindChild("direction"), nullptr) << "the tempo stands once";
+    }
+}
+
+TEST_F(MusicXmlTest, AnUpbeatIsMeasureZero) {
+    doc->SetTimeSignature(3, 4);
+    Note(0, 0, 8, 12);
+    Note(0, 0, 8, 36);
+    Note(0, 0, 8, 24);
+    doc->SetBusy(true);
+    doc->InsertTaktstrich(12, CTaktstrich::kPlain, false);
+    doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+    doc->InsertTaktstrich(72, CTaktstrich::kFinal, false);
+    doc->SetBusy(false);
+    const std::unique_ptr<XMLNode> tree = Tree();
+    Strings numbers;
+    for (const XMLNode* measure : Measures(*tree, 0)) {
+        numbers.push_back(AttributeOr(measure, "number") + AttributeOr(measure, "implicit"));
+    }
+    EXPECT_EQ(numbers, (Strings{"0yes", "1", "2"}));
+    doc->SetBusy(true);
+    doc->DeleteTaktstrich(0);
+    doc->SetBusy(false);
+    EXPECT_EQ(AttributeOr(Measures(*Tree(), 0)[0], "number"), "1") << "a full first bar";
+}
+
+TEST_F(MusicXmlTest, VoltasBecomeEndings) {
+    // | A :| first ending B :| second ending C |: the first ending runs to the repeat end.
+    for (int k = 0; k < 4; ++k) {
+        Note(0, 0, 8, 48);
+    }
+    doc->SetBusy(true);
+    doc->SetNoteVolta(0, 1, 1);
+    doc->SetNoteVolta(0, 3, 2);
+    doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+    doc->InsertTaktstrich(96, CTaktstrich::kPlain, false);
+    doc->InsertTaktstrich(144, CTaktstrich::kRepeatEnd, false);
+    doc->InsertTaktstrich(192, CTaktstrich::kFinal, false);
+    doc->SetBusy(false);
+    const std::unique_ptr<XMLNode> tree = Tree();
+    Strings endings;
+    for (const XMLNode* measure : Measures(*tree, 0)) {
+        for (const XMLNode* barline : measure->FindChildren("barline")) {
+            if (const XMLNode* ending = barline->FindChild("ending")) {
+                endings.push_back(AttributeOr(measure, "number") + " " + AttributeOr(barline, "location") +
+                                  " " + AttributeOr(ending, "number") + " " + AttributeOr(ending, "type"));
+            }
+        }
+    }
+    EXPECT_EQ(endings,
+              (Strings{"2 left 1 start", "3 right 1 stop", "4 left 2 start", "4 right 2 discontinue"}));
+    EXPECT_EQ(ChildNames(*Measures(*tree, 0)[2]->FindChildren("barline").back()),
+              (Strings{"bar-style", "ending", "repeat"}))
+        << "the order MusicXML requires";
 }
 
 TEST_F(MusicXmlTest, TwoVoicesPerPartBackUpBetweenThem) {
@@ -295,7 +407,7 @@ TEST_F(MusicXmlTest, TwoVoicesPerPartBackUpBetweenThem) {
     EXPECT_EQ(parts, (Strings{"P1 SopranoAlto", "P2 TenorBass"}));
     const auto measures = Measures(*tree, 0);
     ASSERT_EQ(measures.size(), 2u);
-    EXPECT_EQ(Contents(*measures[0]), (Strings{"C4 d24 half", "<- 24", "C4 d24 half"}));
+    EXPECT_EQ(Contents(*measures[0]), (Strings{"dir metronome 120", "C4 d24 half", "<- 24", "C4 d24 half"}));
     EXPECT_EQ(Contents(*measures[1]),
               (Strings{"|left heavy-light forward", "C4 d12 quarter", "C4 d12 quarter", "C4 d12 quarter",
                        "|right light-heavy backward", "<- 36", "|left heavy-light forward", "C4 d12 quarter",
@@ -341,58 +453,131 @@ TEST_F(MusicXmlTest, BarLineTypes) {
     EXPECT_EQ(Contents(*measures[2]), (Strings{"C4 d48 whole", "|right light-heavy"}));
 }
 
-TEST_F(MusicXmlTest, HarmonyDirectionsStandBeforeTheirNotes) {
+TEST_F(MusicXmlTest, SymbolsStandOnceBelowTheLowestPartAtTheirOnsets) {
+    TestLayouter quarters;
+    ScopedScoreLayouter use(&quarters);
+    ModulationAtOneOnset();
+    const auto tree = [this, &quarters](bool onePartPerVoice, bool symbols) {
+        quarters.LayoutScore(*doc);
+        return BuildMusicXmlTree(*doc, onePartPerVoice, symbols, "2024-01-02");
+    };
+    const Strings bass = {
+        "harmony C major ''", "C3 d12 quarter", "dir G:",         "harmony D dominant '7'", "C3 d12 quarter",
+        "harmony G major ''", "C3 d12 quarter", "C3 d12 quarter", "|right light-heavy"};
+    const std::unique_ptr<XMLNode> parts = tree(true, true);
+    EXPECT_EQ(Contents(*Measures(*parts, 3)[0]), bass);
+    EXPECT_EQ(AttributeOr(Measures(*parts, 3)[0]->FindChild("harmony"), "placement"), "below");
+    for (int p = 0; p < 3; ++p) {
+        const XMLNode* measure = Measures(*parts, p)[0];
+        EXPECT_EQ(measure->FindChild("harmony"), nullptr) << "part " << p;
+        EXPECT_EQ(measure->FindChildren("direction").size(), p == 0 ? 1u : 0u) << "only the tempo";
+    }
+    // Two voices to a part: the symbols follow the bass, after the backup.
+    const Strings lower = Contents(*Measures(*tree(false, true), 1)[0]);
+    EXPECT_EQ(Strings(lower.begin() + 6, lower.end()), Strings(bass.begin(), bass.end() - 1));
+    const std::string without = XMLConverter::Write(tree(true, false).get(), true);
+    EXPECT_EQ(without.find("<harmony"), std::string::npos);
+    EXPECT_EQ(without.find("<direction placement=\"below\""), std::string::npos);
+}
+
+TEST_F(MusicXmlTest, ASymbolInsideALongerBassNoteIsReachedByMovingBack) {
+    // Function theory over a bass of half notes: the symbols on the second and fourth beat stand
+    // inside them, reached from the note's end and left again.
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < (v == 3 ? 2 : 4); ++k) {
+            Note(v, 0, v < 2 ? 8 : 20, v == 3 ? 24 : 12);
+        }
+    }
+    Bars(48, 48);
+    const Tonart c;
+    for (int n = 0; n < 4; ++n) {
+        doc->SetFunktionStandard(n, c, n % 2 == 0 ? 1 : 3, 0, 0, 0, n == 3 ? 7 : 0, 1, 0, 1, 0);
+    }
+    const Strings bass = Contents(*Measures(*Tree(), 3)[0]);
+    EXPECT_EQ(bass, (Strings{"dir T", "C4 d24 half", "<- 12", "dir D", "-> 12", "dir T", "C4 d24 half",
+                             "<- 12", "dir D 7", "-> 12", "|right light-heavy"}));
+}
+
+TEST_F(MusicXmlTest, FiguredBassIsWrittenAsFigures) {
     for (int v = 0; v < 4; ++v) {
         for (int k = 0; k < 4; ++k) {
             Note(v, 0, v < 2 ? 8 : 20, 12);
         }
     }
     Bars(48, 48);
-    SymbolsWithModulation();
-    ASSERT_TRUE(doc->IsModulationAfter(1));
-    const std::unique_ptr<XMLNode> tree = Tree();
-    const Strings soprano = Contents(*Measures(*tree, 0)[0]);
-    ASSERT_GE(soprano.size(), 5u);
-    EXPECT_EQ(soprano[0].rfind("dir ", 0), 0u);
-    EXPECT_EQ(soprano[1], "C4 d12 quarter");
-    EXPECT_EQ(soprano[2].rfind("dir ", 0), 0u);
-    EXPECT_EQ(soprano[3].rfind("dir ", 0), 0u) << "a modulation writes the next symbol at once";
-    EXPECT_NE(soprano[3].find("G:"), std::string::npos) << soprano[3];
-    EXPECT_EQ(soprano[4], "C4 d12 quarter");
-    const std::vector<const XMLNode*> directions = Measures(*tree, 0)[0]->FindChildren("direction");
-    EXPECT_EQ(AttributeOr(directions[0], "placement"), "below");
-    for (int p = 1; p < 4; ++p) {
-        EXPECT_TRUE(Measures(*tree, p)[0]->FindChildren("direction").empty())
-            << "the symbols stand at the soprano";
+    const Tonart c;
+    doc->SetFunktionGeneralbass(0, c, 1, 0, {});
+    doc->SetFunktionGeneralbass(1, c, 1, 0, {"6", "4N"});
+    doc->SetFunktionGeneralbass(2, c, 1, 0, {"#"});
+    doc->SetFunktionGeneralbass(3, Tonart(1, false), 1, 0, {"7", "5b"});
+    doc->SetFunktionDisplayMode(CVarnelDoc::kFiguredBass);
+    EXPECT_EQ(
+        Contents(*Measures(*Tree(), 3)[0]),
+        (Strings{"C4 d12 quarter", "figures -4natural -6-", "C4 d12 quarter", "figures sharp--",
+                 "C4 d12 quarter", "dir G:", "figures -5flat -7-", "C4 d12 quarter", "|right light-heavy"}))
+        << "a triad without figures writes none; the figures go from the top down";
+}
+
+TEST_F(MusicXmlTest, JazzSuffixesBecomeKindsAndDegrees) {
+    struct Case {
+        const char* info1;
+        const char* info2;
+        const char* kind;
+        std::vector<MusicXmlDegree> degrees;
+    };
+    const Case cases[] = {
+        {"", "", "major", {}},
+        {"m7", "", "minor-seventh", {}},
+        {"m7", "(b5)", "half-diminished", {}},
+        {"maj9", "", "major-ninth", {}},
+        {"6", "/ 9", "major-sixth", {{9, 0, "add"}}},
+        {"(add9)", "", "major", {{9, 0, "add"}}},
+        {"m", "(maj7)", "major-minor", {}},
+        {"7", "(b5 #9)", "dominant", {{5, -1, "alter"}, {9, 1, "add"}}},
+        {"7", "(sus4)", "suspended-fourth", {{7, 0, "add"}}},
+        {"dim7", "", "diminished-seventh", {}},
+        {"aug", "", "augmented", {}},
+        {"5", "", "power", {}},
+        {"13", "(#11)", "dominant-13th", {{11, 1, "add"}}},
+        {"m", "(whatever)", "minor", {}},
+    };
+    for (const Case& c : cases) {
+        const MusicXmlChordKind chord = MakeMusicXmlChordKind(c.info1, c.info2);
+        EXPECT_EQ(chord.kind, c.kind) << c.info1 << c.info2;
+        EXPECT_EQ(chord.degrees, c.degrees) << c.info1 << c.info2;
+        EXPECT_EQ(chord.text, std::string(c.info1) + c.info2);
     }
-    const std::unique_ptr<XMLNode> without = Tree(true, false);
-    EXPECT_EQ(XMLConverter::Write(without.get(), true).find("<direction"), std::string::npos);
 }
 
 TEST_F(MusicXmlTest, RenderItemsBecomeWords) {
     struct Case {
         FunktionRenderItem item;
-        int y;
         std::string text;
         std::string fontSize;
-        std::string relativeX;
-        std::string relativeY;
     };
     const Case cases[] = {
-        {{FunktionRenderItem::kSymbolFont, "D", 20, 3, -2, 0, 0}, -240, "D", "16.0", "-4", "-296"},
-        {{FunktionRenderItem::kSymbolFont, "7", 14, 12, 5, 0, 0}, -120, "7", "11.2", "14", "-190"},
-        {{FunktionRenderItem::kMusicFont, "S", 40, 0, 0, 0, 0}, 0, "#", "11.2", "-10", "-67"},
-        {{FunktionRenderItem::kMusicFont, "Q", 40, 0, 0, 0, 0}, 0, "b", "11.2", "-10", "-60"},
+        {{FunktionRenderItem::kSymbolFont, "D", 20, 3, -2, 0, 0}, "D", "16.0"},
+        {{FunktionRenderItem::kSymbolFont, "7", 14, 12, 5, 0, 0}, "7", "11.2"},
+        {{FunktionRenderItem::kMusicFont, "S", 40, 0, 0, 0, 0}, "#", "11.2"},
+        {{FunktionRenderItem::kMusicFont, "Q", 40, 0, 0, 0, 0}, "b", "11.2"},
+        {{FunktionRenderItem::kMusicFont, "R", 40, 0, 0, 0, 0}, "\u266E", "11.2"},
     };
     for (const Case& c : cases) {
         XMLNode directionType("direction-type");
-        BuildMusicXML_Words(c.item, directionType, c.y);
+        BuildMusicXML_Words(c.item, directionType);
         const XMLNode* words = directionType.FindChild("words");
         EXPECT_EQ(words->GetText(), c.text);
         EXPECT_EQ(AttributeOr(words, "font-size"), c.fontSize) << c.item.text;
-        EXPECT_EQ(AttributeOr(words, "relative-x"), c.relativeX) << c.item.text;
-        EXPECT_EQ(AttributeOr(words, "relative-y"), c.relativeY) << c.item.text;
+        EXPECT_FALSE(words->HasAttribute("relative-x") || words->HasAttribute("relative-y"))
+            << "notation programs place the text themselves";
     }
+    // A shortened dominant: the stroke goes through the letter.
+    CFunktionRenderObjects shortened;
+    shortened.AddText("D", 20, 0, 0);
+    shortened.AddLine(0, 0, 10, 10);
+    XMLNode measure("measure");
+    BuildMusicXML_TextSymbol(shortened.GetItems(), "", measure);
+    EXPECT_EQ(Contents(measure), (Strings{"dir D\u0338"}));
 }
 
 /// The written file.

@@ -297,6 +297,48 @@ TEST_F(NotationReaderTest, BarLinesKeysAndSystemStarts) {
                   {48, 0}, {60, 0}, {96, CTaktstrich::kRepeatEnd}, {108, CTaktstrich::kFinal}}));
 }
 
+TEST_F(NotationReaderTest, TitleAndModeAreKeptWhereTheFileSaysThem) {
+    const auto text = [](const std::string& info, const std::string& key, const std::string& drawObjects) {
+        return "<score>" + info + "<systems><system><staves><staff><voices><voice><noteObjects>" + key +
+               "<chord><duration base=\"1/1\"/>" + drawObjects +
+               "<heads><head pitch=\"C5\"/></heads></chord></noteObjects></voice></voices></staff></staves>"
+               "</system></systems></score>";
+    };
+    const auto drawn = [](const char* content, const char* height, const char* y) {
+        return std::string("<drawObj><text x=\"   -0.50\" y=\"") + y +
+               "\"><font face=\"Times New Roman\" height=\"" + height + "\"/><content>" + content +
+               "</content></text></drawObj>";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string title;
+        bool minor;
+    };
+    const Case cases[] = {
+        {"as the writer puts them",
+         text("", "<keySign fifths=\"-3\" mode=\"minor\"/>",
+              "<drawObjects>" + drawn("Chorale", "   12.00", "   -5.60") + "</drawObjects>"),
+         "Chorale", true},
+        {"the info's title first",
+         text("<info><title>Info</title></info>", "<keySign fifths=\"-3\" mode=\"major\"/>",
+              "<drawObjects>" + drawn("Chorale", "12", "-5.6") + "</drawObjects>"),
+         "Info", false},
+        {"a label and a symbol are no title",
+         text("<info><title></title></info>", "<keySign fifths=\"-3\"/>",
+              "<drawObjects>" + drawn("A", "    5.40", "   -4.00") + drawn("T", "   12.00", "   26.70") +
+                  "</drawObjects>"),
+         "", false},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetScoreTitle("old");
+        Read(c.text);
+        EXPECT_EQ(doc->GetScoreTitle(), c.title) << c.what;
+        EXPECT_EQ(doc->GetKey(), Tonart(-3, c.minor)) << c.what;
+    }
+}
+
 TEST_F(NotationReaderTest, LaterVoicesTakeTheMetreChangesOfEarlierOnes) {
     // Voice 0 changes to 3/4 after its first bar; voice 1 writes no metre of its own.
     Read(Score(
@@ -420,21 +462,30 @@ TEST_F(NotationImportTest, DamagedFilesGiveTheirCodeAndMessage) {
         fs::path file;
         int result;
         std::string message;
+        std::string problem;
     };
     const fs::path notZip = root_ / "plain.brvx";
     { std::ofstream(notZip) << "PK but not a zip"; }
     const fs::path other = Zip("other.brvx", "music.xml", Score({{Chord("1/4")}}));
     const fs::path notXml = Zip("notxml.brvx", "score.xml", "<score><systems></score");
     const Case cases[] = {
-        {"missing", root_ / "none.brvx", kNotationNotUnpacked, "cannot be loaded / unpacked."},
-        {"not a zip", notZip, kNotationNotUnpacked, "cannot be loaded / unpacked."},
-        {"no score.xml", other, kNotationNotUnpacked, "cannot be loaded / unpacked."},
-        {"not XML", notXml, kNotationNotXml, "is not a valid packed xml-File."},
+        {"missing", root_ / "none.brvx", kNotationNotUnpacked, "cannot be loaded / unpacked.",
+         "it does not exist"},
+        {"a folder", root_ / "user", kNotationNotUnpacked, "cannot be loaded / unpacked.",
+         "it is not a file"},
+        {"not a zip", notZip, kNotationNotUnpacked, "cannot be loaded / unpacked.",
+         "it is not a zip archive, or cannot be opened"},
+        {"no score.xml", other, kNotationNotUnpacked, "cannot be loaded / unpacked.",
+         "it holds no \"score.xml\""},
+        {"not XML", notXml, kNotationNotXml, "is not a valid packed xml-File.",
+         "its \"score.xml\" is not XML"},
     };
     for (const Case& c : cases) {
         presenter_.shown.clear();
         StaffPairsProvider provider;
-        EXPECT_EQ(ImportNotationFile(*doc, c.file, &provider), c.result) << c.what;
+        std::string problem;
+        EXPECT_EQ(ImportNotationFile(*doc, c.file, &provider, &problem), c.result) << c.what;
+        EXPECT_EQ(problem, c.problem) << c.what;
         ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
         EXPECT_EQ(presenter_.shown[0], "brvx-Datei '" + c.file.string() + "' " + c.message);
         EXPECT_TRUE(doc->IsEmpty()) << c.what;
@@ -445,7 +496,9 @@ TEST_F(NotationImportTest, DamagedFilesGiveTheirCodeAndMessage) {
 
 TEST_F(NotationImportTest, AnOversizedScoreIsNotRead) {
     const fs::path file = Zip("big.brvx", "score.xml", std::string(kMaxNotationTextBytes + 1, ' '));
-    EXPECT_EQ(ImportNotationFile(*doc, file, nullptr), kNotationCopyNotRead);
+    std::string problem;
+    EXPECT_EQ(ImportNotationFile(*doc, file, nullptr, &problem), kNotationCopyNotRead);
+    EXPECT_EQ(problem, "its \"score.xml\" is larger than 64 MiB");
     ASSERT_EQ(presenter_.shown.size(), 1u);
     EXPECT_EQ(presenter_.shown[0], "Temporary file 'score.xml' cannot be loaded.");
     EXPECT_TRUE(UserFolderEmpty());
@@ -458,6 +511,28 @@ TEST_F(NotationImportTest, AGoodFileIsReadAndItsCopyDeleted) {
     EXPECT_EQ(doc->GetNotePauseCount(0), 2);
     EXPECT_TRUE(presenter_.shown.empty());
     EXPECT_TRUE(UserFolderEmpty());
+}
+
+TEST_F(NotationImportTest, TheShippedRequestMelodyIsItsExampleScore) {
+    // The example request's notation file is made from an example score; it must read back as that
+    // score's melody with the same bars, or it was made by an older writer or from an older score.
+    const fs::path data = fs::path(VARNEL_SOURCE_DATA_DIR);
+    CVarnelDoc example;
+    example.OnNewDocument();
+    ASSERT_TRUE(
+        example.OnOpenDocument((data / "Example" / "Chorale 001 - Aus meines Herzens Grunde.vrn").string()));
+    StaffPairsProvider provider;
+    ASSERT_EQ(ImportNotationFile(*doc, data / "requests" / "chorale-001.brvx", &provider), kNotationImported);
+    EXPECT_EQ(FirstDifference(SoundingOf(*doc, 0), SoundingOf(example, 0)), "");
+    EXPECT_EQ(FirstDifference(BarLinesOf(*doc), BarLinesOf(example)), "");
+    EXPECT_EQ(doc->GetKey(), example.GetKey());
+    EXPECT_EQ(doc->GetScoreTitle(), example.GetScoreTitle());
+    int numerator[2];
+    int denominator[2];
+    doc->GetTaktart(numerator[0], denominator[0]);
+    example.GetTaktart(numerator[1], denominator[1]);
+    EXPECT_EQ(numerator[0], numerator[1]);
+    EXPECT_EQ(denominator[0], denominator[1]);
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 // mapping and compared voice by voice; the written score stays as it was. Real chorales go the same way
 // through the program's own layout pass.
 #include "tests/exchange/NotationFixture.h"
+#include "tests/exchange/ShippedScores.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 #include "view/layout/DrawScore.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -173,8 +176,8 @@ TEST_F(NotationRoundTripTest, ScoresComeBackAsTheyWereWritten) {
     }
 }
 
-/// Chorales of the example material through the program's layout pass: the voices come back; a
-/// system the pass breaks inside a bar starts with a bar line of its own in the file.
+/// Chorales of the example material through the program's layout pass: the voices and the bar lines
+/// come back, although the pass breaks its lines inside bars.
 class ChoraleRoundTripTest : public NotationTest, public ::testing::WithParamInterface<int> {
 protected:
     WindowlessScoreLayouter program;
@@ -196,16 +199,88 @@ TEST_P(ChoraleRoundTripTest, VoicesComeBackAndBarLinesStay) {
         EXPECT_EQ(SoundingOf(*read, v), SoundingOf(*doc, v)) << name << " voice " << v;
     }
     EXPECT_EQ(read->GetKeyAccidentals(), doc->GetKeyAccidentals()) << name;
-    const auto written = BarLinesOf(*doc);
-    const auto back = BarLinesOf(*read);
-    for (const auto& barLine : written) {
-        EXPECT_NE(std::find(back.begin(), back.end(), barLine), back.end())
-            << name << " bar line at " << barLine.first;
-    }
-    const std::size_t systems = tree->FindChild("systems")->FindChildren("system").size();
-    EXPECT_LE(back.size(), written.size() + systems) << name;
+    EXPECT_EQ(BarLinesOf(*read), BarLinesOf(*doc)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstTen, ChoraleRoundTripTest, ::testing::Range(0, 10));
+
+/// What the symbols of a written tree show: the key names, the jazz names (a root in the main size
+/// and what follows it in the small size or after a slash), and how many symbols begin with a main
+/// text where the writer puts it.
+struct WrittenSymbols {
+    std::vector<std::string> keys;
+    std::vector<std::string> jazzNames;
+    int mainTexts = 0;
+};
+
+WrittenSymbols SymbolsOf(const XMLNode& tree) {
+    std::vector<const XMLNode*> texts;
+    CollectTexts(tree, texts);
+    WrittenSymbols written;
+    for (const XMLNode* text : texts) {
+        const std::string content = text->FindChild("content")->GetText();
+        const bool main = AttributeOr(text->FindChild("font"), "height") == "   12.00";
+        if (std::stod(AttributeOr(text, "y", "0")) <= 5) {
+            continue; // title, labels, fermatas
+        }
+        if (!content.empty() && content.back() == ':') {
+            written.keys.push_back(content.substr(content.find_first_not_of(' ')));
+        } else if (main && AttributeOr(text, "x") == "   -0.27") {
+            ++written.mainTexts;
+            written.jazzNames.push_back(content);
+        } else if (!written.jazzNames.empty()) {
+            written.jazzNames.back() += content;
+        }
+    }
+    std::sort(written.keys.begin(), written.keys.end());
+    std::sort(written.jazzNames.begin(), written.jazzNames.end());
+    return written;
+}
+
+/// Every shipped example score and a sample of corpus chorales, each with symbols in one of the display
+/// modes, through both layouts and the program's layout pass.
+class ShippedRoundTripTest : public NotationTest, public ::testing::WithParamInterface<shipped::ScoreSource> {
+protected:
+    WindowlessScoreLayouter program;
+    ScopedScoreLayouter useProgram{&program};
+};
+
+TEST_P(ShippedRoundTripTest, BarLinesNotesSymbolsKeysAndTitleComeBack) {
+    const shipped::ScoreSource& source = GetParam();
+    std::string error;
+    ASSERT_TRUE(shipped::Load(source, *doc, error)) << error;
+    shipped::GiveSymbols(*doc, source.mode);
+    ASSERT_FALSE(doc->GetScoreTitle().empty());
+    std::vector<std::string> keys = shipped::KeyNames(*doc);
+    std::sort(keys.begin(), keys.end());
+    for (const bool threeOnOne : {false, true}) {
+        const std::string what = source.Name() + (threeOnOne ? ", three on one" : ", two staves");
+        const auto tree = BuildNotationTree(*doc, threeOnOne, true);
+        // Three on one: soprano, alto and tenor stand as chords on one staff, of which the soprano
+        // is read back; the bass stands alone.
+        const auto read =
+            ReadBack(*tree, threeOnOne ? std::map<int, int>{{0, 0}, {100, 3}}
+                                       : std::map<int, int>{{0, 0}, {1, 1}, {100, 2}, {101, 3}});
+        for (const int v : threeOnOne ? std::vector<int>{0, 3} : std::vector<int>{0, 1, 2, 3}) {
+            EXPECT_EQ(FirstDifference(SoundingOf(*read, v), SoundingOf(*doc, v)), "")
+                << what << ", voice " << v;
+        }
+        EXPECT_EQ(FirstDifference(BarLinesOf(*read), BarLinesOf(*doc)), "") << what;
+        EXPECT_EQ(read->GetKey(), doc->GetKey()) << what;
+        EXPECT_EQ(read->GetScoreTitle(), doc->GetScoreTitle()) << what;
+        const WrittenSymbols written = SymbolsOf(*tree);
+        EXPECT_EQ(written.keys, keys) << what;
+        if (source.mode == CVarnelDoc::kJazz) {
+            EXPECT_EQ(written.jazzNames, shipped::JazzNames(*doc)) << what;
+        } else if (source.mode != CVarnelDoc::kFiguredBass) {
+            EXPECT_EQ(written.mainTexts, shipped::ShownSymbols(*doc)) << what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExamplesAndChorales, ShippedRoundTripTest, ::testing::ValuesIn(shipped::Sources()),
+                         [](const ::testing::TestParamInfo<shipped::ScoreSource>& param) {
+                             return param.param.Name();
+                         });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "exchange/notation/NotationObjects.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/score/CTaktstrich.h"
+#include "model/values/KeyTables.h"
 #include "tests/document/TestLayouter.h"
 #include "tests/exchange/NotationFixture.h"
 #include "tests/support/FunctionSymbols.h"
@@ -163,25 +164,29 @@ TEST_F(NotationWriterTest, NoteOverSystemEndIsCarriedToTheNextSystem) {
     EXPECT_EQ(Voice(*tree, 0, 1).size(), 4u);
 }
 
-TEST_F(NotationWriterTest, CutAtBarAndSystemGivesThreePieces) {
-    // The test layouter breaks the first system after the fourth bar's second quarter (time 168).
+TEST_F(NotationWriterTest, NoteOverABarLineAndTheSystemEndGivesThreePieces) {
+    // The test layouter breaks its first line after the fourth bar's second quarter (time 168); the
+    // file's first system ends at the bar line before, 144.
     TestLayouter quarters;
     ScopedScoreLayouter use(&quarters);
     for (int k = 0; k < 16; ++k) {
         Note(1, 0, 8, 12);
     }
-    for (int k = 0; k < 11; ++k) {
+    for (int k = 0; k < 7; ++k) {
         Note(0, 0, 8, 12);
     }
-    Note(0, 2, 9, 48); // 132..180: over the bar line at 144 and the system end at 168
-    Note(0, 4, 10, 12);
-    doc->GetNotePause(0, 11).fermata = 1;
+    Note(0, 2, 9, 72); // 84..156: over the bar line at 96 and the system end at 144
+    for (int k = 0; k < 3; ++k) {
+        Note(0, 4, 10, 12);
+    }
+    doc->GetNotePause(0, 7).fermata = 1;
     Bars(48, 192);
     const auto tree = Tree();
     Strings first = Voice(*tree, 0, 0);
-    ASSERT_EQ(first.size(), 13u);
-    EXPECT_EQ(Strings(first.end() - 2, first.end()), (Strings{"1/4 D5 ~begin", "1/2 D5 ~endbegin"}));
-    EXPECT_EQ(Voice(*tree, 1, 0), (Strings{"1/4 D5 ~end", "1/4 E5", "| end"}));
+    ASSERT_EQ(first.size(), 9u);
+    EXPECT_EQ(Strings(first.end() - 2, first.end()), (Strings{"1/4 D5 ~begin", "1/1 D5 ~endbegin"}));
+    EXPECT_EQ(Voice(*tree, 1, 0), (Strings{"1/4 D5 ~end", "1/4 E5", "1/4 E5", "1/4 E5", "| end"}));
+    EXPECT_EQ(Voice(*tree, 1, 1).size(), 5u) << "the alto's fourth bar goes whole to the second system";
     // Only the first piece keeps the fermata.
     std::vector<const XMLNode*> texts;
     CollectTexts(*NoteObjectsOf(*tree, 0, 0), texts);
@@ -191,6 +196,41 @@ TEST_F(NotationWriterTest, CutAtBarAndSystemGivesThreePieces) {
         fermatas += text->FindChild("content")->GetText() == "u" ? 1 : 0;
     }
     EXPECT_EQ(fermatas, 1);
+}
+
+TEST_F(NotationWriterTest, SystemsStartOnBarLinesWhereverTheLayoutBreaks) {
+    // Columns of 140 put three quarters on a line. A bar of the metre that is wider than a line stays
+    // whole and ends its system; a bar longer than the metre, which a reader divides after every bar
+    // length anyway, is cut where the layout breaks it (and the bar line after a cut is written, since
+    // a reader starts a bar at the system's start).
+    TestLayouter wide;
+    wide.columnWidth = 140;
+    ScopedScoreLayouter use(&wide);
+    const Strings four = {"1/4 C5", "1/4 C5", "1/4 C5", "1/4 C5"};
+    const Strings three = {"1/4 C5", "1/4 C5", "1/4 C5"};
+    struct Case {
+        const char* what;
+        int bar;
+        std::vector<Strings> systems;
+    };
+    const Case cases[] = {
+        {"bars of the metre", 48, {four, four, four, {"1/4 C5", "1/4 C5", "1/4 C5", "1/4 C5", "| end"}}},
+        {"bar lines every two bars",
+         96,
+         {three, three, {"1/4 C5", "1/4 C5", "|"}, four, three, {"1/4 C5", "| end"}}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        for (int k = 0; k < 16; ++k) {
+            Note(0, 0, 8, 12);
+        }
+        Bars(c.bar, 192);
+        const auto tree = Tree();
+        ASSERT_EQ(tree->FindChild("systems")->FindChildren("system").size(), c.systems.size()) << c.what;
+        for (std::size_t n = 0; n < c.systems.size(); ++n) {
+            EXPECT_EQ(Voice(*tree, static_cast<int>(n), 0), c.systems[n]) << c.what << ", system " << n;
+        }
+    }
 }
 
 TEST_F(NotationWriterTest, BarLinesOnlyWhereTheyAreNotRegular) {
@@ -423,6 +463,26 @@ TEST_F(BrokenTripletTest, WritingKeepsTheRedoEntryOfTheUsersUndo) {
     EXPECT_TRUE(doc->CanRedo()) << "the redo entry of the user's undo stays";
     doc->Redo();
     EXPECT_EQ(doc->GetNotePauseCount(2), 1);
+}
+
+TEST_F(NotationWriterTest, ChordsAtAModulationAreWrittenWithTheNewKey) {
+    TestLayouter quarters;
+    ScopedScoreLayouter use(&quarters);
+    ModulationAtOneOnset();
+    const std::string c = GetKeyNameOf(Tonart()) + ":";
+    const std::string g = GetKeyNameOf(Tonart(1, false)) + ":";
+    for (const bool threeOnOne : {false, true}) {
+        const auto tree = BuildNotationTree(*doc, threeOnOne, true);
+        std::vector<const XMLNode*> texts;
+        CollectTexts(*tree, texts);
+        Strings below; // the symbols stand below the notes, title and fermatas above
+        for (const XMLNode* text : texts) {
+            if (std::stod(AttributeOr(text, "y", "0")) > 5) {
+                below.push_back(text->FindChild("content")->GetText());
+            }
+        }
+        EXPECT_EQ(below, (Strings{c, "C", g, "D", "7", "G"})) << (threeOnOne ? "three on one" : "two staves");
+    }
 }
 
 /// Two bars in four voices with a symbol at every beat, stored in three kinds and with a modulation.

@@ -59,6 +59,12 @@ ErrorOf ReplyError(const XMLNode& request) {
 
 class RequestsTest : public RequestTest {};
 
+/// An inline `score` of one staff and voice holding the note objects.
+std::string InlineScore(const std::string& noteObjects) {
+    return "<score><systems><system><staves><staff><voices><voice><noteObjects>" + noteObjects +
+           "</noteObjects></voice></voices></staff></staves></system></systems></score>";
+}
+
 TEST_F(RequestsTest, StyleListMatchesTheGoldenReply) {
     StilEintrag jazz;
     jazz.name = "Jazz style";
@@ -107,7 +113,25 @@ TEST_F(RequestsTest, ErrorCodes) {
          {"3", "brvx file does not exist"}},
         {"a folder is no file",
          "<analyze-score><input><brvx-file>.</brvx-file></input></analyze-score>",
-         {"3", "brvx file does not exist"}},
+         {"3", "brvx file cannot be read: it is not a file"}},
+        {"a damaged file says why",
+         "<compose-score><input><brvx-file>damaged.brvx</brvx-file></input></compose-score>",
+         {"3", "brvx file cannot be read: it is not a zip archive, or cannot be opened"},
+         [this] { WriteText(folder_ / "damaged.brvx", "PK but no zip"); }},
+        {"a melody of rests",
+         "<compose-score><input><brvx-tree>" + InlineScore("<rest><duration base=\"1/1\"/></rest>") +
+             "</brvx-tree></input></compose-score>",
+         {"8", "no melody notes"}},
+        {"a melody whose every note the reader drops (too low for a treble staff)",
+         "<compose-score><input><brvx-tree>" +
+             InlineScore("<chord><duration base=\"1/4\"/><heads><head pitch=\"C3\"/></heads></chord>"
+                         "<chord><duration base=\"1/4\"/><heads><head pitch=\"C2\"/></heads></chord>") +
+             "</brvx-tree></input></compose-score>",
+         {"8", "no melody notes"}},
+        {"a score of rests to analyse",
+         "<analyze-score><input><brvx-tree>" + InlineScore("<rest><duration base=\"1/1\"/></rest>") +
+             "</brvx-tree></input></analyze-score>",
+         {"8", "no melody notes"}},
         {"a drive letter means nothing here",
          "<compose-score><input><brvx-file>C:\\score.brvx</brvx-file></input></compose-score>",
          {"3", "brvx file does not exist"}},
@@ -132,6 +156,9 @@ TEST_F(RequestsTest, ErrorCodes) {
         EXPECT_EQ(request->FindChildren("error").size(), 1u);
         EXPECT_EQ(ReplyError(*request), c.error);
         EXPECT_TRUE(processor_->GetResultPath().empty());
+    }
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().string().find("_result.brvx"), std::string::npos) << "no result is written";
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(ThreeOnOneTest, UpperVoicesBecomeChordColumns) {
     }
 }
 
-TEST_F(ThreeOnOneTest, TiesDoNotReachIntoTheNextSystem) {
+TEST_F(ThreeOnOneTest, ATieOverASystemBreakEndsOnTheNextSystem) {
     Voices({{{10, 48}, {10, 48}, {10, 48}, {10, 48}},
             {{8, 48}, {8, 48}, {8, 48}, {8, 48}},
             {{16, 48}, {16, 48}, {16, 48}, {16, 48}},
@@ -138,8 +138,8 @@ TEST_F(ThreeOnOneTest, TiesDoNotReachIntoTheNextSystem) {
     const std::string rest = " " + MakeNotationPitch(8, true) + " " + MakeNotationPitch(16, false);
     const std::unique_ptr<XMLNode> tree = Tree();
     EXPECT_EQ(Staff(*tree, 0, 1), (Strings{"1/1 " + s + "~begin" + rest, "1/1 " + s + "~endbegin" + rest}));
-    EXPECT_EQ(Staff(*tree, 1, 1), (Strings{"1/1 " + s + rest, "1/1 " + s + rest, "| end"}))
-        << "each system starts without a tie from the one before";
+    EXPECT_EQ(Staff(*tree, 1, 1), (Strings{"1/1 " + s + "~end" + rest, "1/1 " + s + rest, "| end"}))
+        << "the tie ends where it ends, or a reader would tie every note after it";
 }
 
 TEST_F(ThreeOnOneTest, TheAltoTripletGetsOneBracketOverTheColumns) {

@@ -46,7 +46,7 @@ def musescore_findings(stem):
         for line in report.read_text(errors="replace").splitlines():
             if "is not a valid MusicXML file" in line:
                 findings.append("not a valid MusicXML file")
-            elif "Error at line" in line and "no instrument found for part" not in line:
+            elif "Error at line" in line:  # the parts name their instruments: no error is expected
                 findings.append(line.strip())
     info = stem.with_suffix(".pdfinfo")
     pages = re.search(r"Pages:\s+(\d+)", info.read_text()) if info.exists() else None

@@ -4,9 +4,10 @@
 //
 //   exportdemo --corpus OUTDIR                   every chorale: NNN.xml, NNN.mid and NNN.notes (the
 //                                                sounding notes of the score, for the comparison)
-//   exportdemo --write OUT [chorale.json] [--figured] [--three-on-one]
-//                                                one chorale with its harmonic analysis as symbols;
-//                                                the form follows OUT's extension (.xml, .mid, .brvx)
+//   exportdemo --write OUT [chorale.json] [--figured | --jazz] [--three-on-one]
+//                                                one chorale with its harmonic analysis as symbols
+//                                                (function theory, figured bass or chord names); the
+//                                                form follows OUT's extension (.xml, .mid, .brvx)
 //   exportdemo --dialog SHOT.png [--types | --midi-options]
 //                                                the export command's save dialog (with its list of
 //                                                file types open) or the MIDI options, grabbed from
@@ -106,13 +107,13 @@ int Corpus(const fs::path& out) {
     return failed == 0 ? 0 : 1;
 }
 
-int WriteOne(const fs::path& out, fs::path chorale, bool figured, bool threeOnOne) {
+int WriteOne(const fs::path& out, fs::path chorale, int displayMode, bool threeOnOne) {
     if (chorale.empty()) {
         chorale = FirstChorale();
     }
     CVarnelDoc doc;
     std::string error;
-    if (!LoadScore(chorale, doc, figured ? CVarnelDoc::kFiguredBass : CVarnelDoc::kFunctionTheory, error)) {
+    if (!LoadScore(chorale, doc, displayMode, error)) {
         std::fprintf(stderr, "%s: %s\n", chorale.string().c_str(), error.c_str());
         return 1;
     }
@@ -186,7 +187,10 @@ int main(int argc, char** argv) {
     }
     if (args.size() >= 3 && args[1] == "--write") {
         const bool chorale = args.size() >= 4 && args[3].rfind("--", 0) != 0;
-        return WriteOne(args[2], chorale ? args[3] : std::string(), has("--figured"), has("--three-on-one"));
+        const int mode = has("--figured") ? CVarnelDoc::kFiguredBass
+                         : has("--jazz")  ? CVarnelDoc::kJazz
+                                          : CVarnelDoc::kFunctionTheory;
+        return WriteOne(args[2], chorale ? args[3] : std::string(), mode, has("--three-on-one"));
     }
     if (args.size() >= 3 && args[1] == "--dialog") {
         // Only the dialogs need the window system.
@@ -194,7 +198,8 @@ int main(int argc, char** argv) {
         app.SetBatchMode(false);
         return Dialog(args[2], has("--midi-options"), has("--types"));
     }
-    std::fprintf(stderr, "usage: exportdemo --corpus OUTDIR | --write OUT [chorale.json] [--figured] "
-                         "[--three-on-one] | --dialog SHOT.png [--types | --midi-options]\n");
+    std::fprintf(stderr,
+                 "usage: exportdemo --corpus OUTDIR | --write OUT [chorale.json] [--figured | --jazz] "
+                 "[--three-on-one] | --dialog SHOT.png [--types | --midi-options]\n");
     return 2;
 }
