@@ -149,8 +149,8 @@ TEST_F(MidiSelDialogTest, AnUpbeatOfTheFileIsShownAndKept) {
     file.AddChunk().TimeSignature(0, 1, 2).TimeSignature(96, 3, 2).End();
     file.AddChunk().NoteOn(0, 0, 60).NoteOff(96, 0, 60).NoteOn(0, 0, 62).NoteOff(288, 0, 62).End();
     Open(file.Bytes());
-    EXPECT_EQ(Child<QComboBox>("combo107")->currentText(), "3");
-    EXPECT_EQ(Child<QComboBox>("combo109")->currentIndex(), 8) << "a quarter, in 32nds";
+    EXPECT_EQ(Child<QComboBox>(CMidiSel::kNumeratorName)->currentText(), "3");
+    EXPECT_EQ(Child<QComboBox>(CMidiSel::kAnacrusisName)->currentIndex(), 8) << "a quarter, in 32nds";
     EXPECT_EQ(scan.GetAnacrusis(), 8);
 }
 
