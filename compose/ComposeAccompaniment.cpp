@@ -61,16 +61,15 @@ int ComposeDriver::OnBegleitmuster() {
         ShowMessageBoxId(Begleitpatternliste::kLoadFailedMessageId, kMbOk | kMbIconExclamation, 0);
         return kComposeCancelled;
     }
-    int firstVoice = -1;
     BegleitPatFields preset;
     preset.patternIndex = PresetPattern(*library, doc_);
     const Begleitpattern& proposed = *library->GetAt(preset.patternIndex);
-    preset.rangeMode = ProposedRangeMode(firstVoice);
-    preset.melodyVoice = ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice);
-    SetMelodyVoice(preset.melodyVoice);
-    int start = 0;
-    int end = 0;
-    GetComposeRange(doc_, ui_, preset.rangeMode, firstVoice, preset.melodyVoice, start, end);
+    const FormSubject subject = ProposeFormSubject(false);
+    const int firstVoice = subject.firstVoice;
+    int start = subject.start;
+    int end = subject.end;
+    preset.rangeMode = subject.rangeMode;
+    preset.melodyVoice = subject.melodyVoice;
     preset.harmonizeAgain = !HasFunktionenInRange(doc_, start, end);
     preset.rhythm = proposed.harmonizationRhythm / kUnitsPerSixteenth;
     preset.tempo = proposed.tempo;

@@ -67,16 +67,26 @@ bool ComposeDriver::EditTemplates(Formschemaliste& list, std::string& name) {
 
 // ---- steps shared by canon and fugue ----
 
-bool ComposeDriver::BeginForm(int& rangeMode, int& firstVoice, int& start, int& end) {
+ComposeDriver::FormSubject ComposeDriver::ProposeFormSubject(bool phraseAtLeast) {
+    FormSubject subject;
+    subject.rangeMode = ProposedRangeMode(subject.firstVoice);
+    if (phraseAtLeast && subject.rangeMode != kRangeMarking) {
+        subject.rangeMode = kRangePhrase;
+    }
+    subject.melodyVoice = ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice);
+    SetMelodyVoice(subject.melodyVoice);
+    GetComposeRange(doc_, ui_, subject.rangeMode, subject.firstVoice, subject.melodyVoice, subject.start,
+                    subject.end);
+    return subject;
+}
+
+std::optional<ComposeDriver::FormSubject> ComposeDriver::BeginForm() {
     ui_.SetWaitCursor();
     if (!PrepareStyle()) {
         ui_.SetArrowCursor();
-        return false;
+        return std::nullopt;
     }
-    rangeMode = ProposedRangeMode(firstVoice) == kRangeMarking ? kRangeMarking : kRangePhrase;
-    SetMelodyVoice(ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice));
-    GetComposeRange(doc_, ui_, rangeMode, firstVoice, GetMelodyVoice(), start, end);
-    return true;
+    return ProposeFormSubject(true);
 }
 
 int ComposeDriver::TakeFormAnswer(bool answered, int melodyVoice, const KeptFormOptions& kept, int& schema) {
@@ -135,19 +145,19 @@ void ComposeDriver::PrefixTitle(int prefixId) {
 // ---- the canon ----
 
 int ComposeDriver::OnKanon() {
-    int rangeMode = kRangePhrase;
-    int firstVoice = -1;
-    int start = 0;
-    int end = 0;
-    if (!BeginForm(rangeMode, firstVoice, start, end)) {
+    const std::optional<FormSubject> proposed = BeginForm();
+    if (!proposed) {
         return kComposeNoStyle;
     }
+    const int firstVoice = proposed->firstVoice;
+    int start = proposed->start;
+    int end = proposed->end;
     // The dialog's buttons change the composing and variation options at once: kept for Cancel.
     const KeptFormOptions kept{doc_.GetKompPar(), doc_.GetVarPar(), doc_.GetCanonPar()};
     const CanonPar& keptCanon = kept.canon;
     KanonFields preset;
-    preset.rangeMode = rangeMode;
-    preset.melodyVoice = GetMelodyVoice();
+    preset.rangeMode = proposed->rangeMode;
+    preset.melodyVoice = proposed->melodyVoice;
     preset.varyAccompaniment = keptCanon.obbligati;
     preset.entryCount = keptCanon.nr_of_voices;
     preset.entryVoice = keptCanon.voice_cue;

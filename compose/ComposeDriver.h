@@ -5,6 +5,7 @@
 #include "compose/ComposeUi.h"
 
 #include <memory>
+#include <optional>
 
 class Akkordaussetzung;
 class CVarnelDoc;
@@ -175,9 +176,20 @@ private:
     /// Varies the voices that take part in the setting other than the melody (canon and fugue with
     /// "Vary accompaniment"), on a copy of the document's variation options.
     void VaryAccompaniment(Satzkontext& context, int voiceCount, int& start, int end, int schema);
-    /// Steps shared by canon and fugue before the dialog: wait cursor, style ready, the proposals
-    /// (current phrase or marking, the melody voice, its range). False when the style is not ready.
-    bool BeginForm(int& rangeMode, int& firstVoice, int& start, int& end);
+    /// What the four form commands (canon, fugue, vary, accompaniment) propose in their dialog: the range
+    /// mode (with `phraseAtLeast` the current phrase unless there is a marking), the melody voice (made
+    /// the document's) and the span of that range. `firstVoice` is the marking's first voice (-1 none).
+    struct FormSubject {
+        int rangeMode = 0;
+        int firstVoice = -1;
+        int melodyVoice = 0;
+        int start = 0;
+        int end = 0;
+    };
+    FormSubject ProposeFormSubject(bool phraseAtLeast);
+    /// Steps shared by canon and fugue before the dialog: wait cursor, style ready, then the proposed
+    /// subject. Nothing when the style is not ready.
+    std::optional<FormSubject> BeginForm();
     /// Steps shared by canon and fugue after the dialog: without an answer (or with a melody voice
     /// outside 0-3) the kept options are put back and kComposeCancelled returned; else the style is made
     /// ready again (the dialog's buttons may have changed it; kComposeNoStyle when it cannot be), the

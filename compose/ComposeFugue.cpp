@@ -130,13 +130,13 @@ void ComposeDriver::ShowSchemaWindow(const Formschema& schema) {
 }
 
 int ComposeDriver::OnFuge() {
-    int rangeMode = kRangePhrase;
-    int firstVoice = -1;
-    int start = 0;
-    int end = 0;
-    if (!BeginForm(rangeMode, firstVoice, start, end)) {
+    const std::optional<FormSubject> proposed = BeginForm();
+    if (!proposed) {
         return kComposeNoStyle;
     }
+    const int firstVoice = proposed->firstVoice;
+    int start = proposed->start;
+    int end = proposed->end;
     // The list reports a file it cannot read itself.
     Formschemaliste& templates = GetFormschemaliste();
     templates.LoadIfEmpty();
@@ -144,8 +144,8 @@ int ComposeDriver::OnFuge() {
     const KeptFormOptions kept{doc_.GetKompPar(), doc_.GetVarPar(), doc_.GetCanonPar()};
     const FugenPar& stored = doc_.GetFugenPar();
     FugeFields preset;
-    preset.rangeMode = rangeMode;
-    preset.melodyVoice = GetMelodyVoice();
+    preset.rangeMode = proposed->rangeMode;
+    preset.melodyVoice = proposed->melodyVoice;
     preset.varyAccompaniment = stored.obbligati;
     preset.voiceAllocation = stored.voice_assignment;
     preset.templateIndex = stored.pattern;

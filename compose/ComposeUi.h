@@ -133,32 +133,34 @@ inline constexpr int kKanonFormInversus = 1;
 inline constexpr int kKanonFormRetrograde = 2;
 inline constexpr int kKanonFormInverseRetrograde = 3;
 
-/// The fields of "Canon", taken from and written back into the document's canon options. The subject's
-/// range (`rangeStart`, `rangeEnd`, 1/48 units) is what "&Determine" proposes the rhythms for.
-struct KanonFields {
+/// What the fields of "Canon" and "Fugue" share: the subject (the range chosen and, for "&Determine",
+/// its span `rangeStart`..`rangeEnd` in 1/48 units), the melody voice and whether the accompaniment is
+/// varied.
+struct FormFields {
     int rangeMode = 1; ///< 0 whole piece, 1 current phrase, 2 marking
     int melodyVoice = 0;
-    int varyAccompaniment = 0;                 ///< the accompanying voices are varied too
+    int varyAccompaniment = 0; ///< the accompanying voices are varied too
+    int rangeStart = 0;
+    int rangeEnd = 0;
+};
+
+/// The fields of "Canon", taken from and written back into the document's canon options.
+struct KanonFields : FormFields {
     int cueInterval = 0;                       ///< transposition of each entry, semitones 0-11
     int maxLength = 9999;                      ///< greatest length of the canon in bars
     int entryCount = 4;                        ///< 2-4 entries
     std::array<int, 4> entryVoice{0, 1, 2, 3}; ///< voice of entry i (0 soprano .. 3 bass)
     std::array<int, 4> entryForm{};            ///< form of entry i (kKanonFormRectus ..)
-    int rangeStart = 0;
-    int rangeEnd = 0;
 };
 
-/// The fields of "Fugue", taken from and written back into the document's fugue options. The subject's
-/// range is what "Determine" proposes for.
-struct FugeFields {
-    int rangeMode = 1; ///< 0 whole piece, 1 current phrase, 2 marking
-    int melodyVoice = 0;
-    int varyAccompaniment = 1;                      ///< the accompanying voices are varied too
+/// The fields of "Fugue", taken from and written back into the document's fugue options; the
+/// accompaniment is varied unless said otherwise.
+struct FugeFields : FormFields {
+    FugeFields() { varyAccompaniment = 1; }
+
     std::array<int, 4> voiceAllocation{0, 1, 2, 3}; ///< score voice of template voice i (0-3)
     int templateIndex = 0;                          ///< index in the template list
     int overlap = 0;                                ///< subject overlap in sixteenths
-    int rangeStart = 0;
-    int rangeEnd = 0;
 };
 
 /// The fields of "Accompanying pattern". The three "adapt" switches start from the last confirmed values

@@ -132,14 +132,13 @@ void ComposeDriver::ExtractAtVariationRhythm(Satzkontext& context, const VarPar&
 
 int ComposeDriver::OnVariieren() {
     ui_.SetWaitCursor();
-    int firstVoice = -1;
+    const FormSubject proposed = ProposeFormSubject(false);
+    const int firstVoice = proposed.firstVoice;
+    int start = proposed.start;
+    int end = proposed.end;
     VariationFields preset;
-    preset.rangeMode = ProposedRangeMode(firstVoice);
-    preset.melodyVoice = ChooseMelodyVoice(doc_, ui_.GetMarking(), ui_.GetCaret().inputVoice);
-    SetMelodyVoice(preset.melodyVoice);
-    int start = 0;
-    int end = 0;
-    GetComposeRange(doc_, ui_, preset.rangeMode, firstVoice, preset.melodyVoice, start, end);
+    preset.rangeMode = proposed.rangeMode;
+    preset.melodyVoice = proposed.melodyVoice;
     preset.harmonizeAgain = !HasFunktionenInRange(doc_, start, end);
     const VarPar& current = doc_.GetVarPar();
     preset.varyingMode = current.choice;

@@ -68,7 +68,7 @@ CFuge::CFuge(QWidget* parent)
         grid->addWidget(LabelFor(allocation, labels[k], list), k / 2, (k % 2) * 2);
         grid->addWidget(list, k / 2, (k % 2) * 2 + 1);
         connect(list, &QComboBox::activated, this,
-                [this, k](int index) { voiceAllocation[static_cast<std::size_t>(k)] = index; });
+                [this, k](int index) { fields.voiceAllocation[static_cast<std::size_t>(k)] = index; });
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -80,11 +80,11 @@ CFuge::CFuge(QWidget* parent)
     ExtraLayout()->addWidget(allocation);
 
     connect(templateList_, &QComboBox::activated, this, [this](int index) {
-        templateIndex = index;
+        fields.templateIndex = index;
         Refresh();
     });
     connect(overlapEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { overlap = text.trimmed().toInt(); });
+            [this](const QString& text) { fields.overlap = text.trimmed().toInt(); });
     connect(edit, &QPushButton::clicked, this, &CFuge::OnEdit);
     connect(duration, &QPushButton::clicked, this, &CFuge::OnDuration);
 }
@@ -97,8 +97,8 @@ void CFuge::OnInitDialog() {
     InitCompose();
     setWindowTitle(StringText(kCaptionId));
     FillTemplates();
-    if (templateIndex < 0 || templateIndex >= TemplateCount()) {
-        templateIndex = TemplateCount() > 0 ? 0 : -1;
+    if (fields.templateIndex < 0 || fields.templateIndex >= TemplateCount()) {
+        fields.templateIndex = TemplateCount() > 0 ? 0 : -1;
     }
     for (int k = 0; k < kVoiceLists; ++k) {
         QComboBox* list = voiceLists_[static_cast<std::size_t>(k)];
@@ -106,7 +106,7 @@ void CFuge::OnInitDialog() {
         for (int v = 0; v < kVoices; ++v) {
             list->addItem(VoiceName(v));
         }
-        int& voice = voiceAllocation[static_cast<std::size_t>(k)];
+        int& voice = fields.voiceAllocation[static_cast<std::size_t>(k)];
         if (voice < 0 || voice >= kVoices) {
             voice = k;
         }
@@ -122,31 +122,32 @@ void CFuge::FillTemplates() {
 }
 
 int CFuge::ShownVoiceLists() const {
-    const Formschema* chosen = templates != nullptr ? templates->GetAt(templateIndex) : nullptr;
+    const Formschema* chosen = templates != nullptr ? templates->GetAt(fields.templateIndex) : nullptr;
     return chosen != nullptr ? std::clamp(chosen->AnzahlStimmen, 0, kVoiceLists) : kVoiceLists;
 }
 
 void CFuge::Refresh() {
     RefreshRhythms();
-    templateList_->setCurrentIndex(
-        templateIndex >= 0 && templateIndex < templateList_->count() ? templateIndex : -1);
+    templateList_->setCurrentIndex(fields.templateIndex >= 0 && fields.templateIndex < templateList_->count()
+                                       ? fields.templateIndex
+                                       : -1);
     const int shown = ShownVoiceLists();
     for (int k = 0; k < kVoiceLists; ++k) {
         QComboBox* list = voiceLists_[static_cast<std::size_t>(k)];
-        const int voice = voiceAllocation[static_cast<std::size_t>(k)];
+        const int voice = fields.voiceAllocation[static_cast<std::size_t>(k)];
         list->setCurrentIndex(voice >= 0 && voice < kVoices ? voice : -1);
         list->setVisible(k < shown);
     }
-    overlapEdit_->setText(QString::number(overlap));
+    overlapEdit_->setText(QString::number(fields.overlap));
 }
 
 void CFuge::OnDefaults() {
-    templateIndex = TemplateCount() > 0 ? 0 : -1;
-    varyAccompaniment = 1;
+    fields.templateIndex = TemplateCount() > 0 ? 0 : -1;
+    fields.varyAccompaniment = 1;
     for (int k = 0; k < kVoiceLists; ++k) {
-        voiceAllocation[static_cast<std::size_t>(k)] = k;
+        fields.voiceAllocation[static_cast<std::size_t>(k)] = k;
     }
-    overlap = 0;
+    fields.overlap = 0;
     // The subject's range and the melody voice keep what the user has chosen so far.
     Refresh();
 }
@@ -163,10 +164,10 @@ void CFuge::OnEdit() {
     }
     FillTemplates();
     const QString wanted = QString::fromStdString(name.empty() ? before : name);
-    templateIndex = TemplateCount() > 0 ? 0 : -1;
+    fields.templateIndex = TemplateCount() > 0 ? 0 : -1;
     for (int i = 0; i < templateList_->count(); ++i) {
         if (templateList_->itemText(i).startsWith(wanted)) {
-            templateIndex = i;
+            fields.templateIndex = i;
             break;
         }
     }
@@ -182,19 +183,19 @@ void CFuge::OnDuration() {
     if (duration.exec() != QDialog::Accepted) {
         return;
     }
-    overlap = duration.total;
-    overlapEdit_->setText(QString::number(overlap));
+    fields.overlap = duration.total;
+    overlapEdit_->setText(QString::number(fields.overlap));
 }
 
 void CFuge::accept() {
-    int read = overlap;
+    int read = fields.overlap;
     if (!ReadInteger(*overlapEdit_, read)) {
         return;
     }
-    overlap = read;
-    templateIndex = templateList_->currentIndex();
+    fields.overlap = read;
+    fields.templateIndex = templateList_->currentIndex();
     for (int k = 0; k < kVoiceLists; ++k) {
-        voiceAllocation[static_cast<std::size_t>(k)] =
+        fields.voiceAllocation[static_cast<std::size_t>(k)] =
             voiceLists_[static_cast<std::size_t>(k)]->currentIndex();
     }
     TakeVaryAccompaniment();

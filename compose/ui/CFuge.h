@@ -18,7 +18,7 @@ class QLineEdit;
 /// selects the first template whose display name begins with the name the editor reports (or, when it
 /// reports none, the name chosen before), else the first.
 ///
-/// A plain editor of its public fields, read back after OK. At the start a template index outside the
+/// A plain editor of `fields`, read back after OK. At the start a template index outside the
 /// list shows the first template, and a voice allocation outside 0-3 shows the list's own voice (the
 /// first list soprano, the second alto, ...), so that OK gives a voice for every list shown. An empty
 /// template list shows all four voice lists and gives -1 as the template. OK refuses an overlap that is
@@ -41,10 +41,10 @@ public:
     /// The id of voice list k (0-3).
     static int VoiceListId(int k) { return k == 0 ? kIdFirstVoiceList : kIdOtherVoiceLists + k - 1; }
 
-    std::array<int, kVoiceLists> voiceAllocation{-1, -1, -1, -1}; ///< score voice of template voice k
-    int templateIndex = -1;                                       ///< in `templates`; -1 none
-    int overlap = 0;                                              ///< subject overlap in sixteenths
-    Formschemaliste* templates = nullptr;                         ///< the list offered (observed)
+    /// The dialog's fields: the subject, the score voice of each template voice, the template's index
+    /// in `templates` (-1 none) and the subject overlap in sixteenths.
+    FugeFields fields;
+    Formschemaliste* templates = nullptr; ///< the list offered (observed)
 
     void accept() override;
 
@@ -52,7 +52,8 @@ protected:
     void OnInitDialog() override;
     void Refresh() override;
     void OnDefaults() override;
-    int& Overlap() override { return overlap; }
+    FormFields& Form() override { return fields; }
+    int& Overlap() override { return fields.overlap; }
 
 private:
     void FillTemplates();

@@ -125,7 +125,7 @@ CKanon::CKanon(QWidget* parent)
     connect(down, &QPushButton::clicked, this, [this] { OnMove(1); });
     connect(modify, &QPushButton::clicked, this, &CKanon::OnModifySubject);
     connect(maxLengthEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { maxLength = text.trimmed().toInt(); });
+            [this](const QString& text) { fields.maxLength = text.trimmed().toInt(); });
 }
 
 void CKanon::OnInitDialog() {
@@ -140,20 +140,20 @@ void CKanon::OnInitDialog() {
 }
 
 void CKanon::NormaliseEntries() {
-    const int count = std::clamp(entryCount, kFewestEntries, kMaxEntries);
+    const int count = std::clamp(fields.entryCount, kFewestEntries, kMaxEntries);
     std::array<bool, kVoices> entered{};
-    entryCount = 0;
+    fields.entryCount = 0;
     for (int i = 0; i < count; ++i) {
-        const int voice = entryVoice[static_cast<std::size_t>(i)];
-        const int form = entryForm[static_cast<std::size_t>(i)];
+        const int voice = fields.entryVoice[static_cast<std::size_t>(i)];
+        const int form = fields.entryForm[static_cast<std::size_t>(i)];
         if (voice < 0 || voice >= kVoices || form < 0 || form >= kForms ||
             entered[static_cast<std::size_t>(voice)]) {
             continue;
         }
         entered[static_cast<std::size_t>(voice)] = true;
-        entryVoice[static_cast<std::size_t>(entryCount)] = voice;
-        entryForm[static_cast<std::size_t>(entryCount)] = form;
-        ++entryCount;
+        fields.entryVoice[static_cast<std::size_t>(fields.entryCount)] = voice;
+        fields.entryForm[static_cast<std::size_t>(fields.entryCount)] = form;
+        ++fields.entryCount;
     }
 }
 
@@ -176,10 +176,10 @@ void CKanon::Refresh() {
     spare_->clear();
     entries_->clear();
     std::array<bool, kVoices> entered{};
-    const int count = std::clamp(entryCount, 0, kMaxEntries);
+    const int count = std::clamp(fields.entryCount, 0, kMaxEntries);
     for (int i = 0; i < count; ++i) {
-        const int voice = entryVoice[static_cast<std::size_t>(i)];
-        entries_->addItem(MakeEntry(voice, entryForm[static_cast<std::size_t>(i)]));
+        const int voice = fields.entryVoice[static_cast<std::size_t>(i)];
+        entries_->addItem(MakeEntry(voice, fields.entryForm[static_cast<std::size_t>(i)]));
         entered[static_cast<std::size_t>(voice)] = true;
     }
     for (int v = 0; v < kVoices; ++v) {
@@ -187,32 +187,33 @@ void CKanon::Refresh() {
             spare_->addItem(MakeSpare(v));
         }
     }
-    intervals_->setCurrentIndex(cueInterval >= 0 && cueInterval < kIntervals ? cueInterval : -1);
-    maxLengthEdit_->setText(QString::number(maxLength));
+    intervals_->setCurrentIndex(
+        fields.cueInterval >= 0 && fields.cueInterval < kIntervals ? fields.cueInterval : -1);
+    maxLengthEdit_->setText(QString::number(fields.maxLength));
 }
 
 void CKanon::StoreEntries() {
-    entryCount = entries_->count();
-    for (int i = 0; i < entryCount; ++i) {
-        entryVoice[static_cast<std::size_t>(i)] = VoiceOf(entries_->item(i));
-        entryForm[static_cast<std::size_t>(i)] = FormOf(entries_->item(i));
+    fields.entryCount = entries_->count();
+    for (int i = 0; i < fields.entryCount; ++i) {
+        fields.entryVoice[static_cast<std::size_t>(i)] = VoiceOf(entries_->item(i));
+        fields.entryForm[static_cast<std::size_t>(i)] = FormOf(entries_->item(i));
     }
 }
 
 void CKanon::KeepEdits() {
     StoreEntries();
-    cueInterval = intervals_->currentIndex();
+    fields.cueInterval = intervals_->currentIndex();
 }
 
 void CKanon::OnDefaults() {
-    entryCount = kMaxEntries;
+    fields.entryCount = kMaxEntries;
     for (int i = 0; i < kMaxEntries; ++i) {
-        entryVoice[static_cast<std::size_t>(i)] = i;
-        entryForm[static_cast<std::size_t>(i)] = 0;
+        fields.entryVoice[static_cast<std::size_t>(i)] = i;
+        fields.entryForm[static_cast<std::size_t>(i)] = 0;
     }
-    varyAccompaniment = 0;
-    cueInterval = 0;
-    maxLength = kDefaultMaxLength;
+    fields.varyAccompaniment = 0;
+    fields.cueInterval = 0;
+    fields.maxLength = kDefaultMaxLength;
     // The subject's range and the melody voice keep what the user has chosen so far.
     Refresh();
 }
@@ -273,13 +274,13 @@ void CKanon::accept() {
         ShowMessageBoxId(kTooFewMessageId, kMbOk | kMbIconExclamation, 0);
         return;
     }
-    int length = maxLength;
+    int length = fields.maxLength;
     if (!ReadInteger(*maxLengthEdit_, length)) {
         return;
     }
     StoreEntries();
-    maxLength = length;
-    cueInterval = intervals_->currentIndex();
+    fields.maxLength = length;
+    fields.cueInterval = intervals_->currentIndex();
     TakeVaryAccompaniment();
     CKompos::accept();
 }

@@ -3,8 +3,6 @@
 
 #include "compose/ui/FormKompos.h"
 
-#include <array>
-
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -15,7 +13,7 @@ class QListWidgetItem;
 /// the interval of each entry against the one before, the greatest length in bars and whether the
 /// accompaniment is varied, with the rhythm buttons of `FormKompos`.
 ///
-/// A plain editor of its public fields, read back after OK. The entries shown at the start come from
+/// A plain editor of `fields`, read back after OK. The entries shown at the start come from
 /// the entry fields brought into shape first: the entry count bounded to 2-4, then every entry dropped
 /// whose voice or form lies outside 0-3 or whose voice entered before. The lists are the working state;
 /// they reach the entry fields before every refresh (so that a button's refresh keeps them) and at OK,
@@ -38,11 +36,10 @@ public:
 
     explicit CKanon(QWidget* parent = nullptr);
 
-    int cueInterval = -1; ///< semitones 0-11 of each entry against the one before; -1 none
-    int maxLength = 0;    ///< greatest length in bars
-    int entryCount = 0;   ///< 2-4
-    std::array<int, kMaxEntries> entryVoice{}; ///< 0 soprano .. 3 bass
-    std::array<int, kMaxEntries> entryForm{};  ///< 0 rectus, 1 inversus, 2 retrograde, 3 inverse retrograde
+    /// The dialog's fields: the subject, the entries (voice 0 soprano .. 3 bass, form
+    /// kKanonFormRectus ..), the interval of each entry against the one before (-1 none chosen) and
+    /// the greatest length in bars.
+    KanonFields fields;
 
     void accept() override;
 
@@ -50,6 +47,7 @@ protected:
     void OnInitDialog() override;
     void Refresh() override;
     void OnDefaults() override;
+    FormFields& Form() override { return fields; }
     int& Overlap() override { return scratchOverlap_; }
     void KeepEdits() override;
 

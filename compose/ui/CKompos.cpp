@@ -52,8 +52,8 @@ void CKompos::OnInitDialog() {
         setWindowTitle(StringText(kFirstCaptionId + kind));
     }
     // The data exchange: radio groups by index, the box by value.
-    ranges_.SetChecked(rangeMode);
-    voices_.SetChecked(melodyVoice);
+    ranges_.SetChecked(RangeMode());
+    voices_.SetChecked(MelodyVoice());
     again_->setChecked(harmonizeAgain != 0);
     // Only the realisation of chords may run without a melody voice.
     voices_.Button(kNoVoice)->setVisible(kind == kRealise);
@@ -61,10 +61,11 @@ void CKompos::OnInitDialog() {
 }
 
 void CKompos::UpdateRadios() {
-    ShowRange(ranges_, rangeMode);
+    ShowRange(ranges_, RangeMode());
     again_->setVisible(kind == kRealise);
     again_->setChecked(harmonizeAgain != 0);
-    const bool voiceGiven = melodyVoice >= 0 && melodyVoice < kVoiceRadios;
+    const int melody = MelodyVoice();
+    const bool voiceGiven = melody >= 0 && melody < kVoiceRadios;
     for (int v = 0; v < kVoiceRadios; ++v) {
         QRadioButton* radio = voices_.Button(v);
         if (radio->isChecked()) {
@@ -76,13 +77,13 @@ void CKompos::UpdateRadios() {
         radio->setEnabled(voiceGiven);
     }
     if (voiceGiven) {
-        voices_.Button(melodyVoice)->setChecked(true);
+        voices_.Button(melody)->setChecked(true);
     }
 }
 
 void CKompos::accept() {
-    rangeMode = ranges_.Checked();
+    RangeMode() = ranges_.Checked();
     harmonizeAgain = again_->isChecked() ? 1 : 0;
-    melodyVoice = voices_.Checked();
+    MelodyVoice() = voices_.Checked();
     HelpDialog::accept();
 }

@@ -47,6 +47,10 @@ protected:
     void UpdateRadios();
     /// Where derived dialogs put their own controls (between the groups and the buttons).
     QVBoxLayout* ExtraLayout() const { return extra_; }
+    /// The range mode and melody voice the radios edit: this dialog's own fields; a derived dialog that
+    /// keeps them in its own record gives those.
+    virtual int& RangeMode() { return rangeMode; }
+    virtual int& MelodyVoice() { return melodyVoice; }
 
     RadioGroup ranges_;
     RadioGroup voices_;

@@ -64,13 +64,14 @@ FormKompos::FormKompos(int dialogId, const char* const (&ranges)[3], const char*
     rhythmRows_->setColumnStretch(1, 1);
 
     connect(varyBox_, &QCheckBox::clicked, this, [this](bool on) {
-        varyAccompaniment = on ? 1 : 0;
+        Form().varyAccompaniment = on ? 1 : 0;
         KeepEdits();
         Refresh();
     });
     connect(determineButton, &QPushButton::clicked, this, [this] {
         RunOnHost([this](ComposeDialogHost& view) {
-            view.ProposeRhythm(rangeStart, rangeEnd, varyAccompaniment, Overlap());
+            FormFields& form = Form();
+            view.ProposeRhythm(form.rangeStart, form.rangeEnd, form.varyAccompaniment, Overlap());
         });
     });
     connect(variationStyle_, &QPushButton::clicked, this,
@@ -94,8 +95,8 @@ void FormKompos::RunOnHost(Command command) {
 }
 
 void FormKompos::InitCompose() {
-    ranges_.SetChecked(rangeMode);
-    voices_.SetChecked(melodyVoice);
+    ranges_.SetChecked(RangeMode());
+    voices_.SetChecked(MelodyVoice());
     voices_.Button(kNoVoiceIndex)->setVisible(false);
     UpdateRadios();
 }
@@ -105,10 +106,11 @@ void FormKompos::RefreshRhythms() {
         harmonyRhythm_->setText(HarmonyRhythmName(host->HarmonyRhythm()));
         variationRhythm_->setText(VariationRhythmName(host->VariationRhythm()));
     }
-    varyBox_->setChecked(varyAccompaniment != 0);
-    variationStyle_->setEnabled(varyAccompaniment != 0);
+    const bool varied = Form().varyAccompaniment != 0;
+    varyBox_->setChecked(varied);
+    variationStyle_->setEnabled(varied);
 }
 
 void FormKompos::TakeVaryAccompaniment() {
-    varyAccompaniment = varyBox_->isChecked() ? 1 : 0;
+    Form().varyAccompaniment = varyBox_->isChecked() ? 1 : 0;
 }

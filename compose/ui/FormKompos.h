@@ -1,14 +1,15 @@
 // What the canon and fugue dialogs share: the subject, the rhythms of the document and their buttons.
 #pragma once
 
+#include "compose/ComposeUi.h"
 #include "compose/ui/CKompos.h"
 
-class ComposeDialogHost;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
 
-/// The base of "Canon" and "Fugue": the subject's range and the melody voice of `CKompos` (no "None",
+/// The base of "Canon" and "Fugue", which keep their fields in one record (`FormFields` its shared
+/// part): the subject's range and the melody voice of `CKompos` (no "None",
 /// no "Harmonize again"), "Vary accompaniment" (278), the document's harmonisation rhythm (312) and
 /// variation rhythm (279) by name, "&Determine" (157), "&Variation style" (33105, enabled only while
 /// the accompaniment is varied) and the button of the defaults (156).
@@ -27,9 +28,6 @@ public:
     static constexpr int kIdVariationStyle = 33105;
     static constexpr int kIdDefaults = 156;
 
-    int varyAccompaniment = 0; ///< 0 or 1
-    int rangeStart = 0;        ///< the subject's range in 1/48 units, for "&Determine"
-    int rangeEnd = 0;
     ComposeDialogHost* host = nullptr; ///< the view's buttons and document (observed)
 
 protected:
@@ -38,6 +36,10 @@ protected:
     FormKompos(int dialogId, const char* const (&ranges)[3], const char* determine, const char* defaults,
                QWidget* parent);
 
+    /// The shared part of the derived dialog's record of fields.
+    virtual FormFields& Form() = 0;
+    int& RangeMode() override { return Form().rangeMode; }
+    int& MelodyVoice() override { return Form().melodyVoice; }
     /// Shows every field in the controls.
     virtual void Refresh() = 0;
     /// Sets the dialog's defaults and refreshes.
@@ -58,6 +60,10 @@ protected:
     void TakeVaryAccompaniment();
 
 private:
+    // The base's own range and melody fields stay unused: the record of fields holds them.
+    using CKompos::melodyVoice;
+    using CKompos::rangeMode;
+
     /// Runs one of the host's commands and refreshes.
     template <class Command>
     void RunOnHost(Command command);

@@ -43,7 +43,7 @@ public:
         setWindowTitle(QStringLiteral("Rhythmic playing in"));
         setModal(false);
         unit = new QComboBox(this);
-        unit->setObjectName(QStringLiteral("combo124"));
+        unit->setObjectName(QString::fromLatin1(kBeatUnitName));
         unit->addItems({QStringLiteral("semibreve"), QStringLiteral("minim"), QStringLiteral("crotchet"),
                         QStringLiteral("quaver")});
         beat = new QLabel(QString::fromLatin1(kNoBeat), this);

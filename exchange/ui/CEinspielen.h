@@ -46,6 +46,8 @@ protected:
 class CEinspielen final : public EinspielenWindow {
 public:
     static constexpr int kDialogId = 142;
+    /// The object name of the beat-unit list.
+    static constexpr const char* kBeatUnitName = "combo124";
 
     /// State idle, beat unit crotchet. Observes the frame, which must outlive it.
     explicit CEinspielen(CMainFrame_t& frame);

@@ -17,11 +17,9 @@
 namespace {
 
 /// The voice buttons stand on the second line of a row between the channel and the entry, this far
-/// right of the channel, and this far apart; the strategy lists' control ids in the order soprano to
-/// bass.
+/// right of the channel, and this far apart.
 constexpr int kButtonsAfterChannel = 37;
 constexpr int kButtonStep = 18;
-constexpr int kStrategyIds[4] = {183, 185, 187, 184};
 constexpr int kVoiceBarMaximum = 25;
 
 QStringList ToList(const std::vector<std::string>& texts) {
@@ -63,38 +61,38 @@ CMidiSel::CMidiSel(MidiScan& scan, QWidget* parent) : HelpDialog(kDialogId, pare
 
 void CMidiSel::BuildTopControls() {
     path_ = new QLineEdit(this);
-    path_->setObjectName(QStringLiteral("edit158"));
+    path_->setObjectName(QString::fromLatin1(kPathName));
     path_->setReadOnly(true);
     path_->setGeometry(80, 8, 620, 24);
     MakeLabel(this, QStringLiteral("File:"), QRect(10, 8, 68, 24));
     info_ = new QLineEdit(this);
-    info_->setObjectName(QStringLiteral("edit157"));
+    info_->setObjectName(QString::fromLatin1(kCopyrightName));
     info_->setReadOnly(true);
     info_->setGeometry(80, 36, 440, 24);
     MakeLabel(this, QStringLiteral("Copyright:"), QRect(10, 36, 68, 24));
     format_ = MakeLabel(this, QString(), QRect(600, 36, 40, 24));
-    format_->setObjectName(QStringLiteral("static155"));
+    format_->setObjectName(QString::fromLatin1(kFormatName));
     MakeLabel(this, QStringLiteral("Format:"), QRect(540, 36, 58, 24));
 
-    key_ = MakeCombo(this, "combo110", ToList(midisel::KeyTexts()), QRect(80, 64, 110, 24));
+    key_ = MakeCombo(this, kKeyName, ToList(midisel::KeyTexts()), QRect(80, 64, 110, 24));
     MakeLabel(this, QStringLiteral("&Key:"), QRect(10, 64, 68, 24), key_);
     QStringList numerators;
     for (int n = 1; n <= 16; ++n) {
         numerators.push_back(QString::number(n));
     }
-    numerator_ = MakeCombo(this, "combo107", numerators, QRect(250, 64, 52, 24));
+    numerator_ = MakeCombo(this, kNumeratorName, numerators, QRect(250, 64, 52, 24));
     MakeLabel(this, QStringLiteral("Ti&me:"), QRect(206, 64, 42, 24), numerator_);
     MakeLabel(this, QStringLiteral("/"), QRect(306, 64, 8, 24));
-    denominator_ = MakeCombo(this, "combo108",
+    denominator_ = MakeCombo(this, kDenominatorName,
                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
                               QStringLiteral("8"), QStringLiteral("16")},
                              QRect(316, 64, 52, 24));
-    anacrusis_ = MakeCombo(this, "combo109", ToList(midisel::AnacrusisTexts()), QRect(462, 64, 90, 24));
+    anacrusis_ = MakeCombo(this, kAnacrusisName, ToList(midisel::AnacrusisTexts()), QRect(462, 64, 90, 24));
     MakeLabel(this, QStringLiteral("&Anacrusis:"), QRect(384, 64, 76, 24), anacrusis_);
     auto* icon = MakeLabel(this, QString(QChar(0x2194)), QRect(572, 64, 20, 24));
     icon->setObjectName(QStringLiteral("icon149"));
     icon->setToolTip(QStringLiteral("Stretch"));
-    stretch_ = MakeCombo(this, "combo191", ToList(midisel::StretchTexts()), QRect(594, 64, 60, 24));
+    stretch_ = MakeCombo(this, kStretchName, ToList(midisel::StretchTexts()), QRect(594, 64, 60, 24));
 
     connect(numerator_, &QComboBox::activated, this, [this](int entry) {
         scan_.SetTimeSignature(midisel::NumeratorOfEntry(entry), scan_.GetDenominator());
@@ -170,8 +168,8 @@ void CMidiSel::BuildBottomControls() {
     const int y = kHeight - 40;
     const char* voices[4] = {"S", "A", "T", "B"};
     for (int v = 0; v < 4; ++v) {
-        auto* combo = MakeCombo(this, ("combo" + std::to_string(kStrategyIds[v])).c_str(),
-                                ToList(midisel::StrategyTexts(v)), QRect(88 + v * 112, y, 92, 24));
+        auto* combo = MakeCombo(this, kStrategyNames[v], ToList(midisel::StrategyTexts(v)),
+                                QRect(88 + v * 112, y, 92, 24));
         MakeLabel(this, QString::fromLatin1(voices[v]), QRect(74 + v * 112, y, 12, 24));
         strategies_[static_cast<std::size_t>(v)] = combo;
     }

@@ -27,6 +27,18 @@ public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 460;
 
+    // The object names of the controls: their kind and their control id.
+    static constexpr const char* kPathName = "edit158";
+    static constexpr const char* kCopyrightName = "edit157";
+    static constexpr const char* kFormatName = "static155";
+    static constexpr const char* kKeyName = "combo110";
+    static constexpr const char* kNumeratorName = "combo107";
+    static constexpr const char* kDenominatorName = "combo108";
+    static constexpr const char* kAnacrusisName = "combo109";
+    static constexpr const char* kStretchName = "combo191";
+    /// The strategy lists, soprano to bass.
+    static constexpr const char* kStrategyNames[4] = {"combo183", "combo185", "combo187", "combo184"};
+
     /// Observes the scan, which must outlive the dialog and hold a successful scan.
     explicit CMidiSel(MidiScan& scan, QWidget* parent = nullptr);
 

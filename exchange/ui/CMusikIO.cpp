@@ -63,7 +63,7 @@ public:
     KeySketch(std::array<QCheckBox*, 5>& boxes, QWidget* parent) : QWidget(parent), boxes_(boxes) {
         for (std::size_t k = 0; k < boxes_.size(); ++k) {
             boxes_[k] = new QCheckBox(this);
-            boxes_[k]->setObjectName(QStringLiteral("check%1").arg(114 + static_cast<int>(k)));
+            boxes_[k]->setObjectName(QString::fromLatin1(kSharpNames[k]));
         }
         const QSize box = BoxSize();
         const int a = box.width() + kSharpGap;
@@ -115,13 +115,13 @@ CMusikIO::CMusikIO(QWidget* parent) : HelpDialog(kDialogId, parent) {
 
     auto* playback = new QGroupBox(QStringLiteral("&Playback"), this);
     playInput_ = new QCheckBox(QStringLiteral("Playback note entry"), playback);
-    playInput_->setObjectName(QStringLiteral("check276"));
+    playInput_->setObjectName(QString::fromLatin1(kPlayInputName));
     lingering_ = new QLineEdit(playback);
-    lingering_->setObjectName(QStringLiteral("edit8073"));
+    lingering_->setObjectName(QString::fromLatin1(kLingeringName));
     lingering_->setMaxLength(6);
     lingering_->setFixedWidth(lingering_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     jumpBack_ = new QCheckBox(QStringLiteral("Return cursor to start after playback"), playback);
-    jumpBack_->setObjectName(QStringLiteral("check277"));
+    jumpBack_->setObjectName(QString::fromLatin1(kJumpBackName));
     auto* lingeringRow = new QHBoxLayout;
     lingeringRow->addWidget(playInput_);
     lingeringRow->addSpacing(12);
@@ -144,17 +144,17 @@ CMusikIO::CMusikIO(QWidget* parent) : HelpDialog(kDialogId, parent) {
 
     auto* rhythm = new QGroupBox(QStringLiteral("Rhythmic entry"), this);
     dotted_ = new QComboBox(rhythm);
-    dotted_->setObjectName(QStringLiteral("combo119"));
+    dotted_->setObjectName(QString::fromLatin1(kShortestDottedName));
     dotted_->addItems(kNoteValues);
     rest_ = new QComboBox(rhythm);
-    rest_->setObjectName(QStringLiteral("combo120"));
+    rest_->setObjectName(QString::fromLatin1(kShortestRestName));
     rest_->addItems(kNoteValues);
     swap_ = new QCheckBox(QStringLiteral("Swap &Z and Y"), rhythm);
-    swap_->setObjectName(QStringLiteral("check174"));
+    swap_->setObjectName(QString::fromLatin1(kSwapName));
     through_ = new QCheckBox(QStringLiteral("Pass on to playback"), rhythm);
-    through_->setObjectName(QStringLiteral("check175"));
+    through_->setObjectName(QString::fromLatin1(kThroughName));
     smooth_ = new QCheckBox(QStringLiteral("&Level tempo changes"), rhythm);
-    smooth_->setObjectName(QStringLiteral("check176"));
+    smooth_->setObjectName(QString::fromLatin1(kSmoothName));
     auto* dottedLabel = new QLabel(QStringLiteral("Shortest dotted &note"), rhythm);
     dottedLabel->setBuddy(dotted_);
     auto* restLabel = new QLabel(QStringLiteral("Shortest &rest"), rhythm);

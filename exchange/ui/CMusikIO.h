@@ -40,6 +40,19 @@ public:
     static constexpr int kMinLingering = 50;
     static constexpr int kMaxLingering = 1500;
 
+    // The object names of the controls: their kind and their control id.
+    static constexpr const char* kPlayInputName = "check276";
+    static constexpr const char* kLingeringName = "edit8073";
+    static constexpr const char* kJumpBackName = "check277";
+    static constexpr const char* kShortestDottedName = "combo119";
+    static constexpr const char* kShortestRestName = "combo120";
+    static constexpr const char* kSwapName = "check174";
+    static constexpr const char* kThroughName = "check175";
+    static constexpr const char* kSmoothName = "check176";
+    /// The sharp boxes: C sharp, D sharp, F sharp, G sharp, A sharp.
+    static constexpr const char* kSharpNames[5] = {"check114", "check115", "check116", "check117",
+                                                   "check118"};
+
     explicit CMusikIO(QWidget* parent = nullptr);
 
     /// Copies the frame's preferences in (a black key's box is ticked when its entry is 1).

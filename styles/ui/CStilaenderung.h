@@ -24,7 +24,8 @@ struct StyleWindowServices;
 /// the file manager (local files ending in ".vrn" in any case); a score already listed is not added
 /// again. OK checks the name and the scores, then analyses the scores unless nothing the analysis depends
 /// on has changed (the analysis record may refuse, and the dialog stays open). The style assistant's
-/// first production page is this dialog on its own dialog id (CStilassist2_1). Observes the services.
+/// first production page is this dialog on its own dialog id (StyleAssistantExamplesPage). Observes the
+/// services.
 class CStilaenderung : public HelpDialog {
 public:
     static constexpr int kDialogId = 217;

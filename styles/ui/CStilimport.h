@@ -21,7 +21,7 @@ class Stilliste;
 /// box is checked (the current directory is left alone); a built-in style's name is refused; a name that
 /// cannot become part of file names is refused; the name of another style asks before that style is
 /// replaced. The style assistant's second import page is this dialog on its own dialog id
-/// (CStilassist3_2). Observes the catalogue and the file dialogs.
+/// (StyleAssistantImportOptionsPage). Observes the catalogue and the file dialogs.
 class CStilimport : public HelpDialog {
 public:
     static constexpr int kDialogId = 8026;

@@ -15,7 +15,7 @@ class SpinEdit;
 /// iteration count outside 1-500, a net size outside 0-100 or a complexity outside 0-5; decimals are
 /// written and read with a point, whatever the locale. "Standard" writes the defaults of a new style into
 /// the edits only. The name is shown read-only. The style assistant's second production page is this
-/// dialog on its own dialog id (CStilassist3_1).
+/// dialog on its own dialog id (StyleAssistantLearningPage).
 class CStilparam : public HelpDialog {
 public:
     static constexpr int kDialogId = 8040;

@@ -16,13 +16,14 @@ AssistantPageEnd EndOf(int result, const WizardPageMarks& page) {
 } // namespace
 
 QtStyleAssistantPages::QtStyleAssistantPages(const StyleWindowServices& services, QWidget* parent)
-    : start_(std::make_unique<CStilassist1>(parent)),
-      production1_(std::make_unique<CStilassist2_1>(services, parent)),
-      production2_(std::make_unique<CStilassist3_1>(parent)),
-      production3_(std::make_unique<CStilassist4_1>(parent)),
-      import1_(std::make_unique<CStilassist2_2>(services.files, parent)),
-      import2_(std::make_unique<CStilassist3_2>(services.catalogue, services.files, parent)),
-      closing_(std::make_unique<CStilassistn>(parent)) {}
+    : start_(std::make_unique<StyleAssistantStartPage>(parent)),
+      examples_(std::make_unique<StyleAssistantExamplesPage>(services, parent)),
+      learning_(std::make_unique<StyleAssistantLearningPage>(parent)),
+      options_(std::make_unique<StyleAssistantOptionsPage>(parent)),
+      importFile_(std::make_unique<StyleAssistantImportFilePage>(services.files, parent)),
+      importOptions_(
+          std::make_unique<StyleAssistantImportOptionsPage>(services.catalogue, services.files, parent)),
+      closing_(std::make_unique<StyleAssistantClosingPage>(parent)) {}
 
 QtStyleAssistantPages::~QtStyleAssistantPages() = default;
 
@@ -36,56 +37,56 @@ bool QtStyleAssistantPages::RunStart(int& choice) {
 }
 
 AssistantPageEnd QtStyleAssistantPages::RunProductionStyle(int mode, int styleIndex, StilEintrag& edited) {
-    production1_->mode = mode;
-    production1_->sourceIndex = styleIndex;
-    const AssistantPageEnd end = EndOf(production1_->exec(), *production1_);
+    examples_->mode = mode;
+    examples_->sourceIndex = styleIndex;
+    const AssistantPageEnd end = EndOf(examples_->exec(), *examples_);
     if (end.ok) {
-        edited = production1_->edited;
+        edited = examples_->edited;
     }
     return end;
 }
 
 AssistantPageEnd QtStyleAssistantPages::RunProductionLearning(StilEintrag& style) {
-    production2_->name = style.name;
-    production2_->iterations = style.anzEpochen;
-    production2_->netSize = style.anzVerborgeneNeuronen;
-    production2_->complexity = style.weightDecay;
-    const AssistantPageEnd end = EndOf(production2_->exec(), *production2_);
+    learning_->name = style.name;
+    learning_->iterations = style.anzEpochen;
+    learning_->netSize = style.anzVerborgeneNeuronen;
+    learning_->complexity = style.weightDecay;
+    const AssistantPageEnd end = EndOf(learning_->exec(), *learning_);
     if (end.ok) {
-        style.anzEpochen = production2_->iterations;
-        style.anzVerborgeneNeuronen = production2_->netSize;
-        style.weightDecay = production2_->complexity;
+        style.anzEpochen = learning_->iterations;
+        style.anzVerborgeneNeuronen = learning_->netSize;
+        style.weightDecay = learning_->complexity;
     }
     return end;
 }
 
 AssistantPageEnd QtStyleAssistantPages::RunProductionOptions(StilEintrag& style, bool cadencesOffered) {
-    ShowStyleOptions(*production3_, style, style.name, cadencesOffered);
-    const AssistantPageEnd end = EndOf(production3_->exec(), *production3_);
+    ShowStyleOptions(*options_, style, style.name, cadencesOffered);
+    const AssistantPageEnd end = EndOf(options_->exec(), *options_);
     if (end.ok) {
-        TakeStyleOptions(*production3_, cadencesOffered, style.komp);
+        TakeStyleOptions(*options_, cadencesOffered, style.komp);
     }
     return end;
 }
 
 AssistantPageEnd QtStyleAssistantPages::RunImportFile(std::string& path) {
-    import1_->path = path;
-    const AssistantPageEnd end = EndOf(import1_->exec(), *import1_);
+    importFile_->path = path;
+    const AssistantPageEnd end = EndOf(importFile_->exec(), *importFile_);
     if (end.ok) {
-        path = import1_->path;
+        path = importFile_->path;
     }
     return end;
 }
 
 AssistantPageEnd QtStyleAssistantPages::RunImportOptions(StyleImportChoice& choice) {
-    import2_->name = choice.name;
-    import2_->scoresFlag = choice.withScores ? 1 : 0;
-    import2_->folder = choice.folder;
-    const AssistantPageEnd end = EndOf(import2_->exec(), *import2_);
+    importOptions_->name = choice.name;
+    importOptions_->scoresFlag = choice.withScores ? 1 : 0;
+    importOptions_->folder = choice.folder;
+    const AssistantPageEnd end = EndOf(importOptions_->exec(), *importOptions_);
     if (end.ok) {
-        choice.name = import2_->name;
-        choice.withScores = import2_->scoresFlag != 0;
-        choice.folder = import2_->folder;
+        choice.name = importOptions_->name;
+        choice.withScores = importOptions_->scoresFlag != 0;
+        choice.folder = importOptions_->folder;
     }
     return end;
 }

@@ -6,15 +6,15 @@
 
 #include <memory>
 
-class CStilassist1;
-class CStilassist2_1;
-class CStilassist2_2;
-class CStilassist3_1;
-class CStilassist3_2;
-class CStilassist4_1;
-class CStilassistn;
 class CStilbearbeitung;
 class QWidget;
+class StyleAssistantClosingPage;
+class StyleAssistantExamplesPage;
+class StyleAssistantImportFilePage;
+class StyleAssistantImportOptionsPage;
+class StyleAssistantLearningPage;
+class StyleAssistantOptionsPage;
+class StyleAssistantStartPage;
 struct StyleWindowServices;
 
 /// The seven pages of one run, made when the run starts (modal to `parent`) and destroyed with this
@@ -33,13 +33,13 @@ public:
     void RunClosing(const std::string& text) override;
 
 private:
-    std::unique_ptr<CStilassist1> start_;
-    std::unique_ptr<CStilassist2_1> production1_;
-    std::unique_ptr<CStilassist3_1> production2_;
-    std::unique_ptr<CStilassist4_1> production3_;
-    std::unique_ptr<CStilassist2_2> import1_;
-    std::unique_ptr<CStilassist3_2> import2_;
-    std::unique_ptr<CStilassistn> closing_;
+    std::unique_ptr<StyleAssistantStartPage> start_;
+    std::unique_ptr<StyleAssistantExamplesPage> examples_;
+    std::unique_ptr<StyleAssistantLearningPage> learning_;
+    std::unique_ptr<StyleAssistantOptionsPage> options_;
+    std::unique_ptr<StyleAssistantImportFilePage> importFile_;
+    std::unique_ptr<StyleAssistantImportOptionsPage> importOptions_;
+    std::unique_ptr<StyleAssistantClosingPage> closing_;
 };
 
 /// The style management window as the assistant's host: its list and its Train command, the main

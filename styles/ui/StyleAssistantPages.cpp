@@ -64,7 +64,8 @@ void WizardPageMarks::RemoveBaseButtons(QDialogButtonBox& row) {
 
 // ---- start ----
 
-CStilassist1::CStilassist1(QWidget* parent) : HelpDialog(kDialogId, parent), choices_(this) {
+StyleAssistantStartPage::StyleAssistantStartPage(QWidget* parent)
+    : HelpDialog(kDialogId, parent), choices_(this) {
     setWindowTitle(QStringLiteral("Start varnel style assistant"));
     auto* layout = new QVBoxLayout(this);
     auto* intro =
@@ -82,7 +83,7 @@ CStilassist1::CStilassist1(QWidget* parent) : HelpDialog(kDialogId, parent), cho
                  {false, true, true, false}, false, false);
 }
 
-void CStilassist1::showEvent(QShowEvent* event) {
+void StyleAssistantStartPage::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         backMark = kNoMark;
         choices_.SetChecked(choice);
@@ -90,21 +91,21 @@ void CStilassist1::showEvent(QShowEvent* event) {
     HelpDialog::showEvent(event);
 }
 
-void CStilassist1::accept() {
+void StyleAssistantStartPage::accept() {
     choice = choices_.Checked();
     HelpDialog::accept();
 }
 
 // ---- production step 1 ----
 
-CStilassist2_1::CStilassist2_1(const StyleWindowServices& services, QWidget* parent)
+StyleAssistantExamplesPage::StyleAssistantExamplesPage(const StyleWindowServices& services, QWidget* parent)
     : CStilaenderung(services, kDialogId, parent) {
     RemoveBaseButtons(ButtonRow());
     InstallFrame(*this, PageLayout(), QStringLiteral("Step 1: Selection and analysis of the example files"),
                  {true, true, true, false}, false, false);
 }
 
-void CStilassist2_1::showEvent(QShowEvent* event) {
+void StyleAssistantExamplesPage::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         backMark = kNoMark;
     }
@@ -112,13 +113,13 @@ void CStilassist2_1::showEvent(QShowEvent* event) {
     setWindowTitle(StringText(kProductionCaptionId));
 }
 
-void CStilassist2_1::UpdateOk(bool nameGiven) {
+void StyleAssistantExamplesPage::UpdateOk(bool nameGiven) {
     wizardButtons_.next->setEnabled(nameGiven);
 }
 
 // ---- production step 2 ----
 
-CStilassist3_1::CStilassist3_1(QWidget* parent) : CStilparam(kDialogId, parent) {
+StyleAssistantLearningPage::StyleAssistantLearningPage(QWidget* parent) : CStilparam(kDialogId, parent) {
     setWindowTitle(QStringLiteral("varnel style production - step 2"));
     RemoveBaseButtons(ButtonRow());
     InstallFrame(
@@ -127,7 +128,7 @@ CStilassist3_1::CStilassist3_1(QWidget* parent) : CStilparam(kDialogId, parent) 
         {true, true, true, true}, false, true, QStringLiteral("&Finish"));
 }
 
-void CStilassist3_1::showEvent(QShowEvent* event) {
+void StyleAssistantLearningPage::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         backMark = kNoMark;
     }
@@ -136,7 +137,7 @@ void CStilassist3_1::showEvent(QShowEvent* event) {
 
 // ---- production step 3 ----
 
-CStilassist4_1::CStilassist4_1(QWidget* parent) : COptionen(kDialogId, parent) {
+StyleAssistantOptionsPage::StyleAssistantOptionsPage(QWidget* parent) : COptionen(kDialogId, parent) {
     setWindowTitle(QStringLiteral("varnel style production - step 3"));
     auto* layout = qobject_cast<QBoxLayout*>(this->layout());
     QDialogButtonBox* row = findChild<QDialogButtonBox*>();
@@ -156,7 +157,7 @@ CStilassist4_1::CStilassist4_1(QWidget* parent) : COptionen(kDialogId, parent) {
                  {false, true, false, false}, false, false);
 }
 
-void CStilassist4_1::showEvent(QShowEvent* event) {
+void StyleAssistantOptionsPage::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         backMark = kNoMark;
     }
@@ -165,12 +166,12 @@ void CStilassist4_1::showEvent(QShowEvent* event) {
 
 // ---- import step 1 ----
 
-std::string& CStilassist2_2::LastChosenPath() {
+std::string& StyleAssistantImportFilePage::LastChosenPath() {
     static std::string path;
     return path;
 }
 
-CStilassist2_2::CStilassist2_2(StyleFileDialogs& files, QWidget* parent)
+StyleAssistantImportFilePage::StyleAssistantImportFilePage(StyleFileDialogs& files, QWidget* parent)
     : HelpDialog(kDialogId, parent), files_(files), path_(WithId(new QLineEdit(this), kIdPath)) {
     setWindowTitle(QStringLiteral("varnel style import - step 1"));
     path_->setReadOnly(true);
@@ -190,7 +191,7 @@ CStilassist2_2::CStilassist2_2(StyleFileDialogs& files, QWidget* parent)
             [this](const QString& text) { wizardButtons_.next->setEnabled(!text.isEmpty()); });
 }
 
-void CStilassist2_2::showEvent(QShowEvent* event) {
+void StyleAssistantImportFilePage::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         backMark = kNoMark;
         path_->setText(QString::fromStdString(path));
@@ -199,7 +200,7 @@ void CStilassist2_2::showEvent(QShowEvent* event) {
     HelpDialog::showEvent(event);
 }
 
-void CStilassist2_2::OnSelect() {
+void StyleAssistantImportFilePage::OnSelect() {
     std::string& last = LastChosenPath();
     const CVarnelApp* app = GetVarnelApp();
     const std::string start = !last.empty()    ? last
@@ -213,7 +214,7 @@ void CStilassist2_2::OnSelect() {
     }
 }
 
-void CStilassist2_2::accept() {
+void StyleAssistantImportFilePage::accept() {
     if (path_->text().isEmpty()) {
         return;
     }
@@ -223,7 +224,8 @@ void CStilassist2_2::accept() {
 
 // ---- import step 2 ----
 
-CStilassist3_2::CStilassist3_2(const Stilliste& catalogue, StyleFileDialogs& files, QWidget* parent)
+StyleAssistantImportOptionsPage::StyleAssistantImportOptionsPage(const Stilliste& catalogue,
+                                                                 StyleFileDialogs& files, QWidget* parent)
     : CStilimport(catalogue, files, kDialogId, parent) {
     setWindowTitle(QStringLiteral("varnel style import - step 2"));
     RemoveBaseButtons(ButtonRow());
@@ -231,20 +233,20 @@ CStilassist3_2::CStilassist3_2(const Stilliste& catalogue, StyleFileDialogs& fil
                  {true, true, true, false}, false, false);
 }
 
-void CStilassist3_2::showEvent(QShowEvent* event) {
+void StyleAssistantImportOptionsPage::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         backMark = kNoMark;
     }
     CStilimport::showEvent(event);
 }
 
-void CStilassist3_2::UpdateOk(bool nameGiven) {
+void StyleAssistantImportOptionsPage::UpdateOk(bool nameGiven) {
     wizardButtons_.next->setEnabled(nameGiven);
 }
 
 // ---- closing ----
 
-CStilassistn::CStilassistn(QWidget* parent)
+StyleAssistantClosingPage::StyleAssistantClosingPage(QWidget* parent)
     : HelpDialog(kDialogId, parent), text_(WithId(new QLabel(this), kIdClosingText)) {
     setWindowTitle(QStringLiteral("Closing the varnel style assistant"));
     text_->setTextFormat(Qt::PlainText);
@@ -257,7 +259,7 @@ CStilassistn::CStilassistn(QWidget* parent)
                  {false, false, false, true}, true, false);
 }
 
-void CStilassistn::showEvent(QShowEvent* event) {
+void StyleAssistantClosingPage::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         backMark = kNoMark;
         // The texts end their lines with CR LF.

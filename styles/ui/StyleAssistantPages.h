@@ -40,13 +40,13 @@ protected:
 
 /// The start page (8030): produce a new style (choice 0) or import one (choice 1); -1 when neither
 /// button is set.
-class CStilassist1 final : public HelpDialog, public WizardPageMarks {
+class StyleAssistantStartPage final : public HelpDialog, public WizardPageMarks {
 public:
     static constexpr int kDialogId = 8030;
     static constexpr int kIdProduce = 259;
     static constexpr int kIdImport = 260;
 
-    explicit CStilassist1(QWidget* parent = nullptr);
+    explicit StyleAssistantStartPage(QWidget* parent = nullptr);
 
     int choice = -1;
 
@@ -59,11 +59,11 @@ private:
 };
 
 /// Production step 1 (8038): the style modification dialog on the assistant's page.
-class CStilassist2_1 final : public CStilaenderung, public WizardPageMarks {
+class StyleAssistantExamplesPage final : public CStilaenderung, public WizardPageMarks {
 public:
     static constexpr int kDialogId = 8038;
 
-    CStilassist2_1(const StyleWindowServices& services, QWidget* parent = nullptr);
+    StyleAssistantExamplesPage(const StyleWindowServices& services, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,11 +72,11 @@ protected:
 
 /// Production step 2 (8042): the learning parameters dialog on the assistant's page, with "&Finish",
 /// which stores the values like Next but skips the composing defaults.
-class CStilassist3_1 final : public CStilparam, public WizardPageMarks {
+class StyleAssistantLearningPage final : public CStilparam, public WizardPageMarks {
 public:
     static constexpr int kDialogId = 8042;
 
-    explicit CStilassist3_1(QWidget* parent = nullptr);
+    explicit StyleAssistantLearningPage(QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,11 +84,11 @@ protected:
 
 /// Production step 3 (8044): the harmonisation options dialog on the assistant's page, its Back and
 /// Cancel disabled; "Standard" stays.
-class CStilassist4_1 final : public COptionen, public WizardPageMarks {
+class StyleAssistantOptionsPage final : public COptionen, public WizardPageMarks {
 public:
     static constexpr int kDialogId = 8044;
 
-    explicit CStilassist4_1(QWidget* parent = nullptr);
+    explicit StyleAssistantOptionsPage(QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,13 +97,13 @@ protected:
 /// Import step 1 (8032): the style file, chosen with Select (261) into the read-only path box (263);
 /// Next is enabled while a path is chosen. The open dialog starts where the last chosen file lies (the
 /// program data folder at first).
-class CStilassist2_2 final : public HelpDialog, public WizardPageMarks {
+class StyleAssistantImportFilePage final : public HelpDialog, public WizardPageMarks {
 public:
     static constexpr int kDialogId = 8032;
     static constexpr int kIdSelect = 261;
     static constexpr int kIdPath = 263;
 
-    CStilassist2_2(StyleFileDialogs& files, QWidget* parent = nullptr);
+    StyleAssistantImportFilePage(StyleFileDialogs& files, QWidget* parent = nullptr);
 
     std::string path;
 
@@ -122,11 +122,12 @@ private:
 };
 
 /// Import step 2 (8034): the style import dialog on the assistant's page.
-class CStilassist3_2 final : public CStilimport, public WizardPageMarks {
+class StyleAssistantImportOptionsPage final : public CStilimport, public WizardPageMarks {
 public:
     static constexpr int kDialogId = 8034;
 
-    CStilassist3_2(const Stilliste& catalogue, StyleFileDialogs& files, QWidget* parent = nullptr);
+    StyleAssistantImportOptionsPage(const Stilliste& catalogue, StyleFileDialogs& files,
+                                    QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -134,11 +135,11 @@ protected:
 };
 
 /// The closing page (8036): the closing message; Finished (the OK button) ends the assistant.
-class CStilassistn final : public HelpDialog, public WizardPageMarks {
+class StyleAssistantClosingPage final : public HelpDialog, public WizardPageMarks {
 public:
     static constexpr int kDialogId = 8036;
 
-    explicit CStilassistn(QWidget* parent = nullptr);
+    explicit StyleAssistantClosingPage(QWidget* parent = nullptr);
 
     std::string message;
 

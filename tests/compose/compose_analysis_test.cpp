@@ -11,6 +11,7 @@
 #include "tests/compose/ComposeFixture.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/engine/FigurationTestNet.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
     /// Gives every symbol one harmony no analysis of the fixture gives; returns the symbols' fields.
     std::vector<std::string> MarkSymbols() {
         for (int n = 0; n < doc->GetFunktionCount(); ++n) {
-            doc->SetFunktionStandard(n, std::nullopt, 2, 0, 0, 0, 0, 1, 0, 1, 0);
+            StoreFunction(*doc, n, std::nullopt, {.function_type = CFunktionStandard::kSubdominant});
         }
         ui_.layouter.LayoutScore(*doc);
         std::vector<std::string> fields;

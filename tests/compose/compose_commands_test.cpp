@@ -9,6 +9,7 @@
 #include "tests/compose/ComposeFixture.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/engine/FigurationTestNet.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
     std::vector<std::string> AddEqualSymbols(int before) {
         doc->AddFunktionenForOnsets();
         for (int n = 0; n < doc->GetFunktionCount(); ++n) {
-            doc->SetFunktionStandard(n, std::nullopt, 2, 0, 0, 0, 0, 1, 0, 1, 0);
+            StoreFunction(*doc, n, std::nullopt, {.function_type = CFunktionStandard::kSubdominant});
         }
         ui_.layouter.LayoutScore(*doc);
         return SymbolsBefore(before);

@@ -7,6 +7,7 @@
 #include "model/app/StringTable.h"
 #include "model/values/Taktart.h"
 #include "tests/compose/ComposeFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST_F(ComposeFrameTest, MarkingOnTheSymbolRowUsesTheSymbolOnsets) {
 TEST_F(ComposeFrameTest, HarmoniesInRangeAreFoundByOnset) {
     AddMelody({{15, 12}, {16, 12}, {17, 12}, {15, 12}});
     doc->AddFunktionenForOnsets();
-    doc->SetFunktionStandard(2, std::nullopt, 3, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 2, std::nullopt, {.function_type = CFunktionStandard::kDominant});
     ui_.layouter.LayoutScore(*doc);
     EXPECT_TRUE(HasFunktionenInRange(*doc, 0, 48));
     EXPECT_TRUE(HasFunktionenInRange(*doc, 24, 27));

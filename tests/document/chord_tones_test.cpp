@@ -2,6 +2,7 @@
 #include "harmony/chords/ChordSlots.h"
 #include "harmony/symbols/CFunktionJazz.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <optional>
 #include <string>
@@ -43,8 +44,9 @@ protected:
 };
 
 TEST_F(DocumentChordTonesTest, EachKindByItsOwnRules) {
-    doc->SetFunktionStandard(0, std::nullopt, 3, 0, 0, 0, 0, 1, 7, 1, 0); // D7 in C major
-    doc->SetFunktionJazz(1, Tonart(1, false), 5, 0, "7", "", 0, 0);       // D7 in G major
+    StoreFunction(*doc, 0, std::nullopt,
+                  {.function_type = CFunktionStandard::kDominant, .z2 = 7}); // D7 in C major
+    doc->SetFunktionJazz(1, Tonart(1, false), 5, 0, "7", "", 0, 0);          // D7 in G major
     EXPECT_EQ(Describe(Chord(0)), "4/0/1 6/0/3 1/0/5 3/0/7");
     EXPECT_EQ(Chord(0).root, 7);
     EXPECT_EQ(Describe(Chord(1)), "1/0/1 3/1/3 5/0/5 0/0/7");
@@ -52,7 +54,7 @@ TEST_F(DocumentChordTonesTest, EachKindByItsOwnRules) {
 }
 
 TEST_F(DocumentChordTonesTest, OutsideTheRowGivesNoTones) {
-    doc->SetFunktionStandard(0, std::nullopt, 3, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 0, std::nullopt, {.function_type = CFunktionStandard::kDominant});
     for (const int n : {-1, 1, 16301}) {
         SCOPED_TRACE(n);
         EXPECT_EQ(Chord(n), ChordSlots{});
@@ -92,7 +94,7 @@ TEST_F(DocumentChordTonesTest, FiguredBassWithoutBassNoteHasNoRoot) {
 
 TEST_F(DocumentChordTonesTest, DisplayedChordDiffersOnlyForFiguredBass) {
     AddBassNoteE();
-    doc->SetFunktionStandard(0, std::nullopt, 3, 0, 0, 3, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 0, std::nullopt, {.function_type = CFunktionStandard::kDominant, .bass = 3});
     doc->SetFunktionJazz(1, std::nullopt, 2, 0, "m7", "", 0, 0);
     doc->SetFunktionGeneralbass(2, std::nullopt, 1, 0, {"6"});
     doc->SetFunktionLayout(2, 0, 100, 0);
@@ -113,7 +115,7 @@ TEST_F(DocumentChordTonesTest, RespellingKeepsPitchesWithoutSnapshot) {
     doc->SetFunktionJazz(0, std::nullopt, 6, 2, "m", "", 1, -2);   // A double sharp over C double flat
     doc->SetFunktionJazz(1, Tonart(-3, true), 3, 0, "", "", 5, 1); // E flat over G sharp in C minor
     doc->SetFunktionJazz(2, std::nullopt, 66, 0, "", "", 0, 0);
-    doc->SetFunktionStandard(3, std::nullopt, 3, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 3, std::nullopt, {.function_type = CFunktionStandard::kDominant});
     doc->SetModifiedFlag(false);
     const int snapshots = doc->GetUndoSnapshotCount();
 

@@ -6,6 +6,7 @@
 #include "harmony/symbols/CFunktionJazz.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <array>
 #include <string>
@@ -66,7 +67,7 @@ protected:
 };
 
 TEST_F(DocumentConversionsTest, RelativeOfMinorTonicIsEFlatInCMinor) {
-    doc->SetFunktionStandard(0, kCMinor, CFunktionStandard::kMinorTonic, 1, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 0, kCMinor, {.function_type = CFunktionStandard::kMinorTonic, .parallel = 1});
     doc->SetFunktionJazz(1, kCMinor, 3, 0, "", "", 0, 0);
     EXPECT_EQ(AsJazz(0).jazz_base, 3);
     EXPECT_EQ(AsJazz(0).jazz_base_shift, 0);
@@ -111,15 +112,15 @@ TEST_F(DocumentConversionsTest, FiguredBassWithoutBassNote) {
 
 TEST_F(DocumentConversionsTest, NamedSymbolsAsFiguresOverTheBassNote) {
     AddBassNotes();
-    doc->SetFunktionStandard(0, kCMajor, CFunktionStandard::kDominant, 0, 0, 0, 0, 1, 7, 1, 0);
+    StoreFunction(*doc, 0, kCMajor, {.function_type = CFunktionStandard::kDominant, .z2 = 7});
     doc->SetFunktionLayout(0, 0, 200, 0);
     doc->SetFunktionJazz(1, kCMajor, 1, 0, "", "", 3, 0); // C/E
     doc->SetFunktionLayout(1, 0, 300, 0);
-    doc->SetFunktionStandard(2, kCMajor, CFunktionStandard::kDominant, 0, 0, 0, 0, 1, 7, 1, 0);
+    StoreFunction(*doc, 2, kCMajor, {.function_type = CFunktionStandard::kDominant, .z2 = 7});
     doc->SetFunktionLayout(2, 0, 300, 0);
-    doc->SetFunktionStandard(3, kCMajor, 0, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 3, kCMajor, {});
     doc->SetFunktionLayout(3, 0, 200, 0);
-    doc->SetFunktionStandard(4, kCMajor, CFunktionStandard::kDominant, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 4, kCMajor, {.function_type = CFunktionStandard::kDominant});
     doc->SetFunktionLayout(4, 0, 900, 0);
 
     EXPECT_EQ(AsFigures(0, 1), std::vector<std::string>{"7"});

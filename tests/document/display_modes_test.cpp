@@ -3,6 +3,7 @@
 #include "harmony/displaymodes/DisplayFields.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ StufenFields Degrees(int degree, AddedTone middle = {}, AddedTone bottom = {}) {
 }
 
 TEST_F(DisplayModeTest, NumeralIsReadInTheModeOfTheKeyBeforeIt) {
-    doc->SetFunktionStandard(0, kCMinor, CFunktionStandard::kMinorTonic, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 0, kCMinor, {.function_type = CFunktionStandard::kMinorTonic});
     doc->SetFunktionAsRoman(1, std::nullopt, Numeral(6));
     EXPECT_EQ(Stored(1), "5 1 0 0 0/1 0/1 0"); // VI in minor is sP
     EXPECT_EQ(Standard(1).key, kCMinor);
@@ -60,7 +61,7 @@ TEST_F(DisplayModeTest, NumeralIsReadInTheModeOfTheKeyBeforeIt) {
 }
 
 TEST_F(DisplayModeTest, ChordDegreesAreReadInTheModeOfTheKeyBeforeIt) {
-    doc->SetFunktionStandard(0, kAMinor, CFunktionStandard::kMinorTonic, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 0, kAMinor, {.function_type = CFunktionStandard::kMinorTonic});
     doc->SetFunktionAsStufen(1, std::nullopt, Degrees(3));
     EXPECT_EQ(Stored(1), "4 1 0 0 0/1 0/1 0"); // III in minor is tP
     doc->SetFunktionAsStufen(2, kCMajor, Degrees(5, {6, 1}, {5, 1}));
@@ -90,10 +91,10 @@ TEST_F(DisplayModeTest, SymbolsReadBackInTheirKeysMode) {
 }
 
 TEST_F(DisplayModeTest, FormsWithoutAFunctionAreStoredAsTheEmptySymbol) {
-    doc->SetFunktionStandard(0, kCMajor, CFunktionStandard::kDominant, 0, 0, 0, 0, 1, 7, 1, 0);
-    doc->SetFunktionStandard(1, kCMajor, CFunktionStandard::kDominant, 0, 0, 0, 0, 1, 7, 1, 0);
-    doc->SetFunktionStandard(2, kCMajor, CFunktionStandard::kDominant, 0, 0, 0, 0, 1, 7, 1, 0);
-    doc->SetFunktionStandard(3, kCMajor, CFunktionStandard::kDominant, 0, 0, 0, 0, 1, 7, 1, 0);
+    StoreFunction(*doc, 0, kCMajor, {.function_type = CFunktionStandard::kDominant, .z2 = 7});
+    StoreFunction(*doc, 1, kCMajor, {.function_type = CFunktionStandard::kDominant, .z2 = 7});
+    StoreFunction(*doc, 2, kCMajor, {.function_type = CFunktionStandard::kDominant, .z2 = 7});
+    StoreFunction(*doc, 3, kCMajor, {.function_type = CFunktionStandard::kDominant, .z2 = 7});
     const int snapshots = doc->GetUndoSnapshotCount();
 
     doc->SetFunktionAsStufen(0, std::nullopt, Degrees(5, {5, 1}, {3, 1})); // no plain figures

@@ -3,6 +3,7 @@
 #include "document/ScoreLayouter.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,9 @@ TEST_F(LayoutTest, TestLayouterPlacesAFourFourScoreOfQuarters) {
     for (unsigned t = 48; t <= 192; t += 48) {
         doc->InsertTaktstrich(t, CTaktstrich::kPlain, false);
     }
-    doc->SetFunktionStandard(0, std::nullopt, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(1, Tonart(1, false), 1, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(2, std::nullopt, 3, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 0, std::nullopt, {.function_type = CFunktionStandard::kTonic});
+    StoreFunction(*doc, 1, Tonart(1, false), {.function_type = CFunktionStandard::kTonic});
+    StoreFunction(*doc, 2, std::nullopt, {.function_type = CFunktionStandard::kDominant});
     doc->SetModCount(9);
     TestLayouter layouter;
     layouter.LayoutScore(*doc);
@@ -143,7 +144,7 @@ TEST_F(LayoutTest, NoteLayoutPastTheEndAndOutside) {
     doc->SetNoteLayout(7, 0, 9, 9);
     EXPECT_EQ(NoteAt(0, 1), std::make_pair(3, 200));
 
-    doc->SetFunktionStandard(0, std::nullopt, 1, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 0, std::nullopt, {.function_type = CFunktionStandard::kTonic});
     doc->SetFunktionLayout(0, 2, 40, 0);
     EXPECT_EQ(NoteAt(CVarnelDoc::kSymbolRowVoice, 0), std::make_pair(2, 40));
     EXPECT_EQ(NoteAt(CVarnelDoc::kSymbolRowSearchVoice, 3), std::make_pair(2, 67));

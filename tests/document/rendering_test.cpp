@@ -4,6 +4,7 @@
 #include "harmony/chordnames/ChordNameTables.h"
 #include "harmony/rendering/CFunktionRenderObjects.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,10 +54,11 @@ protected:
 };
 
 TEST_F(DocumentRenderingTest, EveryKindInEveryForm) {
-    AddBassNote(7, 17, 100);                                                  // G
-    AddBassNote(4, 15, 200);                                                  // E
-    AddBassNote(3, 15, 300);                                                  // E flat
-    doc->SetFunktionStandard(0, Tonart(0, false), 3, 0, 0, 0, 0, 1, 7, 1, 0); // D7 over G
+    AddBassNote(7, 17, 100); // G
+    AddBassNote(4, 15, 200); // E
+    AddBassNote(3, 15, 300); // E flat
+    StoreFunction(*doc, 0, Tonart(0, false),
+                  {.function_type = CFunktionStandard::kDominant, .z2 = 7}); // D7 over G
     doc->SetFunktionLayout(0, 0, 100, 0);
     doc->SetFunktionJazz(1, Tonart(0, false), 1, 0, "", "", 3, 0); // C/E over E
     doc->SetFunktionLayout(1, 0, 200, 0);
@@ -64,7 +66,7 @@ TEST_F(DocumentRenderingTest, EveryKindInEveryForm) {
     doc->SetFunktionLayout(2, 0, 300, 0);
     doc->SetFunktionGeneralbass(3, Tonart(0, false), 1, 0, {"6"}); // C minor over E flat in C major
     doc->SetFunktionLayout(3, 0, 300, 0);
-    doc->SetFunktionStandard(4, Tonart(0, false), 0, 0, 0, 0, 0, 1, 0, 1, 0); // empty
+    StoreFunction(*doc, 4, Tonart(0, false), {}); // empty
     doc->SetFunktionLayout(4, 0, 200, 0);
     doc->SetFunktionGeneralbass(5, Tonart(0, false), 1, 1, {"6"}); // anticipation
     doc->SetFunktionLayout(5, 0, 200, 0);

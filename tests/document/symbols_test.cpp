@@ -6,6 +6,7 @@
 #include "harmony/symbols/CFunktionStandard.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -68,7 +69,8 @@ protected:
     /// Sets symbols 0..count-1 to tonic, subdominant, dominant, ... in the given keys.
     void MakeRow(const std::vector<Tonart>& keys) {
         for (int n = 0; n < static_cast<int>(keys.size()); ++n) {
-            doc->SetFunktionStandard(n, keys[static_cast<std::size_t>(n)], 1 + n % 3, 0, 0, 0, 0, 1, 0, 1, 0);
+            StoreFunction(*doc, n, keys[static_cast<std::size_t>(n)],
+                          {.function_type = static_cast<uint8_t>(1 + n % 3)});
         }
     }
 
@@ -81,7 +83,7 @@ protected:
 
 TEST_F(SymbolRowTest, SettingPastTheEndFillsWithDefaultSymbolsOfTheSameKindAndKey) {
     MakeRow({kC, kC, kC, kG});
-    doc->SetFunktionStandard(10, std::nullopt, CFunktionStandard::kDominant, 0, 0, 0, 7, 1, 0, 1, 0);
+    StoreFunction(*doc, 10, std::nullopt, {.function_type = CFunktionStandard::kDominant, .z1 = 7});
     EXPECT_EQ(Row(), "S1/0 S2/0 S3/0 S1/1 S0/1 S0/1 S0/1 S0/1 S0/1 S0/1 S3/1");
     for (int n = 4; n < 10; ++n) {
         EXPECT_EQ(Standard(n).alt1, 0) << "a filler is default-constructed";
@@ -100,7 +102,15 @@ TEST_F(SymbolRowTest, SettingPastTheEndFillsWithDefaultSymbolsOfTheSameKindAndKe
 }
 
 TEST_F(SymbolRowTest, EmptySymbolsAndNegativeIndexes) {
-    doc->SetFunktionStandard(-3, kG, 0, 2, 3, 4, 5, 0, 6, 0, 1);
+    StoreFunction(*doc, -3, kG,
+                  {.parallel = 2,
+                   .inter = 3,
+                   .bass = 4,
+                   .z1 = 5,
+                   .alt1 = CFunktionStandard::kLowered,
+                   .z2 = 6,
+                   .alt2 = CFunktionStandard::kLowered,
+                   .shortened = 1});
     ASSERT_EQ(doc->GetFunktionCount(), 1);
     const CFunktionStandard& empty = Standard(0);
     EXPECT_EQ(empty.function_type, 0);
@@ -126,7 +136,9 @@ TEST_F(SymbolRowTest, TheRowHoldsAtMost16301Symbols) {
     };
     const Case cases[] = {
         {"standard",
-         [](CVarnelDoc& d, int n) { d.SetFunktionStandard(n, std::nullopt, 1, 0, 0, 0, 0, 1, 0, 1, 0); }},
+         [](CVarnelDoc& d, int n) {
+             StoreFunction(d, n, std::nullopt, {.function_type = CFunktionStandard::kTonic});
+         }},
         {"jazz", [](CVarnelDoc& d, int n) { d.SetFunktionJazz(n, std::nullopt, 1, 0, "", "", 0, 0); }},
         {"figured bass", [](CVarnelDoc& d, int n) { d.SetFunktionGeneralbass(n, std::nullopt, 1, 0, {}); }},
     };
@@ -140,7 +152,8 @@ TEST_F(SymbolRowTest, TheRowHoldsAtMost16301Symbols) {
         EXPECT_EQ(doc->GetFunktionCount(), CVarnelDoc::kMaxFunktionen + 1) << c.name;
     }
     // The full row still lets its last symbol be set, but takes no insertion anywhere.
-    doc->SetFunktionStandard(CVarnelDoc::kMaxFunktionen, std::nullopt, 3, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, CVarnelDoc::kMaxFunktionen, std::nullopt,
+                  {.function_type = CFunktionStandard::kDominant});
     EXPECT_EQ(Standard(CVarnelDoc::kMaxFunktionen).function_type, 3);
     for (const int n : {0, 100, CVarnelDoc::kMaxFunktionen}) {
         doc->InsertFunktion(n);
@@ -181,10 +194,19 @@ TEST_F(SymbolRowTest, InsertAndDeleteWithTheirUndoCodes) {
 // ---- Reading ----
 
 TEST_F(SymbolRowTest, ReadingAsEachKind) {
-    doc->SetFunktionStandard(0, kG, CFunktionStandard::kDominant, 1, 2, 3, 7, 0, 9, 2, 1);
+    StoreFunction(*doc, 0, kG,
+                  {.function_type = CFunktionStandard::kDominant,
+                   .parallel = 1,
+                   .inter = 2,
+                   .bass = 3,
+                   .z1 = 7,
+                   .alt1 = CFunktionStandard::kLowered,
+                   .z2 = 9,
+                   .alt2 = CFunktionStandard::kRaised,
+                   .shortened = 1});
     doc->SetFunktionJazz(1, kF, 2, -1, "m7", "(b5)", 5, 1);
     doc->SetFunktionGeneralbass(2, kD, 1, 0, {"6", "4"});
-    doc->SetFunktionStandard(3, kC, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    StoreFunction(*doc, 3, kC, {});
     doc->SetFunktionJazz(4, kC, 0, 0, "", "", 0, 0);
 
     Tonart key(-3, true);
@@ -384,7 +406,7 @@ TEST_F(OnsetTest, AddFunktionenForOnsetsWalksTheOnsetsAndSkipsModulationPairs) {
 TEST_F(OnsetTest, TrimFunktionenKeepsTheLastOnsetsSymbols) {
     MakeScore();
     MakeRow({kC, kC, kG, kG, kG, kG, kG});
-    doc->SetFunktionStandard(5, std::nullopt, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    StoreFunction(*doc, 5, std::nullopt, {});
     // Onsets 0, 12 (pair 1|2), 24, 36: symbols 0..4 stay; 5 (empty) and 6 are surplus.
     doc->TrimFunktionen(true);
     EXPECT_EQ(Row(), "S1/0 S2/0 S3/1 S1/1 S2/1 S1/1") << "the non-empty surplus symbol stays";
@@ -499,14 +521,14 @@ TEST_F(PositionTest, FilledSymbolsByTimeAndTheBassNote) {
     AddRest(3, kQuarter);
     AddNote(3, 7, 7, 2 * kQuarter);
     MakeRow({kC, kC, kC, kC});
-    doc->SetFunktionStandard(1, std::nullopt, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    StoreFunction(*doc, 1, std::nullopt, {});
     layouter.LayoutScore(*doc);
 
     EXPECT_EQ(doc->FindFilledFunktionByTime(12, -1), 0);
     EXPECT_EQ(doc->FindFilledFunktionByTime(12, 1), 2);
     EXPECT_EQ(doc->FindFilledFunktionByTime(100, -1), 3);
     EXPECT_EQ(doc->FindFilledFunktionByTime(100, 1), 4) << "none: the count";
-    doc->SetFunktionStandard(0, std::nullopt, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    StoreFunction(*doc, 0, std::nullopt, {});
     EXPECT_EQ(doc->FindFilledFunktionByTime(0, -1), 0) << "none: 0";
 
     int line = 0;

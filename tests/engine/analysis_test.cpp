@@ -1,11 +1,12 @@
 // Tests of the harmonic analysis: chords of a four-voice score recognised and written as symbols.
+#include "document/ScoreLayouter.h"
 #include "engine/analysis/Harmonieanalyse.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "document/ScoreLayouter.h"
 #include "model/score/CTaktstrich.h"
 #include "model/values/Tonart.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
         Tonart c;
         c.SetIndex(7);
         for (std::size_t n = 0; n < chords.size(); ++n) {
-            doc->SetFunktionStandard(static_cast<int>(n), c, 0, 0, 0, 0, 0, 1, 0, 1, 0);
+            StoreFunction(*doc, static_cast<int>(n), c, {});
         }
     }
 
@@ -225,7 +226,7 @@ TEST_F(AnalysisTest, ASecondSymbolAtOneOnsetIsDeleted) {
     Score({kI, kIV, kV7, kI});
     Tonart g;
     g.SetIndex(8);
-    doc->SetFunktionStandard(4, g, 0, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 4, g, {});
     doc->SetFunktionKey(2, g);
     doc->SetFunktionKey(3, g);
     ASSERT_EQ(doc->GetFunktionCount(), 5);

@@ -6,6 +6,7 @@
 #include "model/score/CTaktstrich.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -285,9 +286,9 @@ TEST_F(ContextExtractTest, RestingMelodyAtTheFirstHarmony) {
 TEST_F(ContextExtractTest, SymbolsBecomeHarmoniesOfTheSection) {
     TestLayouter layouter;
     AddNotes(0, 8, kQuarter);
-    doc->SetFunktionStandard(0, std::nullopt, CFunktionStandard::kTonic, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(1, std::nullopt, 0, 0, 0, 0, 0, 1, 0, 1, 0);
-    doc->SetFunktionStandard(2, std::nullopt, CFunktionStandard::kDominant, 0, 0, 0, 0, 1, 0, 1, 0);
+    StoreFunction(*doc, 0, std::nullopt, {.function_type = CFunktionStandard::kTonic});
+    StoreFunction(*doc, 1, std::nullopt, {});
+    StoreFunction(*doc, 2, std::nullopt, {.function_type = CFunktionStandard::kDominant});
     doc->SetFunktionJazz(3, std::nullopt, 4, 0, "", "", 0, 0);
     layouter.LayoutScore(*doc);
 

@@ -9,6 +9,7 @@
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -233,10 +234,15 @@ protected:
     void SymbolsWithModulation(bool seventh = false) {
         const Tonart c;
         const Tonart g(1, false);
-        doc->SetFunktionStandard(0, c, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-        doc->SetFunktionStandard(1, c, 3, 0, 0, 0, seventh ? 7 : 0, 1, 0, 1, 0);
-        doc->SetFunktionStandard(2, g, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-        doc->SetFunktionStandard(3, g, 3, 0, 0, 0, seventh ? 7 : 0, seventh ? 2 : 1, 0, 1, 0);
+        StoreFunction(*doc, 0, c, {.function_type = CFunktionStandard::kTonic});
+        StoreFunction(
+            *doc, 1, c,
+            {.function_type = CFunktionStandard::kDominant, .z1 = static_cast<uint8_t>(seventh ? 7 : 0)});
+        StoreFunction(*doc, 2, g, {.function_type = CFunktionStandard::kTonic});
+        StoreFunction(*doc, 3, g,
+                      {.function_type = CFunktionStandard::kDominant,
+                       .z1 = static_cast<uint8_t>(seventh ? 7 : 0),
+                       .alt1 = static_cast<uint8_t>(seventh ? 2 : 1)});
         doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
     }
 

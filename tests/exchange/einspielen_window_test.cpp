@@ -75,7 +75,7 @@ TEST_F(EinspielenWindowTest, TheBeatUnitFollowsTheNoteValueAndTheVoiceIsPreset) 
         window.Open(view);
         EXPECT_EQ(view.presets, std::vector<int>{c.preset}) << c.noteValue;
         EXPECT_EQ(frame.GetEinspielen().beatUnit, c.unit) << c.noteValue;
-        EXPECT_EQ(Child<QComboBox>("combo124")->currentIndex(), c.unit) << c.noteValue;
+        EXPECT_EQ(Child<QComboBox>(CEinspielen::kBeatUnitName)->currentIndex(), c.unit) << c.noteValue;
         window.Destroy();
     }
 }
@@ -147,7 +147,7 @@ TEST_F(EinspielenWindowTest, TheStatusFollowsTheRecordingAndTheTappedBeat) {
 
 TEST_F(EinspielenWindowTest, ChoosingABeatUnitGivesTheFocusBackToTheView) {
     window.Open(view);
-    QComboBox* unit = Child<QComboBox>("combo124");
+    QComboBox* unit = Child<QComboBox>(CEinspielen::kBeatUnitName);
     Dialog()->activateWindow();
     unit->setFocus();
     QTest::keyClick(unit, Qt::Key_Down);

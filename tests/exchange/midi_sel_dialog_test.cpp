@@ -104,12 +104,12 @@ TEST_F(MidiSelDialogTest, TheColumnsHideOffTheFirstPositionAndShowOnlyRowsWithRe
 
 TEST_F(MidiSelDialogTest, OkReadsTheStrategiesInTheirOrderAndTheStretch) {
     Open(RecordsFile(4));
-    Choose("combo183", 1);  // soprano: 2nd highest
-    Choose("combo185", 4);  // alto: lowest
-    Choose("combo187", 9);  // tenor: A sharp 5
-    Choose("combo184", 19); // bass: the pitch entry C of octave 4
-    EXPECT_EQ(Child<QComboBox>("combo184")->currentText(), "C  4");
-    Choose("combo191", 3);
+    Choose(CMidiSel::kStrategyNames[0], 1);  // soprano: 2nd highest
+    Choose(CMidiSel::kStrategyNames[1], 4);  // alto: lowest
+    Choose(CMidiSel::kStrategyNames[2], 9);  // tenor: A sharp 5
+    Choose(CMidiSel::kStrategyNames[3], 19); // bass: the pitch entry C of octave 4
+    EXPECT_EQ(Child<QComboBox>(CMidiSel::kStrategyNames[3])->currentText(), "C  4");
+    Choose(CMidiSel::kStretchName, 3);
     EXPECT_EQ(scan.GetStretch(), 6);
     scan.SetStretch(2); // OK takes the stretch from the list again
     QTest::mouseClick(Child<QPushButton>("ok"), Qt::LeftButton);
@@ -134,8 +134,9 @@ TEST_F(MidiSelDialogTest, TheMetreShownIsTheMetreImported) {
         {3, 3, "3", "8", 3, 8}, {20, 2, "4", "4", 4, 4}, {5, 5, "5", "4", 5, 4}, {17, 5, "4", "4", 4, 4}};
     for (const auto& c : cases) {
         Open(RecordsFile(1, c.numerator, c.power));
-        EXPECT_EQ(Child<QComboBox>("combo107")->currentText(), c.shownNumerator) << c.numerator;
-        EXPECT_EQ(Child<QComboBox>("combo108")->currentText(), c.shownDenominator) << c.numerator;
+        EXPECT_EQ(Child<QComboBox>(CMidiSel::kNumeratorName)->currentText(), c.shownNumerator) << c.numerator;
+        EXPECT_EQ(Child<QComboBox>(CMidiSel::kDenominatorName)->currentText(), c.shownDenominator)
+            << c.numerator;
         EXPECT_EQ(scan.GetNumerator(), c.numeratorUsed) << c.numerator;
         EXPECT_EQ(scan.GetDenominator(), c.denominatorUsed) << c.numerator;
         dialog.reset();
@@ -148,8 +149,8 @@ TEST_F(MidiSelDialogTest, AnUpbeatOfTheFileIsShownAndKept) {
     file.AddChunk().TimeSignature(0, 1, 2).TimeSignature(96, 3, 2).End();
     file.AddChunk().NoteOn(0, 0, 60).NoteOff(96, 0, 60).NoteOn(0, 0, 62).NoteOff(288, 0, 62).End();
     Open(file.Bytes());
-    EXPECT_EQ(Child<QComboBox>("combo107")->currentText(), "3");
-    EXPECT_EQ(Child<QComboBox>("combo109")->currentIndex(), 8) << "a quarter, in 32nds";
+    EXPECT_EQ(Child<QComboBox>(CMidiSel::kNumeratorName)->currentText(), "3");
+    EXPECT_EQ(Child<QComboBox>(CMidiSel::kAnacrusisName)->currentIndex(), 8) << "a quarter, in 32nds";
     EXPECT_EQ(scan.GetAnacrusis(), 8);
 }
 
@@ -167,16 +168,16 @@ TEST_F(MidiSelDialogTest, MetreAnacrusisAndStretchRebuildEveryPreview) {
         return values;
     };
     EXPECT_EQ(lengths(), (std::vector<int>{16, 4}));
-    Choose("combo108", 3); // 4/8: the bar ends after 16
+    Choose(CMidiSel::kDenominatorName, 3); // 4/8: the bar ends after 16
     EXPECT_EQ(scan.GetDenominator(), 8);
     EXPECT_EQ(lengths(), (std::vector<int>{16, 4}));
-    Choose("combo107", 2); // 3/8: the first piece fills the bar
+    Choose(CMidiSel::kNumeratorName, 2); // 3/8: the first piece fills the bar
     EXPECT_EQ(scan.GetNumerator(), 3);
     EXPECT_EQ(lengths(), (std::vector<int>{12, 8}));
-    Choose("combo109", 4); // an eighth's anacrusis
+    Choose(CMidiSel::kAnacrusisName, 4); // an eighth's anacrusis
     EXPECT_EQ(scan.GetAnacrusis(), 4);
     EXPECT_EQ(lengths(), (std::vector<int>{4, 16}));
-    Choose("combo191", 2); // stretch 2: twice as long
+    Choose(CMidiSel::kStretchName, 2); // stretch 2: twice as long
     EXPECT_EQ(scan.GetStretch(), 4);
     EXPECT_EQ(lengths().front(), 4);
     int sum = 0;
@@ -184,7 +185,7 @@ TEST_F(MidiSelDialogTest, MetreAnacrusisAndStretchRebuildEveryPreview) {
         sum += value;
     }
     EXPECT_EQ(sum, 40);
-    Choose("combo110", 22); // A minor
+    Choose(CMidiSel::kKeyName, 22); // A minor
     EXPECT_EQ(scan.GetKey(), 0);
     EXPECT_TRUE(scan.IsMinor());
 }
@@ -194,11 +195,11 @@ TEST_F(MidiSelDialogTest, TheFileIsDescribedAndHelpOpensItsTopic) {
     CVarnelApp app;
     app.SetHelpHandler(&help);
     Open(RecordsFile(2));
-    EXPECT_EQ(Child<QLineEdit>("edit158")->text(), "tune.mid");
-    EXPECT_EQ(Child<QLabel>("static155")->text(), "1");
-    EXPECT_EQ(Child<QComboBox>("combo110")->currentText(), "G maj");
-    EXPECT_EQ(Child<QComboBox>("combo109")->currentText(), "None");
-    EXPECT_EQ(Child<QComboBox>("combo191")->currentText(), "1");
+    EXPECT_EQ(Child<QLineEdit>(CMidiSel::kPathName)->text(), "tune.mid");
+    EXPECT_EQ(Child<QLabel>(CMidiSel::kFormatName)->text(), "1");
+    EXPECT_EQ(Child<QComboBox>(CMidiSel::kKeyName)->currentText(), "G maj");
+    EXPECT_EQ(Child<QComboBox>(CMidiSel::kAnacrusisName)->currentText(), "None");
+    EXPECT_EQ(Child<QComboBox>(CMidiSel::kStretchName)->currentText(), "1");
     EXPECT_EQ(dialog->size(), QSize(CMidiSel::kWidth, CMidiSel::kHeight));
     QTest::keyClick(dialog.get(), Qt::Key_F1);
     QTest::mouseClick(Child<QPushButton>("help"), Qt::LeftButton);

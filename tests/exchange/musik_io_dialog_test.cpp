@@ -68,7 +68,7 @@ TEST_F(MusikIODialogTest, TheLingeringTimeMustLieBetween50And1500) {
     for (const auto& c : cases) {
         presenter_.shown.clear();
         Show();
-        QLineEdit* edit = Child<QLineEdit>("edit8073");
+        QLineEdit* edit = Child<QLineEdit>(CMusikIO::kLingeringName);
         edit->selectAll();
         QTest::keyClicks(edit, c.text);
         Ok();
@@ -88,8 +88,8 @@ TEST_F(MusikIODialogTest, TheLingeringTimeMustLieBetween50And1500) {
 
 TEST_F(MusikIODialogTest, PlaybackNoteEntryGreysOutTheLingeringTime) {
     Show();
-    QCheckBox* play = Child<QCheckBox>("check276");
-    QLineEdit* edit = Child<QLineEdit>("edit8073");
+    QCheckBox* play = Child<QCheckBox>(CMusikIO::kPlayInputName);
+    QLineEdit* edit = Child<QLineEdit>(CMusikIO::kLingeringName);
     EXPECT_TRUE(edit->isEnabled());
     QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(5, play->height() / 2));
     EXPECT_FALSE(edit->isEnabled());
@@ -103,7 +103,7 @@ TEST_F(MusikIODialogTest, PlaybackNoteEntryGreysOutTheLingeringTime) {
 
     dialog.playInput = 0;
     Show();
-    EXPECT_FALSE(Child<QLineEdit>("edit8073")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(CMusikIO::kLingeringName)->isEnabled());
 }
 
 TEST_F(MusikIODialogTest, ValuesGoInAndComeBackAfterOk) {
@@ -116,18 +116,18 @@ TEST_F(MusikIODialogTest, ValuesGoInAndComeBackAfterOk) {
     settings.reverberation = 700;
     dialog.FromSettings(settings);
     Show();
-    EXPECT_EQ(Child<QComboBox>("combo120")->currentIndex(), 2);
-    EXPECT_EQ(Child<QComboBox>("combo119")->currentText(), "crotchet");
+    EXPECT_EQ(Child<QComboBox>(CMusikIO::kShortestRestName)->currentIndex(), 2);
+    EXPECT_EQ(Child<QComboBox>(CMusikIO::kShortestDottedName)->currentText(), "crotchet");
     const bool ticked[5] = {true, false, true, false, true};
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(Child<QCheckBox>(("check" + std::to_string(114 + k)).c_str())->isChecked(), ticked[k]) << k;
+        EXPECT_EQ(Child<QCheckBox>(CMusikIO::kSharpNames[k])->isChecked(), ticked[k]) << k;
     }
-    EXPECT_TRUE(Child<QCheckBox>("check175")->isChecked());
-    EXPECT_EQ(Child<QLineEdit>("edit8073")->text(), "700");
+    EXPECT_TRUE(Child<QCheckBox>(CMusikIO::kThroughName)->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(CMusikIO::kLingeringName)->text(), "700");
 
-    Child<QCheckBox>("check114")->setChecked(false);
-    Child<QCheckBox>("check176")->setChecked(true);
-    Child<QComboBox>("combo119")->setCurrentIndex(0);
+    Child<QCheckBox>(CMusikIO::kSharpNames[0])->setChecked(false);
+    Child<QCheckBox>(CMusikIO::kSmoothName)->setChecked(true);
+    Child<QComboBox>(CMusikIO::kShortestDottedName)->setCurrentIndex(0);
     Ok();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     MusikIOSettings back;

@@ -7,6 +7,7 @@
 #include "model/values/KeyTables.h"
 #include "tests/document/TestLayouter.h"
 #include "tests/exchange/NotationFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -504,13 +505,13 @@ protected:
         doc->RefreshAccidentalsAndTies();
         const Tonart c;
         const Tonart g(1, false);
-        doc->SetFunktionStandard(0, c, 1, 0, 0, 0, 0, 1, 0, 1, 0);
-        doc->SetFunktionStandard(1, c, 2, 0, 0, 3, 0, 1, 0, 1, 0);
-        doc->SetFunktionStandard(2, c, 3, 0, 0, 0, 7, 1, 0, 1, 0);
+        StoreFunction(*doc, 0, c, {.function_type = CFunktionStandard::kTonic});
+        StoreFunction(*doc, 1, c, {.function_type = CFunktionStandard::kSubdominant, .bass = 3});
+        StoreFunction(*doc, 2, c, {.function_type = CFunktionStandard::kDominant, .z1 = 7});
         doc->SetFunktionJazz(3, c, 5, 0, "7", "", 0, 0);
-        doc->SetFunktionStandard(4, g, 3, 0, 0, 0, 0, 1, 0, 1, 0);
+        StoreFunction(*doc, 4, g, {.function_type = CFunktionStandard::kDominant});
         doc->SetFunktionGeneralbass(5, g, 1, 0, {"6", "4"});
-        doc->SetFunktionStandard(6, g, 1, 0, 0, 0, 0, 1, 0, 1, 0);
+        StoreFunction(*doc, 6, g, {.function_type = CFunktionStandard::kTonic});
         doc->SetFunktionJazz(7, g, 1, 0, "maj7", "", 3, 0);
         doc->SetFunktionDisplayMode(GetParam());
     }

@@ -1,6 +1,7 @@
 // Tests of playback driven tick by tick: repeats and endings, tied chains, starting inside a note, the
 // positions reported, switched-off voices, failed starts, the stop request and the tick interval.
 #include "tests/exchange/PlaybackFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,10 @@ TEST_F(PlaybackTest, TheSymbolRowFollowsTheSymbolUnderTheFirstVoiceStarting) {
     Note(2, kA, 6);
     Note(2, kB, 6);
     for (int n = 0; n < 3; ++n) {
-        doc->SetFunktionStandard(n, std::nullopt, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+        StoreFunction(*doc, n, std::nullopt,
+                      {.function_type = CFunktionStandard::kTonic,
+                       .alt1 = CFunktionStandard::kLowered,
+                       .alt2 = CFunktionStandard::kLowered});
         doc->SetFunktionLayout(n, 0, 10 + 30 * n, 0);
     }
     doc->SetNoteLayout(1, 0, 0, 11);

@@ -19,6 +19,22 @@
 
 namespace {
 
+/// Note-entry commands by what they name, counted as the command numbers count them.
+namespace command {
+constexpr int kAlto = cmd::kVoiceSoprano + 1;
+constexpr int kTenor = cmd::kVoiceSoprano + 2;
+constexpr int kHalfNote = cmd::kWholeNote + 1;
+constexpr int kQuarterNote = cmd::kWholeNote + 2;
+constexpr int kEighthNote = cmd::kWholeNote + 3;
+constexpr int kHalfRest = cmd::kWholeRest + 1;
+constexpr int kQuarterRest = cmd::kWholeRest + 2;
+constexpr int kEighthRest = cmd::kWholeRest + 3;
+/// The playback switch of voice v (0 soprano .. 3 bass).
+constexpr int HearVoice(int v) {
+    return cmd::kHearSoprano + v;
+}
+} // namespace command
+
 constexpr int kNone = CMainFrame_t::kNoBarLine;
 
 /// A score window that does what the real one does with a voice change: the voice becomes current.
@@ -173,40 +189,43 @@ TEST_F(NoteEntryTest, CommandAndKeySequences) {
     const SequenceCase cases[] = {
         {"second press of the current voice: no voice, value and marks cleared",
          marked,
-         {Cmd(1000)},
+         {Cmd(cmd::kVoiceSoprano)},
          {-1, 0, false, 0, false, 0, kNone, false}},
         {"then another voice button selects that voice",
          marked,
-         {Cmd(1000), Cmd(1002)},
+         {Cmd(cmd::kVoiceSoprano), Cmd(command::kTenor)},
          {2, 0, false, 0, false, 0, kNone, false}},
-        {"another voice keeps the value", {0, 4}, {Cmd(1003)}, {3, 4}},
+        {"another voice keeps the value", {0, 4}, {Cmd(cmd::kVoiceBass)}, {3, 4}},
         {"the chosen value again clears it and the marks",
          marked,
-         {Cmd(1010)},
+         {Cmd(command::kQuarterNote)},
          {0, 0, false, 0, false, 0, kNone, false}},
-        {"a value while the symbol row is current clears it", {5, 3, true}, {Cmd(1011)}, {5, 0}},
-        {"a value with no voice current clears it", {-1, 0}, {Cmd(1009)}, {-1, 0}},
-        {"a sixteenth clears the dot", {0, 3, true}, {Cmd(1012)}, {0, 5}},
-        {"a sixteenth rest clears the dot", {0, 3, true}, {Cmd(1018)}, {0, 10}},
-        {"another value keeps the dot", {0, 3, true}, {Cmd(1011)}, {0, 4, true}},
+        {"a value while the symbol row is current clears it",
+         {5, 3, true},
+         {Cmd(command::kEighthNote)},
+         {5, 0}},
+        {"a value with no voice current clears it", {-1, 0}, {Cmd(command::kHalfNote)}, {-1, 0}},
+        {"a sixteenth clears the dot", {0, 3, true}, {Cmd(cmd::kSixteenthNote)}, {0, 5}},
+        {"a sixteenth rest clears the dot", {0, 3, true}, {Cmd(cmd::kSixteenthRest)}, {0, 10}},
+        {"another value keeps the dot", {0, 3, true}, {Cmd(command::kEighthNote)}, {0, 4, true}},
         {"a rest clears accidental, fermata and volta, keeps the dot",
          marked,
-         {Cmd(1016)},
+         {Cmd(command::kQuarterRest)},
          {0, 8, true, 0, false, 0, kNone, false}},
         {"a note value ends bar-line and placeholder mode",
          {0, 0, false, 0, false, 0, 2, true},
-         {Cmd(1009)},
+         {Cmd(command::kHalfNote)},
          {0, 2}},
         {"bar line, the same bar line again: the value comes back",
          {0, 2},
-         {Cmd(1021)},
+         {Cmd(cmd::kBarLine)},
          {0, 0, false, 0, false, 0, 0}},
-        {"bar line twice restores", {0, 2}, {Cmd(1021), Cmd(1021)}, {0, 2}},
+        {"bar line twice restores", {0, 2}, {Cmd(cmd::kBarLine), Cmd(cmd::kBarLine)}, {0, 2}},
         {"bar line, another kind, that kind again restores the first value",
          {0, 2},
-         {Cmd(1021), Cmd(cmd::kDoubleBarLine), Cmd(cmd::kDoubleBarLine)},
+         {Cmd(cmd::kBarLine), Cmd(cmd::kDoubleBarLine), Cmd(cmd::kDoubleBarLine)},
          {0, 2}},
-        {"the kinds in their own order: 33114 is kind 3, 33113 kind 4",
+        {"the kinds in their own order: a repeat's beginning is kind 3, its end kind 4",
          {0, 2},
          {Cmd(cmd::kRepeatBegin)},
          {0, 0, false, 0, false, 0, 3}},
@@ -214,9 +233,9 @@ TEST_F(NoteEntryTest, CommandAndKeySequences) {
         {"bar line mode clears the marks", marked, {Cmd(cmd::kFinalBarLine)}, {0, 0, false, 0, false, 0, 2}},
         {"placeholder mode clears the value and bar line, then toggles off",
          {0, 3, true, 1, true, 1, 1},
-         {Cmd(1022)},
+         {Cmd(cmd::kPlaceholder)},
          {0, 0, false, 0, false, 0, kNone, true}},
-        {"", {0, 3}, {Cmd(1022), Cmd(1022)}, {0, 0}},
+        {"", {0, 3}, {Cmd(cmd::kPlaceholder), Cmd(cmd::kPlaceholder)}, {0, 0}},
         // Keys as the view passes them on.
         {"digits choose notes, Shift rests", {0, 0}, {Key('4')}, {0, 3}},
         {"", {0, 0}, {Key('6', true)}, {0, 10}},
@@ -271,8 +290,8 @@ TEST_F(NoteEntryTest, CommandAndKeySequences) {
 
 TEST_F(NoteEntryTest, VoiceChangesGoThroughTheActiveView) {
     frame_.SetInputVoice(0);
-    frame_.OnCommand(1001);
-    frame_.OnCommand(1001);
+    frame_.OnCommand(command::kAlto);
+    frame_.OnCommand(command::kAlto);
     EXPECT_EQ(view_.changes, (std::vector<int>{1, -1}));
     EXPECT_EQ(frame_.GetInputVoice(), -1);
 
@@ -280,9 +299,9 @@ TEST_F(NoteEntryTest, VoiceChangesGoThroughTheActiveView) {
     host_.view = nullptr;
     frame_.SetInputVoice(2);
     frame_.SetNoteValue(4);
-    frame_.OnCommand(1000);
+    frame_.OnCommand(cmd::kVoiceSoprano);
     EXPECT_EQ(frame_.GetInputVoice(), 2);
-    frame_.OnCommand(1002);
+    frame_.OnCommand(command::kTenor);
     EXPECT_EQ(frame_.GetNoteValue(), 0);
 }
 
@@ -290,7 +309,11 @@ TEST_F(NoteEntryTest, OctavesPlaceholdersAndVoiceSwitches) {
     const struct {
         int command;
         int octave;
-    } octaves[] = {{1039, -2}, {1040, -1}, {1041, 0}, {1042, 1}, {1043, 2}};
+    } octaves[] = {{cmd::kOctaveMinus2, -2},
+                   {cmd::kOctaveMinus2 + 1, -1},
+                   {cmd::kOctaveMinus2 + 2, 0},
+                   {cmd::kOctavePlus2 - 1, 1},
+                   {cmd::kOctavePlus2, 2}};
     for (const auto& o : octaves) {
         frame_.OnCommand(o.command);
         EXPECT_EQ(frame_.GetOctaveShift(), o.octave) << o.command;
@@ -304,14 +327,14 @@ TEST_F(NoteEntryTest, OctavesPlaceholdersAndVoiceSwitches) {
     EXPECT_TRUE(frame_.IsBackgroundShown());
     EXPECT_EQ(host_.repaints, 3) << "every switch repaints every score window";
 
-    for (int id = 32769; id <= 32771; ++id) {
+    for (int id = command::HearVoice(0); id <= command::HearVoice(2); ++id) {
         frame_.OnCommand(id);
     }
     EXPECT_TRUE(frame_.IsVoiceAudible(3));
-    frame_.OnCommand(32772);
+    frame_.OnCommand(command::HearVoice(3));
     EXPECT_TRUE(frame_.IsVoiceAudible(3)) << "the last voice that sounds stays on";
-    frame_.OnCommand(32770);
-    frame_.OnCommand(32772);
+    frame_.OnCommand(command::HearVoice(1));
+    frame_.OnCommand(command::HearVoice(3));
     EXPECT_FALSE(frame_.IsVoiceAudible(3));
     EXPECT_TRUE(frame_.IsVoiceAudible(1));
 }
@@ -323,10 +346,13 @@ TEST_F(NoteEntryTest, CheckMarksFollowTheState) {
         int command;
         std::optional<bool> checked;
     } marks[] = {
-        {1002, true},  {1000, false},  {1017, true},  {1011, false},  {1042, true},
-        {1041, false}, {1027, true},   {1025, false}, {1020, true},   {1031, true},
-        {33133, true}, {33132, false}, {1021, false}, {1022, false},  {1023, true},
-        {32769, true}, {1030, false},  {1044, false}, {33151, false},
+        {command::kTenor, true},       {cmd::kVoiceSoprano, false},   {command::kEighthRest, true},
+        {command::kEighthNote, false}, {cmd::kOctavePlus2 - 1, true}, {cmd::kOctaveMinus2 + 2, false},
+        {cmd::kDoubleFlat, true},      {cmd::kFlat, false},           {cmd::kDot, true},
+        {cmd::kFermata, true},         {cmd::kSecundaVolta, true},    {cmd::kPrimaVolta, false},
+        {cmd::kBarLine, false},        {cmd::kPlaceholder, false},    {cmd::kPlaceholdersShown, true},
+        {command::HearVoice(0), true}, {cmd::kPlayBack, false},       {cmd::kPlayCurrentVoice, false},
+        {cmd::kBackground, false},
     };
     for (const auto& m : marks) {
         CommandState state;
@@ -337,7 +363,7 @@ TEST_F(NoteEntryTest, CheckMarksFollowTheState) {
     CommandState other;
     EXPECT_FALSE(frame_.OnUpdateCommand(cmd::kFileSave, other)) << "not the frame's";
 
-    // Playback: 1030 while a document plays, 1044 while it plays only the current voice.
+    // Playback: checked while a document plays, the current voice's while it plays only that voice.
     int dummy = 0;
     frame_.SetPlayingDocument(reinterpret_cast<FrameDocument*>(&dummy));
     CommandState play;

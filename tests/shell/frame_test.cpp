@@ -95,8 +95,8 @@ TEST(CommandTableTest, HintsAndTooltipsComeFromThePrompt) {
         {cmd::kMidiFastImport, "Midi - quick import", "Midi - quick import", "&Midi fast import..."},
         {cmd::kOnlineUpdate, "Set behaviour for automatic update", "Free Online Update",
          "Free Online Update..."},
-        {1000, "Edit the soprano voice", "Edit soprano voice", "Edit soprano voice\tShift+F5"},
-        {1043, "Enter two octaves higher", "Octave +2", "Octave +2\tShift+F4"},
+        {cmd::kVoiceSoprano, "Edit the soprano voice", "Edit soprano voice", "Edit soprano voice\tShift+F5"},
+        {cmd::kOctavePlus2, "Enter two octaves higher", "Octave +2", "Octave +2\tShift+F4"},
         {cmd::kZoomBox, "Adjust the zoom factor", "Zoom factor", "Zoom factor"},
     };
     for (const auto& c : cases) {
@@ -127,12 +127,14 @@ TEST(CommandTableTest, DigitsLettersAndTheirShiftsAreNeverKeys) {
     const struct {
         int id;
         const char* key;
-    } named[] = {{1000, "Shift+F5"}, {1003, "Shift+F8"}, {1039, "Shift+F2"}, {1040, "F2"},
-                 {1041, "F3"},       {1042, "F4"},       {1043, "Shift+F4"}, {cmd::kFileOpen, "Ctrl+O"}};
+    } named[] = {{cmd::kVoiceSoprano, "Shift+F5"}, {cmd::kVoiceBass, "Shift+F8"},
+                 {cmd::kOctaveMinus2, "Shift+F2"}, {cmd::kOctaveMinus2 + 1, "F2"},
+                 {cmd::kOctaveMinus2 + 2, "F3"},   {cmd::kOctaveMinus2 + 3, "F4"},
+                 {cmd::kOctavePlus2, "Shift+F4"},  {cmd::kFileOpen, "Ctrl+O"}};
     for (const auto& n : named) {
         EXPECT_STREQ(FindCommand(n.id)->key, n.key) << n.id;
     }
-    EXPECT_STREQ(FindCommand(1008)->key, "");
+    EXPECT_STREQ(FindCommand(cmd::kWholeNote)->key, "");
     EXPECT_STREQ(FindCommand(cmd::kPlaceholdersShown)->key, "");
 }
 

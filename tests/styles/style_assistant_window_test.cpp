@@ -5,6 +5,7 @@
 #include "styles/ui/CStilbearbeitung.h"
 #include "styles/ui/QtStyleAssistant.h"
 #include "styles/ui/StyleAssistantPages.h"
+#include "styles/ui/WizardFrame.h"
 #include "tests/styles/StyleAssistantFakes.h"
 #include "tests/styles/StyleWindowFixture.h"
 
@@ -37,7 +38,7 @@ class AssistantWindowTest : public StyleWindowSandbox {
 protected:
     void SetUp() override {
         StyleWindowSandbox::SetUp();
-        CStilassist2_2::LastChosenPath().clear();
+        StyleAssistantImportFilePage::LastChosenPath().clear();
         window_ = std::make_unique<CStilbearbeitung>(services_);
         window_->show();
     }
@@ -84,44 +85,48 @@ TEST_F(AssistantWindowTest, PagesHaveTheirHeadlineButtonsAndHelp) {
         bool finished;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<CStilassist1>(); }, 8030, "Welcome to varnel style assistant", false,
-         true, true, false},
-        {[this] { return std::make_unique<CStilassist2_1>(services_); }, 8038,
-         "Step 1: Selection and analysis of the example files", true, false, true, false},
-        {[] { return std::make_unique<CStilassist3_1>(); }, 8042,
+        {[] { return std::make_unique<StyleAssistantStartPage>(); }, StyleAssistantStartPage::kDialogId,
+         "Welcome to varnel style assistant", false, true, true, false},
+        {[this] { return std::make_unique<StyleAssistantExamplesPage>(services_); },
+         StyleAssistantExamplesPage::kDialogId, "Step 1: Selection and analysis of the example files", true,
+         false, true, false},
+        {[] { return std::make_unique<StyleAssistantLearningPage>(); }, StyleAssistantLearningPage::kDialogId,
          "Step 2: Definition of the learning parameters and training the harmonization style", true, true,
          true, true},
-        {[this] { return std::make_unique<CStilassist2_2>(files_); }, 8032,
-         "Step 1: select the file to import", true, false, true, false},
-        {[this] { return std::make_unique<CStilassist3_2>(catalogue_, files_); }, 8034,
-         "Step 2: Define the import options", true, false, true, false},
-        {[] { return std::make_unique<CStilassistn>(); }, 8036, "Style assistant successfully closed", false,
-         false, false, true},
+        {[this] { return std::make_unique<StyleAssistantImportFilePage>(files_); },
+         StyleAssistantImportFilePage::kDialogId, "Step 1: select the file to import", true, false, true,
+         false},
+        {[this] { return std::make_unique<StyleAssistantImportOptionsPage>(catalogue_, files_); },
+         StyleAssistantImportOptionsPage::kDialogId, "Step 2: Define the import options", true, false, true,
+         false},
+        {[] { return std::make_unique<StyleAssistantClosingPage>(); }, StyleAssistantClosingPage::kDialogId,
+         "Style assistant successfully closed", false, false, false, true},
     };
     for (const Case& c : cases) {
         std::unique_ptr<HelpDialog> page = c.make();
         page->show();
-        const auto* headline = page->findChild<QLabel*>("265");
+        const auto* headline = page->findChild<QLabel*>(QString::number(kIdWizardHeadline));
         ASSERT_NE(headline, nullptr) << c.headline;
         EXPECT_EQ(headline->text().toStdString(), c.headline);
         EXPECT_EQ(headline->font().pixelSize(), 18);
-        const bool closing = c.dialogId == 8036;
-        EXPECT_EQ(Button(*page, 258)->isEnabled(), c.back) << c.headline;
-        EXPECT_EQ(Button(*page, closing ? 264 : 1)->isEnabled(), c.next) << c.headline;
-        EXPECT_EQ(Button(*page, 2)->isEnabled(), c.cancel) << c.headline;
-        EXPECT_EQ(Button(*page, closing ? 1 : 248)->isEnabled(), c.finished) << c.headline;
+        const bool closing = c.dialogId == StyleAssistantClosingPage::kDialogId;
+        EXPECT_EQ(Button(*page, kIdWizardBack)->isEnabled(), c.back) << c.headline;
+        EXPECT_EQ(Button(*page, closing ? kIdClosingNext : kIdOkButton)->isEnabled(), c.next) << c.headline;
+        EXPECT_EQ(Button(*page, kIdCancelButton)->isEnabled(), c.cancel) << c.headline;
+        EXPECT_EQ(Button(*page, closing ? kIdOkButton : kIdWizardFinished)->isEnabled(), c.finished)
+            << c.headline;
         QTest::mouseClick(Button(*page, kIdHelpButton), Qt::LeftButton);
         EXPECT_EQ(help_.calls.back(), (std::pair<std::uint32_t, unsigned>{0x20000u + c.dialogId, 1}));
         page->reject();
     }
-    CStilassist3_1 learning;
+    StyleAssistantLearningPage learning;
     learning.show();
-    EXPECT_EQ(Button(learning, 248)->text(), "&Finish");
-    EXPECT_NE(Button(learning, 156), nullptr) << "the page keeps Standard";
-    CStilassist4_1 options;
+    EXPECT_EQ(Button(learning, kIdWizardFinished)->text(), "&Finish");
+    EXPECT_NE(Button(learning, CStilparam::kIdStandard), nullptr) << "the page keeps Standard";
+    StyleAssistantOptionsPage options;
     options.show();
-    EXPECT_NE(Button(options, 156), nullptr) << "so does the options page";
-    EXPECT_TRUE(Button(options, 156)->isVisible());
+    EXPECT_NE(Button(options, COptionen::kIdStandard), nullptr) << "so does the options page";
+    EXPECT_TRUE(Button(options, COptionen::kIdStandard)->isVisible());
 }
 
 TEST_F(AssistantWindowTest, ProductionKeepsOneLineForItsStyle) {
@@ -180,27 +185,31 @@ TEST_F(AssistantWindowTest, CancelOnStepTwoRemovesStyleAndLine) {
 TEST_F(AssistantWindowTest, ProductionThroughTheRealPages) {
     files_.opens.push_back({ScorePath("a.vrn")});
     std::string closingText;
-    EXPECT_TRUE(WithModalScript({[](QWidget& start) {
-                                     EXPECT_TRUE(start.findChild<QRadioButton*>("259")->isChecked())
-                                         << "the first option is chosen";
-                                     Click(start, 1);
-                                 },
-                                 [](QWidget& step1) {
-                                     EXPECT_EQ(step1.windowTitle(), "varnel style production - step 1");
-                                     step1.findChild<QLineEdit*>("223")->setText("Real");
-                                     Click(step1, 226);
-                                     Click(step1, 1);
-                                 },
-                                 [](QWidget& step2) {
-                                     EXPECT_EQ(step2.findChild<QLineEdit*>("223")->text(), "Real");
-                                     step2.findChild<QWidget*>("230")->findChild<QLineEdit*>()->setText("12");
-                                     Click(step2, 248);
-                                 },
-                                 [&closingText](QWidget& closing) {
-                                     closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
-                                     Click(closing, 1);
-                                 }},
-                                [&] { RunStyleAssistant(*window_, window_.get()); }));
+    EXPECT_TRUE(WithModalScript(
+        {[](QWidget& start) {
+             EXPECT_TRUE(start.findChild<QRadioButton*>(QString::number(StyleAssistantStartPage::kIdProduce))
+                             ->isChecked())
+                 << "the first option is chosen";
+             Click(start, kIdOkButton);
+         },
+         [](QWidget& step1) {
+             EXPECT_EQ(step1.windowTitle(), "varnel style production - step 1");
+             step1.findChild<QLineEdit*>(QString::number(CStilaenderung::kIdName))->setText("Real");
+             Click(step1, CStilaenderung::kIdAdd);
+             Click(step1, kIdOkButton);
+         },
+         [](QWidget& step2) {
+             EXPECT_EQ(step2.findChild<QLineEdit*>(QString::number(CStilparam::kIdName))->text(), "Real");
+             step2.findChild<QWidget*>(QString::number(CStilparam::kIdIterations))
+                 ->findChild<QLineEdit*>()
+                 ->setText("12");
+             Click(step2, kIdWizardFinished);
+         },
+         [&closingText](QWidget& closing) {
+             closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
+             Click(closing, kIdOkButton);
+         }},
+        [&] { RunStyleAssistant(*window_, window_.get()); }));
     EXPECT_EQ(closingText, "Style Real successfully produced.\n" + std::string(LoadStringText(33023)));
     ASSERT_EQ(catalogue_.FindStil("Real"), 3);
     EXPECT_EQ(catalogue_[3].anzEpochen, 12);
@@ -212,27 +221,28 @@ TEST_F(AssistantWindowTest, ProductionThroughTheRealPages) {
 TEST_F(AssistantWindowTest, NextThroughTheRealPagesTrainsAndStoresTheOptions) {
     files_.opens.push_back({ScorePath("a.vrn")});
     std::string closingText;
-    EXPECT_TRUE(WithModalScript({[](QWidget& start) { Click(start, 1); },
-                                 [](QWidget& step1) {
-                                     step1.findChild<QLineEdit*>("223")->setText("Next");
-                                     Click(step1, 226);
-                                     Click(step1, 1);
-                                 },
-                                 [](QWidget& step2) { Click(step2, 1); },
-                                 [](QWidget& step3) {
-                                     EXPECT_EQ(step3.windowTitle(), "varnel style production - step 3");
-                                     auto* styles = step3.findChild<QComboBox*>("1000");
-                                     EXPECT_EQ(styles->count(), 1);
-                                     EXPECT_EQ(styles->itemText(0), "Next");
-                                     EXPECT_FALSE(styles->isEnabled());
-                                     step3.findChild<QComboBox*>("154")->setCurrentIndex(1);
-                                     Click(step3, 1);
-                                 },
-                                 [&closingText](QWidget& closing) {
-                                     closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
-                                     Click(closing, 1);
-                                 }},
-                                [&] { RunStyleAssistant(*window_, window_.get()); }));
+    EXPECT_TRUE(WithModalScript(
+        {[](QWidget& start) { Click(start, kIdOkButton); },
+         [](QWidget& step1) {
+             step1.findChild<QLineEdit*>(QString::number(CStilaenderung::kIdName))->setText("Next");
+             Click(step1, CStilaenderung::kIdAdd);
+             Click(step1, kIdOkButton);
+         },
+         [](QWidget& step2) { Click(step2, kIdOkButton); },
+         [](QWidget& step3) {
+             EXPECT_EQ(step3.windowTitle(), "varnel style production - step 3");
+             auto* styles = step3.findChild<QComboBox*>(QString::number(COptionen::kIdStyle));
+             EXPECT_EQ(styles->count(), 1);
+             EXPECT_EQ(styles->itemText(0), "Next");
+             EXPECT_FALSE(styles->isEnabled());
+             step3.findChild<QComboBox*>(QString::number(COptionen::kIdVoices))->setCurrentIndex(1);
+             Click(step3, kIdOkButton);
+         },
+         [&closingText](QWidget& closing) {
+             closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
+             Click(closing, kIdOkButton);
+         }},
+        [&] { RunStyleAssistant(*window_, window_.get()); }));
     EXPECT_EQ(closingText, "Style Next successfully produced.\n" + std::string(LoadStringText(33024)));
     ASSERT_EQ(catalogue_.FindStil("Next"), 3);
     EXPECT_EQ(catalogue_[3].komp.nr_of_voices, 3) << "the options page's choice";
@@ -255,31 +265,33 @@ TEST_F(AssistantWindowTest, ImportOfJazzNextToJazzStyleSelectsItsOwnLine) {
     }
     files_.opens.push_back({vsf});
     std::string closingText;
-    EXPECT_TRUE(WithModalScript({[](QWidget& start) {
-                                     start.findChild<QRadioButton*>("260")->setChecked(true);
-                                     Click(start, 1);
-                                 },
-                                 [](QWidget& file) {
-                                     EXPECT_FALSE(Button(file, 1)->isEnabled()) << "no file chosen yet";
-                                     Click(file, 261);
-                                     Click(file, 1);
-                                 },
-                                 [](QWidget& options) {
-                                     EXPECT_EQ(options.findChild<QLineEdit*>("223")->text(), "Jazz");
-                                     EXPECT_FALSE(options.findChild<QCheckBox*>("252")->isEnabled())
-                                         << "the file has no scores";
-                                     Click(options, 1);
-                                 },
-                                 [&closingText](QWidget& closing) {
-                                     closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
-                                     Click(closing, 1);
-                                 }},
-                                [&] { RunStyleAssistant(*window_, window_.get()); }));
+    EXPECT_TRUE(WithModalScript(
+        {[](QWidget& start) {
+             start.findChild<QRadioButton*>(QString::number(StyleAssistantStartPage::kIdImport))
+                 ->setChecked(true);
+             Click(start, kIdOkButton);
+         },
+         [](QWidget& file) {
+             EXPECT_FALSE(Button(file, kIdOkButton)->isEnabled()) << "no file chosen yet";
+             Click(file, StyleAssistantImportFilePage::kIdSelect);
+             Click(file, kIdOkButton);
+         },
+         [](QWidget& options) {
+             EXPECT_EQ(options.findChild<QLineEdit*>(QString::number(CStilimport::kIdName))->text(), "Jazz");
+             EXPECT_FALSE(options.findChild<QCheckBox*>(QString::number(CStilimport::kIdScores))->isEnabled())
+                 << "the file has no scores";
+             Click(options, kIdOkButton);
+         },
+         [&closingText](QWidget& closing) {
+             closingText = closing.findChild<QLabel*>("-1")->text().toStdString();
+             Click(closing, kIdOkButton);
+         }},
+        [&] { RunStyleAssistant(*window_, window_.get()); }));
     EXPECT_EQ(closingText, "Style Jazz successfully imported.\nEnd the style assistant with \"Finished\".");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "Jazz"}));
     EXPECT_EQ(window_->SelectedIndex(), 3);
     EXPECT_EQ(files_.asked.back().filter, "varnel style file (*.vsf)|*.vsf||");
-    EXPECT_EQ(CStilassist2_2::LastChosenPath(), vsf);
+    EXPECT_EQ(StyleAssistantImportFilePage::LastChosenPath(), vsf);
 }
 
 } // namespace

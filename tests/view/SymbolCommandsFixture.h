@@ -3,6 +3,7 @@
 #pragma once
 
 #include "harmony/symbols/CFunktionStandard.h"
+#include "tests/support/FunctionSymbols.h"
 #include "tests/view/ViewInputFixture.h"
 #include "view/ui/ModalSeam.h"
 
@@ -117,7 +118,7 @@ protected:
         doc->FillFunktionenUpTo(chords - 1);
         int n = 0;
         for (const int type : functions) {
-            doc->SetFunktionStandard(n++, std::nullopt, type, 0, 0, 0, 0, 1, 0, 1, 0);
+            StoreFunction(*doc, n++, std::nullopt, {.function_type = static_cast<uint8_t>(type)});
         }
         doc->SetBusy(wasBusy);
         view->UpdateAfterEdit();

@@ -1,5 +1,6 @@
 // The layout pass: page grid, system starts, column widths, splitting at bar lines, line breaks, the
 // records and marks it leaves in the document, and its limits.
+#include "tests/support/FunctionSymbols.h"
 #include "tests/view/LayoutFixture.h"
 #include "view/layout/DrawContext.h"
 #include "view/layout/NullCanvas.h"
@@ -243,7 +244,12 @@ TEST_F(PassTest, ColumnsTakeTheWidthOfTheirShortestNoteOrTheirSymbol) {
         {"T with parallel p and secondary Dp",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 2, kQuarter);
-             d.SetFunktionStandard(0, std::nullopt, 1, 2, 5, 0, 0, 0, 0, 0, 0);
+             StoreFunction(d, 0, std::nullopt,
+                           {.function_type = CFunktionStandard::kTonic,
+                            .parallel = 2,
+                            .inter = 5,
+                            .alt1 = CFunktionStandard::kLowered,
+                            .alt2 = CFunktionStandard::kLowered});
          },
          1, 79 + 43},
     };
@@ -341,7 +347,10 @@ TEST_F(PassTest, OnlyAFullBarRaisesTheBarNumber) {
 TEST_F(PassTest, SymbolsBeyondTheLastNoteGetColumnsOfTheirOwn) {
     AddNotes(0, 2, kQuarter);
     for (int n = 0; n < 4; ++n) {
-        doc->SetFunktionStandard(n, std::nullopt, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+        StoreFunction(*doc, n, std::nullopt,
+                      {.function_type = CFunktionStandard::kTonic,
+                       .alt1 = CFunktionStandard::kLowered,
+                       .alt2 = CFunktionStandard::kLowered});
     }
     doc->InsertTaktstrich(2 * kQuarter, CTaktstrich::kFinal, false);
     LayoutScore(*doc);
@@ -431,7 +440,10 @@ TEST_F(PassTest, AVeryLongJazzSuffixWidensItsColumn) {
 TEST_F(PassTest, SymbolsThatChangeKeyEveryTimeStackInOneColumn) {
     AddNotes(0, 3, kQuarter);
     for (int n = 0; n < 20; ++n) {
-        doc->SetFunktionStandard(n, Tonart(n % 2, false), 1, 0, 0, 0, 0, 0, 0, 0, 0);
+        StoreFunction(*doc, n, Tonart(n % 2, false),
+                      {.function_type = CFunktionStandard::kTonic,
+                       .alt1 = CFunktionStandard::kLowered,
+                       .alt2 = CFunktionStandard::kLowered});
     }
     LayoutScore(*doc);
     for (int n = 0; n < 20; ++n) {

@@ -2,12 +2,14 @@
 // menu seam: menus and their items, bar-line deletion, the edit, insert and evaluation loops, the
 // modulation warning and the undo steps.
 #include "engine/ui/CAuswert.h"
+#include "harmony/ui/CAllgFunktionDlg.h"
 #include "harmony/ui/CFunktDlg.h"
 #include "harmony/ui/CGeneralbassDlg.h"
 #include "harmony/ui/CJazzBezeichnungDlg.h"
 #include "harmony/ui/CRomanDlg.h"
 #include "harmony/ui/CStufenDlg.h"
 #include "model/app/StringTable.h"
+#include "tests/support/FunctionSymbols.h"
 #include "tests/view/SymbolCommandsFixture.h"
 
 #include <QLabel>
@@ -30,10 +32,10 @@ TEST_F(SymbolCommandsTest, TheSymbolMenuFollowsTheAnnotationOfTheClickedSymbol) 
         int kind;
         std::vector<MenuItem> items;
     };
-    const std::vector<MenuItem> common = {{2000, Text(32806), true},
-                                          {2001, Text(32807), true},
-                                          {2002, Text(32808), true},
-                                          {2003, Text(32809), true}};
+    const std::vector<MenuItem> common = {{CVarnelView::kIdChordDescription, Text(32806), true},
+                                          {CVarnelView::kIdChordDescriptionInsert, Text(32807), true},
+                                          {CVarnelView::kIdChordDescriptionDelete, Text(32808), true},
+                                          {CVarnelView::kIdEvaluate, Text(32809), true}};
     const auto with = [&common](std::vector<MenuItem> tail) {
         std::vector<MenuItem> items = common;
         items.insert(items.end(), tail.begin(), tail.end());
@@ -41,12 +43,13 @@ TEST_F(SymbolCommandsTest, TheSymbolMenuFollowsTheAnnotationOfTheClickedSymbol) 
     };
     // The cases run in this order on one view: an empty annotation greys the last item as it stands.
     const Case cases[] = {
-        {"cadence", "Plagal cadence", 1, with({{2004, Text(32885), true}})},
+        {"cadence", "Plagal cadence", 1, with({{CVarnelView::kIdCadenceInfo, Text(32885), true}})},
         {"voice leading", "Fifth parallel", 2,
-         with({{2007, Text(33235), true}, {2008, "Correct voice leading...", true}})},
-        {"none after voice leading", "", 0, with({{2007, Text(33235), false}})},
-        {"cadence again", "Authentic cadence", 1, with({{2004, Text(32885), true}})},
-        {"none after cadence", "", 0, with({{2004, Text(32885), false}})},
+         with({{CVarnelView::kIdVoiceLeadingInfo, Text(33235), true},
+               {CVarnelView::kIdCorrectVoiceLeading, "Correct voice leading...", true}})},
+        {"none after voice leading", "", 0, with({{CVarnelView::kIdVoiceLeadingInfo, Text(33235), false}})},
+        {"cadence again", "Authentic cadence", 1, with({{CVarnelView::kIdCadenceInfo, Text(32885), true}})},
+        {"none after cadence", "", 0, with({{CVarnelView::kIdCadenceInfo, Text(32885), false}})},
     };
     MakeScore(4, {1, 2, 3, 1});
     for (const Case& c : cases) {
@@ -139,9 +142,10 @@ TEST_F(SymbolCommandsTest, EditingWritesTheSymbolAndStepsOnRequest) {
             PressButton(dialog, button);
         };
     };
-    seam.scripts = {step("s", 142), step("d", 142), step("Tp", 141), step("DD", 1)};
+    seam.scripts = {step("s", CAllgFunktionDlg::kIdNext), step("d", CAllgFunktionDlg::kIdNext),
+                    step("Tp", CAllgFunktionDlg::kIdPrevious), step("DD", kIdOkButton)};
     view->SetContextSymbol(1);
-    view->OnContextCommand(2000);
+    view->OnContextCommand(CVarnelView::kIdChordDescription);
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 2}));
     EXPECT_EQ(Functions(), (std::vector<int>{1, 5, 8, 1}));
     EXPECT_EQ(view->GetMarkedSymbol(), -1);
@@ -161,7 +165,8 @@ TEST_F(SymbolCommandsTest, StepsEndAtTheEndsOfTheRow) {
         int start;
         int button;
     };
-    const Case cases[] = {{"next on the last", 3, 142}, {"previous on the first", 0, 141}};
+    const Case cases[] = {{"next on the last", 3, CAllgFunktionDlg::kIdNext},
+                          {"previous on the first", 0, CAllgFunktionDlg::kIdPrevious}};
     for (const Case& c : cases) {
         NewScore();
         seam.dialogRuns = 0;
@@ -179,7 +184,7 @@ TEST_F(SymbolCommandsTest, CancelEndsWithoutWriting) {
     const int snapshots = doc->GetUndoSnapshotCount();
     seam.scripts = {[](QDialog& dialog) {
         TypeInto(dialog, CFunktDlg::kIdFunction, QStringLiteral("S"));
-        PressButton(dialog, 2);
+        PressButton(dialog, kIdCancelButton);
     }};
     view->SetContextSymbol(0);
     view->OnFunktionsbez();
@@ -211,7 +216,7 @@ TEST_F(SymbolCommandsTest, TheDialogOpensWithTheSymbolInTheDisplayMode) {
     seam.scripts = {[&numeral](QDialog& dialog) {
         numeral = ControlOf<QLineEdit>(dialog, CRomanDlg::kIdDegree)->text();
         TypeInto(dialog, CRomanDlg::kIdDegree, QStringLiteral("iv"));
-        PressButton(dialog, 1);
+        PressButton(dialog, kIdOkButton);
     }};
     view->SetContextSymbol(0);
     view->OnFunktionsbez();
@@ -227,7 +232,7 @@ TEST_F(SymbolCommandsTest, DialogPositionsFollowTheSystemOfTheSymbol) {
         opened = dialog.pos();
         dialog.move(70, 80);
         QApplication::processEvents();
-        PressButton(dialog, 1);
+        PressButton(dialog, kIdOkButton);
     }};
     view->SetContextSymbol(0);
     view->OnFunktionsbez();
@@ -254,8 +259,9 @@ TEST_F(SymbolCommandsTest, AChangedSymbolAtAModulationThatDiffersFromItsPartnerI
     for (const Case& c : cases) {
         NewScore();
         MakeScore(3, {1, 3, 1});
-        doc->SetModulationAt(Tonart(1, false), Tonart(), 2);                      // G major from symbol 2 on
-        doc->SetFunktionStandard(2, Tonart(1, false), 1, 0, 0, 0, 0, 1, 0, 1, 0); // T of G: G B D
+        doc->SetModulationAt(Tonart(1, false), Tonart(), 2); // G major from symbol 2 on
+        StoreFunction(*doc, 2, Tonart(1, false),
+                      {.function_type = CFunktionStandard::kTonic}); // T of G: G B D
         doc->SetFunktionDisplayMode(c.mode);
         presenter_.shown.clear();
         const char* typed = c.typed;
@@ -263,7 +269,7 @@ TEST_F(SymbolCommandsTest, AChangedSymbolAtAModulationThatDiffersFromItsPartnerI
             if (typed != nullptr) {
                 TypeInto(dialog, CFunktDlg::kIdFunction, QString::fromLatin1(typed));
             }
-            PressButton(dialog, 1);
+            PressButton(dialog, kIdOkButton);
         }};
         view->SetContextSymbol(1);
         view->OnFunktionsbez();
@@ -305,11 +311,11 @@ TEST_F(SymbolCommandsTest, InsertingAddsSymbolsInTheKeyBefore) {
     seam.scripts = {[&insertTitle](QDialog& dialog) {
                         insertTitle = dialog.windowTitle().toStdString() == Text(32842);
                         TypeInto(dialog, CFunktDlg::kIdFunction, QStringLiteral("Sp"));
-                        PressButton(dialog, 142);
+                        PressButton(dialog, CAllgFunktionDlg::kIdNext);
                     },
                     [](QDialog& dialog) {
                         TypeInto(dialog, CFunktDlg::kIdFunction, QStringLiteral("D"));
-                        PressButton(dialog, 1);
+                        PressButton(dialog, kIdOkButton);
                     }};
     view->SetContextSymbol(1);
     view->OnFunkteinf();
@@ -325,7 +331,7 @@ TEST_F(SymbolCommandsTest, InsertingBeforeTheFirstWithABackStepCloses) {
     const int count = doc->GetFunktionCount();
     seam.scripts = {[](QDialog& dialog) {
         TypeInto(dialog, CGeneralbassDlg::kIdNumbers[0], QStringLiteral("6"));
-        PressButton(dialog, 141);
+        PressButton(dialog, CAllgFunktionDlg::kIdPrevious);
     }};
     view->SetContextSymbol(0);
     view->OnFunkteinf();
@@ -345,7 +351,9 @@ TEST_F(SymbolCommandsTest, EvaluationStepsOverEmptySymbolsAndStaysAtTheEnds) {
             PressButton(dialog, button);
         };
     };
-    seam.scripts = {press(299), press(142), press(298), press(141), press(141), press(1)};
+    seam.scripts = {press(CAuswert::kIdNextFilled),     press(CAuswert::kIdNext),
+                    press(CAuswert::kIdPreviousFilled), press(CAuswert::kIdPrevious),
+                    press(CAuswert::kIdPrevious),       press(kIdOkButton)};
     view->SetContextSymbol(2);
     view->OnFunktauswerten();
     EXPECT_EQ(shown, (std::vector<int>{2, 4, 4, 2, 1, 0}));
@@ -363,12 +371,12 @@ TEST_F(SymbolCommandsTest, EvaluationComparesTheSoundingChord) {
             for (int k = 0; k < 3; ++k) {
                 comments.push_back(ControlOf<QLabel>(dialog, CAuswert::kIdComment + k)->text().toStdString());
             }
-            PressButton(dialog, 142);
+            PressButton(dialog, CAuswert::kIdNext);
         },
         [&comments](QDialog& dialog) {
             comments.push_back(ControlOf<QLabel>(dialog, CAuswert::kIdName)->text().toStdString());
             comments.push_back(ControlOf<QLabel>(dialog, CAuswert::kIdForeignVoices)->text().toStdString());
-            PressButton(dialog, 1);
+            PressButton(dialog, kIdOkButton);
         }};
     view->SetContextSymbol(0);
     view->OnFunktauswerten();
@@ -379,10 +387,12 @@ TEST_F(SymbolCommandsTest, SymbolCommandsWithoutAContextSymbolDoNothing) {
     MakeScore(3, {1, 2, 3});
     const int snapshots = doc->GetUndoSnapshotCount();
     view->SetContextSymbol(-1); // as after a note's menu
-    for (const int id : {2000, 2001, 2002, 2003}) {
+    for (const int id : {CVarnelView::kIdChordDescription, CVarnelView::kIdChordDescriptionInsert,
+                         CVarnelView::kIdChordDescriptionDelete, CVarnelView::kIdEvaluate}) {
         EXPECT_TRUE(view->OnContextCommand(id));
     }
-    EXPECT_FALSE(view->OnContextCommand(2005));
+    // A number among the symbol commands' that none of them has.
+    EXPECT_FALSE(view->OnContextCommand(CVarnelView::kIdCadenceInfo + 1));
     EXPECT_EQ(seam.dialogRuns, 0);
     EXPECT_EQ(Functions(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
@@ -394,12 +404,12 @@ TEST_F(SymbolCommandsTest, InformationBoxesShowTheAnnotationAsItIs) {
     MakeScore(3, {1, 4, 1});
     doc->SetFunktionAnnotation(1, 1, "Cadence <b>plagal</b>\nIV-I", 0xFFFF40FFu, 1);
     view->SetContextSymbol(1);
-    view->OnContextCommand(2004);
-    view->OnContextCommand(2007);
+    view->OnContextCommand(CVarnelView::kIdCadenceInfo);
+    view->OnContextCommand(CVarnelView::kIdVoiceLeadingInfo);
     EXPECT_EQ(presenter_.shown,
               (std::vector<std::string>{"Cadence <b>plagal</b>\nIV-I", "Cadence <b>plagal</b>\nIV-I"}));
     view->SetContextSymbol(0);
-    view->OnContextCommand(2004);
+    view->OnContextCommand(CVarnelView::kIdCadenceInfo);
     EXPECT_EQ(presenter_.shown.size(), 2u) << "an empty annotation shows nothing";
 }
 
@@ -433,8 +443,9 @@ TEST_F(SymbolCommandsTest, TheNoteMenuOffersTheVoiceLeadingOfTheClickedNote) {
     const Case cases[] = {
         {"annotated",
          "Fifth parallel",
-         {{2007, Text(33235), true}, {2008, "Correct voice leading...", true}}},
-        {"without annotation", "", {{2007, Text(33235), false}}},
+         {{CVarnelView::kIdVoiceLeadingInfo, Text(33235), true},
+          {CVarnelView::kIdCorrectVoiceLeading, "Correct voice leading...", true}}},
+        {"without annotation", "", {{CVarnelView::kIdVoiceLeadingInfo, Text(33235), false}}},
     };
     MakeScore(4, {1, 2, 3, 1});
     for (const Case& c : cases) {

@@ -1,6 +1,10 @@
 // Window tests of the vary, canon and fugue dialogs as the score view runs them for the compose
 // commands: the fields reach the controls and come back, and the buttons run on the commands' host.
+#include "compose/ui/CFuge.h"
+#include "compose/ui/CKanon.h"
+#include "compose/ui/CVariation.h"
 #include "forms/fugue/Formschemaliste.h"
+#include "model/ui/ComposeDialogSupport.h"
 #include "model/ui/DialogSupport.h"
 #include "tests/view/DialogScriptSeam.h"
 #include "tests/view/ScoreViewFixture.h"
@@ -79,11 +83,11 @@ TEST_F(ViewVariationDialogsTest, VaryCarriesItsFieldsAndRunsItsButtonsOnTheHost)
     preset.voiceFlags = {1, 0, 0, 1, 1};
     preset.pattern = "sb at";
     script = [](QDialog& dialog) {
-        EXPECT_EQ(Find<QLineEdit>(dialog, 276)->text(), QStringLiteral("sb at"));
-        EXPECT_EQ(Find<QComboBox>(dialog, 1037)->currentText(), QStringLiteral("Alto"));
-        Press(dialog, 246);
-        Press(dialog, 33105);
-        Press(dialog, 168);
+        EXPECT_EQ(Find<QLineEdit>(dialog, CVariation::kIdPatternEdit)->text(), QStringLiteral("sb at"));
+        EXPECT_EQ(Find<QComboBox>(dialog, CVariation::kIdFixedVoice)->currentText(), QStringLiteral("Alto"));
+        Press(dialog, kIdOptionsButton);
+        Press(dialog, CVariation::kIdVariationStyle);
+        Press(dialog, CKompos::kIdHarmonizeAgain);
         Press(dialog, kIdOkButton);
     };
     const std::optional<VariationFields> answer = view->GetComposeUi().ShowVariation(preset, host_);
@@ -112,14 +116,16 @@ TEST_F(ViewVariationDialogsTest, CanonCarriesItsEntriesAndProposesForTheSubject)
     preset.rangeStart = 24;
     preset.rangeEnd = 120;
     script = [](QDialog& dialog) {
-        auto* entries = Find<QListWidget>(dialog, 281);
+        auto* entries = Find<QListWidget>(dialog, CKanon::kIdEntries);
         ASSERT_EQ(entries->count(), 3);
         EXPECT_EQ(entries->item(2)->text(), QStringLiteral("Bass (Retrograde)"));
-        EXPECT_EQ(Find<QLineEdit>(dialog, 312)->text(), QStringLiteral("Quarter note"));
-        EXPECT_EQ(Find<QLineEdit>(dialog, 279)->text(), QStringLiteral("Dotted eighth note"));
-        Press(dialog, 157);
+        EXPECT_EQ(Find<QLineEdit>(dialog, FormKompos::kIdHarmonyRhythm)->text(),
+                  QStringLiteral("Quarter note"));
+        EXPECT_EQ(Find<QLineEdit>(dialog, FormKompos::kIdVariationRhythm)->text(),
+                  QStringLiteral("Dotted eighth note"));
+        Press(dialog, FormKompos::kIdDetermine);
         entries->setCurrentRow(0);
-        Press(dialog, 287);
+        Press(dialog, CKanon::kIdDown);
         Press(dialog, kIdOkButton);
     };
     const std::optional<KanonFields> answer = view->GetComposeUi().ShowKanon(preset, host_);
@@ -148,10 +154,10 @@ TEST_F(ViewVariationDialogsTest, FugueOffersTheCommandsTemplates) {
     preset.voiceAllocation = {2, 1, 0, 3};
     preset.overlap = 4;
     script = [](QDialog& dialog) {
-        EXPECT_EQ(Find<QComboBox>(dialog, 310)->count(), 2);
-        EXPECT_TRUE(Find<QComboBox>(dialog, 1041)->isHidden());
-        Press(dialog, 157);
-        Press(dialog, 158);
+        EXPECT_EQ(Find<QComboBox>(dialog, CFuge::kIdTemplate)->count(), 2);
+        EXPECT_TRUE(Find<QComboBox>(dialog, CFuge::VoiceListId(3))->isHidden());
+        Press(dialog, FormKompos::kIdDetermine);
+        Press(dialog, CFuge::kIdEdit);
         Press(dialog, kIdOkButton);
     };
     const std::optional<FugeFields> answer = view->GetComposeUi().ShowFuge(preset, templates, host_);

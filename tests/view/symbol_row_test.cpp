@@ -1,5 +1,6 @@
 // The harmony-symbol row of the layout pass: filling, modulations, marks, colours, tooltips, and the
 // marking's band; drawing calls compared as recordings.
+#include "tests/support/FunctionSymbols.h"
 #include "tests/view/LayoutFixture.h"
 #include "view/layout/SelectionBand.h"
 #include "view/layout/TableTextMeasurer.h"
@@ -63,7 +64,11 @@ std::vector<std::string> SymbolRowLinesOf(const std::string& recording, const st
 /// Function-theory symbol n: function type and parallel, in `key` (nothing: the key before it).
 void SetFunction(CVarnelDoc& doc, int n, int type, int parallel = 0,
                  std::optional<Tonart> key = std::nullopt) {
-    doc.SetFunktionStandard(n, key, type, parallel, 0, 0, 0, 0, 0, 0, 0);
+    StoreFunction(doc, n, key,
+                  {.function_type = static_cast<uint8_t>(type),
+                   .parallel = static_cast<uint8_t>(parallel),
+                   .alt1 = CFunktionStandard::kLowered,
+                   .alt2 = CFunktionStandard::kLowered});
 }
 
 /// What a recording draws on the two symbol rows of the first system, each as a horizontal extent:
@@ -304,10 +309,20 @@ TEST_F(SymbolRowTest, SymbolRowRecording) {
     AddNotes(3, 3, kHalf);
     AddBarLines(kWhole, kWhole);
     SetFunction(*doc, 0, 1);
-    doc->SetFunktionStandard(1, std::nullopt, 2, 0, 0, 3, 7, 1, 0, 0, 1); // S with bass 3, 7, shortened
-    SetFunction(*doc, 2, 3, 2);                                           // Dp
-    doc->SetFunktionStandard(3, std::nullopt, 1, 2, 5, 0, 0, 0, 0, 0, 0); // Tp with Dp
-    SetFunction(*doc, 4, 8, 0, Tonart(-1, false));                        // DD in F after a modulation
+    StoreFunction(*doc, 1, std::nullopt,
+                  {.function_type = CFunktionStandard::kSubdominant,
+                   .bass = 3,
+                   .z1 = 7,
+                   .alt2 = CFunktionStandard::kLowered,
+                   .shortened = 1}); // S with bass 3, 7, shortened
+    SetFunction(*doc, 2, 3, 2);      // Dp
+    StoreFunction(*doc, 3, std::nullopt,
+                  {.function_type = CFunktionStandard::kTonic,
+                   .parallel = 2,
+                   .inter = 5,
+                   .alt1 = CFunktionStandard::kLowered,
+                   .alt2 = CFunktionStandard::kLowered}); // Tp with Dp
+    SetFunction(*doc, 4, 8, 0, Tonart(-1, false));        // DD in F after a modulation
     doc->SetFunktionAnnotation(2, 2, "half cadence", 0xFF008000u, 1);
     LayoutSettings settings = MarkedOnScreen(16, 0, 90, 0, 160);
     Record(settings);

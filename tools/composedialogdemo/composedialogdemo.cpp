@@ -54,22 +54,22 @@ std::unique_ptr<QDialog> MakeDialog(const QString& which, DemoHost& host, Formsc
     }
     if (which == QStringLiteral("canon")) {
         auto dialog = std::make_unique<CKanon>();
-        dialog->rangeMode = 1;
-        dialog->entryCount = 3;
-        dialog->entryVoice = {1, 0, 3, 0};
-        dialog->entryForm = {0, 1, 2, 0};
-        dialog->cueInterval = 7;
-        dialog->maxLength = 9999;
+        dialog->fields.rangeMode = 1;
+        dialog->fields.entryCount = 3;
+        dialog->fields.entryVoice = {1, 0, 3, 0};
+        dialog->fields.entryForm = {0, 1, 2, 0};
+        dialog->fields.cueInterval = 7;
+        dialog->fields.maxLength = 9999;
         dialog->host = &host;
         return dialog;
     }
     if (which == QStringLiteral("fugue")) {
         auto dialog = std::make_unique<CFuge>();
-        dialog->rangeMode = 1;
+        dialog->fields.rangeMode = 1;
         dialog->templates = &templates;
-        dialog->templateIndex = 0;
-        dialog->voiceAllocation = {0, 1, 2, 3};
-        dialog->varyAccompaniment = 1;
+        dialog->fields.templateIndex = 0;
+        dialog->fields.voiceAllocation = {0, 1, 2, 3};
+        dialog->fields.varyAccompaniment = 1;
         dialog->host = &host;
         return dialog;
     }

@@ -1,6 +1,6 @@
 // The exports on the example chorales: every chorale written as MusicXML and as a MIDI file for the
-// independent readers (tools/check-exports), one chorale in any export form, and the export command with
-// its real dialogs for a look at the windows.
+// independent readers (tools/checkexports/check-exports), one chorale in any export form, and the
+// export command with its real dialogs for a look at the windows.
 //
 //   exportdemo --corpus OUTDIR                   every chorale: NNN.xml, NNN.mid and NNN.notes (the
 //                                                sounding notes of the score, for the comparison)

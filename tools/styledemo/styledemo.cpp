@@ -92,13 +92,13 @@ public:
             }
             return;
         }
-        if (dynamic_cast<CStilassist1*>(modal) != nullptr && !Taken("assistant-start.png")) {
+        if (dynamic_cast<StyleAssistantStartPage*>(modal) != nullptr && !Taken("assistant-start.png")) {
             Shot("assistant-start.png");
             modal->findChild<QPushButton*>("1")->click();
-        } else if (dynamic_cast<CStilassist2_1*>(modal) != nullptr) {
+        } else if (dynamic_cast<StyleAssistantExamplesPage*>(modal) != nullptr) {
             Shot("assistant-step1.png");
             modal->findChild<QPushButton*>("2")->click();
-        } else if (dynamic_cast<CStilassist4_1*>(modal) != nullptr) {
+        } else if (dynamic_cast<StyleAssistantOptionsPage*>(modal) != nullptr) {
             Shot("assistant-step3.png");
             modal->close();
         } else if (dynamic_cast<CStilaenderung*>(modal) != nullptr && !Taken("change.png")) {
@@ -111,7 +111,7 @@ private:
     /// The assistant's third production page on the selected style (the assistant itself reaches it only
     /// after an analysis and a training start).
     void ShowOptionsPage() {
-        CStilassist4_1 page(&window_);
+        StyleAssistantOptionsPage page(&window_);
         const StilEintrag& style = window_.Services().catalogue.GetAt(window_.SelectedIndex());
         ShowStyleOptions(page, style, style.name, false);
         page.exec();

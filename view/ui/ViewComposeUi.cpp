@@ -226,56 +226,24 @@ std::optional<VariationFields> ViewComposeUi::ShowVariation(const VariationField
 
 std::optional<KanonFields> ViewComposeUi::ShowKanon(const KanonFields& preset, ComposeDialogHost& host) {
     CKanon dialog(&view_);
-    dialog.rangeMode = preset.rangeMode;
-    dialog.melodyVoice = preset.melodyVoice;
-    dialog.varyAccompaniment = preset.varyAccompaniment;
-    dialog.cueInterval = preset.cueInterval;
-    dialog.maxLength = preset.maxLength;
-    dialog.entryCount = preset.entryCount;
-    dialog.entryVoice = preset.entryVoice;
-    dialog.entryForm = preset.entryForm;
-    dialog.rangeStart = preset.rangeStart;
-    dialog.rangeEnd = preset.rangeEnd;
+    dialog.fields = preset;
     dialog.host = &host;
     if (!Run(dialog)) {
         return std::nullopt;
     }
-    KanonFields answer = preset;
-    answer.rangeMode = dialog.rangeMode;
-    answer.melodyVoice = dialog.melodyVoice;
-    answer.varyAccompaniment = dialog.varyAccompaniment;
-    answer.cueInterval = dialog.cueInterval;
-    answer.maxLength = dialog.maxLength;
-    answer.entryCount = dialog.entryCount;
-    answer.entryVoice = dialog.entryVoice;
-    answer.entryForm = dialog.entryForm;
-    return answer;
+    return dialog.fields;
 }
 
 std::optional<FugeFields> ViewComposeUi::ShowFuge(const FugeFields& preset, Formschemaliste& templates,
                                                   ComposeDialogHost& host) {
     CFuge dialog(&view_);
-    dialog.rangeMode = preset.rangeMode;
-    dialog.melodyVoice = preset.melodyVoice;
-    dialog.varyAccompaniment = preset.varyAccompaniment;
-    dialog.voiceAllocation = preset.voiceAllocation;
-    dialog.templateIndex = preset.templateIndex;
-    dialog.overlap = preset.overlap;
-    dialog.rangeStart = preset.rangeStart;
-    dialog.rangeEnd = preset.rangeEnd;
+    dialog.fields = preset;
     dialog.templates = &templates;
     dialog.host = &host;
     if (!Run(dialog)) {
         return std::nullopt;
     }
-    FugeFields answer = preset;
-    answer.rangeMode = dialog.rangeMode;
-    answer.melodyVoice = dialog.melodyVoice;
-    answer.varyAccompaniment = dialog.varyAccompaniment;
-    answer.voiceAllocation = dialog.voiceAllocation;
-    answer.templateIndex = dialog.templateIndex;
-    answer.overlap = dialog.overlap;
-    return answer;
+    return dialog.fields;
 }
 
 std::optional<BegleitPatFields> ViewComposeUi::ShowBegleitPat(const BegleitPatFields& preset,

@@ -70,15 +70,15 @@ TEST_F(OptionDialogsTest, RhythmAndAnalysisListsAndTheirValues) {
     COptionen dialog;
     FillStyles(dialog.styleList);
     dialog.show();
-    auto* rhythms = Control<QComboBox>(dialog, 152);
-    auto* analyses = Control<QComboBox>(dialog, 153);
+    auto* rhythms = Control<QComboBox>(dialog, COptionen::kIdRhythm);
+    auto* analyses = Control<QComboBox>(dialog, COptionen::kIdAnalysis);
     ASSERT_EQ(rhythms->count(), 7);
     ASSERT_EQ(analyses->count(), 8);
     EXPECT_EQ(rhythms->itemText(1), QStringLiteral("Dotted half notes"));
     EXPECT_EQ(analyses->itemText(7), QStringLiteral("Sixteenth note"));
     EXPECT_EQ(rhythms->currentIndex(), -1) << "no entry before one is set";
-    Choose(dialog, 152, 1);
-    Choose(dialog, 153, 7);
+    Choose(dialog, COptionen::kIdRhythm, 1);
+    Choose(dialog, COptionen::kIdAnalysis, 7);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.GetHarmonisationRhythm(), 12);
     EXPECT_EQ(dialog.GetAnalysisSpace(), 1);
@@ -95,21 +95,22 @@ TEST_F(OptionDialogsTest, OptionsShowTheirFields) {
     dialog.cadence = 1;
     dialog.voicesEntry = 1;
     dialog.show();
-    EXPECT_EQ(Control<QComboBox>(dialog, 1000)->currentText(), QStringLiteral("Second style"));
-    EXPECT_TRUE(Control<QComboBox>(dialog, 1000)->isEnabled());
-    EXPECT_EQ(Control<QComboBox>(dialog, 152)->currentText(), QStringLiteral("Half note"));
-    EXPECT_EQ(Control<QComboBox>(dialog, 153)->currentText(), QStringLiteral("Eighth note"));
-    EXPECT_EQ(Control<QComboBox>(dialog, 154)->currentText(), QStringLiteral("3"));
-    EXPECT_TRUE(IsChecked(dialog, 158));
-    EXPECT_TRUE(IsChecked(dialog, 157));
-    EXPECT_TRUE(IsChecked(dialog, 161));
-    for (const int id : {160, 161, 162}) {
+    EXPECT_EQ(Control<QComboBox>(dialog, COptionen::kIdStyle)->currentText(), QStringLiteral("Second style"));
+    EXPECT_TRUE(Control<QComboBox>(dialog, COptionen::kIdStyle)->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(dialog, COptionen::kIdRhythm)->currentText(), QStringLiteral("Half note"));
+    EXPECT_EQ(Control<QComboBox>(dialog, COptionen::kIdAnalysis)->currentText(),
+              QStringLiteral("Eighth note"));
+    EXPECT_EQ(Control<QComboBox>(dialog, COptionen::kIdVoices)->currentText(), QStringLiteral("3"));
+    EXPECT_TRUE(IsChecked(dialog, COptionen::kIdBest));
+    EXPECT_TRUE(IsChecked(dialog, COptionen::kIdNarrow));
+    EXPECT_TRUE(IsChecked(dialog, COptionen::kIdPhraseEnd));
+    for (const int id : {COptionen::kIdOverall, COptionen::kIdPhraseEnd, COptionen::kIdNever}) {
         EXPECT_TRUE(Control<QRadioButton>(dialog, id)->isEnabled()) << id;
     }
-    Click(dialog, 159);
-    Click(dialog, 162);
-    Click(dialog, 157);
-    Choose(dialog, 154, 0);
+    Click(dialog, COptionen::kIdAlternatives);
+    Click(dialog, COptionen::kIdNever);
+    Click(dialog, COptionen::kIdNarrow);
+    Choose(dialog, COptionen::kIdVoices, 0);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.strategy, 1);
     EXPECT_EQ(dialog.cadence, 2);
@@ -122,14 +123,14 @@ TEST_F(OptionDialogsTest, WithoutCadencesOnlyNeverIsShownAndGiven) {
     COptionen dialog;
     FillStyles(dialog.styleList);
     dialog.show();
-    for (const int id : {160, 161, 162}) {
+    for (const int id : {COptionen::kIdOverall, COptionen::kIdPhraseEnd, COptionen::kIdNever}) {
         EXPECT_FALSE(Control<QRadioButton>(dialog, id)->isEnabled()) << id;
     }
-    EXPECT_TRUE(IsChecked(dialog, 162));
+    EXPECT_TRUE(IsChecked(dialog, COptionen::kIdNever));
     // A style's preset does not bring them back.
-    Choose(dialog, 1000, 1);
-    EXPECT_TRUE(IsChecked(dialog, 162));
-    EXPECT_FALSE(Control<QRadioButton>(dialog, 161)->isEnabled());
+    Choose(dialog, COptionen::kIdStyle, 1);
+    EXPECT_TRUE(IsChecked(dialog, COptionen::kIdNever));
+    EXPECT_FALSE(Control<QRadioButton>(dialog, COptionen::kIdPhraseEnd)->isEnabled());
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.cadence, 2);
 }
@@ -144,13 +145,13 @@ TEST_F(OptionDialogsTest, ChoosingAStyleLoadsItsPreset) {
     dialog.strategy = 0;
     dialog.voicesEntry = 2;
     dialog.show();
-    Choose(dialog, 1000, 1);
-    EXPECT_EQ(Selected(dialog, 152), 2) << "Half note";
-    EXPECT_EQ(Selected(dialog, 153), 6) << "Eighth note";
-    EXPECT_TRUE(IsChecked(dialog, 159));
-    EXPECT_TRUE(IsChecked(dialog, 157));
-    EXPECT_TRUE(IsChecked(dialog, 161));
-    EXPECT_EQ(Selected(dialog, 154), 1);
+    Choose(dialog, COptionen::kIdStyle, 1);
+    EXPECT_EQ(Selected(dialog, COptionen::kIdRhythm), 2) << "Half note";
+    EXPECT_EQ(Selected(dialog, COptionen::kIdAnalysis), 6) << "Eighth note";
+    EXPECT_TRUE(IsChecked(dialog, COptionen::kIdAlternatives));
+    EXPECT_TRUE(IsChecked(dialog, COptionen::kIdNarrow));
+    EXPECT_TRUE(IsChecked(dialog, COptionen::kIdPhraseEnd));
+    EXPECT_EQ(Selected(dialog, COptionen::kIdVoices), 1);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.style, 1);
     EXPECT_EQ(dialog.GetHarmonisationRhythm(), 8);
@@ -164,7 +165,7 @@ TEST_F(OptionDialogsTest, StandardLoadsPopStyleOrTheBuiltInDefaultsWhenLocked) {
         int strategy; ///< the checked strategy radio
     };
     // "Pop style"'s own preset differs from the built-in defaults in its strategy.
-    const Case cases[] = {{false, 0, 159}, {true, 1, 158}};
+    const Case cases[] = {{false, 0, COptionen::kIdAlternatives}, {true, 1, COptionen::kIdBest}};
     for (const Case& c : cases) {
         COptionen dialog;
         FillStyles(dialog.styleList);
@@ -177,15 +178,15 @@ TEST_F(OptionDialogsTest, StandardLoadsPopStyleOrTheBuiltInDefaultsWhenLocked) {
         dialog.narrow = 1;
         dialog.voicesEntry = 0;
         dialog.show();
-        EXPECT_EQ(Control<QComboBox>(dialog, 1000)->isEnabled(), !c.locked);
-        Click(dialog, 156);
-        EXPECT_EQ(Selected(dialog, 1000), c.style) << c.locked;
-        EXPECT_EQ(Selected(dialog, 152), 4) << "Quarter note";
-        EXPECT_EQ(Selected(dialog, 153), 4) << "Quarter note";
+        EXPECT_EQ(Control<QComboBox>(dialog, COptionen::kIdStyle)->isEnabled(), !c.locked);
+        Click(dialog, COptionen::kIdStandard);
+        EXPECT_EQ(Selected(dialog, COptionen::kIdStyle), c.style) << c.locked;
+        EXPECT_EQ(Selected(dialog, COptionen::kIdRhythm), 4) << "Quarter note";
+        EXPECT_EQ(Selected(dialog, COptionen::kIdAnalysis), 4) << "Quarter note";
         EXPECT_TRUE(IsChecked(dialog, c.strategy)) << c.locked;
-        EXPECT_FALSE(IsChecked(dialog, 157)) << "wide position";
-        EXPECT_TRUE(IsChecked(dialog, 160)) << "cadences anywhere";
-        EXPECT_EQ(Selected(dialog, 154), 2) << "four voices";
+        EXPECT_FALSE(IsChecked(dialog, COptionen::kIdNarrow)) << "wide position";
+        EXPECT_TRUE(IsChecked(dialog, COptionen::kIdOverall)) << "cadences anywhere";
+        EXPECT_EQ(Selected(dialog, COptionen::kIdVoices), 2) << "four voices";
     }
 }
 
@@ -204,18 +205,20 @@ TEST_F(OptionDialogsTest, VariationRhythmListFollowsTheChosenStyle) {
     dialog.SetVariationRhythm(8);
     dialog.show();
     EXPECT_EQ(dialog.rhythmEntry, 1);
-    auto* rhythms = Control<QComboBox>(dialog, 268);
+    auto* rhythms = Control<QComboBox>(dialog, CVarOption::kIdRhythm);
     ASSERT_EQ(rhythms->count(), 2);
     EXPECT_EQ(rhythms->itemText(0), QStringLiteral("Quarter note"));
     EXPECT_EQ(rhythms->currentText(), QStringLiteral("Half note"));
-    EXPECT_EQ(Control<QPlainTextEdit>(dialog, 277)->toPlainText().toStdString(), styles.GetAt(0).description);
+    EXPECT_EQ(Control<QPlainTextEdit>(dialog, CVarOption::kIdDescription)->toPlainText().toStdString(),
+              styles.GetAt(0).description);
 
-    Choose(dialog, 267, 5);
+    Choose(dialog, CVarOption::kIdStyle, 5);
     ASSERT_EQ(rhythms->count(), 1);
     EXPECT_EQ(rhythms->itemText(0), QStringLiteral("Dotted quarter note"));
     EXPECT_EQ(rhythms->currentIndex(), -1) << "entry 1 stays chosen, and the list has none";
-    EXPECT_EQ(Control<QPlainTextEdit>(dialog, 277)->toPlainText(), QStringLiteral("Motifs of six notes"));
-    Click(dialog, 269);
+    EXPECT_EQ(Control<QPlainTextEdit>(dialog, CVarOption::kIdDescription)->toPlainText(),
+              QStringLiteral("Motifs of six notes"));
+    Click(dialog, CVarOption::kIdFirstTone);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.style, 5);
     EXPECT_EQ(dialog.GetVariationRhythm(), 6);
@@ -228,15 +231,16 @@ TEST_F(OptionDialogsTest, VariationModelOfAStyleNotInTheList) {
     dialog.style = -1;
     dialog.SetVariationRhythm(3);
     dialog.show();
-    EXPECT_EQ(Selected(dialog, 267), -1);
-    EXPECT_EQ(Control<QPlainTextEdit>(dialog, 277)->toPlainText().toStdString(), styles.GetAt(0).description);
-    EXPECT_EQ(Control<QComboBox>(dialog, 268)->count(), 2) << "the first style's rhythms";
+    EXPECT_EQ(Selected(dialog, CVarOption::kIdStyle), -1);
+    EXPECT_EQ(Control<QPlainTextEdit>(dialog, CVarOption::kIdDescription)->toPlainText().toStdString(),
+              styles.GetAt(0).description);
+    EXPECT_EQ(Control<QComboBox>(dialog, CVarOption::kIdRhythm)->count(), 2) << "the first style's rhythms";
     // "Standard": the first style, its first rhythm, no first motif tone.
     dialog.firstMotifTone = 1;
-    Click(dialog, 156);
-    EXPECT_EQ(Selected(dialog, 267), 0);
-    EXPECT_EQ(Selected(dialog, 268), 0);
-    EXPECT_FALSE(IsChecked(dialog, 269));
+    Click(dialog, CVarOption::kIdStandard);
+    EXPECT_EQ(Selected(dialog, CVarOption::kIdStyle), 0);
+    EXPECT_EQ(Selected(dialog, CVarOption::kIdRhythm), 0);
+    EXPECT_FALSE(IsChecked(dialog, CVarOption::kIdFirstTone));
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.GetVariationRhythm(), styles.GetAt(0).motifLength);
 }

@@ -19,6 +19,15 @@
 
 namespace {
 
+/// The melody-voice radio of voice v (0 soprano .. 3 bass).
+constexpr int VoiceRadio(int v) {
+    return kIdFirstVoice + v;
+}
+/// The "Vary" box of voice v (0 soprano .. 3 bass).
+constexpr int VoiceFlag(int v) {
+    return CVariation::kIdFirstFlag + v;
+}
+
 /// The view behind the canon and fugue dialogs' buttons: the document's two rhythms and a metre, and a
 /// record of what was run.
 class ScriptedHost : public ComposeDialogHost {
@@ -78,16 +87,16 @@ protected:
 
     /// A canon dialog with entries of (voice, form).
     void OpenCanon(CKanon& dialog, std::initializer_list<std::pair<int, int>> entries) {
-        dialog.entryCount = static_cast<int>(entries.size());
+        dialog.fields.entryCount = static_cast<int>(entries.size());
         int i = 0;
         for (const auto& [voice, form] : entries) {
-            dialog.entryVoice[static_cast<std::size_t>(i)] = voice;
-            dialog.entryForm[static_cast<std::size_t>(i)] = form;
+            dialog.fields.entryVoice[static_cast<std::size_t>(i)] = voice;
+            dialog.fields.entryForm[static_cast<std::size_t>(i)] = form;
             ++i;
         }
-        dialog.rangeMode = 1;
-        dialog.cueInterval = 7;
-        dialog.maxLength = 12;
+        dialog.fields.rangeMode = 1;
+        dialog.fields.cueInterval = 7;
+        dialog.fields.maxLength = 12;
         dialog.host = &host_;
         dialog.show();
     }
@@ -134,9 +143,9 @@ TEST_F(VariationDialogsTest, VaryRefusesAnAlternationWithoutVoicesOrPattern) {
         const char* message; ///< null: accepted
     };
     const Case cases[] = {
-        {1, {277}, "", "No voice selected for variation"},
+        {1, {CVariation::kIdNoVariation}, "", "No voice selected for variation"},
         {1, {}, "", "No voice selected for variation"},
-        {1, {273, 277}, "", nullptr},
+        {1, {VoiceFlag(1), CVariation::kIdNoVariation}, "", nullptr},
         {2, {}, "", "No alternation pattern defined"},
         {2, {}, "  ", nullptr},
         {0, {}, "", nullptr},
@@ -180,10 +189,15 @@ TEST_F(VariationDialogsTest, VaryShowsItsFieldsAndGivesThemBackOnOk) {
     for (const QRadioButton* radio : dialog.findChildren<QRadioButton*>()) {
         EXPECT_FALSE(radio->text() == QStringLiteral("None") && !radio->isHidden()) << "no None";
     }
-    EXPECT_EQ(Checked(dialog, {169, 170, 171}), std::vector<int>{171});
-    EXPECT_EQ(Checked(dialog, {268, 269, 270, 271}), std::vector<int>{269});
-    EXPECT_EQ(Checked(dialog, {158, 159, 160}), std::vector<int>{159});
-    EXPECT_EQ(Checked(dialog, {272, 273, 274, 275, 277}), (std::vector<int>{273, 275, 277}));
+    EXPECT_EQ(Checked(dialog, {kIdRangeAll, kIdRangePhrase, kIdRangeMarked}),
+              std::vector<int>{kIdRangeMarked});
+    EXPECT_EQ(Checked(dialog, {VoiceRadio(0), VoiceRadio(1), VoiceRadio(2), VoiceRadio(3)}),
+              std::vector<int>{VoiceRadio(1)});
+    EXPECT_EQ(Checked(dialog, {CVariation::kIdFixed, CVariation::kIdRandom, CVariation::kIdPattern}),
+              std::vector<int>{CVariation::kIdRandom});
+    EXPECT_EQ(
+        Checked(dialog, {VoiceFlag(0), VoiceFlag(1), VoiceFlag(2), VoiceFlag(3), CVariation::kIdNoVariation}),
+        (std::vector<int>{VoiceFlag(1), VoiceFlag(3), CVariation::kIdNoVariation}));
     auto* fixed = Control<QComboBox>(dialog, CVariation::kIdFixedVoice);
     EXPECT_EQ(fixed->currentText(), QStringLiteral("Bass"));
     EXPECT_FALSE(fixed->isEnabled());
@@ -192,8 +206,8 @@ TEST_F(VariationDialogsTest, VaryShowsItsFieldsAndGivesThemBackOnOk) {
 
     Click(dialog, CVariation::kIdPattern);
     EXPECT_TRUE(Control<QWidget>(dialog, CVariation::kIdPatternEdit)->isEnabled());
-    EXPECT_FALSE(Control<QWidget>(dialog, 273)->isEnabled());
-    Click(dialog, 170);
+    EXPECT_FALSE(Control<QWidget>(dialog, VoiceFlag(1))->isEnabled());
+    Click(dialog, kIdRangePhrase);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.rangeMode, 1);
@@ -216,15 +230,21 @@ TEST_F(VariationDialogsTest, VaryDefaultResetsOnlyTheVaryingSettings) {
     int styleRuns = 0;
     dialog.onVariationStyle = [&styleRuns] { ++styleRuns; };
     dialog.show();
-    Click(dialog, 271);
+    Click(dialog, VoiceRadio(3));
     Click(dialog, CVariation::kIdDefault);
-    EXPECT_EQ(Checked(dialog, {158, 159, 160}), std::vector<int>{158});
+    EXPECT_EQ(Checked(dialog, {CVariation::kIdFixed, CVariation::kIdRandom, CVariation::kIdPattern}),
+              std::vector<int>{CVariation::kIdFixed});
     EXPECT_EQ(Control<QComboBox>(dialog, CVariation::kIdFixedVoice)->currentText(),
               QStringLiteral("Soprano"));
-    EXPECT_TRUE(Checked(dialog, {272, 273, 274, 275, 277}).empty());
+    EXPECT_TRUE(
+        Checked(dialog, {VoiceFlag(0), VoiceFlag(1), VoiceFlag(2), VoiceFlag(3), CVariation::kIdNoVariation})
+            .empty());
     EXPECT_TRUE(Text(dialog, CVariation::kIdPatternEdit).isEmpty());
-    EXPECT_EQ(Checked(dialog, {169, 170, 171}), std::vector<int>{170});
-    EXPECT_EQ(Checked(dialog, {268, 269, 270, 271}), std::vector<int>{271}) << "the user's choice stays";
+    EXPECT_EQ(Checked(dialog, {kIdRangeAll, kIdRangePhrase, kIdRangeMarked}),
+              std::vector<int>{kIdRangePhrase});
+    EXPECT_EQ(Checked(dialog, {VoiceRadio(0), VoiceRadio(1), VoiceRadio(2), VoiceRadio(3)}),
+              std::vector<int>{VoiceRadio(3)})
+        << "the user's choice stays";
     Click(dialog, CVariation::kIdVariationStyle);
     EXPECT_EQ(styleRuns, 1);
     Click(dialog, kIdOkButton);
@@ -243,9 +263,10 @@ TEST_F(VariationDialogsTest, CanonShowsItsEntriesAndTheVoicesLeft) {
     EXPECT_EQ(Items(dialog, CKanon::kIdEntries),
               (QStringList{"Alto (Rectus)", "Soprano (Inversus)", "Bass (Retrograde)"}));
     EXPECT_EQ(Items(dialog, CKanon::kIdSpareVoices), QStringList{"Tenor"});
-    EXPECT_FALSE(Shown(dialog, 273));
+    EXPECT_FALSE(Shown(dialog, kIdNoVoice));
     EXPECT_FALSE(Shown(dialog, CKompos::kIdHarmonizeAgain));
-    EXPECT_EQ(Checked(dialog, {169, 170, 171}), std::vector<int>{170});
+    EXPECT_EQ(Checked(dialog, {kIdRangeAll, kIdRangePhrase, kIdRangeMarked}),
+              std::vector<int>{kIdRangePhrase});
     auto* intervals = Control<QComboBox>(dialog, CKanon::kIdCueInterval);
     ASSERT_EQ(intervals->count(), 12);
     EXPECT_EQ(intervals->itemText(0), QStringLiteral("Prime (0 half steps)"));
@@ -288,10 +309,10 @@ TEST_F(VariationDialogsTest, CanonMovesEntriesInAndOut) {
 
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.entryCount, 2);
-    EXPECT_EQ(dialog.entryVoice[0], 3);
-    EXPECT_EQ(dialog.entryVoice[1], 2);
-    EXPECT_EQ(dialog.entryForm[0], 0);
+    EXPECT_EQ(dialog.fields.entryCount, 2);
+    EXPECT_EQ(dialog.fields.entryVoice[0], 3);
+    EXPECT_EQ(dialog.fields.entryVoice[1], 2);
+    EXPECT_EQ(dialog.fields.entryForm[0], 0);
 }
 
 TEST_F(VariationDialogsTest, ModifySubjectRunsThroughTheFourForms) {
@@ -309,7 +330,7 @@ TEST_F(VariationDialogsTest, ModifySubjectRunsThroughTheFourForms) {
     Click(dialog, CKanon::kIdModifySubject);
     Click(dialog, CKanon::kIdModifySubject);
     Click(dialog, kIdOkButton);
-    EXPECT_EQ(dialog.entryForm[1], 3);
+    EXPECT_EQ(dialog.fields.entryForm[1], 3);
 }
 
 TEST_F(VariationDialogsTest, CanonRefusesOneEntryAndALengthThatIsNoNumber) {
@@ -320,7 +341,7 @@ TEST_F(VariationDialogsTest, CanonRefusesOneEntryAndALengthThatIsNoNumber) {
     Click(dialog, kIdOkButton);
     EXPECT_EQ(presenter_.shown, std::vector<std::string>{"You must select at least two voices."});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.entryCount, 2) << "the fields change only at OK";
+    EXPECT_EQ(dialog.fields.entryCount, 2) << "the fields change only at OK";
 
     Select(dialog, CKanon::kIdSpareVoices, 0);
     Click(dialog, CKanon::kIdIn);
@@ -334,7 +355,7 @@ TEST_F(VariationDialogsTest, CanonRefusesOneEntryAndALengthThatIsNoNumber) {
     Type(length, QStringLiteral("40"));
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.maxLength, 40);
+    EXPECT_EQ(dialog.fields.maxLength, 40);
 }
 
 TEST_F(VariationDialogsTest, RhythmFieldsNameTheDocumentsRhythms) {
@@ -367,8 +388,8 @@ TEST_F(VariationDialogsTest, RhythmFieldsNameTheDocumentsRhythms) {
 
 TEST_F(VariationDialogsTest, CanonButtonsRunOnTheViewAndKeepTheListEdits) {
     CKanon dialog;
-    dialog.rangeStart = 12;
-    dialog.rangeEnd = 96;
+    dialog.fields.rangeStart = 12;
+    dialog.fields.rangeEnd = 96;
     OpenCanon(dialog, {{0, 0}, {1, 0}, {2, 0}});
     EXPECT_FALSE(Control<QWidget>(dialog, FormKompos::kIdVariationStyle)->isEnabled());
     Select(dialog, CKanon::kIdEntries, 0);
@@ -394,10 +415,10 @@ TEST_F(VariationDialogsTest, CanonButtonsRunOnTheViewAndKeepTheListEdits) {
         << "the refreshes keep the lists";
     EXPECT_EQ(Control<QComboBox>(dialog, CKanon::kIdCueInterval)->currentIndex(), 3);
     Click(dialog, kIdOkButton);
-    EXPECT_EQ(dialog.varyAccompaniment, 0);
-    EXPECT_EQ(dialog.cueInterval, 3);
-    EXPECT_EQ(dialog.entryVoice[1], 0);
-    EXPECT_EQ(dialog.entryForm[1], 1);
+    EXPECT_EQ(dialog.fields.varyAccompaniment, 0);
+    EXPECT_EQ(dialog.fields.cueInterval, 3);
+    EXPECT_EQ(dialog.fields.entryVoice[1], 0);
+    EXPECT_EQ(dialog.fields.entryForm[1], 1);
 }
 
 TEST_F(VariationDialogsTest, CanonDefaultBringsBackFourRectusEntries) {
@@ -412,9 +433,9 @@ TEST_F(VariationDialogsTest, CanonDefaultBringsBackFourRectusEntries) {
     EXPECT_EQ(Text(dialog, CKanon::kIdMaxLength), QStringLiteral("9999"));
     EXPECT_FALSE(Control<QCheckBox>(dialog, FormKompos::kIdVaryAccompaniment)->isChecked());
     Click(dialog, kIdOkButton);
-    EXPECT_EQ(dialog.entryCount, 4);
-    EXPECT_EQ(dialog.maxLength, 9999);
-    EXPECT_EQ(dialog.cueInterval, 0);
+    EXPECT_EQ(dialog.fields.entryCount, 4);
+    EXPECT_EQ(dialog.fields.maxLength, 9999);
+    EXPECT_EQ(dialog.fields.cueInterval, 0);
 }
 
 TEST_F(VariationDialogsTest, CanonFromADamagedFileShowsOnlyUsableEntries) {
@@ -433,9 +454,9 @@ TEST_F(VariationDialogsTest, CanonFromADamagedFileShowsOnlyUsableEntries) {
     };
     for (const Case& c : cases) {
         CKanon dialog;
-        dialog.entryCount = c.count;
-        dialog.entryVoice = c.voices;
-        dialog.entryForm = c.forms;
+        dialog.fields.entryCount = c.count;
+        dialog.fields.entryVoice = c.voices;
+        dialog.fields.entryForm = c.forms;
         dialog.show();
         EXPECT_EQ(Items(dialog, CKanon::kIdEntries), c.shown) << c.count;
         EXPECT_EQ(Items(dialog, CKanon::kIdEntries).size() + Items(dialog, CKanon::kIdSpareVoices).size(), 4)
@@ -450,8 +471,8 @@ TEST_F(VariationDialogsTest, FugueShowsAVoiceListPerTemplateVoice) {
     AddTemplate("Three", 3);
     CFuge dialog;
     dialog.templates = &templates_;
-    dialog.templateIndex = 1;
-    dialog.voiceAllocation = {3, 1, 0, 2};
+    dialog.fields.templateIndex = 1;
+    dialog.fields.voiceAllocation = {3, 1, 0, 2};
     dialog.host = &host_;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fugue"));
@@ -461,16 +482,17 @@ TEST_F(VariationDialogsTest, FugueShowsAVoiceListPerTemplateVoice) {
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(Shown(dialog, CFuge::VoiceListId(k)), k < 3) << k;
     }
-    EXPECT_EQ(Control<QComboBox>(dialog, 311)->currentText(), QStringLiteral("Bass"));
-    EXPECT_EQ(Control<QComboBox>(dialog, 1040)->currentText(), QStringLiteral("Soprano"));
+    EXPECT_EQ(Control<QComboBox>(dialog, CFuge::VoiceListId(0))->currentText(), QStringLiteral("Bass"));
+    EXPECT_EQ(Control<QComboBox>(dialog, CFuge::VoiceListId(2))->currentText(), QStringLiteral("Soprano"));
     list->setCurrentIndex(0);
     emit list->activated(0);
-    EXPECT_TRUE(Shown(dialog, 1041));
-    Control<QComboBox>(dialog, 1041)->setCurrentIndex(0);
+    EXPECT_TRUE(Shown(dialog, CFuge::VoiceListId(3)));
+    Control<QComboBox>(dialog, CFuge::VoiceListId(3))->setCurrentIndex(0);
     Click(dialog, kIdOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.templateIndex, 0);
-    EXPECT_EQ(dialog.voiceAllocation, (std::array<int, 4>{3, 1, 0, 0})) << "a voice may be given twice";
+    EXPECT_EQ(dialog.fields.templateIndex, 0);
+    EXPECT_EQ(dialog.fields.voiceAllocation, (std::array<int, 4>{3, 1, 0, 0}))
+        << "a voice may be given twice";
 }
 
 TEST_F(VariationDialogsTest, FugueStandardAndDamagedFields) {
@@ -478,20 +500,20 @@ TEST_F(VariationDialogsTest, FugueStandardAndDamagedFields) {
     AddTemplate("B", 2);
     CFuge dialog;
     dialog.templates = &templates_;
-    dialog.templateIndex = 5;
-    dialog.voiceAllocation = {-1, 7, 2, 3};
-    dialog.overlap = 6;
-    dialog.varyAccompaniment = 0;
+    dialog.fields.templateIndex = 5;
+    dialog.fields.voiceAllocation = {-1, 7, 2, 3};
+    dialog.fields.overlap = 6;
+    dialog.fields.varyAccompaniment = 0;
     dialog.show();
     EXPECT_EQ(Control<QComboBox>(dialog, CFuge::kIdTemplate)->currentIndex(), 0) << "outside the list";
-    EXPECT_EQ(Control<QComboBox>(dialog, 311)->currentText(), QStringLiteral("Soprano"));
-    EXPECT_EQ(Control<QComboBox>(dialog, 1039)->currentText(), QStringLiteral("Alto"));
+    EXPECT_EQ(Control<QComboBox>(dialog, CFuge::VoiceListId(0))->currentText(), QStringLiteral("Soprano"));
+    EXPECT_EQ(Control<QComboBox>(dialog, CFuge::VoiceListId(1))->currentText(), QStringLiteral("Alto"));
     EXPECT_EQ(Text(dialog, CFuge::kIdOverlap), QStringLiteral("6"));
 
     Control<QComboBox>(dialog, CFuge::kIdTemplate)->setCurrentIndex(1);
     emit Control<QComboBox>(dialog, CFuge::kIdTemplate)->activated(1);
-    Control<QComboBox>(dialog, 1040)->setCurrentIndex(0);
-    emit Control<QComboBox>(dialog, 1040)->activated(0);
+    Control<QComboBox>(dialog, CFuge::VoiceListId(2))->setCurrentIndex(0);
+    emit Control<QComboBox>(dialog, CFuge::VoiceListId(2))->activated(0);
     Click(dialog, FormKompos::kIdDefaults);
     EXPECT_TRUE(Control<QCheckBox>(dialog, FormKompos::kIdVaryAccompaniment)->isChecked());
     EXPECT_EQ(Control<QComboBox>(dialog, CFuge::kIdTemplate)->currentIndex(), 0);
@@ -501,28 +523,28 @@ TEST_F(VariationDialogsTest, FugueStandardAndDamagedFields) {
         EXPECT_TRUE(Shown(dialog, CFuge::VoiceListId(k)));
     }
     Click(dialog, kIdOkButton);
-    EXPECT_EQ(dialog.templateIndex, 0);
-    EXPECT_EQ(dialog.varyAccompaniment, 1);
-    EXPECT_EQ(dialog.overlap, 0);
-    EXPECT_EQ(dialog.voiceAllocation, (std::array<int, 4>{0, 1, 2, 3}));
+    EXPECT_EQ(dialog.fields.templateIndex, 0);
+    EXPECT_EQ(dialog.fields.varyAccompaniment, 1);
+    EXPECT_EQ(dialog.fields.overlap, 0);
+    EXPECT_EQ(dialog.fields.voiceAllocation, (std::array<int, 4>{0, 1, 2, 3}));
 
     Formschemaliste none;
     CFuge empty;
     empty.templates = &none;
-    empty.templateIndex = 0;
+    empty.fields.templateIndex = 0;
     empty.show();
     for (int k = 0; k < 4; ++k) {
         EXPECT_TRUE(Shown(empty, CFuge::VoiceListId(k)));
     }
     Click(empty, kIdOkButton);
-    EXPECT_EQ(empty.templateIndex, -1);
+    EXPECT_EQ(empty.fields.templateIndex, -1);
 }
 
 TEST_F(VariationDialogsTest, DurationDialogEntersTheOverlapInTheMetre) {
     host_.metre = {3, 4};
     CFuge dialog;
     dialog.host = &host_;
-    dialog.overlap = 5;
+    dialog.fields.overlap = 5;
     dialog.show();
     int shownTotal = -1;
     WithModal<int>(
@@ -542,7 +564,7 @@ TEST_F(VariationDialogsTest, DurationDialogEntersTheOverlapInTheMetre) {
         });
     EXPECT_EQ(shownTotal, 5);
     EXPECT_EQ(Text(dialog, CFuge::kIdOverlap), QStringLiteral("28"));
-    EXPECT_EQ(dialog.overlap, 28);
+    EXPECT_EQ(dialog.fields.overlap, 28);
 
     // Cancel keeps the overlap; a text the dialog cannot read starts it from 0.
     Type(Control<QLineEdit>(dialog, CFuge::kIdOverlap), QString());
@@ -567,7 +589,7 @@ TEST_F(VariationDialogsTest, EditedTemplatesAreShownAgainAndTheCurrentOneChosen)
     AddTemplate("Beta", 3);
     CFuge dialog;
     dialog.templates = &templates_;
-    dialog.templateIndex = 1;
+    dialog.fields.templateIndex = 1;
     dialog.host = &host_;
     dialog.show();
     // The editor renames the chosen template and adds one before it.
@@ -585,7 +607,7 @@ TEST_F(VariationDialogsTest, EditedTemplatesAreShownAgainAndTheCurrentOneChosen)
     auto* shown = Control<QComboBox>(dialog, CFuge::kIdTemplate);
     EXPECT_EQ(shown->count(), 3);
     EXPECT_TRUE(shown->currentText().startsWith(QStringLiteral("Gamma")));
-    EXPECT_FALSE(Shown(dialog, 1041));
+    EXPECT_FALSE(Shown(dialog, CFuge::VoiceListId(3)));
 
     // No current template reported and the old name gone: the first.
     host_.edit = [](Formschemaliste& edited, std::string& name) {
@@ -609,9 +631,9 @@ TEST_F(VariationDialogsTest, EditedTemplatesAreShownAgainAndTheCurrentOneChosen)
 
 TEST_F(VariationDialogsTest, HelpAsksForEachDialogsTopic) {
     const std::pair<int, std::function<std::unique_ptr<QDialog>()>> dialogs[] = {
-        {8046, [] { return std::make_unique<CVariation>(); }},
-        {8050, [] { return std::make_unique<CKanon>(); }},
-        {8056, [] { return std::make_unique<CFuge>(); }},
+        {CVariation::kDialogId, [] { return std::make_unique<CVariation>(); }},
+        {CKanon::kDialogId, [] { return std::make_unique<CKanon>(); }},
+        {CFuge::kDialogId, [] { return std::make_unique<CFuge>(); }},
     };
     for (const auto& [id, make] : dialogs) {
         help_.calls.clear();

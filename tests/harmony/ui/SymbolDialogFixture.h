@@ -4,6 +4,7 @@
 
 #include "harmony/ui/CAllgFunktionDlg.h"
 #include "tests/document/ui/DialogFixture.h"
+#include "tests/support/FunctionSymbols.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -34,7 +35,7 @@ protected:
     /// `count` empty function-theory symbols in C major.
     void AddSymbols(int count) {
         for (int n = 0; n < count; ++n) {
-            doc->SetFunktionStandard(n, Tonart(), 1 + n % 3, 0, 0, 0, 0, 1, 0, 1, 0);
+            StoreFunction(*doc, n, Tonart(), {.function_type = static_cast<uint8_t>(1 + n % 3)});
         }
     }
 

@@ -26,42 +26,85 @@ TEST_F(FunktTest, TypedFieldsAreReadShownAndStored) {
         std::vector<std::pair<int, const char*>> shown; // what the edits show before OK
         FunktionFields stored;
     };
-    FunktionFields s;
-    s.function_type = 2;
-    FunktionFields t;
-    t.function_type = 1;
-    FunktionFields d;
-    d.function_type = 3;
-    const auto with = [](int type, int parallel, int inter, int z1, int alt1, int z2, int alt2) {
-        FunktionFields f;
-        f.function_type = type;
-        f.parallel = parallel;
-        f.inter = inter;
-        f.z1 = z1;
-        f.alt1 = alt1;
-        f.z2 = z2;
-        f.alt2 = alt2;
-        return f;
-    };
+    const FunktionFields s{.function_type = CFunktionStandard::kSubdominant};
+    const FunktionFields t{.function_type = CFunktionStandard::kTonic};
+    const FunktionFields d{.function_type = CFunktionStandard::kDominant};
     const Case cases[] = {
-        {"Dp", t, {{139, "Dp"}}, {{139, "Dp"}}, with(3, 2, 0, 0, 1, 0, 1)},
-        {"tP", t, {{139, "tP"}}, {{139, "tP"}}, with(4, 1, 0, 0, 1, 0, 1)},
-        {"Tg", t, {{139, "Tg"}}, {{139, "Tg"}}, with(1, 4, 0, 0, 1, 0, 1)},
-        {"dp", t, {{139, "dp"}}, {{139, "d "}}, with(6, 0, 0, 0, 1, 0, 1)},
-        {"blank D", t, {{139, " D"}}, {{139, "D "}}, with(3, 0, 0, 0, 1, 0, 1)},
-        {"DD", t, {{139, "DD"}}, {{139, "DD"}}, with(8, 0, 0, 0, 1, 0, 1)},
-        {"D of D", d, {{144, "D"}}, {{139, "DD"}, {144, ""}}, with(8, 0, 0, 0, 1, 0, 1)},
-        {"D of S", d, {{144, "Sp"}}, {{144, "Sp"}}, with(3, 0, 4, 0, 1, 0, 1)},
-        {"7 raised", t, {{137, "7<"}}, {{137, "7<"}}, with(1, 0, 0, 0, 1, 7, 2)},
-        {"blank 7", t, {{137, " 7"}}, {{137, "7"}}, with(1, 0, 0, 0, 1, 7, 1)},
-        {"n over S", s, {{137, "n"}}, {{137, ""}, {138, "n"}}, with(2, 0, 0, 0, 1, 15, 1)},
-        {"n over T", t, {{137, "n"}}, {{137, ""}, {138, ""}}, with(1, 0, 0, 0, 1, 0, 1)},
-        {"same tone twice", t, {{137, "7"}, {138, "7"}}, {{137, "7"}, {138, ""}}, with(1, 0, 0, 0, 1, 7, 1)},
-        {"5 then 7", d, {{137, "5"}, {138, "7"}}, {{137, "5"}, {138, "7"}}, with(3, 0, 0, 7, 1, 5, 1)},
+        {"Dp",
+         t,
+         {{CFunktDlg::kIdFunction, "Dp"}},
+         {{CFunktDlg::kIdFunction, "Dp"}},
+         FunktionFields{.function_type = CFunktionStandard::kDominant, .parallel = 2}},
+        {"tP",
+         t,
+         {{CFunktDlg::kIdFunction, "tP"}},
+         {{CFunktDlg::kIdFunction, "tP"}},
+         FunktionFields{.function_type = CFunktionStandard::kMinorTonic, .parallel = 1}},
+        {"Tg",
+         t,
+         {{CFunktDlg::kIdFunction, "Tg"}},
+         {{CFunktDlg::kIdFunction, "Tg"}},
+         FunktionFields{.function_type = CFunktionStandard::kTonic, .parallel = 4}},
+        {"dp",
+         t,
+         {{CFunktDlg::kIdFunction, "dp"}},
+         {{CFunktDlg::kIdFunction, "d "}},
+         FunktionFields{.function_type = CFunktionStandard::kMinorDominant}},
+        {"blank D",
+         t,
+         {{CFunktDlg::kIdFunction, " D"}},
+         {{CFunktDlg::kIdFunction, "D "}},
+         FunktionFields{.function_type = CFunktionStandard::kDominant}},
+        {"DD",
+         t,
+         {{CFunktDlg::kIdFunction, "DD"}},
+         {{CFunktDlg::kIdFunction, "DD"}},
+         FunktionFields{.function_type = CFunktionStandard::kDoubleDominant}},
+        {"D of D",
+         d,
+         {{CFunktDlg::kIdInter, "D"}},
+         {{CFunktDlg::kIdFunction, "DD"}, {CFunktDlg::kIdInter, ""}},
+         FunktionFields{.function_type = CFunktionStandard::kDoubleDominant}},
+        {"D of S",
+         d,
+         {{CFunktDlg::kIdInter, "Sp"}},
+         {{CFunktDlg::kIdInter, "Sp"}},
+         FunktionFields{.function_type = CFunktionStandard::kDominant, .inter = 4}},
+        {"7 raised",
+         t,
+         {{CFunktDlg::kIdAddedTone1, "7<"}},
+         {{CFunktDlg::kIdAddedTone1, "7<"}},
+         FunktionFields{
+             .function_type = CFunktionStandard::kTonic, .z2 = 7, .alt2 = CFunktionStandard::kRaised}},
+        {"blank 7",
+         t,
+         {{CFunktDlg::kIdAddedTone1, " 7"}},
+         {{CFunktDlg::kIdAddedTone1, "7"}},
+         FunktionFields{.function_type = CFunktionStandard::kTonic, .z2 = 7}},
+        {"n over S",
+         s,
+         {{CFunktDlg::kIdAddedTone1, "n"}},
+         {{CFunktDlg::kIdAddedTone1, ""}, {CFunktDlg::kIdAddedTone2, "n"}},
+         FunktionFields{.function_type = CFunktionStandard::kSubdominant, .z2 = 15}},
+        {"n over T",
+         t,
+         {{CFunktDlg::kIdAddedTone1, "n"}},
+         {{CFunktDlg::kIdAddedTone1, ""}, {CFunktDlg::kIdAddedTone2, ""}},
+         FunktionFields{.function_type = CFunktionStandard::kTonic}},
+        {"same tone twice",
+         t,
+         {{CFunktDlg::kIdAddedTone1, "7"}, {CFunktDlg::kIdAddedTone2, "7"}},
+         {{CFunktDlg::kIdAddedTone1, "7"}, {CFunktDlg::kIdAddedTone2, ""}},
+         FunktionFields{.function_type = CFunktionStandard::kTonic, .z2 = 7}},
+        {"5 then 7",
+         d,
+         {{CFunktDlg::kIdAddedTone1, "5"}, {CFunktDlg::kIdAddedTone2, "7"}},
+         {{CFunktDlg::kIdAddedTone1, "5"}, {CFunktDlg::kIdAddedTone2, "7"}},
+         FunktionFields{.function_type = CFunktionStandard::kDominant, .z1 = 7, .z2 = 5}},
         {"bass",
          t,
-         {{140, "3"}},
-         {{140, "3"}},
+         {{CFunktDlg::kIdBass, "3"}},
+         {{CFunktDlg::kIdBass, "3"}},
          [] {
              FunktionFields f;
              f.function_type = 1;
@@ -91,11 +134,11 @@ TEST_F(FunktTest, OpeningShowsTheFieldsAndResetsAnEmptySymbol) {
     dialog.fields.z2 = 7;
     dialog.fields.shortened = 1;
     dialog.show();
-    EXPECT_EQ(Shown(dialog, 139), "dG");
-    EXPECT_EQ(Shown(dialog, 140), "5");
-    EXPECT_EQ(Shown(dialog, 137), "9>");
-    EXPECT_EQ(Shown(dialog, 138), "7");
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 143)->isChecked());
+    EXPECT_EQ(Shown(dialog, CFunktDlg::kIdFunction), "dG");
+    EXPECT_EQ(Shown(dialog, CFunktDlg::kIdBass), "5");
+    EXPECT_EQ(Shown(dialog, CFunktDlg::kIdAddedTone1), "9>");
+    EXPECT_EQ(Shown(dialog, CFunktDlg::kIdAddedTone2), "7");
+    EXPECT_TRUE(Control<QCheckBox>(dialog, CFunktDlg::kIdShorten)->isChecked());
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(32841)));
     EXPECT_EQ(dialog.objectName(), "128");
     EXPECT_EQ(dialog.changed, 0);
@@ -104,8 +147,8 @@ TEST_F(FunktTest, OpeningShowsTheFieldsAndResetsAnEmptySymbol) {
     empty.fields.z1 = 7;
     empty.fields.shortened = 1;
     empty.show();
-    EXPECT_EQ(Shown(empty, 137), "");
-    EXPECT_FALSE(Control<QCheckBox>(empty, 143)->isChecked());
+    EXPECT_EQ(Shown(empty, CFunktDlg::kIdAddedTone1), "");
+    EXPECT_FALSE(Control<QCheckBox>(empty, CFunktDlg::kIdShorten)->isChecked());
     Press(empty, kIdOkButton);
     EXPECT_EQ(empty.fields, FunktionFields{});
 }
@@ -114,8 +157,8 @@ TEST_F(FunktTest, ShortenOnATonicIsClearedWhenTheDialogCloses) {
     CFunktDlg dialog(doc.get());
     dialog.fields.function_type = 1;
     dialog.show();
-    Click(dialog, 143);
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 143)->isChecked());
+    Click(dialog, CFunktDlg::kIdShorten);
+    EXPECT_TRUE(Control<QCheckBox>(dialog, CFunktDlg::kIdShorten)->isChecked());
     EXPECT_EQ(dialog.changed, 1);
     Press(dialog, kIdOkButton);
     EXPECT_EQ(dialog.fields.shortened, 0);
@@ -123,7 +166,7 @@ TEST_F(FunktTest, ShortenOnATonicIsClearedWhenTheDialogCloses) {
     CFunktDlg dominant(doc.get());
     dominant.fields.function_type = 3;
     dominant.show();
-    Click(dominant, 143);
+    Click(dominant, CFunktDlg::kIdShorten);
     Press(dominant, kIdOkButton);
     EXPECT_EQ(dominant.fields.shortened, 1);
 }
@@ -132,7 +175,7 @@ TEST_F(FunktTest, AFocusLossWithoutTextChangeIsReadToo) {
     CFunktDlg dialog(doc.get());
     dialog.fields.function_type = 1;
     dialog.show();
-    auto* edit = Control<QLineEdit>(dialog, 139);
+    auto* edit = Control<QLineEdit>(dialog, CFunktDlg::kIdFunction);
     edit->setText(QStringLiteral("tp")); // no typing: the edit's own change signals stay silent
     Leave(edit);
     EXPECT_EQ(dialog.fields.function_type, 4);
@@ -145,7 +188,7 @@ TEST_F(FunktTest, EnterReadsTheFocusedEditBeforeClosing) {
     CFunktDlg dialog(doc.get());
     dialog.fields.function_type = 1;
     dialog.show();
-    auto* edit = Control<QLineEdit>(dialog, 139);
+    auto* edit = Control<QLineEdit>(dialog, CFunktDlg::kIdFunction);
     edit->setFocus();
     Type(edit, QStringLiteral("Sp"));
     QTest::keyClick(edit, Qt::Key_Return);
@@ -156,12 +199,13 @@ TEST_F(FunktTest, EnterReadsTheFocusedEditBeforeClosing) {
 }
 
 TEST_F(FunktTest, StepButtonsCloseWithOkAndADirection) {
-    const std::pair<int, int> cases[] = {{141, -1}, {142, 1}, {kIdOkButton, 0}};
+    const std::pair<int, int> cases[] = {
+        {CFunktDlg::kIdPrevious, -1}, {CFunktDlg::kIdNext, 1}, {kIdOkButton, 0}};
     for (const auto& [id, direction] : cases) {
         CFunktDlg dialog(doc.get());
         dialog.fields.function_type = 1;
         dialog.show();
-        auto* edit = Control<QLineEdit>(dialog, 140);
+        auto* edit = Control<QLineEdit>(dialog, CFunktDlg::kIdBass);
         edit->setFocus();
         Type(edit, QStringLiteral("3"));
         Press(dialog, id);
@@ -175,7 +219,7 @@ TEST_F(FunktTest, CancelLeavesTheFieldsAndNothingIsReadAfterIt) {
     CFunktDlg dialog(doc.get());
     dialog.fields.function_type = 1;
     dialog.show();
-    auto* edit = Control<QLineEdit>(dialog, 139);
+    auto* edit = Control<QLineEdit>(dialog, CFunktDlg::kIdFunction);
     edit->setFocus();
     Type(edit, QStringLiteral("Dp"));
     Press(dialog, kIdCancelButton);
@@ -191,9 +235,9 @@ TEST_F(FunktTest, InsertModeDisablesBackStepAndModulation) {
         dialog.symbolIndex = 1;
         dialog.insertFlag = insert;
         dialog.show();
-        EXPECT_EQ(Enabled(dialog, 141), insert == 0);
+        EXPECT_EQ(Enabled(dialog, CFunktDlg::kIdPrevious), insert == 0);
         EXPECT_EQ(Enabled(dialog, 4), insert == 0);
-        EXPECT_TRUE(Enabled(dialog, 142));
+        EXPECT_TRUE(Enabled(dialog, CFunktDlg::kIdNext));
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(insert != 0 ? 32842 : 32841)));
     }
 }
@@ -202,7 +246,7 @@ TEST_F(FunktTest, EachShowingOpensAfresh) {
     CFunktDlg dialog(doc.get());
     dialog.fields.function_type = 1;
     dialog.show();
-    Press(dialog, 142);
+    Press(dialog, CFunktDlg::kIdNext);
     EXPECT_EQ(dialog.direction, 1);
     dialog.fields.function_type = 3;
     dialog.fields.parallel = 2;
@@ -210,8 +254,8 @@ TEST_F(FunktTest, EachShowingOpensAfresh) {
     dialog.show();
     EXPECT_EQ(dialog.direction, 0);
     EXPECT_EQ(dialog.changed, 0);
-    EXPECT_EQ(Shown(dialog, 139), "Dp");
-    Enter(dialog, 139, QStringLiteral("T"));
+    EXPECT_EQ(Shown(dialog, CFunktDlg::kIdFunction), "Dp");
+    Enter(dialog, CFunktDlg::kIdFunction, QStringLiteral("T"));
     Press(dialog, kIdOkButton);
     EXPECT_EQ(dialog.fields.function_type, 1);
 }

@@ -6,6 +6,7 @@
 #include "shell/ui/CommandRouter.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/shell/ui/MainFrameFixture.h"
+#include "tests/support/FunctionSymbols.h"
 #include "tests/view/DialogScriptSeam.h"
 #include "view/ui/CVarnelView.h"
 
@@ -84,7 +85,7 @@ TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {
     Settle();
     // Every symbol gets one harmony that no harmonisation writes.
     for (int n = 0; n < doc.GetFunktionCount(); ++n) {
-        doc.SetFunktionStandard(n, std::nullopt, 2, 0, 0, 0, 0, 1, 0, 1, 0);
+        StoreFunction(doc, n, std::nullopt, {.function_type = CFunktionStandard::kSubdominant});
     }
     CVarnelView& view = *window_->ActiveView();
     view.RepaintScore();

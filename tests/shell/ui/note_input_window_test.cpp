@@ -3,6 +3,7 @@
 // the "Links" dialog and the style commands.
 #include "brvtune/BrvtuneTesting.h"
 #include "document/Recording.h"
+#include "exchange/ui/CMusikIO.h"
 #include "model/app/CommandIds.h"
 #include "model/app/NoteInput.h"
 #include "platform/IniFile.h"
@@ -246,10 +247,14 @@ TEST_F(NoteInputWindowTest, MusicOptionsAreWrittenOnOkOnly) {
         QTimer::singleShot(0, [ok] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QCheckBox*>(QStringLiteral("check114"))->setChecked(false); // C sharp as D flat
-            dialog->findChild<QCheckBox*>(QStringLiteral("check174"))->setChecked(false); // no swap
-            dialog->findChild<QCheckBox*>(QStringLiteral("check175"))->setChecked(true);  // MIDI through
-            dialog->findChild<QComboBox*>(QStringLiteral("combo120"))->setCurrentIndex(2);
+            dialog->findChild<QCheckBox*>(QString::fromLatin1(CMusikIO::kSharpNames[0]))
+                ->setChecked(false); // C sharp as D flat
+            dialog->findChild<QCheckBox*>(QString::fromLatin1(CMusikIO::kSwapName))
+                ->setChecked(false); // no swap
+            dialog->findChild<QCheckBox*>(QString::fromLatin1(CMusikIO::kThroughName))
+                ->setChecked(true); // MIDI through
+            dialog->findChild<QComboBox*>(QString::fromLatin1(CMusikIO::kShortestRestName))
+                ->setCurrentIndex(2);
             if (ok) {
                 dialog->accept();
             } else {
