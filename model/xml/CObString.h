@@ -12,7 +12,6 @@ public:
     explicit CObString(std::string text = {}) : XMLItem(Kind::Text), text_(std::move(text)) {}
 
     const std::string& GetString() const { return text_; }
-    void SetString(std::string text) { text_ = std::move(text); }
 
 private:
     std::string text_;
