@@ -141,7 +141,6 @@ public:
     void AddView(DocumentView* view);
     void RemoveView(DocumentView* view);
     DocumentView* GetFirstView() const { return views_.empty() ? nullptr : views_.front(); }
-    const std::vector<DocumentView*>& GetViews() const { return views_; }
     void UpdateAllViews();
 
     // ---- Path (CVarnelDoc.cpp) ----
@@ -213,7 +212,6 @@ public:
     int GetTonicPitchClass() const;
     std::string GetKeyName() const;
     int ToAbsolutePitch(int pitch) const { return pitch + GetTonicPitchClass(); }
-    int ToKeyRelativePitch(int pitch) const { return pitch - GetTonicPitchClass(); }
     void GetKeyAlterations(int8_t alterations[7]) const;
 
     int GetFunktionDisplayMode() const { return displayMode_; }
@@ -417,7 +415,6 @@ public:
     bool HasGeneralbassFunktion() const;
     void ClearFunktionAnnotations();
     int GetFunktionAnnotationKind() const { return funktionAnnotationKind_; }
-    void SetFunktionAnnotationKind(int kind) { funktionAnnotationKind_ = kind; }
 
     /// Stores a function-theory symbol at n (function_type 0 makes the whole symbol empty); the key
     /// is the given one or else the key of symbol n - 1. Below 0 counts as 0; above kMaxFunktionen
@@ -685,7 +682,6 @@ private:
     /// The settings part of the current file form, up to and including "tempo", as a tree; the notes,
     /// symbols and bar lines are streamed after it (DocFile.cpp).
     std::unique_ptr<XMLNode> MakeFileTree() const;
-    void ResetScore();
     /// Stops every echo note of the recording still sounding (DocRecording.cpp).
     void StopRecordingEchoes();
     /// Writes the stored events into the recorded voice at `index` (DocRecording.cpp).
