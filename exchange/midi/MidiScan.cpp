@@ -101,7 +101,6 @@ void MidiScan::ResetFields() {
     keySeen_ = false;
     numerator_ = 4;
     denominator_ = 4;
-    clocksPerClick_ = 24;
     thirtySecondsPerQuarter_ = 8;
     timeSignatureSeen_ = false;
     firstOnset_ = 0;
@@ -256,7 +255,6 @@ int MidiScan::TakeTimeSignature(std::span<const std::uint8_t> data) {
     }
     numerator_ = numerator;
     denominator_ = 1 << power;
-    clocksPerClick_ = data[2];
     thirtySecondsPerQuarter_ = data[3];
     return kMidiOk;
 }

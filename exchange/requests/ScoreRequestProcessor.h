@@ -49,7 +49,6 @@ public:
     /// False when it could not be written, with the reason in `error` when given.
     bool WriteResult(const XMLNode& root, std::string* error = nullptr) const;
 
-    const std::filesystem::path& GetRequestFolder() const { return requestFolder_; }
     /// The reply file: the request's name without its last extension, + "_result.xml", in its folder.
     std::filesystem::path GetReplyPath() const;
     /// The result score the last operation wrote; empty when it wrote none.
