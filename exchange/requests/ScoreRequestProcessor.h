@@ -23,6 +23,7 @@ inline constexpr int kRequestInvalidTree = 4;      ///< "invalid brvx tree"
 inline constexpr int kRequestNoStyle = 5;          ///< "missing style network"
 inline constexpr int kRequestNoChord = 6;          ///< "no chord could be determined"
 inline constexpr int kRequestResultNotWritten = 7; ///< "result file could not be written"
+inline constexpr int kRequestFailed = 8;           ///< "command failed: " + the error's text
 
 /// Performs one request element on a document of its own and appends the reply to it: "output" on
 /// success, then "error" with the code and its text. The operations are "get-harmonization-styles",
@@ -42,7 +43,8 @@ public:
     ScoreRequestProcessor& operator=(const ScoreRequestProcessor&) = delete;
 
     /// Removes the request's old "output" and "error" children, runs the operation its name names and
-    /// appends the reply elements. Null does nothing.
+    /// appends the reply elements. An operation that fails with an exception is answered with
+    /// kRequestFailed and no "output"; the processor goes on with the next request. Null does nothing.
     void Process(XMLNode* request);
 
     /// Writes the whole tree as UTF-8 into the reply file beside the request (replacing it atomically).
@@ -64,6 +66,7 @@ public:
     static std::optional<std::string> ResultName(std::string_view input);
 
 private:
+    void RunOperation(XMLNode& request);
     void GetHarmonizationStyles(XMLNode& request);
     void ComposeScore(XMLNode& request);
     void AnalyzeScore(XMLNode& request);
