@@ -88,6 +88,9 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
         route.push_back(&frame_);
         route.push_back(documents_.get());
         return route;
+    }, [this]() -> CVarnelDoc* {
+        CVarnelView* view = ActiveView();
+        return view != nullptr ? &view->GetDocument() : nullptr;
     });
 
     mdiArea_ = new QMdiArea(this);

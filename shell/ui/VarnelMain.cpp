@@ -2,9 +2,11 @@
 #include "shell/ui/VarnelMain.h"
 
 #include "shell/startup/VarnelApplication.h"
+#include "shell/ui/GuardedApplication.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/QtApplicationWindows.h"
 #include "shell/ui/SigtermNotifier.h"
+#include "view/ui/CVarnelView.h"
 
 #include <QApplication>
 
@@ -42,15 +44,26 @@ int RunVarnel(int argc, char** argv) {
     if (modes.batch) {
         return RunBatch(std::move(modes));
     }
-    QApplication qtApplication(argc, argv);
+    GuardedApplication qtApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnel"));
     // From here on SIGTERM asks the main window to close; until it exists the request waits.
     SigtermNotifier sigterm;
     QtApplicationWindows windows;
-    VarnelApplication application(std::move(modes), windows);
+    // A command that fails puts the active score back (the main window exists only between its
+    // construction and its destruction, both of which leave the pointer null meanwhile).
+    qtApplication.SetDocument([&windows]() -> CVarnelDoc* {
+        const MainFrameWindow* mainWindow = windows.MainWindow();
+        CVarnelView* view = mainWindow != nullptr ? mainWindow->ActiveView() : nullptr;
+        return view != nullptr ? &view->GetDocument() : nullptr;
+    });
     int result = 0;
-    if (application.InitInstance()) {
-        result = RunEventLoop(windows, sigterm);
+    {
+        VarnelApplication application(std::move(modes), windows);
+        if (application.InitInstance()) {
+            result = RunEventLoop(windows, sigterm);
+        }
+        result = application.ExitInstance(result);
     }
-    return application.ExitInstance(result);
+    qtApplication.SetDocument({});
+    return result;
 }
