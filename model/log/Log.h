@@ -76,8 +76,6 @@ void LogTracePrintf(const char* tag, int level, bool enter, const char* function
 void LogTraceValues(const char* tag, int level, bool enter, const char* function, const char* name1,
                     const char* value1, const char* name2, const char* value2, const char* name3,
                     const char* value3, const char* name4, const char* value4);
-void LogTraceValue(const char* tag, int level, bool enter, const char* function, const char* name1,
-                   const char* value1);
 void LogTraceTwoValues(const char* tag, int level, bool enter, const char* function, const char* name1,
                        const char* value1, const char* name2, const char* value2);
 void LogTraceIntAndValue(const char* tag, int level, bool enter, const char* function, const char* name1,

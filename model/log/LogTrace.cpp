@@ -73,12 +73,6 @@ void LogTraceValues(const char* tag, int level, bool enter, const char* function
     LogTrace(tag, level, enter, function, text.c_str());
 }
 
-void LogTraceValue(const char* tag, int level, bool enter, const char* function, const char* name1,
-                   const char* value1) {
-    LogTraceValues(tag, level, enter, function, name1, value1, nullptr, nullptr, nullptr, nullptr, nullptr,
-                   nullptr);
-}
-
 void LogTraceTwoValues(const char* tag, int level, bool enter, const char* function, const char* name1,
                        const char* value1, const char* name2, const char* value2) {
     LogTraceValues(tag, level, enter, function, name1, value1, name2, value2, nullptr, nullptr, nullptr,
