@@ -16,4 +16,5 @@ using CommandDocument = std::function<CVarnelDoc*()>;
 /// the rollback happens only when `document` still answers the same one. Windows and batch requests run
 /// every command through it, so that a failed command neither ends the program nor leaves half an edit
 /// behind.
-std::optional<std::string> RunGuardedCommand(const CommandDocument& document, const std::function<void()>& command);
+std::optional<std::string> RunGuardedCommand(const CommandDocument& document,
+                                             const std::function<void()>& command);

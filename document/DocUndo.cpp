@@ -81,7 +81,7 @@ void CVarnelDoc::RollBackTo(const UndoMark& mark) {
                                         [&](const auto& snapshot) { return snapshot.get() == mark.newest; });
         // Gone (a load or a redo dropped it): nothing of the history tells the state before.
         first = found == undoSnapshots_.end() ? undoSnapshots_.size()
-                                               : static_cast<std::size_t>(found - undoSnapshots_.begin()) + 1;
+                                              : static_cast<std::size_t>(found - undoSnapshots_.begin()) + 1;
     }
     busy_ = mark.busy ? 1 : 0;
     if (first >= undoSnapshots_.size()) {

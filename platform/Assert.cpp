@@ -11,7 +11,9 @@ std::atomic<VarnelAssertHook> g_hook{nullptr};
 
 void SetVarnelAssertHook(VarnelAssertHook hook) { g_hook.store(hook); }
 
-VarnelAssertHook GetVarnelAssertHook() { return g_hook.load(); }
+VarnelAssertHook GetVarnelAssertHook() {
+    return g_hook.load();
+}
 
 void VarnelAssertFailed(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "varnel: check failed: %s (%s:%d)\n", condition, file, line);

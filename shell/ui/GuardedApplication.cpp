@@ -28,8 +28,7 @@ void ShowFailure(const std::string& error) {
 } // namespace
 
 std::string FailedCommandText(const std::string& error) {
-    return "The command could not be completed: " + error +
-           "\nThe score is as it was before the command.";
+    return "The command could not be completed: " + error + "\nThe score is as it was before the command.";
 }
 
 bool RunWindowCommand(const CommandDocument& document, const std::function<bool()>& command) {

@@ -30,7 +30,10 @@ struct DocState {
 class CommandGuardTest : public DocumentTest {
 protected:
     DocState State() const {
-        DocState state{{}, doc->GetUndoSnapshotCount(), doc->GetUndoPosition(), doc->GetLastActionCode(),
+        DocState state{{},
+                       doc->GetUndoSnapshotCount(),
+                       doc->GetUndoPosition(),
+                       doc->GetLastActionCode(),
                        doc->IsBusy(),
                        doc->IsModified()};
         for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
@@ -53,8 +56,7 @@ TEST_F(CommandGuardTest, FailedCommandsLeaveTheDocumentAsItWas) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"an access outside the voice before any change",
-         [](CVarnelDoc& d) { (void)d.GetNotePause(0, 99); },
+        {"an access outside the voice before any change", [](CVarnelDoc& d) { (void)d.GetNotePause(0, 99); },
          "element index 99 outside a list of 3"},
         {"an edit with its snapshot, then the failure",
          [](CVarnelDoc& d) {
@@ -71,12 +73,14 @@ TEST_F(CommandGuardTest, FailedCommandsLeaveTheDocumentAsItWas) {
              throw std::runtime_error("no voicing");
          },
          "no voicing"},
-        {"an undo inside the command", [](CVarnelDoc& d) {
+        {"an undo inside the command",
+         [](CVarnelDoc& d) {
              d.Undo();
              throw std::logic_error("late");
          },
          "late"},
-        {"an exception without text", [](CVarnelDoc& d) {
+        {"an exception without text",
+         [](CVarnelDoc& d) {
              d.DeleteNote(0, 0, true);
              throw 7;
          },

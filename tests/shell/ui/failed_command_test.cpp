@@ -76,19 +76,20 @@ TEST_F(FailedCommandTest, TheProgramGoesOnWithTheMessageAndTheScoreAsItWas) {
         {"a menu command",
          [](FailedCommandTest& t) {
              FailingTarget target(t.ActiveDoc());
-             CommandRouter router(*t.window_, [&] { return std::vector<CommandTarget*>{&target}; }, t.Active());
+             CommandRouter router(
+                 *t.window_, [&] { return std::vector<CommandTarget*>{&target}; }, t.Active());
              return router.Dispatch(cmd::kDocumentTitle);
          }},
         {"an event handler",
          [](FailedCommandTest& t) {
              FailingReceiver receiver(t.ActiveDoc());
              QEvent event(QEvent::User);
-             return RunWindowCommand(t.Active(), [&] { return QCoreApplication::sendEvent(&receiver, &event); });
+             return RunWindowCommand(t.Active(),
+                                     [&] { return QCoreApplication::sendEvent(&receiver, &event); });
          }},
     };
     StartWithScore();
-    const std::string expected =
-        FailedCommandText("element index 999 outside a list of 2");
+    const std::string expected = FailedCommandText("element index 999 outside a list of 2");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int snapshots = ActiveDoc().GetUndoSnapshotCount();
