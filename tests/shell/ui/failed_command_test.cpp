@@ -23,7 +23,7 @@ using namespace mainframetest;
 /// voice, as a command with a fault would.
 void FailingEdit(CVarnelDoc& doc) {
     doc.InsertNote(0, 0, 0, 0, 12, 12, false, 0);
-    (void)doc.GetNotePause(0, 999);
+    (void)doc.GetNotePause(3, 999);
 }
 
 /// A menu command whose handler fails.
@@ -70,26 +70,26 @@ protected:
 TEST_F(FailedCommandTest, TheProgramGoesOnWithTheMessageAndTheScoreAsItWas) {
     struct Case {
         const char* name;
-        std::function<bool(FailedCommandTest&)> run;
+        std::function<bool()> run;
     };
     const Case cases[] = {
         {"a menu command",
-         [](FailedCommandTest& t) {
-             FailingTarget target(t.ActiveDoc());
+         [this] {
+             FailingTarget target(ActiveDoc());
              CommandRouter router(
-                 *t.window_, [&] { return std::vector<CommandTarget*>{&target}; }, t.Active());
+                 *window_, [&] { return std::vector<CommandTarget*>{&target}; }, Active());
              return router.Dispatch(cmd::kDocumentTitle);
          }},
         {"an event handler",
-         [](FailedCommandTest& t) {
-             FailingReceiver receiver(t.ActiveDoc());
+         [this] {
+             FailingReceiver receiver(ActiveDoc());
              QEvent event(QEvent::User);
-             return RunWindowCommand(t.Active(),
+             return RunWindowCommand(Active(),
                                      [&] { return QCoreApplication::sendEvent(&receiver, &event); });
          }},
     };
     StartWithScore();
-    const std::string expected = FailedCommandText("element index 999 outside a list of 2");
+    const std::string expected = FailedCommandText("element index 999 outside a list of 0");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int snapshots = ActiveDoc().GetUndoSnapshotCount();
@@ -99,7 +99,7 @@ TEST_F(FailedCommandTest, TheProgramGoesOnWithTheMessageAndTheScoreAsItWas) {
             shown = box.text().toStdString();
             box.button(QMessageBox::Ok)->click();
         });
-        EXPECT_FALSE(c.run(*this));
+        EXPECT_FALSE(c.run());
 
         // The score: the one note, unmodified, the history as before.
         ASSERT_EQ(ActiveDoc().GetNotePauseCount(0), 1);
@@ -115,7 +115,7 @@ TEST_F(FailedCommandTest, TheProgramGoesOnWithTheMessageAndTheScoreAsItWas) {
         }
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(VisibleBox(), nullptr);
-        EXPECT_TRUE(LogHas("Command failed: element index 999 outside a list of 2"));
+        EXPECT_TRUE(LogHas("Command failed: element index 999 outside a list of 0"));
     }
     // The program goes on: the next command of the real window runs on the same score.
     EXPECT_TRUE(window_->isVisible());
