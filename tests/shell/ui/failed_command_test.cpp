@@ -55,13 +55,6 @@ private:
 
 class FailedCommandTest : public MainFrameTest {
 protected:
-    void StartWithScore() {
-        Start();
-        Documents().OnFileNew();
-        Settle();
-        ActiveDoc().InsertNote(0, 0, 0, 0, 10, 12, false, 0);
-        ActiveDoc().SetModifiedFlag(false);
-    }
     CommandDocument Active() {
         return [this]() -> CVarnelDoc* { return &ActiveDoc(); };
     }
