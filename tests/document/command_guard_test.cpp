@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,9 +17,9 @@ namespace {
 
 constexpr int kQuarter = 12;
 
-/// What a rollback must keep: the notes of the soprano and the state of the undo history.
+/// What a rollback must keep: the staff lines of the soprano's notes and the state of the undo history.
 struct DocState {
-    std::vector<int> pitches;
+    std::vector<int> lines;
     int snapshots;
     int position;
     int lastAction;
@@ -26,6 +27,15 @@ struct DocState {
     bool modified;
     bool operator==(const DocState&) const = default;
 };
+
+void PrintTo(const DocState& s, std::ostream* out) {
+    *out << "lines";
+    for (const int line : s.lines) {
+        *out << ' ' << line;
+    }
+    *out << ", snapshots " << s.snapshots << ", position " << s.position << ", action " << s.lastAction
+         << ", busy " << s.busy << ", modified " << s.modified;
+}
 
 class CommandGuardTest : public DocumentTest {
 protected:
@@ -37,12 +47,12 @@ protected:
                        doc->IsBusy(),
                        doc->IsModified()};
         for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
-            state.pitches.push_back(doc->GetNotePause(0, i).pitch);
+            state.lines.push_back(doc->GetNotePause(0, i).line);
         }
         return state;
     }
-    void AddNote(int pitch) {
-        doc->InsertNote(0, doc->GetNotePauseCount(0), pitch, 0, 0, kQuarter, false, 0);
+    void AddNote(int line) {
+        doc->InsertNote(0, doc->GetNotePauseCount(0), 0, 0, line, kQuarter, false, 0);
     }
     std::optional<std::string> Run(const std::function<void()>& command) {
         return RunGuardedCommand([this] { return doc.get(); }, command);
@@ -60,7 +70,7 @@ TEST_F(CommandGuardTest, FailedCommandsLeaveTheDocumentAsItWas) {
          "element index 99 outside a list of 3"},
         {"an edit with its snapshot, then the failure",
          [](CVarnelDoc& d) {
-             d.InsertNote(0, 0, 72, 0, 0, kQuarter, false, 0);
+             d.InsertNote(0, 0, 0, 0, 14, kQuarter, false, 0);
              d.DeleteNote(0, 1, true);
              (void)d.GetFunktion(5);
          },
@@ -90,8 +100,8 @@ TEST_F(CommandGuardTest, FailedCommandsLeaveTheDocumentAsItWas) {
         SCOPED_TRACE(c.name);
         doc = std::make_unique<CVarnelDoc>();
         doc->OnNewDocument();
-        for (const int pitch : {60, 62, 64}) {
-            AddNote(pitch);
+        for (const int line : {10, 11, 12}) {
+            AddNote(line);
         }
         doc->SetModifiedFlag(false);
         const DocState before = State();
@@ -99,13 +109,13 @@ TEST_F(CommandGuardTest, FailedCommandsLeaveTheDocumentAsItWas) {
         EXPECT_EQ(State(), before);
         // The history still leads back through every earlier edit.
         doc->Undo();
-        EXPECT_EQ(State().pitches, (std::vector<int>{60, 62}));
+        EXPECT_EQ(State().lines, (std::vector<int>{10, 11}));
     }
 }
 
 TEST_F(CommandGuardTest, AFullHistoryKeepsItsStepsAfterARollback) {
     for (int i = 0; i < CVarnelDoc::kMaxUndoSnapshots + 3; ++i) {
-        AddNote(48 + i);
+        AddNote(i % 20);
     }
     const DocState before = State();
     ASSERT_EQ(before.snapshots, CVarnelDoc::kMaxUndoSnapshots);
@@ -116,17 +126,17 @@ TEST_F(CommandGuardTest, AFullHistoryKeepsItsStepsAfterARollback) {
               }),
               "bad");
     // Two of the oldest snapshots made room for the failed command's; the rest are as they were.
-    EXPECT_EQ(State().pitches, before.pitches);
+    EXPECT_EQ(State().lines, before.lines);
     EXPECT_EQ(doc->GetUndoSnapshotCount(), before.snapshots - 2);
     EXPECT_EQ(doc->GetUndoPosition(), before.position - 2);
     doc->Undo();
-    EXPECT_EQ(State().pitches.size(), before.pitches.size() - 1);
-    EXPECT_EQ(State().pitches.back(), before.pitches[before.pitches.size() - 2]);
+    EXPECT_EQ(State().lines.size(), before.lines.size() - 1);
+    EXPECT_EQ(State().lines.back(), before.lines[before.lines.size() - 2]);
 }
 
 TEST_F(CommandGuardTest, ACommandThatRunsThroughKeepsItsEdit) {
-    EXPECT_EQ(Run([&] { AddNote(67); }), std::nullopt);
-    EXPECT_EQ(State().pitches, std::vector<int>{67});
+    EXPECT_EQ(Run([&] { AddNote(13); }), std::nullopt);
+    EXPECT_EQ(State().lines, std::vector<int>{13});
     // No document: the error still comes back.
     EXPECT_EQ(RunGuardedCommand({}, [] { throw std::runtime_error("x"); }), "x");
 }

@@ -199,7 +199,7 @@ TEST_F(StartupTest, StartUpSendsFailedChecksToTheLog) {
     ASSERT_NE(found, std::string::npos) << log;
     const std::string line = log.substr(log.rfind('\n', found) + 1, found - log.rfind('\n', found));
     EXPECT_EQ(line.rfind("VNL | ", 0), 0U) << line;
-    EXPECT_NE(line.find("engine/Example |    42 | "), std::string::npos) << line;
+    EXPECT_NE(line.find("engine/Example |    42 "), std::string::npos) << line;
 }
 
 TEST_F(StartupTest, CadencesBesideTheDataInTheParentOrNowhere) {
