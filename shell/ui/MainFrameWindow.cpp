@@ -92,8 +92,8 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
             return route;
         },
         [this]() -> CVarnelDoc* {
-            CVarnelView* view = ActiveView();
-            return view != nullptr ? &view->GetDocument() : nullptr;
+            CChildFrame* child = ActiveChild();
+            return child != nullptr ? &child->GetDocument() : nullptr;
         });
 
     mdiArea_ = new QMdiArea(this);

@@ -2,11 +2,11 @@
 #include "shell/ui/VarnelMain.h"
 
 #include "shell/startup/VarnelApplication.h"
+#include "shell/ui/CChildFrame.h"
 #include "shell/ui/GuardedApplication.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/QtApplicationWindows.h"
 #include "shell/ui/SigtermNotifier.h"
-#include "view/ui/CVarnelView.h"
 
 #include <QApplication>
 
@@ -49,12 +49,13 @@ int RunVarnel(int argc, char** argv) {
     // From here on SIGTERM asks the main window to close; until it exists the request waits.
     SigtermNotifier sigterm;
     QtApplicationWindows windows;
-    // A command that fails puts the active score back (the main window exists only between its
-    // construction and its destruction, both of which leave the pointer null meanwhile).
+    // A command that fails puts the active score back. The main window is known only between the end
+    // of its construction and the start of its destruction; a score window owns its document until
+    // its own destruction ends, so the document is asked of the window, not of its view.
     qtApplication.SetDocument([&windows]() -> CVarnelDoc* {
         const MainFrameWindow* mainWindow = windows.MainWindow();
-        CVarnelView* view = mainWindow != nullptr ? mainWindow->ActiveView() : nullptr;
-        return view != nullptr ? &view->GetDocument() : nullptr;
+        CChildFrame* child = mainWindow != nullptr ? mainWindow->ActiveChild() : nullptr;
+        return child != nullptr ? &child->GetDocument() : nullptr;
     });
     int result = 0;
     {
