@@ -46,9 +46,12 @@ struct DocFileContents;
 /// voice-range presets and the undo snapshots.
 ///
 /// The document owns its elements, symbols, bar lines and snapshots. It observes (never owns) the
-/// views registered with it and notifies them; it never draws. Operations test their arguments and
-/// return silently when a test fails. Element references returned by the accessors stay valid until
-/// the next insertion or deletion in that voice.
+/// views registered with it and notifies them; it never draws. Most operations test their arguments and
+/// return silently when a test fails; the accessors of one element, symbol or bar line, and an edit
+/// that would reach outside a voice, throw InvalidArgumentError instead, before anything changes. The
+/// windows and the batch requests catch such an error around each command and put the document back
+/// (MarkUndo, RollBackTo). Element references returned by the accessors stay valid until the next
+/// insertion or deletion in that voice.
 ///
 /// Map of the operations and the files that define them:
 /// - contents, creation, copies, accessors, path,
@@ -142,7 +145,6 @@ public:
     void AddView(DocumentView* view);
     void RemoveView(DocumentView* view);
     DocumentView* GetFirstView() const { return views_.empty() ? nullptr : views_.front(); }
-    const std::vector<DocumentView*>& GetViews() const { return views_; }
     void UpdateAllViews();
 
     // ---- Path (CVarnelDoc.cpp) ----
@@ -216,7 +218,6 @@ public:
     int GetTonicPitchClass() const;
     std::string GetKeyName() const;
     int ToAbsolutePitch(int pitch) const { return pitch + GetTonicPitchClass(); }
-    int ToKeyRelativePitch(int pitch) const { return pitch - GetTonicPitchClass(); }
     void GetKeyAlterations(int8_t alterations[7]) const;
 
     int GetFunktionDisplayMode() const { return displayMode_; }
@@ -275,6 +276,23 @@ public:
     bool CanRedo() const { return undoPosition_ < GetUndoSnapshotCount() - 1; }
     /// The Undo command's text for an action code ("Undo" for 0 or an unknown code).
     static std::string GetUndoText(int code);
+    /// Where the undo history stood before a command: what RollBackTo needs to undo the command when it
+    /// fails. Taking it copies nothing.
+    struct UndoMark {
+        const CVarnelDoc* newest = nullptr; ///< the newest snapshot then; null with an empty history
+        int count = 0;
+        int position = -1;
+        int lastActionCode = 0;
+        bool busy = false;
+        bool modified = false;
+    };
+    UndoMark MarkUndo() const;
+    /// After a command that failed: when it took an undo snapshot since the mark (edits take one before
+    /// they change anything), the document becomes the first of those snapshots, its state before the
+    /// command, and they leave the history; busy state, modified flag, action code and undo position
+    /// are as at the mark. Without such a snapshot the command changed nothing that can be undone, and
+    /// only those flags go back. The views are refreshed either way.
+    void RollBackTo(const UndoMark& mark);
     bool IsBusy() const { return busy_ != 0; }
     /// Compound operations set busy after their one snapshot and clear it at their end.
     void SetBusy(bool busy) { busy_ = busy ? 1 : 0; }
@@ -420,7 +438,6 @@ public:
     bool HasGeneralbassFunktion() const;
     void ClearFunktionAnnotations();
     int GetFunktionAnnotationKind() const { return funktionAnnotationKind_; }
-    void SetFunktionAnnotationKind(int kind) { funktionAnnotationKind_ = kind; }
 
     /// Stores a function-theory symbol at n (function_type 0 makes the whole symbol empty); the key
     /// is the given one or else the key of symbol n - 1. Below 0 counts as 0; above kMaxFunktionen
@@ -688,7 +705,6 @@ private:
     /// The settings part of the current file form, up to and including "tempo", as a tree; the notes,
     /// symbols and bar lines are streamed after it (DocFile.cpp).
     std::unique_ptr<XMLNode> MakeFileTree() const;
-    void ResetScore();
     /// Stops every echo note of the recording still sounding (DocRecording.cpp).
     void StopRecordingEchoes();
     /// Writes the stored events into the recorded voice at `index` (DocRecording.cpp).
@@ -701,6 +717,8 @@ private:
     std::unique_ptr<CVarnelDoc> MakeSnapshot();
     void AppendSnapshot(std::unique_ptr<CVarnelDoc> snapshot);
     void RefreshAfterRestore();
+    /// The document becomes `snapshot`: refreshed, with its current voice and caret.
+    void RestoreSnapshot(const CVarnelDoc& snapshot);
     /// The tail of every element edit at index i: modified, refresh, beam and triplet repair at i - 1.
     void EditTail(int v, int i);
     void InsertElement(int v, int i, const CNotePause& element);

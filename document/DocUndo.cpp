@@ -3,6 +3,9 @@
 #include "document/DocumentView.h"
 #include "model/app/CVarnelApp.h"
 
+#include <algorithm>
+#include <cstddef>
+
 std::unique_ptr<CVarnelDoc> CVarnelDoc::MakeSnapshot() {
     std::unique_ptr<CVarnelDoc> snapshot;
     if (static_cast<int>(undoSnapshots_.size()) >= kMaxUndoSnapshots) {
@@ -46,15 +49,53 @@ void CVarnelDoc::Undo() {
         undoPosition_ = GetUndoSnapshotCount() - 1;
     }
     --undoPosition_;
-    const CVarnelDoc& restored = *undoSnapshots_[static_cast<std::size_t>(undoPosition_)];
-    CopyFrom(restored);
+    RestoreSnapshot(*undoSnapshots_[static_cast<std::size_t>(undoPosition_)]);
+}
+
+void CVarnelDoc::RestoreSnapshot(const CVarnelDoc& snapshot) {
+    CopyFrom(snapshot);
     if (CVarnelApp* app = GetVarnelApp(); app != nullptr && app->GetMainFrame() != nullptr) {
-        app->SetCurrentInputVoice(restored.currentVoice_);
+        app->SetCurrentInputVoice(snapshot.currentVoice_);
     }
     RefreshAfterRestore();
     if (DocumentView* view = GetFirstView()) {
-        view->SetCursorIndex(restored.cursorIndex_);
+        view->SetCursorIndex(snapshot.cursorIndex_);
     }
+}
+
+CVarnelDoc::UndoMark CVarnelDoc::MarkUndo() const {
+    return {undoSnapshots_.empty() ? nullptr : undoSnapshots_.back().get(),
+            GetUndoSnapshotCount(),
+            undoPosition_,
+            lastActionCode_,
+            busy_ != 0,
+            modified_};
+}
+
+void CVarnelDoc::RollBackTo(const UndoMark& mark) {
+    // PushUndo and Undo append their snapshots; a full history gives up its oldest one first. So the
+    // snapshots taken since the mark stand right after the mark's newest one, wherever that is now.
+    std::size_t first = 0;
+    if (mark.newest != nullptr) {
+        const auto found = std::find_if(undoSnapshots_.begin(), undoSnapshots_.end(),
+                                        [&](const auto& snapshot) { return snapshot.get() == mark.newest; });
+        // Gone (a load or a redo dropped it): nothing of the history tells the state before.
+        first = found == undoSnapshots_.end() ? undoSnapshots_.size()
+                                              : static_cast<std::size_t>(found - undoSnapshots_.begin()) + 1;
+    }
+    busy_ = mark.busy ? 1 : 0;
+    if (first >= undoSnapshots_.size()) {
+        modified_ = mark.modified;
+        UpdateAllViews();
+        return;
+    }
+    // Oldest snapshots given up since the mark move every position down by their number.
+    const int droppedOldest = mark.count - static_cast<int>(first);
+    RestoreSnapshot(*undoSnapshots_[first]);
+    undoSnapshots_.erase(undoSnapshots_.begin() + static_cast<std::ptrdiff_t>(first), undoSnapshots_.end());
+    lastActionCode_ = mark.lastActionCode;
+    undoPosition_ = mark.position < 0 ? mark.position : std::max(mark.position - droppedOldest, 0);
+    modified_ = mark.modified;
 }
 
 void CVarnelDoc::Redo() {

@@ -102,13 +102,11 @@ public:
     bool IsStandalone() const { return standalone_; }
     bool IsRestoreMode() const { return restoreMode_; }
     bool BackupsOn() const { return backupsOn_; }
-    bool CmFlag() const { return cmFlag_; }
     const std::string& Title() const { return title_; }
     const std::string& DisplayName() const { return displayName_; }
     const ProgramVersion& Version() const { return version_; }
     const std::filesystem::path& InstallFolder() const { return installFolder_; }
     const std::filesystem::path& BackupFolder() const { return backupFolder_; }
-    const std::filesystem::path& CallerPath() const { return callerPath_; }
     const std::string& ProductKey() const { return productKey_; }
     std::optional<int> MinimumRestoreVersion() const { return minimumRestoreVersion_; }
     int ProgramIndex() const { return programIndex_; }

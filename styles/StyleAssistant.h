@@ -88,11 +88,6 @@ public:
 
     void Run();
 
-    /// The catalogue index of the style produced so far; -1 when none is.
-    int ProducedIndex() const { return produced_; }
-    /// The text of the closing page.
-    const std::string& ClosingText() const { return closingText_; }
-
 private:
     /// Each step answers the next step, or kEnd.
     static constexpr int kEnd = -1;

@@ -86,7 +86,6 @@ public:
     /// largest target is; 0 for a set without patterns.
     float Quality(const PatternSet& set);
 
-    const std::vector<int>& GetSegmentBounds() const { return bounds_; }
     int GetActiveInputCount() const { return activeInputs_; }
     int GetActiveOutputCount() const { return activeOutputs_; }
     int GetHiddenSize() const { return hiddenSize_; }

@@ -47,7 +47,6 @@ public:
 
     /// The record the page edits; every field shows its value.
     void SetAmbitus(Ambitus* ambitus);
-    Ambitus* GetAmbitus() const { return ambitus_; }
 
 private:
     void ShowValues();

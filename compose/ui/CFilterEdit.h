@@ -14,7 +14,6 @@ public:
     explicit CFilterEdit(QWidget* parent = nullptr);
 
     void SetAllowedCharacters(const QString& allowed) { allowed_ = allowed; }
-    const QString& AllowedCharacters() const { return allowed_; }
     void SetUpperCase(bool on) { upperCase_ = on; }
 
     /// `text` without the characters outside the set, capitalised when asked.

@@ -29,7 +29,6 @@ public:
     VoiceWriter(CVarnelDoc& doc, std::vector<int> notenwerte, const Taktart& taktart);
 
     int GetBarLength() const { return barLength_; }
-    const std::vector<int>& GetWeights() const { return weights_; }
 
     /// Beat weights of the span [from, to) for a metre numerator n: the span's first unit gains one,
     /// then the span is cut into d equal parts (d the smallest divisor >= 2 of n, or 2 when n < 2),

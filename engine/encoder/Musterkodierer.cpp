@@ -135,12 +135,6 @@ void Musterkodierer::OneHot(int v, int n) {
     }
 }
 
-void Musterkodierer::Thermometer(int v, int n) {
-    for (int i = 0; i < n; ++i) {
-        Append(i < v ? 1.0f : 0.0f);
-    }
-}
-
 void Musterkodierer::Sign2(int v) {
     Append(v != 0 ? 1.0f : 0.0f);
     Append(v > 0 ? 1.0f : 0.0f);
@@ -246,23 +240,6 @@ void Musterkodierer::Umspielung(const Parameterliste& P, int a, int v, int r, in
     const int t = P.GetAt(a + r).Umspielungstyp[static_cast<std::size_t>(v)];
     OneHot(t, UmspielungBreite(schema));
     LogBlock("Umspielungstyp(%d) [%2d]:              %-12d", v, r, t);
-}
-
-void Musterkodierer::Akkordton(const Parameterliste& P, int a, int v, int r, const Tonleiter& key,
-                               const Akkordschema& schema) {
-    if (P.IsEmpty() || v < 0 || v >= Parameter::kVoiceCount) {
-        return;
-    }
-    StartBlock();
-    const Parameter& p = P.GetAt(a + r);
-    const Note& note = p.Choralton[static_cast<std::size_t>(v)];
-    int k = FindInSchemaEntry(note, schema.GetEntry(p.Harmonie.schemaeintrag), key.minor);
-    if (k == -1) {
-        k = 4;
-    }
-    OneHot(k, 5);
-    LogBlock("Choralton(%d) [%2d]:                   (%d %d %2d %d)  ", v, r, note.degree, note.octave,
-             note.alteration, note.held);
 }
 
 // ---- Builders ----

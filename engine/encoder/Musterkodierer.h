@@ -160,11 +160,6 @@ public:
     /// the read position stays.
     int ArgMax(int n) const;
 
-    /// Appends the chord-tone index (0-3, 4 none) of voice v's chorale tone of P[a + r] in its own
-    /// harmony's entry; used by none of the builders above, offered for other encoders.
-    void Akkordton(const Parameterliste& P, int a, int v, int r, const Tonleiter& key,
-                   const Akkordschema& schema);
-
     // ---- Output ----
 
     /// One line of a pattern file: every value as "%g " and the line end (the style analysis writes its
@@ -187,7 +182,6 @@ private:
     // Elementary codes: append at the write position.
     void Append(float v);
     void OneHot(int v, int n);
-    void Thermometer(int v, int n);
     void Sign2(int v);
     void Scalar(float v) { Append(v); }
 

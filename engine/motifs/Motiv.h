@@ -34,7 +34,6 @@ public:
     /// Slot i; outside 0..length-1 raises InvalidArgumentError (callers check the length).
     const Note& GetNote(int i) const { return notes_.ElementAt(i); }
     Note& GetNote(int i) { return notes_.ElementAt(i); }
-    const Notenliste& GetNotes() const { return notes_; }
 
     /// Reads the slots from a text line: a label up to the first ':' and then up to the first '|' is
     /// dropped; each blank-separated token fills one slot ("." a held slot without a note, anything else

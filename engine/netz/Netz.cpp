@@ -34,8 +34,6 @@ void Netz::Free() {
     Release(scratch_);
     Release(inputBeforeScaling_);
     Release(outputBeforeScaling_);
-    Release(inputBuffer_);
-    Release(outputBuffer_);
     Release(linkIndex_);
     linkIndexUnit_ = 0;
     inputs_ = 0;
@@ -82,9 +80,7 @@ bool Netz::AllocateUnits() {
         linkIndex_.assign(static_cast<std::size_t>(N_) + 1, -1);
         scratch_.assign(static_cast<std::size_t>(inputs_), 0.0f);
         inputBeforeScaling_.assign(static_cast<std::size_t>(inputs_), 0.0f);
-        inputBuffer_.assign(static_cast<std::size_t>(inputs_), 0.0f);
         outputBeforeScaling_.assign(static_cast<std::size_t>(outputs_), 0.0f);
-        outputBuffer_.assign(static_cast<std::size_t>(outputs_), 0.0f);
     } catch (const std::bad_alloc&) {
         // The limits make this unlikely; a net that cannot be made is refused, the program goes on.
         std::fputs("Error: Can't allocate units\n", stderr);

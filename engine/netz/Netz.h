@@ -142,9 +142,6 @@ public:
     const ScalingList& GetScaling(ScalingSide side) const;
     int GetStilIndex() const { return stilIndex_; }
     void SetStilIndex(int index) { stilIndex_ = index; }
-    /// Vectors of the input and output width for the training caller's use.
-    std::vector<float>& GetInputBuffer() { return inputBuffer_; }
-    std::vector<float>& GetOutputBuffer() { return outputBuffer_; }
 
     // --- Passes and training (NetzPasses.cpp) ---
 
@@ -156,8 +153,6 @@ public:
     /// back through the net, adding to every link's gradient, and writes the error of each input to
     /// `inGrad` (may be empty when not wanted). Works on the values of the last Forward.
     bool Backward(std::span<float> err, std::span<float> inGrad);
-    /// As Backward, but the links' gradients stay as they are.
-    bool BackwardNoGradient(std::span<float> err, std::span<float> inGrad);
     /// Changes the weights of all links of the non-input units by the selected rule from the gradients
     /// accumulated since the last update, and clears the gradients.
     void UpdateWeights();
@@ -184,9 +179,8 @@ private:
     bool AddLinkAllowed(std::size_t extra, const char* caller) const;
     std::vector<Link>::iterator FindLink(int to, int from);
     void ForgetLinkIndex();
-    bool BackwardWith(std::span<float> err, std::span<float> inGrad, bool gradients);
     void ForwardPass();
-    void BackwardPass(bool gradients);
+    void BackwardPass();
     void UpdateBackpropagation();
     void UpdateRprop();
 
@@ -204,8 +198,6 @@ private:
     int hidden_ = 0;
     int N_ = 0;
     int updateId_ = kBackpropagation;
-    std::vector<float> inputBuffer_;
-    std::vector<float> outputBuffer_;
     std::size_t linkCount_ = 0;
     platform::RandomGenerator random_{0};
     /// For the unit last connected: the index in its link list of each source unit, or -1. Consecutive

@@ -62,14 +62,6 @@ void Netz::ForwardPass() {
 }
 
 bool Netz::Backward(std::span<float> err, std::span<float> inGrad) {
-    return BackwardWith(err, inGrad, true);
-}
-
-bool Netz::BackwardNoGradient(std::span<float> err, std::span<float> inGrad) {
-    return BackwardWith(err, inGrad, false);
-}
-
-bool Netz::BackwardWith(std::span<float> err, std::span<float> inGrad, bool gradients) {
     if (!VARNEL_ASSERT(N_ > 0 && err.size() >= Index(outputs_) &&
                        (inGrad.empty() || inGrad.size() >= Index(inputs_)))) {
         return false;
@@ -81,7 +73,7 @@ bool Netz::BackwardWith(std::span<float> err, std::span<float> inGrad, bool grad
     for (int i = 0; i < outputs_; ++i) {
         units_[Index(firstOutput + i)].error = err[Index(i)];
     }
-    BackwardPass(gradients);
+    BackwardPass();
     if (!inGrad.empty()) {
         for (int i = 0; i < inputs_; ++i) {
             inGrad[Index(i)] = units_[Index(i + 1)].delta;
@@ -93,7 +85,7 @@ bool Netz::BackwardWith(std::span<float> err, std::span<float> inGrad, bool grad
     return true;
 }
 
-void Netz::BackwardPass(bool gradients) {
+void Netz::BackwardPass() {
     for (int u = N_; u >= 1; --u) {
         Unit& unit = units_[Index(u)];
         const float delta = ActivationDerivative(unit.actId, unit.net, unit.out) * unit.error;
@@ -101,9 +93,7 @@ void Netz::BackwardPass(bool gradients) {
         unit.error = 0.0f;
         for (Link& link : unit.links) {
             Unit& source = units_[Index(link.from)];
-            if (gradients) {
-                link.grad += delta * source.out;
-            }
+            link.grad += delta * source.out;
             source.error += delta * link.weight;
         }
     }

@@ -110,7 +110,6 @@ void MidiScan::ResetFields() {
     keySeen_ = false;
     numerator_ = 4;
     denominator_ = 4;
-    clocksPerClick_ = 24;
     thirtySecondsPerQuarter_ = 8;
     timeSignatureSeen_ = false;
     timeSignatureChunk_ = -1;
@@ -309,7 +308,6 @@ int MidiScan::TakeTimeSignature(int chunk, std::uint64_t time, std::span<const s
     timeSignatureTime_ = time;
     numerator_ = data[0];
     denominator_ = 1 << data[1];
-    clocksPerClick_ = data[2];
     thirtySecondsPerQuarter_ = data[3];
     return kMidiOk;
 }

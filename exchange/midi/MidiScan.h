@@ -50,7 +50,6 @@ public:
     const std::string& GetPath() const { return path_; }
     std::string_view GetBytes() const { return bytes_; }
     int GetFormat() const { return format_; }
-    int GetChunkCount() const { return chunkCount_; }
     int GetDivision() const { return division_; }
     std::uint32_t GetFirstOnset() const { return firstOnset_; }
     const std::string& GetInfoText() const { return infoText_; }
@@ -60,7 +59,6 @@ public:
     bool IsMinor() const { return minor_ != 0; }
     int GetNumerator() const { return numerator_; }
     int GetDenominator() const { return denominator_; }
-    int GetClocksPerClick() const { return clocksPerClick_; }
     /// Microseconds per quarter note of the file's first tempo event; 0 when it has none.
     std::uint32_t GetMicrosecondsPerQuarter() const { return microsecondsPerQuarter_; }
     int GetThirtySecondsPerQuarter() const { return thirtySecondsPerQuarter_; }
@@ -137,7 +135,6 @@ private:
     bool keySeen_ = false;
     int anacrusis_ = 0;
     int stretch_ = 2;
-    int clocksPerClick_ = 24;
     int thirtySecondsPerQuarter_ = 8;
     std::vector<std::unique_ptr<MidiTrack>> tracks_;
     int voiceTracks_[kVoiceCount] = {kNoTrack, kNoTrack, kNoTrack, kNoTrack};

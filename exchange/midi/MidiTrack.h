@@ -61,7 +61,6 @@ public:
     std::uint32_t GetFirstOnset() const { return firstOnset_; }
     int GetNoteOnCount() const { return noteOnCount_; }
     bool IsBassClef() const { return clef_ == kClefBass; }
-    int GetClef() const { return clef_; }
     const std::vector<std::uint32_t>& GetNoteOnsets() const { return onsets_; }
     const std::vector<std::uint32_t>& GetNoteWords() const { return words_; }
     int GetQuantCount() const { return static_cast<int>(quantOnsets_.size()); }

@@ -28,7 +28,6 @@ public:
     static constexpr int kChoiceCount = 5;
 
     void SetSourceName(const std::string& name) { sourceName_ = name; }
-    const std::string& GetSourceName() const { return sourceName_; }
 
     void AddVoice(int staff, const std::string& layout, const std::string& instrument, int voice);
     int GetRowCount() const { return static_cast<int>(entries_.size()); }

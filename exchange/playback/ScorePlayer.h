@@ -51,7 +51,6 @@ public:
     void OpenPlaybackVoices();
     void ClosePlaybackVoices();
 
-    unsigned GetPosition() const { return position_; }
     /// The period the timer was started with: the tempo × 4 / 48 ms, in whole milliseconds.
     std::chrono::milliseconds GetTickInterval() const { return interval_; }
 

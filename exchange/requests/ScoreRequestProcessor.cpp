@@ -5,6 +5,7 @@
 #include "compose/ComposeFrame.h"
 #include "compose/ComposeServices.h"
 #include "document/CVarnelDoc.h"
+#include "document/CommandGuard.h"
 #include "exchange/requests/RequestOptions.h"
 #include "exchange/requests/RequestScoreFiles.h"
 #include "exchange/requests/RequestWords.h"
@@ -16,6 +17,7 @@
 #include "styles/Stilliste.h"
 #include "view/layout/DrawScore.h"
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -70,15 +72,27 @@ void ScoreRequestProcessor::Process(XMLNode* request) {
     // A reply sent again as a request gets a fresh reply; everything else in it stays.
     request->RemoveChildren("output");
     request->RemoveChildren("error");
-    const std::string& operation = request->GetName();
+    const std::optional<std::string> failure =
+        RunGuardedCommand([this] { return doc_.get(); }, [&] { RunOperation(*request); });
+    if (failure) {
+        // Half a reply would read as an answer: only the error stays.
+        request->RemoveChildren("output");
+        request->RemoveChildren("error");
+        resultPath_.clear();
+        AddError(*request, kRequestFailed, "command failed: " + *failure);
+    }
+}
+
+void ScoreRequestProcessor::RunOperation(XMLNode& request) {
+    const std::string& operation = request.GetName();
     if (operation == "get-harmonization-styles") {
-        GetHarmonizationStyles(*request);
+        GetHarmonizationStyles(request);
     } else if (operation == "compose-score") {
-        ComposeScore(*request);
+        ComposeScore(request);
     } else if (operation == "analyze-score") {
-        AnalyzeScore(*request);
+        AnalyzeScore(request);
     } else {
-        AddError(*request, kRequestUnsupported, "unsupported operation: " + operation);
+        AddError(request, kRequestUnsupported, "unsupported operation: " + operation);
     }
 }
 

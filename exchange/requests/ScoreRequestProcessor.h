@@ -24,6 +24,7 @@ inline constexpr int kRequestNoStyle = 5;          ///< "missing style network"
 inline constexpr int kRequestNoChord = 6;          ///< "no chord could be determined"
 inline constexpr int kRequestResultNotWritten = 7; ///< "result file could not be written"
 inline constexpr int kRequestNoMelody = 8;         ///< "no melody notes"
+inline constexpr int kRequestFailed = 9;           ///< "command failed: " + the error's text
 
 /// Performs one request element on a document of its own and appends the reply to it: "output" on
 /// success, then "error" with the code and its text. The operations are "get-harmonization-styles",
@@ -43,14 +44,14 @@ public:
     ScoreRequestProcessor& operator=(const ScoreRequestProcessor&) = delete;
 
     /// Removes the request's old "output" and "error" children, runs the operation its name names and
-    /// appends the reply elements. Null does nothing.
+    /// appends the reply elements. An operation that fails with an exception is answered with
+    /// kRequestFailed and no "output"; the processor goes on with the next request. Null does nothing.
     void Process(XMLNode* request);
 
     /// Writes the whole tree as UTF-8 into the reply file beside the request (replacing it atomically).
     /// False when it could not be written, with the reason in `error` when given.
     bool WriteResult(const XMLNode& root, std::string* error = nullptr) const;
 
-    const std::filesystem::path& GetRequestFolder() const { return requestFolder_; }
     /// The reply file: the request's name without its last extension, + "_result.xml", in its folder.
     std::filesystem::path GetReplyPath() const;
     /// The result score the last operation wrote; empty when it wrote none.
@@ -66,6 +67,7 @@ public:
     static std::optional<std::string> ResultName(std::string_view input);
 
 private:
+    void RunOperation(XMLNode& request);
     void GetHarmonizationStyles(XMLNode& request);
     void ComposeScore(XMLNode& request);
     void AnalyzeScore(XMLNode& request);

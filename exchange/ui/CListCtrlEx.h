@@ -36,7 +36,6 @@ public:
                       void* owner);
 
         int GetRow() const { return row_; }
-        int GetColumn() const { return column_; }
         /// The index chosen when the drop-down last closed (-1 when it closed without a choice).
         int GetSelection() const { return selection_; }
         /// The text last typed into the edit field of an editable combo box.

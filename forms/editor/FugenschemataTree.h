@@ -27,7 +27,6 @@ public:
     int GetImage() const { return image_; }
     bool IsExpanded() const { return expanded_; }
 
-    FormschemataNodeData* GetData() const { return data_.get(); }
     /// The record as its class; null when the node is of another level.
     FormschemaData* AsTemplate() const;
     FormabschnittData* AsSection() const;

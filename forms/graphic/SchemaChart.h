@@ -57,10 +57,8 @@ public:
     /// `rowVoices` (score voices, -1 beyond their count); without it row i shows template voice i.
     void SetFormschema(std::unique_ptr<Formschema> schema, int highlightedNode, int barLength,
                        const int* voiceMapping, const std::vector<int>& rowVoices);
-    const Formschema* GetFormschema() const { return schema_.get(); }
     /// The template's name, or "---" without one.
     std::string GetTitle() const;
-    int GetHighlightedNode() const { return highlightedNode_; }
 
     bool GetSectionBands() const { return sectionBands_; }
     /// One band per section, or all sections on one line; lays the chart out again.
@@ -71,7 +69,6 @@ public:
 
     const std::vector<Schemablock>& GetBlocks() const { return blocks_; }
     const std::vector<int>& GetSectionStarts() const { return sectionStarts_; }
-    int GetVoiceCount() const { return voiceCount_; }
     int GetVoiceRow(int voice) const;
     /// What row `row` shows: a score voice 0-3, 100 + row for a numbered row, -1 none.
     int GetRowVoice(int row) const;

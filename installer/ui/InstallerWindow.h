@@ -33,7 +33,6 @@ public:
     QPushButton* StartButton() const { return start_; }
     QPushButton* CloseButton() const { return close_; }
     QPushButton* CopyLogButton() const { return copyLog_; }
-    QPushButton* AboutButton() const { return about_; }
     QLabel* InfoLine() const { return info_; }
     QTreeWidget* LogList() const { return log_; }
 

@@ -66,7 +66,6 @@ public:
 
     /// The main window; null in a batch run and in tests without one. Observed only.
     void SetHost(MainFrameHost* host) { host_ = host; }
-    MainFrameHost* GetHost() const { return host_; }
 
     // ---- the current voice ----
     int GetInputVoice() const { return inputVoice_.load(); }

@@ -135,16 +135,6 @@ public:
         }
         return sum;
     }
-    /// The sum of entries first..last, with last clamped to the last index and first to 0.
-    uint64_t SumRange(int first, int last) const {
-        first = first < 0 ? 0 : first;
-        last = last >= GetSize() ? GetSize() - 1 : last;
-        uint64_t sum = 0;
-        for (int i = first; i <= last; ++i) {
-            sum += UIntArray::GetAt(i);
-        }
-        return sum;
-    }
     /// The first index whose running sum reaches s; -1 when none does.
     int FindIndexForSum(uint64_t s) const {
         uint64_t sum = 0;

@@ -72,23 +72,12 @@ void LogTrace(const char* tag, int level, bool enter, const char* function, cons
 void LogTraceW(const wchar_t* tag, int level, bool enter, const wchar_t* function, const wchar_t* text);
 void LogTracePrintf(const char* tag, int level, bool enter, const char* function, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
-void LogTracePrintfW(const wchar_t* tag, int level, bool enter, const wchar_t* function,
-                     const wchar_t* format, ...);
 /// Traces "name=value" pairs joined by ", "; pairs without a name are left out, a null value shows "<NULL>".
 void LogTraceValues(const char* tag, int level, bool enter, const char* function, const char* name1,
                     const char* value1, const char* name2, const char* value2, const char* name3,
                     const char* value3, const char* name4, const char* value4);
-void LogTraceValue(const char* tag, int level, bool enter, const char* function, const char* name1,
-                   const char* value1);
 void LogTraceTwoValues(const char* tag, int level, bool enter, const char* function, const char* name1,
                        const char* value1, const char* name2, const char* value2);
-void LogTraceThreeValues(const char* tag, int level, bool enter, const char* function, const char* name1,
-                         const char* value1, const char* name2, const char* value2, const char* name3,
-                         const char* value3);
-void LogTraceIntValue(const char* tag, int level, bool enter, const char* function, const char* name1,
-                      int value1);
-void LogTraceValueAndInt(const char* tag, int level, bool enter, const char* function, const char* name1,
-                         const char* value1, const char* name2, int value2);
 void LogTraceIntAndValue(const char* tag, int level, bool enter, const char* function, const char* name1,
                          int value1, const char* name2, const char* value2);
 void LogTraceFourInts(const char* tag, int level, bool enter, const char* function, const char* name1,
@@ -97,6 +86,11 @@ void LogTraceFourInts(const char* tag, int level, bool enter, const char* functi
 
 /// Writes the entries still queued; also runs at exit once an entry has been queued.
 void LogShutdown();
+
+/// Writes a failed check ("Check failed: <condition>", with its file and line) at level 1 without
+/// blocking: a check may fail on any thread, also while the log itself is busy. The start-up installs
+/// it as the hook of failed checks, so that a release build's failures reach the log.
+void LogFailedCheck(const char* condition, const char* file, int line);
 
 // ---- Questions ----
 

@@ -52,18 +52,6 @@ void LogTracePrintf(const char* tag, int level, bool enter, const char* function
     LogTrace(tag, level, enter, function, text.c_str());
 }
 
-void LogTracePrintfW(const wchar_t* tag, int level, bool enter, const wchar_t* function,
-                     const wchar_t* format, ...) {
-    if (!IsLoggingActive()) {
-        return;
-    }
-    std::va_list args;
-    va_start(args, format);
-    const std::wstring text = LogFormatLimitedW(format, args);
-    va_end(args);
-    LogTraceW(tag, level, enter, function, text.c_str());
-}
-
 void LogTraceValues(const char* tag, int level, bool enter, const char* function, const char* name1,
                     const char* value1, const char* name2, const char* value2, const char* name3,
                     const char* value3, const char* name4, const char* value4) {
@@ -85,39 +73,10 @@ void LogTraceValues(const char* tag, int level, bool enter, const char* function
     LogTrace(tag, level, enter, function, text.c_str());
 }
 
-void LogTraceValue(const char* tag, int level, bool enter, const char* function, const char* name1,
-                   const char* value1) {
-    LogTraceValues(tag, level, enter, function, name1, value1, nullptr, nullptr, nullptr, nullptr, nullptr,
-                   nullptr);
-}
-
 void LogTraceTwoValues(const char* tag, int level, bool enter, const char* function, const char* name1,
                        const char* value1, const char* name2, const char* value2) {
     LogTraceValues(tag, level, enter, function, name1, value1, name2, value2, nullptr, nullptr, nullptr,
                    nullptr);
-}
-
-void LogTraceThreeValues(const char* tag, int level, bool enter, const char* function, const char* name1,
-                         const char* value1, const char* name2, const char* value2, const char* name3,
-                         const char* value3) {
-    LogTraceValues(tag, level, enter, function, name1, value1, name2, value2, name3, value3, nullptr,
-                   nullptr);
-}
-
-void LogTraceIntValue(const char* tag, int level, bool enter, const char* function, const char* name1,
-                      int value1) {
-    if (!IsLoggingActive()) {
-        return;
-    }
-    LogTraceValue(tag, level, enter, function, name1, IntText(value1).c_str());
-}
-
-void LogTraceValueAndInt(const char* tag, int level, bool enter, const char* function, const char* name1,
-                         const char* value1, const char* name2, int value2) {
-    if (!IsLoggingActive()) {
-        return;
-    }
-    LogTraceTwoValues(tag, level, enter, function, name1, value1, name2, IntText(value2).c_str());
 }
 
 void LogTraceIntAndValue(const char* tag, int level, bool enter, const char* function, const char* name1,

@@ -150,6 +150,10 @@ void LogPrintfNonBlocking(const char* tag, int level, const char* sourceFile, in
     va_end(args);
 }
 
+void LogFailedCheck(const char* condition, const char* file, int line) {
+    LogPrintfNonBlocking("VNL", 1, file, line, "Check failed: %s", condition != nullptr ? condition : "");
+}
+
 void LogPrintfW(const wchar_t* tag, int level, const char* sourceFile, int line, const wchar_t* format, ...) {
     if (!IsLoggingActive()) {
         return;

@@ -18,12 +18,6 @@ public:
     }
 
     const std::string& GetString() const { return text_; }
-    void SetString(std::string text) {
-        text_ = std::move(text);
-        if (IsOnHeap(text_)) {
-            OwnsHeapMemory();
-        }
-    }
 
 private:
     CObString(std::string text, XmlArena* arena) : XMLItem(Kind::Text, arena), text_(std::move(text)) {

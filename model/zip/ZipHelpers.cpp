@@ -151,10 +151,6 @@ void SetZipCompressionLevel(int level) {
     g_compressionLevel = std::clamp(level, 0, 9);
 }
 
-int GetZipCompressionLevel() {
-    return g_compressionLevel;
-}
-
 bool IsValidZipEntryName(std::string_view name) {
     if (name.empty() || name.size() > kMaxZipEntryNameLength) {
         return false;

@@ -43,7 +43,6 @@ ZipWriteHandle OpenZipForWriting(const std::filesystem::path& path);
 /// Sets the process-wide compression level (0-9, initially 9): 0 stores entries, any other level
 /// deflates them at that level. Values outside 0-9 are clamped.
 void SetZipCompressionLevel(int level);
-int GetZipCompressionLevel();
 
 /// Whether a caller's entry name may be written: one or more components separated by '/', none of
 /// them empty, "." or "..", no '\' and no control character, shorter than kMaxZipEntryNameLength + 1.

@@ -7,6 +7,7 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/log/Log.h"
+#include "platform/Assert.h"
 #include "platform/Folders.h"
 #include "shell/help/HelpSystem.h"
 #include "shell/startup/ApplicationWindows.h"
@@ -126,6 +127,8 @@ int VarnelApplication::ShowStartupMessage(const std::string& text, unsigned styl
 
 bool VarnelApplication::StartLogging() {
     InitLogging(false);
+    // From here on a check that fails in a release build is written to the log, not only to stderr.
+    SetVarnelAssertHook(&LogFailedCheck);
     Log(1, "Starting up...");
     return true;
 }

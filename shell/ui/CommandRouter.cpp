@@ -2,6 +2,7 @@
 #include "shell/ui/CommandRouter.h"
 
 #include "shell/frame/CommandTable.h"
+#include "shell/ui/GuardedApplication.h"
 #include "shell/ui/ToolbarIcons.h"
 
 #include <QAction>
@@ -15,8 +16,8 @@ constexpr const char* kCommandProperty = "varnelCommand";
 
 } // namespace
 
-CommandRouter::CommandRouter(QWidget& window, Route route)
-    : QObject(&window), window_(window), route_(std::move(route)) {}
+CommandRouter::CommandRouter(QWidget& window, Route route, CommandDocument document)
+    : QObject(&window), window_(window), route_(std::move(route)), document_(std::move(document)) {}
 
 QAction* CommandRouter::Action(int id) {
     if (const auto found = actions_.find(id); found != actions_.end()) {
@@ -76,13 +77,20 @@ int CommandRouter::CommandOf(const QAction* action) {
 }
 
 bool CommandRouter::Dispatch(int id) {
-    for (CommandTarget* target : route_()) {
-        if (target != nullptr && target->OnCommand(id)) {
-            emit commandDone(id);
-            return true;
+    // Caught here rather than only in the application's event delivery: a failed command then never
+    // unwinds through Qt's action code.
+    const bool taken = RunWindowCommand(document_, [&] {
+        for (CommandTarget* target : route_()) {
+            if (target != nullptr && target->OnCommand(id)) {
+                return true;
+            }
         }
+        return false;
+    });
+    if (taken) {
+        emit commandDone(id);
     }
-    return false;
+    return taken;
 }
 
 CommandState CommandRouter::StateOf(int id) {

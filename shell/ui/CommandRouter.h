@@ -1,6 +1,7 @@
 // The program's commands as Qt actions, and the route each command takes to the one that runs it.
 #pragma once
 
+#include "document/CommandGuard.h"
 #include "model/app/CommandTarget.h"
 
 #include <QObject>
@@ -25,7 +26,9 @@ class CommandRouter final : public QObject {
 public:
     using Route = std::function<std::vector<CommandTarget*>()>;
 
-    CommandRouter(QWidget& window, Route route);
+    /// `document` names the score the commands work on (the active one); a command that throws leaves
+    /// it as it was and its message is shown (RunWindowCommand).
+    CommandRouter(QWidget& window, Route route, CommandDocument document = {});
 
     /// The action of a command (made on first use).
     QAction* Action(int id);
@@ -35,7 +38,7 @@ public:
     /// The command of an action; 0 for an action that is no command's.
     static int CommandOf(const QAction* action);
 
-    /// Offers the command to the route; false when no stop took it.
+    /// Offers the command to the route; false when no stop took it or the command failed.
     bool Dispatch(int id);
     /// What the route says of the command; disabled when no stop owns it.
     CommandState StateOf(int id);
@@ -52,6 +55,7 @@ private:
 
     QWidget& window_;
     Route route_;
+    CommandDocument document_;
     std::map<int, QAction*> actions_;
     std::map<std::pair<int, std::string>, QAction*> menuActions_;
 };

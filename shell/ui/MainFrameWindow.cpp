@@ -78,17 +78,23 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
         }
         return dialog.scale;
     };
-    router_ = new CommandRouter(*this, [this] {
-        std::vector<CommandTarget*> route;
-        if (CChildFrame* child = ActiveChild()) {
-            route.push_back(&child->GetView());
-            route.push_back(child);
-        }
-        route.push_back(this);
-        route.push_back(&frame_);
-        route.push_back(documents_.get());
-        return route;
-    });
+    router_ = new CommandRouter(
+        *this,
+        [this] {
+            std::vector<CommandTarget*> route;
+            if (CChildFrame* child = ActiveChild()) {
+                route.push_back(&child->GetView());
+                route.push_back(child);
+            }
+            route.push_back(this);
+            route.push_back(&frame_);
+            route.push_back(documents_.get());
+            return route;
+        },
+        [this]() -> CVarnelDoc* {
+            CChildFrame* child = ActiveChild();
+            return child != nullptr ? &child->GetDocument() : nullptr;
+        });
 
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setViewMode(QMdiArea::TabbedView);

@@ -436,10 +436,6 @@ QIcon ToolbarIcon(int id) {
     return found != Pictures().end() ? QIcon(new PaintedIconEngine(found->second)) : QIcon();
 }
 
-bool HasToolbarIcon(int id) {
-    return Pictures().contains(id);
-}
-
 QIcon ProgramIcon() {
     return QIcon(new PaintedIconEngine([](QPainter& p) {
         p.setPen(Qt::NoPen);

@@ -6,7 +6,5 @@
 /// The picture of a command's toolbar button, drawn at any size on a 32 x 32 design grid (music signs
 /// from the music font); greyed when disabled. Null for a command without a picture.
 QIcon ToolbarIcon(int id);
-/// Whether the command has a picture.
-bool HasToolbarIcon(int id);
 /// The program's icon: a quarter note on a staff in a dark blue rounded square.
 QIcon ProgramIcon();

@@ -2,6 +2,8 @@
 #include "shell/ui/VarnelMain.h"
 
 #include "shell/startup/VarnelApplication.h"
+#include "shell/ui/CChildFrame.h"
+#include "shell/ui/GuardedApplication.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/QtApplicationWindows.h"
 #include "shell/ui/SigtermNotifier.h"
@@ -42,15 +44,27 @@ int RunVarnel(int argc, char** argv) {
     if (modes.batch) {
         return RunBatch(std::move(modes));
     }
-    QApplication qtApplication(argc, argv);
+    GuardedApplication qtApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnel"));
     // From here on SIGTERM asks the main window to close; until it exists the request waits.
     SigtermNotifier sigterm;
     QtApplicationWindows windows;
-    VarnelApplication application(std::move(modes), windows);
+    // A command that fails puts the active score back. The main window is known only between the end
+    // of its construction and the start of its destruction; a score window owns its document until
+    // its own destruction ends, so the document is asked of the window, not of its view.
+    qtApplication.SetDocument([&windows]() -> CVarnelDoc* {
+        const MainFrameWindow* mainWindow = windows.MainWindow();
+        CChildFrame* child = mainWindow != nullptr ? mainWindow->ActiveChild() : nullptr;
+        return child != nullptr ? &child->GetDocument() : nullptr;
+    });
     int result = 0;
-    if (application.InitInstance()) {
-        result = RunEventLoop(windows, sigterm);
+    {
+        VarnelApplication application(std::move(modes), windows);
+        if (application.InitInstance()) {
+            result = RunEventLoop(windows, sigterm);
+        }
+        result = application.ExitInstance(result);
     }
-    return application.ExitInstance(result);
+    qtApplication.SetDocument({});
+    return result;
 }

@@ -52,7 +52,6 @@ public:
     StilaenderungListCtrl& List() const { return *list_; }
     /// The source style the dialog opened (a copy).
     const StilEintrag& Source() const { return source_; }
-    int SchemaChoice() const { return schemaChoice_; }
 
     /// The folder the Add dialog starts in (the last file added); the program data folder at first.
     static std::string& LastScorePath();

@@ -76,10 +76,6 @@ CStilbearbeitung::CStilbearbeitung(const StyleWindowServices& services)
     MirrorCatalogue();
 }
 
-QPushButton* CStilbearbeitung::ButtonById(int id) const {
-    return findChild<QPushButton*>(QString::number(id));
-}
-
 StyleButtonStates CStilbearbeitung::ShownStates() const {
     return {copy_->isEnabled(),  modify_->isEnabled(), delete_->isEnabled(),
             train_->isEnabled(), export_->isEnabled(), info_->isEnabled()};

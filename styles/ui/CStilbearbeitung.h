@@ -66,8 +66,6 @@ public:
     static std::string& LastImportPath();
 
     QListWidget& List() const { return *list_; }
-    /// A button by its id (kIdCopy ... kIdImport, 1 Close, 57670 Help).
-    QPushButton* ButtonById(int id) const;
     StyleButtonStates ShownStates() const;
 
 protected:

@@ -143,8 +143,6 @@ public:
 
     std::string message;
 
-    QLabel& MessageField() const { return *text_; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 

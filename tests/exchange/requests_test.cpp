@@ -445,6 +445,58 @@ TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
     }
 }
 
+/// The notation reader and writer, with a read that fails after reading, as a broken step would, while
+/// `fail` is set.
+class FailingReads final : public RequestScoreFiles {
+public:
+    explicit FailingReads(RequestScoreFiles& files) : files_(files) {}
+    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice) override {
+        const bool read = files_.ReadFile(doc, path, melodyVoice);
+        if (fail) {
+            (void)doc.GetNotePause(3, 999);
+        }
+        return read;
+    }
+    void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) override {
+        files_.ReadTree(doc, score, melodyVoice);
+    }
+    std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) override {
+        return files_.BuildTree(doc, symbols);
+    }
+    bool WriteFile(const CVarnelDoc& doc, const fs::path& path, bool symbols) override {
+        return files_.WriteFile(doc, path, symbols);
+    }
+
+    bool fail = true;
+
+private:
+    RequestScoreFiles& files_;
+};
+
+TEST_F(ScoreRequestsTest, AFailedStepIsAnsweredAsAnErrorAndTheNextRequestRuns) {
+    WriteMelody(folder_ / "melody.brvx");
+    FailingReads files(files_);
+    ScoreRequestProcessor processor(folder_ / "request.xml", services_, files);
+    for (const bool fail : {true, false}) {
+        SCOPED_TRACE(fail);
+        files.fail = fail;
+        const std::unique_ptr<XMLNode> root = ParseRequestFile(RequestFile(kCompose));
+        ASSERT_NE(root, nullptr);
+        XMLNode* request = FindRequestElement(*root);
+        ASSERT_NE(request, nullptr);
+        processor.Process(request);
+        if (fail) {
+            EXPECT_EQ(request->FindChild("output"), nullptr);
+            EXPECT_EQ(ReplyError(*request),
+                      (ErrorOf{"9", "command failed: element index 999 outside a list of 0"}));
+            EXPECT_TRUE(processor.GetResultPath().empty());
+        } else {
+            EXPECT_NE(request->FindChild("output"), nullptr);
+            EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+        }
+    }
+}
+
 TEST_F(ScoreRequestsTest, RelativePathKeepsItsSpellingAndFolder) {
     WriteMelody(folder_ / "in" / "score.brvx");
     const XMLNode* request =

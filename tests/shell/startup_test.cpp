@@ -1,6 +1,7 @@
 // The application's start-up and shutdown: first-run copy, the order of the steps in interactive and
 // batch runs, cadences and catalogue with their messages, the recent-file list, arguments, libraries.
 #include "document/NoteClipboard.h"
+#include "platform/Assert.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/KeyStore.h"
@@ -192,6 +193,27 @@ TEST_F(StartupTest, LogTellsTheStartUpAndTheShutdownInOrder) {
         EXPECT_EQ(log.rfind("\nVNL | ", found), log.rfind('\n', found)) << line << " carries the tag VNL";
         at = found;
     }
+}
+
+TEST_F(StartupTest, StartUpSendsFailedChecksToTheLog) {
+    // A debug build stops at a failed check before any hook runs; the hook the start-up installs is
+    // what a release build calls, so it is called here directly.
+    SetVarnelAssertHook(nullptr);
+    ShipCadencesAndCatalogue();
+    RecordingWindows windows;
+    VarnelApplication application(Modes(false), windows, Options());
+    ASSERT_TRUE(application.InitInstance());
+    const VarnelAssertHook hook = GetVarnelAssertHook();
+    ASSERT_NE(hook, nullptr);
+    hook("count > 0", "engine/Example.cpp", 42);
+    application.ExitInstance(0);
+
+    const std::string log = ReadLog();
+    const std::size_t found = log.find("| Check failed: count > 0\r\n");
+    ASSERT_NE(found, std::string::npos) << log;
+    const std::string line = log.substr(log.rfind('\n', found) + 1, found - log.rfind('\n', found));
+    EXPECT_EQ(line.rfind("VNL | ", 0), 0U) << line;
+    EXPECT_NE(line.find("engine/Example |    42 "), std::string::npos) << line;
 }
 
 TEST_F(StartupTest, CadencesBesideTheDataInTheParentOrNowhere) {

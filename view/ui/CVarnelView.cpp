@@ -122,8 +122,7 @@ void CVarnelView::SetZoom(int zoom) {
         caret_.Create(CaretSizeAt(zoom_));
         caret_.Show();
     }
-    noteTip_.UpdateTools();
-    symbolTip_.UpdateTools();
+    UpdateToolTips();
 }
 
 int CVarnelView::ToWindow(int document) const {
@@ -212,8 +211,7 @@ void CVarnelView::PaintOverCache(QPainter& painter) {
 
 void CVarnelView::scrollContentsBy(int dx, int dy) {
     CCachedScrollView::scrollContentsBy(dx, dy);
-    noteTip_.UpdateTools();
-    symbolTip_.UpdateTools();
+    UpdateToolTips();
 }
 
 void CVarnelView::showEvent(QShowEvent* event) {

@@ -490,11 +490,6 @@ public:
     /// The accidental buttons: the next note's mark while a note value is chosen, else the written
     /// accidental of the element at the caret (3 natural, 1 sharp, -1 flat, 2 and -2 double).
     void SetAccidental(int accidental);
-    void OnAufloesung() { SetAccidental(3); }
-    void OnKreuz() { SetAccidental(1); }
-    void OnBe() { SetAccidental(-1); }
-    void OnDoppelkreuz() { SetAccidental(2); }
-    void OnDoppelbe() { SetAccidental(-2); }
     /// The dot button: the next note's dot while a value is chosen, else the dot of an element near the
     /// caret.
     void OnPunktieren();
@@ -528,8 +523,6 @@ public:
     void OnPlayPositionSchema(int position);
     /// Sounds element `index` of the voice for the preview time (after each entered or changed note).
     void OnPreviewNote(int voice, int index);
-    /// Asks the document to stop when it plays (the main frame, when it closes).
-    void StopPlayback();
     /// Where playback starts: the earliest onset of any voice at the caret's element (0 without a
     /// voice); at a layout position, compared as unsigned numbers so that a voice with nothing after the
     /// point never wins.
@@ -557,11 +550,6 @@ public:
     /// The display mode of the harmony symbols (0 function theory, 1 roman numerals, 2 chord theory, 3
     /// jazz, 4 figured bass), also written to the settings.
     void SetChordDescription(int mode);
-    void OnDokumentFunktheo() { SetChordDescription(0); }
-    void OnDokumentRoman() { SetChordDescription(1); }
-    void OnDokumentStufen() { SetChordDescription(2); }
-    void OnDokumentJazz() { SetChordDescription(3); }
-    void OnDokumentGeneralbass() { SetChordDescription(4); }
     /// The instruments dialog and the playing-in window (observed, outliving the view; none: those two
     /// commands open nothing). The view's other dialogs run through its modal seam.
     void SetDialogs(ViewDialogs* dialogs) { dialogs_ = dialogs; }

@@ -31,7 +31,3 @@ bool RunPrinterSetup(QWidget* parent) {
     Chosen() = printer.pageLayout();
     return true;
 }
-
-void ResetPrinterSetup() {
-    Chosen().reset();
-}

@@ -9,5 +9,3 @@ class QWidget;
 void ApplyPrinterSetup(QPrinter& printer);
 /// The page setup dialog on the current choice; OK keeps what it shows for the rest of the run.
 bool RunPrinterSetup(QWidget* parent);
-/// Forgets the choice (tests).
-void ResetPrinterSetup();

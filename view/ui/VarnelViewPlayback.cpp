@@ -151,12 +151,6 @@ void CVarnelView::OnAbspielenStimme() {
     OnAbspielen();
 }
 
-void CVarnelView::StopPlayback() {
-    if (doc_.IsPlaying()) {
-        doc_.RequestStopPlay();
-    }
-}
-
 void CVarnelView::OnMidireset() {
     if (doc_.IsPlaying()) {
         doc_.RequestStopPlay();

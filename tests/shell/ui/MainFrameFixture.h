@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QtTest/QTest>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -101,6 +102,18 @@ protected:
     ApplicationCommands& Documents() { return window_->Documents(); }
     CVarnelDoc& ActiveDoc() { return window_->ActiveChild()->GetDocument(); }
     std::size_t WindowCount() { return window_->ChildFrames().size(); }
+
+    /// The start-up, then a new score window with one unmodified note in the soprano, the main window
+    /// active.
+    void StartWithScore() {
+        Start();
+        Documents().OnFileNew();
+        Settle();
+        ActiveDoc().InsertNote(0, 0, 0, 0, 10, 12, false, 0);
+        ActiveDoc().SetModifiedFlag(false);
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    }
 
     /// A score file with one note in the soprano, written through a document of its own.
     fs::path WriteScore(const std::string& name, int line = 12) {

@@ -39,15 +39,6 @@ void WhenDialogOpens(std::function<void(QDialog&)> action) {
 
 class ScoreViewCommandsTest : public MainFrameTest {
 protected:
-    void StartWithScore() {
-        Start();
-        Documents().OnFileNew();
-        Settle();
-        ActiveDoc().InsertNote(0, 0, 0, 0, 10, 12, false, 0);
-        ActiveDoc().SetModifiedFlag(false);
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-    }
     std::vector<int> MenuCommands(const QString& title) const {
         std::vector<int> ids;
         for (QMenu* menu : window_->MenuBarMenus()) {
