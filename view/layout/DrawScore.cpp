@@ -205,6 +205,9 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
                        TooltipSink* tooltips) {
     // One measurer for every pass: chord names take the same room on every canvas and in batch runs.
     static const TableTextMeasurer measurer;
+    // The empty symbols the pass appends and the empty elements it removes are upkeep of the score, no
+    // edit: a score that was only opened and looked at asks nobody to save it.
+    const bool wasModified = doc.IsModified();
     DrawContext ctx(doc, canvas, settings, measurer, tooltips);
     if (!canvas.HasMusicFont() && TakeMusicFontMessage()) {
         ctx.result.musicFontMessageDue = true;
@@ -219,6 +222,7 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
         RemoveEmptyElements(ctx);
     }
     canvas.Restore();
+    doc.SetModifiedFlag(wasModified);
     if (tooltips != nullptr) {
         doc.SetNoteAnnotationDrawn(true);
         doc.SetAnnotationDrawn(true);

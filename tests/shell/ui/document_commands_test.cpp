@@ -5,6 +5,7 @@
 #include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/CommandRouter.h"
 #include "tests/shell/ui/MainFrameFixture.h"
+#include "view/ui/CVarnelView.h"
 
 #include <sys/resource.h>
 
@@ -330,6 +331,40 @@ TEST_F(MainFrameTest, TheAnalysisShowsItsScoresInWindowsOfTheirOwn) {
     AnswerNextBox(kIdOk); // "The file could not be read"
     EXPECT_EQ(host.OpenScore((root_.Path() / "none.vrn").string()), nullptr);
     EXPECT_EQ(WindowCount(), 2u) << "no window for a score that cannot be read";
+}
+
+TEST_F(MainFrameTest, ExamplesOpenedAndClosedUntouchedAskNothing) {
+    Start();
+    // Every box that opens is counted and answered No.
+    int boxes = 0;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&boxes] {
+        if (QMessageBox* box = VisibleBox()) {
+            ++boxes;
+            ButtonFor(*box, kIdNo)->click();
+        }
+    });
+    watcher.start();
+    int examples = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(SourceData() / "Example")) {
+        if (entry.path().extension() != ".vrn") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        ++examples;
+        CVarnelDoc* doc = Documents().OpenDocumentFile(entry.path().string());
+        ASSERT_NE(doc, nullptr);
+        // Shown and painted as a user sees it: the layout passes of the window have run.
+        window_->ActiveChild()->GetView().repaint();
+        Settle();
+        EXPECT_FALSE(doc->IsModified());
+        window_->ActiveChild()->close();
+        Settle();
+    }
+    EXPECT_GE(examples, 10);
+    EXPECT_EQ(boxes, 0) << "no question whether to save";
+    EXPECT_EQ(WindowCount(), 1u) << "each example closed again";
 }
 
 TEST_F(MainFrameTest, TheCommandLineOpensTheNamedScore) {
