@@ -184,12 +184,15 @@ TEST_P(ShippedStylePreparation, PreparesInBothModesWithoutAMessage) {
     EXPECT_TRUE(presenter_.shown.empty()) << presenter_.shown.front();
 }
 
-/// The six example melodies; "Score" must set every one with every style.
+/// The six example melodies (the scores beside the four-part settings' folder); "Score" must set every
+/// one with every style.
 std::vector<fs::path> ExampleMelodies() {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const fs::directory_entry& file : fs::directory_iterator(kExamples, ec)) {
-        files.push_back(file.path());
+        if (file.is_regular_file() && file.path().extension() == ".vrn") {
+            files.push_back(file.path());
+        }
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -49,6 +49,42 @@ std::vector<ChoraleNote> ReadVoice(const CVarnelDoc& doc, int v) {
     return notes;
 }
 
+int BarLength(const ChoraleRecord& record) {
+    return 48 * record.metreNumerator / record.metreDenominator;
+}
+
+std::vector<int> BarLineTimes(const CVarnelDoc& doc) {
+    std::vector<int> times;
+    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
+        times.push_back(static_cast<int>(doc.GetTaktstrichTime(i)));
+    }
+    return times;
+}
+
+/// The document's bar lines follow the record's: the same first and last, each at one of the
+/// record's bar times, a final bar line at the end and plain ones before it; each bar between two of
+/// them is a bar of the record, or one whole bar of the metre that the record cut into two.
+void ExpectBarLinesFollow(const ChoraleRecord& record, const CVarnelDoc& doc) {
+    const std::vector<int> times = BarLineTimes(doc);
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times.front(), record.bars.front());
+    EXPECT_EQ(times.back(), record.bars.back());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const auto at = std::find(record.bars.begin(), record.bars.end(), times[i]);
+        ASSERT_NE(at, record.bars.end()) << "bar line at " << times[i] << " is not in the source";
+        EXPECT_EQ(doc.GetTaktstrichType(static_cast<int>(i)),
+                  times[i] == record.GetLength() ? CTaktstrich::kFinal : CTaktstrich::kPlain);
+        if (i + 1 < times.size()) {
+            const auto next = std::next(at);
+            ASSERT_NE(next, record.bars.end());
+            const bool sourceBar = *next == times[i + 1];
+            const bool joinedBar = std::next(next) != record.bars.end() && *std::next(next) == times[i + 1] &&
+                                   times[i + 1] - times[i] == BarLength(record);
+            EXPECT_TRUE(sourceBar || joinedBar) << "the bar from " << times[i] << " to " << times[i + 1];
+        }
+    }
+}
+
 /// The document holds the chorale: title, key, metre, bar lines, the chosen voices note for note
 /// and nothing in the others.
 void ExpectDocumentHolds(const ChoraleRecord& record, const CVarnelDoc& doc, ChoraleVoices which) {
@@ -59,13 +95,7 @@ void ExpectDocumentHolds(const ChoraleRecord& record, const CVarnelDoc& doc, Cho
     doc.GetTaktart(numerator, denominator);
     EXPECT_EQ(numerator, record.metreNumerator);
     EXPECT_EQ(denominator, record.metreDenominator);
-    ASSERT_EQ(doc.GetTaktstrichCount(), static_cast<int>(record.bars.size()));
-    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
-        const int t = record.bars[static_cast<std::size_t>(i)];
-        EXPECT_EQ(doc.GetTaktstrichTime(i), static_cast<unsigned int>(t)) << "bar line " << i;
-        EXPECT_EQ(doc.GetTaktstrichType(i),
-                  t == record.GetLength() ? CTaktstrich::kFinal : CTaktstrich::kPlain);
-    }
+    ExpectBarLinesFollow(record, doc);
     const int voices = which == ChoraleVoices::kAllFour ? 4 : 1;
     for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
         if (v < voices) {
@@ -301,20 +331,95 @@ TEST_F(ChoraleTest, CorpusChoralesFillAndSaveAsTheyRead) {
     EXPECT_TRUE(presenter_.shown.empty());
 }
 
-TEST_F(ChoraleTest, ShippedExamplesAreTheirChoraleMelodies) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kExampleDir)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".vrn" || !name.starts_with("Chorale ")) {
-            continue;
+TEST_F(ChoraleTest, ABarThatTheSourceCutsInTwoIsWrittenWhole) {
+    struct Case {
+        std::string name;
+        int numerator;
+        std::vector<int> bars;    ///< the source's; the score ends at the last
+        std::vector<int> written; ///< the score's
+    };
+    const std::vector<Case> cases = {
+        {"3/4, a section ends after two beats, the next starts with an upbeat",
+         3,
+         {12, 48, 72, 84, 120, 144},
+         {12, 48, 84, 120, 144}},
+        {"4/4, three beats and one", 4, {12, 60, 96, 108, 156, 192}, {12, 60, 108, 156, 192}},
+        {"two cut bars in a row", 3, {36, 60, 72, 96, 108, 144}, {36, 72, 108, 144}},
+        {"the last bar is short: it stays, as the upbeat does", 4, {12, 60, 96}, {12, 60, 96}},
+        {"short bars that do not make one bar stay", 4, {48, 84, 120, 168}, {48, 84, 120, 168}},
+        {"no upbeat, whole bars", 4, {48, 96, 144}, {48, 96, 144}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChoraleRecord record;
+        record.metreNumerator = c.numerator;
+        record.bars = c.bars;
+        for (auto& voice : record.voices) {
+            voice = {ChoraleNote{0, c.bars.back(), ChoraleNote::kRest, false}};
         }
-        SCOPED_TRACE(name);
-        ++count;
-        const ChoraleRecord record = Load(kCorpusDir / ("chor" + name.substr(8, 3) + ".json"));
-        ASSERT_TRUE(doc->OnOpenDocument(entry.path().string()));
-        ExpectDocumentHolds(record, *doc, ChoraleVoices::kMelody);
+        record.voices[0] = {};
+        for (int t = 0; t < c.bars.back(); t += 12) {
+            record.voices[0].push_back(ChoraleNote{t, 12, 67, false});
+        }
+        std::string error;
+        ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kMelody, error)) << error;
+        EXPECT_EQ(BarLineTimes(*doc), c.written);
+        EXPECT_EQ(doc->GetTaktstrichType(doc->GetTaktstrichCount() - 1), CTaktstrich::kFinal);
+        EXPECT_EQ(ReadVoice(*doc, 0), record.voices[0]);
     }
-    EXPECT_GE(count, 4);
+}
+
+/// The example scores as a new user opens them: the melodies beside the settings in four voices.
+std::vector<std::filesystem::path> ExampleScores() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kExampleDir)) {
+        if (entry.path().extension() == ".vrn") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/// Every bar from the first bar line to the last is a whole bar of the metre, the upbeat and the last
+/// bar make whole bars together, and nothing stands after the final bar line or is tied across it.
+void ExpectWholeBars(const ChoraleRecord& record, const CVarnelDoc& doc) {
+    const int bar = BarLength(record);
+    const std::vector<int> times = BarLineTimes(doc);
+    ASSERT_GE(times.size(), 2u);
+    for (std::size_t i = 0; i + 2 < times.size(); ++i) {
+        EXPECT_EQ(times[i + 1] - times[i], bar) << "the bar from " << times[i];
+    }
+    const int upbeat = times.front();
+    const int last = times.back() - times[times.size() - 2];
+    EXPECT_EQ((upbeat + last) % bar, 0) << "upbeat " << upbeat << ", last bar " << last;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        const int count = doc.GetNotePauseCount(v);
+        int end = 0;
+        for (int i = 0; i < count; ++i) {
+            end += doc.GetNotePause(v, i).length;
+        }
+        EXPECT_TRUE(count == 0 || end == times.back()) << "voice " << v << " ends at " << end;
+        EXPECT_TRUE(count == 0 || !doc.GetTie(v, count - 1)) << "voice " << v << " ties over the end";
+    }
+}
+
+TEST_F(ChoraleTest, ShippedExamplesAreTheirChoralesInWholeBars) {
+    int melodies = 0;
+    int settings = 0;
+    for (const std::filesystem::path& file : ExampleScores()) {
+        const std::string name = file.filename().string();
+        SCOPED_TRACE(file.string());
+        ASSERT_TRUE(name.starts_with("Chorale ")) << "an example names its chorale";
+        const bool melody = file.parent_path() == kExampleDir;
+        ++(melody ? melodies : settings);
+        const ChoraleRecord record = Load(kCorpusDir / ("chor" + name.substr(8, 3) + ".json"));
+        ASSERT_TRUE(doc->OnOpenDocument(file.string()));
+        ExpectDocumentHolds(record, *doc, melody ? ChoraleVoices::kMelody : ChoraleVoices::kAllFour);
+        ExpectWholeBars(record, *doc);
+    }
+    EXPECT_EQ(melodies, 6);
+    EXPECT_GE(settings, 4) << "four-part settings to train a style from";
     EXPECT_TRUE(presenter_.shown.empty());
 }
 

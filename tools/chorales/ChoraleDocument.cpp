@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kSemitonesPerOctave = 12;
 constexpr int kStepsPerOctave = 7;
+/// Times count 1/48 of a whole note.
+constexpr int kWholeNote48 = 48;
 
 /// The degree of the key's own scale (0 tonic ... 6 seventh) that spells each number of semitones
 /// above the tonic when the melody does not decide. Major: the raised tonic, fourth and fifth lead to
@@ -98,6 +100,28 @@ std::vector<int> SplitLength(int length) {
     return pieces;
 }
 
+/// The bar lines the score gets: the record's, except one that cuts a bar of the metre in two. A
+/// source marks where a section ends inside a bar (before a repeat, the next section starting with
+/// its own upbeat) with a bar line there; written as it stands, that gives two short bars side by
+/// side. The two parts are written as the one bar they make. The first bar line (the end of an
+/// upbeat) and the last (the final bar line) always stay.
+std::vector<int> WrittenBarLines(const ChoraleRecord& record) {
+    const std::vector<int>& bars = record.bars;
+    const int barLength = kWholeNote48 * record.metreNumerator / record.metreDenominator;
+    std::vector<int> lines;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        if (i > 0 && i + 1 < bars.size() && barLength > 0) {
+            const int before = bars[i] - lines.back();
+            const int after = bars[i + 1] - bars[i];
+            if (before < barLength && after < barLength && before + after == barLength) {
+                continue;
+            }
+        }
+        lines.push_back(bars[i]);
+    }
+    return lines;
+}
+
 /// Elements a voice takes when written: the document refuses a voice beyond its element limit.
 bool CountElements(const std::vector<ChoraleNote>& notes, std::string& error) {
     std::size_t count = 0;
@@ -141,7 +165,7 @@ public:
         doc_.SetKey(Tonart(record_.keysig, record_.minor));
         doc_.SetTimeSignature(record_.metreNumerator, record_.metreDenominator);
         const int end = record_.GetLength();
-        for (const int t : record_.bars) {
+        for (const int t : WrittenBarLines(record_)) {
             doc_.InsertTaktstrich(static_cast<unsigned int>(t),
                                   t == end ? CTaktstrich::kFinal : CTaktstrich::kPlain, false);
         }

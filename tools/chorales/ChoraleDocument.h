@@ -14,7 +14,9 @@ enum class ChoraleVoices {
 };
 
 /// Makes `doc` a new score holding the chorale: title, key (signature and mode), time signature,
-/// bar lines at the record's bar times (the last one, at the score's end, a final bar line), and the
+/// bar lines at the record's bar times (the last one, at the score's end, a final bar line; a bar
+/// line that cuts a bar of the metre into two short bars, where a section ends inside a bar, is left
+/// out, so that the two parts make the one bar they are), and the
 /// chosen voices' notes and rests with their fermatas. A length no single note value holds becomes
 /// notes tied as the document splits lengths; a fermata stands on the last of them. Pitches are
 /// spelled in the key: leading tones and raised degrees sharp, the lowered seventh of major flat, other

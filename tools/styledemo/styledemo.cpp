@@ -57,7 +57,9 @@ void FillCatalogue(Stilliste& catalogue, const fs::path& data, const fs::path& n
     style.akkordschema = 0;
     std::vector<fs::path> scores;
     for (const fs::directory_entry& entry : fs::directory_iterator(data / "Example", error)) {
-        scores.push_back(entry.path());
+        if (entry.path().extension() == ".vrn") {
+            scores.push_back(entry.path());
+        }
     }
     std::sort(scores.begin(), scores.end());
     for (std::size_t i = 0; i < scores.size(); ++i) {
