@@ -53,6 +53,13 @@ bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
     mainWindow_ = std::make_unique<MainFrameWindow>(application, fileDialogs_ != nullptr ? *fileDialogs_
                                                                                          : desktopDialogs_);
     presenter_.SetParentWindow(mainWindow_.get());
+    if (application.Modes().print.kind != CommandLinePrint::Kind::kNone) {
+        // A score to print: the main window is never shown, and the start-up ends after the print.
+        application.SetStartExitCode(mainWindow_->Documents().PrintFromCommandLine(application.Modes().print)
+                                         ? 0
+                                         : VarnelApplication::kStartNotPrinted);
+        return false;
+    }
     mainWindow_->ShowPlaced(GetScreenSize());
     return mainWindow_->Documents().ProcessCommandLine(application.Modes().arguments);
 }

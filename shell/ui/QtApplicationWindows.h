@@ -36,7 +36,9 @@ public:
     /// The primary screen's size.
     ScreenSize GetScreenSize() const override;
     /// The main window, placed from the settings and shown; then the document named among the
-    /// arguments opens (none named: a new score). False when that document cannot be opened.
+    /// arguments opens (none named: a new score). False when that document cannot be opened. With a
+    /// print switch the main window stays hidden: the score is printed, the application's start exit
+    /// code says whether it was, and the answer is false (the start-up ends).
     bool CreateMainWindow(VarnelApplication& application) override;
     void DestroyMainWindow() override;
     /// The training record and the style management window, made hidden for the program's life

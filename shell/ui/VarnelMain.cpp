@@ -48,9 +48,7 @@ int RunVarnel(int argc, char** argv) {
     SigtermNotifier sigterm;
     QtApplicationWindows windows;
     VarnelApplication application(std::move(modes), windows);
-    int result = 0;
-    if (application.InitInstance()) {
-        result = RunEventLoop(windows, sigterm);
-    }
+    const int result =
+        application.InitInstance() ? RunEventLoop(windows, sigterm) : application.GetStartExitCode();
     return application.ExitInstance(result);
 }

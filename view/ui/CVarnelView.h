@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CAllgFunktionDlg;
 class CAuswert;
@@ -186,11 +187,14 @@ public:
     void OnEndPrinting(QPainter& painter);
     /// Prints the sheets the printer's range asks for; false when the printer cannot be painted on.
     bool PrintSheets(QPrinter& printer);
-    /// Command 57607: the print dialog, then printing.
-    void OnFilePrint();
+    /// Command 57607: the print dialog, then printing. True when the sheets were printed.
+    bool OnFilePrint();
     /// Command 57608: straight to the default printer, or through the print dialog (where a PDF file
-    /// can be chosen) when no printer is installed.
-    void OnFilePrintDirect();
+    /// can be chosen) when no printer is installed. True when the sheets were printed.
+    bool OnFilePrintDirect();
+    /// Straight to the printer of that name (the command line's "/pt"); a printer that is not installed
+    /// is said in a message and nothing is printed. True when the sheets were printed.
+    bool OnFilePrintTo(const std::string& printerName);
     /// Command 57609: the print preview.
     void OnFilePrintPreview();
     /// Replaces the print dialog (tests; the argument is the last sheet); true prints.

@@ -10,8 +10,11 @@
 #include <sys/resource.h>
 
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QUrl>
 #include <csignal>
 
@@ -365,6 +368,78 @@ TEST_F(MainFrameTest, ExamplesOpenedAndClosedUntouchedAskNothing) {
     EXPECT_GE(examples, 10);
     EXPECT_EQ(boxes, 0) << "no question whether to save";
     EXPECT_EQ(WindowCount(), 1u) << "each example closed again";
+}
+
+/// Counts the main windows that are shown while it lives.
+class MainWindowShowCounter final : public QObject {
+public:
+    MainWindowShowCounter() { qApp->installEventFilter(this); }
+    ~MainWindowShowCounter() override { qApp->removeEventFilter(this); }
+    MainWindowShowCounter(const MainWindowShowCounter&) = delete;
+    MainWindowShowCounter& operator=(const MainWindowShowCounter&) = delete;
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<MainFrameWindow*>(watched) != nullptr) {
+            ++shown;
+        }
+        return false;
+    }
+};
+
+TEST_F(MainFrameTest, ThePrintSwitchPrintsTheScoreWithoutShowingTheWindowAndEnds) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        GTEST_SKIP() << "this machine has a printer: /p would print on paper";
+    }
+    const fs::path score = WriteScore("printed.vrn");
+    const fs::path pdf = root_.Path() / "printed.pdf";
+    // Without a default printer the print dialog asks where to; it is answered with a PDF file.
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pdf] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                if (edit->objectName() == QStringLiteral("filename")) {
+                    edit->setText(QString::fromStdString(pdf.string()));
+                }
+            }
+            dialog->accept();
+        }
+    });
+    timer->start();
+    MainWindowShowCounter counter;
+    Start({}, {"/p", score.string()});
+    EXPECT_FALSE(started_) << "the program ends after printing";
+    EXPECT_EQ(counter.shown, 0) << "the main window was never shown";
+    EXPECT_EQ(application_->GetStartExitCode(), 0);
+    EXPECT_GT(fs::file_size(pdf), 0u) << "the score was printed";
+}
+
+TEST_F(MainFrameTest, APrinterThatIsNotInstalledIsSaidAndNothingPrinted) {
+    const fs::path score = WriteScore("notprinted.vrn");
+    std::string said;
+    // The log's question comes first and has its own answer.
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &said] {
+        QMessageBox* box = VisibleBox();
+        if (box != nullptr && box->text().contains("not installed")) {
+            timer->stop();
+            timer->deleteLater();
+            said = box->text().toStdString();
+            ButtonFor(*box, kIdOk)->click();
+        }
+    });
+    timer->start();
+    MainWindowShowCounter counter;
+    Start({}, {"-pt", score.string(), "No Such Printer", "driver", "port"});
+    EXPECT_FALSE(started_);
+    EXPECT_EQ(counter.shown, 0);
+    EXPECT_EQ(said, "The printer \"No Such Printer\" is not installed. Nothing was printed.");
+    EXPECT_EQ(application_->GetStartExitCode(), VarnelApplication::kStartNotPrinted);
 }
 
 TEST_F(MainFrameTest, TheCommandLineOpensTheNamedScore) {
