@@ -48,6 +48,15 @@ ScreenSize QtApplicationWindows::GetScreenSize() const {
     return {screen->size().width(), screen->size().height()};
 }
 
+QRect QtApplicationWindows::AvailableArea() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        const ScreenSize size = ApplicationWindows::GetScreenSize();
+        return {0, 0, size.width, size.height};
+    }
+    return screen->availableGeometry();
+}
+
 bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
     application_ = &application;
     mainWindow_ = std::make_unique<MainFrameWindow>(application, fileDialogs_ != nullptr ? *fileDialogs_
@@ -60,7 +69,7 @@ bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
                                          : VarnelApplication::kStartNotPrinted);
         return false;
     }
-    mainWindow_->ShowPlaced(GetScreenSize());
+    mainWindow_->ShowPlaced(AvailableArea());
     return mainWindow_->Documents().ProcessCommandLine(application.Modes().arguments);
 }
 

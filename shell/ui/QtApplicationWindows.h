@@ -11,6 +11,7 @@
 #include "styles/ui/MeldungQuestion.h"
 
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,8 @@ public:
 
     /// The primary screen's size.
     ScreenSize GetScreenSize() const override;
+    /// The primary screen without the panels of the desktop: where the main window is placed.
+    QRect AvailableArea() const;
     /// The main window, placed from the settings and shown; then the document named among the
     /// arguments opens (none named: a new score). False when that document cannot be opened. With a
     /// print switch the main window stays hidden: the score is printed, the application's start exit
