@@ -72,6 +72,8 @@ public:
     std::vector<std::string> SoundNames();
     void RestartAudioOutput();
     std::string Status();
+    /// Whether notes are heard (a soundfont and an audio output), with the state as Status() gives it.
+    bool SoundState(std::string& state);
     MidiInput& Input() { return input_; }
 
     // ---- For the test entries ----

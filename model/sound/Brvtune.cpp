@@ -26,10 +26,13 @@ enum EntryIndex {
     kCompleteSettings = 109,
     kOpenStatus = 111,
     kStartParameter = 112,
+    kSoundState = 114,
     kHelpFile = 116,
 };
 
 constexpr int kUnbound = -1;
+/// The sound state's text is a few lines; a longer one is cut.
+constexpr std::size_t kSoundStateCapacity = 1024;
 
 std::uint16_t PortOf(int port) {
     return static_cast<std::uint16_t>(port);
@@ -195,6 +198,17 @@ int Brvtune::CompleteVoiceSettings(std::int32_t reserved1, std::int32_t reserved
 int Brvtune::GetOpenStatus() const {
     const auto fn = Entry<decltype(&C111)>(kOpenStatus);
     return fn != nullptr ? fn() : kUnbound;
+}
+
+int Brvtune::GetSoundState(std::string& state) const {
+    const auto fn = Entry<decltype(&C114)>(kSoundState);
+    if (fn == nullptr) {
+        return kUnbound;
+    }
+    std::array<char, kSoundStateCapacity> buffer{};
+    const int result = fn(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+    state = buffer.data();
+    return result;
 }
 
 int Brvtune::SetHelpFile(const char* helpFile, const char* page) const {

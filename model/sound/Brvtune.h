@@ -79,8 +79,11 @@ public:
     bool ChooseSound(void* owner, const BrvtuneRect& button, std::uint32_t flags,
                      TuneVoiceSettings& record) const; // C108
     int CompleteVoiceSettings(std::int32_t reserved1, std::int32_t reserved2,
-                              TuneVoiceSettings& record) const;    // C109
-    int GetOpenStatus() const;                                     // C111
+                              TuneVoiceSettings& record) const; // C109
+    int GetOpenStatus() const;                                  // C111
+    /// 0 when notes are heard, 1 when they are silent (no soundfont or no audio output), -1 unbound;
+    /// `state` gets the library's text of what sounds where and why not.
+    int GetSoundState(std::string& state) const;                   // C114
     int SetHelpFile(const char* helpFile, const char* page) const; // C116
 
 private:
