@@ -1,55 +1,15 @@
-// The style analysis's example scores shown in score windows of the main window.
-#include "shell/ui/ChildWindowScoreHost.h"
-
-#include "shell/ui/CChildFrame.h"
-#include "shell/ui/MainFrameWindow.h"
-#include "view/ui/CVarnelView.h"
+// The style analysis's example scores in the windowed program: read without a window, under the wait
+// cursor.
+#include "shell/ui/AnalysisScoreHost.h"
 
 #include <QApplication>
 #include <QCursor>
 
-namespace {
-
-CChildFrame* WindowOf(MainFrameWindow& window, const CVarnelDoc& doc) {
-    for (CChildFrame* child : window.ChildFrames()) {
-        if (&child->GetDocument() == &doc) {
-            return child;
-        }
-    }
-    return nullptr;
+AnalysisScoreHost::~AnalysisScoreHost() {
+    SetWaitCursor(false);
 }
 
-} // namespace
-
-CVarnelDoc* ChildWindowScoreHost::OpenScore(const std::string& path) {
-    auto doc = std::make_unique<CVarnelDoc>();
-    if (!doc->OnOpenDocument(path)) {
-        return nullptr;
-    }
-    doc->SetPathName(path, true);
-    CVarnelDoc* opened = doc.get();
-    const CChildFrame* active = window_.ActiveChild();
-    window_.AddChildFrame(std::move(doc), active == nullptr || active->isMaximized());
-    return opened;
-}
-
-void ChildWindowScoreHost::UpdateScore(CVarnelDoc& doc) {
-    if (CChildFrame* child = WindowOf(window_, doc)) {
-        child->GetView().UpdateAfterEdit();
-    }
-}
-
-void ChildWindowScoreHost::RepaintScore(CVarnelDoc& doc) {
-    if (CChildFrame* child = WindowOf(window_, doc)) {
-        child->GetView().RepaintScore();
-    }
-}
-
-void ChildWindowScoreHost::CloseScore(CVarnelDoc& doc) {
-    delete WindowOf(window_, doc);
-}
-
-void ChildWindowScoreHost::SetWaitCursor(bool on) {
+void AnalysisScoreHost::SetWaitCursor(bool on) {
     if (on && !waitCursor_) {
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     } else if (!on && waitCursor_) {

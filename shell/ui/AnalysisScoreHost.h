@@ -1,27 +1,22 @@
-// The style analysis's example scores shown in score windows of the main window.
+// The style analysis's example scores in the windowed program: read without a window, under the wait
+// cursor.
 #pragma once
 
 #include "styles/training/ScoreHost.h"
 
-class MainFrameWindow;
-
-/// Opens each example score of a style analysis in a score window of its own, as if the user had
-/// opened it (it enters the recent files), brings it up to date, repaints it after its symbols were
-/// written and closes it without saving. A score the user has open already is read again into a
-/// window of its own: the analysis writes symbols into its document and closes it unasked, which must
-/// never touch the user's window or its unsaved changes.
-class ChildWindowScoreHost final : public ScoreHost {
+/// Reads each example score of a style analysis as the run without window does (HeadlessScoreHost): no
+/// score window is made, the main window's windows, their look and the active document stay as they
+/// were, and the recent-file list is not touched. A score the user has open is read again from its
+/// file, so the analysis never writes into the user's document. While a score is analysed the wait
+/// cursor shows.
+class AnalysisScoreHost final : public ScoreHost {
 public:
-    explicit ChildWindowScoreHost(MainFrameWindow& window) : window_(window) {}
-
-    CVarnelDoc* OpenScore(const std::string& path) override;
-    void UpdateScore(CVarnelDoc& doc) override;
-    void RepaintScore(CVarnelDoc& doc) override;
-    /// The window goes at once (the analysis handles no events between its scores).
-    void CloseScore(CVarnelDoc& doc) override;
+    CVarnelDoc* OpenScore(const std::string& path) override { return scores_.OpenScore(path); }
+    void CloseScore(CVarnelDoc& doc) override { scores_.CloseScore(doc); }
     void SetWaitCursor(bool on) override;
+    ~AnalysisScoreHost() override;
 
 private:
-    MainFrameWindow& window_;
+    HeadlessScoreHost scores_;
     bool waitCursor_ = false;
 };

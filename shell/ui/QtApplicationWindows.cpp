@@ -4,9 +4,9 @@
 #include "model/app/MessageBox.h"
 #include "platform/Folders.h"
 #include "shell/startup/VarnelApplication.h"
+#include "shell/ui/AnalysisScoreHost.h"
 #include "shell/ui/ApplicationCommands.h"
 #include "shell/ui/CVerknuepfungen.h"
-#include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/StartupPictureWindow.h"
 #include "shell/ui/ToolbarIcons.h"
@@ -87,11 +87,8 @@ void QtApplicationWindows::CreateStyleWindows() {
     }
     Stilliste& catalogue = application_->GetStilliste();
     trainingWindow_ = std::make_unique<CTrainingStatus>(catalogue);
-    if (mainWindow_) {
-        styleScores_ = std::make_unique<ChildWindowScoreHost>(*mainWindow_);
-    } else {
-        styleScores_ = std::make_unique<HeadlessScoreHost>();
-    }
+    // The analysis reads its example scores without windows: the user's windows stay as they are.
+    styleScores_ = std::make_unique<AnalysisScoreHost>();
     styleShell_.SetWindow(mainWindow_.get());
     styleAnalysis_ = std::make_unique<QtAnalysisRunner>(*styleScores_, catalogue.GetNetworksFolder(),
                                                         &application_->GetComposeServices(), nullptr);

@@ -2,8 +2,10 @@
 // and the command line.
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
-#include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/CommandRouter.h"
+#include "styles/ui/CAnalyseStatus.h"
+#include "styles/ui/CStilbearbeitung.h"
+#include "styles/ui/StyleWindowServices.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "view/ui/CVarnelView.h"
 
@@ -13,8 +15,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QUrl>
 #include <csignal>
 
@@ -310,30 +314,56 @@ TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolde
     EXPECT_EQ(dialogs_.openCalls[2].folder, fast.string());
 }
 
-TEST_F(MainFrameTest, TheAnalysisShowsItsScoresInWindowsOfTheirOwn) {
+TEST_F(MainFrameTest, AStyleAnalysisLeavesTheWindowsTheActiveScoreAndTheRecentFilesAsTheyWere) {
     Start();
-    const fs::path score = WriteScore("example.vrn");
-    CVarnelDoc* users = Documents().OpenDocumentFile(score.string());
+    // Two four-part settings the analysis reads; the user has one of them open with a change, and another
+    // score in front of it, both windows as tabs.
+    const fs::path settings = SourceData() / "Example" / "Four-part settings";
+    const fs::path first = settings / "Chorale 001 - Aus meines Herzens Grunde.vrn";
+    const fs::path second = settings / "Chorale 021 - Herzlich tut mich verlangen.vrn";
+    CVarnelDoc* users = Documents().OpenDocumentFile(first.string());
     ASSERT_NE(users, nullptr);
     users->InsertNote(0, 1, 0, 0, 14, 12, false, 0);
+    const int userNotes = users->GetNotePauseCount(0);
+    const fs::path other = WriteScore("other.vrn");
+    Documents().OpenDocumentFile(other.string());
+    Settle();
+    CChildFrame* const active = window_->ActiveChild();
+    const std::vector<CChildFrame*> windows = window_->ChildFrames();
+    const std::vector<std::string> recent = application_->App().GetRecentFileList().GetPaths();
+    ASSERT_TRUE(active->isMaximized());
 
-    ChildWindowScoreHost host(*window_);
-    CVarnelDoc* analysed = host.OpenScore(score.string());
-    ASSERT_NE(analysed, nullptr);
-    EXPECT_NE(analysed, users) << "the user's open score is not the one analysed";
-    EXPECT_EQ(WindowCount(), 3u);
-    EXPECT_EQ(analysed->GetNotePauseCount(0), 1) << "read from the file";
-    host.UpdateScore(*analysed);
-    host.RepaintScore(*analysed);
-    host.SetWaitCursor(true);
-    host.SetWaitCursor(false);
-    host.CloseScore(*analysed);
-    EXPECT_EQ(WindowCount(), 2u);
-    EXPECT_EQ(users->GetNotePauseCount(0), 2) << "the user's changes stay";
+    StilEintrag working;
+    working.name = "From settings";
+    working.akkordschema = 0; // baroque, as for Bach's settings
+    working.trainingScores.Add(first.string());
+    working.trainingScores.Add(second.string());
+    // The record is rejected once the analysis has run, so that no pattern file stays.
+    std::string protocol;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &protocol] {
+        auto* record = qobject_cast<CAnalyseStatus*>(QApplication::activeModalWidget());
+        if (record != nullptr && record->GetAnalysisResult() != 1) {
+            timer->stop();
+            timer->deleteLater();
+            protocol = record->Protocol()->toPlainText().toStdString();
+            record->RejectButton()->click();
+        }
+    });
+    timer->start();
+    windows_.StyleWindow()->Services().analysis.Run(working);
+    Settle();
+
+    EXPECT_NE(protocol.find("Traininig files Major: 1"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("Training files minor: 1"), std::string::npos) << protocol;
+    EXPECT_EQ(window_->ChildFrames(), windows) << "no window opened or closed";
+    EXPECT_EQ(window_->ActiveChild(), active) << "the active score stays in front";
+    EXPECT_TRUE(active->isMaximized()) << "the scores stay tabs";
+    EXPECT_EQ(application_->App().GetRecentFileList().GetPaths(), recent);
+    EXPECT_EQ(users->GetNotePauseCount(0), userNotes) << "the user's changes stay";
     EXPECT_TRUE(users->IsModified());
-    AnswerNextBox(kIdOk); // "The file could not be read"
-    EXPECT_EQ(host.OpenScore((root_.Path() / "none.vrn").string()), nullptr);
-    EXPECT_EQ(WindowCount(), 2u) << "no window for a score that cannot be read";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainFrameTest, ExamplesOpenedAndClosedUntouchedAskNothing) {
