@@ -200,10 +200,7 @@ void QtApplicationWindows::ShowStyleEditor() {
     if (editor == nullptr) {
         return;
     }
-    if (!editor->isVisible()) {
-        editor->show();
-        return;
-    }
+    // The window the user asked for comes to the front, whether it was hidden or only covered.
     editor->showNormal();
     editor->raise();
     editor->activateWindow();

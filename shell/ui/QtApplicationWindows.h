@@ -66,7 +66,7 @@ public:
     /// "Links" dialog).
     void SetLinksDialog(LinksDialog dialog) { linksDialog_ = std::move(dialog); }
 
-    /// Command 32887: the style editor, shown when hidden, else restored and activated.
+    /// Command 32887: the style editor, shown, restored and brought to the front.
     void ShowStyleEditor() override;
     bool HasStyleEditor() const override { return !styleEditor_.isNull(); }
     /// Command 32890: the style assistant's driver, modal to the main window.

@@ -471,6 +471,22 @@ TEST_F(MainFrameTest, F1OpensTheHelpOfTheDialogTheMenuCommandOrTheIndex) {
     application_->App().SetHelpHandler(nullptr);
 }
 
+TEST_F(MainFrameTest, TheStyleEditorComesToTheFrontWhenHiddenAndWhenCovered) {
+    Start();
+    ASSERT_TRUE(started_);
+    CStilbearbeitung* styles = windows_.StyleWindow();
+    ASSERT_NE(styles, nullptr);
+    for (const char* how : {"hidden", "covered by the main window"}) {
+        SCOPED_TRACE(how);
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        ASSERT_TRUE(window_->Router().Dispatch(cmd::kStyleEditor));
+        EXPECT_TRUE(styles->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(styles));
+    }
+    styles->hide();
+}
+
 TEST_F(MainFrameTest, TheStyleWindowIsMadeHiddenAndWorksWithTheMainWindow) {
     Start();
     ASSERT_TRUE(started_);
