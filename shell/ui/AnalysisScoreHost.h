@@ -2,7 +2,7 @@
 // cursor.
 #pragma once
 
-#include "styles/training/ScoreHost.h"
+#include "shell/startup/HeadlessScoreHost.h"
 
 /// Reads each example score of a style analysis as the run without window does (HeadlessScoreHost): no
 /// score window is made, the main window's windows, their look and the active document stay as they

@@ -1,6 +1,7 @@
 // Tests of the shipped harmonisation styles: the catalogue with "Bach I", "Bach II", "Jazz style" and
 // "Pop style", their trained networks and statistics, "Score" with each of them on the example melodies,
 // and a score that names the style that is not shipped.
+#include "compose/ComposeDriver.h"
 #include "engine/encoder/Musterkodierer.h"
 #include "engine/netz/Netz.h"
 #include "engine/styleprep/PrepareStil.h"
@@ -9,9 +10,8 @@
 #include "model/options/StyleNames.h"
 #include "platform/WholeFile.h"
 #include "styles/Stilliste.h"
+#include "tests/compose/ComposeCorpus.h"
 #include "tests/document/DocumentFixture.h"
-#include "tests/view/ComposeCorpus.h"
-#include "view/compose/ComposeDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -156,12 +156,7 @@ protected:
     std::unique_ptr<CVarnelDoc> Melody(const fs::path& file, const std::string& name) {
         auto score = std::make_unique<CVarnelDoc>();
         EXPECT_TRUE(score->LoadFromBytes(ReadText(file), file.string())) << file;
-        const int index = compose_.stilliste.FindStil(name);
-        EXPECT_GE(index, 0) << name;
-        KompPar komp = compose_.stilliste.ElementAt(index).komp;
-        komp.style = name;
-        score->SetKompPar(komp);
-        compose_.active->LayoutScore(*score);
+        EXPECT_TRUE(compose_.UseStyle(*score, name)) << name;
         return score;
     }
 

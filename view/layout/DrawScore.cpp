@@ -7,6 +7,7 @@
 #include "view/layout/NullCanvas.h"
 #include "view/layout/PassSteps.h"
 #include "view/layout/SelectionBand.h"
+#include "view/layout/SystemBuffer.h"
 #include "view/layout/SystemStart.h"
 #include "view/layout/TableTextMeasurer.h"
 
@@ -165,6 +166,7 @@ void LayOutSystems(DrawContext& ctx) {
         const std::string label = ctx.systemIndex == 0 ? ctx.document.GetTaktstrich(-1).label : std::string();
         DrawSystemStart(ctx, label);
         const SystemEnd end = PlaceColumns(ctx);
+        FinishSystemDrawing(ctx);
         ctx.result.lastSystem = ctx.systemIndex;
         if (end == SystemEnd::kScoreEnd) {
             return;
@@ -208,7 +210,9 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
     // The empty symbols the pass appends and the empty elements it removes are upkeep of the score, no
     // edit: a score that was only opened and looked at asks nobody to save it.
     const bool wasModified = doc.IsModified();
-    DrawContext ctx(doc, canvas, settings, measurer, tooltips);
+    SystemBuffer buffer(canvas);
+    DrawContext ctx(doc, buffer, settings, measurer, tooltips);
+    ctx.systemBuffer = &buffer;
     if (!canvas.HasMusicFont() && TakeMusicFontMessage()) {
         ctx.result.musicFontMessageDue = true;
     }
@@ -221,6 +225,7 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
         }
         RemoveEmptyElements(ctx);
     }
+    buffer.Flush();
     canvas.Restore();
     doc.SetModifiedFlag(wasModified);
     if (tooltips != nullptr) {

@@ -2,13 +2,13 @@
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/MessageBox.h"
+#include "model/ui/QtCanvas.h"
 #include "view/layout/DrawScore.h"
 #include "view/layout/LayoutMessages.h"
 #include "view/layout/NullCanvas.h"
 #include "view/ui/CVarnelView.h"
 #include "view/ui/PrintLayout.h"
 #include "view/ui/PrinterSetup.h"
-#include "view/ui/QtCanvas.h"
 
 #include <QPainter>
 #include <QPrintDialog>
