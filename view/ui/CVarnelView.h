@@ -8,7 +8,6 @@
 #include "view/layout/LayoutSettings.h"
 #include "view/ui/CCachedScrollView.h"
 #include "view/ui/CMyToolTip.h"
-#include "view/ui/HighlightCache.h"
 #include "view/ui/ScoreCaret.h"
 #include "view/ui/ViewComposeUi.h"
 #include "view/ui/ViewInputState.h"
@@ -162,8 +161,7 @@ public:
     int GetMarkedSymbol() const { return markedSymbol_; }
     void SetMarkedSymbol(int index) { markedSymbol_ = index; }
     ViewInputState& GetInputState() { return input_; }
-    HighlightCache& GetHighlightCache() { return highlights_; }
-    /// Set by every pass of the view: saved highlights are stale from then on.
+    /// Set by every pass of the view: a keyboard highlight drawn before is stale from then on.
     bool IsDrawn() const { return drawn_; }
     void ClearDrawnMark() { drawn_ = false; }
     /// The last system of the last pass, and the last one that holds something.
@@ -440,7 +438,6 @@ private:
     CMyToolTip noteTip_;
     CMyToolTip symbolTip_;
     ScoreCaret caret_;
-    HighlightCache highlights_;
     QMenu* contextMenus_[2] = {nullptr, nullptr};
     QPointer<QWidget> fugenSchema_;
     std::function<bool(QPrinter&, int)> printDialog_;
