@@ -143,6 +143,16 @@ BRVTUNE_ENTRY int32_t C111(void) {
     return Engine().OpenStatus();
 }
 
+BRVTUNE_ENTRY int32_t C114(char* buffer, int32_t size) {
+    if (buffer == nullptr || size < 1) {
+        return -1;
+    }
+    std::string state;
+    const bool heard = Engine().SoundState(state);
+    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", state.c_str());
+    return heard ? 0 : 1;
+}
+
 BRVTUNE_ENTRY int32_t C112(int32_t parameter) {
     Engine().SetStartParameter(parameter);
     return 0;

@@ -385,6 +385,12 @@ std::string TuneEngine::Status() {
     return synth_->Status();
 }
 
+bool TuneEngine::SoundState(std::string& state) {
+    state = Status();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return synth_.IsRunning() && synth_.HasSoundfont() && synth_.HasAudioOutput();
+}
+
 int TuneEngine::Render(float* left, float* right, int frames) {
     EnsureSound();
     const std::lock_guard<std::mutex> lock(mutex_);

@@ -89,6 +89,8 @@ public:
     std::string Status();
     /// True once the synthesizer is made (for tests).
     bool IsSoundLoaded() const { return soundLoaded_.load(std::memory_order_acquire); }
+    /// Whether notes are heard (a soundfont and an audio output), with the state as Status() gives it.
+    bool SoundState(std::string& state);
     MidiInput& Input() { return input_; }
 
     // ---- For the test entries ----

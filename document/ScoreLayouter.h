@@ -8,7 +8,7 @@ class CVarnelDoc;
 /// `SetFunktionLayout`), the document's modcount (reset to 0, then the count of symbol-row changes),
 /// maxline (the index of the last system) and page size. It also appends empty symbols until every
 /// column with a note or rest has one, and deletes elements of length 0 that are not place-holders;
-/// neither takes an undo step, and the busy mark is left as found.
+/// neither takes an undo step or marks the document modified, and the busy mark is left as found.
 ///
 /// The document asks the registered layouter whenever it needs fresh positions without a window (the
 /// spacing passes), and so do the engine's write-backs and the exports. The program registers the

@@ -5,9 +5,10 @@
 
 class CVarnelDoc;
 
-/// Opens the example scores of an analysis one at a time. The shell shows each score in a child window
-/// as if the user had opened it (and enters it into the recent-file list), repaints it while it is
-/// analysed and closes it afterwards; a run without window only loads the file. Nothing is saved.
+/// Opens the example scores of an analysis one at a time. The program reads each score without showing
+/// it (the user's windows, the active score and the recent-file list stay as they were) and shows the
+/// wait cursor while it is analysed; a host may also bring a view up to date and repaint it. Nothing is
+/// saved.
 class ScoreHost {
 public:
     virtual ~ScoreHost() = default;

@@ -80,6 +80,7 @@ bool ScorePlayer::StartPlay(CMainFrame_t* frame, PlaybackListener* listener, uns
         FailStart();
         return false;
     }
+    TellSilentSoundOnce();
     if (frame_ != nullptr) {
         frame_->SetPlayingDocument(&doc_);
     }
@@ -93,6 +94,20 @@ bool ScorePlayer::StartPlay(CMainFrame_t* frame, PlaybackListener* listener, uns
         return false;
     }
     return true;
+}
+
+void ScorePlayer::TellSilentSoundOnce() {
+    if (app_.IsSilentSoundTold()) {
+        return;
+    }
+    std::string state;
+    if (app_.GetBrvtune().GetSoundState(state) != 1) {
+        return;
+    }
+    // Told once per run: the playback itself goes on, silent, with its caret.
+    app_.SetSilentSoundTold();
+    ShowMessageBox("Playback is silent: the notes cannot be heard.\n\n" + state, kMbOk | kMbIconInformation,
+                   0);
 }
 
 void ScorePlayer::SeekVoice(int v, unsigned time) {

@@ -68,6 +68,9 @@ private:
     void SeekVoice(int v, unsigned time);
     void RebuildRepeatState(unsigned startTime);
     void ReportOpenFailure(int status) const;
+    /// At the first playback of the run whose notes the library cannot sound (no audio output or no
+    /// soundfont): a message with the library's reason; later playbacks say nothing.
+    void TellSilentSoundOnce();
     void FailStart();
     void StopSoundingNote(int v);
     void TakeEndings();

@@ -123,6 +123,10 @@ public:
     /// The binding of the playback library; every entry answers -1 while the library is not loaded.
     Brvtune& GetBrvtune() { return brvtune_; }
     const Brvtune& GetBrvtune() const { return brvtune_; }
+    /// Whether the user was told in this run that the notes are silent (the playback library has no
+    /// audio output or no soundfont): they are told once, at the first playback.
+    bool IsSilentSoundTold() const { return silentSoundTold_; }
+    void SetSilentSoundTold() { silentSoundTold_ = true; }
     /// Fills `record` for the device `deviceName` and `program`: Init, the program, the device name (cut to
     /// its field), empty sound and further texts, then the library's completion (C109), and the program
     /// once more, whatever the library wrote there.
@@ -163,6 +167,7 @@ private:
     int trainingMark_ = 0;
     std::string trainingName_;
     Brvtune brvtune_;
+    bool silentSoundTold_ = false;
 };
 
 /// The registered application object, or null when none exists (a tool or test without one).

@@ -27,10 +27,13 @@ enum EntryIndex {
     kOpenStatus = 111,
     kStartParameter = 112,
     kPrepareSound = 113,
+    kSoundState = 114,
     kHelpFile = 116,
 };
 
 constexpr int kUnbound = -1;
+/// The sound state's text is a few lines; a longer one is cut.
+constexpr std::size_t kSoundStateCapacity = 1024;
 
 std::uint16_t PortOf(int port) {
     return static_cast<std::uint16_t>(port);
@@ -201,6 +204,15 @@ int Brvtune::GetOpenStatus() const {
 int Brvtune::PrepareSound() const {
     const auto fn = Entry<decltype(&C113)>(kPrepareSound);
     return fn != nullptr ? fn() : kUnbound;
+int Brvtune::GetSoundState(std::string& state) const {
+    const auto fn = Entry<decltype(&C114)>(kSoundState);
+    if (fn == nullptr) {
+        return kUnbound;
+    }
+    std::array<char, kSoundStateCapacity> buffer{};
+    const int result = fn(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+    state = buffer.data();
+    return result;
 }
 
 int Brvtune::SetHelpFile(const char* helpFile, const char* page) const {

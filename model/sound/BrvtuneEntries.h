@@ -77,6 +77,10 @@ BRVTUNE_ENTRY int32_t C108(void* owner, const struct BrvtuneRect* button, uint32
 BRVTUNE_ENTRY int32_t C109(int32_t reserved1, int32_t reserved2, struct TuneVoiceSettings* record);
 /* 0 when every voice opened since the last call is usable, -3 when none is, -4 when some are not. */
 BRVTUNE_ENTRY int32_t C111(void);
+/* Whether notes are heard: 0 when a soundfont and an audio output sound them, 1 when they are silent. The
+ * state as text ("Sound: ...", "Audio output: ...", with the reason of what is missing) goes into buffer
+ * (cut to size, always terminated); -1 for a null buffer or a size below 1. */
+BRVTUNE_ENTRY int32_t C114(char* buffer, int32_t size);
 /* The start calls right after loading: the start parameter (C112), then the start (C105). */
 BRVTUNE_ENTRY int32_t C105(void);
 /* The end call right before unloading. */

@@ -81,7 +81,7 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kPrintSize, "Print si&ze...", "Sets the size of the printed score\nPrint size", ""},
     {cmd::kHarmonize, "&Harmonize...", "Harmonize soprano melody line\nHarmonize", ""},
     {cmd::kRealiseChords, "&Realise chords...", "Create four part harmonies\nRealise chords", ""},
-    {cmd::kPassingNotes, "Add passing notes...", "Add passing notes to chords\nAdd passing notes", ""},
+    {cmd::kPassingNotes, "Add &passing notes...", "Add passing notes to chords\nAdd passing notes", ""},
     {cmd::kScore, "&Score", "Compose complete piece\nScore", "F5"},
     {cmd::kComposeOptions, "&Options...",
      "Sets the harmonization style, rhythm, cadences and voices of the score\nOptions", ""},
@@ -141,7 +141,7 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kBackground, "Background", "Draws the paper background behind the score\nBackground", ""},
     {cmd::kFugueOptions, "Fugue templates...", "Options for composing a fugue\nFugue templates", ""},
     {cmd::kDisplayFiguredBass, "Figured &bass", "Chords are described using figured bass\nFigured bass", ""},
-    {cmd::kFiguredBass, "Realize figured bass...",
+    {cmd::kFiguredBass, "Realize &figured bass...",
      "Sets the upper voices over the figured bass\nRealize figured bass", ""},
     {cmd::kOnlineUpdate, "Free Online Update...", "Set behaviour for automatic update", ""},
     // The prompt of the examination separates hint and tooltip with "/"; the line break is meant.
@@ -228,6 +228,8 @@ constexpr MenuItem kEdit[] = {
 constexpr MenuItem kCompose[] = {
     {cmd::kHarmonize},
     {cmd::kRealiseChords},
+    {cmd::kFiguredBass},
+    {cmd::kPassingNotes},
     {cmd::kScore},
     {cmd::kPhraseVariation},
     {cmd::kDoubleVoice},

@@ -1,6 +1,9 @@
 // How the program was asked to run: batch or interactive, test mode, and the remaining arguments.
 #include "shell/startup/RunModes.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -21,6 +24,63 @@ void MakeAbsolute(std::string& argument, const std::filesystem::path& base) {
 bool IsBatchSwitch(std::string_view argument) {
     return !argument.empty() && (argument.front() == '-' || argument.front() == '/') &&
            argument.substr(1) == kBatchSwitch;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+/// The print switch an argument names, if any.
+CommandLinePrint::Kind PrintSwitch(std::string_view argument) {
+    if (argument.size() < 2 || (argument.front() != '-' && argument.front() != '/')) {
+        return CommandLinePrint::Kind::kNone;
+    }
+    if (EqualIgnoringCase(argument.substr(1), "p")) {
+        return CommandLinePrint::Kind::kPrint;
+    }
+    if (EqualIgnoringCase(argument.substr(1), "pt")) {
+        return CommandLinePrint::Kind::kPrintTo;
+    }
+    return CommandLinePrint::Kind::kNone;
+}
+
+/// Takes the print switches out of the arguments of an interactive run, with the printer's name,
+/// driver and port that follow the score after "/pt".
+CommandLinePrint TakePrintSwitches(std::vector<std::string>& arguments) {
+    CommandLinePrint print;
+    for (const std::string& argument : arguments) {
+        if (const CommandLinePrint::Kind kind = PrintSwitch(argument);
+            kind != CommandLinePrint::Kind::kNone) {
+            print.kind = kind;
+        }
+    }
+    if (print.kind == CommandLinePrint::Kind::kNone) {
+        return print;
+    }
+    std::vector<std::string> kept;
+    std::string* const printerFields[] = {&print.printer, &print.driver, &print.port};
+    std::size_t printerField = 0;
+    bool fileSeen = false;
+    for (std::string& argument : arguments) {
+        if (PrintSwitch(argument) != CommandLinePrint::Kind::kNone) {
+            continue;
+        }
+        const bool isSwitch = argument.empty() || argument.front() == '-';
+        if (!isSwitch && !fileSeen) {
+            fileSeen = true;
+            print.file = argument;
+        } else if (!isSwitch && print.kind == CommandLinePrint::Kind::kPrintTo &&
+                   printerField < std::size(printerFields)) {
+            *printerFields[printerField++] = std::move(argument);
+            continue;
+        }
+        kept.push_back(std::move(argument));
+    }
+    arguments = std::move(kept);
+    return print;
 }
 
 } // namespace
@@ -50,6 +110,7 @@ RunModes ParseCommandLine(int argc, const char* const* argv) {
                 modes.arguments.push_back(std::move(argument));
             }
         }
+        modes.print = TakePrintSwitches(modes.arguments);
     }
     std::error_code ec;
     modes.startDirectory = std::filesystem::current_path(ec);
@@ -64,6 +125,7 @@ void MakePathsAbsolute(RunModes& modes) {
     for (std::string& argument : modes.arguments) {
         MakeAbsolute(argument, modes.startDirectory);
     }
+    MakeAbsolute(modes.print.file, modes.startDirectory);
     // The request is always a file, even one whose name starts with '-'.
     if (!modes.requestPath.empty() && std::filesystem::path(modes.requestPath).is_relative()) {
         modes.requestPath = (modes.startDirectory / modes.requestPath).string();

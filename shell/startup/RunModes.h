@@ -5,6 +5,24 @@
 #include <string>
 #include <vector>
 
+/// The standard command line's print switches: "/p" (or "-p") prints the named score on the default
+/// printer, "/pt" (or "-pt") on the printer named after the score (then a driver and a port, which
+/// Linux does not need and which are kept only as given). The switch letters are matched without
+/// regard to case. The score is printed without the main window being shown, and the program ends.
+struct CommandLinePrint {
+    enum class Kind {
+        kNone,    ///< no print switch: the score opens in a window
+        kPrint,   ///< "/p": the default printer
+        kPrintTo, ///< "/pt": the named printer
+    };
+
+    Kind kind = Kind::kNone;
+    std::string file;    ///< the score to print (absolute); empty when none was named
+    std::string printer; ///< "/pt" only: the printer's name
+    std::string driver;  ///< "/pt" only
+    std::string port;    ///< "/pt" only
+};
+
 /// The run modes, filled from the command line before the start-up's first step, so that every step
 /// already knows whether a window may be shown.
 struct RunModes {
@@ -12,6 +30,7 @@ struct RunModes {
     std::string requestPath;              ///< the request file of a batch run
     bool testMode = false;                ///< random choices seeded with 0
     std::vector<std::string> arguments;   ///< the rest: documents to open and the standard switches
+    CommandLinePrint print;               ///< the print switches of an interactive run
     std::filesystem::path startDirectory; ///< the current directory when the program was started
 };
 
@@ -24,13 +43,17 @@ inline constexpr const char* kTestModeSwitch = "-testmode";
 ///   on, and the argument after it is the request file. The last argument is never a switch, so a lone
 ///   "-batch" starts interactively.
 /// - test switch: "-testmode" anywhere in the arguments joined with blanks.
+/// - print switches (interactive runs only): "/p", "-p", "/pt" or "-pt" anywhere; the first argument
+///   that is no switch is the score, and with "/pt" the next three are the printer, driver and port.
+///   The print switches and the printer's three are not kept among the arguments. Any other argument
+///   that starts with '/' is a path, not a switch.
 /// - every other argument (not the test switch itself) is kept for the interactive run; a batch run
 ///   ignores them.
 /// The start directory is the current directory, and the paths are made absolute against it
 /// (MakePathsAbsolute) at once, before anything can move the current directory.
 RunModes ParseCommandLine(int argc, const char* const* argv);
 
-/// Makes every relative path among the arguments, and a relative request path, absolute against the
-/// start directory: the start-up moves the current directory to the user folder, after which a
+/// Makes every relative path among the arguments, the score to print and a relative request path, absolute
+/// against the start directory: the start-up moves the current directory to the user folder, after which a
 /// relative name would find another file or none. Switches (beginning with '-') stay as they are.
 void MakePathsAbsolute(RunModes& modes);

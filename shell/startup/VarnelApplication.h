@@ -90,6 +90,11 @@ public:
     int RunBatchFile(const std::filesystem::path& requestPath);
     /// The exit status of the batch run; kBatchNoReply until a request was processed.
     int GetBatchExitCode() const { return batchExitCode_; }
+    /// The exit status of an interactive run that the start-up ends itself: kStartNotPrinted when a
+    /// score named to print on the command line was not printed, else 0.
+    static constexpr int kStartNotPrinted = 1;
+    int GetStartExitCode() const { return startExitCode_; }
+    void SetStartExitCode(int code) { startExitCode_ = code; }
 
     /// A message of the start-up (steps before the batch switch is taken): a message box in an
     /// interactive run; in a batch run the text goes to standard error and the log, and the answer is 0.
@@ -177,4 +182,5 @@ private:
     std::string supportLibraryPath_;
     bool tuneLibraryLoaded_ = false;
     int batchExitCode_ = kBatchNoReply;
+    int startExitCode_ = 0;
 };

@@ -174,6 +174,22 @@ bool ApplicationCommands::ProcessCommandLine(const std::vector<std::string>& arg
     return true;
 }
 
+bool ApplicationCommands::PrintFromCommandLine(const CommandLinePrint& print) {
+    if (print.file.empty()) {
+        ShowMessageBox("No score is named to print.", kMbOk | kMbIconExclamation, 0);
+        return false;
+    }
+    CVarnelDoc* doc = OpenDocumentFile(print.file);
+    CVarnelView* view = doc != nullptr ? dynamic_cast<CVarnelView*>(doc->GetFirstView()) : nullptr;
+    if (view == nullptr) {
+        return false;
+    }
+    const bool printed = print.kind == CommandLinePrint::Kind::kPrintTo ? view->OnFilePrintTo(print.printer)
+                                                                        : view->OnFilePrintDirect();
+    CloseAllWithoutAsking();
+    return printed;
+}
+
 // ---- imports ----
 
 void ApplicationCommands::OnFileImport() {

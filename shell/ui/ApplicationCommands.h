@@ -4,6 +4,7 @@
 
 #include "exchange/import/ImportCommand.h"
 #include "model/app/CommandTarget.h"
+#include "shell/startup/RunModes.h"
 #include "shell/ui/CChildFrame.h"
 
 #include <functional>
@@ -48,6 +49,11 @@ public:
     /// The documents named among the program's arguments (the first that is no switch); none named
     /// opens a new score. False when the named document cannot be opened.
     bool ProcessCommandLine(const std::vector<std::string>& arguments);
+    /// The command line's print switches: the named score is opened (its window is made, the main
+    /// window stays hidden), printed on the default printer or the named one through the score view's
+    /// printing, and closed again without a question. True when its sheets were printed; a score that
+    /// cannot be read, a missing name and a printer that is not installed print nothing.
+    bool PrintFromCommandLine(const CommandLinePrint& print);
 
     // ---- imports ----
     /// Notation and MIDI files, several at once, each into a new score window; the dialog starts in

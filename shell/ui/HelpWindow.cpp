@@ -4,10 +4,12 @@
 #include "shell/help/HelpTopics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -78,6 +80,26 @@ void HelpWindow::ShowPage(const std::filesystem::path& page, const std::string& 
         url.setFragment(QString::fromStdString(anchor));
     }
     view_->setSource(url);
+    ComeToFront();
+}
+
+void HelpWindow::ComeToFront() {
+    // Asked from a modal dialog (its Help button, F1), the help would be blocked behind the dialog: it
+    // takes the dialog's place as the modal window on top until it is closed, stacked over the dialog.
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool overModal = modal != nullptr && modal != this;
+    const Qt::WindowModality modality = overModal ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+        // A window's modality is taken when it is shown.
+        hide();
+        setWindowModality(modality);
+    }
+    if (overModal) {
+        winId();
+        windowHandle()->setTransientParent(modal->window()->windowHandle());
+    } else if (windowHandle() != nullptr) {
+        windowHandle()->setTransientParent(nullptr);
+    }
     show();
     raise();
     activateWindow();

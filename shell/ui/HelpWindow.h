@@ -19,8 +19,10 @@ protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 };
 
-/// One non-modal window, made once and reused for every help request; closing it only hides it. It
-/// does not keep the program running when the main window closes.
+/// One window, made once and reused for every help request; closing it only hides it. It does not keep
+/// the program running when the main window closes. Every request brings it to the front: it is
+/// non-modal, except when a modal dialog asked for it (its Help button or F1), where it becomes the modal
+/// window on top of that dialog until it is closed, so that it can be read and used.
 class HelpWindow final : public QWidget, public HelpBrowser {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
@@ -31,6 +33,8 @@ public:
     HelpPageView* PageView() const { return view_; }
 
 private:
+    void ComeToFront();
+
     HelpPageView* view_;
     QAction* back_;
     QAction* forward_;

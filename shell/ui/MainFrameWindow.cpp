@@ -30,10 +30,13 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -149,16 +152,53 @@ MainFrameWindow::~MainFrameWindow() {
     }
 }
 
-void MainFrameWindow::ShowPlaced(ScreenSize screen) {
+void MainFrameWindow::ShowPlaced(const QRect& area) {
+    area_ = area;
+    const ScreenSize size{area.width(), area.height()};
     const MainWindowPlacement placement =
-        PlaceMainWindow(ReadMainWindowGeometry(application_.App(), screen), screen);
-    setGeometry(placement.left, placement.top, std::max(placement.right - placement.left, kMinWidth),
-                std::max(placement.bottom - placement.top, kMinHeight));
+        PlaceMainWindow(ReadMainWindowGeometry(application_.App(), size), size);
+    placedFrame_ = QRect(area.left() + placement.left, area.top() + placement.top,
+                         std::max(placement.right - placement.left, kMinWidth),
+                         std::max(placement.bottom - placement.top, kMinHeight));
+    // A top-level window's position is its frame's, its size the inside's. Until the window system
+    // has framed the window its frame is unknown: the inside takes the whole rectangle for now, and
+    // FitFrame gives the frame its room as soon as the frame is known.
+    move(placedFrame_.topLeft());
+    resize(placedFrame_.size() - QSize(FrameMargins().left() + FrameMargins().right(),
+                                       FrameMargins().top() + FrameMargins().bottom()));
+    fitFramePending_ = true;
     if (placement.maximized) {
         showMaximized();
     } else {
         show();
     }
+    FitFrame();
+}
+
+QMargins MainFrameWindow::FrameMargins() const {
+    const QWindow* window = windowHandle();
+    return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+void MainFrameWindow::FitFrame() {
+    const QMargins margins = FrameMargins();
+    if (!fitFramePending_ || margins.isNull() || isMaximized() || isMinimized()) {
+        return;
+    }
+    fitFramePending_ = false;
+    resize(std::max(placedFrame_.width() - margins.left() - margins.right(), kMinWidth),
+           std::max(placedFrame_.height() - margins.top() - margins.bottom(), kMinHeight));
+    move(placedFrame_.topLeft());
+}
+
+void MainFrameWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitFrame();
+}
+
+void MainFrameWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FitFrame();
 }
 
 MainWindowGeometry MainFrameWindow::CurrentGeometry() const {
@@ -166,11 +206,13 @@ MainWindowGeometry MainFrameWindow::CurrentGeometry() const {
     stored.show = isMaximized()   ? MainWindowGeometry::kShowMaximized
                   : isMinimized() ? MainWindowGeometry::kShowMinimized
                                   : MainWindowGeometry::kShowNormal;
-    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    stored.left = normal.left();
-    stored.top = normal.top();
-    stored.right = normal.left() + normal.width();
-    stored.bottom = normal.top() + normal.height();
+    // The frame's rectangle in the normal state, counted from the area's corner as it was placed.
+    const QRect normal =
+        (isMaximized() || isMinimized() ? normalGeometry() : geometry()).marginsAdded(FrameMargins());
+    stored.left = normal.left() - area_.left();
+    stored.top = normal.top() - area_.top();
+    stored.right = normal.left() + normal.width() - area_.left();
+    stored.bottom = normal.top() + normal.height() - area_.top();
     return stored;
 }
 

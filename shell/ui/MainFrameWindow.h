@@ -9,7 +9,9 @@
 #include "shell/frame/WindowPlacement.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,8 +63,10 @@ public:
     MainFrameWindow(const MainFrameWindow&) = delete;
     MainFrameWindow& operator=(const MainFrameWindow&) = delete;
 
-    /// Places the window from [Geometry] on the screen and shows it (maximised for "Show" 3).
-    void ShowPlaced(ScreenSize screen);
+    /// Places the window from [Geometry] inside `area` (the screen without its panels) and shows it
+    /// (maximised for "Show" 3). The stored rectangle is the frame's, title bar included, counted
+    /// from the area's top left corner, so that the whole window lies inside the area.
+    void ShowPlaced(const QRect& area);
 
     VarnelApplication& Application() const { return application_; }
     CMainFrame_t& Frame() const { return frame_; }
@@ -133,6 +137,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -154,6 +160,11 @@ private:
     // MainFrameWindow.cpp
     void OnSubWindowActivated(QMdiSubWindow* window);
     MainWindowGeometry CurrentGeometry() const;
+    /// The frame around the inside as the window system reports it (none before it framed the window).
+    QMargins FrameMargins() const;
+    /// Once the frame is known after ShowPlaced: the inside is sized so that the frame fills the
+    /// placed rectangle.
+    void FitFrame();
     bool AcceptClose();
     // MainFrameCommands.cpp
     void OnHelp();
@@ -187,4 +198,7 @@ private:
     QPointer<QComboBox> styleBox_;
     PrintSizeDialog printSizeDialog_;
     bool closing_ = false;
+    QRect area_;        ///< the screen area the window was placed in
+    QRect placedFrame_; ///< the frame's rectangle as placed
+    bool fitFramePending_ = false;
 };

@@ -5,9 +5,9 @@
 #include "platform/Folders.h"
 #include "shell/startup/HeadlessScoreHost.h"
 #include "shell/startup/VarnelApplication.h"
+#include "shell/ui/AnalysisScoreHost.h"
 #include "shell/ui/ApplicationCommands.h"
 #include "shell/ui/CVerknuepfungen.h"
-#include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/StartupPictureWindow.h"
 #include "shell/ui/ToolbarIcons.h"
@@ -49,12 +49,28 @@ ScreenSize QtApplicationWindows::GetScreenSize() const {
     return {screen->size().width(), screen->size().height()};
 }
 
+QRect QtApplicationWindows::AvailableArea() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        const ScreenSize size = ApplicationWindows::GetScreenSize();
+        return {0, 0, size.width, size.height};
+    }
+    return screen->availableGeometry();
+}
+
 bool QtApplicationWindows::CreateMainWindow(VarnelApplication& application) {
     application_ = &application;
     mainWindow_ = std::make_unique<MainFrameWindow>(application, fileDialogs_ != nullptr ? *fileDialogs_
                                                                                          : desktopDialogs_);
     presenter_.SetParentWindow(mainWindow_.get());
-    mainWindow_->ShowPlaced(GetScreenSize());
+    if (application.Modes().print.kind != CommandLinePrint::Kind::kNone) {
+        // A score to print: the main window is never shown, and the start-up ends after the print.
+        application.SetStartExitCode(mainWindow_->Documents().PrintFromCommandLine(application.Modes().print)
+                                         ? 0
+                                         : VarnelApplication::kStartNotPrinted);
+        return false;
+    }
+    mainWindow_->ShowPlaced(AvailableArea());
     return mainWindow_->Documents().ProcessCommandLine(application.Modes().arguments);
 }
 
@@ -72,11 +88,8 @@ void QtApplicationWindows::CreateStyleWindows() {
     }
     Stilliste& catalogue = application_->GetStilliste();
     trainingWindow_ = std::make_unique<CTrainingStatus>(catalogue);
-    if (mainWindow_) {
-        styleScores_ = std::make_unique<ChildWindowScoreHost>(*mainWindow_);
-    } else {
-        styleScores_ = std::make_unique<HeadlessScoreHost>();
-    }
+    // The analysis reads its example scores without windows: the user's windows stay as they are.
+    styleScores_ = std::make_unique<AnalysisScoreHost>();
     styleShell_.SetWindow(mainWindow_.get());
     styleAnalysis_ = std::make_unique<QtAnalysisRunner>(*styleScores_, catalogue.GetNetworksFolder(),
                                                         &application_->GetComposeServices(), nullptr);
@@ -188,10 +201,7 @@ void QtApplicationWindows::ShowStyleEditor() {
     if (editor == nullptr) {
         return;
     }
-    if (!editor->isVisible()) {
-        editor->show();
-        return;
-    }
+    // The window the user asked for comes to the front, whether it was hidden or only covered.
     editor->showNormal();
     editor->raise();
     editor->activateWindow();

@@ -11,6 +11,7 @@
 #include "styles/ui/MeldungQuestion.h"
 
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <memory>
 
@@ -35,8 +36,12 @@ public:
 
     /// The primary screen's size.
     ScreenSize GetScreenSize() const override;
+    /// The primary screen without the panels of the desktop: where the main window is placed.
+    QRect AvailableArea() const;
     /// The main window, placed from the settings and shown; then the document named among the
-    /// arguments opens (none named: a new score). False when that document cannot be opened.
+    /// arguments opens (none named: a new score). False when that document cannot be opened. With a
+    /// print switch the main window stays hidden: the score is printed, the application's start exit
+    /// code says whether it was, and the answer is false (the start-up ends).
     bool CreateMainWindow(VarnelApplication& application) override;
     void DestroyMainWindow() override;
     /// The training record and the style management window, made hidden for the program's life
@@ -61,7 +66,7 @@ public:
     /// "Links" dialog).
     void SetLinksDialog(LinksDialog dialog) { linksDialog_ = std::move(dialog); }
 
-    /// Command 32887: the style editor, shown when hidden, else restored and activated.
+    /// Command 32887: the style editor, shown, restored and brought to the front.
     void ShowStyleEditor() override;
     bool HasStyleEditor() const override { return !styleEditor_.isNull(); }
     /// Command 32890: the style assistant's driver, modal to the main window.

@@ -60,9 +60,7 @@ int RunVarnel(int argc, char** argv) {
     int result = 0;
     {
         VarnelApplication application(std::move(modes), windows);
-        if (application.InitInstance()) {
-            result = RunEventLoop(windows, sigterm);
-        }
+        result = application.InitInstance() ? RunEventLoop(windows, sigterm) : application.GetStartExitCode();
         result = application.ExitInstance(result);
     }
     qtApplication.SetDocument({});

@@ -154,6 +154,11 @@ void CTrainingStatus::PostTrainingEnded(const TrainingOutcome& outcome) {
         this,
         [this, outcome] {
             SettleTrainingEnd(outcome, record_.GetCatalogue(), styleWindowExists_ && styleWindowExists_());
+            if (isVisible()) {
+                // The closing message brought its own window forward; the results wait here for OK.
+                raise();
+                activateWindow();
+            }
         },
         Qt::QueuedConnection);
 }

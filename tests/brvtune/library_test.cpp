@@ -282,6 +282,32 @@ TEST_F(LibraryTest, TheSoundfontLoadsWhenSoundIsFirstNeeded) {
     EXPECT_LT(RenderUntilSilent(5), kSilence);
 }
 
+TEST_F(LibraryTest, TheSoundStateSaysWhyNotesAreSilent) {
+    // The tests run without an audio output: the state says so, with the library's reason.
+    std::string state;
+    EXPECT_EQ(Lib().GetSoundState(state), 1);
+    EXPECT_EQ(state, Loaded().Status());
+    EXPECT_NE(state.find("Audio output: none, notes are silent ("), std::string::npos) << state;
+    // Without a soundfont the reason names the soundfonts tried.
+    ::setenv("BRVTUNE_SOUNDFONT", "/nonexistent/missing.sf2", 1);
+    Lib().Shutdown();
+    Lib().Start();
+    ::unsetenv("BRVTUNE_SOUNDFONT");
+    EXPECT_EQ(Lib().GetSoundState(state), 1);
+    EXPECT_NE(state.find("no soundfont: /nonexistent/missing.sf2"), std::string::npos) << state;
+    Lib().Shutdown();
+    Lib().Start();
+    // A buffer too small takes the start of the text, terminated.
+    platform::SharedLibrary raw;
+    ASSERT_TRUE(raw.Open(VARNEL_BRVTUNE_LIBRARY));
+    const auto c114 = reinterpret_cast<decltype(&C114)>(raw.Symbol("C114"));
+    char small[7] = {'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(c114(small, static_cast<int32_t>(sizeof(small))), 1);
+    EXPECT_STREQ(small, "Sound:");
+    EXPECT_EQ(c114(nullptr, 10), -1);
+    EXPECT_EQ(c114(small, 0), -1);
+}
+
 TEST_F(LibraryTest, VersionReadsAsFourNumbers) {
     std::int32_t version = -1;
     std::int32_t build = -1;

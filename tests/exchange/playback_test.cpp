@@ -1,5 +1,6 @@
 // Tests of playback driven tick by tick: repeats and endings, tied chains, starting inside a note, the
-// positions reported, switched-off voices, failed starts, the stop request and the tick interval.
+// positions reported, switched-off voices, failed starts, silent notes, the stop request and the tick
+// interval.
 #include "tests/exchange/PlaybackFixture.h"
 #include "tests/support/FunctionSymbols.h"
 
@@ -161,6 +162,32 @@ TEST_F(PlaybackTest, WithoutALibraryNothingPlaysAndNothingIsSaid) {
     EXPECT_EQ(listener_.ended, 1);
     EXPECT_FALSE(doc->IsPlaying());
     EXPECT_EQ(frame_.GetPlayingDocument(), nullptr);
+}
+
+TEST_F(PlaybackTest, SilentNotesAreToldOnceWithTheLibrarysReasonAndPlaybackGoesOn) {
+    Note(0, kA, 12);
+    Note(0, kD, 12);
+    library_->SetSoundState(1, "Sound: default-GM.sf2\nAudio output: none, notes are silent (no device)");
+    // The first playback of the run says why nothing is heard, and plays on: the caret follows.
+    EXPECT_EQ(Play(0, &frame_), (Notes{"0 on 2", "12 off 2", "12 on 5", "24 off 5"}));
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown.front(),
+              "Playback is silent: the notes cannot be heard.\n\n"
+              "Sound: default-GM.sf2\nAudio output: none, notes are silent (no device)");
+    EXPECT_EQ(listener_.positions, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}})) << "the play caret";
+    EXPECT_EQ(listener_.playPositions, (std::vector<unsigned>{0, 12}));
+    // Later playbacks say nothing more.
+    notes_.clear();
+    EXPECT_EQ(Play(0).size(), 4u);
+    EXPECT_EQ(presenter_.shown.size(), 1u);
+    library_->SetSoundState(0, "Sound: recorded\nAudio output: recorded");
+}
+
+TEST_F(PlaybackTest, HeardNotesAreNotTalkedAbout) {
+    Note(0, kA, 12);
+    EXPECT_EQ(Play(0).size(), 2u);
+    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_EQ(CountCalls("C114"), 1) << "the library is asked";
 }
 
 TEST_F(PlaybackTest, TheTickIntervalIsTheTempoInWholeMilliseconds) {

@@ -1,4 +1,5 @@
-// Tests for the command line: the batch switch, the request file, test mode and the other arguments.
+// Tests for the command line: the batch switch, the request file, test mode, the print switches and the
+// other arguments.
 #include "shell/startup/RunModes.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,15 @@ RunModes Parse(const std::vector<std::string>& arguments) {
         argv.push_back(argument.c_str());
     }
     return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+/// The arguments as a shell would show them.
+std::string CommandLine(const std::vector<std::string>& arguments) {
+    std::string shown = "varnel";
+    for (const std::string& a : arguments) {
+        shown += " " + a;
+    }
+    return shown;
 }
 
 std::string InStart(const std::string& name) {
@@ -50,11 +60,7 @@ TEST(CommandLineTest, SwitchTable) {
         {{}, false, "", false, {}},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.arguments) {
-            shown += " " + a;
-        }
-        SCOPED_TRACE("varnel" + shown);
+        SCOPED_TRACE(CommandLine(c.arguments));
         const RunModes modes = Parse(c.arguments);
         EXPECT_EQ(modes.batch, c.batch);
         EXPECT_EQ(modes.requestPath, c.request.empty() ? "" : InStart(c.request));
@@ -65,6 +71,59 @@ TEST(CommandLineTest, SwitchTable) {
         }
         EXPECT_EQ(modes.arguments, kept);
         EXPECT_EQ(modes.startDirectory, fs::current_path());
+    }
+}
+
+TEST(CommandLineTest, PrintSwitchTable) {
+    using Kind = CommandLinePrint::Kind;
+    struct Case {
+        std::vector<std::string> arguments;
+        Kind kind;
+        std::string file; // relative to the current directory unless absolute; empty for none
+        std::string printer;
+        std::string driver;
+        std::string port;
+        std::vector<std::string> kept; // relative to the current directory unless a switch
+    };
+    const Case cases[] = {
+        {{"/p", "x.vrn"}, Kind::kPrint, "x.vrn", "", "", "", {"x.vrn"}},
+        {{"-p", "x.vrn"}, Kind::kPrint, "x.vrn", "", "", "", {"x.vrn"}},
+        // The switch letters are matched without regard to case, and the switch may follow the score.
+        {{"x.vrn", "-P"}, Kind::kPrint, "x.vrn", "", "", "", {"x.vrn"}},
+        {{"/pt", "x.vrn", "Office Laser", "drv", "lp0"},
+         Kind::kPrintTo,
+         "x.vrn",
+         "Office Laser",
+         "drv",
+         "lp0",
+         {"x.vrn"}},
+        {{"-PT", "x.vrn", "Office Laser"}, Kind::kPrintTo, "x.vrn", "Office Laser", "", "", {"x.vrn"}},
+        // The printer's name is no file: it is not made absolute and not opened.
+        {{"/pt", "x.vrn", "sub/queue"}, Kind::kPrintTo, "x.vrn", "sub/queue", "", "", {"x.vrn"}},
+        {{"/pt", "x.vrn"}, Kind::kPrintTo, "x.vrn", "", "", "", {"x.vrn"}},
+        // Other switches stay; a print switch with no score names none.
+        {{"-testmode", "/p"}, Kind::kPrint, "", "", "", "", {}},
+        {{"-someswitch", "/p", "x.vrn"}, Kind::kPrint, "x.vrn", "", "", "", {"-someswitch", "x.vrn"}},
+        // Any other argument that starts with '/' is a path, however short.
+        {{"/pages/x.vrn"}, Kind::kNone, "", "", "", "", {"/pages/x.vrn"}},
+        {{"/p/x.vrn"}, Kind::kNone, "", "", "", "", {"/p/x.vrn"}},
+        {{"/p", "/abs/x.vrn"}, Kind::kPrint, "/abs/x.vrn", "", "", "", {"/abs/x.vrn"}},
+        // A batch run prints nothing.
+        {{"/p", "x.vrn", "-batch", "r.xml"}, Kind::kNone, "", "", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CommandLine(c.arguments));
+        const RunModes modes = Parse(c.arguments);
+        EXPECT_EQ(modes.print.kind, c.kind);
+        EXPECT_EQ(modes.print.file, c.file.empty() || c.file.front() == '/' ? c.file : InStart(c.file));
+        EXPECT_EQ(modes.print.printer, c.printer);
+        EXPECT_EQ(modes.print.driver, c.driver);
+        EXPECT_EQ(modes.print.port, c.port);
+        std::vector<std::string> kept;
+        for (const std::string& a : c.kept) {
+            kept.push_back(a.front() == '-' || a.front() == '/' ? a : InStart(a));
+        }
+        EXPECT_EQ(modes.arguments, kept);
     }
 }
 

@@ -163,9 +163,10 @@ TEST(CommandTableTest, MenusShowTheirCommandsAndTheFileMenusDiffer) {
         }
     }
     // The form commands are reached through the Compose menu: the Control toolbar's reset drops the
-    // canon and fugue buttons, and varying a phrase has no button at all.
-    for (const int id :
-         {cmd::kPhraseVariation, cmd::kVaryPhrase, cmd::kAccompaniment, cmd::kCanon, cmd::kFugue}) {
+    // canon and fugue buttons, and varying a phrase, the figured-bass realisation and the passing notes
+    // have no button at all.
+    for (const int id : {cmd::kPhraseVariation, cmd::kVaryPhrase, cmd::kAccompaniment, cmd::kCanon,
+                         cmd::kFugue, cmd::kFiguredBass, cmd::kPassingNotes}) {
         EXPECT_TRUE(has(ScoreMenus()[3], id)) << id;
     }
     const auto openCaption = [](const MenuDefinition& file) {

@@ -119,6 +119,20 @@ TEST_F(TrainingWindowTest, ButtonsThroughResetResultsOkAndReject) {
     app_.SetMessagePresenter(&boxes_);
 }
 
+TEST_F(TrainingWindowTest, TheResultsComeToTheFrontAtTheEndOfTheRun) {
+    CTrainingStatus window(catalogue_);
+    window.ResetAndShow("Training protocol S");
+    window.ShowResults("S");
+    // The closing message activated the main window over the record.
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    window.PostTrainingEnded(TrainingOutcome{0, "S", {}, {}});
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "the record waits for OK in front";
+    window.hide();
+}
+
 TEST_F(TrainingWindowTest, StopEscapeAndCloseBoxOnlyAskToStop) {
     CTrainingStatus window(catalogue_);
     window.ResetAndShow("Training protocol S");

@@ -35,6 +35,8 @@ RecordingTuneControl::RecordingTuneControl() {
         return;
     }
     setStatus_ = reinterpret_cast<decltype(setStatus_)>(library_.Symbol("RecordingTune_SetOpenStatus"));
+    setSoundState_ =
+        reinterpret_cast<decltype(setSoundState_)>(library_.Symbol("RecordingTune_SetSoundState"));
     setCompleter_ = reinterpret_cast<decltype(setCompleter_)>(library_.Symbol("RecordingTune_SetCompleter"));
     setRequest_ = reinterpret_cast<decltype(setRequest_)>(library_.Symbol("RecordingTune_SetRequest"));
     setSoundChoice_ =
@@ -44,6 +46,12 @@ RecordingTuneControl::RecordingTuneControl() {
 void RecordingTuneControl::SetOpenStatus(std::int32_t status) const {
     if (setStatus_ != nullptr) {
         setStatus_(status);
+    }
+}
+
+void RecordingTuneControl::SetSoundState(std::int32_t state, const std::string& text) const {
+    if (setSoundState_ != nullptr) {
+        setSoundState_(state, text.c_str());
     }
 }
 

@@ -23,6 +23,8 @@ public:
     RecordingTuneControl();
     bool IsReady() const { return setStatus_ != nullptr; }
     void SetOpenStatus(std::int32_t status) const;
+    /// What C114 answers (1: the notes are silent) and the library's text with it.
+    void SetSoundState(std::int32_t state, const std::string& text) const;
     void SetCompleter(RecordingTuneCompleter completer) const;
     /// C18 of `port` answers `request`; null makes it fail.
     void SetRequest(std::uint16_t port, const TuneRequest* request) const;
@@ -32,6 +34,7 @@ public:
 private:
     platform::SharedLibrary library_;
     decltype(&RecordingTune_SetOpenStatus) setStatus_ = nullptr;
+    decltype(&RecordingTune_SetSoundState) setSoundState_ = nullptr;
     decltype(&RecordingTune_SetCompleter) setCompleter_ = nullptr;
     decltype(&RecordingTune_SetRequest) setRequest_ = nullptr;
     decltype(&RecordingTune_SetSoundChoice) setSoundChoice_ = nullptr;

@@ -16,6 +16,8 @@ using RecordingTuneCompleter = void (*)(TuneVoiceSettings* record);
 
 /// What C111 answers from now on (0 at load).
 void RecordingTune_SetOpenStatus(std::int32_t status);
+/// What C114 answers from now on, and its text (0, notes heard, at load).
+void RecordingTune_SetSoundState(std::int32_t state, const char* text);
 void RecordingTune_SetCompleter(RecordingTuneCompleter completer);
 /// Makes C18 of `port` answer a copy of `request` (null: C18 of that port fails with -1).
 void RecordingTune_SetRequest(std::uint16_t port, const TuneRequest* request);

@@ -1,6 +1,6 @@
 // A stand-in playback library for the tests: every entry the program calls reports its arguments as one
 // line to the test program's RecordingTuneSink, and answers like a well-behaved library: voices and note
-// ids count up from 1, C18 answers the request stored for a port, C111 answers what the test set.
+// ids count up from 1, C18 answers the request stored for a port, C111 and C114 answer what the test set.
 #include "model/sound/BrvtuneEntries.h"
 #include "model/sound/TuneRecords.h"
 #include "tests/support/RecordingTuneControl.h"
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -21,6 +22,8 @@ using RequestBytes = std::array<unsigned char, sizeof(TuneRequest)>;
 struct State {
     std::mutex mutex;
     std::int32_t openStatus = 0;
+    std::int32_t soundState = 0;
+    std::string soundText = "Sound: recorded\nAudio output: recorded";
     RecordingTuneCompleter completer = nullptr;
     RecordingTuneCompleter soundChoice = nullptr;
     std::map<std::uint16_t, RequestBytes> requests;
@@ -211,6 +214,16 @@ BRVTUNE_ENTRY int32_t C111(void) {
     return g_state.openStatus;
 }
 
+BRVTUNE_ENTRY int32_t C114(char* buffer, int32_t size) {
+    const std::lock_guard<std::mutex> lock(g_state.mutex);
+    Record("C114 -> %d", g_state.soundState);
+    if (buffer == nullptr || size < 1) {
+        return -1;
+    }
+    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", g_state.soundText.c_str());
+    return g_state.soundState;
+}
+
 BRVTUNE_ENTRY int32_t C112(int32_t parameter) {
     Record("C112 %d", parameter);
     return 0;
@@ -229,6 +242,13 @@ BRVTUNE_ENTRY int32_t C116(const char* helpFile, const char* page) {
 __attribute__((visibility("default"))) void RecordingTune_SetOpenStatus(std::int32_t status) {
     const std::lock_guard<std::mutex> lock(g_state.mutex);
     g_state.openStatus = status;
+}
+
+__attribute__((visibility("default"))) void RecordingTune_SetSoundState(std::int32_t state,
+                                                                        const char* text) {
+    const std::lock_guard<std::mutex> lock(g_state.mutex);
+    g_state.soundState = state;
+    g_state.soundText = text != nullptr ? text : "";
 }
 
 __attribute__((visibility("default"))) void RecordingTune_SetCompleter(RecordingTuneCompleter completer) {

@@ -1,68 +1,14 @@
 // The key translation: X keycodes by position and by the sign they type under a US and a German
-// keymap, and synthesized events without a scan code.
+// keymap, accidentals by the character typed, and synthesized events without a scan code.
 #include "model/app/VirtualKeys.h"
+#include "tests/view/TableKeymaps.h"
 #include "view/ui/KeyTranslator.h"
 
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <map>
 
 namespace {
-
-/// A keymap given as a table of X keycodes and the characters they type without Shift.
-class TableKeymap final : public KeymapLookup {
-public:
-    explicit TableKeymap(std::map<int, char32_t> table) : table_(std::move(table)) {}
-    std::optional<char32_t> UnshiftedCharacter(int xKeycode, int /*group*/) const override {
-        const auto found = table_.find(xKeycode);
-        return found != table_.end() ? std::optional<char32_t>(found->second) : std::nullopt;
-    }
-
-private:
-    std::map<int, char32_t> table_;
-};
-
-const TableKeymap& UsKeymap() {
-    static const TableKeymap keymap({{20, U'-'},
-                                     {21, U'='},
-                                     {24, U'q'},
-                                     {29, U'y'},
-                                     {34, U'['},
-                                     {35, U']'},
-                                     {47, U';'},
-                                     {48, U'\''},
-                                     {49, U'`'},
-                                     {51, U'\\'},
-                                     {59, U','},
-                                     {60, U'.'},
-                                     {61, U'/'},
-                                     {94, U'<'}});
-    return keymap;
-}
-
-const TableKeymap& GermanKeymap() {
-    static const TableKeymap keymap({{20, U'ß'},
-                                     {21, U'´'},
-                                     {24, U'q'},
-                                     {29, U'z'},
-                                     {34, U'ü'},
-                                     {35, U'+'},
-                                     {47, U'ö'},
-                                     {48, U'ä'},
-                                     {49, U'^'},
-                                     {51, U'#'},
-                                     {59, U','},
-                                     {60, U'.'},
-                                     {61, U'-'},
-                                     {94, U'<'}});
-    return keymap;
-}
-
-const TableKeymap& NoKeymap() {
-    static const TableKeymap keymap({});
-    return keymap;
-}
 
 struct Case {
     const char* name;
@@ -109,13 +55,13 @@ TEST(KeyTranslator, ScanCodesGivePositionsSignsAndFlags) {
          none,
          false,
          {vk::kDelete, 83 | vk::kFlagExtended}},
-        {"US minus", &UsKeymap(), 20, Qt::Key_Minus, none, false, {vk::kOemMinus, 12}},
+        {"US minus", &UsKeymap(), 20, Qt::Key_Minus, none, false, {vk::kOemMinus, 12, true}},
         {"US equals", &UsKeymap(), 21, Qt::Key_Equal, none, false, {vk::kOemPlus, 13}},
         {"US slash", &UsKeymap(), 61, Qt::Key_Slash, none, false, {vk::kOem2, 53}},
         {"US backslash", &UsKeymap(), 51, Qt::Key_Backslash, none, false, {vk::kOem5, 43}},
-        {"German minus", &GermanKeymap(), 61, Qt::Key_Minus, none, false, {vk::kOemMinus, 53}},
-        {"German plus", &GermanKeymap(), 35, Qt::Key_Plus, none, false, {vk::kOemPlus, 27}},
-        {"German hash", &GermanKeymap(), 51, Qt::Key_NumberSign, none, false, {vk::kOem2, 43}},
+        {"German minus", &GermanKeymap(), 61, Qt::Key_Minus, none, false, {vk::kOemMinus, 53, true}},
+        {"German plus", &GermanKeymap(), 35, Qt::Key_Plus, none, false, {vk::kOemPlus, 27, true}},
+        {"German hash", &GermanKeymap(), 51, Qt::Key_NumberSign, none, false, {vk::kOem2, 43, true}},
         {"German dead circumflex",
          &GermanKeymap(),
          49,
@@ -159,6 +105,58 @@ TEST(KeyTranslator, ScanCodesGivePositionsSignsAndFlags) {
     }
 }
 
+TEST(KeyTranslator, AccidentalsGoByTheCharacterTyped) {
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {"US Shift+= types +", &UsKeymap(), 21, Qt::Key_Plus, shift, false, {vk::kOemPlus, 13, true}},
+        {"US Shift+3 types #", &UsKeymap(), 12, Qt::Key_NumberSign, shift, false, {vk::kOem2, 4, true}},
+        {"AltGr+3 types # (French)",
+         &NoKeymap(),
+         12,
+         Qt::Key_NumberSign,
+         Qt::GroupSwitchModifier,
+         false,
+         {vk::kOem2, 4 | vk::kFlagAlt, true}},
+        {"Shift+1 types + (Swiss) and stays the whole rest",
+         &NoKeymap(),
+         10,
+         Qt::Key_Plus,
+         shift,
+         false,
+         {'1', 2}},
+        {"6 types - (French) and stays the sixteenth", &NoKeymap(), 15, Qt::Key_Minus, none, false, {'6', 7}},
+        {"German Shift++ types *: the sharp key with Shift",
+         &GermanKeymap(),
+         35,
+         Qt::Key_Asterisk,
+         shift,
+         false,
+         {vk::kOemPlus, 27}},
+        {"German Shift+# types '", &GermanKeymap(), 51, Qt::Key_Apostrophe, shift, false, {vk::kOem2, 43}},
+        {"US Shift+- types _", &UsKeymap(), 20, Qt::Key_Underscore, shift, false, {vk::kOemMinus, 12}},
+        {"the pad's plus stays the pad's",
+         &UsKeymap(),
+         86,
+         Qt::Key_Plus,
+         Qt::KeypadModifier,
+         false,
+         {vk::kAdd, 78}},
+        {"# without a scan code", &UsKeymap(), 0, Qt::Key_NumberSign, shift, false, {vk::kOem2, 0, true}},
+        {"- without a scan code", &UsKeymap(), 0, Qt::Key_Minus, none, false, {vk::kOemMinus, 0, true}},
+        {"the pad's minus without a scan code",
+         &UsKeymap(),
+         0,
+         Qt::Key_Minus,
+         Qt::KeypadModifier,
+         false,
+         {vk::kSubtract, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Translate(c), c.expected) << c.name;
+    }
+}
+
 TEST(KeyTranslator, WithoutAScanCodeTheKeyReadsAsTheUsLayout) {
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
@@ -168,7 +166,7 @@ TEST(KeyTranslator, WithoutAScanCodeTheKeyReadsAsTheUsLayout) {
         {"Shift+comma (<)", &UsKeymap(), 0, Qt::Key_Less, shift, false, {vk::kOemComma, 0}},
         {"Shift+period (>)", &UsKeymap(), 0, Qt::Key_Greater, shift, false, {vk::kOemPeriod, 0}},
         {"comma", &UsKeymap(), 0, Qt::Key_Comma, none, false, {vk::kOemComma, 0}},
-        {"plus", &UsKeymap(), 0, Qt::Key_Plus, shift, false, {vk::kOemPlus, 0}},
+        {"plus", &UsKeymap(), 0, Qt::Key_Plus, shift, false, {vk::kOemPlus, 0, true}},
         {"letter", &UsKeymap(), 0, Qt::Key_C, none, false, {'C', 0}},
         {"pad 5", &UsKeymap(), 0, Qt::Key_5, Qt::KeypadModifier, false, {vk::kNumpad0 + 5, 0}},
         {"pad plus", &UsKeymap(), 0, Qt::Key_Plus, Qt::KeypadModifier, false, {vk::kAdd, 0}},
@@ -184,11 +182,12 @@ TEST(KeyTranslator, WithoutAScanCodeTheKeyReadsAsTheUsLayout) {
 }
 
 TEST(KeyTranslator, TheProgramWideKeymapCanBeReplaced) {
-    const QKeyEvent hash(QEvent::KeyPress, Qt::Key_NumberSign, Qt::NoModifier, 51, 0, 0);
+    // The key left of 1: '^' on the German keyboard, '`' on the US one.
+    const QKeyEvent key(QEvent::KeyPress, Qt::Key_Dead_Circumflex, Qt::NoModifier, 49, 0, 0);
     SetKeymapLookup(&GermanKeymap());
-    EXPECT_EQ(TranslateKeyEvent(hash).key, vk::kOem2);
+    EXPECT_EQ(TranslateKeyEvent(key).key, vk::kOem5);
     SetKeymapLookup(&UsKeymap());
-    EXPECT_EQ(TranslateKeyEvent(hash).key, vk::kOem5);
+    EXPECT_EQ(TranslateKeyEvent(key).key, vk::kOem3);
     SetKeymapLookup(nullptr);
     EXPECT_EQ(&ActiveKeymap(), &SystemKeymap());
     // The offscreen session has no X display: no character.

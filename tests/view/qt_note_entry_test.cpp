@@ -1,6 +1,7 @@
 // The score window's keyboard note entry: the key table, the dotted pair, the repeat keys, shorten and
 // lengthen, pitch steps, the cursor keys, and what the main frame and playback see of the keys.
 #include "model/app/VirtualKeys.h"
+#include "tests/view/TableKeymaps.h"
 #include "tests/view/ViewInputFixture.h"
 
 namespace {
@@ -126,6 +127,49 @@ TEST_F(NoteEntryTest, TheMainFrameSeesTheKeysAfterTheView) {
     Type(Qt::Key_C);
     EXPECT_EQ(doc->GetNotePause(0, 0).accidental, 1);
     EXPECT_EQ(frame.GetAccidental(), 0) << "cleared by the entry";
+}
+
+TEST_F(NoteEntryTest, SignKeysWorkByTheCharacterTheyTypeOnEveryLayout) {
+    struct Case {
+        const char* name;
+        const KeymapLookup* keymap;
+        int qtKey;
+        int xKeycode;
+        Qt::KeyboardModifiers modifiers;
+        int accidental;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {"US =", &UsKeymap(), Qt::Key_Equal, 21, none, 1},
+        {"US + (Shift+=)", &UsKeymap(), Qt::Key_Plus, 21, shift, 1},
+        {"US # (Shift+3)", &UsKeymap(), Qt::Key_NumberSign, 12, shift, 1},
+        {"US ? (Shift+/): the named key with Shift", &UsKeymap(), Qt::Key_Question, 61, shift, 2},
+        {"US -", &UsKeymap(), Qt::Key_Minus, 20, none, -1},
+        {"US _ (Shift+-)", &UsKeymap(), Qt::Key_Underscore, 20, shift, -2},
+        {"German #", &GermanKeymap(), Qt::Key_NumberSign, 51, none, 1},
+        {"German Shift+#", &GermanKeymap(), Qt::Key_Apostrophe, 51, shift, 2},
+        {"German +", &GermanKeymap(), Qt::Key_Plus, 35, none, 1},
+        {"German Shift++", &GermanKeymap(), Qt::Key_Asterisk, 35, shift, 2},
+        {"German -", &GermanKeymap(), Qt::Key_Minus, 61, none, -1},
+    };
+    for (const Case& c : cases) {
+        SetKeymapLookup(c.keymap);
+        Choose(0, 3);
+        frame.SetAccidental(0);
+        TypeNative(c.qtKey, c.xKeycode, c.modifiers);
+        EXPECT_EQ(frame.GetAccidental(), c.accidental) << c.name;
+        Type(Qt::Key_C);
+        EXPECT_EQ(doc->GetNotePause(0, Count(0) - 1).accidental, c.accidental)
+            << c.name << ": the note has it";
+    }
+    // A digit that means something keeps its place: Shift+1 types '+' on the Swiss keyboard.
+    SetKeymapLookup(&NoKeymap());
+    frame.SetAccidental(0);
+    TypeNative(Qt::Key_Plus, 10, shift);
+    EXPECT_EQ(frame.GetNoteValue(), CMainFrame_t::kFirstRest) << "the whole rest";
+    EXPECT_EQ(frame.GetAccidental(), 0);
+    SetKeymapLookup(nullptr);
 }
 
 TEST_F(NoteEntryTest, DuringPlaybackOnlyEscActsAndStops) {

@@ -1,14 +1,12 @@
 // The score window: caret size and place, cursor and voice changes, repaints, scrolling, the cached
-// painting and the saved-highlight cache.
+// painting.
 #include "tests/view/ScoreViewFixture.h"
-#include "view/ui/HighlightCache.h"
 
 #include <QAction>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <climits>
 
@@ -464,76 +462,6 @@ TEST_F(ScoreWindowTest, AnEditClosesTheFugueSchemaWindow) {
     EXPECT_EQ(view->GetFugenSchemaGrafik(), nullptr);
     EXPECT_TRUE(schema.isNull()) << "closed and deleted";
     view->CloseFugenSchemaGrafik();
-}
-
-// ---- the saved-highlight cache ----
-
-/// A picture of 100 × 100 pixels in one colour.
-QImage Surface(QColor colour, qreal ratio = 1.0) {
-    QImage image(QSize(100, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(colour);
-    return image;
-}
-
-void Fill(QImage& image, const QRect& rect, QColor colour) {
-    QPainter painter(&image);
-    painter.fillRect(rect, colour);
-}
-
-QColor At(const QImage& image, int x, int y) {
-    const qreal ratio = image.devicePixelRatio();
-    return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
-}
-
-TEST(HighlightCacheTest, PiecesGoBackInTheOrderSaved) {
-    for (qreal ratio : {1.0, 2.0}) {
-        QImage surface = Surface(Qt::white, ratio);
-        Fill(surface, QRect(10, 10, 30, 30), Qt::red);
-        HighlightCache cache;
-        cache.Save(surface, {0, 0}, QRect(10, 10, 30, 30), {0, 0});
-        Fill(surface, QRect(30, 30, 20, 20), Qt::blue);
-        cache.Save(surface, {0, 0}, QRect(30, 30, 20, 20), {0, 0});
-        Fill(surface, surface.rect(), Qt::green);
-        cache.Restore(surface, {0, 0}, {0, 0});
-        EXPECT_TRUE(cache.IsEmpty());
-        EXPECT_EQ(At(surface, 15, 15), QColor(Qt::red)) << ratio;
-        EXPECT_EQ(At(surface, 35, 35), QColor(Qt::blue)) << "the later piece over the earlier one, " << ratio;
-        EXPECT_EQ(At(surface, 45, 45), QColor(Qt::blue)) << ratio;
-        EXPECT_EQ(At(surface, 5, 5), QColor(Qt::green)) << "outside every piece, " << ratio;
-    }
-}
-
-TEST(HighlightCacheTest, AfterScrollingAPieceGoesBackToItsPlaceInTheScore) {
-    QImage surface = Surface(Qt::white);
-    Fill(surface, QRect(10, 50, 20, 20), Qt::red);
-    HighlightCache cache;
-    cache.Save(surface, {0, 0}, QRect(10, 50, 20, 20), {0, 0});
-    Fill(surface, surface.rect(), Qt::white);
-    cache.Restore(surface, {0, 0}, {0, 40});
-    EXPECT_EQ(At(surface, 15, 15), QColor(Qt::red)) << "40 pixels higher on the window";
-    EXPECT_EQ(At(surface, 15, 55), QColor(Qt::white));
-
-    // The view's kept picture stands at its own place: window (200, 100) is its pixel (0, 0).
-    QImage cachePicture = Surface(Qt::white);
-    Fill(cachePicture, QRect(5, 5, 10, 10), Qt::red);
-    cache.Save(cachePicture, QPoint(200, 100) - QPoint(150, 80), QRect(205, 105, 10, 10), {150, 80});
-    Fill(cachePicture, cachePicture.rect(), Qt::white);
-    cache.Restore(cachePicture, QPoint(200, 100) - QPoint(150, 120), {150, 120});
-    EXPECT_EQ(At(cachePicture, 8, 8), QColor(Qt::red)) << "an unchanged picture gets its pixels back";
-}
-
-TEST(HighlightCacheTest, ClearingAndRestoringNothingChangeNothing) {
-    HighlightCache cache;
-    cache.Clear();
-    EXPECT_TRUE(cache.IsEmpty());
-    QImage surface = Surface(Qt::yellow);
-    cache.Restore(surface, {0, 0}, {0, 0});
-    EXPECT_EQ(At(surface, 50, 50), QColor(Qt::yellow));
-    cache.Save(surface, {0, 0}, QRect(90, 90, 30, 30), {0, 0});
-    EXPECT_EQ(cache.GetCount(), 1) << "a piece reaching past the picture is kept";
-    cache.Clear();
-    EXPECT_TRUE(cache.IsEmpty());
 }
 
 } // namespace

@@ -150,6 +150,20 @@ int SignKeyByCharacter(char32_t c) {
     return Lookup(kSigns, c);
 }
 
+int AccidentalKeyByCharacter(char32_t c) {
+    if (c == U'#') {
+        return vk::kOem2;
+    }
+    if (c == U'+') {
+        return vk::kOemPlus;
+    }
+    return c == U'-' ? vk::kOemMinus : 0;
+}
+
+bool DigitGivesWayToAccidental(int digit) {
+    return digit == '3' || digit == '5' || digit == '9';
+}
+
 int SignKeyByUsPosition(int evdev) {
     return Lookup(kUsSigns, evdev);
 }

@@ -37,6 +37,14 @@ bool IsSignKeyPosition(int evdev);
 /// them ('=' or '+' 187, '-' 189, ',' 188, '.' 190, '/' or '#' 191, '`' or 'ö' 192, '[' or 'ß' 219,
 /// backslash or '^' 220, ']' or '´' 221, '\'' or 'ä' 222, ';' or 'ü' 186); 0 for another character.
 int SignKeyByCharacter(char32_t c);
+/// The accidental key a typed character stands for, however the layout reaches it (with Shift, AltGr
+/// or on a key of its own): '#' and '+' the sharp keys (191, 187), '-' the flat key (189); 0 for
+/// another character. Shift that only made the character asks for no double sign.
+int AccidentalKeyByCharacter(char32_t c);
+/// Whether a digit of the digit row gives way to the accidental its key types ('#' on Shift+3 of the
+/// US layout): only digits without a meaning of their own with Shift in note entry (3, 5, 9). The
+/// others keep their place ('+' is Shift+1 on the Swiss layout, where Shift+1 is the whole rest).
+bool DigitGivesWayToAccidental(int digit);
 /// The code of the sign key at a position as the US layout has it there; 0 off the sign keys.
 int SignKeyByUsPosition(int evdev);
 /// The letter at a position of the US layout ('A' to 'Z'); 0 off the letter keys.

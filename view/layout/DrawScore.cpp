@@ -207,6 +207,9 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
                        TooltipSink* tooltips) {
     // One measurer for every pass: chord names take the same room on every canvas and in batch runs.
     static const TableTextMeasurer measurer;
+    // The empty symbols the pass appends and the empty elements it removes are upkeep of the score, no
+    // edit: a score that was only opened and looked at asks nobody to save it.
+    const bool wasModified = doc.IsModified();
     SystemBuffer buffer(canvas);
     DrawContext ctx(doc, buffer, settings, measurer, tooltips);
     ctx.systemBuffer = &buffer;
@@ -224,6 +227,7 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
     }
     buffer.Flush();
     canvas.Restore();
+    doc.SetModifiedFlag(wasModified);
     if (tooltips != nullptr) {
         doc.SetNoteAnnotationDrawn(true);
         doc.SetAnnotationDrawn(true);

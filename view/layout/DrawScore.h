@@ -11,7 +11,8 @@ class CVarnelDoc;
 /// back into the document: the layout record of every element, bar line and symbol, `modcount` (the
 /// symbol-row changes), symbols for every column that has none (no undo step), and, unless printing,
 /// the page size and `maxline`; elements of length 0 that are not place-holders are deleted
-/// afterwards (no undo step). With a tooltip sink the annotation tooltips are registered and the
+/// afterwards (no undo step). Neither counts as an edit: the document's modified flag is left as the
+/// pass found it. With a tooltip sink the annotation tooltips are registered and the
 /// document marks them registered; without one both marks stay as they were. Messages found due
 /// are only reported in the result; the caller shows them after the pass (ShowDueLayoutMessages).
 ///

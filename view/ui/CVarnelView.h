@@ -8,7 +8,6 @@
 #include "view/layout/LayoutSettings.h"
 #include "view/ui/CCachedScrollView.h"
 #include "view/ui/CMyToolTip.h"
-#include "view/ui/HighlightCache.h"
 #include "view/ui/ScoreCaret.h"
 #include "view/ui/ViewComposeUi.h"
 #include "view/ui/ViewInputState.h"
@@ -19,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CAllgFunktionDlg;
 class CAuswert;
@@ -161,8 +161,7 @@ public:
     int GetMarkedSymbol() const { return markedSymbol_; }
     void SetMarkedSymbol(int index) { markedSymbol_ = index; }
     ViewInputState& GetInputState() { return input_; }
-    HighlightCache& GetHighlightCache() { return highlights_; }
-    /// Set by every pass of the view: saved highlights are stale from then on.
+    /// Set by every pass of the view: a keyboard highlight drawn before is stale from then on.
     bool IsDrawn() const { return drawn_; }
     void ClearDrawnMark() { drawn_ = false; }
     /// The last system of the last pass, and the last one that holds something.
@@ -186,11 +185,14 @@ public:
     void OnEndPrinting(QPainter& painter);
     /// Prints the sheets the printer's range asks for; false when the printer cannot be painted on.
     bool PrintSheets(QPrinter& printer);
-    /// Command 57607: the print dialog, then printing.
-    void OnFilePrint();
+    /// Command 57607: the print dialog, then printing. True when the sheets were printed.
+    bool OnFilePrint();
     /// Command 57608: straight to the default printer, or through the print dialog (where a PDF file
-    /// can be chosen) when no printer is installed.
-    void OnFilePrintDirect();
+    /// can be chosen) when no printer is installed. True when the sheets were printed.
+    bool OnFilePrintDirect();
+    /// Straight to the printer of that name (the command line's "/pt"); a printer that is not installed
+    /// is said in a message and nothing is printed. True when the sheets were printed.
+    bool OnFilePrintTo(const std::string& printerName);
     /// Command 57609: the print preview.
     void OnFilePrintPreview();
     /// Replaces the print dialog (tests; the argument is the last sheet); true prints.
@@ -436,7 +438,6 @@ private:
     CMyToolTip noteTip_;
     CMyToolTip symbolTip_;
     ScoreCaret caret_;
-    HighlightCache highlights_;
     QMenu* contextMenus_[2] = {nullptr, nullptr};
     QPointer<QWidget> fugenSchema_;
     std::function<bool(QPrinter&, int)> printDialog_;

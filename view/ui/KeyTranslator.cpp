@@ -60,6 +60,23 @@ bool PadGivesDigit(int qtKey) {
     return (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || qtKey == Qt::Key_Period || qtKey == Qt::Key_Comma;
 }
 
+/// The accidental key of the character the event typed ('#', '+', '-'); 0 for other characters.
+int TypedAccidental(const QKeyEvent& event) {
+    const int qtKey = event.key();
+    return qtKey > 0 && qtKey < 0x80 ? keycodes::AccidentalKeyByCharacter(static_cast<char32_t>(qtKey)) : 0;
+}
+
+/// Whether the key at a position is taken by the accidental it typed: not on the pad (its plus and
+/// minus are accidental keys already), and on the digit row only where the digit means nothing with
+/// the modifiers that typed the sign.
+bool GivesWayToTypedAccidental(int evdev) {
+    if (keycodes::IsNumberPadBlock(evdev) || keycodes::NumberPadKey(evdev, false) != 0) {
+        return false;
+    }
+    const int digit = keycodes::DigitRowKey(evdev);
+    return digit == 0 || keycodes::DigitGivesWayToAccidental(digit);
+}
+
 int KeyByPosition(const QKeyEvent& event, int evdev, const KeymapLookup& keymap) {
     const int qtKey = event.key();
     if (keycodes::IsNumberPadBlock(evdev) || keycodes::NumberPadKey(evdev, false) != 0) {
@@ -94,6 +111,10 @@ int KeyByPosition(const QKeyEvent& event, int evdev, const KeymapLookup& keymap)
 TranslatedKey KeyWithoutScanCode(const QKeyEvent& event) {
     const int qtKey = event.key();
     const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+    if (const int accidental = TypedAccidental(event); accidental != 0 && !keypad) {
+        return {accidental,
+                keycodes::MakeKeyFlags(0, false, IsAltHeld(event.modifiers()), event.isAutoRepeat()), true};
+    }
     int key = 0;
     if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
         key = vk::kNumpad0 + (qtKey - Qt::Key_0);
@@ -185,7 +206,10 @@ TranslatedKey TranslateKeyEvent(const QKeyEvent& event, const KeymapLookup& keym
         return KeyWithoutScanCode(event);
     }
     const keycodes::ScanCode scan = keycodes::ScanCodeOfEvdev(evdev);
-    return {
-        KeyByPosition(event, evdev, keymap),
-        keycodes::MakeKeyFlags(scan.code, scan.extended, IsAltHeld(event.modifiers()), event.isAutoRepeat())};
+    const int flags =
+        keycodes::MakeKeyFlags(scan.code, scan.extended, IsAltHeld(event.modifiers()), event.isAutoRepeat());
+    if (const int accidental = TypedAccidental(event); accidental != 0 && GivesWayToTypedAccidental(evdev)) {
+        return {accidental, flags, true};
+    }
+    return {KeyByPosition(event, evdev, keymap), flags};
 }

@@ -195,8 +195,10 @@ void CVarnelView::EndCursorMove() {
 }
 
 void CVarnelView::Invert2(int row, int index, bool erase) {
-    // The highlight is drawn over the kept picture at every paint until the score is drawn again,
-    // which then shows the marking itself (PaintInputOverlays).
+    // The highlight is an overlay painted over the kept picture of the score (PaintInputOverlays), never
+    // into it: showing or removing it repaints no score, and the pixels under it need no saving because
+    // the kept picture is never changed by it. Once the score is drawn again (IsDrawn) the picture shows
+    // the marking itself and the next Shift move starts afresh.
     if (!erase) {
         marking_ = marking::KeyboardMarking(doc_, input_.anchorRow, input_.anchorIndex, row, index);
     }

@@ -52,7 +52,12 @@ bool CVarnelView::focusNextPrevChild(bool /*next*/) {
 void CVarnelView::keyPressEvent(QKeyEvent* event) {
     const TranslatedKey key = TranslateKeyEvent(*event);
     TrackLetterKey(input_, key.key, true);
-    OnKeyDown(key.key, std::max(event->count(), 1), key.flags, event->modifiers());
+    Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (key.signTyped) {
+        // Shift only made the sign ('+' is Shift+= on a US keyboard): the plain accidental is meant.
+        modifiers &= ~Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+    OnKeyDown(key.key, std::max(event->count(), 1), key.flags, modifiers);
     event->accept();
 }
 

@@ -293,5 +293,7 @@ void ViewComposeUi::ShowFugenSchema(FugenSchemaView shown) {
     window->PlaceWindow(view_.window()->frameGeometry());
     window->SetFormschema(std::move(shown.schema), 0, shown.barLength16, shown.places.data(),
                           shown.rowVoices);
+    // The window comes up over the score it belongs to, not behind the main window.
     window->show();
+    window->raise();
 }

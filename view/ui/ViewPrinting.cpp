@@ -1,6 +1,7 @@
 // Printing of the score: several score pages to a sheet, on a printer, into a PDF file or a preview.
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
+#include "model/app/MessageBox.h"
 #include "model/ui/QtCanvas.h"
 #include "view/layout/DrawScore.h"
 #include "view/layout/LayoutMessages.h"
@@ -111,25 +112,32 @@ bool CVarnelView::PrintSheets(QPrinter& printer) {
     return painter.end();
 }
 
-void CVarnelView::OnFilePrint() {
+bool CVarnelView::OnFilePrint() {
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(printer);
-    if (OnPreparePrinting(printer)) {
-        PrintSheets(printer);
-    }
+    return OnPreparePrinting(printer) && PrintSheets(printer);
 }
 
-void CVarnelView::OnFilePrintDirect() {
+bool CVarnelView::OnFilePrintDirect() {
     if (QPrinterInfo::defaultPrinter().isNull()) {
         // Nowhere to print straight to: the dialog lets the user choose a PDF file instead.
-        OnFilePrint();
-        return;
+        return OnFilePrint();
     }
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(printer);
-    if (OnPreparePrinting(printer, true)) {
-        PrintSheets(printer);
+    return OnPreparePrinting(printer, true) && PrintSheets(printer);
+}
+
+bool CVarnelView::OnFilePrintTo(const std::string& printerName) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(printerName));
+    if (info.isNull()) {
+        ShowMessageBox("The printer \"" + printerName + "\" is not installed. Nothing was printed.",
+                       kMbOk | kMbIconExclamation, 0);
+        return false;
     }
+    QPrinter printer(info, QPrinter::HighResolution);
+    ApplyPrinterSetup(printer);
+    return OnPreparePrinting(printer, true) && PrintSheets(printer);
 }
 
 void CVarnelView::OnFilePrintPreview() {

@@ -87,7 +87,14 @@ protected:
         // The start-up's file-association question is answered "No" without a dialog.
         windows_.SetLinksDialog([](bool, bool) { return LinksAnswer{}; });
         RunModes modes = Modes(false);
-        modes.arguments = std::move(arguments);
+        // The arguments as the program reads them (absolute paths in the tests).
+        std::vector<const char*> argv{"varnel"};
+        for (const std::string& argument : arguments) {
+            argv.push_back(argument.c_str());
+        }
+        const RunModes parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        modes.arguments = parsed.arguments;
+        modes.print = parsed.print;
         StartupOptions options = Options();
         // Every look at the clock is a second later: the picture adds no wait.
         options.clock = [this] { return now_ += std::chrono::milliseconds(1000); };

@@ -1,5 +1,6 @@
-// The compose commands in the program's window: "Score" by its key on an example melody and "Harmonize"
-// over a marked bar, each one undo step, through the real main window and score view.
+// The compose commands in the program's window: "Score" by its key on an example melody, "Harmonize"
+// over a marked bar, and the figured-bass realisation and the passing notes from the Compose menu, each
+// one undo step, through the real main window and score view.
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CommandIds.h"
 #include "model/values/Tonart.h"
@@ -11,8 +12,10 @@
 #include "view/ui/CVarnelView.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -161,6 +164,69 @@ TEST_F(ComposeWindowTest, OptionsChosenInTheDialogReachTheStyleBox) {
     EXPECT_EQ(doc.GetKompPar().style, "Jazz style");
     EXPECT_EQ(window_->StyleBox()->currentText(), QStringLiteral("Jazz style"));
     EXPECT_EQ(doc.GetUndoSnapshotCount(), snapshots) << "no undo step";
+}
+
+/// The Compose menu's entry that runs command `id`; null when the menu has none.
+QAction* ComposeMenuEntry(const MainFrameWindow& window, int id) {
+    for (QMenu* menu : window.MenuBarMenus()) {
+        if (menu->title() != QStringLiteral("&Compose")) {
+            continue;
+        }
+        for (QAction* action : menu->actions()) {
+            if (CommandRouter::CommandOf(action) == id) {
+                return action;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ComposeWindowTest, FiguredBassAndPassingNotesRunFromTheComposeMenuWithTheirDialogs) {
+    CVarnelDoc& doc = OpenExample();
+    QTest::keyClick(window_, Qt::Key_F5);
+    Settle();
+    ASSERT_EQ(doc.GetLastActionCode(), CVarnelDoc::kUndoCompose);
+    CVarnelView& view = *window_->ActiveView();
+    const struct {
+        int id;
+        const char* caption;
+        const char* dialogTitle;
+        int undoCode;
+    } entries[] = {
+        {cmd::kFiguredBass, "Realize &figured bass...", "Realize figured bass",
+         CVarnelDoc::kUndoRealizeChords},
+        {cmd::kPassingNotes, "Add &passing notes...", "Add passing notes", CVarnelDoc::kUndoPassingNotes},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.caption);
+        QAction* action = ComposeMenuEntry(*window_, entry.id);
+        ASSERT_NE(action, nullptr) << "an entry of the Compose menu";
+        EXPECT_EQ(action->text().toStdString(), entry.caption);
+        window_->UpdateCommandStates();
+        EXPECT_TRUE(action->isEnabled());
+        // Every dialog the command shows is confirmed (after the figured bass the bass is the melody
+        // voice, and the phrasing of a melody without fermatas is asked too).
+        std::vector<std::string> titles;
+        DialogScriptSeam seam;
+        view.SetModalSeam(&seam);
+        seam.run = [&titles](QDialog& dialog) {
+            dialog.show();
+            titles.push_back(dialog.windowTitle().toStdString());
+            dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+            return dialog.result();
+        };
+        const int undoSteps = doc.GetUndoSnapshotCount();
+        action->trigger();
+        Settle();
+        view.SetModalSeam(nullptr);
+        ASSERT_FALSE(titles.empty());
+        EXPECT_EQ(titles.front(), entry.dialogTitle);
+        EXPECT_EQ(doc.GetLastActionCode(), entry.undoCode);
+        EXPECT_EQ(doc.GetUndoSnapshotCount(), undoSteps + 1) << "one step of Undo";
+        for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(doc.GetVoiceLength(v), doc.GetVoiceLength(0)) << "voice " << v;
+        }
+    }
 }
 
 } // namespace

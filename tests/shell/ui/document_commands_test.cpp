@@ -2,15 +2,23 @@
 // and the command line.
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
-#include "shell/ui/ChildWindowScoreHost.h"
 #include "shell/ui/CommandRouter.h"
+#include "styles/ui/CAnalyseStatus.h"
+#include "styles/ui/CStilbearbeitung.h"
+#include "styles/ui/StyleWindowServices.h"
 #include "tests/shell/ui/MainFrameFixture.h"
+#include "view/ui/CVarnelView.h"
 
 #include <sys/resource.h>
 
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QUrl>
 #include <csignal>
 
@@ -306,30 +314,162 @@ TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolde
     EXPECT_EQ(dialogs_.openCalls[2].folder, fast.string());
 }
 
-TEST_F(MainFrameTest, TheAnalysisShowsItsScoresInWindowsOfTheirOwn) {
+TEST_F(MainFrameTest, AStyleAnalysisLeavesTheWindowsTheActiveScoreAndTheRecentFilesAsTheyWere) {
     Start();
-    const fs::path score = WriteScore("example.vrn");
-    CVarnelDoc* users = Documents().OpenDocumentFile(score.string());
+    // Two four-part settings the analysis reads; the user has one of them open with a change, and another
+    // score in front of it, both windows as tabs.
+    const fs::path settings = SourceData() / "Example" / "Four-part settings";
+    const fs::path first = settings / "Chorale 001 - Aus meines Herzens Grunde.vrn";
+    const fs::path second = settings / "Chorale 021 - Herzlich tut mich verlangen.vrn";
+    CVarnelDoc* users = Documents().OpenDocumentFile(first.string());
     ASSERT_NE(users, nullptr);
     users->InsertNote(0, 1, 0, 0, 14, 12, false, 0);
+    const int userNotes = users->GetNotePauseCount(0);
+    const fs::path other = WriteScore("other.vrn");
+    Documents().OpenDocumentFile(other.string());
+    Settle();
+    CChildFrame* const active = window_->ActiveChild();
+    const std::vector<CChildFrame*> windows = window_->ChildFrames();
+    const std::vector<std::string> recent = application_->App().GetRecentFileList().GetPaths();
+    ASSERT_TRUE(active->isMaximized());
 
-    ChildWindowScoreHost host(*window_);
-    CVarnelDoc* analysed = host.OpenScore(score.string());
-    ASSERT_NE(analysed, nullptr);
-    EXPECT_NE(analysed, users) << "the user's open score is not the one analysed";
-    EXPECT_EQ(WindowCount(), 3u);
-    EXPECT_EQ(analysed->GetNotePauseCount(0), 1) << "read from the file";
-    host.UpdateScore(*analysed);
-    host.RepaintScore(*analysed);
-    host.SetWaitCursor(true);
-    host.SetWaitCursor(false);
-    host.CloseScore(*analysed);
-    EXPECT_EQ(WindowCount(), 2u);
-    EXPECT_EQ(users->GetNotePauseCount(0), 2) << "the user's changes stay";
+    StilEintrag working;
+    working.name = "From settings";
+    working.akkordschema = 0; // baroque, as for Bach's settings
+    working.trainingScores.Add(first.string());
+    working.trainingScores.Add(second.string());
+    // The record is rejected once the analysis has run, so that no pattern file stays.
+    std::string protocol;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &protocol] {
+        auto* record = qobject_cast<CAnalyseStatus*>(QApplication::activeModalWidget());
+        if (record != nullptr && record->GetAnalysisResult() != 1) {
+            timer->stop();
+            timer->deleteLater();
+            protocol = record->Protocol()->toPlainText().toStdString();
+            record->RejectButton()->click();
+        }
+    });
+    timer->start();
+    windows_.StyleWindow()->Services().analysis.Run(working);
+    Settle();
+
+    EXPECT_NE(protocol.find("Traininig files Major: 1"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("Training files minor: 1"), std::string::npos) << protocol;
+    EXPECT_EQ(window_->ChildFrames(), windows) << "no window opened or closed";
+    EXPECT_EQ(window_->ActiveChild(), active) << "the active score stays in front";
+    EXPECT_TRUE(active->isMaximized()) << "the scores stay tabs";
+    EXPECT_EQ(application_->App().GetRecentFileList().GetPaths(), recent);
+    EXPECT_EQ(users->GetNotePauseCount(0), userNotes) << "the user's changes stay";
     EXPECT_TRUE(users->IsModified());
-    AnswerNextBox(kIdOk); // "The file could not be read"
-    EXPECT_EQ(host.OpenScore((root_.Path() / "none.vrn").string()), nullptr);
-    EXPECT_EQ(WindowCount(), 2u) << "no window for a score that cannot be read";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainFrameTest, ExamplesOpenedAndClosedUntouchedAskNothing) {
+    Start();
+    // Every box that opens is counted and answered No.
+    int boxes = 0;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&boxes] {
+        if (QMessageBox* box = VisibleBox()) {
+            ++boxes;
+            ButtonFor(*box, kIdNo)->click();
+        }
+    });
+    watcher.start();
+    int examples = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(SourceData() / "Example")) {
+        if (entry.path().extension() != ".vrn") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        ++examples;
+        CVarnelDoc* doc = Documents().OpenDocumentFile(entry.path().string());
+        ASSERT_NE(doc, nullptr);
+        // Shown and painted as a user sees it: the layout passes of the window have run.
+        window_->ActiveChild()->GetView().repaint();
+        Settle();
+        EXPECT_FALSE(doc->IsModified());
+        window_->ActiveChild()->close();
+        Settle();
+    }
+    EXPECT_GE(examples, 10);
+    EXPECT_EQ(boxes, 0) << "no question whether to save";
+    EXPECT_EQ(WindowCount(), 1u) << "each example closed again";
+}
+
+/// Counts the main windows that are shown while it lives.
+class MainWindowShowCounter final : public QObject {
+public:
+    MainWindowShowCounter() { qApp->installEventFilter(this); }
+    ~MainWindowShowCounter() override { qApp->removeEventFilter(this); }
+    MainWindowShowCounter(const MainWindowShowCounter&) = delete;
+    MainWindowShowCounter& operator=(const MainWindowShowCounter&) = delete;
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<MainFrameWindow*>(watched) != nullptr) {
+            ++shown;
+        }
+        return false;
+    }
+};
+
+TEST_F(MainFrameTest, ThePrintSwitchPrintsTheScoreWithoutShowingTheWindowAndEnds) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        GTEST_SKIP() << "this machine has a printer: /p would print on paper";
+    }
+    const fs::path score = WriteScore("printed.vrn");
+    const fs::path pdf = root_.Path() / "printed.pdf";
+    // Without a default printer the print dialog asks where to; it is answered with a PDF file.
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pdf] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                if (edit->objectName() == QStringLiteral("filename")) {
+                    edit->setText(QString::fromStdString(pdf.string()));
+                }
+            }
+            dialog->accept();
+        }
+    });
+    timer->start();
+    MainWindowShowCounter counter;
+    Start({}, {"/p", score.string()});
+    EXPECT_FALSE(started_) << "the program ends after printing";
+    EXPECT_EQ(counter.shown, 0) << "the main window was never shown";
+    EXPECT_EQ(application_->GetStartExitCode(), 0);
+    EXPECT_GT(fs::file_size(pdf), 0u) << "the score was printed";
+}
+
+TEST_F(MainFrameTest, APrinterThatIsNotInstalledIsSaidAndNothingPrinted) {
+    const fs::path score = WriteScore("notprinted.vrn");
+    std::string said;
+    // The log's question comes first and has its own answer.
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &said] {
+        QMessageBox* box = VisibleBox();
+        if (box != nullptr && box->text().contains("not installed")) {
+            timer->stop();
+            timer->deleteLater();
+            said = box->text().toStdString();
+            ButtonFor(*box, kIdOk)->click();
+        }
+    });
+    timer->start();
+    MainWindowShowCounter counter;
+    Start({}, {"-pt", score.string(), "No Such Printer", "driver", "port"});
+    EXPECT_FALSE(started_);
+    EXPECT_EQ(counter.shown, 0);
+    EXPECT_EQ(said, "The printer \"No Such Printer\" is not installed. Nothing was printed.");
+    EXPECT_EQ(application_->GetStartExitCode(), VarnelApplication::kStartNotPrinted);
 }
 
 TEST_F(MainFrameTest, TheCommandLineOpensTheNamedScore) {

@@ -1,8 +1,14 @@
-// The help window: a topic page at its anchor, back and forward, and a missing page reported inside.
+// The help window: a topic page at its anchor, back and forward, a missing page reported inside, and the
+// window in front at every request, also from a modal dialog.
 #include "shell/ui/HelpWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 
 namespace {
@@ -33,6 +39,46 @@ TEST(HelpWindowTest, MissingPageIsReportedInTheWindow) {
     const QString text = window.PageView()->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Help page not found:")));
     EXPECT_TRUE(text.contains(QString::fromStdString(missing.string())));
+}
+
+TEST(HelpWindowTest, EveryRequestBringsItToTheFrontAlsoFromAModalDialog) {
+    HelpWindow window;
+    QWidget main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    // From the menu: a plain window in front.
+    window.ShowPage(kHelpFolder / "index.html", "");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(window.windowModality(), Qt::NonModal);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    // From a dialog's Help button: not blocked by the dialog, but the modal window on top of it.
+    QDialog dialog(&main);
+    bool active = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* topModal = nullptr;
+    QWindow* transientParent = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        window.ShowPage(kHelpFolder / "varnel-de.html", "ID_HARMONISIEREN");
+        active = QTest::qWaitForWindowActive(&window);
+        modality = window.windowModality();
+        topModal = QApplication::activeModalWidget();
+        transientParent = window.windowHandle()->transientParent();
+        window.close();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(active);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(topModal, &window);
+    EXPECT_EQ(transientParent, dialog.windowHandle()) << "stacked over the dialog";
+
+    // Asked again without a dialog it is a plain window once more.
+    window.ShowPage(kHelpFolder / "index.html", "");
+    EXPECT_EQ(window.windowModality(), Qt::NonModal);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -62,8 +63,10 @@ TEST_F(MainFrameTest, ANormalWindowWritesItsRectangle) {
     Start("[Geometry]\nLeft=30\nTop=40\nRight=730\nBottom=540\n");
     ASSERT_TRUE(started_);
     EXPECT_FALSE(window_->isMaximized());
-    EXPECT_EQ(window_->geometry(), QRect(30, 40, 700, 500));
-    window_->setGeometry(50, 60, 640, 480);
+    // The stored rectangle is the window's with its frame.
+    EXPECT_EQ(window_->frameGeometry(), QRect(30, 40, 700, 500));
+    window_->move(50, 60);
+    window_->resize(window_->size() - QSize(60, 20));
     ASSERT_TRUE(window_->close());
     const fs::path ini = userFolder_ / "varnel.ini";
     EXPECT_EQ(IniInt(ini, "Show"), 1);
@@ -72,6 +75,32 @@ TEST_F(MainFrameTest, ANormalWindowWritesItsRectangle) {
     EXPECT_EQ(IniInt(ini, "Right"), 690);
     EXPECT_EQ(IniInt(ini, "Bottom"), 540);
 }
+
+struct PlacementCase {
+    const char* label;
+    const char* ini;
+};
+
+class WindowPlacementTest : public MainFrameTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(WindowPlacementTest, TheWholeWindowLiesInsideTheAvailableArea) {
+    Start(GetParam().ini);
+    ASSERT_TRUE(started_);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window_->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_EQ(frame.top(), area.top()) << "the title bar at the top of the area, not above it";
+    EXPECT_NE(frame, window_->geometry()) << "the window has a frame around its inside";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, WindowPlacementTest,
+    ::testing::Values(
+        PlacementCase{"FirstStart", ""},
+        PlacementCase{"AboveAndLeftOfTheScreen", "[Geometry]\nLeft=-30\nTop=-40\nRight=500\nBottom=400\n"},
+        PlacementCase{"LargerThanTheScreen", "[Geometry]\nLeft=0\nTop=0\nRight=5000\nBottom=4000\n"}),
+    [](const ::testing::TestParamInfo<PlacementCase>& param) { return std::string(param.param.label); });
 
 TEST_F(MainFrameTest, ACloseWhilePlayingStopsThePlaybackAndTheWindowStays) {
     Start();
@@ -440,6 +469,22 @@ TEST_F(MainFrameTest, F1OpensTheHelpOfTheDialogTheMenuCommandOrTheIndex) {
     EXPECT_EQ(help.calls, (std::vector<Call>{{0x10000u + id, kHelpContext}})) << "the highlighted command";
     EXPECT_FALSE(file->isVisible());
     application_->App().SetHelpHandler(nullptr);
+}
+
+TEST_F(MainFrameTest, TheStyleEditorComesToTheFrontWhenHiddenAndWhenCovered) {
+    Start();
+    ASSERT_TRUE(started_);
+    CStilbearbeitung* styles = windows_.StyleWindow();
+    ASSERT_NE(styles, nullptr);
+    for (const char* how : {"hidden", "covered by the main window"}) {
+        SCOPED_TRACE(how);
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        ASSERT_TRUE(window_->Router().Dispatch(cmd::kStyleEditor));
+        EXPECT_TRUE(styles->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(styles));
+    }
+    styles->hide();
 }
 
 TEST_F(MainFrameTest, TheStyleWindowIsMadeHiddenAndWorksWithTheMainWindow) {
