@@ -29,9 +29,6 @@ constexpr int kOverwriteQuestionId = 32907;
 
 /// The catalogue inside a style file, and the temporary file it passes through in the networks folder.
 constexpr const char* kPackageCatalogue = "_Stilliste.txt";
-/// Nets are staged in the networks folder under their final name with this appended until the import
-/// has its scores; only then do they replace anything.
-constexpr const char* kStagingSuffix = ".import.tmp";
 constexpr int kNetsPerMode = 4;
 
 bool IsFile(const fs::path& path) {
