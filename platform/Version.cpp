@@ -1,6 +1,8 @@
 // The version of the program, compiled into every binary, and the version marker other programs read.
 #include "platform/Version.h"
 
+#include "platform/RegularFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -87,7 +89,8 @@ std::string FileVersionMarkerBytes(const FileVersion& version) {
 }
 
 std::optional<FileVersion> ReadFileVersion(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is scanned: a FIFO or a device in its place would block or never end.
+    const int fd = OpenRegularFile(file);
     if (fd < 0) {
         return std::nullopt;
     }
