@@ -170,7 +170,7 @@ int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry) cons
     {
         ZipReadHandle zip = OpenZipForReading(path);
         if (!zip || !LocateZipEntry(zip.get(), kPackageCatalogue) ||
-            ExtractZipEntry(zip.get(), catalogue) != 1) {
+            ExtractZipEntry(zip.get(), catalogue, Stilliste::kMaxFileBytes) != 1) {
             return 0;
         }
         CloseZipForReading(std::move(zip));

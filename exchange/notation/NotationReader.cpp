@@ -78,7 +78,9 @@ bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy) {
         return false;
     }
     ::close(fd);
-    if (ExtractZipEntry(zip.get(), copy) != 1) {
+    // The copy may be no larger than the text the reader takes: a bigger entry is refused before a byte
+    // of it is written.
+    if (ExtractZipEntry(zip.get(), copy, kMaxNotationTextBytes) != 1) {
         std::error_code ignored;
         std::filesystem::remove(copy, ignored);
         return false;
