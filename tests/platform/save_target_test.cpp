@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,17 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kOtherUser = 4242;
-
-/// The id of a process that has ended: a child that exits at once, waited for.
-pid_t EndedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
@@ -116,7 +104,7 @@ TEST_F(PlantedLinkTest, OtherLinksAreFollowedAsBefore) {
 TEST(SaveTargetTest, TemporaryFilesOfKilledSavesGoWhenTheTargetIsSavedAgain) {
     testenv::ScopedTempFolder folder;
     const fs::path target = folder.Path() / "score.vrn";
-    const std::string dead = std::to_string(EndedProcessId());
+    const std::string dead = std::to_string(testenv::EndedProcessId());
     const std::string self = std::to_string(::getpid());
     const std::string parent = std::to_string(::getppid());
     const std::vector<std::string> kept = {
