@@ -70,4 +70,19 @@ int OpenRegularFile(const std::filesystem::path& file, OpenFailure* failure) {
     return fd;
 }
 
+bool OpenRegularStream(std::ifstream& in, const std::filesystem::path& file, OpenFailure* failure) {
+    const int fd = OpenRegularFile(file, failure);
+    if (fd < 0) {
+        return false;
+    }
+    // The descriptor's own entry names the checked file, whatever happens to the path meanwhile.
+    in.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
+    ::close(fd);
+    if (!in.is_open()) {
+        Fail(failure, file, errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace platform

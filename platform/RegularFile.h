@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace platform {
@@ -16,5 +17,9 @@ struct OpenFailure {
 /// descriptor: a FIFO, a device, a socket or a folder is refused at once instead of blocking the reader
 /// or reading without end. Returns the descriptor, or -1 with `failure` filled in.
 int OpenRegularFile(const std::filesystem::path& file, OpenFailure* failure = nullptr);
+
+/// OpenRegularFile for readers that take a stream: `in` is opened (binary) on the very file the checked
+/// descriptor refers to. False, with `failure` filled in, when it is no regular file or cannot be opened.
+bool OpenRegularStream(std::ifstream& in, const std::filesystem::path& file, OpenFailure* failure = nullptr);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "tests/exchange/RequestFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -108,6 +109,10 @@ TEST_F(RequestsTest, ErrorCodes) {
         {"a folder is no file",
          "<analyze-score><input><brvx-file>.</brvx-file></input></analyze-score>",
          {"3", "brvx file does not exist"}},
+        {"a pipe is no file (and is not waited on)",
+         "<analyze-score><input><brvx-file>pipe.brvx</brvx-file></input></analyze-score>",
+         {"3", "brvx file does not exist"},
+         [this] { ASSERT_EQ(::mkfifo((folder_ / "pipe.brvx").c_str(), 0600), 0); }},
         {"a drive letter means nothing here",
          "<compose-score><input><brvx-file>C:\\score.brvx</brvx-file></input></compose-score>",
          {"3", "brvx file does not exist"}},
