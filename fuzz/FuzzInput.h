@@ -30,6 +30,17 @@ public:
         rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
         return text;
     }
+    /// Two bytes, low first.
+    std::uint16_t Word() {
+        const std::uint16_t low = Byte();
+        return static_cast<std::uint16_t>(low | Byte() << 8);
+    }
+    /// At most `count` bytes (fewer at the end of the input).
+    std::string Bytes(std::size_t count) {
+        std::string bytes(rest_.substr(0, count));
+        rest_.remove_prefix(bytes.size());
+        return bytes;
+    }
     /// A text of at most 255 bytes, its length given by the byte before it.
     std::string Counted() {
         const std::size_t length = Byte();
