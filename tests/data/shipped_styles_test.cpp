@@ -156,12 +156,7 @@ protected:
     std::unique_ptr<CVarnelDoc> Melody(const fs::path& file, const std::string& name) {
         auto score = std::make_unique<CVarnelDoc>();
         EXPECT_TRUE(score->LoadFromBytes(ReadText(file), file.string())) << file;
-        const int index = compose_.stilliste.FindStil(name);
-        EXPECT_GE(index, 0) << name;
-        KompPar komp = compose_.stilliste.ElementAt(index).komp;
-        komp.style = name;
-        score->SetKompPar(komp);
-        compose_.active->LayoutScore(*score);
+        EXPECT_TRUE(compose_.UseStyle(*score, name)) << name;
         return score;
     }
 

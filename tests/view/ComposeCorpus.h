@@ -58,6 +58,19 @@ struct ShippedCompose {
     bool Load(const std::filesystem::path& dataDir, std::string& error) {
         return LoadShippedData(dataDir, stilliste, kadenzliste, error);
     }
+    /// Gives the score the composing options of the catalogue's style `name` (that name among them) and
+    /// lays it out; false when the catalogue has no such style.
+    bool UseStyle(CVarnelDoc& doc, const std::string& name) {
+        const int index = stilliste.FindStil(name);
+        if (index < 0) {
+            return false;
+        }
+        KompPar komp = stilliste.ElementAt(index).komp;
+        komp.style = name;
+        doc.SetKompPar(komp);
+        active->LayoutScore(doc);
+        return true;
+    }
     /// "Score" on the whole piece with the soprano as melody: the command's result. The caller updates
     /// the view afterwards, as the "Score" command does.
     int Score(CVarnelDoc& doc) {
