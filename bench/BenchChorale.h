@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/CVarnelDoc.h"
-#include "tests/view/ComposeCorpus.h"
+#include "tests/compose/ComposeCorpus.h"
 #include "view/layout/DrawScore.h"
 
 #include <filesystem>

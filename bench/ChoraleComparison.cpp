@@ -6,7 +6,7 @@
 #include "engine/analysis/Harmonieanalyse.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/harmonie/Akkordtoene.h"
-#include "tests/view/ComposeCorpus.h"
+#include "tests/compose/ComposeCorpus.h"
 
 #include <set>
 

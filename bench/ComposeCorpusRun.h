@@ -4,7 +4,7 @@
 
 #include "document/CVarnelDoc.h"
 #include "model/app/CVarnelApp.h"
-#include "tests/view/ComposeCorpus.h"
+#include "tests/compose/ComposeCorpus.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 

@@ -3,8 +3,8 @@
 #include "bench/BenchChorale.h"
 #include "bench/BenchDocuments.h"
 #include "document/CVarnelDoc.h"
+#include "model/ui/QtCanvas.h"
 #include "view/layout/DrawScore.h"
-#include "view/ui/QtCanvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Speed of the style training: the analysis of corpus chorales into pattern files, and one epoch of the
 // major harmony-function net trained on the patterns of 100 chorales (no hidden layer).
+#include "compose/training/Netztrainer.h"
+#include "compose/training/StilTraining.h"
 #include "document/CVarnelDoc.h"
 #include "engine/netz/PatternSet.h"
 #include "model/app/CVarnelApp.h"
-#include "styles/training/Netztrainer.h"
-#include "styles/training/ScoreHost.h"
-#include "styles/training/StilTraining.h"
+#include "shell/startup/HeadlessScoreHost.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 

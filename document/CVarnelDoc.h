@@ -4,6 +4,7 @@
 #include "document/Recording.h"
 #include "harmony/symbols/BassNoteSource.h"
 #include "harmony/symbols/CAbstractFunktion.h"
+#include "model/app/FrameDocument.h"
 #include "model/options/CanonPar.h"
 #include "model/options/FugenPar.h"
 #include "model/options/KompPar.h"
@@ -69,7 +70,7 @@ struct DocFileContents;
 /// - the document file: open, save, current format ..... DocFile.cpp
 /// - rhythmic playing-in: recording and writing ......... DocRecording.cpp
 /// - older binary document versions .................... DocLegacyFile.cpp
-class CVarnelDoc : public BassNoteSource {
+class CVarnelDoc : public BassNoteSource, public FrameDocument {
 public:
     static constexpr int kVoiceCount = 4;
     /// A voice takes new elements while it holds at most this many (so it holds at most 16301).
@@ -247,7 +248,7 @@ public:
 
     bool IsPlaying() const { return playing_.load() != 0; }
     /// Asks the playback to stop at its next tick; any thread.
-    void RequestStopPlay() { stopRequest_.store(1); }
+    void RequestStopPlay() override { stopRequest_.store(1); }
     bool IsStopRequested() const { return stopRequest_.load() != 0; }
     void ClearStopRequest() { stopRequest_.store(0); }
     /// Set and cleared by the playback only.

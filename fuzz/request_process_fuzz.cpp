@@ -1,6 +1,7 @@
 // Fuzz entry point of the batch requests: any request bytes are refused or processed and answered
 // without crashing, as the batch run does (parse, the root's first element child, Process, reply).
 // Score paths of a fuzzed request stay inside the run's own folder.
+#include "compose/ComposeServices.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "exchange/requests/NotationRequestFiles.h"
 #include "exchange/requests/RequestTree.h"
@@ -8,7 +9,6 @@
 #include "model/app/CVarnelApp.h"
 #include "model/xml/XMLNode.h"
 #include "styles/Stilliste.h"
-#include "view/compose/ComposeServices.h"
 #include "view/layout/DrawScore.h"
 
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // A dialog of tabbed pages, each a plain editor of a few public fields: the document options.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 // The printing scale in percent.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 class QLineEdit;
 

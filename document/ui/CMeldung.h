@@ -1,7 +1,7 @@
 // A question with the answers "Yes", "Yes, all", "No", "No, none" and "Cancel".
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <string>
 

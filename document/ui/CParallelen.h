@@ -1,7 +1,7 @@
 // The choice how the score view marks parallel motion.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 /// Dialog 167 "Parallels": the caller presets `choice`, runs the dialog and reads `choice` after OK.
 class CParallelen : public HelpDialog {

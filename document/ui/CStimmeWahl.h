@@ -1,7 +1,7 @@
 // The question which voice a rhythmic playing-in goes to.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 /// Dialog 137: four radio buttons, soprano to bass. The caller presets `voice`, runs the dialog and
 /// reads `voice` after OK. The caption is "Playing in".

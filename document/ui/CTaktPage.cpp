@@ -1,9 +1,9 @@
 // The time signature page: the rules by which its combo boxes and radio buttons follow each other.
 #include "document/ui/CTaktPage.h"
 
+#include "model/ui/MusicFont.h"
+#include "model/ui/MusicGlyphTable.h"
 #include "platform/AsciiText.h"
-#include "view/ui/MusicFont.h"
-#include "view/ui/MusicGlyphTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

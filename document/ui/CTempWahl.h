@@ -2,7 +2,7 @@
 // milliseconds or as quarters per minute.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 class QLineEdit;
 class QSlider;

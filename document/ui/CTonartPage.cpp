@@ -2,8 +2,8 @@
 #include "document/ui/CTonartPage.h"
 
 #include "document/ui/COwnRadioButton.h"
-#include "view/ui/MusicFont.h"
-#include "view/ui/MusicGlyphTable.h"
+#include "model/ui/MusicFont.h"
+#include "model/ui/MusicGlyphTable.h"
 
 #include <QEvent>
 #include <QGroupBox>

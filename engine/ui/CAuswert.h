@@ -2,8 +2,8 @@
 // time, with steps to the neighbouring symbols.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
 #include "engine/ui/ChordEvaluation.h"
+#include "model/ui/DialogSupport.h"
 
 #include <array>
 

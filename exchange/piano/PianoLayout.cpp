@@ -28,16 +28,6 @@ int Zone(int y, int front, int frontStrip, int band) {
 
 } // namespace
 
-int ApplyLengthModifier(int length, int modifier) {
-    if (modifier > 0 && length <= 47) {
-        return length * 2;
-    }
-    if (modifier < 0 && length > 3 && length % 2 == 0) {
-        return length / 2;
-    }
-    return length;
-}
-
 bool PianoLayout::Update(int l, int t, int r, int b) {
     const int height = b - t;
     if (height <= 10) {

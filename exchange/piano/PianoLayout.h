@@ -20,12 +20,6 @@ struct PianoHit {
     int modifier = 0;
 };
 
-/// A note or rest value (1/48 units) changed by a click's modifier as the score's note entry changes it:
-/// +1 doubles a value of at most 47, -1 halves an even value above 3, anything else keeps it. So the
-/// front strip of a key turns a quarter into an eighth, its band keeps the quarter, the rest of the key
-/// makes it a half, and a whole note stays whole.
-int ApplyLengthModifier(int length, int modifier);
-
 /// The keyboard of eleven octaves (pitches 0-131, of which 0-127 play) laid out in a client rectangle:
 /// white keys a quarter of the height wide, black keys three fifths of it long, the C of MIDI pitch 60
 /// four white keys left of the centre. All divisions truncate. Plain data: the piano window keeps one.

@@ -1,6 +1,9 @@
 // The batch requests: list the styles, compose a score over a melody, analyse a four-voice score.
 #include "exchange/requests/ScoreRequestProcessor.h"
 
+#include "compose/ComposeDriver.h"
+#include "compose/ComposeFrame.h"
+#include "compose/ComposeServices.h"
 #include "document/CVarnelDoc.h"
 #include "exchange/requests/RequestOptions.h"
 #include "exchange/requests/RequestScoreFiles.h"
@@ -11,9 +14,6 @@
 #include "model/xml/XMLNode.h"
 #include "platform/WholeFile.h"
 #include "styles/Stilliste.h"
-#include "view/compose/ComposeDriver.h"
-#include "view/compose/ComposeFrame.h"
-#include "view/compose/ComposeServices.h"
 #include "view/layout/DrawScore.h"
 
 #include <system_error>

@@ -1,7 +1,7 @@
 // The batch requests: list the styles, compose a score over a melody, analyse a four-voice score.
 #pragma once
 
-#include "view/compose/ComposeUi.h"
+#include "compose/ComposeUi.h"
 
 #include <filesystem>
 #include <memory>

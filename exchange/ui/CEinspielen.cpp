@@ -2,9 +2,9 @@
 #include "exchange/ui/CEinspielen.h"
 
 #include "document/CVarnelDoc.h"
-#include "document/ui/DialogSupport.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/StringTable.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

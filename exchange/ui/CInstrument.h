@@ -1,8 +1,8 @@
 // The "Instrument choices" dialog: each voice's output device, sound and volume, with test notes.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
 #include "model/sound/TuneRecords.h"
+#include "model/ui/DialogSupport.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The MIDI export options dialog.
 #include "exchange/ui/CMidiExport.h"
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiSelChoices.h"
 #include "exchange/ui/MidiTrackPreview.h"
-#include "view/ui/QtCanvas.h"
+#include "model/ui/QtCanvas.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // of a Standard MIDI file.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <array>
 

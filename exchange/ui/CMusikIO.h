@@ -1,7 +1,7 @@
 // The "Music Additional Options" dialog: note entry, sounding of entered notes and rhythmic playing-in.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <array>
 

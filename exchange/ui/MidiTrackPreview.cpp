@@ -3,10 +3,10 @@
 
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiTrack.h"
+#include "model/ui/MusicGlyphTable.h"
 #include "model/values/KeyTables.h"
 #include "view/layout/Canvas.h"
 #include "view/layout/MusicGlyphs.h"
-#include "view/ui/MusicGlyphTable.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // the pattern's harmonic rhythm, tempo and sound are taken over.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
 #include "model/sound/TuneRecords.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QDialog>
 #include <functional>

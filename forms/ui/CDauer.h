@@ -1,7 +1,7 @@
 // The duration dialog: a length entered as bars, beats and sixteenths of a time signature.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 class QLineEdit;
 class SpinEdit;

@@ -1,8 +1,8 @@
 // The template page: a template's head fields shown in an edit, three lists and a digit field.
 #include "forms/ui/CFormschema.h"
 
-#include "document/ui/DialogSupport.h"
 #include "forms/ui/FormPageSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QComboBox>
 #include <QGridLayout>

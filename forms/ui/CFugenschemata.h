@@ -2,9 +2,9 @@
 // beside it, import, export and the restore of the standard templates.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
 #include "forms/editor/FugenschemataTree.h"
 #include "forms/ui/CFugenSchemaGrafik.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QString>
 #include <filesystem>

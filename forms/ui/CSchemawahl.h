@@ -1,7 +1,7 @@
 // The template-choice dialog: some of the templates of a list are kept, the others removed.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 class Formschemaliste;
 class QListWidget;

@@ -1,9 +1,9 @@
 // The shared lists, fields and buttons of the template editor's property pages.
 #include "forms/ui/FormPageSupport.h"
 
-#include "document/ui/DialogSupport.h"
 #include "forms/ui/CDauer.h"
 #include "model/app/StringTable.h"
+#include "model/ui/DialogSupport.h"
 #include "platform/AsciiText.h"
 
 #include <QCheckBox>

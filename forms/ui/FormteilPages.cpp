@@ -1,9 +1,9 @@
 // The four part pages: controls, what each shows of a part record, and what it writes back.
 #include "forms/ui/FormteilPages.h"
 
-#include "document/ui/DialogSupport.h"
 #include "document/ui/SpinEdit.h"
 #include "model/app/StringTable.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

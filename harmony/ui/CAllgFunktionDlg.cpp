@@ -2,7 +2,7 @@
 #include "harmony/ui/CAllgFunktionDlg.h"
 
 #include "document/CVarnelDoc.h"
-#include "document/ui/CModulation.h"
+#include "harmony/ui/CModulation.h"
 #include "model/app/StringTable.h"
 
 #include <QDialogButtonBox>

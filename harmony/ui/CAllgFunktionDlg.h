@@ -3,7 +3,7 @@
 // they lose the focus.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 #include "model/values/Tonart.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // The figured-bass dialog.
 #include "harmony/ui/CGeneralbassDlg.h"
 
-#include "view/ui/MusicFont.h"
-#include "view/ui/MusicGlyphTable.h"
+#include "model/ui/MusicFont.h"
+#include "model/ui/MusicGlyphTable.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -164,8 +164,8 @@ void CMainFrame_t::SetVoiceAudible(int v, bool audible) {
     }
 }
 
-void CMainFrame_t::ClearPlayingDocument(const CVarnelDoc* doc) {
-    CVarnelDoc* expected = const_cast<CVarnelDoc*>(doc);
+void CMainFrame_t::ClearPlayingDocument(const FrameDocument* doc) {
+    FrameDocument* expected = const_cast<FrameDocument*>(doc);
     playingDocument_.compare_exchange_strong(expected, nullptr);
 }
 

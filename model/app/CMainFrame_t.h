@@ -15,7 +15,7 @@
 #include <string>
 
 class CVarnelApp;
-class CVarnelDoc;
+class FrameDocument;
 class FrameScoreView;
 class MainFrameHost;
 
@@ -125,13 +125,13 @@ public:
     void OnPlaceholderVisibility();
     /// Voice v (0-3) sounds or not during playback; the last voice that sounds stays on.
     void OnVoiceSwitch(int v);
-    /// The note-entry keys outside rhythmic playing-in, as the score view passes them on: the document
-    /// of the view, the key code (VirtualKeys.h), the repeat count, the key flags (scan code in the low
-    /// byte) and the view's Shift and Alt state. Number-pad digits count only on a first press.
-    void ProcessNoteKey(CVarnelDoc* doc, int key, int repeatCount, int keyFlags, bool shift, bool alt);
+    /// The note-entry keys outside rhythmic playing-in, as the score view passes them on: the key code
+    /// (VirtualKeys.h), the repeat count, the key flags (scan code in the low byte) and the view's Shift
+    /// and Alt state. Number-pad digits count only on a first press.
+    void ProcessNoteKey(int key, int repeatCount, int keyFlags, bool shift, bool alt);
     /// During rhythmic playing-in every key goes to the computer-key piano instead (NoteInput.cpp).
     /// The key-up counterpart; outside rhythmic playing-in nothing, during it the key's note ends.
-    void ProcessNoteKeyUp(CVarnelDoc* doc, int key, int repeatCount, int keyFlags);
+    void ProcessNoteKeyUp(int key, int repeatCount, int keyFlags);
     /// The note-entry commands, the voice switches and the background switch.
     bool OnCommand(int id) override;
     /// Their check marks, and those of the commands the score view runs on this state.
@@ -144,11 +144,11 @@ public:
     /// Sets the switch of voice v (0-3; other values are ignored).
     void SetVoiceAudible(int v, bool audible);
     /// The document being played back, null when none; set and cleared by playback.
-    CVarnelDoc* GetPlayingDocument() const { return playingDocument_.load(); }
-    void SetPlayingDocument(CVarnelDoc* doc) { playingDocument_.store(doc); }
+    FrameDocument* GetPlayingDocument() const { return playingDocument_.load(); }
+    void SetPlayingDocument(FrameDocument* doc) { playingDocument_.store(doc); }
     /// Clears the playing document only when it is `doc`, so that one document's playback never clears
     /// another's.
-    void ClearPlayingDocument(const CVarnelDoc* doc);
+    void ClearPlayingDocument(const FrameDocument* doc);
     /// Playback plays only the current voice (set by the view's command).
     bool IsCurrentVoiceOnly() const { return currentVoiceOnly_; }
     void SetCurrentVoiceOnly(bool on) { currentVoiceOnly_ = on; }
@@ -264,7 +264,7 @@ private:
     MainFrameHost* host_ = nullptr;
     std::atomic<int> inputVoice_{0};
     std::array<std::atomic<bool>, 4> voiceAudible_{true, true, true, true};
-    std::atomic<CVarnelDoc*> playingDocument_{nullptr};
+    std::atomic<FrameDocument*> playingDocument_{nullptr};
     int noteValue_ = kQuarterNote;
     int savedNoteValue_ = kNoValue;
     int accidental_ = 0;

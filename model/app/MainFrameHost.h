@@ -1,12 +1,11 @@
 // What the main frame's core reaches of the windows: the active score view and the frame window.
 #pragma once
 
+#include "model/app/FrameDocument.h"
 #include "model/sound/TuneRecords.h"
 
 #include <cstdint>
 #include <string>
-
-class CVarnelDoc;
 
 /// The active score window as the main frame's core sees it. The shell's child frame implements it
 /// for its view; tests use fakes.
@@ -15,7 +14,7 @@ public:
     virtual ~FrameScoreView() = default;
 
     /// The document shown (never null).
-    virtual CVarnelDoc* GetFrameDocument() const = 0;
+    virtual FrameDocument* GetFrameDocument() const = 0;
     /// Moves the cursor into another voice (0-3, 5 the symbol row, negative none) at the same time
     /// position and makes that voice the frame's current voice.
     virtual void ChangeVoice(int voice) = 0;

@@ -138,8 +138,7 @@ void CMainFrame_t::ToggleAccidental(int accidental) {
     accidental_ = accidental_ == accidental ? 0 : accidental;
 }
 
-void CMainFrame_t::ProcessNoteKey(CVarnelDoc* /*doc*/, int key, int /*repeatCount*/, int keyFlags, bool shift,
-                                  bool alt) {
+void CMainFrame_t::ProcessNoteKey(int key, int /*repeatCount*/, int keyFlags, bool shift, bool alt) {
     if (einspielen_.state != EinspielenState::kIdle) {
         ProcessPlayingInKey(key);
         return;

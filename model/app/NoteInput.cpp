@@ -267,7 +267,7 @@ void CMainFrame_t::ProcessPlayingInKey(int key) {
     playingIn.lastKeyHeld = static_cast<std::uint8_t>(key);
 }
 
-void CMainFrame_t::ProcessNoteKeyUp(CVarnelDoc* /*doc*/, int key, int /*repeatCount*/, int /*keyFlags*/) {
+void CMainFrame_t::ProcessNoteKeyUp(int key, int /*repeatCount*/, int /*keyFlags*/) {
     if (einspielen_.state == EinspielenState::kIdle) {
         return;
     }

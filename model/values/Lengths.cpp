@@ -37,3 +37,13 @@ int8_t GetFloatSign(float value) {
 int8_t GetSign(int value) {
     return static_cast<int8_t>((value > 0) - (value < 0));
 }
+
+int ApplyLengthModifier(int length, int modifier) {
+    if (modifier > 0 && length <= 47) {
+        return length * 2;
+    }
+    if (modifier < 0 && length > 3 && length % 2 == 0) {
+        return length / 2;
+    }
+    return length;
+}

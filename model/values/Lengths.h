@@ -1,4 +1,5 @@
-// Time-unit constants and the tests for plain, dotted and triplet note values.
+// Time-unit constants, the tests for plain, dotted and triplet note values, and the halving and doubling
+// of a value in note entry.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +31,9 @@ bool IsTripletLength(int length);
 int8_t GetFloatSign(float value);
 /// -1, 0 or +1: the sign of a whole number.
 int8_t GetSign(int value);
+
+/// A note or rest value (1/48 units) changed by a click's modifier as the score's note entry changes it:
+/// +1 doubles a value of at most 47, -1 halves an even value above 3, anything else keeps it. So on the
+/// on-screen piano the front strip of a key turns a quarter into an eighth, its band keeps the quarter,
+/// the rest of the key makes it a half, and a whole note stays whole.
+int ApplyLengthModifier(int length, int modifier);

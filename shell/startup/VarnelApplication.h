@@ -1,6 +1,7 @@
 // The application of the running program: its long-lived objects, its start-up and its shutdown.
 #pragma once
 
+#include "compose/ComposeServices.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "forms/accompaniment/Begleitpatternliste.h"
 #include "model/app/CMainFrame_t.h"
@@ -11,7 +12,6 @@
 #include "shell/startup/RegistryRecentFileList.h"
 #include "shell/startup/RunModes.h"
 #include "styles/Stilliste.h"
-#include "view/compose/ComposeServices.h"
 #include "view/layout/DrawScore.h"
 
 #include <filesystem>

@@ -36,6 +36,10 @@ void CChildFrame::UpdateTitle() {
     }
 }
 
+FrameDocument* CChildFrame::GetFrameDocument() const {
+    return doc_.get();
+}
+
 void CChildFrame::ChangeVoice(int voice) {
     view_->ChangeVoice(voice);
 }

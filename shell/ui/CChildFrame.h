@@ -47,7 +47,7 @@ public:
     void UpdateTitle();
 
     // FrameScoreView
-    CVarnelDoc* GetFrameDocument() const override { return doc_.get(); }
+    FrameDocument* GetFrameDocument() const override;
     void ChangeVoice(int voice) override;
     void SetCursorToTime(int time) override;
     bool GetVoiceSound(int v, TuneVoiceSettings& settings, int& volume) const override;

@@ -1,6 +1,7 @@
 // The style analysis's example scores shown in score windows of the main window.
 #include "shell/ui/ChildWindowScoreHost.h"
 
+#include "document/CVarnelDoc.h"
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/MainFrameWindow.h"
 #include "view/ui/CVarnelView.h"

@@ -1,7 +1,7 @@
 // The style analysis's example scores shown in score windows of the main window.
 #pragma once
 
-#include "styles/training/ScoreHost.h"
+#include "compose/training/ScoreHost.h"
 
 class MainFrameWindow;
 

@@ -278,7 +278,7 @@ void MainFrameWindow::ForwardKey(QKeyEvent* event) {
 // ---- closing ----
 
 bool MainFrameWindow::AcceptClose() {
-    if (CVarnelDoc* playing = frame_.GetPlayingDocument()) {
+    if (FrameDocument* playing = frame_.GetPlayingDocument()) {
         // A close while a score plays only stops it; the next close goes on.
         playing->RequestStopPlay();
         return false;

@@ -21,6 +21,7 @@ class ApplicationCommands;
 class CEinspielen;
 class CChildFrame;
 class CMainFrame_t;
+class CVarnelDoc;
 class CVarnelView;
 class CommandRouter;
 class EntryCursors;

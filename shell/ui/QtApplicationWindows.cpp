@@ -3,6 +3,7 @@
 
 #include "model/app/MessageBox.h"
 #include "platform/Folders.h"
+#include "shell/startup/HeadlessScoreHost.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
 #include "shell/ui/CVerknuepfungen.h"

@@ -2,10 +2,10 @@
 // Reject for the pattern files it wrote.
 #include "styles/ui/CAnalyseStatus.h"
 
+#include "compose/training/PatternFiles.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/HelpHandler.h"
 #include "model/app/StringTable.h"
-#include "styles/training/PatternFiles.h"
 #include "styles/ui/DialogParts.h"
 
 #include <QApplication>

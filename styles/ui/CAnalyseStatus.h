@@ -2,8 +2,8 @@
 // Reject for the pattern files it wrote.
 #pragma once
 
+#include "compose/training/StilTraining.h"
 #include "styles/StilEintrag.h"
-#include "styles/training/StilTraining.h"
 
 #include <QDialog>
 

@@ -1,17 +1,17 @@
 // The style modification dialog.
 #include "styles/ui/CStilaenderung.h"
 
+#include "compose/training/StilTraining.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "model/ui/ComposeDialogSupport.h"
 #include "styles/Stilliste.h"
-#include "styles/training/StilTraining.h"
 #include "styles/ui/CStilparam.h"
 #include "styles/ui/DialogParts.h"
 #include "styles/ui/StilaenderungListCtrl.h"
 #include "styles/ui/StyleOptions.h"
 #include "styles/ui/StyleWindowServices.h"
-#include "view/compose/ui/ComposeDialogSupport.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

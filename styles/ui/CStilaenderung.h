@@ -2,7 +2,7 @@
 // example scores, chord schema, composing defaults and learning parameters.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 #include "styles/StilEintrag.h"
 #include "styles/StyleChange.h"
 

@@ -2,13 +2,13 @@
 // train styles.
 #include "styles/ui/CStilbearbeitung.h"
 
+#include "compose/training/StilTraining.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
-#include "styles/training/StilTraining.h"
 #include "styles/ui/CStilaenderung.h"
 #include "styles/ui/DialogParts.h"
 #include "styles/ui/StyleWindowServices.h"

@@ -2,7 +2,7 @@
 // Import and Info.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 #include "styles/StyleButtons.h"
 
 #include <string>

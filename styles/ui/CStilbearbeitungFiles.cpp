@@ -1,10 +1,10 @@
 // The style management window's commands on style files and its Info: Export, Import, Info.
+#include "compose/training/StyleInfo.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleImportCheck.h"
-#include "styles/training/StyleInfo.h"
 #include "styles/ui/CStilbearbeitung.h"
 #include "styles/ui/CStilimport.h"
 #include "styles/ui/StyleWindowServices.h"

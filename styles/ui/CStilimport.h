@@ -2,7 +2,7 @@
 // go.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // The learning parameters dialog.
 #include "styles/ui/CStilparam.h"
 
+#include "compose/training/ProtocolText.h"
 #include "document/ui/SpinEdit.h"
 #include "model/app/MessageBox.h"
 #include "styles/StilEintrag.h"
-#include "styles/training/ProtocolText.h"
 #include "styles/ui/DialogParts.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 // The learning parameters dialog: learning iterations, variable net size and style complexity of a style.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <string>
 

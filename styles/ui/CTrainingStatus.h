@@ -2,8 +2,8 @@
 // stop button, and OK or Reject for the trained networks.
 #pragma once
 
-#include "styles/training/TrainingRecord.h"
-#include "styles/training/TrainingThread.h"
+#include "compose/training/TrainingRecord.h"
+#include "compose/training/TrainingThread.h"
 
 #include <QDialog>
 #include <functional>

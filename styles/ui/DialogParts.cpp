@@ -1,7 +1,7 @@
 // The parts the style dialogs share: the protocol edit with its texts, and the row of buttons.
 #include "styles/ui/DialogParts.h"
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
 // The list of a style's example scores.
 #include "styles/ui/StilaenderungListCtrl.h"
 
-#include "document/ui/DialogSupport.h"
 #include "model/app/StringTable.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QHeaderView>
 #include <algorithm>

@@ -3,9 +3,9 @@
 
 #include "model/app/CVarnelApp.h"
 #include "model/app/StringTable.h"
+#include "model/ui/ComposeDialogSupport.h"
 #include "styles/ui/DialogParts.h"
 #include "styles/ui/StyleWindowServices.h"
-#include "view/compose/ui/ComposeDialogSupport.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

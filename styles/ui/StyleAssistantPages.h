@@ -2,12 +2,12 @@
 // and the closing page.
 #pragma once
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
+#include "styles/ui/COptionen.h"
 #include "styles/ui/CStilaenderung.h"
 #include "styles/ui/CStilimport.h"
 #include "styles/ui/CStilparam.h"
 #include "styles/ui/WizardFrame.h"
-#include "view/compose/ui/COptionen.h"
 
 #include <string>
 

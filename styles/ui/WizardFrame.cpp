@@ -1,7 +1,7 @@
 // The headline and the navigation row of the style assistant's pages.
 #include "styles/ui/WizardFrame.h"
 
-#include "document/ui/DialogSupport.h"
+#include "model/ui/DialogSupport.h"
 #include "styles/ui/DialogParts.h"
 
 #include <QBoxLayout>

@@ -1,14 +1,18 @@
 // The folder order: every source includes only headers of its own folder or of folders below it.
 //
-// The order is the architecture (docs/ARCHITECTURE.md, "Where a file belongs"). A file's place is the longest
-// entry of kPlaces that its path starts with; any folder named "ui" is window code and stands above
-// every core folder; the isolated places (kIsolated) stand outside the order. tests/, tools/, bench/ and
-// fuzz/ may include anything and are not checked.
+// The order is the architecture (docs/ARCHITECTURE.md, "Where a file belongs"). Each top-level folder is
+// one layer (kLayers); its window code ("ui" folders anywhere below it) is one window layer, and the
+// window layers stand above every core layer in the order of their core layers. The isolated places
+// (kIsolated) stand outside the order. tests/, tools/, bench/ and fuzz/ may include anything and are not
+// checked. Besides the ranks, the include graph between the places is checked for loops and printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -20,33 +24,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Place {
-    const char* prefix; // a folder of the source tree, "/"-separated, without trailing slash
+struct Layer {
+    const char* folder; // a top-level folder of the source tree
     int rank;           // a file may include files whose place has a rank at or below its own
 };
 
-// Lowest first. A subject that needs a higher level than its folder gets a prefix of its own here
-// (for example "styles/training" above "view").
-constexpr Place kPlaces[] = {
-    {"platform", 0},
-    {"model", 1},
-    {"harmony", 2},
-    {"document", 3},
-    {"styles", 4},
-    {"engine", 5},
-    {"forms", 6},
-    {"exchange", 7},
-    {"view", 8},
-    // The style training runs the analysis and reads the compose driver's ranges.
-    {"styles/training", 9},
-    // The batch requests compose and lay out scores through the compose driver and the layout pass.
-    {"exchange/requests", 9},
-    {"shell", 10},
-    // Window code: every "<folder>/ui" (harmony/ui, styles/ui, view/ui, ...) stands here, above the
-    // core folders and beside each other; the Qt shell's own window code stands above all of them.
-    {"ui", 11},
-    {"shell/ui", 12},
+// Lowest first, one rank per top-level folder.
+constexpr Layer kLayers[] = {
+    {"platform", 0}, {"model", 1},   {"harmony", 2}, {"document", 3}, {"styles", 4}, {"engine", 5},
+    {"forms", 6},    {"compose", 7}, {"view", 8},    {"exchange", 9}, {"shell", 10},
 };
+
+// The window layer "<folder>/ui" ranks kWindowRanks above its folder: above every core layer, and among
+// the window layers in the order of their folders (model/ui, the window base, lowest; shell/ui highest).
+constexpr int kWindowRanks = 100;
 
 // Places outside the order. The longest matching prefix is a file's place; a place here may use its own
 // folder, the isolated places it names, and any other folder lying within a folder it names (the
@@ -91,8 +82,9 @@ std::vector<std::string> Split(const std::string& path) {
     return parts;
 }
 
-/// The place of a folder path (relative to the source root, "/"-separated): the name of the
-/// longest matching entry, or nothing when the folder has no place in the order.
+/// The place of a folder path (relative to the source root, "/"-separated): the longest isolated place
+/// it lies in, else its top-level folder or that folder's window layer ("<folder>/ui"); nothing when the
+/// folder has no place in the order.
 std::optional<std::string> PlaceOf(const std::string& folder) {
     const std::vector<std::string> parts = Split(folder);
     if (parts.empty()) {
@@ -109,34 +101,25 @@ std::optional<std::string> PlaceOf(const std::string& folder) {
     if (!isolated.empty()) {
         return isolated;
     }
+    const auto layer = std::find_if(std::begin(kLayers), std::end(kLayers),
+                                    [&](const Layer& l) { return parts[0] == l.folder; });
+    if (layer == std::end(kLayers)) {
+        return std::nullopt;
+    }
     // Window code: a "ui" folder anywhere below a top-level folder.
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (parts[i] == "ui") {
-            return parts[0] == "shell" ? std::string("shell/ui") : parts[0] + "/ui";
+            return parts[0] + "/ui";
         }
     }
-    std::string best;
-    for (const Place& place : kPlaces) {
-        const std::vector<std::string> prefix = Split(place.prefix);
-        if (prefix.size() <= parts.size() && std::equal(prefix.begin(), prefix.end(), parts.begin()) &&
-            std::string(place.prefix).size() > best.size()) {
-            best = place.prefix;
-        }
-    }
-    if (best.empty()) {
-        return std::nullopt;
-    }
-    return best;
+    return parts[0];
 }
 
 std::optional<int> RankOf(const std::string& place) {
-    const std::string key =
-        (place != "shell/ui" && place.size() > 3 && place.compare(place.size() - 3, 3, "/ui") == 0)
-            ? std::string("ui")
-            : place;
-    for (const Place& p : kPlaces) {
-        if (key == p.prefix) {
-            return p.rank;
+    const std::vector<std::string> parts = Split(place);
+    for (const Layer& l : kLayers) {
+        if (!parts.empty() && parts[0] == l.folder) {
+            return parts.size() > 1 ? l.rank + kWindowRanks : l.rank;
         }
     }
     return std::nullopt;
@@ -218,6 +201,72 @@ std::vector<SourceFile> CollectSources(std::vector<std::string>& unplaced) {
     return files;
 }
 
+/// One include of another folder's header ("folder/Header.h"; a bare name is the file's own folder).
+struct Include {
+    const SourceFile* file;
+    int line;
+    std::string header;
+};
+
+std::vector<Include> CollectIncludes(const std::vector<SourceFile>& files) {
+    const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<Include> includes;
+    for (const SourceFile& file : files) {
+        std::ifstream in(SourceRoot() / file.relative);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::smatch m;
+            if (std::regex_search(line, m, includeLine) && m[1].str().find('/') != std::string::npos) {
+                includes.push_back({&file, number, m[1].str()});
+            }
+        }
+    }
+    return includes;
+}
+
+/// The places in the order of their ranks (isolated places last), then by name.
+bool ComesBefore(const std::string& a, const std::string& b) {
+    const int ra = RankOf(a).value_or(1 << 20);
+    const int rb = RankOf(b).value_or(1 << 20);
+    return ra != rb ? ra < rb : a < b;
+}
+
+/// A loop of the graph as "a -> b -> ... -> a", or nothing when it has none.
+std::optional<std::string> FindLoop(const std::map<std::string, std::set<std::string>>& edges) {
+    std::map<std::string, int> state; // 0 unseen, 1 on the path, 2 done
+    std::vector<std::string> path;
+    std::optional<std::string> loop;
+    const std::function<void(const std::string&)> visit = [&](const std::string& node) {
+        state[node] = 1;
+        path.push_back(node);
+        const auto out = edges.find(node);
+        if (out != edges.end()) {
+            for (const std::string& next : out->second) {
+                if (loop) {
+                    break;
+                }
+                if (state[next] == 1) {
+                    std::string text;
+                    for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) {
+                        text += *it + " -> ";
+                    }
+                    loop = text + next;
+                } else if (state[next] == 0) {
+                    visit(next);
+                }
+            }
+        }
+        path.pop_back();
+        state[node] = 2;
+    };
+    for (const auto& [node, targets] : edges) {
+        if (!loop && state[node] == 0) {
+            visit(node);
+        }
+    }
+    return loop;
+}
+
 TEST(FolderOrderTest, EverySourceFolderHasAPlace) {
     std::vector<std::string> unplaced;
     const std::vector<SourceFile> files = CollectSources(unplaced);
@@ -227,40 +276,64 @@ TEST(FolderOrderTest, EverySourceFolderHasAPlace) {
         list += "\n  " + f;
     }
     EXPECT_TRUE(unplaced.empty())
-        << "these files lie in a folder without a place in the folder order (add it to kPlaces and "
-           "to docs/ARCHITECTURE.md):"
+        << "these files lie in a folder without a place in the folder order (add the top-level folder to "
+           "kLayers and to docs/ARCHITECTURE.md):"
         << list;
 }
 
 TEST(FolderOrderTest, IncludesPointAtTheSameFolderOrBelow) {
     std::vector<std::string> unplaced;
     const std::vector<SourceFile> files = CollectSources(unplaced);
-    const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::string violations;
-    for (const SourceFile& file : files) {
-        std::ifstream in(SourceRoot() / file.relative);
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number) {
-            std::smatch m;
-            if (!std::regex_search(line, m, includeLine)) {
-                continue;
-            }
-            const std::string included = m[1].str();
-            if (included.find('/') == std::string::npos) {
-                continue; // a header beside the file: same folder
-            }
-            const std::string toFolder = FolderOf(fs::path(included));
+    for (const Include& include : CollectIncludes(files)) {
+        const std::string toFolder = FolderOf(fs::path(include.header));
+        if (!MayInclude(include.file->place, toFolder)) {
             const std::optional<std::string> to = PlaceOf(toFolder);
-            if (!MayInclude(file.place, toFolder)) {
-                violations += "\n  " + file.relative.generic_string() + ":" + std::to_string(number) + " (" +
-                              file.place + ") includes \"" + included + "\" (" +
-                              (to ? *to : std::string("no place")) + ")";
-            }
+            violations += "\n  " + include.file->relative.generic_string() + ":" +
+                          std::to_string(include.line) + " (" + include.file->place + ") includes \"" +
+                          include.header + "\" (" + (to ? *to : std::string("no place")) + ")";
         }
     }
     EXPECT_TRUE(violations.empty())
         << "includes that climb above their folder (see the folder order in docs/ARCHITECTURE.md):"
         << violations;
+}
+
+// The graph of the places (top-level folders and their window layers) by their includes, independent of
+// the ranks: it must have no loop. It is printed lowest place first, so the order can be read and quoted.
+TEST(FolderOrderTest, IncludeGraphOfThePlacesHasNoLoop) {
+    std::vector<std::string> unplaced;
+    const std::vector<SourceFile> files = CollectSources(unplaced);
+    std::map<std::string, std::set<std::string>> edges;
+    for (const SourceFile& file : files) {
+        edges[file.place];
+    }
+    for (const Include& include : CollectIncludes(files)) {
+        const std::optional<std::string> to = PlaceOf(FolderOf(fs::path(include.header)));
+        if (to && *to != include.file->place) {
+            edges[include.file->place].insert(*to);
+        }
+    }
+    std::vector<std::string> places;
+    for (const auto& [place, targets] : edges) {
+        places.push_back(place);
+    }
+    std::sort(places.begin(), places.end(), ComesBefore);
+    std::ostringstream graph;
+    graph << "include graph of the places (" << places.size() << " places):\n";
+    for (const std::string& place : places) {
+        std::vector<std::string> targets(edges[place].begin(), edges[place].end());
+        std::sort(targets.begin(), targets.end(), ComesBefore);
+        graph << "  " << place << " ->";
+        for (const std::string& target : targets) {
+            graph << " " << target;
+        }
+        graph << "\n";
+    }
+    const std::optional<std::string> loop = FindLoop(edges);
+    graph << (loop ? "loop: " + *loop : std::string("no loop")) << "\n";
+    std::cout << graph.str();
+    EXPECT_FALSE(loop.has_value()) << graph.str();
 }
 
 // The classifier itself, on paths that do not all exist yet.
@@ -271,29 +344,66 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         bool allowed;
     };
     const Case cases[] = {
-        {"document", "harmony/chords", true}, {"harmony/chords", "document", false},
-        {"model/app", "model/sound", true},   {"model/app", "exchange/midi", false},
-        {"styles", "engine/netz", false},     {"engine/styleprep", "styles", true},
-        {"styles/ui", "engine/search", true}, {"view/compose", "styles/ui", false},
-        {"harmony/ui", "view/ui", true},      {"shell", "view/ui", false},
-        {"shell/ui", "harmony/ui", true},     {"view/ui", "shell/ui", false},
-        {"installer", "platform", true},      {"installer", "model/app", false},
-        {"shell/ui", "installer", false},     {"platform", "model/xml", false},
-        {"installer/ui", "installer", true},  {"installer/ui", "platform", true},
-        {"installer/ui", "model/app", false}, {"installer/ui", "view/ui", false},
-        {"installer", "installer/ui", false}, {"view/ui", "installer/ui", false},
-        {"dorsk", "platform", true},          {"dorsk", "installer", false},
-        {"installer", "dorsk", false},        {"model/app", "dorsk", false},
-        {"styles/training", "view/compose", true}, {"view/compose", "styles/training", false},
-        {"styles/training", "styles", true},  {"styles", "styles/training", false},
-        {"shell", "styles/training", true},   {"styles/training", "shell", false},
-        {"styles/ui", "styles/training", true},
-        {"brvtune", "model/sound", true},     {"brvtune", "platform", true},
-        {"brvtune", "model/app", false},      {"brvtune", "model", false},
-        {"brvtune", "shell/ui", false},       {"model/sound", "brvtune", false},
-        {"brvtune", "dorsk", false},          {"dorsk", "brvtune", false},
-        {"exchange/requests", "view/compose", true}, {"view/compose", "exchange/requests", false},
-        {"shell/startup", "exchange/requests", true}, {"exchange/requests", "shell/startup", false},
+        // Core layers: down, never up; a folder's subfolders share its rank.
+        {"document", "harmony/chords", true},
+        {"harmony/chords", "document", false},
+        {"model/app", "model/sound", true},
+        {"model/app", "exchange/midi", false},
+        {"styles", "engine/netz", false},
+        {"engine/styleprep", "styles", true},
+        {"compose/training", "compose", true},
+        {"compose", "compose/training", true},
+        {"compose/training", "engine/analysis", true},
+        {"compose/training", "view/layout", false},
+        {"styles", "compose/training", false},
+        {"compose", "view/entry", false},
+        {"view/entry", "compose", true},
+        {"view/entry", "exchange/piano", false},
+        {"exchange/requests", "compose", true},
+        {"exchange/requests", "view/layout", true},
+        {"shell/startup", "exchange/requests", true},
+        {"exchange/requests", "shell/startup", false},
+        {"platform", "model/xml", false},
+        // Window layers: above every core layer, among themselves in the order of their folders.
+        {"styles/ui", "engine/search", true},
+        {"compose", "styles/ui", false},
+        {"shell", "view/ui", false},
+        {"model/ui", "view/layout", true},
+        {"model/ui", "document/ui", false},
+        {"document/ui", "model/ui", true},
+        {"harmony/ui", "document/ui", false},
+        {"document/ui", "harmony/ui", true},
+        {"styles/ui", "compose/ui", false},
+        {"compose/ui", "styles/ui", true},
+        {"harmony/ui", "view/ui", false},
+        {"view/ui", "harmony/ui", true},
+        {"exchange/ui", "view/ui", true},
+        {"view/ui", "exchange/ui", false},
+        {"shell/ui", "harmony/ui", true},
+        {"view/ui", "shell/ui", false},
+        {"forms/ui/pages", "forms/ui", true},
+        // Isolated places.
+        {"installer", "platform", true},
+        {"installer", "model/app", false},
+        {"shell/ui", "installer", false},
+        {"installer/ui", "installer", true},
+        {"installer/ui", "platform", true},
+        {"installer/ui", "model/app", false},
+        {"installer/ui", "view/ui", false},
+        {"installer", "installer/ui", false},
+        {"view/ui", "installer/ui", false},
+        {"dorsk", "platform", true},
+        {"dorsk", "installer", false},
+        {"installer", "dorsk", false},
+        {"model/app", "dorsk", false},
+        {"brvtune", "model/sound", true},
+        {"brvtune", "platform", true},
+        {"brvtune", "model/app", false},
+        {"brvtune", "model", false},
+        {"brvtune", "shell/ui", false},
+        {"model/sound", "brvtune", false},
+        {"brvtune", "dorsk", false},
+        {"dorsk", "brvtune", false},
     };
     for (const Case& c : cases) {
         const std::optional<std::string> from = PlaceOf(c.from);
@@ -302,6 +412,12 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         EXPECT_EQ(MayInclude(*from, c.to), c.allowed) << c.from << " -> " << c.to;
     }
     EXPECT_FALSE(PlaceOf("somewhere/else").has_value());
+}
+
+// A loop is found and named, and a graph without one passes.
+TEST(FolderOrderTest, LoopsAreFound) {
+    EXPECT_FALSE(FindLoop({{"a", {"b"}}, {"b", {"c"}}, {"c", {}}}).has_value());
+    EXPECT_EQ(FindLoop({{"a", {"b"}}, {"b", {"c"}}, {"c", {"b"}}}), "b -> c -> b");
 }
 
 } // namespace

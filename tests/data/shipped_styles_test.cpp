@@ -1,6 +1,7 @@
 // Tests of the shipped harmonisation styles: the catalogue with "Bach I", "Bach II", "Jazz style" and
 // "Pop style", their trained networks and statistics, "Score" with each of them on the example melodies,
 // and a score that names the style that is not shipped.
+#include "compose/ComposeDriver.h"
 #include "engine/encoder/Musterkodierer.h"
 #include "engine/netz/Netz.h"
 #include "engine/styleprep/PrepareStil.h"
@@ -9,9 +10,8 @@
 #include "model/options/StyleNames.h"
 #include "platform/WholeFile.h"
 #include "styles/Stilliste.h"
+#include "tests/compose/ComposeCorpus.h"
 #include "tests/document/DocumentFixture.h"
-#include "tests/view/ComposeCorpus.h"
-#include "view/compose/ComposeDriver.h"
 
 #include <gtest/gtest.h>
 

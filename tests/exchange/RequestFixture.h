@@ -2,6 +2,7 @@
 // over the test statistics, the test cadences, the real layout pass and a request folder.
 #pragma once
 
+#include "compose/ComposeServices.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/styleprep/PrepareStil.h"
 #include "exchange/notation/NotationReader.h"
@@ -14,9 +15,8 @@
 #include "model/xml/XMLConverter.h"
 #include "model/zip/ZipHelpers.h"
 #include "styles/Stilliste.h"
+#include "tests/compose/ComposeFixture.h"
 #include "tests/document/DocumentFixture.h"
-#include "tests/view/ComposeFixture.h"
-#include "view/compose/ComposeServices.h"
 #include "view/layout/DrawScore.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +45,9 @@ inline void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-/// The folder of the fixtures that the view's compose tests use (statistics and cadences).
+/// The folder of the fixtures that the compose tests use (statistics and cadences).
 inline fs::path ComposeData() {
-    return fs::path(VARNEL_TEST_DATA_DIR) / ".." / "view" / "compose_data";
+    return fs::path(VARNEL_TEST_DATA_DIR) / ".." / "compose" / "compose_data";
 }
 
 /// The "score.xml" inside a notation file; empty when it cannot be read.

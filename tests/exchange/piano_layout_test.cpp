@@ -1,5 +1,6 @@
 // Tests of the on-screen piano's geometry: key sizes, rectangles and the hit test with its zones.
 #include "exchange/piano/PianoLayout.h"
+#include "model/values/Lengths.h"
 
 #include <gtest/gtest.h>
 

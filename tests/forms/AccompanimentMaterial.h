@@ -8,8 +8,8 @@
 #include "engine/harmonie/Akkordtoene.h"
 #include "forms/accompaniment/Begleitsatz.h"
 #include "model/ranges/Ambitus.h"
+#include "tests/compose/ComposeCorpus.h"
 #include "tests/forms/AccompanimentFixture.h"
-#include "tests/view/ComposeCorpus.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 

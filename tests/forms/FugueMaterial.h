@@ -12,7 +12,7 @@
 #include "forms/fugue/Formschema.h"
 #include "forms/fugue/Fugenkomposition.h"
 #include "forms/fugue/ThemaabschnittMap.h"
-#include "tests/view/ComposeCorpus.h"
+#include "tests/compose/ComposeCorpus.h"
 #include "tools/chorales/ChoraleJson.h"
 
 #include <unistd.h>

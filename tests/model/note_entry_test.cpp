@@ -25,7 +25,7 @@ constexpr int kNone = CMainFrame_t::kNoBarLine;
 class FakeView final : public FrameScoreView {
 public:
     explicit FakeView(CMainFrame_t& frame) : frame_(frame) { settings_.Init(); }
-    CVarnelDoc* GetFrameDocument() const override { return nullptr; }
+    FrameDocument* GetFrameDocument() const override { return nullptr; }
     void ChangeVoice(int voice) override {
         changes.push_back(voice);
         frame_.SetCurrentVoice(voice);
@@ -146,7 +146,7 @@ protected:
             if (step.command != 0) {
                 EXPECT_TRUE(frame_.OnCommand(step.command)) << step.command;
             } else {
-                frame_.ProcessNoteKey(nullptr, step.key, 1, step.flags, step.shift, step.alt);
+                frame_.ProcessNoteKey(step.key, 1, step.flags, step.shift, step.alt);
             }
         }
     }
@@ -298,7 +298,7 @@ TEST_F(NoteEntryTest, OctavesPlaceholdersAndVoiceSwitches) {
 
     frame_.OnCommand(cmd::kPlaceholdersShown);
     EXPECT_FALSE(frame_.ArePlaceholdersShown());
-    frame_.ProcessNoteKey(nullptr, 'S', 1, 0, false, false);
+    frame_.ProcessNoteKey('S', 1, 0, false, false);
     EXPECT_TRUE(frame_.ArePlaceholdersShown());
     frame_.OnCommand(cmd::kBackground);
     EXPECT_TRUE(frame_.IsBackgroundShown());
@@ -339,7 +339,7 @@ TEST_F(NoteEntryTest, CheckMarksFollowTheState) {
 
     // Playback: 1030 while a document plays, 1044 while it plays only the current voice.
     int dummy = 0;
-    frame_.SetPlayingDocument(reinterpret_cast<CVarnelDoc*>(&dummy));
+    frame_.SetPlayingDocument(reinterpret_cast<FrameDocument*>(&dummy));
     CommandState play;
     CommandState voice;
     frame_.OnUpdateCommand(cmd::kPlayBack, play);

@@ -43,7 +43,7 @@ public:
         bool operator==(const Recorded&) const = default;
     };
 
-    CVarnelDoc* GetFrameDocument() const override { return reinterpret_cast<CVarnelDoc*>(0x10); }
+    FrameDocument* GetFrameDocument() const override { return reinterpret_cast<FrameDocument*>(0x10); }
     void ChangeVoice(int /*voice*/) override {}
     void SetCursorToTime(int /*time*/) override {}
     bool GetVoiceSound(int /*v*/, TuneVoiceSettings& /*settings*/, int& /*volume*/) const override {
@@ -119,8 +119,8 @@ protected:
         frame_.GetEinspielen().state = state;
         frame_.GetEinspielen().window = &window_;
     }
-    void Press(int key) { frame_.ProcessNoteKey(nullptr, key, 1, 0, false, false); }
-    void Release(int key) { frame_.ProcessNoteKeyUp(nullptr, key, 1, 0); }
+    void Press(int key) { frame_.ProcessNoteKey(key, 1, 0, false, false); }
+    void Release(int key) { frame_.ProcessNoteKeyUp(key, 1, 0); }
 
     testenv::ScopedTempFolder folder_;
     CVarnelApp app_;

@@ -3,13 +3,13 @@
 // training record; a catalogue of shipped styles and a user style with its files.
 #pragma once
 
+#include "compose/training/StilTraining.h"
+#include "compose/training/TrainingThread.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/HelpHandler.h"
 #include "styles/StyleFilePackage.h"
-#include "styles/training/StilTraining.h"
-#include "styles/training/TrainingThread.h"
 #include "styles/ui/StyleWindowServices.h"
-#include "tests/styles/TrainingFixture.h"
+#include "tests/compose/TrainingFixture.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -4,8 +4,8 @@
 #include "styles/StyleAssistant.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleFilePackage.h"
+#include "tests/compose/TrainingFixture.h"
 #include "tests/styles/StyleAssistantFakes.h"
-#include "tests/styles/TrainingFixture.h"
 
 #include <gtest/gtest.h>
 

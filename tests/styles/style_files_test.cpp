@@ -3,7 +3,7 @@
 #include "model/zip/ZipHelpers.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
-#include "tests/styles/TrainingFixture.h"
+#include "tests/compose/TrainingFixture.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>

@@ -1,11 +1,11 @@
 // The rules of the style windows without a window: which commands a style allows, the checks of the
 // style modification dialog's OK and whether its scores must be analysed again, score rows and dropped
 // names, the import dialog's checks, and the Info text.
+#include "compose/training/StyleInfo.h"
 #include "styles/StyleButtons.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleImportCheck.h"
-#include "styles/training/StyleInfo.h"
-#include "tests/styles/TrainingFixture.h"
+#include "tests/compose/TrainingFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 // platform: button states through a training, OK and Reject, Stop!, help, a run on the worker thread
 // that calls into the window, leaving the program while it trains, and an analysis without usable
 // training scores.
+#include "compose/training/PatternFiles.h"
 #include "model/app/HelpHandler.h"
-#include "styles/training/PatternFiles.h"
+#include "shell/startup/HeadlessScoreHost.h"
 #include "styles/ui/CAnalyseStatus.h"
 #include "styles/ui/CTrainingStatus.h"
 #include "tests/styles/StyleWindowFixture.h"

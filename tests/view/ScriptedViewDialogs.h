@@ -39,7 +39,7 @@ public:
 class DocumentScoreView final : public FrameScoreView {
 public:
     explicit DocumentScoreView(CVarnelDoc& doc) : doc_(doc) {}
-    CVarnelDoc* GetFrameDocument() const override { return &doc_; }
+    FrameDocument* GetFrameDocument() const override { return &doc_; }
     void ChangeVoice(int) override {}
     void SetCursorToTime(int) override {}
     bool GetVoiceSound(int v, TuneVoiceSettings& settings, int& volume) const override {

@@ -20,7 +20,7 @@ constexpr const char* kBlackBeam = "2.00 #FF000000";
 constexpr const char* kRed = "#FFFF0000";
 constexpr const char* kBlue = "#FF0000FF";
 
-/// A 4/4 score without key: columns from x 73 on system 0 (y 110, lower staff 220) and from x 63 on
+/// A 4/4 score without key: columns from x 79 on system 0 (y 110, lower staff 220) and from x 63 on
 /// system 1 (y 390).
 class ConnectionsTest : public LayoutTest {
 protected:
@@ -74,7 +74,7 @@ TEST_F(ConnectionsTest, SpanningLinesBreakIntoTwoPiecesBetweenSlots) {
                                "line 52.00 753.00 60.00 753.00 1.00 #FF000000\n");
 }
 
-TEST_F(ConnectionsTest, TiesFitBetweenTheirNotesOrAreFiftyWide) {
+TEST_F(ConnectionsTest, TiesJoinTheHeadsOnTheSideAwayFromTheStems) {
     struct Case {
         const char* name;
         int x1, y1, x2, y2;
@@ -82,24 +82,30 @@ TEST_F(ConnectionsTest, TiesFitBetweenTheirNotesOrAreFiftyWide) {
         const char* recording;
     };
     const Case cases[] = {
-        {"below, fitting: 9 after, 2 before", 100, 130, 150, 130, false,
-         "line 109.00 133.00 116.80 137.00 1.00 #FF000000\n"
-         "line 116.80 137.00 124.60 138.00 1.00 #FF000000\n"
-         "line 124.60 138.00 132.40 138.00 1.00 #FF000000\n"
-         "line 132.40 138.00 140.20 137.00 1.00 #FF000000\n"
-         "line 140.20 137.00 148.00 132.00 1.00 #FF000000\n"},
-        {"above: 10 after", 100, 130, 150, 130, true,
-         "line 110.00 128.00 117.60 124.00 1.00 #FF000000\n"
-         "line 117.60 124.00 125.20 123.00 1.00 #FF000000\n"
-         "line 125.20 123.00 132.80 123.00 1.00 #FF000000\n"
-         "line 132.80 123.00 140.40 124.00 1.00 #FF000000\n"
-         "line 140.40 124.00 148.00 129.00 1.00 #FF000000\n"},
-        {"notes too close: 50 wide", 100, 130, 105, 130, false,
-         "line 109.00 133.00 119.00 137.00 1.00 #FF000000\n"
-         "line 119.00 137.00 129.00 138.00 1.00 #FF000000\n"
-         "line 129.00 138.00 139.00 138.00 1.00 #FF000000\n"
-         "line 139.00 138.00 93.00 137.00 1.00 #FF000000\n"
-         "line 93.00 137.00 103.00 132.00 1.00 #FF000000\n"},
+        {"below (stems up): from the right half of the first head to the left half of the second", 100, 130,
+         150, 130, false,
+         "line 106.00 134.00 115.40 136.50 1.00 #FF000000\n"
+         "line 115.40 136.50 124.80 137.50 1.00 #FF000000\n"
+         "line 124.80 137.50 134.20 137.50 1.00 #FF000000\n"
+         "line 134.20 137.50 143.60 136.50 1.00 #FF000000\n"
+         "line 143.60 136.50 153.00 134.00 1.00 #FF000000\n"},
+        {"above (stems down)", 100, 130, 150, 130, true,
+         "line 106.00 126.00 115.40 123.50 1.00 #FF000000\n"
+         "line 115.40 123.50 124.80 122.50 1.00 #FF000000\n"
+         "line 124.80 122.50 134.20 122.50 1.00 #FF000000\n"
+         "line 134.20 122.50 143.60 123.50 1.00 #FF000000\n"
+         "line 143.60 123.50 153.00 126.00 1.00 #FF000000\n"},
+        {"the second note on the next system: two parts, each in its system", 460, 130, 63, 410, false,
+         "line 466.00 134.00 470.80 136.50 1.00 #FF000000\n"
+         "line 470.80 136.50 475.60 137.50 1.00 #FF000000\n"
+         "line 475.60 137.50 480.40 137.50 1.00 #FF000000\n"
+         "line 480.40 137.50 485.20 137.50 1.00 #FF000000\n"
+         "line 485.20 137.50 490.00 137.50 1.00 #FF000000\n"
+         "line 54.00 417.50 56.40 417.50 1.00 #FF000000\n"
+         "line 56.40 417.50 58.80 417.50 1.00 #FF000000\n"
+         "line 58.80 417.50 61.20 417.50 1.00 #FF000000\n"
+         "line 61.20 417.50 63.60 416.50 1.00 #FF000000\n"
+         "line 63.60 416.50 66.00 414.00 1.00 #FF000000\n"},
     };
     for (const Case& c : cases) {
         DirectDrawing d(*doc);
@@ -160,21 +166,21 @@ TEST_F(ConnectionsTest, TwoEqualEighthsHaveAFlatBeam) {
         Note(v, 14, kEighth);
         doc->SetBeam(v, 0, true);
         RecordOnScreen();
-        // Heads at y 122, x 73 and 98.
+        // Heads at y 122, x 79 and 104.
         if (v == 0) {
             EXPECT_EQ(LinesEndingIn(kBlackBeam),
-                      std::vector<std::string>{"line 81.00 99.00 106.00 99.00 2.00 #FF000000"})
+                      std::vector<std::string>{"line 87.00 99.00 112.00 99.00 2.00 #FF000000"})
                 << "23 above the heads, at the stems";
-            EXPECT_TRUE(Drew("line 81.00 119.00 81.00 99.00 1.00 #FF000000"));
-            EXPECT_TRUE(Drew("line 106.00 119.00 106.00 99.00 1.00 #FF000000"));
+            EXPECT_TRUE(Drew("line 87.00 119.00 87.00 99.00 1.00 #FF000000"));
+            EXPECT_TRUE(Drew("line 112.00 119.00 112.00 99.00 1.00 #FF000000"));
             EXPECT_EQ(Calls("glyph large 162").size(), 2u) << "heads with stems, no flags";
             ExpectGoldenRecording("two_eighths_soprano");
         } else {
             EXPECT_EQ(LinesEndingIn(kBlackBeam),
-                      std::vector<std::string>{"line 74.34 143.00 99.34 143.00 2.00 #FF000000"})
+                      std::vector<std::string>{"line 80.34 143.00 105.34 143.00 2.00 #FF000000"})
                 << "21 below the heads";
-            EXPECT_TRUE(Drew("line 74.34 125.00 74.34 143.00 1.00 #FF000000"));
-            EXPECT_TRUE(Drew("line 99.34 125.00 99.34 143.00 1.00 #FF000000"));
+            EXPECT_TRUE(Drew("line 80.34 125.00 80.34 143.00 1.00 #FF000000"));
+            EXPECT_TRUE(Drew("line 105.34 125.00 105.34 143.00 1.00 #FF000000"));
             EXPECT_EQ(Calls("glyph large 163").size(), 2u);
             ExpectGoldenRecording("two_eighths_alto");
         }
@@ -197,9 +203,9 @@ TEST_F(ConnectionsTest, BeamedSixteenthsAndARestInsideABeam) {
     EXPECT_EQ(Calls("glyph large 162").size(), 4u) << "two soprano sixteenths, two tenor eighths";
     EXPECT_EQ(Calls("glyph large 163").size(), 2u) << "two alto sixteenths";
     EXPECT_EQ(Calls("glyph large 76").size(), 1u) << "the eighth rest";
-    // Columns at 73 and 97 (sixteenths), 121 (the rest) and 146: the tenor beam from the first eighth
+    // Columns at 79 and 103 (sixteenths), 127 (the rest) and 152: the tenor beam from the first eighth
     // over the rest to the last, 23 above y 232.
-    EXPECT_TRUE(Drew("line 81.00 209.00 154.00 209.00 2.00 #FF000000"));
+    EXPECT_TRUE(Drew("line 87.00 209.00 160.00 209.00 2.00 #FF000000"));
     ExpectGoldenRecording("sixteenths_and_rest_in_beam");
 }
 
@@ -213,15 +219,15 @@ TEST_F(ConnectionsTest, SecondaryBeamsAndStubs) {
     const Case cases[] = {
         {"eighth, sixteenth, sixteenth",
          {kEighth, kSixteenth, kSixteenth},
-         {"line 81.00 99.00 130.00 99.00 2.00 #FF000000", "line 106.00 103.00 130.00 103.00 2.00 #FF000000"},
+         {"line 87.00 99.00 136.00 99.00 2.00 #FF000000", "line 112.00 103.00 136.00 103.00 2.00 #FF000000"},
          "eighth_sixteenth_sixteenth"},
         {"a lone sixteenth: a stub to the right",
          {kEighth, kSixteenth, kEighth},
-         {"line 81.00 99.00 130.00 99.00 2.00 #FF000000", "line 106.00 103.00 112.00 103.00 2.00 #FF000000"},
+         {"line 87.00 99.00 136.00 99.00 2.00 #FF000000", "line 112.00 103.00 118.00 103.00 2.00 #FF000000"},
          "lone_sixteenth"},
         {"the group's last note: a stub to the left",
          {kEighth, kEighth, kSixteenth},
-         {"line 81.00 99.00 131.00 99.00 2.00 #FF000000", "line 131.00 103.00 125.00 103.00 2.00 #FF000000"},
+         {"line 87.00 99.00 137.00 99.00 2.00 #FF000000", "line 137.00 103.00 131.00 103.00 2.00 #FF000000"},
          "last_sixteenth"},
     };
     for (const Case& c : cases) {
@@ -251,14 +257,14 @@ TEST_F(ConnectionsTest, SlopedBeamsTouchTheOutermostNote) {
     doc->SetBeam(1, 1, true);
     RecordOnScreen();
     ExpectGoldenRecording("sloped_beams");
-    // Soprano y 122, 119, 113 at x 73, 98, 123: slopes -0.12 and -0.24 average -0.18; the distances
+    // Soprano y 122, 119, 113 at x 79, 104, 129: slopes -0.12 and -0.24 average -0.18; the distances
     // from the line through the first note, 0, 1.5 and 0, leave the offset at 0: heights 122, 117, 113.
-    EXPECT_TRUE(Drew("line 81.00 99.00 131.00 90.00 2.00 #FF000000"));
-    EXPECT_TRUE(Drew("line 106.00 116.00 106.00 94.00 1.00 #FF000000")) << "stem to its beam height";
+    EXPECT_TRUE(Drew("line 87.00 99.00 137.00 90.00 2.00 #FF000000"));
+    EXPECT_TRUE(Drew("line 112.00 116.00 112.00 94.00 1.00 #FF000000")) << "stem to its beam height";
     // Alto y 134, 140, 137: slope 0.06; the middle note lies 4.5 below the line, which moves down by
     // that much: heights trunc(138.5), 140, trunc(141.5), beam 21 below.
-    EXPECT_TRUE(Drew("line 74.34 159.00 124.34 162.00 2.00 #FF000000"));
-    EXPECT_TRUE(Drew("line 99.34 143.00 99.34 161.00 1.00 #FF000000"));
+    EXPECT_TRUE(Drew("line 80.34 159.00 130.34 162.00 2.00 #FF000000"));
+    EXPECT_TRUE(Drew("line 105.34 143.00 105.34 161.00 1.00 #FF000000"));
 }
 
 TEST_F(ConnectionsTest, ColourOfABeamGroup) {
@@ -267,8 +273,8 @@ TEST_F(ConnectionsTest, ColourOfABeamGroup) {
         const char* beam;
     };
     const Case cases[] = {
-        {{0xFF0000, 0xFF0000, 0x0000FF}, "line 81.00 99.00 131.00 99.00 2.00 #FFFF0000"},
-        {{0xFF0000, 0x0000FF}, "line 81.00 99.00 106.00 99.00 2.00 #FF000000"},
+        {{0xFF0000, 0xFF0000, 0x0000FF}, "line 87.00 99.00 137.00 99.00 2.00 #FFFF0000"},
+        {{0xFF0000, 0x0000FF}, "line 87.00 99.00 112.00 99.00 2.00 #FF000000"},
     };
     for (const Case& c : cases) {
         NewScore();
@@ -288,35 +294,74 @@ TEST_F(ConnectionsTest, ColourOfABeamGroup) {
     }
 }
 
-TEST_F(ConnectionsTest, ABeamAcrossASystemBreak) {
-    // 14 quarters and an eighth fill system 0 (the eighth at x 465); the second eighth opens system 1.
-    AddNotes(0, 14, kQuarter);
-    Note(0, 14, kEighth);
-    Note(0, 14, kEighth);
-    doc->SetBeam(0, 14, true);
-    RecordOnScreen();
-    ASSERT_EQ(NoteAt(0, 15), Place(1, 63));
-    // 12 on past the last note of system 0, and from 10 before the first of system 1.
-    EXPECT_EQ(LinesEndingIn(kBlackBeam),
-              (std::vector<std::string>{"line 473.00 99.00 485.00 99.00 2.00 #FF000000",
-                                        "line 61.00 379.00 71.00 379.00 2.00 #FF000000"}));
-    EXPECT_TRUE(Drew("line 473.00 119.00 473.00 99.00 1.00 #FF000000"));
-    EXPECT_TRUE(Drew("line 71.00 399.00 71.00 379.00 1.00 #FF000000"));
-    ExpectGoldenRecording("beam_across_break");
+TEST_F(ConnectionsTest, ABeamGroupAcrossASystemBreakIsBeamedWithinEachSystem) {
+    struct Case {
+        const char* name;
+        int quarters;  ///< quarters before the group
+        int eighths;   ///< beamed eighths of the group
+        int firstNext; ///< the group's first note on system 1
+        std::vector<std::string> beams;
+        const char* golden;
+    };
+    const Case cases[] = {
+        // 14 quarters and an eighth fill system 0 (the eighth at x 471); the second opens system 1 at
+        // 63. Each lone note gets a stub of beam pointing to the other, within its own system.
+        {"one note on each system",
+         14,
+         2,
+         15,
+         {"line 479.00 99.00 485.00 99.00 2.00 #FF000000", "line 71.00 379.00 65.00 379.00 2.00 #FF000000"},
+         "beam_across_break"},
+        // 13 quarters, then eighths at 443 and 468 on system 0 and at 63 and 88 on system 1: one beam
+        // over each pair, neither running past its notes.
+        {"two notes on each system",
+         13,
+         4,
+         15,
+         {"line 451.00 99.00 476.00 99.00 2.00 #FF000000", "line 71.00 379.00 96.00 379.00 2.00 #FF000000"},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        NewScore();
+        AddNotes(0, c.quarters, kQuarter);
+        for (int k = 0; k < c.eighths; ++k) {
+            Note(0, 14, kEighth);
+        }
+        for (int k = 0; k + 1 < c.eighths; ++k) {
+            doc->SetBeam(0, c.quarters + k, true);
+        }
+        RecordOnScreen();
+        ASSERT_EQ(NoteAt(0, c.firstNext), Place(1, 63)) << c.name;
+        ASSERT_EQ(NoteAt(0, c.firstNext - 1).first, 0) << c.name;
+        EXPECT_EQ(LinesEndingIn(kBlackBeam), c.beams) << c.name;
+        for (const std::string& beam : LinesEndingIn(kBlackBeam)) {
+            std::istringstream in(beam.substr(5));
+            double x1 = 0.0;
+            double y1 = 0.0;
+            double x2 = 0.0;
+            in >> x1 >> y1 >> x2;
+            EXPECT_LE(std::max(x1, x2), 496.0) << c.name << ": within the staff: " << beam;
+        }
+        if (c.golden != nullptr) {
+            ExpectGoldenRecording(c.golden);
+        }
+    }
 }
 
-TEST_F(ConnectionsTest, ATieAcrossASystemBreak) {
+TEST_F(ConnectionsTest, ATieAcrossASystemBreakIsDrawnWithinEachSystem) {
     AddNotes(0, 15, kQuarter);
     AddNotes(0, 1, kQuarter);
     doc->SetTie(0, 14, true);
     RecordOnScreen();
+    ASSERT_EQ(NoteAt(0, 14), Place(0, 471));
     ASSERT_EQ(NoteAt(0, 15), Place(1, 63));
-    // From x 465 + 10 (above) the tie is 50 wide; its middle piece breaks into two 8-unit stubs, the
-    // second reaching the end's last two pieces before the note at x 63 on system 1.
+    // Below the soprano's heads (away from its stems): from the right half of the head at 471 towards
+    // the staff's end at 496, and on system 1 coming in to the left half of the head at 63 (y 402).
     const std::vector<std::string> tie = {
-        "line 475.00 120.00 485.00 116.00 1.00 #FF000000", "line 485.00 116.00 495.00 115.00 1.00 #FF000000",
-        "line 495.00 115.00 505.00 115.00 1.00 #FF000000", "line 505.00 115.00 513.00 115.50 1.00 #FF000000",
-        "line 43.00 395.50 51.00 396.00 1.00 #FF000000",   "line 51.00 396.00 61.00 401.00 1.00 #FF000000",
+        "line 477.00 126.00 480.40 128.50 1.00 #FF000000",
+        "line 490.60 129.50 494.00 129.50 1.00 #FF000000",
+        "line 54.00 409.50 56.40 409.50 1.00 #FF000000",
+        "line 63.60 408.50 66.00 406.00 1.00 #FF000000",
     };
     for (const std::string& piece : tie) {
         EXPECT_TRUE(Drew(piece)) << piece;
@@ -333,19 +378,19 @@ TEST_F(ConnectionsTest, ATripletBracketWithItsNumeral) {
         doc->SetTriplet(v, 0, 2, true);
         doc->SetNoteColour(v, 2, 0x00A000);
         RecordOnScreen();
-        // Columns 73, 98, 123; heights 122, 116, 128 within the slot.
+        // Columns 79, 104, 129; heights 122, 116, 128 within the slot.
         if (v == 0) {
-            // Above: 29 over the highest (116); numeral at (73 - 2 + 135) / 2 - 5 - 2.
-            EXPECT_TRUE(Drew("line 71.00 88.00 135.00 88.00 1.00 #FF000000")) << "bracket";
-            EXPECT_TRUE(Drew("glyph large 249 96.00 50.50 #FF00A000")) << "numeral";
-            EXPECT_TRUE(Drew("line 71.00 88.00 71.00 93.00 1.00 #FF00A000")) << "left hook";
-            EXPECT_TRUE(Drew("line 135.00 88.00 135.00 93.00 1.00 #FF00A000")) << "right hook";
+            // Above: 29 over the highest (116); numeral at (79 - 2 + 141) / 2 - 5 - 2.
+            EXPECT_TRUE(Drew("line 77.00 88.00 141.00 88.00 1.00 #FF000000")) << "bracket";
+            EXPECT_TRUE(Drew("glyph large 249 102.00 50.50 #FF00A000")) << "numeral";
+            EXPECT_TRUE(Drew("line 77.00 88.00 77.00 93.00 1.00 #FF00A000")) << "left hook";
+            EXPECT_TRUE(Drew("line 141.00 88.00 141.00 93.00 1.00 #FF00A000")) << "right hook";
             ExpectGoldenRecording("triplet_above");
         } else {
-            EXPECT_TRUE(Drew("line 71.00 154.00 135.00 154.00 1.00 #FF000000"))
+            EXPECT_TRUE(Drew("line 77.00 154.00 141.00 154.00 1.00 #FF000000"))
                 << "25 under the lowest (128)";
-            EXPECT_TRUE(Drew("glyph large 249 96.00 129.50 #FF00A000"));
-            EXPECT_TRUE(Drew("line 71.00 154.00 71.00 149.00 1.00 #FF00A000"));
+            EXPECT_TRUE(Drew("glyph large 249 102.00 129.50 #FF00A000"));
+            EXPECT_TRUE(Drew("line 77.00 154.00 77.00 149.00 1.00 #FF00A000"));
             ExpectGoldenRecording("triplet_below");
         }
     }
@@ -353,7 +398,7 @@ TEST_F(ConnectionsTest, ATripletBracketWithItsNumeral) {
 
 TEST_F(ConnectionsTest, ACrossingAltoWholeNoteIsLinkedToItsNeighbours) {
     // Soprano q h h on lines 14, 12, 12; alto q w q on 10, 14, 10: the whole note stands above the
-    // soprano. Columns at 73, 101, 132, 163.
+    // soprano. Columns at 79, 107, 138, 169.
     Note(0, 14, kQuarter);
     Note(0, 12, kHalf);
     Note(0, 12, kHalf);
@@ -363,8 +408,8 @@ TEST_F(ConnectionsTest, ACrossingAltoWholeNoteIsLinkedToItsNeighbours) {
     RecordOnScreen();
     EXPECT_EQ(LinesEndingIn("1.00 #FF000000").size() - 10u /* staves */ - 1u /* their joining line */, 2u)
         << "two crossing lines, nothing else";
-    EXPECT_TRUE(Drew("line 80.00 135.00 97.00 123.00 1.00 #FF000000")) << "from the alto's previous note";
-    EXPECT_TRUE(Drew("line 108.00 123.00 159.00 135.00 1.00 #FF000000")) << "to the alto's next note";
+    EXPECT_TRUE(Drew("line 86.00 135.00 103.00 123.00 1.00 #FF000000")) << "from the alto's previous note";
+    EXPECT_TRUE(Drew("line 114.00 123.00 165.00 135.00 1.00 #FF000000")) << "to the alto's next note";
     ExpectGoldenRecording("crossing_whole_note");
 }
 
@@ -374,8 +419,8 @@ TEST_F(ConnectionsTest, ParallelFifthsBetweenSopranoAndAlto) {
     AddNote(0, 59, 14, kQuarter);
     AddNote(1, 50, 9, kQuarter);
     AddNote(1, 52, 10, kQuarter);
-    const std::vector<std::string> red = {"line 81.00 126.00 101.00 123.00 1.00 #FFFF0000",
-                                          "line 81.00 138.00 101.00 135.00 1.00 #FFFF0000"};
+    const std::vector<std::string> red = {"line 87.00 126.00 107.00 123.00 1.00 #FFFF0000",
+                                          "line 87.00 138.00 107.00 135.00 1.00 #FFFF0000"};
     RecordOnScreen(1);
     EXPECT_EQ(LinesEndingIn(kRed), red);
     ExpectGoldenRecording("parallel_fifths");
@@ -412,8 +457,8 @@ TEST_F(ConnectionsTest, HiddenOctavesByLevel) {
             << "voice " << c.upper << " level " << c.level;
         EXPECT_TRUE(LinesEndingIn(kRed).empty());
         if (c.upper == 0 && c.level == 2) {
-            EXPECT_TRUE(Drew("line 81.00 123.00 101.00 114.00 1.00 #FF0000FF"));
-            EXPECT_TRUE(Drew("line 81.00 233.00 101.00 230.00 1.00 #FF0000FF"));
+            EXPECT_TRUE(Drew("line 87.00 123.00 107.00 114.00 1.00 #FF0000FF"));
+            EXPECT_TRUE(Drew("line 87.00 233.00 107.00 230.00 1.00 #FF0000FF"));
             ExpectGoldenRecording("hidden_octave");
         }
     }

@@ -20,20 +20,20 @@ protected:
     ScopedScoreLayouter scope_{&layouter_};
 };
 
-TEST_F(LayoutDocumentTest, JustifyFillsTheFirstSystemWithNinePlaceHolders) {
+TEST_F(LayoutDocumentTest, JustifyFillsTheFirstSystemWithEightPlaceHolders) {
     AddNotes(0, 48, kQuarter);
     AddBarLines(kWhole, 12 * kWhole);
     LayoutScore(*doc);
-    ASSERT_EQ(BarLineAt(2), Place(0, 432)) << "the third bar line is the last of system 0";
+    ASSERT_EQ(BarLineAt(2), Place(0, 438)) << "the third bar line is the last of system 0";
     const int snapshots = doc->GetUndoSnapshotCount();
 
     doc->AutoSpaces(nullptr);
-    // (496 − 432) / 7 = 9 place-holders of 4 units bring the bar line at 144 to x + 11 ≥ 480.
+    // (496 − 438) / 7 = 8 place-holders of 4 units bring the bar line at 144 to x + 11 ≥ 480.
     int placeholders = 0;
     for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
         placeholders += doc->GetNotePause(0, i).IsPlaceholder() && NoteAt(0, i).first == 0 ? 1 : 0;
     }
-    EXPECT_EQ(placeholders, 9);
+    EXPECT_EQ(placeholders, 8);
     EXPECT_EQ(BarLineAt(2), Place(0, 496));
     EXPECT_EQ(NoteAt(0, doc->FindNoteStartingAt(0, 3 * kWhole)).first, 1) << "bar 4 starts system 1";
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
@@ -41,7 +41,7 @@ TEST_F(LayoutDocumentTest, JustifyFillsTheFirstSystemWithNinePlaceHolders) {
     doc->Undo();
     EXPECT_EQ(doc->GetNotePauseCount(0), 48) << "one Undo takes every place-holder out";
     LayoutScore(*doc);
-    EXPECT_EQ(BarLineAt(2), Place(0, 432));
+    EXPECT_EQ(BarLineAt(2), Place(0, 438));
 }
 
 /// The first 20 chorales of the example material, in four voices.

@@ -46,15 +46,16 @@ TEST_F(PassTest, QuartersInFourFourFillTwoSystems) {
     doc->InsertTaktstrich(7 * kWhole, CTaktstrich::kFinal, false);
     LayoutScore(*doc);
 
-    // System 0: three bars and two quarters from 73, 28 a column and 12 a bar line; system 1 from 63.
+    // System 0: three bars and two quarters from 79 (the time signature keeps its gap), 28 a column
+    // and 12 a bar line; system 1 from 63.
     const std::vector<Place> expected =
-        Join(Join(Join(Join(Join(Join(Quarters(0, 73, 4), Quarters(0, 197, 4)), Quarters(0, 321, 4)),
-                            Quarters(0, 445, 2)),
+        Join(Join(Join(Join(Join(Join(Quarters(0, 79, 4), Quarters(0, 203, 4)), Quarters(0, 327, 4)),
+                            Quarters(0, 451, 2)),
                        Quarters(1, 63, 2)),
                   Join(Quarters(1, 131, 4), Quarters(1, 255, 4))),
              Quarters(1, 379, 4));
     EXPECT_EQ(VoiceRecords(0), expected);
-    const std::vector<Place> barLines = {{0, 184}, {0, 308}, {0, 432}, {1, 118},
+    const std::vector<Place> barLines = {{0, 190}, {0, 314}, {0, 438}, {1, 118},
                                          {1, 242}, {1, 366}, {1, 496}};
     for (int b = 0; b < 7; ++b) {
         EXPECT_EQ(BarLineAt(b), barLines[static_cast<std::size_t>(b)]) << "bar line " << b;
@@ -115,10 +116,10 @@ struct StartCase {
 
 TEST_F(PassTest, SystemStartsLeaveRoomForKeyAndTime) {
     const StartCase cases[] = {
-        {"C major 4/4", 0, 4, 4, 73, 63},   {"three sharps", 3, 4, 4, 97, 87},
-        {"five flats", -5, 4, 4, 113, 103}, {"12/8", 0, 12, 8, 77, 63},
-        {"3/16", 0, 3, 16, 77, 63},         {"numerator 0", 0, 0, 4, 63, 63},
-        {"common time", 0, -1, 4, 73, 63},  {"alla breve", 0, -2, 2, 73, 63},
+        {"C major 4/4", 0, 4, 4, 79, 63},   {"three sharps", 3, 4, 4, 103, 87},
+        {"five flats", -5, 4, 4, 119, 103}, {"12/8", 0, 12, 8, 83, 63},
+        {"3/16", 0, 3, 16, 83, 63},         {"numerator 0", 0, 0, 4, 63, 63},
+        {"common time", 0, -1, 4, 79, 63},  {"alla breve", 0, -2, 2, 79, 63},
     };
     for (const StartCase& c : cases) {
         doc->OnNewDocument();
@@ -145,11 +146,11 @@ TEST_F(PassTest, AHalfNoteAcrossABarLineIsSplitIntoTiedQuarters) {
     LayoutScore(*doc);
     // The half note's record is its first quarter; its second quarter stands after the bar line at
     // 197, where the alto's fifth quarter is.
-    EXPECT_EQ(NoteAt(0, 3), Place(0, 157));
-    EXPECT_EQ(BarLineAt(0), Place(0, 184));
-    EXPECT_EQ(NoteAt(1, 4), Place(0, 197));
-    EXPECT_EQ(NoteAt(0, 4), Place(0, 225));
-    EXPECT_EQ(NoteAt(1, 5), Place(0, 225));
+    EXPECT_EQ(NoteAt(0, 3), Place(0, 163));
+    EXPECT_EQ(BarLineAt(0), Place(0, 190));
+    EXPECT_EQ(NoteAt(1, 4), Place(0, 203));
+    EXPECT_EQ(NoteAt(0, 4), Place(0, 231));
+    EXPECT_EQ(NoteAt(1, 5), Place(0, 231));
     EXPECT_EQ(doc->GetNotePauseCount(0), 5) << "the split is drawn, not stored";
 }
 
@@ -160,9 +161,9 @@ TEST_F(PassTest, AWholeNoteThirtyBeforeABarLineIsSplitIntoHalves) {
     AddBarLines(kWhole, kWhole);
     LayoutScore(*doc);
     // 24 + 24: the first half at 101 (31 wide), its second half at 132, then the bar line.
-    EXPECT_EQ(NoteAt(0, 1), Place(0, 101));
-    EXPECT_EQ(BarLineAt(0), Place(0, 162));
-    EXPECT_EQ(NoteAt(0, 2), Place(0, 175));
+    EXPECT_EQ(NoteAt(0, 1), Place(0, 107));
+    EXPECT_EQ(BarLineAt(0), Place(0, 168));
+    EXPECT_EQ(NoteAt(0, 2), Place(0, 181));
 }
 
 TEST_F(PassTest, RestsAreNotSplitAndARemainderIsNotSplitAgain) {
@@ -175,13 +176,13 @@ TEST_F(PassTest, RestsAreNotSplitAndARemainderIsNotSplitAgain) {
     LayoutScore(*doc);
     // Alto: 72 from time 6 with 42 left to the bar line: its first part is 36 (the nearest of 72, 36,
     // 24 and 48, 36 first on the tie), 31 wide.
-    EXPECT_EQ(NoteAt(1, 1), Place(0, 98));
+    EXPECT_EQ(NoteAt(1, 1), Place(0, 104));
     // Soprano: quarters at 129 and 157, the half rest at 185 in one piece (31 wide); the alto's
     // remainder of 36 at 216 crosses the bar line and is drawn whole (31 wide); the bar line at 48
     // follows it, then the soprano's last quarter.
-    EXPECT_EQ(NoteAt(0, 3), Place(0, 185));
-    EXPECT_EQ(BarLineAt(0), Place(0, 246));
-    EXPECT_EQ(NoteAt(0, 4), Place(0, 259));
+    EXPECT_EQ(NoteAt(0, 3), Place(0, 191));
+    EXPECT_EQ(BarLineAt(0), Place(0, 252));
+    EXPECT_EQ(NoteAt(0, 4), Place(0, 265));
 }
 
 /// One column-width case: a score built by `fill`, and the x at which element `index` of voice 0
@@ -195,41 +196,41 @@ struct WidthCase {
 
 TEST_F(PassTest, ColumnsTakeTheWidthOfTheirShortestNoteOrTheirSymbol) {
     const WidthCase cases[] = {
-        {"whole", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, kWhole); }, 1, 73 + 34},
-        {"dotted half", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, 36); }, 1, 73 + 31},
-        {"dotted eighth", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, 9); }, 1, 73 + 25},
-        {"sixteenth", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, kSixteenth); }, 1, 73 + 24},
+        {"whole", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, kWhole); }, 1, 79 + 34},
+        {"dotted half", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, 36); }, 1, 79 + 31},
+        {"dotted eighth", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, 9); }, 1, 79 + 25},
+        {"sixteenth", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, kSixteenth); }, 1, 79 + 24},
         {"the shortest of two voices",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 2, kHalf);
              AppendNotes(d, 3, 4, kEighth);
          },
-         1, 73 + 25 + 25 + 25 + 25},
+         1, 79 + 25 + 25 + 25 + 25},
         {"triplet eighth",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 3, kEighth);
              d.SetTriplet(0, 0, 2, true);
          },
-         1, 73 + 25},
-        {"length 5 keeps only the symbol's 13", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, 5); }, 1, 73 + 13},
+         1, 79 + 25},
+        {"length 5 keeps only the symbol's 13", [](CVarnelDoc& d) { AppendNotes(d, 0, 2, 5); }, 1, 79 + 13},
         {"a place-holder column",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 1, kQuarter);
              d.InsertPlaceholder(0, 0);
          },
-         1, 73 + 4},
+         1, 79 + 4},
         {"a sharp moves the column 7",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 1, kQuarter);
              AppendNotes(d, 0, 1, kQuarter, 1, 1);
          },
-         1, 73 + 28 + 7},
+         1, 79 + 28 + 7},
         {"a double flat moves it 14",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 1, kQuarter);
              AppendNotes(d, 0, 1, kQuarter, 10, -2);
          },
-         1, 73 + 28 + 14},
+         1, 79 + 28 + 14},
         {"a split note's remainder keeps the room of its accidental",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 3, kQuarter);
@@ -238,13 +239,13 @@ TEST_F(PassTest, ColumnsTakeTheWidthOfTheirShortestNoteOrTheirSymbol) {
              d.InsertTaktstrich(kWhole, CTaktstrich::kPlain, false);
          },
          // The half at 157 + 7, the bar line at 191, the remainder column at 204 + 7, 28 wide.
-         4, 239},
+         4, 245},
         {"T with parallel p and secondary Dp",
          [](CVarnelDoc& d) {
              AppendNotes(d, 0, 2, kQuarter);
              d.SetFunktionStandard(0, std::nullopt, 1, 2, 5, 0, 0, 0, 0, 0, 0);
          },
-         1, 73 + 43},
+         1, 79 + 43},
     };
     for (const WidthCase& c : cases) {
         doc->OnNewDocument();
@@ -271,27 +272,30 @@ TEST_F(PassTest, BarLinesAdvanceByTheirType) {
         AddNotes(0, 2, kQuarter);
         doc->InsertTaktstrich(kQuarter, type, false);
         LayoutScore(*doc);
-        EXPECT_EQ(BarLineAt(0), Place(0, 100)) << "type " << type;
-        EXPECT_EQ(NoteAt(0, 1), Place(0, 101 + advances[type])) << "type " << type;
+        EXPECT_EQ(BarLineAt(0), Place(0, 106)) << "type " << type;
+        EXPECT_EQ(NoteAt(0, 1), Place(0, 107 + advances[type])) << "type " << type;
     }
 }
 
 TEST_F(PassTest, ABarLineNearTheRightLimitGoesToTheStaffEnd) {
-    // After 14 quarters x is 465: the bar line stands at 464 and one more column fits. A place-holder
-    // in front brings x to 469, where x + 11 reaches 480: the bar line goes to 496 and fills the system.
+    // After 13 quarters and a sixteenth x is 467: the bar line stands at 466 and one more column
+    // fits. A place-holder in front brings x to 471, where x + 11 reaches 480: the bar line goes to 496
+    // and fills the system.
     for (const bool placeholder : {false, true}) {
         doc->OnNewDocument();
         doc->SetFunktionDisplayMode(CVarnelDoc::kFunctionTheory);
-        AddNotes(0, 16, kQuarter);
-        doc->InsertTaktstrich(14 * kQuarter, CTaktstrich::kPlain, false);
+        AddNotes(0, 13, kQuarter);
+        AddNotes(0, 1, kSixteenth);
+        AddNotes(0, 2, kQuarter);
+        doc->InsertTaktstrich(13 * kQuarter + kSixteenth, CTaktstrich::kPlain, false);
         if (placeholder) {
             doc->InsertPlaceholder(0, 0);
         }
         LayoutScore(*doc);
         const int p = placeholder ? 1 : 0;
-        EXPECT_EQ(NoteAt(0, 13 + p), Place(0, 437 + 4 * p));
-        EXPECT_EQ(BarLineAt(0), Place(0, placeholder ? 496 : 464));
-        EXPECT_EQ(NoteAt(0, 14 + p), placeholder ? Place(1, 63) : Place(0, 477));
+        EXPECT_EQ(NoteAt(0, 13 + p), Place(0, 443 + 4 * p));
+        EXPECT_EQ(BarLineAt(0), Place(0, placeholder ? 496 : 466));
+        EXPECT_EQ(NoteAt(0, 14 + p), placeholder ? Place(1, 63) : Place(0, 479));
     }
 }
 
@@ -342,9 +346,9 @@ TEST_F(PassTest, SymbolsBeyondTheLastNoteGetColumnsOfTheirOwn) {
     doc->InsertTaktstrich(2 * kQuarter, CTaktstrich::kFinal, false);
     LayoutScore(*doc);
     // Two note columns, the final bar line (101 + 28 - 1 = 128, 14 wide), then 28 per symbol.
-    EXPECT_EQ(BarLineAt(0), Place(0, 128));
-    EXPECT_EQ(SymbolAt(2).first, Place(0, 142));
-    EXPECT_EQ(SymbolAt(3).first, Place(0, 170));
+    EXPECT_EQ(BarLineAt(0), Place(0, 134));
+    EXPECT_EQ(SymbolAt(2).first, Place(0, 148));
+    EXPECT_EQ(SymbolAt(3).first, Place(0, 176));
 }
 
 TEST_F(PassTest, AZeroLengthElementIsRemovedWithoutAnUndoStep) {
@@ -367,7 +371,7 @@ TEST_F(PassTest, PlaceHoldersAreKept) {
     doc->InsertPlaceholder(0, 1);
     LayoutScore(*doc);
     EXPECT_EQ(doc->GetNotePauseCount(0), 3);
-    EXPECT_EQ(VoiceRecords(0), (std::vector<Place>{{0, 73}, {0, 101}, {0, 105}}));
+    EXPECT_EQ(VoiceRecords(0), (std::vector<Place>{{0, 79}, {0, 107}, {0, 111}}));
 }
 
 TEST_F(PassTest, FourHundredSystemsAreLaidOutAndTwoHundredDrawn) {
@@ -419,7 +423,7 @@ TEST_F(PassTest, AVeryLongJazzSuffixWidensItsColumn) {
     doc->SetFunktionJazz(1, std::nullopt, 1, 0, std::string(300, 'x'), "", 0, 0);
     LayoutScore(*doc);
     // The second column alone runs past the right limit: the third starts the next system.
-    EXPECT_EQ(NoteAt(0, 1), Place(0, 101));
+    EXPECT_EQ(NoteAt(0, 1), Place(0, 107));
     EXPECT_EQ(NoteAt(0, 2), Place(1, 63));
     EXPECT_EQ(doc->GetMaxLine(), 1);
 }
@@ -431,11 +435,11 @@ TEST_F(PassTest, SymbolsThatChangeKeyEveryTimeStackInOneColumn) {
     }
     LayoutScore(*doc);
     for (int n = 0; n < 20; ++n) {
-        EXPECT_EQ(SymbolAt(n), std::make_pair(Place(0, 73), n % 2)) << "symbol " << n;
+        EXPECT_EQ(SymbolAt(n), std::make_pair(Place(0, 79), n % 2)) << "symbol " << n;
     }
     EXPECT_EQ(doc->GetModCount(), 19);
     // The renderers add to one width counter: 13 and 1 for each T.
-    EXPECT_EQ(SymbolAt(20).first, Place(0, 73 + 33)) << "the next column gets a new symbol";
+    EXPECT_EQ(SymbolAt(20).first, Place(0, 79 + 33)) << "the next column gets a new symbol";
 }
 
 } // namespace

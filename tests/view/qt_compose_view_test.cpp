@@ -1,15 +1,15 @@
 // Window tests of the compose commands in the score view: the view's marking and caret as the commands
 // see them, the wait cursor, the dialogs through the view's runner, and the commands on the route.
+#include "compose/ComposeDriver.h"
+#include "compose/ui/CFermate.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/styleprep/PrepareStil.h"
 #include "forms/fugue/Formschemaliste.h"
 #include "model/app/CommandIds.h"
-#include "tests/view/ComposeFixture.h"
+#include "styles/ui/COptionen.h"
+#include "tests/compose/ComposeFixture.h"
 #include "tests/view/DialogScriptSeam.h"
 #include "tests/view/ScoreViewFixture.h"
-#include "view/compose/ComposeDriver.h"
-#include "view/compose/ui/CFermate.h"
-#include "view/compose/ui/COptionen.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -30,7 +30,7 @@ class ComposeViewTest : public ScoreViewTest {
 protected:
     ComposeViewTest() {
         app_.SetTestMode(true);
-        const std::string folder = std::string(VARNEL_TEST_DATA_DIR) + "/compose_data/";
+        const std::string folder = std::string(VARNEL_TEST_DATA_DIR) + "/../compose/compose_data/";
         AddFixturePopStyle(stilliste_, folder);
         kadenzliste_.Load(folder + "Kadenz.txt");
         ForgetPreparedStil();

@@ -237,13 +237,13 @@ TEST_F(ScoreWindowTest, AViewNeverShownHasFreshRecordsAfterAnEdit) {
     AddNotes(0, 3, kQuarter);
     ASSERT_FALSE(view->isVisible());
     view->UpdateAfterEdit();
-    EXPECT_EQ(VoiceRecords(0), (std::vector<Place>{{0, 73}, {0, 101}, {0, 129}}));
+    EXPECT_EQ(VoiceRecords(0), (std::vector<Place>{{0, 79}, {0, 107}, {0, 135}}));
     EXPECT_EQ(view->GetPassCount(), 1);
     EXPECT_EQ(view->GetTotalSize(), QSize(529, 630));
 
     AddNotes(0, 1, kQuarter);
     doc->UpdateAllViews();
-    EXPECT_EQ(NoteAt(0, 3), Place(0, 157)) << "the document's update lays out at once";
+    EXPECT_EQ(NoteAt(0, 3), Place(0, 163)) << "the document's update lays out at once";
 }
 
 TEST_F(ScoreWindowTest, BothRepaintsClearTheHoverMark) {

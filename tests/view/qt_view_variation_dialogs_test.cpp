@@ -1,7 +1,7 @@
 // Window tests of the vary, canon and fugue dialogs as the score view runs them for the compose
 // commands: the fields reach the controls and come back, and the buttons run on the commands' host.
-#include "document/ui/DialogSupport.h"
 #include "forms/fugue/Formschemaliste.h"
+#include "model/ui/DialogSupport.h"
 #include "tests/view/DialogScriptSeam.h"
 #include "tests/view/ScoreViewFixture.h"
 #include "view/ui/ViewComposeUi.h"

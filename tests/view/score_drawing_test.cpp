@@ -18,7 +18,7 @@
 
 namespace {
 
-/// A score in 4/4 without key (the first column at x 73, system y 110, lower staff top 220) and
+/// A score in 4/4 without key (the first column at x 79, system y 110, lower staff top 220) and
 /// its recording on a window that shows every page.
 class DrawingTest : public LayoutTest {
 protected:
@@ -234,8 +234,8 @@ TEST_F(DrawingTest, ASopranoRestOverAnAltoOnTheBottomLineAndABassRestUnderATenor
     AddRest(3, kQuarter);
     RecordOnScreen();
     // Soprano on line 16 (y 116), bass on line 11 rounded down to 10 (y 244).
-    EXPECT_TRUE(Drew("glyph large 75 73.00 84.50 #FF000000"));
-    EXPECT_TRUE(Drew("glyph large 75 73.00 212.50 #FF000000"));
+    EXPECT_TRUE(Drew("glyph large 75 79.00 84.50 #FF000000"));
+    EXPECT_TRUE(Drew("glyph large 75 79.00 212.50 #FF000000"));
     ExpectGoldenRecording("rest_lines");
 }
 
@@ -283,12 +283,12 @@ TEST_F(DrawingTest, TheAltoHeadMovesBesideTheSoprano) {
         const char* golden;
     };
     const Case cases[] = {
-        {"a step apart", 14, kQuarter, false, 13, kQuarter, 0, 85, "alto_shift_12"},
-        {"beside a triplet eighth", 14, kEighth, true, 13, kQuarter, 0, 80, "alto_shift_7"},
-        {"one line, other length", 14, kQuarter, false, 14, kHalf, 0, 85, nullptr},
-        {"one line, other colour", 14, kQuarter, false, 14, kQuarter, 0xFF0000, 85, nullptr},
-        {"one line, alike", 14, kQuarter, false, 14, kQuarter, 0, 73, nullptr},
-        {"a third apart", 14, kQuarter, false, 12, kQuarter, 0, 73, nullptr},
+        {"a step apart", 14, kQuarter, false, 13, kQuarter, 0, 91, "alto_shift_12"},
+        {"beside a triplet eighth", 14, kEighth, true, 13, kQuarter, 0, 86, "alto_shift_7"},
+        {"one line, other length", 14, kQuarter, false, 14, kHalf, 0, 91, nullptr},
+        {"one line, other colour", 14, kQuarter, false, 14, kQuarter, 0xFF0000, 91, nullptr},
+        {"one line, alike", 14, kQuarter, false, 14, kQuarter, 0, 79, nullptr},
+        {"a third apart", 14, kQuarter, false, 12, kQuarter, 0, 79, nullptr},
     };
     for (const Case& c : cases) {
         NewScore();
@@ -312,7 +312,7 @@ TEST_F(DrawingTest, TheAltoHeadMovesBesideTheSoprano) {
             (void)line;
         }
         EXPECT_TRUE(found) << c.name;
-        EXPECT_EQ(NoteAt(1, 0), Place(0, 73)) << c.name << ": the record keeps the column's x";
+        EXPECT_EQ(NoteAt(1, 0), Place(0, 79)) << c.name << ": the record keeps the column's x";
         if (c.golden != nullptr) {
             ExpectGoldenRecording(c.golden);
         }
@@ -327,19 +327,19 @@ TEST_F(DrawingTest, LedgerLinesAccidentalsAndDots) {
     Note(0, 15, 72, -2);      // dotted whole; double flat
     Note(0, 19, kQuarter);    // just above the staff: no ledger line
     RecordOnScreen();
-    // Column x: 73 + 7 (sharp), 108 + 7 (double sharp), 143 + 7, 178 + 7, 213 + 14.
-    EXPECT_TRUE(Drew("line 76.00 140.00 92.00 140.00 1.00 #FF000000")) << "ledger line of middle C";
-    EXPECT_TRUE(Drew("glyph large 83 71.00 108.50 #FF000000")) << "sharp at x - 9";
-    EXPECT_TRUE(Drew("line 111.00 104.00 127.00 104.00 1.00 #FF000000"));
+    // Column x: 79 + 7 (sharp), 114 + 7 (double sharp), 149 + 7, 184 + 7, 219 + 14.
+    EXPECT_TRUE(Drew("line 82.00 140.00 98.00 140.00 1.00 #FF000000")) << "ledger line of middle C";
+    EXPECT_TRUE(Drew("glyph large 83 77.00 108.50 #FF000000")) << "sharp at x - 9";
+    EXPECT_TRUE(Drew("line 117.00 104.00 133.00 104.00 1.00 #FF000000"));
     EXPECT_FALSE(Drew("line 111.00 98.00 127.00 98.00 1.00 #FF000000")) << "one ledger line for line 21";
-    EXPECT_TRUE(Drew("glyph large 84 104.00 69.50 #FF000000")) << "double sharp at x - 11";
-    EXPECT_TRUE(Drew("glyph large 82 141.00 93.50 #FF000000")) << "natural at x - 9";
-    EXPECT_TRUE(Drew("circle 160.00 124.50 3.00 #FF000000")) << "dot in the space: y - 0.5";
-    EXPECT_TRUE(Drew("glyph large 81 176.00 90.50 #FF000000")) << "flat at x - 9";
-    EXPECT_TRUE(Drew("circle 195.00 118.50 3.00 #FF000000")) << "dot of a note on a line: y - 3.5";
-    EXPECT_TRUE(Drew("glyph large 80 213.00 87.50 #FF000000")) << "double flat at x - 14";
-    EXPECT_TRUE(Drew("glyph large 227 222.15 87.50 #FF000000")) << "whole note at x - 4.85";
-    EXPECT_TRUE(Drew("circle 238.00 118.50 3.00 #FF000000")) << "a whole note's dot at x + 11, in a space";
+    EXPECT_TRUE(Drew("glyph large 84 110.00 69.50 #FF000000")) << "double sharp at x - 11";
+    EXPECT_TRUE(Drew("glyph large 82 147.00 93.50 #FF000000")) << "natural at x - 9";
+    EXPECT_TRUE(Drew("circle 166.00 124.50 3.00 #FF000000")) << "dot in the space: y - 0.5";
+    EXPECT_TRUE(Drew("glyph large 81 182.00 90.50 #FF000000")) << "flat at x - 9";
+    EXPECT_TRUE(Drew("circle 201.00 118.50 3.00 #FF000000")) << "dot of a note on a line: y - 3.5";
+    EXPECT_TRUE(Drew("glyph large 80 219.00 87.50 #FF000000")) << "double flat at x - 14";
+    EXPECT_TRUE(Drew("glyph large 227 228.15 87.50 #FF000000")) << "whole note at x - 4.85";
+    EXPECT_TRUE(Drew("circle 244.00 118.50 3.00 #FF000000")) << "a whole note's dot at x + 11, in a space";
     ExpectGoldenRecording("ledger_lines_accidentals_dots");
 }
 
@@ -356,8 +356,8 @@ TEST_F(DrawingTest, LedgerLinesOfTheOutermostStaffLines) {
         doc->GetNotePause(0, 0).line = c.line;
         RecordOnScreen();
         int ledger = 0;
-        for (const std::string& line : Calls("line 69.00 ")) {
-            ledger += line.find(" 85.00 ") != std::string::npos ? 1 : 0;
+        for (const std::string& line : Calls("line 75.00 ")) {
+            ledger += line.find(" 91.00 ") != std::string::npos ? 1 : 0;
         }
         EXPECT_EQ(ledger, c.ledgerLines) << "line " << c.line;
     }
@@ -376,16 +376,16 @@ TEST_F(DrawingTest, FermatasAndVoltas) {
     RecordOnScreen();
     // Soprano on the middle line (y 122): fermata at p = min(97, 107); volta from u = min(100, 103,
     // 97 - 10) = 87 up to 73 and 35 along.
-    EXPECT_TRUE(Drew("glyph large 117 69.00 65.50 #FF000000"));
-    EXPECT_TRUE(Drew("line 69.00 87.00 69.00 73.00 1.00 #FF000000"));
-    EXPECT_TRUE(Drew("line 69.00 73.00 104.00 73.00 1.00 #FF000000"));
-    EXPECT_TRUE(Drew("text left volta 71.00 73.80 #FF000000 \"1\""));
-    EXPECT_TRUE(Drew("circle 83.00 84.00 2.00 #FF000000"));
+    EXPECT_TRUE(Drew("glyph large 117 75.00 65.50 #FF000000"));
+    EXPECT_TRUE(Drew("line 75.00 87.00 75.00 73.00 1.00 #FF000000"));
+    EXPECT_TRUE(Drew("line 75.00 73.00 110.00 73.00 1.00 #FF000000"));
+    EXPECT_TRUE(Drew("text left volta 77.00 73.80 #FF000000 \"1\""));
+    EXPECT_TRUE(Drew("circle 89.00 84.00 2.00 #FF000000"));
     // Alto on the bottom line (y 134): fermata below at p = max(159, 143).
-    EXPECT_TRUE(Drew("glyph large 107 69.00 127.50 #FF000000"));
+    EXPECT_TRUE(Drew("glyph large 107 75.00 127.50 #FF000000"));
     // The second volta over a note above the staff (y 98): u = min(76, 103).
-    EXPECT_TRUE(Drew("text left volta 99.00 62.80 #FF000000 \"2\""));
-    EXPECT_TRUE(Drew("circle 112.00 73.00 2.00 #FF000000"));
+    EXPECT_TRUE(Drew("text left volta 105.00 62.80 #FF000000 \"2\""));
+    EXPECT_TRUE(Drew("circle 118.00 73.00 2.00 #FF000000"));
     ExpectGoldenRecording("fermatas_and_voltas");
 }
 
@@ -396,12 +396,12 @@ TEST_F(DrawingTest, ColoursAreOpaqueAndLedgerLinesAndDotsBlack) {
     doc->SetNoteColour(1, 0, 0x0000FF);
     RecordOnScreen();
     // The soprano on the first ledger line above the staff (y 104).
-    EXPECT_TRUE(Drew("glyph large 162 70.15 72.50 #FF12AB34")) << "head in the note's colour";
-    EXPECT_TRUE(Drew("line 69.00 104.00 85.00 104.00 1.00 #FF000000")) << "ledger line black";
-    EXPECT_TRUE(Drew("circle 83.00 100.50 3.00 #FF000000")) << "a note's dot black";
+    EXPECT_TRUE(Drew("glyph large 162 76.15 72.50 #FF12AB34")) << "head in the note's colour";
+    EXPECT_TRUE(Drew("line 75.00 104.00 91.00 104.00 1.00 #FF000000")) << "ledger line black";
+    EXPECT_TRUE(Drew("circle 89.00 100.50 3.00 #FF000000")) << "a note's dot black";
     // The alto's dotted quarter rest, alone beside a note: line min(20 - 5, 14) = 14 (y 122).
-    EXPECT_TRUE(Drew("glyph large 75 73.00 90.50 #FF0000FF")) << "rest in its colour";
-    EXPECT_TRUE(Drew("circle 80.00 124.00 3.00 #FF0000FF")) << "a rest's dot in its colour";
+    EXPECT_TRUE(Drew("glyph large 75 79.00 90.50 #FF0000FF")) << "rest in its colour";
+    EXPECT_TRUE(Drew("circle 86.00 124.00 3.00 #FF0000FF")) << "a rest's dot in its colour";
 }
 
 TEST_F(DrawingTest, APlaceHolderColumnIsFourWideShownOrNot) {
@@ -413,15 +413,15 @@ TEST_F(DrawingTest, APlaceHolderColumnIsFourWideShownOrNot) {
         LayoutSettings settings = WholeScoreOnScreen();
         settings.placeholdersVisible = shown;
         Record(settings);
-        // The bass's place-holder column at x 73, the soprano's after its first note at 77 + 28.
+        // The bass's place-holder column at x 79, the soprano's after its first note at 83 + 28.
         EXPECT_EQ(Calls("fill").size(), shown ? 2u : 0u);
         if (shown) {
-            EXPECT_TRUE(Drew("fill 71.00 241.00 3.00 8.00 #C0FF8080")) << "bass: lower staff top + 21";
-            EXPECT_TRUE(Drew("fill 103.00 112.00 3.00 8.00 #C0FF8080")) << "soprano: system y + 2";
+            EXPECT_TRUE(Drew("fill 77.00 241.00 3.00 8.00 #C0FF8080")) << "bass: lower staff top + 21";
+            EXPECT_TRUE(Drew("fill 109.00 112.00 3.00 8.00 #C0FF8080")) << "soprano: system y + 2";
             ExpectGoldenRecording("placeholders");
         }
-        EXPECT_EQ(NoteAt(0, 0), Place(0, 77)) << "still 4 wide";
-        EXPECT_EQ(NoteAt(0, 2), Place(0, 109)) << "still 4 wide";
+        EXPECT_EQ(NoteAt(0, 0), Place(0, 83)) << "still 4 wide";
+        EXPECT_EQ(NoteAt(0, 2), Place(0, 115)) << "still 4 wide";
     }
     LayoutSettings printing = WholeScoreOnScreen();
     printing.printing = true;
@@ -446,7 +446,7 @@ TEST_F(DrawingTest, EachBarLineTypeAndItsLabel) {
                 shape += line + "\n";
             }
         }
-        EXPECT_TRUE(Drew("text left label 100.00 71.00 #FF000000 \"Fine\"")) << type;
+        EXPECT_TRUE(Drew("text left label 106.00 71.00 #FF000000 \"Fine\"")) << type;
         ExpectGolden("drawing_bar_line_type_" + std::to_string(type), shape);
     }
     // Repeat end and begin: dots at c - 8, thin at c - 3, thick at c, thin at c + 3, dots at c + 5.
@@ -455,11 +455,11 @@ TEST_F(DrawingTest, EachBarLineTypeAndItsLabel) {
     AddNotes(0, 2, kQuarter);
     doc->InsertTaktstrich(kQuarter, CTaktstrich::kRepeatEndBegin, false);
     RecordOnScreen();
-    EXPECT_TRUE(Drew("circle 92.00 117.00 3.00 #FF000000"));
-    EXPECT_TRUE(Drew("line 97.00 110.00 97.00 244.00 1.00 #FF000000"));
-    EXPECT_TRUE(Drew("line 100.00 110.00 100.00 244.00 3.00 #FF000000"));
+    EXPECT_TRUE(Drew("circle 98.00 117.00 3.00 #FF000000"));
     EXPECT_TRUE(Drew("line 103.00 110.00 103.00 244.00 1.00 #FF000000"));
-    EXPECT_TRUE(Drew("circle 105.00 234.00 3.00 #FF000000"));
+    EXPECT_TRUE(Drew("line 106.00 110.00 106.00 244.00 3.00 #FF000000"));
+    EXPECT_TRUE(Drew("line 103.00 110.00 103.00 244.00 1.00 #FF000000"));
+    EXPECT_TRUE(Drew("circle 111.00 234.00 3.00 #FF000000"));
 }
 
 TEST_F(DrawingTest, ABarLineReachedAtFourSeventyIsDrawnAtTheStaffEnd) {
@@ -505,10 +505,10 @@ TEST_F(DrawingTest, NoteAnnotationsBecomeTooltipsAlsoOnSystemsNotDrawn) {
     NoteTooltips sink;
     RecordingCanvas canvas;
     DrawScore(*doc, canvas, firstPageOnly, &sink);
-    // The alto beside the soprano's middle line moves to x 85 (y 125). Soprano note 60 begins system 4,
+    // The alto beside the soprano's middle line moves to x 91 (y 125). Soprano note 60 begins system 4,
     // page 3 (page x 1058, system y 110), which is not drawn: only the visible page and its neighbours are.
     const std::vector<NoteTooltips::Tool> expected = {
-        {2, {81, 114, 97, 126}, "parallel fifths"},
+        {2, {87, 114, 103, 126}, "parallel fifths"},
         {241, {1058 + 63 - 4, 111, 1058 + 63 + 12, 123}, "far away"},
     };
     std::vector<NoteTooltips::Tool> sorted = sink.tools;

@@ -2,9 +2,12 @@
 // marking's band; drawing calls compared as recordings.
 #include "tests/view/LayoutFixture.h"
 #include "view/layout/SelectionBand.h"
+#include "view/layout/TableTextMeasurer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +66,79 @@ void SetFunction(CVarnelDoc& doc, int n, int type, int parallel = 0,
     doc.SetFunktionStandard(n, key, type, parallel, 0, 0, 0, 0, 0, 0, 0);
 }
 
+/// What a recording draws on the two symbol rows of the first system, each as a horizontal extent:
+/// texts by the widths the pass measures with (without the blanks a right-aligned text begins with),
+/// boxes by their sides. Row 0 holds what stands above
+/// y 303, row 1 what stands below.
+std::map<int, std::vector<std::pair<double, double>>> SymbolRowExtents(const std::string& recording) {
+    const TableTextMeasurer measurer;
+    std::map<int, std::vector<std::pair<double, double>>> rows;
+    for (const std::string& line : LinesOf(recording, "text ")) {
+        std::istringstream fields(line.substr(5));
+        std::string align;
+        std::string font;
+        double x = 0.0;
+        double y = 0.0;
+        fields >> align >> font >> x >> y;
+        if (y < 250.0) {
+            continue;
+        }
+        const std::size_t quote = line.find('"');
+        std::string text = line.substr(quote + 1, line.size() - quote - 2);
+        // Blanks in front of a right-aligned text (the padded key names) leave no mark.
+        text.erase(0, align == "right" ? text.find_first_not_of(' ') : 0);
+        TextFont f;
+        f.face = "Liberation Sans";
+        f.size = font == "main" ? 20 : 14;
+        f.bold = true;
+        const double width = measurer.MeasureWidth(f, text);
+        const double left = align == "right" ? x - width : x;
+        rows[y < 303.0 ? 0 : 1].push_back({left, left + width});
+    }
+    for (const std::string& line : SymbolRowLinesOf(recording, "rect ")) {
+        std::istringstream fields(line.substr(5));
+        double x = 0.0;
+        double y = 0.0;
+        double width = 0.0;
+        fields >> x >> y >> width;
+        rows[y < 303.0 ? 0 : 1].push_back({x, x + width});
+    }
+    return rows;
+}
+
+TEST_F(SymbolRowTest, NoSymbolOrKeyNameOverlapsAnotherOnItsRow) {
+    // Each case modulates twice in neighbouring columns: the second key name stands on the first
+    // row again, where the column before it holds a symbol (or an empty symbol's box).
+    struct Case {
+        const char* name;
+        int first; ///< function of symbol 0; 0 leaves it empty
+    };
+    const Case cases[] = {{"after a symbol", 3}, {"after an empty symbol's box", 0}};
+    for (const Case& c : cases) {
+        NewScore();
+        AddNotes(0, 4, kQuarter);
+        SetFunction(*doc, 0, c.first, 0, Tonart(0, false));
+        SetFunction(*doc, 1, 1, 0, Tonart(-1, false));
+        SetFunction(*doc, 2, 2, 0, Tonart(-1, false));
+        SetFunction(*doc, 3, 3, 0, Tonart(2, false));
+        SetFunction(*doc, 4, 1, 0, Tonart(2, false));
+        SetFunction(*doc, 5, 1, 0, Tonart(2, false));
+        Record(WholeScoreOnScreen());
+        ASSERT_EQ(SymbolAt(3).second, 0) << c.name << ": the second modulation is back on the first row";
+        ASSERT_EQ(SymbolAt(3).first.second, SymbolAt(2).first.second) << c.name;
+        ASSERT_LT(SymbolAt(0).first.second, SymbolAt(2).first.second) << c.name;
+        const auto rows = SymbolRowExtents(recording);
+        ASSERT_EQ(rows.size(), 2u) << c.name;
+        for (auto [row, extents] : rows) {
+            std::sort(extents.begin(), extents.end());
+            for (std::size_t k = 1; k < extents.size(); ++k) {
+                EXPECT_LE(extents[k - 1].second, extents[k].first)
+                    << c.name << ": row " << row << " at " << extents[k].first;
+            }
+        }
+    }
+}
+
 TEST_F(SymbolRowTest, EveryColumnWithANoteOrRestGainsASymbolWithoutAnUndoStep) {
     // Soprano q q q h across the bar line; alto rests: the column after the bar line holds only the
     // half note's remainder and gets no symbol.
@@ -91,14 +167,14 @@ TEST_F(SymbolRowTest, AModulationStacksTwoSymbolsAndMovesTheRow) {
     }
     doc->SetModCount(7);
     Record(WholeScoreOnScreen());
-    EXPECT_EQ(SymbolAt(5), std::make_pair(Place(0, 213), 0));
-    EXPECT_EQ(SymbolAt(6), std::make_pair(Place(0, 213), 1)) << "the new key's first symbol, 25 lower";
-    EXPECT_EQ(SymbolAt(7), std::make_pair(Place(0, 241), 1)) << "the row stays";
+    EXPECT_EQ(SymbolAt(5), std::make_pair(Place(0, 219), 0));
+    EXPECT_EQ(SymbolAt(6), std::make_pair(Place(0, 219), 1)) << "the new key's first symbol, 25 lower";
+    EXPECT_EQ(SymbolAt(7), std::make_pair(Place(0, 247), 1)) << "the row stays";
     EXPECT_EQ(doc->GetModCount(), 1);
     // The key names: the document's before symbol 0, the new key's before symbol 6 on the second row.
     const std::vector<std::string> names = {
-        "text right main 59.50 281.00 #FF000000 \"      C:\"",
-        "text right main 199.50 306.00 #FF000000 \"      G:\"",
+        "text right main 65.50 281.00 #FF000000 \"      C:\"",
+        "text right main 205.50 306.00 #FF000000 \"      G:\"",
     };
     std::vector<std::string> drawn;
     for (const std::string& line : LinesOf(recording, "text right")) {
@@ -113,9 +189,9 @@ TEST_F(SymbolRowTest, AModulationBackTogglesTheRowAgain) {
     SetFunction(*doc, 1, 3, 0, Tonart(1, false));
     SetFunction(*doc, 2, 1, 0, Tonart(0, false));
     LayoutScore(*doc);
-    EXPECT_EQ(SymbolAt(0), std::make_pair(Place(0, 73), 0));
-    EXPECT_EQ(SymbolAt(1), std::make_pair(Place(0, 73), 1));
-    EXPECT_EQ(SymbolAt(2), std::make_pair(Place(0, 73), 0));
+    EXPECT_EQ(SymbolAt(0), std::make_pair(Place(0, 79), 0));
+    EXPECT_EQ(SymbolAt(1), std::make_pair(Place(0, 79), 1));
+    EXPECT_EQ(SymbolAt(2), std::make_pair(Place(0, 79), 0));
     EXPECT_EQ(doc->GetModCount(), 2);
 }
 
@@ -133,24 +209,24 @@ TEST_F(SymbolRowTest, EmptySymbolsAreBoxedDashedOrLeftOutWhenPrinting) {
          CVarnelDoc::kFunctionTheory,
          false,
          false,
-         {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
+         {"rect 77.00 287.00 13.00 7.00 1.00 #FF000000", "rect 105.00 287.00 13.00 7.00 1.00 #FF000000"}},
         {"roman numerals",
          CVarnelDoc::kRomanNumerals,
          false,
          false,
-         {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
+         {"rect 77.00 287.00 13.00 7.00 1.00 #FF000000", "rect 105.00 287.00 13.00 7.00 1.00 #FF000000"}},
         {"figured bass",
          CVarnelDoc::kFiguredBass,
          false,
          false,
-         {"line 73.00 291.00 82.00 291.00 1.00 #FF000000",
-          "line 101.00 291.00 110.00 291.00 1.00 #FF000000"}},
+         {"line 79.00 291.00 88.00 291.00 1.00 #FF000000",
+          "line 107.00 291.00 116.00 291.00 1.00 #FF000000"}},
         // A chord without figures renders no items: a box at the symbol's y − 9 (the row's y).
         {"figured bass, plain chords",
          CVarnelDoc::kFiguredBass,
          false,
          true,
-         {"rect 71.00 287.00 13.00 7.00 1.00 #FF000000", "rect 99.00 287.00 13.00 7.00 1.00 #FF000000"}},
+         {"rect 77.00 287.00 13.00 7.00 1.00 #FF000000", "rect 105.00 287.00 13.00 7.00 1.00 #FF000000"}},
         {"printing", CVarnelDoc::kFunctionTheory, true, false, {}},
     };
     for (const MarkCase& c : cases) {
@@ -183,15 +259,15 @@ TEST_F(SymbolRowTest, TheMarkedSymbolIsGreenWhateverItsHighlight) {
     settings.markedSymbol = 0;
     Record(settings);
     EXPECT_EQ(SymbolRowLinesOf(recording, "text left"),
-              std::vector<std::string>{"text left main 70.30 281.50 #FF00C080 \"T\""});
+              std::vector<std::string>{"text left main 76.30 281.50 #FF00C080 \"T\""});
     settings.markedSymbol = 1;
     Record(settings);
     const std::vector<std::string> marks = SymbolRowLinesOf(recording, "rect");
     ASSERT_EQ(marks.size(), 2u);
-    EXPECT_EQ(marks[0], "rect 99.00 287.00 13.00 7.00 1.00 #FF00C080") << "marked: green";
-    EXPECT_EQ(marks[1], "rect 127.00 287.00 13.00 7.00 1.00 #FFC00000") << "highlighted: its colour";
+    EXPECT_EQ(marks[0], "rect 105.00 287.00 13.00 7.00 1.00 #FF00C080") << "marked: green";
+    EXPECT_EQ(marks[1], "rect 133.00 287.00 13.00 7.00 1.00 #FFC00000") << "highlighted: its colour";
     EXPECT_EQ(SymbolRowLinesOf(recording, "text left"),
-              std::vector<std::string>{"text left main 70.30 281.50 #FFC00000 \"T\""});
+              std::vector<std::string>{"text left main 76.30 281.50 #FFC00000 \"T\""});
 }
 
 TEST_F(SymbolRowTest, AnnotationsAreRegisteredOnceThroughTheSinkAndNeverWithoutOne) {
@@ -211,8 +287,8 @@ TEST_F(SymbolRowTest, AnnotationsAreRegisteredOnceThroughTheSinkAndNeverWithoutO
     window.visibleX = 5000;
     EXPECT_TRUE(Record(window, &sink).tooltipsRegistered);
     const std::vector<RecordingSink::Tool> expected = {
-        {2, {101 - 14, 287 + 9 - 17, 101 + 18, 287 + 9 + 13}, "perfect cadence"},
-        {3, {129 - 7, 287 - 5, 129 + 16, 287 + 12}, "perfect cadence"},
+        {2, {107 - 14, 287 + 9 - 17, 107 + 18, 287 + 9 + 13}, "perfect cadence"},
+        {3, {135 - 7, 287 - 5, 135 + 16, 287 + 12}, "perfect cadence"},
     };
     EXPECT_EQ(sink.symbols, expected);
     EXPECT_TRUE(doc->IsAnnotationDrawn());
@@ -281,7 +357,7 @@ TEST_F(SymbolRowTest, TheBandIsDrawnOnEverySystemOfTheMarking) {
     // System 0 from 200 to its last x (493); system 1 (y 390) from its first column − 2 to its last x
     // (483); system 2 on page 2 (x 529) from its first column − 2 to the end x.
     const std::vector<std::string> bands = {
-        "fill 200.00 74.00 293.00 48.00 #28000080",
+        "fill 200.00 74.00 299.00 48.00 #28000080",
         "fill 61.00 354.00 422.00 48.00 #28000080",
         "fill 590.00 74.00 89.00 48.00 #28000080",
     };

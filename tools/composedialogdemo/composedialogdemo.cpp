@@ -7,13 +7,13 @@
 // harmonisation rhythm and a dotted-eighth variation rhythm; "&Edit" of the fugue dialog opens the
 // template editor on the shipped templates. With --shot the dialog's window is grabbed once it has
 // painted and the demo ends; run it under `xvfb-run -a` for that.
+#include "compose/ComposeUi.h"
+#include "compose/ui/CFuge.h"
+#include "compose/ui/CKanon.h"
+#include "compose/ui/CVariation.h"
 #include "forms/fugue/Formschemaliste.h"
 #include "forms/ui/CFugenschemata.h"
 #include "model/app/CVarnelApp.h"
-#include "view/compose/ComposeUi.h"
-#include "view/compose/ui/CFuge.h"
-#include "view/compose/ui/CKanon.h"
-#include "view/compose/ui/CVariation.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -12,12 +12,12 @@
 #include "document/CVarnelDoc.h"
 #include "document/ui/CDruckbild.h"
 #include "document/ui/CMeldung.h"
-#include "document/ui/CModulation.h"
 #include "document/ui/CParallelen.h"
 #include "document/ui/CStimmeWahl.h"
 #include "document/ui/CTempWahl.h"
 #include "document/ui/DocumentOptions.h"
 #include "exchange/ui/CListCtrlEx.h"
+#include "harmony/ui/CModulation.h"
 #include "model/app/CVarnelApp.h"
 
 #include <QApplication>

@@ -11,21 +11,21 @@
 // a score of the tool's own instead, with every sign, mark and bar line the pass draws. --window
 // shows the page in a window and grabs it from the screen (run it under an X server, e.g.
 // xvfb-run -a); otherwise the page is drawn into an image.
+#include "compose/ComposeDriver.h"
+#include "compose/ComposeServices.h"
+#include "compose/ComposeUi.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/styleprep/PrepareStil.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/app/CVarnelApp.h"
+#include "model/ui/QtCanvas.h"
 #include "styles/Stilliste.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 #include "tools/layoutdemo/DemoApplication.h"
-#include "view/compose/ComposeDriver.h"
-#include "view/compose/ComposeServices.h"
-#include "view/compose/ComposeUi.h"
 #include "view/layout/DrawScore.h"
-#include "view/ui/QtCanvas.h"
 
 #include <QApplication>
 #include <QImage>

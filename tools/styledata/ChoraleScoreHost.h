@@ -1,8 +1,8 @@
 // The example scores of a style analysis read straight from the chorale corpus.
 #pragma once
 
+#include "compose/training/ScoreHost.h"
 #include "document/CVarnelDoc.h"
-#include "styles/training/ScoreHost.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 // pattern files and the training of their eight networks.
 #include "tools/styledata/ChoraleStyles.h"
 
+#include "compose/training/StilTraining.h"
 #include "model/options/StyleNames.h"
-#include "styles/training/StilTraining.h"
 #include "tools/styledata/ChoraleScoreHost.h"
 #include "tools/styledata/MelodyVoiceScope.h"
 

@@ -1,7 +1,7 @@
 // One network of the data build trained as a job: its pattern sets, settings, seed and report.
 #include "tools/styledata/NetJob.h"
 
-#include "styles/training/TrainingSink.h"
+#include "compose/training/TrainingSink.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // One network of the data build trained as a job: its pattern sets, settings, seed and report.
 #pragma once
 
-#include "styles/training/Netztrainer.h"
+#include "compose/training/Netztrainer.h"
 
 #include <cstdint>
 #include <functional>

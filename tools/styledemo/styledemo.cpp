@@ -9,9 +9,9 @@
 // assistant-step3.png (its composing-options page on that style).
 #include "model/app/CVarnelApp.h"
 #include "platform/Folders.h"
+#include "shell/startup/HeadlessScoreHost.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "styles/Stilliste.h"
-#include "styles/training/ScoreHost.h"
 #include "styles/ui/CAnalyseStatus.h"
 #include "styles/ui/CStilaenderung.h"
 #include "styles/ui/CStilbearbeitung.h"

@@ -10,7 +10,7 @@
 #include "document/CVarnelDoc.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "model/app/CMainFrame_t.h"
-#include "tests/view/ComposeCorpus.h"
+#include "tests/compose/ComposeCorpus.h"
 #include "tools/layoutdemo/DemoApplication.h"
 #include "view/ui/CVarnelView.h"
 

@@ -5,14 +5,14 @@
 // With --shots it saves screenshots of the screen (analysis.png at the end of the analysis,
 // training.png while the networks train, done-box.png with the closing message, done.png with OK and
 // Reject) and answers every question itself, then ends; without it the windows wait for the user.
+#include "compose/training/StilTraining.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "model/app/CVarnelApp.h"
 #include "platform/Folders.h"
+#include "shell/startup/HeadlessScoreHost.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "styles/Stilliste.h"
-#include "styles/training/ScoreHost.h"
-#include "styles/training/StilTraining.h"
 #include "styles/ui/CAnalyseStatus.h"
 #include "styles/ui/CTrainingStatus.h"
 #include "tools/chorales/ChoraleDocument.h"

@@ -8,7 +8,7 @@
 // view-zoom100.png, view-zoom150.png and view-print.pdf into the folder.
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
-#include "tests/view/ComposeCorpus.h"
+#include "tests/compose/ComposeCorpus.h"
 #include "tools/layoutdemo/DemoApplication.h"
 #include "view/layout/DrawScore.h"
 #include "view/ui/CVarnelView.h"

@@ -1,7 +1,6 @@
 // The rules of note entry at the caret.
 #include "view/entry/NoteEntryRules.h"
 
-#include "exchange/piano/PianoLayout.h"
 #include "model/values/Lengths.h"
 
 #include <bit>

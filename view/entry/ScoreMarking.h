@@ -1,6 +1,8 @@
 // The score view's marking: a set of rows between two layout positions, and the rules that make one.
 #pragma once
 
+#include "document/MarkedRows.h"
+
 #include <vector>
 
 class CVarnelDoc;
@@ -29,9 +31,6 @@ inline constexpr int kSymbolRow = 4;
 /// or tenor with bass, the two voices of that staff; any other pair of voices the four voices; the
 /// symbol row with any voice everything (31).
 int RowSetFromRows(int top, int bottom);
-/// The rows of a set as a range (row 4 the symbol row); false and (-1, -1) for a set that does not
-/// occur.
-bool MarkingToVoiceRange(int rowSet, int& first, int& last);
 /// True when the marking names rows and a start.
 bool HasMarking(const ScoreMarking& marking);
 

@@ -4,6 +4,7 @@
 #include "view/layout/DrawContext.h"
 #include "view/layout/DrawingObjects.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -58,4 +59,12 @@ void DrawBarLineShape(DrawContext& ctx, int type, int c) {
                                 part.part == Part::kThick ? drawing::kThickPen : drawing::kThinPen);
         }
     }
+}
+
+double BarLineShapeRight(int type) {
+    double right = 0.0;
+    for (const ShapePart& part : ShapeOf(type)) {
+        right = std::max(right, part.dx + (part.part == Part::kDots ? 3.0 : 0.0));
+    }
+    return right;
 }

@@ -8,3 +8,6 @@ struct DrawContext;
 /// spaces of each staff. Types: 0 plain, 1 double, 2 final, 3 repeat begin, 4 repeat end, 5 repeat end
 /// and begin; any other type is drawn plain.
 void DrawBarLineShape(DrawContext& ctx, int type, int c);
+
+/// How far right of its x a bar line of `type` reaches (its last line, or the right edge of its dots).
+double BarLineShapeRight(int type);

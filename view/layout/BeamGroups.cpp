@@ -12,23 +12,20 @@
 namespace {
 
 constexpr int kSecondaryLevel = 4;
-/// The virtual distance between the last note of a system and the first of the next.
-constexpr double kBreakDistance = 25.0;
 /// A beam of one note (a lone sixteenth's secondary beam) is this long.
 constexpr double kStubLength = 6.0;
-/// Across a system break the beam runs on past the system's last note and starts before the next
-/// system's first note.
-constexpr double kBreakRunOn = 12.0;
-constexpr double kBreakRunIn = 10.0;
 constexpr double kBeamWidth = 2.0;
 
-/// A group laid along its virtual beam line.
+/// A group (or the part of one within a system) laid along its beam line.
 struct BeamLine {
     std::vector<int> slotTop;
     std::vector<int> height; ///< b: the beam's height within the note's slot
     double slope = 0.0;
-    int breakIndex = -1; ///< the last note before a system break; -1 none
 };
+
+/// Where the direction of a beam of one note points: to the next note of the group, or back to the
+/// previous one.
+enum class StubSide { kFollowing, kPreceding };
 
 BeamLine LayBeamLine(const DrawContext& ctx, const std::vector<BeamEntry>& group, bool stemsUp) {
     const std::size_t n = group.size();
@@ -38,13 +35,7 @@ BeamLine LayBeamLine(const DrawContext& ctx, const std::vector<BeamEntry>& group
     for (std::size_t r = 0; r < n; ++r) {
         line.slotTop.push_back(GetSystemSlotTop(ctx.document, group[r].y));
         vy[r] = group[r].y - line.slotTop[r];
-        if (r > 0) {
-            const bool sameSlot = line.slotTop[r] == line.slotTop[r - 1];
-            if (!sameSlot && line.breakIndex < 0) {
-                line.breakIndex = static_cast<int>(r - 1);
-            }
-            vx[r] = vx[r - 1] + (sameSlot ? group[r].x - group[r - 1].x : kBreakDistance);
-        }
+        vx[r] = group[r].x - group[0].x;
     }
     // Notes at one x add a slope of 0.
     double slopes = 0.0;
@@ -64,31 +55,69 @@ BeamLine LayBeamLine(const DrawContext& ctx, const std::vector<BeamEntry>& group
     return line;
 }
 
-/// One beam from note c to note d at a level.
+/// One beam from note c to note d at a level; a beam of one note is a stub towards `stub`.
 void DrawBeamSegment(DrawContext& ctx, const CanvasPen& pen, const std::vector<BeamEntry>& group,
-                     const BeamLine& line, std::size_t c, std::size_t d, bool stemsUp, int level) {
+                     const BeamLine& line, std::size_t c, std::size_t d, bool stemsUp, int level,
+                     StubSide stub) {
     const auto point = [&](std::size_t r) {
         return CanvasPoint{static_cast<double>(group[r].x),
                            static_cast<double>(line.slotTop[r] + line.height[r])};
     };
     const auto along = [&](CanvasPoint p, double dx) { return CanvasPoint{p.x + dx, p.y + dx * line.slope}; };
-    const auto draw = [&](CanvasPoint from, CanvasPoint to) {
-        ApplyStemOffset(from, to, level, stemsUp);
-        ctx.canvas.DrawLine(from, to, pen);
-    };
-    if (c == d) {
-        const bool last = c + 1 == group.size();
-        draw(point(c), along(point(c), last ? -kStubLength : kStubLength));
-        return;
+    CanvasPoint from = point(c);
+    CanvasPoint to =
+        c == d ? along(from, stub == StubSide::kPreceding ? -kStubLength : kStubLength) : point(d);
+    ApplyStemOffset(from, to, level, stemsUp);
+    ctx.canvas.DrawLine(from, to, pen);
+}
+
+/// The first note of the group that stands on another system than the one before it; the group's
+/// size when all stand on one system.
+std::size_t SystemBreakIn(const DrawContext& ctx, const std::vector<BeamEntry>& group) {
+    for (std::size_t r = 1; r < group.size(); ++r) {
+        if (GetSystemSlotTop(ctx.document, group[r].y) != GetSystemSlotTop(ctx.document, group[r - 1].y)) {
+            return r;
+        }
     }
-    const int e = line.breakIndex;
-    if (e >= 0 && static_cast<std::size_t>(e) >= c && static_cast<std::size_t>(e) < d) {
-        const auto ue = static_cast<std::size_t>(e);
-        draw(point(c), along(point(ue), kBreakRunOn));
-        draw(along(point(ue + 1), -kBreakRunIn), point(d));
-        return;
+    return group.size();
+}
+
+/// Beams and stems of a group within one system; `continues` when the group goes on on the next
+/// system. A lone note's beams point to the rest of its group (back, when nothing follows on).
+void DrawBeamPart(DrawContext& ctx, const std::vector<BeamEntry>& group, bool stemsUp, Argb colour,
+                  bool continues) {
+    const StubSide lone = continues ? StubSide::kFollowing : StubSide::kPreceding;
+    const CanvasPen stemPen{colour, 1.0};
+    const CanvasPen beamPen{colour, kBeamWidth};
+    const BeamLine line = LayBeamLine(ctx, group, stemsUp);
+    const std::size_t n = group.size();
+    DrawBeamSegment(ctx, beamPen, group, line, 0, n - 1, stemsUp, 0, lone);
+    for (std::size_t r = 0; r < n;) {
+        if (group[r].count != 2) {
+            ++r;
+            continue;
+        }
+        std::size_t last = r;
+        while (last + 1 < n && group[last + 1].count == 2) {
+            ++last;
+        }
+        // A lone sixteenth's stub points into the group: back from its last note.
+        const StubSide side = n == 1                     ? lone
+                              : r + 1 == n && !continues ? StubSide::kPreceding
+                                                         : StubSide::kFollowing;
+        DrawBeamSegment(ctx, beamPen, group, line, r, last, stemsUp, kSecondaryLevel, side);
+        r = last + 1;
     }
-    draw(point(c), point(d));
+    for (std::size_t r = 0; r < n; ++r) {
+        const double beamY = line.slotTop[r] + line.height[r];
+        if (stemsUp) {
+            const double x = group[r].x + 8.0;
+            ctx.canvas.DrawLine({x, group[r].y - 3.0}, {x, beamY - 23.0}, stemPen);
+        } else {
+            const double x = group[r].x + 1.34;
+            ctx.canvas.DrawLine({x, group[r].y + 3.0}, {x, beamY + 21.0}, stemPen);
+        }
+    }
 }
 
 } // namespace
@@ -143,30 +172,14 @@ void DrawBeamGroup(DrawContext& ctx, const std::vector<BeamEntry>& group, bool s
         return;
     }
     const Argb colour = BeamGroupColour(group);
-    const CanvasPen stemPen{colour, 1.0};
-    const CanvasPen beamPen{colour, kBeamWidth};
-    const BeamLine line = LayBeamLine(ctx, group, stemsUp);
-    DrawBeamSegment(ctx, beamPen, group, line, 0, group.size() - 1, stemsUp, 0);
-    for (std::size_t r = 0; r < group.size();) {
-        if (group[r].count != 2) {
-            ++r;
-            continue;
-        }
-        std::size_t last = r;
-        while (last + 1 < group.size() && group[last + 1].count == 2) {
-            ++last;
-        }
-        DrawBeamSegment(ctx, beamPen, group, line, r, last, stemsUp, kSecondaryLevel);
-        r = last + 1;
-    }
-    for (std::size_t r = 0; r < group.size(); ++r) {
-        const double beamY = line.slotTop[r] + line.height[r];
-        if (stemsUp) {
-            const double x = group[r].x + 8.0;
-            ctx.canvas.DrawLine({x, group[r].y - 3.0}, {x, beamY - 23.0}, stemPen);
-        } else {
-            const double x = group[r].x + 1.34;
-            ctx.canvas.DrawLine({x, group[r].y + 3.0}, {x, beamY + 21.0}, stemPen);
-        }
+    // A group cut by a system break is drawn as one beamed part on each system.
+    std::size_t first = 0;
+    while (first < group.size()) {
+        const std::vector<BeamEntry> rest(group.begin() + static_cast<std::ptrdiff_t>(first), group.end());
+        const std::size_t end = first + SystemBreakIn(ctx, rest);
+        const std::vector<BeamEntry> part(group.begin() + static_cast<std::ptrdiff_t>(first),
+                                          group.begin() + static_cast<std::ptrdiff_t>(end));
+        DrawBeamPart(ctx, part, stemsUp, colour, end < group.size());
+        first = end;
     }
 }

@@ -24,7 +24,8 @@ Argb BeamGroupColour(const std::vector<BeamEntry>& group);
 /// stems down x + 1.34 and y + (21 - level); level 0 is the main beam, 4 the secondary beam.
 void ApplyStemOffset(CanvasPoint& from, CanvasPoint& to, int level, bool stemsUp);
 
-/// Beams and stems of a group, stems up for voices 0 and 2. The notes are placed along a virtual x
-/// (25 units across a system break) at their height within their system slot; the beam takes the
-/// average slope of the pairs and touches the outermost note on the stem side.
+/// Beams and stems of a group, stems up for voices 0 and 2. The beam takes the average slope of the
+/// pairs and touches the outermost note on the stem side. A group cut by a system break is drawn as
+/// one beamed part on each system, each laid out on its own; a part of one note gets a stub of beam
+/// towards the rest of its group.
 void DrawBeamGroup(DrawContext& ctx, const std::vector<BeamEntry>& group, bool stemsUp);

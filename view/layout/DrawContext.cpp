@@ -7,6 +7,5 @@ DrawContext::DrawContext(CVarnelDoc& doc, Canvas& drawingCanvas, const LayoutSet
                          const TextMeasurer& textMeasurer, TooltipSink* tooltipSink)
     : document(doc), canvas(drawingCanvas), settings(passSettings), measurer(textMeasurer),
       tooltips(tooltipSink), staffDistance(doc.GetStaffDistance()), systemDistance(doc.GetSystemDistance()),
-      pageHeight(doc.GetSystemDistance() + 2 * doc.GetStaffDistance() + 240),
-      printing(passSettings.printing),
+      pageHeight(doc.GetSystemDistance() + 2 * doc.GetStaffDistance() + 240), printing(passSettings.printing),
       producesOutput(passSettings.hasWindow || passSettings.printing || tooltipSink != nullptr) {}

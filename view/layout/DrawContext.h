@@ -9,6 +9,7 @@
 #include <vector>
 
 class CVarnelDoc;
+class SystemBuffer;
 class TextMeasurer;
 
 /// One voice's part of the current column.
@@ -19,6 +20,7 @@ struct ColumnEntry {
     int line = kNothing; ///< staff line, kRestLine for a rest, kNothing when no element starts
     int length = 0;
     int colour = 0;
+    int accidental = 0; ///< the written accidental of the element (or of the remainder's note)
 };
 
 /// The part of a note split at a bar line that is still to be drawn after the bar line.
@@ -66,6 +68,17 @@ struct TripletState {
     int firstSystem = 0;
     int firstSlotTop = 0;
     int extreme = 0;
+};
+
+/// A rest that fills its bar, drawn when the bar's end is known.
+struct HeldBarRest {
+    bool held = false;
+    int voice = 0;
+    int staffTop = 0;
+    int colour = 0;
+    double barStart = 0.0;   ///< the bar line before it, or the start of the system's music
+    bool otherNotes = false; ///< the other voice of the staff has notes in the bar
+    int otherExtreme = 0;    ///< their highest line (beside an upper voice's rest) or lowest
 };
 
 /// A voice's previous note, which a crossing line starts from.
@@ -116,6 +129,8 @@ struct DrawContext {
     std::array<int, 4> elementIndex{};
     int symbolIndex = 0;
     int symbolRow = 0;
+    /// How far right each symbol row of the current system is taken (by symbols and key names).
+    std::array<double, 2> symbolRowEnd{};
     int barLineIndex = 0;
     int barNumber = 1;
     int lastCountedBarTime = 0;
@@ -133,6 +148,17 @@ struct DrawContext {
     bool emptyElement = false; ///< a zero-length element that is not a place-holder was met
     std::array<std::vector<BeamEntry>, 4> beamGroups;
     std::array<TieStart, 4> ties{};
+
+    std::array<HeldBarRest, 4> barRests{};
+    /// Where the current bar begins: its bar line, or the start of the system's music.
+    double barStartX = 0.0;
+
+    /// Holds each system's drawing until the system is complete (null: drawn at once, full staves).
+    SystemBuffer* systemBuffer = nullptr;
+    /// Where in the held drawing the current system's staff lines go, and where they end: at the
+    /// staff's end, or at the bar line that closes the score.
+    std::size_t staffLinesAt = 0;
+    double staffEnd = 0.0;
 
     /// The end system's part of the selection band has been drawn.
     bool selectionEndDrawn = false;

@@ -7,6 +7,7 @@
 #include "view/layout/NullCanvas.h"
 #include "view/layout/PassSteps.h"
 #include "view/layout/SelectionBand.h"
+#include "view/layout/SystemBuffer.h"
 #include "view/layout/SystemStart.h"
 #include "view/layout/TableTextMeasurer.h"
 
@@ -165,6 +166,7 @@ void LayOutSystems(DrawContext& ctx) {
         const std::string label = ctx.systemIndex == 0 ? ctx.document.GetTaktstrich(-1).label : std::string();
         DrawSystemStart(ctx, label);
         const SystemEnd end = PlaceColumns(ctx);
+        FinishSystemDrawing(ctx);
         ctx.result.lastSystem = ctx.systemIndex;
         if (end == SystemEnd::kScoreEnd) {
             return;
@@ -205,7 +207,9 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
                        TooltipSink* tooltips) {
     // One measurer for every pass: chord names take the same room on every canvas and in batch runs.
     static const TableTextMeasurer measurer;
-    DrawContext ctx(doc, canvas, settings, measurer, tooltips);
+    SystemBuffer buffer(canvas);
+    DrawContext ctx(doc, buffer, settings, measurer, tooltips);
+    ctx.systemBuffer = &buffer;
     if (!canvas.HasMusicFont() && TakeMusicFontMessage()) {
         ctx.result.musicFontMessageDue = true;
     }
@@ -218,6 +222,7 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
         }
         RemoveEmptyElements(ctx);
     }
+    buffer.Flush();
     canvas.Restore();
     if (tooltips != nullptr) {
         doc.SetNoteAnnotationDrawn(true);

@@ -41,7 +41,8 @@ void TieStep(DrawContext& ctx, int v, int x, int y, bool tiedOn) {
     TieStart& tie = ctx.ties[static_cast<std::size_t>(v)];
     if (tie.open) {
         if (ctx.drawSystem || ctx.closePending) {
-            DrawTie(ctx, drawing::kThinPen, tie.x, tie.y, x, y, v % 2 == 0);
+            // On the side of the heads away from the stems.
+            DrawTie(ctx, drawing::kThinPen, tie.x, tie.y, x, y, v % 2 == 1);
         }
         tie.open = false;
     }

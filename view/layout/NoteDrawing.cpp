@@ -2,6 +2,7 @@
 #include "view/layout/NoteDrawing.h"
 
 #include "document/CVarnelDoc.h"
+#include "view/layout/BarRests.h"
 #include "view/layout/BeamGroups.h"
 #include "view/layout/DrawContext.h"
 #include "view/layout/DrawingObjects.h"
@@ -68,33 +69,68 @@ void DrawLedgerLines(DrawContext& ctx, int noteX, int line) {
     }
 }
 
-/// The written accidental before the head.
-void DrawAccidental(DrawContext& ctx, int noteX, int y, int accidental, Argb colour) {
-    int code = 0;
-    int before = 9;
+/// The room an accidental takes before its head: 9, 11 for a double sharp, 14 for a double flat.
+int AccidentalRoom(int accidental) {
+    switch (accidental) {
+    case 2:
+        return 11;
+    case -2:
+        return 14;
+    default:
+        return 9;
+    }
+}
+
+/// The accidental's sign; 0 for none.
+int AccidentalCode(int accidental) {
     switch (accidental) {
     case 1:
-        code = glyph::kSharp;
-        break;
+        return glyph::kSharp;
     case 2:
-        code = glyph::kDoubleSharp;
-        before = 11;
-        break;
+        return glyph::kDoubleSharp;
     case CNotePause::kNaturalSign:
-        code = glyph::kNatural;
-        break;
+        return glyph::kNatural;
     case -1:
-        code = glyph::kFlat;
-        break;
+        return glyph::kFlat;
     case -2:
-        code = glyph::kDoubleFlat;
-        before = 14;
-        break;
+        return glyph::kDoubleFlat;
     default:
+        return 0;
+    }
+}
+
+/// The written accidental before the head. A head moved beside the other voice's head keeps its
+/// accidental before both heads, left of the other voice's accidental.
+void DrawAccidental(DrawContext& ctx, int v, int noteX, int y, int accidental, Argb colour) {
+    const int code = AccidentalCode(accidental);
+    if (code == 0) {
         return;
     }
-    ctx.canvas.DrawGlyph(MusicFontId::kLarge, code, {static_cast<double>(noteX - before), y - kGlyphRise},
-                         colour);
+    int x = noteX - AccidentalRoom(accidental);
+    if (noteX != ctx.x) {
+        const int upper = ctx.columnEntry[OtherVoice(v)].accidental;
+        x = ctx.x - AccidentalRoom(accidental) - (AccidentalCode(upper) != 0 ? AccidentalRoom(upper) : 0);
+    }
+    ctx.canvas.DrawGlyph(MusicFontId::kLarge, code, {static_cast<double>(x), y - kGlyphRise}, colour);
+}
+
+/// Where a dotted note's dot goes: after the head in the space of the note (above it for a note on a
+/// line), and after the other voice's head when that stands beside this one; a moved head on a line
+/// puts its dot in the space below, out of the way of the other voice's dot.
+CanvasPoint DotPoint(const DrawContext& ctx, int v, const ColumnElement& element, int noteX, int y,
+                     bool whole) {
+    double x = noteX + (whole ? 11.0 : 10.0);
+    const bool onLine = !IsOdd(element.line);
+    double dy = onLine ? -3.5 : -0.5;
+    if (StemsUp(v)) {
+        const int besideX = NoteX(ctx, v + 1);
+        if (besideX != ctx.x) {
+            x = besideX + 10.0;
+        }
+    } else if (noteX != ctx.x && onLine) {
+        dy = 2.5;
+    }
+    return {x, y + dy};
 }
 
 /// A fermata over (voices 0 and 2) or under the note; returns the height p it stands at.
@@ -127,10 +163,9 @@ void DrawNote(DrawContext& ctx, int v, const ColumnElement& element, int noteX, 
     const Argb colour = drawing::ElementColour(element.colour);
     const bool whole = sign.code == glyph::kWholeNote;
     DrawLedgerLines(ctx, noteX, element.line);
-    DrawAccidental(ctx, noteX, y, element.accidental, colour);
+    DrawAccidental(ctx, v, noteX, y, element.accidental, colour);
     if (sign.dotted) {
-        ctx.canvas.FillCircle({noteX + (whole ? 11.0 : 10.0), y - (IsOdd(element.line) ? 0.5 : 3.5)},
-                              kDotSize, drawing::kBlack);
+        ctx.canvas.FillCircle(DotPoint(ctx, v, element, noteX, y, whole), kDotSize, drawing::kBlack);
     }
     const int code = whole || StemsUp(v) ? sign.code : sign.code + 1;
     ctx.canvas.DrawGlyph(MusicFontId::kLarge, code, {noteX - (whole ? 4.85 : 2.85), y - kGlyphRise}, colour);
@@ -156,6 +191,15 @@ void RegisterNoteTooltip(DrawContext& ctx, int v, const ColumnElement& element, 
 }
 
 bool DrawRestElement(DrawContext& ctx, int v, const ColumnElement& element, NoteGlyph sign) {
+    if (IsWholeBarRest(ctx, element)) {
+        // Drawn in the middle of its bar when the bar's end is reached.
+        HoldWholeBarRest(ctx, v, element.colour);
+        const int line = WholeBarRestLine(ctx.barRests[static_cast<std::size_t>(v)]);
+        const int y = LineY(ctx.staffTop, line);
+        TripletStep(ctx, v, element.tripletMark, ctx.x, y, element.colour);
+        RecordParallelsNote(ctx, v, CNotePause::kRest, ctx.x, y, line);
+        return true;
+    }
     const int code = RestGlyphForNote(sign.code);
     const int line = RestLine(ctx, v, code);
     const int y = LineY(ctx.staffTop, line);
@@ -194,6 +238,19 @@ int RestLine(const DrawContext& ctx, int v, int restCode) {
     return q - ((q % 2) + 2) % 2;
 }
 
+int BesideRoom(const DrawContext& ctx) {
+    int room = 0;
+    for (const int v : {1, 3}) {
+        const ColumnEntry& lower = ctx.columnEntry[static_cast<std::size_t>(v)];
+        const ColumnEntry& upper = ctx.columnEntry[OtherVoice(v)];
+        if (NoteX(ctx, v) != ctx.x && AccidentalCode(lower.accidental) != 0 &&
+            AccidentalCode(upper.accidental) != 0) {
+            room = std::max(room, AccidentalRoom(upper.accidental));
+        }
+    }
+    return room;
+}
+
 int NoteX(const DrawContext& ctx, int v) {
     if (StemsUp(v)) {
         return ctx.x;
@@ -230,6 +287,7 @@ bool DrawColumnElement(DrawContext& ctx, int v, const ColumnElement& element) {
         DrawNote(ctx, v, element, noteX, y, sign);
     }
     RegisterNoteTooltip(ctx, v, element, noteX, y);
+    NoteBesideBarRest(ctx, v, element.line);
     AddToBeamGroup(ctx, v, {noteX, y, written == 3 ? 2 : 1, element.colour}, element.beam, written);
     TieStep(ctx, v, noteX, y, element.tie);
     TripletStep(ctx, v, element.tripletMark, noteX, y, element.colour);

@@ -31,6 +31,10 @@ int RestLine(const DrawContext& ctx, int v, int restCode);
 /// column, are a step apart, or on one line with different lengths or colours.
 int NoteX(const DrawContext& ctx, int v);
 
+/// The extra room before the column when a moved head and the other voice's head both carry an
+/// accidental: the moved head's accidental stands left of the other one.
+int BesideRoom(const DrawContext& ctx);
+
 /// The y of a staff line on the staff whose top line is at `staffTop`: 3 units per diatonic step,
 /// line 18 on the top line.
 int LineY(int staffTop, int line);

@@ -4,6 +4,7 @@
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "view/layout/BarLineShapes.h"
+#include "view/layout/BarRests.h"
 #include "view/layout/DrawContext.h"
 #include "view/layout/DrawingObjects.h"
 #include "view/layout/NoteDrawing.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -32,6 +34,19 @@ constexpr int kBarLineSnap = 11;
 bool StartsNow(const DrawContext& ctx, int v) {
     return ctx.nextOnset[static_cast<std::size_t>(v)] == ctx.currentTime &&
            ctx.elementIndex[static_cast<std::size_t>(v)] < ctx.document.GetNotePauseCount(v);
+}
+
+/// True when the bar line at the bar-line index is the last one and every element has been placed.
+bool ClosesScore(const DrawContext& ctx) {
+    if (ctx.barLineIndex + 1 != ctx.document.GetTaktstrichCount()) {
+        return false;
+    }
+    for (int v = 0; v < kVoices; ++v) {
+        if (ctx.elementIndex[static_cast<std::size_t>(v)] < ctx.document.GetNotePauseCount(v)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void RecordElement(DrawContext& ctx, int v) {
@@ -85,10 +100,8 @@ int SplitAtBarLine(DrawContext& ctx, int v, const CNotePause& element) {
 
 /// What one voice contributes to a column.
 struct VoiceStep {
-    int drawnLength = 0; ///< the length drawn in this column (0: nothing sounding)
-    bool fromRemainder = false;
-    bool startsElement = false; ///< an element of the voice (not a remainder) starts here
-    bool newNote = false;       ///< a new note or rest, for the parallels marks
+    int drawnLength = 0;  ///< the length drawn in this column (0: nothing sounding)
+    bool newNote = false; ///< a new note or rest, for the parallels marks
 };
 
 /// The remainder of a note split at the previous bar line, as the column draws it.
@@ -128,7 +141,6 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     VoiceStep step;
     PendingRemainder& rest = ctx.remainder[s];
     if (rest.pending) {
-        step.fromRemainder = true;
         step.drawnLength = rest.length;
         if (ctx.producesOutput) {
             DrawColumnElement(ctx, v, RemainderElement(ctx, v));
@@ -140,7 +152,6 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
     }
     const int index = ctx.elementIndex[s];
     const CNotePause& element = ctx.document.GetNotePause(v, index);
-    step.startsElement = true;
     RecordElement(ctx, v);
     if (element.length <= 0) {
         if (!element.IsPlaceholder()) {
@@ -219,6 +230,7 @@ bool ReadColumn(DrawContext& ctx) {
                 entry.colour = element.colour;
             }
             entry.length = length & 0xFF;
+            entry.accidental = rest.pending ? 0 : accidental;
         } else if (!rest.pending && element.IsPlaceholder()) {
             placeholder = true;
         }
@@ -243,31 +255,57 @@ void DrawPlaceholderColumn(DrawContext& ctx) {
     ctx.x += kPlaceholderColumnWidth;
 }
 
-void DrawColumn(DrawContext& ctx) {
-    ctx.x += 7 * ctx.accidentalClass;
-    int shortest = INT_MAX;
+/// What the symbol row decides about a column before it is drawn: whether a note or rest starts in
+/// it, and whether it may place a symbol (it starts an element other than a remainder, or holds
+/// nothing at all).
+struct SymbolColumn {
     bool noteOrRestStarts = false;
+    bool mayPlace = true;
+};
+
+SymbolColumn ReadSymbolColumn(const DrawContext& ctx) {
+    SymbolColumn column;
     bool elementStarts = false;
     bool holdsNothing = true;
+    for (int v = 0; v < kVoices; ++v) {
+        const auto s = static_cast<std::size_t>(v);
+        if (!StartsNow(ctx, v)) {
+            continue;
+        }
+        holdsNothing = false;
+        if (!ctx.remainder[s].pending) {
+            elementStarts = true;
+            column.noteOrRestStarts =
+                column.noteOrRestStarts || ctx.document.GetNotePause(v, ctx.elementIndex[s]).length > 0;
+        }
+    }
+    column.mayPlace = elementStarts || holdsNothing;
+    return column;
+}
+
+void DrawColumn(DrawContext& ctx) {
+    ctx.x += 7 * ctx.accidentalClass + BesideRoom(ctx);
+    // The column moves right until its symbols keep clear of what stands before them on their rows.
+    const SymbolColumn symbols = ReadSymbolColumn(ctx);
+    ctx.x = std::max(ctx.x, static_cast<int>(std::ceil(
+                                ColumnSymbolsStart(ctx, symbols.noteOrRestStarts, symbols.mayPlace))));
+    int shortest = INT_MAX;
     std::array<bool, kVoices> newNote{};
     for (int v = 0; v < kVoices; ++v) {
         if (!StartsNow(ctx, v)) {
             continue;
         }
-        holdsNothing = false;
         const VoiceStep step = PlaceVoice(ctx, v);
         newNote[static_cast<std::size_t>(v)] = step.newNote;
-        elementStarts = elementStarts || step.startsElement;
         if (step.drawnLength > 0) {
             shortest = std::min(shortest, step.drawnLength);
-            noteOrRestStarts = noteOrRestStarts || !step.fromRemainder;
         }
     }
     if (ctx.producesOutput) {
         DrawParallels(ctx, newNote);
     }
     const int width = shortest == INT_MAX ? kEmptyColumnWidth : ColumnWidthForLength(shortest);
-    const int symbolWidth = PlaceColumnSymbols(ctx, noteOrRestStarts, elementStarts || holdsNothing);
+    const int symbolWidth = PlaceColumnSymbols(ctx, symbols.noteOrRestStarts, symbols.mayPlace);
     ctx.x += std::max(width, symbolWidth);
 }
 
@@ -287,6 +325,7 @@ bool DrawBarLines(DrawContext& ctx, int dueTime) {
     ctx.x -= 1;
     const int c = endsSystem ? ctx.pageX + ScoreLayouter::kLineWidthLimit : ctx.x;
     const CTaktstrich& barLine = doc.GetTaktstrich(ctx.barLineIndex);
+    DrawHeldBarRests(ctx, c);
     if (ctx.drawSystem) {
         DrawBarLineShape(ctx, barLine.type, c);
         if (!endsSystem && !barLine.label.empty()) {
@@ -295,8 +334,14 @@ bool DrawBarLines(DrawContext& ctx, int dueTime) {
                                 TextAlign::kLeft, drawing::kBlack);
         }
     }
+    if (ClosesScore(ctx)) {
+        // The staves end with the score.
+        ctx.staffEnd = std::min(static_cast<double>(ctx.pageX + ScoreLayouter::kLineWidthLimit),
+                                c + BarLineShapeRight(barLine.type));
+    }
     doc.SetTaktstrichLayout(ctx.barLineIndex, ctx.systemIndex, c - ctx.pageX);
     ctx.x += kBarLineAdvance + BarLineExtraWidth(barLine.type);
+    ctx.barStartX = endsSystem ? ctx.x : c;
     ++ctx.barLineIndex;
     return true;
 }

@@ -19,8 +19,8 @@ int GetSystemSlotTop(const CVarnelDoc& doc, int y);
 /// into the end's slot to the end. Carrying adds or takes off system distance + staff distance.
 void DrawSpanningLine(DrawContext& ctx, const CanvasPen& pen, CanvasPoint from, CanvasPoint to);
 
-/// A tie from the note at (x1, y1) to the note at (x2, y2), above the heads (voices 0 and 2) or below
-/// them, in five pieces of spanning line. It begins 9 units after the first note (10 above) and ends
-/// 2 before the second; a tie that changes height or does not fit (one that crosses into the next
-/// system) is 50 units wide.
+/// A tie from the note at (x1, y1) to the note at (x2, y2), above the heads or below them, an arc of
+/// five lines from the right half of the first head to the left half of the second. A tie whose second
+/// note stands on the next system is drawn in two parts, each within its system: one from the first
+/// head towards the end of its staff, one coming in to the second head.
 void DrawTie(DrawContext& ctx, const CanvasPen& pen, int x1, int y1, int x2, int y2, bool above);

@@ -7,6 +7,7 @@
 #include "view/layout/DrawContext.h"
 #include "view/layout/DrawingObjects.h"
 #include "view/layout/FunktionDrawing.h"
+#include "view/layout/SymbolRoom.h"
 
 #include <string>
 
@@ -18,10 +19,25 @@ constexpr int kSymbolWidth = 13;
 constexpr int kRowOffset = 67;
 constexpr int kRowDistance = 25;
 
-/// A key's name and ":" right-aligned before the column, in the 20-unit font.
-void DrawKeyName(DrawContext& ctx, const std::string& name, int y) {
-    ctx.canvas.DrawText(TextFontId::kMain, name + ":", {ctx.x - 13.5, y - 6.0}, TextAlign::kRight,
-                        drawing::kBlack);
+/// A key's name and ":" right-aligned before the column, in the 20-unit font, on row `row`.
+void DrawKeyName(DrawContext& ctx, const std::string& name, int y, int row) {
+    TakeRowRoom(ctx, row, ctx.x, KeyNameExtent(ctx, name));
+    if (ctx.drawSystem) {
+        ctx.canvas.DrawText(TextFontId::kMain, name + ":", {ctx.x - 13.5, y - 6.0}, TextAlign::kRight,
+                            drawing::kBlack);
+    }
+}
+
+/// Fills the row up to the symbol index when a note or rest starts in the column: every such column
+/// gets a symbol; the pass is no edit, so no undo step.
+void FillRow(DrawContext& ctx, bool noteOrRestStarts) {
+    CVarnelDoc& doc = ctx.document;
+    if (noteOrRestStarts && ctx.symbolIndex >= doc.GetFunktionCount()) {
+        const bool wasBusy = doc.IsBusy();
+        doc.SetBusy(true);
+        doc.FillFunktionenUpTo(ctx.symbolIndex);
+        doc.SetBusy(wasBusy);
+    }
 }
 
 /// The colour symbol n is drawn in: green when it is the marked symbol; otherwise, with an annotation,
@@ -56,30 +72,6 @@ void DrawEmptySymbol(DrawContext& ctx, int n, int y) {
     }
 }
 
-/// The render items of symbol n in the document's display mode; `width` is the running counter the
-/// renderer adds to.
-void RenderSymbol(DrawContext& ctx, int n, CFunktionRenderObjects& items, int& width) {
-    const CVarnelDoc& doc = ctx.document;
-    switch (doc.GetFunktionDisplayMode()) {
-    case CVarnelDoc::kRomanNumerals:
-        doc.RenderRomanFunktion(n, items, width);
-        break;
-    case CVarnelDoc::kChordDegrees:
-        doc.RenderStufenFunktion(n, items, width);
-        break;
-    case CVarnelDoc::kJazz:
-        // Measured with the pass's own table whatever the canvas, so every output breaks alike.
-        doc.RenderJazzFunktion(&ctx.measurer, n, items, width);
-        break;
-    case CVarnelDoc::kFiguredBass:
-        doc.RenderGeneralbassFunktion(n, items, width);
-        break;
-    default:
-        doc.RenderStandardFunktion(n, items, width);
-        break;
-    }
-}
-
 /// A symbol with content, drawn 4 left of the column and 9 lower in the symbol's colour.
 void DrawFilledSymbol(DrawContext& ctx, int n, int y, int& width) {
     const int drawX = ctx.x - 4;
@@ -103,22 +95,41 @@ void DrawEmptySymbolMark(DrawContext& ctx, const CanvasPen& pen, int y, bool box
     }
 }
 
+double ColumnSymbolsStart(DrawContext& ctx, bool noteOrRestStarts, bool mayPlace) {
+    FillRow(ctx, noteOrRestStarts);
+    const CVarnelDoc& doc = ctx.document;
+    double start = ctx.x;
+    if (!mayPlace || ctx.symbolIndex >= doc.GetFunktionCount()) {
+        return start;
+    }
+    int n = ctx.symbolIndex;
+    int row = ctx.symbolRow;
+    if (n == 0) {
+        start = std::max(start, ClearOfRow(ctx, 0, KeyNameExtent(ctx, doc.GetKeyName())));
+    }
+    for (bool afterModulation = false;; afterModulation = true, ++n) {
+        if (afterModulation) {
+            row = 1 - row;
+            start = std::max(start,
+                             ClearOfRow(ctx, row, KeyNameExtent(ctx, GetKeyNameOf(doc.GetFunktion(n).key))));
+        }
+        start = std::max(start, ClearOfRow(ctx, row, SymbolExtent(ctx, n)));
+        if (!doc.IsModulationAfter(n)) {
+            return start;
+        }
+    }
+}
+
 int PlaceColumnSymbols(DrawContext& ctx, bool noteOrRestStarts, bool mayPlace) {
     CVarnelDoc& doc = ctx.document;
-    if (noteOrRestStarts && ctx.symbolIndex >= doc.GetFunktionCount()) {
-        // Every column with a note or rest gets a symbol; the pass is no edit, so no undo step.
-        const bool wasBusy = doc.IsBusy();
-        doc.SetBusy(true);
-        doc.FillFunktionenUpTo(ctx.symbolIndex);
-        doc.SetBusy(wasBusy);
-    }
+    FillRow(ctx, noteOrRestStarts);
     int width = kSymbolWidth;
     if (!mayPlace || ctx.symbolIndex >= doc.GetFunktionCount()) {
         return width;
     }
     const int firstRowY = ctx.systemY + ctx.staffDistance + kRowOffset;
-    if (ctx.symbolIndex == 0 && ctx.drawSystem) {
-        DrawKeyName(ctx, doc.GetKeyName(), firstRowY);
+    if (ctx.symbolIndex == 0) {
+        DrawKeyName(ctx, doc.GetKeyName(), firstRowY, 0);
     }
     // The symbols after a modulation stand in the same column, each on the other row; the loop ends
     // at the last symbol of the row at the latest.
@@ -131,9 +142,10 @@ int PlaceColumnSymbols(DrawContext& ctx, bool noteOrRestStarts, bool mayPlace) {
         doc.SetFunktionLayout(n, ctx.systemIndex, ctx.x - ctx.pageX, ctx.symbolRow);
         const int y = firstRowY + kRowDistance * ctx.symbolRow;
         const CAbstractFunktion& symbol = doc.GetFunktion(n);
-        if (afterModulation && ctx.drawSystem) {
-            DrawKeyName(ctx, GetKeyNameOf(symbol.key), y);
+        if (afterModulation) {
+            DrawKeyName(ctx, GetKeyNameOf(symbol.key), y, ctx.symbolRow);
         }
+        TakeRowRoom(ctx, ctx.symbolRow, ctx.x, SymbolExtent(ctx, n));
         if (symbol.IsEmpty()) {
             DrawEmptySymbol(ctx, n, y);
         } else {

@@ -13,6 +13,11 @@ struct DrawContext;
 /// the width the symbols need: 13, plus what the renderers add.
 int PlaceColumnSymbols(DrawContext& ctx, bool noteOrRestStarts, bool mayPlace);
 
+/// The least x at which the column's symbols (and the key names of a modulation) keep clear of what
+/// their rows already hold; the column's x when it places none. Fills the row first as
+/// PlaceColumnSymbols does.
+double ColumnSymbolsStart(DrawContext& ctx, bool noteOrRestStarts, bool mayPlace);
+
 /// The mark of an empty symbol at the column's x: a 13 × 7 box at (x − 2, y), or (not boxed) a
 /// 9-unit dash at y + 4.
 void DrawEmptySymbolMark(DrawContext& ctx, const CanvasPen& pen, int y, bool boxed);

@@ -3,9 +3,12 @@
 
 #include "document/CVarnelDoc.h"
 #include "model/xml/TextEncoding.h"
+#include "view/layout/BarRests.h"
 #include "view/layout/DrawContext.h"
 #include "view/layout/DrawingObjects.h"
 #include "view/layout/MusicGlyphs.h"
+#include "view/layout/SymbolRoom.h"
+#include "view/layout/SystemBuffer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +34,10 @@ constexpr int kStaffLineDistance = 6;
 constexpr int kStaffHeight = 4 * kStaffLineDistance;
 constexpr int kKeySignatureX = 52;
 constexpr int kKeyAccidentalWidth = 8;
+/// The room of a time signature: its signs stand in the middle of 9 units, and the first note keeps
+/// the same distance from them as from the key signature on the other systems (about two spaces).
+constexpr int kTimeSignatureWidth = 9;
+constexpr int kTimeSignatureGap = 6;
 
 /// The steps t of the key signature's n-th accidental (y = staff top + 3t - 37), by sharps or flats
 /// and upper or lower staff.
@@ -93,16 +100,16 @@ void DrawTextAboveSystem(DrawContext& ctx, const std::string& label) {
                         TextAlign::kLeft, drawing::kBlack);
 }
 
-/// Both staves, the line that joins them at their left end, the brace and the clefs.
+/// Both staves, the line that joins them at their left end, the brace and the clefs. With a system
+/// buffer the staff lines are put in when the system is complete, under everything drawn on them.
 void DrawStaves(DrawContext& ctx) {
     const double left = ctx.pageX + kStaffLeft;
-    const double right = ctx.pageX + kStaffRight;
     const int lowerTop = ctx.systemY + ctx.staffDistance;
-    for (const int top : {ctx.systemY, lowerTop}) {
-        for (int i = 0; i < 5; ++i) {
-            const double y = top + kStaffLineDistance * i;
-            ctx.canvas.DrawLine({left, y}, {right, y}, drawing::kThinPen);
-        }
+    ctx.staffEnd = ctx.pageX + kStaffRight;
+    if (ctx.systemBuffer != nullptr) {
+        ctx.staffLinesAt = ctx.systemBuffer->Size();
+    } else {
+        DrawStaffLines(ctx.canvas, left, ctx.staffEnd, ctx.systemY, lowerTop);
     }
     ctx.canvas.DrawLine({left, static_cast<double>(ctx.systemY)},
                         {left, static_cast<double>(lowerTop + kStaffHeight)}, drawing::kThinPen);
@@ -176,10 +183,37 @@ void PlaceTimeSignature(DrawContext& ctx) {
             }
         }
     }
-    ctx.x += 9;
+    ctx.x += kTimeSignatureWidth + kTimeSignatureGap;
 }
 
 } // namespace
+
+void DrawStaffLines(Canvas& canvas, double left, double right, int upperTop, int lowerTop) {
+    for (const int top : {upperTop, lowerTop}) {
+        for (int i = 0; i < 5; ++i) {
+            const double y = top + kStaffLineDistance * i;
+            canvas.DrawLine({left, y}, {right, y}, drawing::kThinPen);
+        }
+    }
+}
+
+void FinishSystemDrawing(DrawContext& ctx) {
+    // A bar that goes on on the next system centres its rests in the part on this one.
+    DrawHeldBarRests(ctx, std::min<double>(ctx.x, ctx.pageX + kStaffRight));
+    if (ctx.systemBuffer == nullptr) {
+        return;
+    }
+    if (ctx.drawSystem) {
+        const double left = ctx.pageX + kStaffLeft;
+        const double right = ctx.staffEnd;
+        const int upper = ctx.systemY;
+        const int lower = ctx.systemY + ctx.staffDistance;
+        ctx.systemBuffer->Insert(ctx.staffLinesAt, [left, right, upper, lower](Canvas& canvas) {
+            DrawStaffLines(canvas, left, right, upper, lower);
+        });
+    }
+    ctx.systemBuffer->Flush();
+}
 
 TitleLines SplitTitle(std::string_view title) {
     const std::vector<std::size_t> starts = CharacterStarts(title);
@@ -219,6 +253,7 @@ void DrawSystemStart(DrawContext& ctx, const std::string& label) {
         DrawTextAboveSystem(ctx, label);
         DrawStaves(ctx);
     }
+    ClearSymbolRows(ctx);
     ctx.x = ctx.pageX + kKeySignatureX;
     PlaceKeySignature(ctx);
     if (ctx.systemIndex == 0) {
@@ -226,4 +261,6 @@ void DrawSystemStart(DrawContext& ctx, const std::string& label) {
     }
     ctx.x += 11;
     ctx.systemStartX = ctx.x;
+    // A bar that begins the system is centred after the signs, as if a bar line stood 13 before it.
+    ctx.barStartX = ctx.x - 13.0;
 }

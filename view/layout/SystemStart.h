@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+class Canvas;
 struct DrawContext;
 
 /// A title as drawn: one line, or two when it is longer than 40 characters.
@@ -25,6 +26,14 @@ std::string PageNumberText(int page);
 
 /// Starts system `ctx.systemIndex`: sets its y and the staff top, draws what belongs to a system
 /// start when the system is drawn, and leaves x after the clefs, key and time signature (x from page
-/// x + 52, + 8 per key accidental; on system 0 unless the numerator is 0, + 1 and + 9, with + 4 more
+/// x + 52, + 8 per key accidental; on system 0 unless the numerator is 0, + 1 and + 15, with + 4 more
 /// when numerator or denominator exceeds 9; then + 11). `label` is the text shown above the system.
 void DrawSystemStart(DrawContext& ctx, const std::string& label);
+
+/// The five lines of each staff from `left` to `right`.
+void DrawStaffLines(Canvas& canvas, double left, double right, int upperTop, int lowerTop);
+
+/// Ends the current system's drawing: with a system buffer, puts the staff lines in under what was
+/// drawn on them (up to the score's closing bar line in the system that holds it) and passes the
+/// system's drawing on.
+void FinishSystemDrawing(DrawContext& ctx);

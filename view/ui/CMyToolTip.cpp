@@ -1,8 +1,8 @@
 // The annotation tooltips of a score view.
 #include "view/ui/CMyToolTip.h"
 
+#include "model/ui/ToWideString.h"
 #include "view/ui/CVarnelView.h"
-#include "view/ui/ToWideString.h"
 
 #include <QRegularExpression>
 #include <algorithm>

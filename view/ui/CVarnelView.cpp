@@ -6,12 +6,12 @@
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/StringTable.h"
+#include "model/ui/QtCanvas.h"
 #include "view/layout/DrawScore.h"
 #include "view/layout/LayoutMessages.h"
 #include "view/layout/NullCanvas.h"
 #include "view/ui/NotePreviewer.h"
 #include "view/ui/PlaybackRelay.h"
-#include "view/ui/QtCanvas.h"
 #include "view/ui/ScrollLockIndicator.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // Signs of the music font painted outside the score: toolbar pictures, cursors, small previews.
 #include "view/ui/GlyphPainter.h"
 
-#include "view/ui/MusicFont.h"
-#include "view/ui/MusicGlyphTable.h"
+#include "model/ui/MusicFont.h"
+#include "model/ui/MusicGlyphTable.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // The score view's compose commands: each runs the compose driver on the view's document with the
 // view's window side, and the wait cursor ends with the command whatever it returned.
+#include "compose/ComposeDriver.h"
 #include "model/app/CommandIds.h"
-#include "view/compose/ComposeDriver.h"
 #include "view/ui/CVarnelView.h"
 
 int CVarnelView::RunCompose(const std::function<int(ComposeDriver&)>& command) {

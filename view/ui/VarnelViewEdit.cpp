@@ -1,10 +1,10 @@
 // The score view's edit commands on the marking: Select all, Cut, Copy, Paste, Delete, scaling the
 // marked lengths, Undo and Redo with their captions, and Justify.
+#include "compose/BusyMark.h"
 #include "document/CVarnelDoc.h"
 #include "document/NoteClipboard.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CommandIds.h"
-#include "view/compose/BusyMark.h"
 #include "view/entry/NoteEntryRules.h"
 #include "view/entry/ScoreMarking.h"
 #include "view/ui/CVarnelView.h"

@@ -1,8 +1,8 @@
 // The score view's insertions at the caret and the changes it makes in place: notes, rests, the dotted
 // pair, shorten and lengthen, pitch steps, and deletions taken as one undo step.
+#include "compose/BusyMark.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
-#include "view/compose/BusyMark.h"
 #include "view/entry/NoteEntryRules.h"
 #include "view/entry/PitchChange.h"
 #include "view/ui/CVarnelView.h"

@@ -88,7 +88,7 @@ void CVarnelView::OnKeyDown(int key, int repeatCount, int keyFlags, Qt::Keyboard
         RefreshKeyFlags(modifiers);
         HandleKey(key);
     }
-    frame_->ProcessNoteKey(&doc_, key, repeatCount, keyFlags, input_.shift, input_.alt);
+    frame_->ProcessNoteKey(key, repeatCount, keyFlags, input_.shift, input_.alt);
     if (input_.hover.x() != -1 && !entry::IsNoteValue(frame_->GetNoteValue())) {
         input_.hover.setX(-1);
         viewport()->update();
@@ -99,7 +99,7 @@ void CVarnelView::OnKeyDown(int key, int repeatCount, int keyFlags, Qt::Keyboard
 void CVarnelView::OnKeyUp(int key, int repeatCount, int keyFlags, Qt::KeyboardModifiers modifiers) {
     RefreshKeyFlags(modifiers);
     LogPrintf("VNL", 3, "varnelView", 0, "Up: nChar:%i, Shift:%i", key, input_.shift ? 1 : 0);
-    frame_->ProcessNoteKeyUp(&doc_, key, repeatCount, keyFlags);
+    frame_->ProcessNoteKeyUp(key, repeatCount, keyFlags);
 }
 
 bool CVarnelView::HandleKey(int key) {

@@ -1,7 +1,7 @@
 // The score view as the compose commands see it: its marking, caret, cursor, repaints and dialogs.
 #pragma once
 
-#include "view/compose/ComposeUi.h"
+#include "compose/ComposeUi.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
 // Printing of the score: several score pages to a sheet, on a printer, into a PDF file or a preview.
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
+#include "model/ui/QtCanvas.h"
 #include "view/layout/DrawScore.h"
 #include "view/layout/LayoutMessages.h"
 #include "view/layout/NullCanvas.h"
 #include "view/ui/CVarnelView.h"
 #include "view/ui/PrintLayout.h"
 #include "view/ui/PrinterSetup.h"
-#include "view/ui/QtCanvas.h"
 
 #include <QPainter>
 #include <QPrintDialog>

@@ -3,8 +3,8 @@
 #include "document/ui/COwnRadioButton.h"
 #include "document/ui/DocumentOptions.h"
 #include "document/ui/KeyArtwork.h"
+#include "model/ui/MusicFont.h"
 #include "tests/document/ui/DialogFixture.h"
-#include "view/ui/MusicFont.h"
 
 #include <QGroupBox>
 #include <QImage>

@@ -4,9 +4,9 @@
 #include "model/app/CommandIds.h"
 #include "model/values/Tonart.h"
 #include "shell/ui/CommandRouter.h"
+#include "tests/compose/SymbolReading.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "tests/view/DialogScriptSeam.h"
-#include "tests/view/SymbolReading.h"
 #include "view/ui/CVarnelView.h"
 
 #include <QAbstractButton>

@@ -100,7 +100,7 @@ TEST(MidiInProcTest, ANoteForAReceiverThatHasGoneIsDropped) {
 /// A score window that records the notes entered and the keys recorded.
 class RecordingScoreView final : public FrameScoreView {
 public:
-    CVarnelDoc* GetFrameDocument() const override { return reinterpret_cast<CVarnelDoc*>(0x10); }
+    FrameDocument* GetFrameDocument() const override { return reinterpret_cast<FrameDocument*>(0x10); }
     void ChangeVoice(int) override {}
     void SetCursorToTime(int) override {}
     bool GetVoiceSound(int, TuneVoiceSettings&, int&) const override { return false; }

@@ -1,0 +1,122 @@
+// The time range of a compose command: the whole piece, the phrase at the caret or the marking.
+#include "compose/ComposeFrame.h"
+#include "document/CVarnelDoc.h"
+#include "model/score/CNotePause.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kSixteenth = 3;
+/// The symbol row's marking ends this far left of the marked end position.
+constexpr int kSymbolEndOffset = 15;
+constexpr int kSymbolRowVoice = 4;
+constexpr int kCaretOnSymbols = 5;
+
+int RoundToSixteenth(int t) {
+    const int magnitude = (std::abs(t) + kSixteenth / 2) / kSixteenth * kSixteenth;
+    return t < 0 ? -magnitude : magnitude;
+}
+
+int TimeOfNote(const CVarnelDoc& doc, int v, int lineIn, int xIn) {
+    const int i = doc.FindNoteAtLayout(v, lineIn, xIn, 0);
+    int line = 0;
+    int x = 0;
+    doc.GetNoteLayout(v, i, line, x);
+    return doc.GetTimeAtLayout(line, x);
+}
+
+int TimeOfSymbol(const CVarnelDoc& doc, int lineIn, int xIn) {
+    const int n = doc.FindFunktionAtPosition(lineIn, xIn, 0);
+    int line = 0;
+    int x = 0;
+    int level = 0;
+    doc.GetFunktionLayout(n, line, x, level);
+    return doc.GetTimeAtLayout(line, x);
+}
+
+} // namespace
+
+void GetComposeRangeAll(const CVarnelDoc& doc, int /*melodyVoice*/, int& start, int& end) {
+    start = 0;
+    end = doc.GetScoreLength();
+}
+
+void ClampComposeRange(const CVarnelDoc& doc, int melodyVoice, int& start, int& end) {
+    if (melodyVoice >= 0 && melodyVoice < CVarnelDoc::kVoiceCount) {
+        const int length = doc.GetVoiceLength(melodyVoice);
+        if (length < end) {
+            end = length;
+        }
+    }
+    start = RoundToSixteenth(start);
+    end = RoundToSixteenth(end);
+    if (end < start) {
+        start = end;
+    }
+}
+
+void GetComposeRangePhrase(const CVarnelDoc& doc, const ComposeCaret& caret, int melodyVoice, int& start,
+                           int& end) {
+    int line = 0;
+    int x = 0;
+    if (caret.inputVoice == kCaretOnSymbols) {
+        int level = 0;
+        doc.GetFunktionLayout(caret.index, line, x, level);
+    } else {
+        doc.GetNoteLayout(caret.inputVoice, caret.index, line, x);
+    }
+    const int t = doc.GetTimeAtLayout(line, x);
+    const int voiceLength = doc.GetVoiceLength(melodyVoice);
+    const int count =
+        melodyVoice >= 0 && melodyVoice < CVarnelDoc::kVoiceCount ? doc.GetNotePauseCount(melodyVoice) : 0;
+    int p = 0;
+    int s = 0;
+    for (int i = 0; i < count; ++i) {
+        const CNotePause& element = doc.GetNotePause(melodyVoice, i);
+        if (element.IsPlaceholder()) {
+            continue;
+        }
+        p += element.length;
+        if (element.fermata == 0) {
+            continue;
+        }
+        // A rest right after the fermata still belongs to the phrase the fermata ends.
+        if (i + 1 < count && doc.GetNotePause(melodyVoice, i + 1).IsRest()) {
+            p += doc.GetNotePause(melodyVoice, i + 1).length;
+            ++i;
+        }
+        if (t < p || (t == p && p == voiceLength)) {
+            break;
+        }
+        s = p;
+    }
+    start = s;
+    end = p;
+}
+
+void GetComposeRangeMarking(const CVarnelDoc& doc, const ComposeMarking& marking, int firstVoice,
+                            int melodyVoice, int& start, int& end) {
+    if (firstVoice >= 0 && firstVoice < CVarnelDoc::kVoiceCount) {
+        start = TimeOfNote(doc, firstVoice, marking.startLine, marking.startX);
+        end = TimeOfNote(doc, firstVoice, marking.endLine, marking.endX);
+    } else if (firstVoice == kSymbolRowVoice) {
+        start = TimeOfSymbol(doc, marking.startLine, marking.startX);
+        end = TimeOfSymbol(doc, marking.endLine, marking.endX - kSymbolEndOffset);
+    } else {
+        // Nothing marked although the marking was chosen: the whole piece is the only sensible range.
+        GetComposeRangeAll(doc, melodyVoice, start, end);
+    }
+}
+
+void GetComposeRange(const CVarnelDoc& doc, const ComposeUi& ui, int rangeMode, int firstVoice,
+                     int melodyVoice, int& start, int& end) {
+    if (rangeMode == kRangeAll) {
+        GetComposeRangeAll(doc, melodyVoice, start, end);
+    } else if (rangeMode == kRangePhrase) {
+        GetComposeRangePhrase(doc, ui.GetCaret(), melodyVoice, start, end);
+    } else {
+        GetComposeRangeMarking(doc, ui.GetMarking(), firstVoice, melodyVoice, start, end);
+    }
+    ClampComposeRange(doc, melodyVoice, start, end);
+}

@@ -1,0 +1,116 @@
+// The analysis of a style's example scores into training patterns, and the start of a training.
+#pragma once
+
+#include "compose/training/ScoreHost.h"
+#include "styles/StilEintrag.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Satzkontext;
+class SortStringArray;
+class Stilliste;
+class TrainingWindow;
+class TrainingWorker;
+struct ComposeServices;
+struct KompPar;
+
+/// Runs the analysis of a style with its record: the "Analysis record" dialog, which shows the protocol
+/// and lets the user accept or reject the patterns, or a run without window.
+class AnalysisRunner {
+public:
+    virtual ~AnalysisRunner() = default;
+    /// Analyses the scores of `working` and settles the temporary pattern files; true when the patterns
+    /// were accepted (the pattern names and counts of `working` are then the new ones).
+    virtual bool Run(StilEintrag& working) = 0;
+};
+
+/// What the training start needs: the catalogue, the training record window, the worker that owns the
+/// training thread, the analysis that may have to come first, and the seed of the run (none: 0 in test
+/// mode, else the clock). All observed.
+struct TrainingStartServices {
+    Stilliste& catalogue;
+    TrainingWindow& window;
+    TrainingWorker& worker;
+    AnalysisRunner& analysis;
+    std::optional<std::uint32_t> seed;
+};
+
+/// The working record of one analysis: the score being analysed (opened through the host), its pattern
+/// context and the analysed range. Writes the patterns of every score of a style into temporary twins of
+/// the style's pattern files in the networks folder and reports into a protocol. At most one score is
+/// open at a time; nothing is saved into a score. Observes the host, the protocol and the services.
+class StilTraining {
+public:
+    static constexpr int kAllScores = 0;
+    static constexpr int kNoTrainingScore = -1;
+    static constexpr int kSomeScoresFailed = -2;
+
+    /// `networksFolder` ends in a separator. `services` (may be null) carries the phrasing switch that the
+    /// analysis sets while it reads a score.
+    StilTraining(ScoreHost& host, AnalysisProtocol& protocol, std::string networksFolder,
+                 ComposeServices* services = nullptr);
+    ~StilTraining();
+    StilTraining(const StilTraining&) = delete;
+    StilTraining& operator=(const StilTraining&) = delete;
+
+    /// Analyses `entry` through the runner: on OK the runner's working copy replaces `entry` and the
+    /// result is 0; otherwise -1 and `entry` is unchanged.
+    static int Analyse(StilEintrag& entry, AnalysisRunner& runner);
+
+    /// Analyses the training list, then (unless no training score gave patterns) the test list, filling
+    /// the pattern names and the four counts of `entry`. 0 every score gave patterns; -1 no training
+    /// score did (the test list is not analysed); -2 some score failed.
+    int AnalyseScores(StilEintrag& entry);
+    /// One list (the training list when `training`): true when some score of it gave patterns. A path
+    /// found only below the program data folder replaces its list element.
+    bool AnalyseList(StilEintrag& entry, SortStringArray& list, std::int32_t& majorCount,
+                     std::int32_t& minorCount, bool training);
+    /// Opens the score at `path` (rewritten when it is found below the program data folder); false with
+    /// a protocol line when it cannot be found or read.
+    bool OpenScore(std::string& path);
+    /// Writes the harmonies of the open score as symbols and builds its pattern context.
+    void AnalyseScore(const KompPar& komp, int chordSchema);
+    /// Writes the patterns of the open score into the four files of its mode and list, counting the score
+    /// in `count`; false with a protocol line or message when it has none or a file cannot be opened.
+    bool WritePatterns(StilEintrag& entry, bool minor, std::int32_t& count, bool training);
+
+    /// The start of a training (the Train command): analyses first when the style has no harmony-function
+    /// training patterns, settles the results of an earlier run that are still pending, resets and shows
+    /// the training record, names the nets of every mode with patterns, replaces the catalogue style of
+    /// that name and starts the worker on a copy of it. 0 started; -1 the analysis was not accepted; -2
+    /// the question about the earlier results was cancelled (or a run is still going). Nothing is
+    /// started and the catalogue is unchanged in the last two cases.
+    static int Start(StilEintrag entry, const TrainingStartServices& services);
+
+private:
+    void CloseScore();
+    /// Appends the score's patterns of one kind to its temporary file; false when it cannot be opened.
+    bool WriteKind(StilEintrag& entry, int kind, bool minor, bool test, std::int32_t scoresWritten, int s,
+                   int& e);
+
+    ScoreHost& host_;
+    AnalysisProtocol& protocol_;
+    std::string folder_;
+    ComposeServices* services_;
+    CVarnelDoc* doc_ = nullptr;
+    std::unique_ptr<Satzkontext> context_;
+    int start_ = 0;
+    int end_ = 0;
+};
+
+/// An analysis without window: the protocol goes to `protocol`; unless no training score gave patterns,
+/// the patterns are accepted.
+class HeadlessAnalysisRunner final : public AnalysisRunner {
+public:
+    HeadlessAnalysisRunner(ScoreHost& host, AnalysisProtocol& protocol, std::string networksFolder)
+        : host_(host), protocol_(protocol), folder_(std::move(networksFolder)) {}
+    bool Run(StilEintrag& working) override;
+
+private:
+    ScoreHost& host_;
+    AnalysisProtocol& protocol_;
+    std::string folder_;
+};

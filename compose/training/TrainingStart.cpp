@@ -1,0 +1,74 @@
+// The start of a style training, and the analysis without window.
+#include "compose/training/PatternFiles.h"
+#include "compose/training/StilTraining.h"
+#include "compose/training/TrainingThread.h"
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
+#include "styles/Stilliste.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kAdoptQuestionId = 32951;
+constexpr int kCaptionId = 32952;
+constexpr std::array<const char*, 4> kNetPrefixes = {"hf", "hu", "hd", "u"};
+constexpr int kNetsPerMode = 4;
+
+/// The default net names of a mode: "hfd_", "hud_", "hdd_", "ud_" (major) or the same with "m", then the
+/// style name and ".net".
+void SetDefaultNetNames(StilEintrag& entry, int mode) {
+    for (int net = 0; net < kNetsPerMode; ++net) {
+        entry.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
+            std::string(kNetPrefixes[static_cast<std::size_t>(net)]) + (mode == 0 ? "d_" : "m_") +
+            entry.name + ".net";
+    }
+}
+
+} // namespace
+
+bool HeadlessAnalysisRunner::Run(StilEintrag& working) {
+    StilTraining analysis(host_, protocol_, folder_);
+    if (analysis.AnalyseScores(working) == StilTraining::kNoTrainingScore) {
+        patternfiles::RejectPatterns(working, folder_);
+        return false;
+    }
+    patternfiles::AcceptPatterns(working, folder_);
+    return true;
+}
+
+int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services) {
+    const auto hasPatterns = [&entry](int mode) {
+        return !entry.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, 0))].empty();
+    };
+    if (!hasPatterns(0) && !hasPatterns(1) && Analyse(entry, services.analysis) != 0) {
+        return -1;
+    }
+    if (services.worker.IsRunning()) {
+        return -2;
+    }
+    TrainingWindow& window = services.window;
+    if (window.IsShown()) {
+        const int answer = ShowMessageBoxId(kAdoptQuestionId, kMbYesNoCancel | kMbIconQuestion, 0);
+        if (answer == kIdYes) {
+            window.Record().AcceptNets();
+        } else if (answer == kIdNo) {
+            window.Record().RejectNets();
+        } else {
+            return -2;
+        }
+    }
+    window.ResetAndShow(LoadStringText(kCaptionId) + entry.name);
+    for (int mode = 0; mode < 2; ++mode) {
+        if (hasPatterns(mode)) {
+            SetDefaultNetNames(entry, mode);
+        }
+    }
+    Stilliste& catalogue = services.catalogue;
+    const int index = catalogue.FindStil(entry.name);
+    catalogue.ReplaceStil(index, entry);
+    // The worker reads a copy taken now; the catalogue style may change while it runs.
+    const StilEintrag& trained = index >= 0 ? catalogue.ElementAt(index) : entry;
+    services.worker.Start(trained, window, TrainingOptions{catalogue.GetNetworksFolder(), services.seed});
+    return 0;
+}

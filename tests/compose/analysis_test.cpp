@@ -1,0 +1,262 @@
+// Tests of the analysis of example scores into pattern files, on chorales of the corpus: the files of
+// each mode and list, their headers over several scores, the failures of a list and the paths found
+// below the program data folder.
+#include "compose/training/PatternFiles.h"
+#include "compose/training/StilTraining.h"
+#include "document/CVarnelDoc.h"
+#include "engine/encoder/Musterkodierer.h"
+#include "engine/netz/PatternSet.h"
+#include "harmony/schemas/Akkordschema.h"
+#include "shell/startup/HeadlessScoreHost.h"
+#include "tests/compose/TrainingFixture.h"
+#include "tools/chorales/ChoraleDocument.h"
+#include "tools/chorales/ChoraleJson.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <span>
+
+namespace trainingtest {
+namespace {
+
+/// The headless host, recording which files it opened.
+class RecordingHost final : public ScoreHost {
+public:
+    CVarnelDoc* OpenScore(const std::string& path) override {
+        opened.push_back(path);
+        return host_.OpenScore(path);
+    }
+    void CloseScore(CVarnelDoc& doc) override { host_.CloseScore(doc); }
+    std::vector<std::string> opened;
+
+private:
+    HeadlessScoreHost host_;
+};
+
+class RecordingProtocol final : public AnalysisProtocol {
+public:
+    void AppendProtocol(const std::string& text) override { text_ += text; }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+/// The numbers of a pattern file's header.
+struct Header {
+    long long count = -1;
+    int inputs = -1;
+    int outputs = -1;
+};
+
+class AnalysisTest : public TrainingSandbox {
+protected:
+    void SetUp() override {
+        TrainingSandbox::SetUp();
+        fs::create_directories(Scores());
+    }
+    fs::path Scores() const { return temp_.Path() / "scores"; }
+
+    /// A score file from a corpus chorale; with `unison` every voice sings the soprano, so no chord sounds.
+    std::string Score(const std::string& chorale, bool unison = false) {
+        ChoraleRecord record;
+        std::string error;
+        EXPECT_TRUE(
+            LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / (chorale + ".json"), record, error))
+            << error;
+        if (unison) {
+            for (std::size_t v = 1; v < record.voices.size(); ++v) {
+                record.voices[v] = record.voices[0];
+            }
+        }
+        CVarnelDoc doc;
+        EXPECT_TRUE(FillDocument(record, doc, ChoraleVoices::kAllFour, error)) << error;
+        const fs::path path = Scores() / (chorale + (unison ? "-unison" : "") + ".vrn");
+        Write(path, doc.SaveToBytes());
+        return path.string();
+    }
+
+    StilEintrag Style(std::vector<std::string> training, std::vector<std::string> test = {}) const {
+        StilEintrag entry;
+        entry.name = "S";
+        entry.akkordschema = 0;
+        for (std::string& path : training) {
+            entry.trainingScores.Add(std::move(path));
+        }
+        for (std::string& path : test) {
+            entry.testScores.Add(std::move(path));
+        }
+        return entry;
+    }
+
+    int Analyse(StilEintrag& entry) {
+        StilTraining analysis(host_, protocol_, Networks());
+        return analysis.AnalyseScores(entry);
+    }
+
+    Header ReadHeader(const std::string& name) const {
+        const std::string bytes = Read(NetworksPath(name));
+        Header header;
+        if (bytes.size() < 170) {
+            return header;
+        }
+        header.count = std::stoll(bytes.substr(patternfiles::kCountOffset, patternfiles::kCountField));
+        header.inputs = std::stoi(bytes.substr(patternfiles::kInputWidthOffset, patternfiles::kWidthField));
+        header.outputs = std::stoi(bytes.substr(patternfiles::kOutputWidthOffset, patternfiles::kWidthField));
+        return header;
+    }
+
+    /// Every line of the file ends in CR LF and the file loads with the header's numbers.
+    void ExpectLoadable(const std::string& name) const {
+        SCOPED_TRACE(name);
+        const std::string bytes = Read(NetworksPath(name));
+        for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+            ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "bare line feed at byte " << at;
+        }
+        const Header header = ReadHeader(name);
+        PatternSet set;
+        ASSERT_EQ(set.Load(NetworksPath(name)), 0);
+        EXPECT_EQ(set.GetCount(), header.count);
+        EXPECT_EQ(set.GetInputWidth(), header.inputs);
+        EXPECT_EQ(set.GetOutputWidth(), header.outputs);
+    }
+
+    RecordingHost host_;
+    RecordingProtocol protocol_;
+};
+
+TEST_F(AnalysisTest, HeadersSumOverScoresOfAGroup) {
+    const std::string first = Score("chor001");
+    const std::string second = Score("chor002");
+    const std::vector<std::string> kinds = {"hfd_S.pat.tmp", "hud_S.pat.tmp", "hdd_S.pat.tmp",
+                                            "ud_S.pat.tmp"};
+    std::map<std::string, long long> single;
+    for (const std::string& score : {first, second}) {
+        StilEintrag entry = Style({score});
+        ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
+        for (const std::string& kind : kinds) {
+            single[kind] += ReadHeader(kind).count;
+        }
+    }
+    StilEintrag entry = Style({first, second});
+    ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
+    EXPECT_EQ(entry.analysisCounts, (std::array<std::int32_t, 4>{2, 0, 0, 0}));
+    Akkordschema schema;
+    schema.SetSchema(0).Build(0);
+    const int e = schema.GetCount();
+    const std::map<std::string, std::pair<int, int>> widths = {{"hfd_S.pat.tmp", {6 * e + 30, e}},
+                                                               {"hud_S.pat.tmp", {7 * e + 25, 5}},
+                                                               {"hdd_S.pat.tmp", {5 * e + 25, 5}},
+                                                               {"ud_S.pat.tmp", {34, 15}}};
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        const Header header = ReadHeader(kind);
+        EXPECT_GT(single[kind], 20);
+        EXPECT_EQ(header.count, single[kind]);
+        EXPECT_EQ(std::make_pair(header.inputs, header.outputs), widths.at(kind));
+        ExpectLoadable(kind);
+    }
+    // The patterns carry the chords the analysis recognised: several functions, inversions and added
+    // tones, and figuration in some voice.
+    const std::map<std::string, std::size_t> classes = {
+        {"hfd_S.pat.tmp", 6}, {"hud_S.pat.tmp", 2}, {"hdd_S.pat.tmp", 2}, {"ud_S.pat.tmp", 2}};
+    for (const auto& [kind, least] : classes) {
+        PatternSet set;
+        ASSERT_EQ(set.Load(NetworksPath(kind)), 0);
+        std::set<std::vector<float>> targets;
+        for (int p = 0; p < set.GetCount(); ++p) {
+            const std::span<const float> target = set.GetTarget(p);
+            targets.emplace(target.begin(), target.end());
+        }
+        EXPECT_GE(targets.size(), least) << kind;
+    }
+    EXPECT_EQ(entry.files[0], "hfd_S.pat");
+    EXPECT_EQ(entry.files[3], "ud_S.pat");
+    EXPECT_EQ(entry.files[8], "") << "no minor score";
+    const std::string bytes = Read(NetworksPath("hfd_S.pat.tmp"));
+    EXPECT_NE(bytes.find("\r\n\r\n# Patterns aus Choral <Aus meines Herzens Grunde>\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n\r\n# Patterns aus Choral <Ich dank dir, lieber Herre>\r\n"),
+              std::string::npos);
+}
+
+TEST_F(AnalysisTest, MinorScoresGoIntoTheMinorFilesOnly) {
+    StilEintrag entry = Style({Score("chor010")}, {Score("chor001")});
+    ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
+    EXPECT_EQ(entry.analysisCounts, (std::array<std::int32_t, 4>{0, 1, 1, 0}));
+    EXPECT_EQ(NetworkFiles(),
+              (std::vector<std::string>{"hdd_S_test.pat.tmp", "hdm_S.pat.tmp", "hfd_S_test.pat.tmp",
+                                        "hfm_S.pat.tmp", "hud_S_test.pat.tmp", "hum_S.pat.tmp",
+                                        "ud_S_test.pat.tmp", "um_S.pat.tmp"}));
+    EXPECT_EQ(entry.files[0], "");
+    EXPECT_EQ(entry.files[4], "hfd_S_test.pat");
+    EXPECT_EQ(entry.files[8], "hfm_S.pat");
+    EXPECT_EQ(entry.files[12], "");
+    for (const std::string& name : NetworkFiles()) {
+        ExpectLoadable(name);
+    }
+    EXPECT_NE(protocol_.Text().find(
+                  "\r\nvarnel files analysed:\r\nTest files major: 1\r\nTraining files minor: 1\r\n"),
+              std::string::npos);
+}
+
+TEST_F(AnalysisTest, ScoreWithoutChordsIsPassedOverWithoutTouchingTheFiles) {
+    StilEintrag first = Style({Score("chor001")});
+    ASSERT_EQ(Analyse(first), StilTraining::kAllScores);
+    const std::string before = Read(NetworksPath("hfd_S.pat.tmp"));
+    StilEintrag both = Style({Score("chor001"), Score("chor001", true)});
+    EXPECT_EQ(Analyse(both), StilTraining::kSomeScoresFailed);
+    EXPECT_EQ(both.analysisCounts[0], 1);
+    EXPECT_NE(
+        protocol_.Text().find("chor001-unison.vrn\r\nError: No harmonies found. File passed over...\r\n"),
+        std::string::npos);
+    // Only the date line may differ from the first run's file.
+    EXPECT_EQ(Read(NetworksPath("hfd_S.pat.tmp")).substr(74), before.substr(74));
+    ExpectLoadable("hfd_S.pat.tmp");
+}
+
+TEST_F(AnalysisTest, NoTrainingScoreEndsBeforeTheTestList) {
+    Write(Scores() / "damaged.vrn", "not a score");
+    const std::string damaged = (Scores() / "damaged.vrn").string();
+    const std::string missing = (Scores() / "missing.vrn").string();
+    const std::string test = Score("chor001");
+    StilEintrag entry = Style({missing, damaged}, {test});
+    EXPECT_EQ(Analyse(entry), StilTraining::kNoTrainingScore);
+    EXPECT_EQ(host_.opened, std::vector<std::string>{damaged});
+    EXPECT_EQ(protocol_.Text(), "Start style analysis...\r\nAnalyse training file " + missing +
+                                    "\r\nError: File cannot be read.\r\nAnalyse training file " + damaged +
+                                    "\r\nError: Invalid file " + damaged + "\r\n");
+    EXPECT_TRUE(NetworkFiles().empty());
+}
+
+TEST_F(AnalysisTest, SomeScoresFailing) {
+    const std::string missing = (Scores() / "missing.vrn").string();
+    StilEintrag entry = Style({Score("chor001"), missing});
+    EXPECT_EQ(Analyse(entry), StilTraining::kSomeScoresFailed);
+    EXPECT_EQ(entry.analysisCounts[0], 1);
+}
+
+TEST_F(AnalysisTest, PathBelowTheProgramDataFolderReplacesTheListElement) {
+    fs::create_directories(temp_.Path() / "data" / "Example");
+    fs::copy_file(Score("chor001"), temp_.Path() / "data" / "Example" / "one.vrn");
+    StilEintrag entry = Style({"Example/one.vrn"});
+    ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
+    EXPECT_EQ(entry.trainingScores.GetAt(0), app_.GetProgramDataFolder() + "Example/one.vrn");
+    EXPECT_EQ(host_.opened, std::vector<std::string>{app_.GetProgramDataFolder() + "Example/one.vrn"});
+}
+
+TEST_F(AnalysisTest, HeadlessRunAcceptsUnlessNoTrainingScoreGavePatterns) {
+    HeadlessAnalysisRunner runner(host_, protocol_, Networks());
+    StilEintrag failing = Style({(Scores() / "missing.vrn").string()});
+    EXPECT_EQ(StilTraining::Analyse(failing, runner), -1);
+    EXPECT_EQ(failing.files[0], "");
+    StilEintrag entry = Style({Score("chor001")});
+    EXPECT_EQ(StilTraining::Analyse(entry, runner), 0);
+    EXPECT_EQ(entry.files[0], "hfd_S.pat");
+    EXPECT_TRUE(Exists(NetworksPath("hfd_S.pat")));
+    EXPECT_FALSE(Exists(NetworksPath("hfd_S.pat.tmp")));
+}
+
+} // namespace
+} // namespace trainingtest

@@ -1,0 +1,389 @@
+// Tests for the compose commands on a score with voices: passing notes, voice doubling, describing the
+// harmonies and the voice-leading examination, with their ways out.
+#include "compose/ComposeDriver.h"
+#include "compose/ComposeFrame.h"
+#include "engine/figuration/MarkStimmfuehrungsfehler.h"
+#include "engine/netz/Netz.h"
+#include "engine/styleprep/StilNetze.h"
+#include "harmony/schemas/Akkordschema.h"
+#include "harmony/symbols/CFunktionStandard.h"
+#include "model/values/Tonart.h"
+#include "tests/compose/ComposeFixture.h"
+#include "tests/compose/SymbolReading.h"
+#include "tests/engine/FigurationTestNet.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The pitch classes of the notes of voice v in order (-1 a rest).
+std::vector<int> PitchClasses(const CVarnelDoc& doc, int v) {
+    std::vector<int> classes;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& element = doc.GetNotePause(v, i);
+        classes.push_back(element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch) % 12);
+    }
+    return classes;
+}
+
+class ComposeAnalysisTest : public ComposeTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(cadencesLoaded_); }
+    ComposeDriver Driver() { return ComposeDriver(*doc, services_, ui_); }
+
+    /// The two-phrase melody set in four voices by "Score", with its symbols.
+    void ComposeTwoPhrases() {
+        AddTwoPhraseMelody();
+        ASSERT_EQ(Driver().OnTonsatz(), kComposeDone);
+    }
+
+    /// Gives every symbol one harmony no analysis of the fixture gives; returns the symbols' fields.
+    std::vector<std::string> MarkSymbols() {
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            doc->SetFunktionStandard(n, std::nullopt, 2, 0, 0, 0, 0, 1, 0, 1, 0);
+        }
+        ui_.layouter.LayoutScore(*doc);
+        std::vector<std::string> fields;
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            fields.push_back(SymbolFields(*doc, n));
+        }
+        return fields;
+    }
+
+    /// Four-voice chords in C major, one quarter each, with a final bar line and one empty symbol per
+    /// column; staff lines of soprano, alto (C4 = 8), tenor and bass (C3 = 13).
+    void AddChords(const std::vector<std::array<int, CVarnelDoc::kVoiceCount>>& chords) {
+        doc->SetBusy(true);
+        for (const auto& chord : chords) {
+            for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+                AddNote(v, 0, chord[static_cast<std::size_t>(v)], 12);
+            }
+        }
+        doc->InsertTaktstrich(static_cast<unsigned>(12 * chords.size()), CTaktstrich::kFinal, false);
+        doc->SetBusy(false);
+        doc->RefreshAccidentalsAndTies();
+        doc->FillFunktionenUpTo(static_cast<int>(chords.size()) - 1);
+        ui_.layouter.LayoutScore(*doc);
+    }
+
+    /// The marking of voice v from the layout position of element `from` to that of element `to`.
+    ComposeMarking MarkingOf(int v, unsigned mask, int from, int to) const {
+        ComposeMarking marking;
+        marking.mask = mask;
+        doc->GetNoteLayout(v, from, marking.startLine, marking.startX);
+        doc->GetNoteLayout(v, to, marking.endLine, marking.endX);
+        return marking;
+    }
+};
+
+// ---- the table over the new commands: one undo step each, and every way out ----
+
+struct CommandCase {
+    const char* name;
+    int (ComposeDriver::*run)();
+    int undoCode;
+};
+
+const CommandCase kCommands[] = {
+    {"passing notes", &ComposeDriver::OnUmspielen, CVarnelDoc::kUndoPassingNotes},
+    {"double voice", &ComposeDriver::OnStimmeDoppeln, CVarnelDoc::kUndoDuplicateVoice},
+    {"describe harmonies", &ComposeDriver::OnHarmonischeAnalyse, CVarnelDoc::kUndoHarmonicAnalysis},
+    {"examine voice leading", &ComposeDriver::OnStimmfanalyse, CVarnelDoc::kUndoVoiceLeadingAnalysis},
+};
+
+TEST_F(ComposeAnalysisTest, EachCommandIsOneUndoStep) {
+    ComposeTwoPhrases();
+    // The doubling goes into the tenor, an octave off, so that the score surely changes.
+    ui_.doppelnAnswer = DoppelnAnswer{0, 0, 1, 6};
+    for (const CommandCase& c : kCommands) {
+        const std::string before = doc->SaveToBytes();
+        const int snapshots = doc->GetUndoSnapshotCount();
+        ComposeDriver driver = Driver();
+        EXPECT_EQ((driver.*c.run)(), kComposeDone) << c.name;
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1) << c.name;
+        EXPECT_EQ(doc->GetLastActionCode(), c.undoCode) << c.name;
+        EXPECT_FALSE(doc->IsBusy()) << c.name;
+        EXPECT_FALSE(ui_.waitCursor) << c.name;
+        doc->Undo();
+        EXPECT_EQ(doc->SaveToBytes(), before) << c.name << ": one Undo restores the score";
+    }
+}
+
+TEST_F(ComposeAnalysisTest, CancelledDialogsChangeNothing) {
+    ComposeTwoPhrases();
+    ui_.komposOk = false;
+    const std::string before = doc->SaveToBytes();
+    for (const CommandCase& c : kCommands) {
+        const int snapshots = doc->GetUndoSnapshotCount();
+        ComposeDriver driver = Driver();
+        EXPECT_EQ((driver.*c.run)(), kComposeCancelled) << c.name;
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots) << c.name;
+        EXPECT_FALSE(doc->IsBusy()) << c.name;
+        EXPECT_FALSE(ui_.waitCursor) << c.name;
+        EXPECT_EQ(doc->SaveToBytes(), before) << c.name;
+    }
+}
+
+TEST_F(ComposeAnalysisTest, DialogAnswersOutsideTheListsEndLikeCancel) {
+    ComposeTwoPhrases();
+    const std::string before = doc->SaveToBytes();
+    const DoppelnAnswer doubling[] = {{0, -1, 0, 1}, {0, 4, 0, 1}, {0, 0, 3, 1},
+                                      {0, 0, -1, 1}, {0, 0, 0, 7}, {0, 0, 0, -1}};
+    for (const DoppelnAnswer& answer : doubling) {
+        ui_.doppelnAnswer = answer;
+        EXPECT_EQ(Driver().OnStimmeDoppeln(), kComposeCancelled)
+            << answer.melodyVoice << " " << answer.doubledVoice << " " << answer.interval;
+    }
+    for (const int melodyVoice : {-1, 4}) {
+        ui_.komposAnswer = KomposAnswer{0, melodyVoice, false};
+        EXPECT_EQ(Driver().OnUmspielen(), kComposeCancelled) << melodyVoice;
+    }
+    EXPECT_EQ(doc->SaveToBytes(), before);
+    EXPECT_FALSE(ui_.waitCursor);
+}
+
+TEST_F(ComposeAnalysisTest, PassingNotesEndBeforeTheSnapshotWithoutAStyle) {
+    ComposeTwoPhrases();
+    ForgetPreparedStil();
+    stilliste_.ElementAt(0).files[StilEintrag::MarkovSlot(0)] = "missing_dur.txt";
+    const int snapshots = doc->GetUndoSnapshotCount();
+    EXPECT_EQ(Driver().OnUmspielen(), kComposeNoStyle);
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+    EXPECT_FALSE(doc->IsBusy());
+    EXPECT_FALSE(ui_.waitCursor);
+    EXPECT_FALSE(presenter_.shown.empty());
+}
+
+TEST_F(ComposeAnalysisTest, RefusedPhrasingEndsPassingNotesAfterTheSnapshot) {
+    // Five bars without fermata: the question is asked.
+    AddMelody({{15, 24}, {16, 24}, {17, 24}, {15, 24}, {17, 24}, {18, 24}, {19, 24}, {18, 24}, {17, 48}});
+    ui_.fermateAnswer = {false, true};
+    const std::string before = doc->SaveToBytes();
+    const int snapshots = doc->GetUndoSnapshotCount();
+    EXPECT_EQ(Driver().OnUmspielen(), kComposeRefused);
+    EXPECT_EQ(ui_.fermateShown, 1);
+    EXPECT_TRUE(services_.fermataWarningOff) << "the box counts whatever the answer";
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoPassingNotes);
+    EXPECT_FALSE(doc->IsBusy());
+    EXPECT_FALSE(ui_.waitCursor);
+    EXPECT_EQ(doc->SaveToBytes(), before);
+}
+
+// ---- passing notes ----
+
+TEST_F(ComposeAnalysisTest, PassingNotesComeFromTheFigurationNetworkOfTheMode) {
+    ComposeTwoPhrases();
+    const std::vector<int> melody = PitchClasses(*doc, 0);
+    int counted = 0;
+    for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+        counted += doc->GetNotePauseCount(v);
+    }
+    Akkordschema schema;
+    schema.SetSchema(Akkordschema::kJazz).Build(0);
+    // The style stays prepared, so the command keeps the network installed here.
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(schema, 1);
+    const int result = Driver().OnUmspielen();
+    GetStilNetz(0, kFigurationNetz) = Netz();
+    ASSERT_EQ(result, kComposeDone);
+    EXPECT_EQ(ui_.komposKind, ComposeUi::kKindPassingNotes);
+    int now = 0;
+    for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+        now += doc->GetNotePauseCount(v);
+    }
+    EXPECT_GT(now, counted) << "passing notes were added";
+    EXPECT_EQ(PitchClasses(*doc, 0), melody) << "the melody stays";
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoPassingNotes);
+}
+
+// ---- double voice ----
+
+TEST_F(ComposeAnalysisTest, DoubledVoiceSkipsTheMelodyVoiceAndTakesTheInterval) {
+    struct Case {
+        int melodyVoice;
+        int combo;
+        int interval;
+        int target;
+        std::vector<int> classes; ///< of the doubled voice, for the melody C D E
+    };
+    // Without symbols the doubling only moves by the interval and into the target's range: the second
+    // lies below the melody (its range is lower), the octave keeps the pitch classes.
+    const Case cases[] = {{1, 1, 1, 2, {9, 11, 0}}, // alto doubled into the tenor, a third below
+                          {0, 0, 0, 1, {11, 0, 2}}, // soprano into the alto, "Second"
+                          {0, 0, 6, 1, {0, 2, 4}},  // "Octave"
+                          {0, 2, 6, 3, {0, 2, 4}}}; // soprano into the bass
+    for (const Case& c : cases) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        // C D E in the melody voice (middle C: treble line 8, bass line 20).
+        const int line = c.melodyVoice < 2 ? 8 : 20;
+        AddMelody({{line, 12}, {line + 1, 12}, {line + 2, 24, true}}, c.melodyVoice);
+        ui_.doppelnAnswer = DoppelnAnswer{0, c.melodyVoice, c.combo, c.interval};
+        EXPECT_EQ(Driver().OnStimmeDoppeln(), kComposeDone);
+        EXPECT_EQ(app_.GetMelodyVoice(), c.melodyVoice);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            if (v == c.target) {
+                EXPECT_EQ(PitchClasses(*doc, v), c.classes)
+                    << "melody " << c.melodyVoice << " combo " << c.combo;
+            } else if (v != c.melodyVoice) {
+                for (const int pitchClass : PitchClasses(*doc, v)) {
+                    EXPECT_EQ(pitchClass, -1)
+                        << "melody " << c.melodyVoice << " voice " << v << ": rests only";
+                }
+            }
+        }
+        EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoDuplicateVoice);
+    }
+}
+
+TEST_F(ComposeAnalysisTest, DoubleVoiceProposesTheMarkedVoiceAndTheThird) {
+    // Soprano and alto without fermatas: both can carry the melody, and the marked one is proposed.
+    AddMelody({{15, 12}, {16, 12}, {17, 24}}, 0);
+    AddMelody({{10, 12}, {11, 12}, {12, 24}}, 1);
+    ui_.marking = MarkingOf(1, 0x02, 0, 2);
+    ui_.komposOk = false;
+    Driver().OnStimmeDoppeln();
+    EXPECT_EQ(ui_.doppelnProposal.rangeMode, kRangeMarking);
+    EXPECT_EQ(ui_.doppelnProposal.melodyVoice, 1);
+    EXPECT_EQ(ui_.doppelnProposal.doubledVoice, 0);
+    EXPECT_EQ(ui_.doppelnProposal.interval, 1);
+}
+
+TEST_F(ComposeAnalysisTest, DoublingKeepsToTheFourPartRanges) {
+    AddMelody({{15, 12}, {16, 12}, {17, 12}, {15, 12}, {17, 12}, {18, 12}, {19, 24, true}});
+    // A tenor range of one octave from f (41) on: every doubled note lies in it.
+    TonsatzAmbitus& ranges = doc->GetTonsatzAmbitus();
+    ranges.min_pitch[2] = 41;
+    ranges.max_pitch[2] = 53;
+    ui_.doppelnAnswer = DoppelnAnswer{0, 0, 1, 2};
+    ASSERT_EQ(Driver().OnStimmeDoppeln(), kComposeDone);
+    ASSERT_GT(doc->GetNotePauseCount(2), 0);
+    for (int i = 0; i < doc->GetNotePauseCount(2); ++i) {
+        const CNotePause& note = doc->GetNotePause(2, i);
+        if (!note.IsRest()) {
+            const int pitch = doc->ToAbsolutePitch(note.pitch);
+            EXPECT_GE(pitch, 41) << i;
+            EXPECT_LE(pitch, 53) << i;
+        }
+    }
+}
+
+// ---- describe harmonies ----
+
+TEST_F(ComposeAnalysisTest, DescribeHarmoniesTakesPopStyleSilentlyForAStyleThatLeftTheCatalogue) {
+    ComposeTwoPhrases();
+    doc->GetKompPar().style = "Gone style";
+    doc->GetKompPar().distance = 8;
+    presenter_.shown.clear();
+    EXPECT_EQ(Driver().OnHarmonischeAnalyse(), kComposeDone);
+    EXPECT_TRUE(presenter_.shown.empty()) << "no message";
+    EXPECT_EQ(doc->GetKompPar().style, kPopStyleName);
+    EXPECT_EQ(doc->GetKompPar().distance, stilliste_.GetAt(0).komp.distance);
+    EXPECT_EQ(ui_.harmanalyseProposal.chordSchema, 3) << "the schema of \"Pop style\"";
+    EXPECT_EQ(app_.GetMelodyVoice(), 0);
+
+    // Also when the dialog is cancelled the document keeps "Pop style".
+    doc->GetKompPar().style = "Gone style";
+    ui_.komposOk = false;
+    EXPECT_EQ(Driver().OnHarmonischeAnalyse(), kComposeCancelled);
+    EXPECT_EQ(doc->GetKompPar().style, kPopStyleName);
+}
+
+TEST_F(ComposeAnalysisTest, DescribeHarmoniesOverMarkedNotesReplacesTheMarkedSymbolsOnly) {
+    ComposeTwoPhrases();
+    const std::vector<std::string> marked = MarkSymbols();
+    // The soprano marked from the first note of bar 2 to the first of bar 3: the symbols of bar 2.
+    ui_.marking = MarkingOf(0, 0x01, 4, 7);
+    ASSERT_EQ(Driver().OnHarmonischeAnalyse(), kComposeDone);
+    EXPECT_EQ(ui_.harmanalyseProposal.rangeMode, kRangeMarking);
+    bool changedInside = false;
+    for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+        const int onset = SymbolOnsetOf(*doc, n);
+        if (onset < 48 || onset >= 96) {
+            EXPECT_EQ(SymbolFields(*doc, n), marked[static_cast<std::size_t>(n)]) << "symbol at " << onset;
+        } else {
+            changedInside = changedInside || SymbolFields(*doc, n) != marked[static_cast<std::size_t>(n)];
+        }
+    }
+    EXPECT_TRUE(changedInside);
+}
+
+TEST_F(ComposeAnalysisTest, DescribeHarmoniesUsesTheStylesSchemaWhateverTheDialogSays) {
+    // I IV V I: the baroque schema names them T S D T, the jazz schema gives chord names.
+    AddChords({{17, 15, 24, 13}, {15, 13, 23, 16}, {16, 14, 24, 10}, {17, 15, 24, 13}});
+    stilliste_.ElementAt(0).akkordschema = 0;
+    ui_.harmanalyseAnswer = HarmanalyseAnswer{0, 3};
+    ASSERT_EQ(Driver().OnHarmonischeAnalyse(), kComposeDone);
+    EXPECT_EQ(FunctionTypes(*doc),
+              (std::vector<int>{CFunktionStandard::kTonic, CFunktionStandard::kSubdominant,
+                                CFunktionStandard::kDominant, CFunktionStandard::kTonic}));
+}
+
+// ---- voice-leading examination ----
+
+TEST_F(ComposeAnalysisTest, SecondExaminationStartsFromTheFirstOnesSettings) {
+    ComposeTwoPhrases();
+    ui_.stimmfAnswer = StimmfAnalyseAnswer{0, true, 1};
+    ASSERT_EQ(Driver().OnStimmfanalyse(), kComposeDone);
+    EXPECT_EQ(ui_.stimmfProposal.chordSchema, 3) << "the first run takes the style's schema";
+    EXPECT_FALSE(ui_.stimmfProposal.reanalyse) << "the range holds harmonies";
+
+    // Another document, in the same run.
+    doc = std::make_unique<CVarnelDoc>();
+    doc->OnNewDocument();
+    AddTwoPhraseMelody();
+    ui_.stimmfAnswer.reset();
+    ASSERT_EQ(Driver().OnStimmfanalyse(), kComposeDone);
+    EXPECT_EQ(ui_.stimmfProposal.chordSchema, 1);
+    EXPECT_TRUE(ui_.stimmfProposal.reanalyse);
+
+    // Without the dialog the remembered settings are used.
+    const int shown = ui_.stimmfShown;
+    ASSERT_EQ(Driver().OnStimmfuehrungsanalyse(false), kComposeDone);
+    EXPECT_EQ(ui_.stimmfShown, shown);
+    EXPECT_EQ(services_.examinationSchema, 1);
+    EXPECT_EQ(services_.examinationReanalyse, 1);
+}
+
+TEST_F(ComposeAnalysisTest, ExaminationKeepsTheRememberedSchemaWhenNoneIsChosen) {
+    ComposeTwoPhrases();
+    services_.examinationSchema = 2;
+    ui_.stimmfAnswer = StimmfAnalyseAnswer{0, true, -1};
+    ASSERT_EQ(Driver().OnStimmfanalyse(), kComposeDone);
+    EXPECT_EQ(services_.examinationSchema, 2);
+}
+
+TEST_F(ComposeAnalysisTest, ExaminationWithoutSymbolsAnalysesFirst) {
+    // I IV V I without harmonies: the first examination proposes a new analysis, which writes them.
+    AddChords({{17, 15, 24, 13}, {15, 13, 23, 16}, {16, 14, 24, 10}, {17, 15, 24, 13}});
+    stilliste_.ElementAt(0).akkordschema = 0;
+    ASSERT_FALSE(HasFunktionenInRange(*doc, 0, 48));
+    app_.SetMelodyVoice(2);
+    ASSERT_EQ(Driver().OnStimmfanalyse(), kComposeDone);
+    EXPECT_TRUE(ui_.stimmfProposal.reanalyse);
+    EXPECT_EQ(ui_.stimmfProposal.chordSchema, 0);
+    EXPECT_TRUE(HasFunktionenInRange(*doc, 0, 48)) << "symbols written before the rating";
+    EXPECT_EQ(app_.GetMelodyVoice(), 0) << "the examination's melody voice is put back after the rating";
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoVoiceLeadingAnalysis);
+}
+
+TEST_F(ComposeAnalysisTest, ParallelFifthsAreMarkedOnTheirNotes) {
+    // I, ii, I with soprano and bass a twelfth apart throughout: G4/C3, A4/D3, G4/C3. The jazz schema
+    // knows no parallels: the style's schema is the baroque one.
+    AddChords({{12, 10, 20, 13}, {13, 11, 16, 14}, {12, 10, 20, 13}});
+    stilliste_.ElementAt(0).akkordschema = 0;
+    ASSERT_EQ(Driver().OnStimmfanalyse(), kComposeDone);
+    const int red = NoteColourOf(kStimmfuehrungsfehlerColour);
+    for (const int v : {0, 3}) {
+        EXPECT_EQ(doc->GetNoteColour(v, 1), red) << "voice " << v;
+        EXPECT_NE(doc->GetNoteAnnotation(v, 1).find("Fifth parallel"), std::string::npos)
+            << "voice " << v << ": " << doc->GetNoteAnnotation(v, 1);
+    }
+    EXPECT_EQ(doc->GetNoteColour(1, 0), 0) << "the alto has nothing to do with it";
+}
+
+} // namespace
