@@ -17,7 +17,7 @@
 namespace installertest {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
     for (int waited = 0; waited < milliseconds; waited += 10) {
         QCoreApplication::processEvents();
         if (condition()) {

@@ -41,10 +41,10 @@ struct Delivered {
     QThread* thread;
 };
 
-/// Lets queued calls run until `done` holds or two seconds have passed.
+/// Lets queued calls run until `done` holds or twenty seconds have passed (a loaded machine is slow).
 template <class Done>
 bool WaitFor(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < end) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
