@@ -83,35 +83,65 @@ function(varnel_check_core_without_qt)
 endfunction()
 
 # varnel_test(<name> SOURCES ... DEPS ...)
-# A GoogleTest executable; fixtures are found through VARNEL_TEST_DATA_DIR (the test's own folder),
-# the shipped data through VARNEL_SOURCE_DATA_DIR and the example material through VARNEL_CORPUS_DIR,
-# never through the current directory or the source file's own path.
+# One topic of GoogleTest tests. Its sources compile as the object library <name>, so a topic keeps its
+# own compile definitions and target dependencies (target_compile_definitions(<name> ...),
+# add_dependencies(<name> ...)), and are linked with every other topic of the same tests/ folder into
+# one program, <folder>_tests (tests/shell/ui gives shell_ui_tests): one link per folder instead of one
+# per topic. CTest still lists and runs every test on its own, in a process of its own, by its GoogleTest
+# name. Fixtures are found through VARNEL_TEST_DATA_DIR (the topic's own folder), the shipped data
+# through VARNEL_SOURCE_DATA_DIR and the example material through VARNEL_CORPUS_DIR, never through the
+# current directory or the source file's own path.
 function(varnel_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE
-        VARNEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-        VARNEL_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
-        VARNEL_CORPUS_DIR="${VARNEL_CORPUS_DIR}")
-    varnel_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    varnel_test_program(program FALSE)
+    varnel_test_topic(${name} ${program} "${ARG_SOURCES}" "${ARG_DEPS}")
 endfunction()
 
 # varnel_qt_test(<name> SOURCES ... DEPS ...)
-# A GoogleTest executable for window code: its main creates the QApplication on the offscreen
-# platform, so dialogs and windows are driven by scripted input (QTest) without a display.
+# A topic of tests of window code: as varnel_test, but its folder's window tests form a program of their
+# own, <folder>_qt_tests, whose main creates the QApplication on the offscreen platform, so dialogs and
+# windows are driven by scripted input (QTest) without a display. Its tests carry the label `qt`.
 function(varnel_qt_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    varnel_test_program(program TRUE)
+    set_target_properties(${program} PROPERTIES AUTOMOC ON)
+    varnel_test_topic(${name} ${program} "${ARG_SOURCES}" "${ARG_DEPS};Qt6::Test;Qt6::Widgets")
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} varnel_qt_test_main Qt6::Test Qt6::Widgets
-                                          GTest::gmock GTest::gtest)
+endfunction()
+
+# The test program of the calling folder (created on first use) into <out>.
+function(varnel_test_program out qt)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REPLACE "/" "_" program "${folder}")
+    if(qt)
+        string(APPEND program "_qt_tests")
+    else()
+        string(APPEND program "_tests")
+    endif()
+    if(NOT TARGET ${program})
+        add_executable(${program})
+        varnel_warnings(${program})
+        if(qt)
+            target_link_libraries(${program} PRIVATE varnel_qt_test_main GTest::gmock GTest::gtest)
+            gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                                 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS qt)
+        else()
+            target_link_libraries(${program} PRIVATE GTest::gmock GTest::gtest_main)
+            gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+        endif()
+    endif()
+    set(${out} ${program} PARENT_SCOPE)
+endfunction()
+
+# The object library <name> of one topic, linked into <program>.
+function(varnel_test_topic name program sources deps)
+    add_library(${name} OBJECT ${sources})
+    target_link_libraries(${name} PUBLIC ${deps} GTest::gmock GTest::gtest)
     target_compile_definitions(${name} PRIVATE
         VARNEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         VARNEL_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
         VARNEL_CORPUS_DIR="${VARNEL_CORPUS_DIR}")
     varnel_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS qt)
+    set_target_properties(${name} PROPERTIES VARNEL_TEST_PROGRAM ${program})
+    target_link_libraries(${program} PRIVATE ${name})
 endfunction()

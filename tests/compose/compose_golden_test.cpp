@@ -6,8 +6,8 @@
 #include "model/score/CNotePause.h"
 #include "model/xml/XmlWriter.h"
 #include "tests/document/DocumentFixture.h"
-#include "tests/view/ComposeCorpus.h"
-#include "tests/view/SymbolReading.h"
+#include "tests/compose/ComposeCorpus.h"
+#include "tests/compose/SymbolReading.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 
