@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -205,8 +206,9 @@ int MidiInput::Feed(std::uint8_t status, std::uint8_t key, std::uint8_t velocity
         if (!open_ || stop_) {
             return -1;
         }
-        queue_.push_back(static_cast<std::uint32_t>(status) | static_cast<std::uint32_t>(key & 0x7F) << 8 |
-                         static_cast<std::uint32_t>(velocity & 0x7F) << 16);
+        queue_.push_back({static_cast<std::uint32_t>(status) | static_cast<std::uint32_t>(key & 0x7F) << 8 |
+                              static_cast<std::uint32_t>(velocity & 0x7F) << 16,
+                          std::chrono::steady_clock::now()});
     }
     const std::uint64_t one = 1;
     return ::write(wakeFd_, &one, sizeof(one)) == sizeof(one) ? 0 : -1;
@@ -264,7 +266,7 @@ void MidiInput::Run() {
         if (::read(wakeFd_, &count, sizeof(count)) < 0) {
             count = 0; // nothing queued; the sequencer woke the reader
         }
-        std::deque<std::uint32_t> fed;
+        std::deque<Fed> fed;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             if (stop_) {
@@ -272,8 +274,8 @@ void MidiInput::Run() {
             }
             fed.swap(queue_);
         }
-        for (const std::uint32_t data : fed) {
-            Deliver(data);
+        for (const Fed& message : fed) {
+            Deliver(message.data, message.at);
         }
         if (sequencer_ != nullptr) {
             ReadSequencer();
@@ -291,11 +293,12 @@ void MidiInput::ReadSequencer() {
         const std::uint32_t status =
             (event->type == SND_SEQ_EVENT_NOTEON ? kNoteOn : kNoteOff) | (event->data.note.channel & 0x0F);
         Deliver(status | static_cast<std::uint32_t>(event->data.note.note & 0x7F) << 8 |
-                static_cast<std::uint32_t>(event->data.note.velocity & 0x7F) << 16);
+                    static_cast<std::uint32_t>(event->data.note.velocity & 0x7F) << 16,
+                std::chrono::steady_clock::now());
     }
 }
 
-void MidiInput::Deliver(std::uint32_t data) {
+void MidiInput::Deliver(std::uint32_t data, std::chrono::steady_clock::time_point at) {
     BrvtuneMidiInCallback callback = nullptr;
     void* instance = nullptr;
     std::intptr_t handle = 0;
@@ -310,8 +313,7 @@ void MidiInput::Deliver(std::uint32_t data) {
         handle = handle_;
         opened = opened_;
     }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::max(at, opened) - opened);
     callback(handle, BRVTUNE_MIM_DATA, instance, data, static_cast<std::uint32_t>(elapsed.count()));
 }
 

@@ -48,7 +48,8 @@ public:
     void Close();
     /// Connects afresh to the source now chosen in the settings (the handle stays).
     void Reconnect();
-    /// Queues one message for the callback, as from the input port; -1 when no input is open.
+    /// Queues one message for the callback, as from the input port, timed at this call (the moment the
+    /// key went down or up, however late the input thread hands it on); -1 when no input is open.
     int Feed(std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
 
 private:
@@ -57,11 +58,16 @@ private:
     void ConnectSources();
     void Run();
     void ReadSequencer();
-    void Deliver(std::uint32_t data);
+    void Deliver(std::uint32_t data, std::chrono::steady_clock::time_point at);
     void JoinAndRelease();
 
     std::mutex mutex_; ///< guards queue_, stop_ and the open state
-    std::deque<std::uint32_t> queue_;
+    /// A fed message and the time it was fed.
+    struct Fed {
+        std::uint32_t data;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::deque<Fed> queue_;
     bool stop_ = false;
     bool open_ = false;
     std::thread reader_;

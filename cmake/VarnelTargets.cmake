@@ -5,6 +5,11 @@ function(varnel_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                              -Wold-style-cast -Wcast-align -Woverloaded-virtual
                                              -Wimplicit-fallthrough -Werror)
+    # clang warns about a constant that nothing reads (-Wunused-const-variable, part of -Wall there);
+    # GCC only when asked, so the g++ builds ask too and a stray constant stops them as it stops clang.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wunused-const-variable=1)
+    endif()
     # GCC 12 reports std::string concatenations as overlapping copies at -O3 (GCC bug 105651), a
     # false positive that would stop optimised builds.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

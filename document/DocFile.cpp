@@ -42,8 +42,13 @@ constexpr std::size_t kMaxDocumentFileBytes = 32u * 1024u * 1024u;
 constexpr std::size_t kExpectedSettingsBytes = 8192;
 constexpr std::size_t kExpectedElementBytes = 280;
 
-void ShowFileMessage(int stringId, const std::string& path) {
-    ShowMessageBox(std::string(LoadStringText(stringId)) + ": " + path, kMbIconExclamation | kMbOk, 0);
+/// The message of stringId with the path, and on a line of its own the reason the file layer gave.
+void ShowFileMessage(int stringId, const std::string& path, const std::string& reason = {}) {
+    std::string text = std::string(LoadStringText(stringId)) + ": " + path;
+    if (!reason.empty()) {
+        text += "\n" + reason;
+    }
+    ShowMessageBox(text, kMbIconExclamation | kMbOk, 0);
 }
 
 /// The main frame keeps the folder of the file as its working folder (the file dialogs here do not
@@ -153,8 +158,9 @@ std::string CVarnelDoc::SaveToBytes() const {
 
 bool CVarnelDoc::OnSaveDocument(const std::string& path) {
     SetWorkingDirOf(path);
-    if (!platform::WriteFileAtomically(path, SaveToBytes())) {
-        ShowFileMessage(kFileNotSavedStringId, path);
+    std::string reason;
+    if (!platform::WriteFileAtomically(path, SaveToBytes(), &reason)) {
+        ShowFileMessage(kFileNotSavedStringId, path, reason);
         return false;
     }
     SetModifiedFlag(false);
@@ -165,7 +171,7 @@ bool CVarnelDoc::OnOpenDocument(const std::string& path) {
     SetWorkingDirOf(path);
     const platform::FileReadResult file = platform::ReadWholeFile(path, kMaxDocumentFileBytes);
     if (file.status != platform::FileReadResult::Status::kOk) {
-        ShowFileMessage(kFileNotReadStringId, path);
+        ShowFileMessage(kFileNotReadStringId, path, file.error);
         return false;
     }
     return LoadFromBytes(file.bytes, path);

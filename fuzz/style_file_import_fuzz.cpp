@@ -1,11 +1,16 @@
 // Fuzz target of the style-file import: the input is read as a style file and imported into a catalogue
-// whose networks folder and score folder are private folders, emptied after every input.
+// whose networks folder and score folder are private folders, emptied after every input. An input that
+// begins with "PK" is the archive itself; any other describes the archive entry by entry
+// (fuzzzip::Package), so that the catalogue, the nets and the scores behind the zip layer are reached.
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/ZipPackage.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,6 +25,17 @@ public:
     int Ask(const std::string& /*title*/, const std::string& /*text*/) override { return kYesAll; }
 };
 
+/// What the import wrote: the bytes below the folder, which may not pass the style file's bound.
+std::uintmax_t BytesBelow(const fs::path& folder) {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        total += it->is_regular_file(ec) ? it->file_size(ec) : 0;
+    }
+    return total;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directories(networks, ignored);
     fs::create_directories(scores, ignored);
     const fs::path vsf = root / "input.vsf";
-    if (!fuzzfiles::WriteInput(vsf, data, size)) {
+    fuzzinput::Fields fields(data, size);
+    const bool raw = size >= 2 && data[0] == 'P' && data[1] == 'K';
+    if (raw ? !fuzzfiles::WriteInput(vsf, data, size)
+            : !fuzzzip::WritePackage(fuzzzip::ReadPackage(fields), vsf)) {
         return 0;
     }
     Stilliste catalogue;
@@ -44,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         catalogue.ImportPackage(entry, vsf.string(), entry.name.empty() ? "x" : entry.name, scores.string(),
                                 &question);
         catalogue.ImportPackage(copy, vsf.string(), "Other", "", nullptr);
+    }
+    // Two imports, each within the bound, and the catalogue beside them.
+    if (BytesBelow(root) > 2 * kMaxStyleFileTotalBytes + Stilliste::kMaxFileBytes + size) {
+        std::abort();
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace vandre {
@@ -34,14 +35,19 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-/// Copies the bytes of source into the open descriptor and gives it the source's permissions.
+/// Copies the bytes of source into the open descriptor and gives it the source's permissions. On
+/// failure errno tells why.
 bool CopyInto(const fs::path& source, int out) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (in < 0) {
         return false;
     }
     struct stat info {};
-    bool ok = ::fstat(in, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = ::fstat(in, &info) == 0;
+    if (ok && !S_ISREG(info.st_mode)) {
+        ok = false;
+        errno = EINVAL;
+    }
     char buffer[65536];
     while (ok) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
@@ -54,8 +60,17 @@ bool CopyInto(const fs::path& source, int out) {
         }
         ok = WriteAll(out, buffer, static_cast<std::size_t>(got));
     }
+    const int code = errno;
     ::close(in);
+    errno = code;
     return ok && ::fchmod(out, info.st_mode & 07777) == 0 && ::fsync(out) == 0;
+}
+
+bool Why(std::string* why, int code) {
+    if (why != nullptr) {
+        *why = std::strerror(code);
+    }
+    return false;
 }
 
 /// Copies a file or a folder tree to `to`, which must not exist; links are copied as links.
@@ -100,20 +115,25 @@ bool ExistsAt(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-bool CopyFileAtomically(const fs::path& source, const fs::path& target) {
+bool CopyFileAtomically(const fs::path& source, const fs::path& target, std::string* why) {
     fs::path temporary;
     int code = 0;
     const int out = platform::CreateTemporaryBeside(target, temporary, code);
     if (out < 0) {
-        return false;
+        return Why(why, code);
     }
     bool ok = CopyInto(source, out);
-    ok = ::close(out) == 0 && ok;
+    code = errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
     if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) {
         return true;
     }
+    code = ok ? errno : code;
     ::unlink(temporary.c_str());
-    return false;
+    return Why(why, code);
 }
 
 std::optional<std::string> FreeNameIn(const fs::path& folder, const std::string& name) {

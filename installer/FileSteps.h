@@ -9,8 +9,9 @@ namespace vandre {
 
 /// Copies source to a temporary file beside target and renames it over target, so target is either
 /// the old file or the complete new one. The copy keeps the source's permissions. False on failure,
-/// when no temporary file is left behind.
-bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target);
+/// when no temporary file is left behind and `why` receives the system's error text.
+bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                        std::string* why = nullptr);
 
 /// Copies source into folder under `name` only when nothing is there yet (a link included). False
 /// when the name is taken or the copy fails; a partial copy is removed.

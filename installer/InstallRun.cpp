@@ -4,11 +4,12 @@
 #include "installer/UpdateInstaller.h"
 #include "installer/UpdatePlan.h"
 #include "platform/FileNames.h"
+#include "platform/RegularFile.h"
 #include "platform/Version.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
 #include <system_error>
 
 namespace vandre {
@@ -47,12 +48,14 @@ std::string WithoutTrailingSeparator(std::string entry) {
     return entry;
 }
 
+/// The file's last-write time, when it is a regular file that can be read (a FIFO would block).
 bool ModificationTime(const fs::path& file, fs::file_time_type& time) {
-    std::ifstream readable(file, std::ios::binary);
-    std::error_code ec;
-    if (!readable) {
+    const int fd = platform::OpenRegularFile(file);
+    if (fd < 0) {
         return false;
     }
+    ::close(fd);
+    std::error_code ec;
     time = fs::last_write_time(file, ec);
     return !ec;
 }
@@ -100,6 +103,12 @@ bool UpdateInstaller::RunInstall() {
     const bool found = FindInstallDir();
     bool complete = Pause(kRootWaitMilliseconds) && found;
     LogText(found ? kTextRootFound : kTextRootNotFound);
+    // A description that cannot be read, or says nothing, installs nothing: that is no finished install.
+    const UpdateDescription description(ownFolder_ / kDescriptionName);
+    if (const std::optional<std::string> problem = complete ? description.Problem() : std::nullopt) {
+        LogText(kTextDescriptionUnusable, {description.File().string(), *problem});
+        complete = false;
+    }
     if (complete) {
         RunCounters counters;
         int countedProgram = 0;
@@ -165,14 +174,16 @@ int UpdateInstaller::InstallFileList(FileList list, int& counted, RunCounters& c
     if (list == FileList::kUser) {
         const std::optional<fs::path> userFolder = UserFilesFolder();
         if (!userFolder) {
-            LogText(kTextEntryMissing);
+            LogRefusal("UserFiles/DirName", "fehlt, ist kein einfacher Ordnername oder führt aus dem "
+                                            "Dokumentenordner hinaus");
             return -1;
         }
         base = *userFolder;
         areas = {*userFolder};
     }
     if (!standalone_ && backupsOn_ && !PrepareBackupFolder()) {
-        LogText(kTextEntryMissing);
+        LogRefusal("Backup-Ordner", "die Hilfsbibliothek nennt keinen einfachen Ordnernamen im "
+                                    "Installationsverzeichnis");
         return -1;
     }
     for (int i = 0; i < entries; ++i) {
@@ -187,8 +198,9 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
                                   int& counted, RunCounters& counters) {
     const std::optional<std::string> read =
         UpdateDescription(ownFolder_ / kDescriptionName).ReadFileEntry(index, list);
+    const std::string key = UpdateDescription::EntryKey(list, index);
     if (!read) {
-        LogText(kTextEntryMissing);
+        LogRefusal(key, "fehlt oder ist leer");
         return -1;
     }
     EntryPlan plan;
@@ -205,12 +217,15 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
     // Unsafe entries (leading out of the base, absolute, "..", a source that is no plain file) stop
     // the list before anything is touched.
     const std::optional<fs::path> target = ResolveTarget(base, plan.written, areas, &plan.folder);
-    if (target) {
-        plan.target = *target;
-        plan.newFile = ownFolder_ / last;
+    if (!target) {
+        LogRefusal(key + " = \"" + *read + "\"", WhyRefused(base, plan.written, areas));
+        return -1;
     }
-    if (!target || (!plan.folder && plan.prefix != '?' && !IsPlainFile(plan.newFile))) {
-        LogText(kTextEntryMissing);
+    plan.target = *target;
+    plan.newFile = ownFolder_ / last;
+    if (!plan.folder && plan.prefix != '?' && !IsPlainFile(plan.newFile)) {
+        LogRefusal(key + " = \"" + *read + "\"",
+                   "die neue Datei \"" + plan.newFile.string() + "\" fehlt oder ist keine gewöhnliche Datei");
         return -1;
     }
     const bool backups = !standalone_ && backupsOn_;
@@ -220,23 +235,20 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
 
     // Folders first.
     if (plan.prefix != '?' && (plan.folder || !ExistsAt(targetFolder))) {
-        const fs::path highest = HighestMissingFolder(targetFolder);
-        std::error_code ec;
-        fs::create_directories(targetFolder, ec);
         if (plan.folder) {
-            if (ec) {
-                LogText(kTextCopyFailed, {last});
+            std::string why;
+            if (!MakeFolder(targetFolder, backups, counters, why)) {
+                LogLine(Text(kTextCopyFailed, {last}) + " (" + why + ")");
                 LogText(kTextSeparator);
                 return 0;
-            }
-            if (backups && !highest.empty()) {
-                RecordBackupEntry(true, ++counters.deletionNumber, WithTrailingSeparator(highest));
             }
             LogText(kTextFolderCreated, {WithoutTrailingSeparator(plan.written)});
             ++counted;
             return 0;
         }
-        plan.createdFolder = highest;
+        plan.createdFolder = HighestMissingFolder(targetFolder);
+        std::error_code ec;
+        fs::create_directories(targetFolder, ec);
         replace = true;
     }
     if (!replace && !ExistsAt(plan.target)) {
@@ -248,30 +260,7 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
         return plan.prefix == '?' ? 0 : -1;
     }
     if (!replace && plan.prefix == '?' && plan.folder) {
-        std::string keptName;
-        bool removed = false;
-        if (backups) {
-            const std::optional<std::string> free =
-                FreeNameIn(backupFolder_, plan.target.filename().string());
-            removed = free && MoveElement(plan.target, backupFolder_ / *free);
-            keptName = free.value_or("");
-        } else {
-            std::error_code ec;
-            fs::remove_all(plan.target, ec);
-            removed = !ec;
-        }
-        if (!removed) {
-            LogText(kTextCannotDelete, {last});
-            return -1;
-        }
-        if (backups) {
-            RecordBackupEntry(false, ++counters.backupNumber, WithTrailingSeparator(plan.target),
-                              keptName == plan.target.filename().string() ? std::string() : keptName);
-        }
-        LogText(backups ? kTextFolderDeletedWithBackup : kTextFolderDeleted,
-                {WithoutTrailingSeparator(plan.written)});
-        ++counted;
-        return 0;
+        return DeleteFolderEntry(plan, counted, counters);
     }
     if (!replace && plan.prefix == 0) {
         switch (CompareFileVersions(plan.written, plan.newFile, plan.target)) {
@@ -290,38 +279,105 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
     if (replace || plan.prefix == '?') {
         ReplaceTarget(plan, chosen, counted, counters);
     }
-    LogLine(chosen);
+    if (!chosen.empty()) {
+        LogLine(chosen);
+    }
     LogText(kTextSeparator);
     return 0;
+}
+
+int UpdateInstaller::DeleteFolderEntry(const EntryPlan& plan, int& counted, RunCounters& counters) {
+    const bool backups = !standalone_ && backupsOn_;
+    bool removed = false;
+    if (backups) {
+        removed = KeepFolder(plan.target, counters);
+    } else {
+        std::error_code ec;
+        fs::remove_all(plan.target, ec);
+        removed = !ec;
+    }
+    if (!removed) {
+        LogText(kTextCannotDelete, {LastComponent(plan.written)});
+        return -1;
+    }
+    LogText(backups ? kTextFolderDeletedWithBackup : kTextFolderDeleted,
+            {WithoutTrailingSeparator(plan.written)});
+    ++counted;
+    return 0;
+}
+
+bool UpdateInstaller::MakeFolder(const fs::path& folder, bool record, RunCounters& counters,
+                                 std::string& why) {
+    const fs::path highest = HighestMissingFolder(folder);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    if (record && !highest.empty() && !AddRecord(true, counters, WithTrailingSeparator(highest))) {
+        // Without its record a restore would leave the folders behind: they go again, being new.
+        fs::remove_all(highest, ec);
+        why = "das Backup-Protokoll konnte nicht geschrieben werden";
+        return false;
+    }
+    return true;
 }
 
 bool UpdateInstaller::KeepCopy(const fs::path& target, RunCounters& counters) {
     const std::string name = target.filename().string();
     const std::optional<std::string> free = FreeNameIn(backupFolder_, name);
     if (!free || !CopyFileToFreeName(target, backupFolder_, *free)) {
+        LogText(kTextBackupFailed, {name});
         return false;
     }
-    RecordBackupEntry(false, ++counters.backupNumber, target.string(), *free == name ? std::string() : *free);
+    if (!AddRecord(false, counters, target.string(), *free == name ? std::string() : *free)) {
+        // A copy no record names could never be put back; it would only fill the folder.
+        std::error_code ignored;
+        fs::remove(backupFolder_ / *free, ignored);
+        return false;
+    }
     return true;
+}
+
+bool UpdateInstaller::KeepFolder(const fs::path& target, RunCounters& counters) {
+    const std::string name = target.filename().string();
+    const std::optional<std::string> free = FreeNameIn(backupFolder_, name);
+    if (!free || !MoveElement(target, backupFolder_ / *free)) {
+        return false;
+    }
+    if (!AddRecord(false, counters, WithTrailingSeparator(target), *free == name ? std::string() : *free)) {
+        // Without its record no restore would find the folder again: it goes back to its place.
+        MoveElement(backupFolder_ / *free, target);
+        return false;
+    }
+    return true;
+}
+
+bool UpdateInstaller::RecordReplacement(const EntryPlan& plan, RunCounters& counters) {
+    // A file is replaced (or added) only once what a restore needs is written: the kept copy and its
+    // record, or the record of what is added. A failure is in the log already.
+    if (ExistsAt(plan.target)) {
+        LogText(kTextBackingUp, {plan.target.string()});
+        if (!KeepCopy(plan.target, counters)) {
+            return false;
+        }
+    } else if (!AddRecord(true, counters, plan.target.string())) {
+        return false;
+    }
+    return plan.createdFolder.empty() || AddRecord(true, counters, WithTrailingSeparator(plan.createdFolder));
 }
 
 bool UpdateInstaller::ReplaceTarget(const EntryPlan& plan, std::string& chosen, int& counted,
                                     RunCounters& counters) {
     const std::string last = LastComponent(plan.written);
-    if (!standalone_ && backupsOn_) {
-        if (ExistsAt(plan.target)) {
-            LogText(kTextBackingUp, {plan.target.string()});
-            // Without its backup copy the target stays untouched: the restore could not bring it back.
-            if (!KeepCopy(plan.target, counters)) {
-                chosen = Text(kTextBackupFailed, {last});
-                return false;
-            }
-        } else {
-            RecordBackupEntry(true, ++counters.deletionNumber, plan.target.string());
-        }
+    if (!standalone_ && backupsOn_ && !RecordReplacement(plan, counters)) {
+        // The folder made for the file is new and empty; without the file it goes again.
         if (!plan.createdFolder.empty()) {
-            RecordBackupEntry(true, ++counters.deletionNumber, WithTrailingSeparator(plan.createdFolder));
+            std::error_code ec;
+            fs::remove_all(plan.createdFolder, ec);
         }
+        return false;
     }
     if (plan.prefix == '?') {
         std::error_code ec;
@@ -331,8 +387,9 @@ bool UpdateInstaller::ReplaceTarget(const EntryPlan& plan, std::string& chosen, 
         return removed;
     }
     // Copied beside the target and renamed over it: a failed copy leaves the old file as it was.
-    const bool copied = CopyFileAtomically(plan.newFile, plan.target);
-    chosen = Text(copied ? kTextInstalled : kTextCopyFailed, {last});
+    std::string why;
+    const bool copied = CopyFileAtomically(plan.newFile, plan.target, &why);
+    chosen = copied ? Text(kTextInstalled, {last}) : Text(kTextCopyFailed, {last}) + " (" + why + ")";
     counted += copied ? 1 : 0;
     return copied;
 }

@@ -15,6 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The name with the number written with at least two digits ("header03", "DataFile12").
+std::string TwoDigits(const std::string& name, int number) {
+    return name + (number < 10 ? "0" : "") + std::to_string(number);
+}
+
+std::string DataFileSection(int index) {
+    return TwoDigits("DataFile", index);
+}
+
 std::string JoinKey(const std::string& productKey, const std::string& part) {
     if (part.empty()) {
         return productKey;
@@ -61,8 +70,9 @@ bool UpdateInstaller::ApplyRegistryLine(const std::string& line) {
     if (isKey) {
         path.pop_back();
     }
+    const std::string where = "Registry: \"" + line + "\"";
     if (equals == std::string::npos || path.empty()) {
-        LogText(kTextEntryMissing);
+        LogRefusal(where, equals == std::string::npos ? "ohne \"=\"" : "ohne Pfad");
         return false;
     }
     const std::size_t split = path.find_last_of("\\/");
@@ -84,21 +94,21 @@ bool UpdateInstaller::ApplyRegistryLine(const std::string& line) {
     if (isKey) {
         LogText(kTextAddingKey, {path});
         if (!store.CreateKey(key)) {
-            LogText(kTextEntryMissing);
+            LogRefusal(where, store.LastError());
             return false;
         }
         LogText(kTextDone);
         return true;
     }
     if (!store.CreateKey(key)) {
-        LogText(kTextEntryMissing);
+        LogRefusal(where, store.LastError());
         return false;
     }
     // The data is read again as the value of the whole line's path.
     const std::string data =
         UpdateDescription(ownFolder_ / kDescriptionName).ReadRegistryValue(line.substr(0, equals));
     if (data.empty()) {
-        LogText(kTextEntryMissing);
+        LogRefusal(where, "ohne Wert");
         return false;
     }
     LogText(kTextAddingValue, {line});
@@ -130,45 +140,67 @@ bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
     const std::optional<std::string> written = description.ReadDataFilePath(index);
     const std::optional<fs::path> target =
         written ? ResolveDataFile(*written, installFolder_, environment_.documentsFolder) : std::nullopt;
-    const bool backups = !standalone_ && backupsOn_;
-    if (!target || (backups && !BackupFolderReady())) {
-        LogText(kTextEntryMissing);
+    const std::string section = DataFileSection(index);
+    if (!written) {
+        LogRefusal(section + "/file", "fehlt oder ist leer");
         return false;
     }
-    const std::string last = target->filename().string();
-    if (backups) {
-        if (ExistsAt(*target)) {
-            // Without its backup copy the data file stays as it is.
-            if (!KeepCopy(*target, counters)) {
-                LogText(kTextBackupFailed, {last});
-                return false;
-            }
-            LogText(kTextBackupMade, {last});
-        } else {
-            // The writer creates the file: the restore removes it again.
-            RecordBackupEntry(true, ++counters.deletionNumber, target->string());
-        }
+    if (!target) {
+        LogRefusal(section + "/file = \"" + *written + "\"",
+                   WhyDataFileRefused(*written, installFolder_, environment_.documentsFolder));
+        return false;
     }
+    return (standalone_ || !backupsOn_ || KeepDataFile(*target, counters)) &&
+           WriteDataEntries(index, *target);
+}
+
+bool UpdateInstaller::KeepDataFile(const fs::path& target, RunCounters& counters) {
+    if (!BackupFolderReady()) {
+        LogRefusal("Backup-Ordner", "die Hilfsbibliothek nennt keinen einfachen Ordnernamen im "
+                                    "Installationsverzeichnis");
+        return false;
+    }
+    // Without its backup copy and its record the data file stays as it is; without the record of a
+    // file the writer creates, no restore would remove it again. Failures are in the log already.
+    if (!ExistsAt(target)) {
+        return AddRecord(true, counters, target.string());
+    }
+    if (!KeepCopy(target, counters)) {
+        return false;
+    }
+    LogText(kTextBackupMade, {target.filename().string()});
+    return true;
+}
+
+bool UpdateInstaller::WriteDataEntries(int index, const fs::path& target) {
+    const UpdateDescription description(ownFolder_ / kDescriptionName);
+    const std::string section = DataFileSection(index);
+    const std::string last = target.filename().string();
     const int headers = description.ReadHeaderCount(index);
     for (int k = 1; k <= headers; ++k) {
         const std::optional<std::string> header = description.ReadHeader(index, k);
         if (!header) {
-            LogText(kTextEntryMissing);
+            LogRefusal(section + "/" + TwoDigits("header", k), "fehlt oder ist leer");
             return false;
         }
         const int entries = description.ReadEntryCount(index, k);
         for (int j = 1; j <= entries; ++j) {
             const std::optional<std::string> entry = description.ReadDataEntry(index, k, j);
+            const std::string key = section + "/" + TwoDigits("Entry", k) + TwoDigits("", j);
             if (!entry) {
-                LogText(kTextEntryMissing);
+                LogRefusal(key, "fehlt oder ist leer");
                 return false;
             }
             LogText(kTextDataEntry, {last, *entry});
             const std::size_t equals = entry->find('=');
-            if (equals == std::string::npos ||
-                !platform::WriteProfileString(*target, *header, entry->substr(0, equals),
+            if (equals == std::string::npos) {
+                LogRefusal(key + " = \"" + *entry + "\"", "ohne \"=\"");
+                return false;
+            }
+            if (!platform::WriteProfileString(target, *header, entry->substr(0, equals),
                                               entry->substr(equals + 1))) {
-                LogText(kTextEntryMissing);
+                LogRefusal(key + " = \"" + *entry + "\"",
+                           "\"" + target.string() + "\" konnte nicht geschrieben werden");
                 return false;
             }
             LogText(kTextDone);

@@ -73,6 +73,7 @@ constexpr OwnEntry kOwnTable[] = {
      "Das Installationsverzeichnis \"%s\" gehört nicht Ihnen oder ist schreibgeschützt. Eine "
      "systemweite Installation wird über die Paketverwaltung aktualisiert."},
     {kTextRunAsRoot, "Die Online-Aktualisierung wird nicht als root ausgeführt."},
+    {kTextDescriptionUnusable, "Die Beschreibung der Online-Aktualisierung \"%s\" ist unbrauchbar: %s."},
     {kTextStart, "Starten"},
     {kTextVersionLine, "Online-Aktualisierung - Version %s"},
 };

@@ -67,6 +67,7 @@ enum TextId : int {
     kTextCopyLog = 553,
     kTextNotOwnRoot = 560,
     kTextRunAsRoot = 561,
+    kTextDescriptionUnusable = 562,
     kTextStart = 1001,
     kTextVersionLine = 1002,
 };

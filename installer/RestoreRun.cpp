@@ -3,6 +3,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/UpdateInstaller.h"
 #include "platform/FileNames.h"
+#include "platform/SaveTarget.h"
 
 #include <algorithm>
 #include <system_error>
@@ -19,6 +20,11 @@ constexpr int kEntryWaitMilliseconds = 1000;
 /// The kept copy of the support library is copied back, not moved: the running restore uses it.
 bool IsSupportLibraryName(const std::string& name) {
     return ContainsIgnoringAsciiCase(name, kSupportLibraryName);
+}
+
+std::string ThreeDigits(int number) {
+    const std::string digits = std::to_string(number);
+    return std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
 }
 
 /// One deletion record, read and checked before anything is deleted.
@@ -45,13 +51,25 @@ bool HoldsOnlyFolders(const fs::path& folder) {
 
 } // namespace
 
-void UpdateInstaller::RecordBackupEntry(bool deletion, int number, const std::string& path,
+bool UpdateInstaller::RecordBackupEntry(bool deletion, int number, const std::string& path,
                                         const std::string& keptName) {
     BackupRecord record(backupRecordPath_);
     if (!record.Write(deletion ? BackupRecord::Section::kDelete : BackupRecord::Section::kBackup, number,
                       path, keptName)) {
         LogText(kTextBackupFailed, {LastComponent(path)});
+        return false;
     }
+    return true;
+}
+
+bool UpdateInstaller::AddRecord(bool deletion, RunCounters& counters, const std::string& path,
+                                const std::string& keptName) {
+    int& number = deletion ? counters.deletionNumber : counters.backupNumber;
+    if (!RecordBackupEntry(deletion, number + 1, path, keptName)) {
+        return false;
+    }
+    ++number;
+    return true;
 }
 
 void UpdateInstaller::RestoreThreadProc() {
@@ -122,9 +140,13 @@ int UpdateInstaller::RestoreBackupFiles(int& counted) {
         const std::optional<fs::path> target = ResolveRecordPath(*stored, areas);
         const std::string keptName = record.ReadKeptName(i).value_or(LastComponent(*stored));
         if (!target || !platform::IsBareFileName(keptName)) {
-            LogText(kTextEntryMissing);
+            LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + *stored + "\"",
+                       target ? "der Name der Kopie \"" + keptName + "\" ist kein einfacher Dateiname"
+                              : WhyRecordRefused(*stored, areas));
             return -1;
         }
+        // An install killed while copying left its temporary file beside the target.
+        platform::RemoveStaleTemporaries(*target);
         if (!RestoreRecord(keptName, *target)) {
             LogText(kTextRestoreFailed, {LastComponent(*stored)});
             return count;
@@ -171,7 +193,8 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
         AddedItem item;
         const std::optional<fs::path> path = ResolveRecordPath(*stored, areas, &item.folder);
         if (!path) {
-            LogText(kTextEntryMissing);
+            LogRefusal("Delete/File" + ThreeDigits(i + 1) + " = \"" + *stored + "\"",
+                       WhyRecordRefused(*stored, areas));
             return -1;
         }
         item.path = *path;
@@ -195,6 +218,7 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
         if (!Pause(kEntryWaitMilliseconds)) {
             return -1;
         }
+        platform::RemoveStaleTemporaries(item.path);
         if (!ExistsAt(item.path)) {
             continue;
         }

@@ -113,6 +113,48 @@ std::optional<fs::path> ResolveTarget(const fs::path& base, std::string_view sto
     return target;
 }
 
+std::string WhyRefused(const fs::path& base, std::string_view stored, const Areas& areas) {
+    if (stored.empty()) {
+        return "leer";
+    }
+    if (stored.size() >= PATH_MAX) {
+        return "zu lang";
+    }
+    if (HasControlCharacter(stored)) {
+        return "enthält ein Steuerzeichen";
+    }
+    const std::string text = platform::PathFromStored(stored).string();
+    if (text.front() == '/') {
+        return "ist ein absoluter Pfad";
+    }
+    for (const fs::path& component : fs::path(text)) {
+        if (component == "..") {
+            return "enthält \"..\"";
+        }
+    }
+    if (!ParseRelativeEntry(stored)) {
+        return "enthält einen leeren Pfadteil oder \".\"";
+    }
+    if (base.empty()) {
+        return "kein Zielordner";
+    }
+    const std::optional<fs::path> target = CanonicalTarget(base / ParseRelativeEntry(stored)->path);
+    if (!target) {
+        return "ein Verweis (Link) auf dem Weg führt ins Leere";
+    }
+    if (!IsStrictlyInside(*target, areas)) {
+        return "führt nach \"" + target->string() + "\", aus dem Zielordner hinaus";
+    }
+    return {};
+}
+
+std::string WhyRecordRefused(std::string_view stored, const Areas& areas) {
+    if (stored.empty() || stored.front() != '/') {
+        return "ist kein vollständiger Pfad";
+    }
+    return WhyRefused("/", stored.substr(1), areas);
+}
+
 std::optional<fs::path> ResolveRecordPath(std::string_view stored, const Areas& areas, bool* folder) {
     if (stored.empty() || stored.front() != '/') {
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,9 +37,14 @@ std::optional<std::filesystem::path> CanonicalTarget(const std::filesystem::path
 std::optional<std::filesystem::path> ResolveTarget(const std::filesystem::path& base, std::string_view stored,
                                                    const Areas& areas, bool* folder = nullptr);
 
+/// Why ResolveTarget refuses the entry, as a short German phrase for the log; empty when it does not.
+std::string WhyRefused(const std::filesystem::path& base, std::string_view stored, const Areas& areas);
+
 /// A full path read from a backup record, in canonical form, when it lies strictly inside an area.
 std::optional<std::filesystem::path> ResolveRecordPath(std::string_view stored, const Areas& areas,
                                                        bool* folder = nullptr);
+/// Why ResolveRecordPath refuses the path; empty when it does not.
+std::string WhyRecordRefused(std::string_view stored, const Areas& areas);
 
 /// The canonical form of a folder, or nothing when it cannot be resolved.
 std::optional<std::filesystem::path> CanonicalFolder(const std::filesystem::path& folder);

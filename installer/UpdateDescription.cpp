@@ -3,6 +3,7 @@
 
 #include "installer/CommandLine.h"
 #include "platform/IniFile.h"
+#include "platform/WholeFile.h"
 
 #include <cstdio>
 
@@ -91,6 +92,26 @@ int UpdateDescription::ReadUpdateBuild() const {
 
 std::string UpdateDescription::ReadAppName() const {
     return platform::GetProfileString(file_, "Vandre", "AppName", "");
+}
+
+std::optional<std::string> UpdateDescription::Problem() const {
+    const platform::FileReadResult read = platform::ReadWholeFile(file_);
+    if (read.status == platform::FileReadResult::Status::kMissing) {
+        return "die Datei fehlt";
+    }
+    if (read.status != platform::FileReadResult::Status::kOk) {
+        return read.error;
+    }
+    const bool entries = ReadFileCount(FileList::kProgram) > 0 || ReadFileCount(FileList::kUser) > 0 ||
+                         ReadRegistryCount() > 0 || ReadDataFileCount() > 0;
+    if (!entries && platform::GetProfileString(file_, "Vandre", "Version", "").empty()) {
+        return "sie enthält weder Einträge noch eine Version";
+    }
+    return std::nullopt;
+}
+
+std::string UpdateDescription::EntryKey(FileList list, int index) {
+    return std::string(ListSection(list)) + "/" + Numbered("File%02i", index + 1);
 }
 
 bool BackupRecord::Write(Section section, int number, const std::string& path, const std::string& keptName) {

@@ -41,6 +41,11 @@ public:
     /// The number after the last "-" of "Version"; 0 without "-" or without "Version".
     int ReadUpdateBuild() const;
     std::string ReadAppName() const;
+    /// Why no install can run from the description: it cannot be read (missing, no regular file,
+    /// damaged), or it holds neither an entry nor a version. Nothing when it can serve.
+    std::optional<std::string> Problem() const;
+    /// The key of entry `index` (from 0) of a list as it stands in the file: "Vandre/File03".
+    static std::string EntryKey(FileList list, int index);
 
 private:
     std::filesystem::path file_;

@@ -204,6 +204,10 @@ void UpdateInstaller::LogText(int id, std::initializer_list<std::string_view> va
     LogLine(Text(id, values));
 }
 
+void UpdateInstaller::LogRefusal(const std::string& what, const std::string& why) {
+    LogLine(LoadText(kTextEntryMissing) + " (" + what + ": " + why + ")");
+}
+
 std::string UpdateInstaller::LogBuffer() const {
     std::lock_guard<std::mutex> lock(logMutex_);
     return logBuffer_;

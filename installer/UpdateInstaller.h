@@ -120,6 +120,8 @@ public:
     /// Appends one line (at most 255 characters) to the log buffer and the window's list.
     void LogLine(const std::string& text);
     void LogText(int id, std::initializer_list<std::string_view> values = {});
+    /// Logs text 508 ("Ein Eintrag konnte nicht ermittelt werden.") with what was refused and why.
+    void LogRefusal(const std::string& what, const std::string& why);
     /// The log so far, lines joined by line feeds.
     std::string LogBuffer() const;
 
@@ -151,9 +153,14 @@ public:
     bool PatchDataFiles(RunCounters& counters);
 
     // --- backups and restore (RestoreRun.cpp) -------------------------------------------------------
-    /// Writes record `number` (with "FileNum") into "Delete" or "Backup"; logs text 538 on failure.
-    void RecordBackupEntry(bool deletion, int number, const std::string& path,
+    /// Writes record `number` (with "FileNum") into "Delete" or "Backup"; logs text 538 and returns
+    /// false on failure.
+    bool RecordBackupEntry(bool deletion, int number, const std::string& path,
                            const std::string& keptName = {});
+    /// Writes the next record of "Delete" or "Backup" of this run; the run's number moves on only when
+    /// the record was written, so a failed write leaves no gap a restore would stop at.
+    bool AddRecord(bool deletion, RunCounters& counters, const std::string& path,
+                   const std::string& keptName = {});
     void RestoreThreadProc();
     bool RunRestore();
     int RestoreBackupFiles(int& counted);
@@ -180,9 +187,20 @@ private:
     int InstallEntry(FileList list, int index, const std::filesystem::path& base, const Areas& areas,
                      int& counted, RunCounters& counters);
     bool ReplaceTarget(const EntryPlan& plan, std::string& chosen, int& counted, RunCounters& counters);
+    int DeleteFolderEntry(const EntryPlan& plan, int& counted, RunCounters& counters);
+    bool RecordReplacement(const EntryPlan& plan, RunCounters& counters);
     bool KeepCopy(const std::filesystem::path& target, RunCounters& counters);
+    /// Moves a folder a "?" entry deletes into the backup folder and records it; false (the folder back
+    /// in its place) when either fails.
+    bool KeepFolder(const std::filesystem::path& target, RunCounters& counters);
+    /// Creates the folder of an entry; with backups the highest folder made is recorded as added, and
+    /// without that record the folders made are removed again. False with `why` set on failure.
+    bool MakeFolder(const std::filesystem::path& folder, bool record, RunCounters& counters,
+                    std::string& why);
     bool ApplyRegistryLine(const std::string& line);
     bool PatchDataFile(int index, RunCounters& counters);
+    bool KeepDataFile(const std::filesystem::path& target, RunCounters& counters);
+    bool WriteDataEntries(int index, const std::filesystem::path& target);
     Areas RestoreAreas() const;
     bool RestoreRecord(const std::string& keptName, const std::filesystem::path& target);
 

@@ -30,25 +30,48 @@ std::optional<fs::path> ResolveUserFilesFolder(const fs::path& documents, const 
     return ResolveTarget(*folder, name, {*folder});
 }
 
+namespace {
+
+/// Where a data-file path is taken from: below the documents folder after "<U>", else below the
+/// installation root within its program areas.
+struct DataFilePlace {
+    std::optional<fs::path> base;
+    std::string rest;
+    Areas areas;
+};
+
+DataFilePlace PlaceOfDataFile(const std::string& written, const fs::path& installRoot,
+                              const fs::path& documents) {
+    if (written.rfind(kUserFolderMark, 0) != 0) {
+        return {installRoot, written, ProgramAreas(installRoot)};
+    }
+    std::string rest = written.substr(kUserFolderMark.size());
+    if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) {
+        rest.erase(0, 1);
+    }
+    const std::optional<fs::path> base = CanonicalFolder(documents);
+    return {base, rest, base ? Areas{*base} : Areas{}};
+}
+
+} // namespace
+
 std::optional<fs::path> ResolveDataFile(const std::string& written, const fs::path& installRoot,
                                         const fs::path& documents) {
+    const DataFilePlace place = PlaceOfDataFile(written, installRoot, documents);
     bool folder = false;
-    std::optional<fs::path> target;
-    if (written.rfind(kUserFolderMark, 0) == 0) {
-        std::string rest = written.substr(kUserFolderMark.size());
-        if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) {
-            rest.erase(0, 1);
-        }
-        if (const std::optional<fs::path> base = CanonicalFolder(documents)) {
-            target = ResolveTarget(*base, rest, {*base}, &folder);
-        }
-    } else {
-        target = ResolveTarget(installRoot, written, ProgramAreas(installRoot), &folder);
+    const std::optional<fs::path> target =
+        place.base ? ResolveTarget(*place.base, place.rest, place.areas, &folder) : std::nullopt;
+    return folder ? std::nullopt : target;
+}
+
+std::string WhyDataFileRefused(const std::string& written, const fs::path& installRoot,
+                               const fs::path& documents) {
+    const DataFilePlace place = PlaceOfDataFile(written, installRoot, documents);
+    if (!place.base) {
+        return "kein Dokumentenordner";
     }
-    if (folder) {
-        return std::nullopt;
-    }
-    return target;
+    const std::string why = WhyRefused(*place.base, place.rest, place.areas);
+    return why.empty() ? "nennt einen Ordner" : why;
 }
 
 std::vector<PlannedTarget> PlanUpdate(const UpdateDescription& description, const fs::path& installRoot,

@@ -22,6 +22,10 @@ std::optional<std::filesystem::path> ResolveDataFile(const std::string& written,
                                                      const std::filesystem::path& installRoot,
                                                      const std::filesystem::path& documents);
 
+/// Why ResolveDataFile refuses a data file's path, as a short German phrase for the log.
+std::string WhyDataFileRefused(const std::string& written, const std::filesystem::path& installRoot,
+                               const std::filesystem::path& documents);
+
 /// One entry of an update with the target it resolves to, or none when it is refused.
 struct PlannedTarget {
     std::string entry;                           ///< as written in the update

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -57,16 +58,23 @@ IniLine ClassifyLine(std::string_view text, std::size_t begin, std::size_t end) 
     return line;
 }
 
+/// Where the line break at or after pos begins (the text's size when there is none), and its length:
+/// CR LF, LF or CR alone. Reading and writing both go by this one rule, so that a key written into a
+/// file is found there again whatever line ends the file has.
+std::pair<std::size_t, std::size_t> NextLineBreak(std::string_view text, std::size_t pos) {
+    const std::size_t at = text.find_first_of("\r\n", pos);
+    if (at == std::string_view::npos) {
+        return {text.size(), 0};
+    }
+    return {at, text.substr(at, 2) == "\r\n" ? 2 : 1};
+}
+
 std::vector<IniLine> ParseLines(std::string_view text) {
     std::vector<IniLine> lines;
     std::size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (pos < text.size()) {
-        const std::size_t lf = text.find('\n', pos);
-        const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
-        std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        if (end > pos && text[end - 1] == '\r') {
-            --end;
-        }
+        const auto [end, breakLength] = NextLineBreak(text, pos);
+        const std::size_t next = end + breakLength;
         IniLine line = ClassifyLine(text, pos, end);
         line.next = next;
         lines.push_back(line);
@@ -123,9 +131,10 @@ std::optional<std::string> LookUp(const std::filesystem::path& file, std::string
     return std::string(value);
 }
 
+/// The line end of the file's first line; LF for a file without one.
 std::string_view LineEndOf(std::string_view text) {
-    const std::size_t lf = text.find('\n');
-    return lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+    const auto [at, length] = NextLineBreak(text, 0);
+    return length == 0 ? std::string_view("\n") : text.substr(at, length);
 }
 
 bool HasLineBreak(std::string_view text) {
@@ -158,7 +167,7 @@ void SetEntry(std::string& text, std::string_view section, std::string_view key,
     const std::string eol(LineEndOf(text));
     const std::optional<SectionSpan> span = FindSection(lines, section);
     if (!span) {
-        if (!text.empty() && text.back() != '\n') {
+        if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
             text += eol;
         }
         if (!lines.empty() && lines.back().end > lines.back().begin) {

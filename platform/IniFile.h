@@ -12,9 +12,10 @@ namespace platform {
 // Sections and keys are matched without regard to ASCII case; the first matching section and, in it, the
 // first matching key win. Blanks around section names, keys and values are ignored, and a value enclosed
 // in a pair of matching quotes (" or ') is read without them. Lines beginning with ';' are comments.
-// Readers accept LF and CR LF line ends. Writers change only the line concerned, keep the file's line
-// ends (LF for a new file) and save through a temporary file and rename, so a failed write leaves the
-// old file. A file that exists but cannot be read is never overwritten.
+// Lines end with LF, CR LF or CR alone, for readers and writers alike. Writers change only the line
+// concerned, keep the file's line ends (LF for a new file) and save through a temporary file and
+// rename, so a failed write leaves the old file. A file that exists but cannot be read is never
+// overwritten.
 
 /// The value of key in section, or defaultValue when the file, section or key is missing.
 std::string GetProfileString(const std::filesystem::path& file, std::string_view section,

@@ -1,7 +1,10 @@
 // The version of the program, compiled into every binary, and the version marker other programs read.
 #include "platform/Version.h"
 
+#include "platform/RegularFile.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,20 +90,26 @@ std::string FileVersionMarkerBytes(const FileVersion& version) {
 }
 
 std::optional<FileVersion> ReadFileVersion(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is scanned: a FIFO or a device in its place would block or never end.
+    const int fd = OpenRegularFile(file);
     if (fd < 0) {
         return std::nullopt;
     }
-    constexpr std::size_t kBlock = 1024 * 1024;
-    // The block keeps the last kMarkerSize - 1 bytes of the previous one in front, so a marker that
-    // straddles two reads is still found.
-    std::vector<unsigned char> buffer(kBlock + kMarkerSize);
+    // Blocks of 1 MiB, or the whole file when it is smaller, so that a small file does not cost a
+    // megabyte of memory. The block keeps the last kMarkerSize - 1 bytes of the previous one in front,
+    // so a marker that straddles two reads is still found.
+    struct stat info {};
+    const std::size_t block =
+        ::fstat(fd, &info) == 0 && info.st_size >= 0
+            ? std::clamp<std::size_t>(static_cast<std::size_t>(info.st_size), 1, 1024 * 1024)
+            : 1024 * 1024;
+    std::vector<unsigned char> buffer(block + kMarkerSize);
     std::size_t kept = 0;
     std::uintmax_t total = 0;
     std::optional<FileVersion> found;
     while (!found && total < kFileVersionScanLimit) {
         const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, kFileVersionScanLimit - total));
+            static_cast<std::size_t>(std::min<std::uintmax_t>(block, kFileVersionScanLimit - total));
         const ssize_t got = ::read(fd, buffer.data() + kept, want);
         if (got < 0 && errno == EINTR) {
             continue;

@@ -1,6 +1,8 @@
 // Whole-file reads and atomic whole-file saves.
 #pragma once
 
+#include "platform/SaveTarget.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -20,13 +22,15 @@ struct FileReadResult {
 /// Largest file the settings readers accept; a bigger one is treated as damaged.
 inline constexpr std::size_t kMaxSettingsFileBytes = 64u * 1024u * 1024u;
 
-/// Reads the whole file; a file larger than maxBytes is an error.
+/// Reads the whole file; a file larger than maxBytes is an error, and so is anything but a regular file
+/// (a FIFO, a device or a folder is refused without being read).
 FileReadResult ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxSettingsFileBytes);
 
 /// Saves bytes as the new content of file: writes a temporary file beside it, flushes it to disk and
-/// renames it over the target (a symbolic link is followed, so the file it names is replaced). An existing
-/// file keeps its permissions. On failure the old file stays as it was, the temporary file is removed,
-/// false is returned and, when error is given, it receives a readable reason.
+/// renames it over the target. A symbolic link at file is followed, so the file it names is replaced,
+/// unless another user planted it in a shared folder (ResolveSaveTarget): then nothing is written. An
+/// existing file keeps its permissions. On failure the old file stays as it was, the temporary file is
+/// removed, false is returned and, when error is given, it receives a readable reason.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          std::string* error = nullptr);
 /// The same with the new file's permissions set to `mode` (for example 0755 for a launcher) before it
@@ -43,15 +47,5 @@ bool WriteFileAtomicallyUnsynced(const std::filesystem::path& file, std::string_
 /// Flushes everything written to the file system holding `path` (file data and folder entries) to disk,
 /// in one call; false when it cannot be done.
 bool SyncFileSystem(const std::filesystem::path& path);
-
-/// How many flushes to disk (of a file, a folder or a file system) the save functions above have made in
-/// this process: one for each, so that a writer can be checked for how often it makes the disk wait.
-unsigned long DiskSyncCount();
-
-/// Creates and opens (write-only, close-on-exec) a new file beside target under a name no other writer
-/// uses, for writers that build a file in place and then rename it over target. Returns the descriptor and
-/// sets temporary to the file's path; -1 when no file could be made, with errorCode set to the reason.
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
-                          int& errorCode);
 
 } // namespace platform

@@ -6,7 +6,9 @@
 #include "styles/StyleFiles.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -21,8 +23,12 @@ constexpr const char* kStagingSuffix = ".import.tmp";
 constexpr std::array<const char*, 4> kNetPrefixes = {"hf", "hu", "hd", "u"};
 constexpr int kNetsPerMode = 4;
 
-/// One archive entry and the file it is copied to.
-using Extraction = std::pair<std::string, fs::path>;
+/// One archive entry, the file it is copied to and the most it may hold.
+struct Extraction {
+    std::string name;
+    fs::path target;
+    std::uint64_t maxBytes;
+};
 
 struct StagedNet {
     std::size_t slot;
@@ -50,14 +56,34 @@ std::string ImportedNetName(const std::string& name, const std::string& oldStyle
     return result.append(name, pos);
 }
 
-/// Copies each entry out of the archive; false (files already copied stay) when one fails.
-bool ExtractEntries(const std::string& archive, const std::vector<Extraction>& entries) {
+/// True when every entry is in the archive and the sizes they declare fit their bounds and, all
+/// together, what the budget has left: checked before anything is written.
+bool DeclaredSizesFit(ZipReadArchive* zip, const std::vector<Extraction>& entries, std::uint64_t budget) {
+    std::uint64_t total = 0;
+    for (const Extraction& entry : entries) {
+        std::optional<std::uint64_t> size;
+        if (LocateZipEntry(zip, entry.name.c_str())) {
+            size = CurrentZipEntrySize(zip);
+        }
+        if (!size || *size > entry.maxBytes || *size > budget - total) {
+            return false;
+        }
+        total += *size;
+    }
+    return true;
+}
+
+/// Copies each entry out of the archive within the budget; false (files already copied stay) when one
+/// fails or the sizes do not fit, which is found before the first is written.
+bool ExtractEntries(const std::string& archive, const std::vector<Extraction>& entries,
+                    ZipUnpackBudget& budget) {
     ZipReadHandle zip = OpenZipForReading(archive);
-    if (!zip) {
+    if (!zip || !DeclaredSizesFit(zip.get(), entries, budget.Remaining())) {
         return false;
     }
-    for (const auto& [name, target] : entries) {
-        if (!LocateZipEntry(zip.get(), name.c_str()) || ExtractZipEntry(zip.get(), target) != 1) {
+    for (const Extraction& entry : entries) {
+        if (!LocateZipEntry(zip.get(), entry.name.c_str()) ||
+            ExtractZipEntry(zip.get(), entry.target, entry.maxBytes, &budget) != 1) {
             return false;
         }
     }
@@ -91,7 +117,7 @@ bool PlanScores(StilEintrag& entry, const std::string& scoreFolder, OverwriteQue
                 return false;
             }
             if (answer == OverwriteQuestion::kYes || answer == OverwriteQuestion::kYesAll) {
-                marked.emplace_back(name, scoreFolder + name);
+                marked.push_back({name, scoreFolder + name, kMaxStyleFileScoreBytes});
             }
             list->SetAt(i, scoreFolder + name);
         }
@@ -133,7 +159,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
             return 0;
         }
         nets.push_back({static_cast<std::size_t>(slot), finalName, folder + finalName + kStagingSuffix});
-        netEntries.emplace_back(name, nets.back().staged);
+        netEntries.push_back({name, nets.back().staged, kMaxStyleFileNetBytes});
     }
     if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
         scoreFolder += '/';
@@ -146,9 +172,10 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         entry.trainingScores.RemoveAll();
         entry.testScores.RemoveAll();
     }
-    if (!ExtractEntries(path, netEntries) ||
+    ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
+    if (!ExtractEntries(path, netEntries, budget) ||
         (!scoreFolder.empty() && !PlanScores(entry, scoreFolder, question, marked)) ||
-        (!marked.empty() && !ExtractEntries(path, marked))) {
+        (!marked.empty() && !ExtractEntries(path, marked, budget))) {
         RemoveStaged(nets);
         return 0;
     }

@@ -29,9 +29,6 @@ constexpr int kOverwriteQuestionId = 32907;
 
 /// The catalogue inside a style file, and the temporary file it passes through in the networks folder.
 constexpr const char* kPackageCatalogue = "_Stilliste.txt";
-/// Nets are staged in the networks folder under their final name with this appended until the import
-/// has its scores; only then do they replace anything.
-constexpr const char* kStagingSuffix = ".import.tmp";
 constexpr int kNetsPerMode = 4;
 
 bool IsFile(const fs::path& path) {
@@ -173,7 +170,7 @@ int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry) cons
     {
         ZipReadHandle zip = OpenZipForReading(path);
         if (!zip || !LocateZipEntry(zip.get(), kPackageCatalogue) ||
-            ExtractZipEntry(zip.get(), catalogue) != 1) {
+            ExtractZipEntry(zip.get(), catalogue, Stilliste::kMaxFileBytes) != 1) {
             return 0;
         }
         CloseZipForReading(std::move(zip));

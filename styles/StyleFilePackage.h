@@ -1,7 +1,15 @@
 // Style files (".vsf"): the question an import asks before it overwrites a score.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+/// What a style file may unpack: each entry by what its kind can sanely be, and all of them together.
+/// The bounds lie far above any style the trainer makes (its nets are well under a megabyte) and keep a
+/// small hostile archive from filling the disk. Declared sizes are checked before anything is written.
+inline constexpr std::uint64_t kMaxStyleFileNetBytes = std::uint64_t{16} * 1024 * 1024;
+inline constexpr std::uint64_t kMaxStyleFileScoreBytes = std::uint64_t{32} * 1024 * 1024;
+inline constexpr std::uint64_t kMaxStyleFileTotalBytes = std::uint64_t{64} * 1024 * 1024;
 
 /// The five-button question of the style import (Yes, Yes all, No, No none, Cancel). The Qt layer
 /// answers it with the five-button message dialog; tests script it.

@@ -2,6 +2,7 @@
 #include "engine/netz/NetzText.h"
 
 #include "platform/Assert.h"
+#include "platform/RegularFile.h"
 
 #include <locale.h>
 
@@ -225,12 +226,8 @@ bool ChunkReader::AtEnd() {
 }
 
 bool OpenForReading(std::ifstream& in, const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        return false;
-    }
-    in.open(path, std::ios::binary);
-    return in.is_open();
+    // A folder, a FIFO or a device under a file's name is refused rather than read (or waited on).
+    return platform::OpenRegularStream(in, path);
 }
 
 std::string_view WithoutLineBreak(std::string_view text) {

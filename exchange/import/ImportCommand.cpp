@@ -9,6 +9,7 @@
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -50,12 +51,9 @@ std::string CutExtension(const std::string& fileName) {
 
 /// Up to the first 15 bytes of the file; false when it cannot be opened.
 bool ReadHeader(const std::filesystem::path& file, std::string& header) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Only a regular file: a FIFO would wait for a writer, a device would be read as a score.
+    std::ifstream in;
+    if (!platform::OpenRegularStream(in, file)) {
         return false;
     }
     header.resize(kHeaderBytes);

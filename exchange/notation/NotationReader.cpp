@@ -141,9 +141,14 @@ bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy, std:
         return false;
     }
     ::close(fd);
-    if (ExtractZipEntry(zip.get(), copy) != 1) {
+    // The copy may be no larger than the text the reader takes: a bigger entry is refused before a byte
+    // of it is written.
+    const std::optional<std::uint64_t> size = CurrentZipEntrySize(zip.get());
+    if (ExtractZipEntry(zip.get(), copy, kMaxNotationTextBytes) != 1) {
         std::filesystem::remove(copy, ec);
-        problem = "its \"score.xml\" cannot be unpacked (the archive is damaged)";
+        problem = size && *size > kMaxNotationTextBytes
+                      ? "its \"score.xml\" is larger than 64 MiB"
+                      : "its \"score.xml\" cannot be unpacked (the archive is damaged)";
         return false;
     }
     CloseZipForReading(std::move(zip));

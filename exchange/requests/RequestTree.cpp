@@ -42,8 +42,8 @@ std::unique_ptr<XMLNode> CopyWithoutLayout(const XMLNode& node) {
 
 } // namespace
 
-std::unique_ptr<XMLNode> ParseRequestFile(std::string_view bytes) {
-    const std::unique_ptr<XMLNode> parsed = XMLConverter::Parse(bytes);
+std::unique_ptr<XMLNode> ParseRequestFile(std::string_view bytes, XmlParseError* error) {
+    const std::unique_ptr<XMLNode> parsed = XMLConverter::Parse(bytes, error);
     return parsed ? CopyWithoutLayout(*parsed) : nullptr;
 }
 

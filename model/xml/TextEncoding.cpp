@@ -142,14 +142,19 @@ std::size_t FindNonAscii(std::string_view text) {
 }
 
 bool IsValidUtf8(std::string_view text) {
+    return FindInvalidUtf8(text) == text.size();
+}
+
+std::size_t FindInvalidUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         pos += FindNonAscii(text.substr(pos));
+        const std::size_t start = pos;
         if (pos < text.size() && !DecodeUtf8(text, pos)) {
-            return false;
+            return start;
         }
     }
-    return true;
+    return text.size();
 }
 
 void CopyUtf8Character(std::string_view text, std::size_t& pos, std::string& out) {

@@ -34,6 +34,8 @@ std::size_t FindNonAscii(std::string_view text);
 
 /// True when the whole text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+/// Where the first byte lies that begins no well-formed UTF-8 sequence; the text's size when there is none.
+std::size_t FindInvalidUtf8(std::string_view text);
 
 /// Appends the UTF-8 sequence at text[pos] and advances past it; a byte that begins no well-formed
 /// sequence is appended as U+FFFD and passed over alone.

@@ -48,20 +48,50 @@ std::string Utf8ToLatin1WithReferences(std::string text) {
     return out;
 }
 
+void SetParseError(XmlParseError* error, std::string_view text, std::size_t offset, std::string reason) {
+    if (error == nullptr) {
+        return;
+    }
+    offset = std::min(offset, text.size());
+    error->reason = reason.empty() ? "no readable element" : std::move(reason);
+    error->line = 1 + static_cast<int>(
+                          std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+std::string HexByte(std::string_view text, std::size_t at) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+    return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
 } // namespace
 
 std::unique_ptr<XMLNode> XMLConverter::Parse(std::string_view bytes) {
+    return Parse(bytes, nullptr);
+}
+
+std::unique_ptr<XMLNode> XMLConverter::Parse(std::string_view bytes, XmlParseError* error) {
+    const std::string_view untilNul = bytes.substr(0, bytes.find('\0'));
+    std::optional<std::string> decoded;
     // Text of ASCII alone reads the same in every encoding the reader knows: it is parsed where it
     // lies instead of being copied.
-    const std::string_view untilNul = bytes.substr(0, bytes.find('\0'));
-    if (FindNonAscii(untilNul) == untilNul.size()) {
-        return XmlParser(untilNul).ParseRoot();
+    if (FindNonAscii(untilNul) != untilNul.size()) {
+        decoded = DecodeXmlInput(bytes);
+        if (!decoded) {
+            const std::size_t at = FindInvalidUtf8(untilNul);
+            SetParseError(error, untilNul, at,
+                          "the text is declared UTF-8 but byte " + HexByte(untilNul, at) +
+                              " begins no UTF-8 character");
+            return nullptr;
+        }
     }
-    const std::optional<std::string> text = DecodeXmlInput(bytes);
-    if (!text) {
-        return nullptr;
+    const std::string_view text = decoded ? std::string_view(*decoded) : untilNul;
+    XmlParser parser(text);
+    std::unique_ptr<XMLNode> root = parser.ParseRoot();
+    if (!root) {
+        SetParseError(error, text, parser.ErrorOffset(), parser.ErrorReason());
     }
-    return XmlParser(*text).ParseRoot();
+    return root;
 }
 
 std::string XMLConverter::Prolog(bool utf8, std::string_view docType) {

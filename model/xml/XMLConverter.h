@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+/// Why text could not be read as XML: the fault, and the line (from 1) where it was found.
+struct XmlParseError {
+    std::string reason;
+    int line = 0;
+};
+
 /// Parser and writer of the XML tree; it has no state, so its operations are static and an instance
 /// may be created wherever one is wanted. The tree holds UTF-8; the file encoding is handled here.
 class XMLConverter {
@@ -18,6 +24,8 @@ public:
     /// Bytes whose XML declaration says encoding="utf-8" in the first 100 bytes are read as UTF-8
     /// (and must be well-formed); all others as ISO-8859-1 with 0x80-0x9F taken from Windows-1252.
     static std::unique_ptr<XMLNode> Parse(std::string_view bytes);
+    /// The same; when the bytes hold no readable element, `error` (when given) says why and where.
+    static std::unique_ptr<XMLNode> Parse(std::string_view bytes, XmlParseError* error);
 
     /// The whole file: declaration, the document-type line when one is given (empty means none), and
     /// the root element, with CR LF line ends. With `utf8` the file is UTF-8; otherwise it is

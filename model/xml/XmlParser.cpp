@@ -5,6 +5,7 @@
 #include "model/xml/XmlReferences.h"
 #include "platform/AsciiText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -65,6 +66,7 @@ std::optional<std::string> DecodeXmlInput(std::string_view bytes) {
 std::unique_ptr<XMLNode> XmlParser::ParseRoot() {
     pos_ = 0;
     arena_ = std::make_unique<XmlArena>();
+    errorReason_.clear();
     if (!SkipToStartTag(true)) {
         return nullptr;
     }
@@ -73,6 +75,14 @@ std::unique_ptr<XMLNode> XmlParser::ParseRoot() {
         root->AdoptArena(std::move(arena_));
     }
     return root;
+}
+
+bool XmlParser::Fail(std::string reason) {
+    if (errorReason_.empty()) {
+        errorReason_ = std::move(reason);
+        errorOffset_ = std::min(pos_, text_.size());
+    }
+    return false;
 }
 
 void XmlParser::SkipWhitespace(bool passHighBytes) {
@@ -88,16 +98,22 @@ bool XmlParser::SkipToStartTag(bool inProlog) {
     for (;;) {
         SkipWhitespace(inProlog);
         if (!At('<')) {
-            return false;
+            return Fail(AtEnd() ? "no element found" : "text before the first element");
         }
         ++pos_;
         SkipWhitespace();
         if (!At('?') && !At('!')) {
-            return !AtEnd();
+            return !AtEnd() || Fail("the text ends inside a tag");
         }
         const std::size_t close = text_.find('>', pos_);
         if (close == std::string_view::npos) {
-            return false;
+            return Fail("a declaration or comment is not closed");
+        }
+        // A document type with declarations of its own ("<!DOCTYPE r [ ... ]>") is not read: its
+        // entities could stand for anything.
+        if (text_.substr(pos_).starts_with("!DOCTYPE") &&
+            text_.substr(pos_, close - pos_).find('[') != std::string_view::npos) {
+            return Fail("a document type definition (<!DOCTYPE ... [ ]>) is not read");
         }
         pos_ = close + 1;
     }
@@ -114,10 +130,12 @@ std::string_view XmlParser::ReadName() {
 // Reads an element whose start tag name begins at pos_.
 std::unique_ptr<XMLNode> XmlParser::ReadElement(int depth) {
     if (depth > kMaxDepth) {
+        Fail("elements are nested more than " + std::to_string(kMaxDepth) + " deep");
         return nullptr;
     }
     const std::string_view name = ReadName();
     if (name.empty() || AtEnd() || !(IsWhitespace(text_[pos_]) || At('>') || At('/'))) {
+        Fail(AtEnd() ? "the text ends inside a tag" : "a start tag is malformed");
         return nullptr;
     }
     // The root lives on the heap and owns the arena of everything below it.
@@ -133,12 +151,12 @@ bool XmlParser::ReadAttributesAndContent(XMLNode& node, int depth) {
     for (;;) {
         SkipWhitespace();
         if (AtEnd()) {
-            return false;
+            return Fail("the text ends inside the start tag of <" + node.GetName() + ">");
         }
         if (At('/')) {
             ++pos_;
             if (!At('>')) {
-                return false;
+                return Fail("the start tag of <" + node.GetName() + "> is malformed");
             }
             ++pos_;
             return true;
@@ -156,21 +174,21 @@ bool XmlParser::ReadAttributesAndContent(XMLNode& node, int depth) {
 bool XmlParser::ReadAttribute(XMLNode& node) {
     const std::string_view name = ReadName();
     if (name.empty()) {
-        return false;
+        return Fail("the start tag of <" + node.GetName() + "> is malformed");
     }
     SkipWhitespace();
     if (!At('=')) {
-        return false;
+        return Fail("the attribute " + std::string(name) + " has no \"=\"");
     }
     ++pos_;
     SkipWhitespace();
     if (!At('"')) {
-        return false;
+        return Fail("the value of the attribute " + std::string(name) + " is not in double quotes");
     }
     ++pos_;
     const std::size_t close = text_.find('"', pos_);
     if (close == std::string_view::npos) {
-        return false;
+        return Fail("the value of the attribute " + std::string(name) + " is not closed");
     }
     node.SetAttribute(name, DecodeXmlReferences(text_.substr(pos_, close - pos_)));
     pos_ = close + 1;
@@ -186,7 +204,7 @@ bool XmlParser::ReadContent(XMLNode& node, int depth) {
     children.clear();
     if (!CollectContent(depth, children) || !ReadEndTag(node)) {
         children.clear();
-        return false;
+        return Fail("the element <" + node.GetName() + "> is not closed");
     }
     node.ReserveChildren(static_cast<int>(children.size()));
     for (std::unique_ptr<XMLItem>& child : children) {
@@ -203,6 +221,7 @@ bool XmlParser::CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>&
     for (;;) {
         const std::size_t open = text_.find('<', pos_);
         if (open == std::string_view::npos) {
+            pos_ = text_.size();
             return false;
         }
         if (open > pos_) {
@@ -227,12 +246,14 @@ bool XmlParser::CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>&
 }
 
 bool XmlParser::ReadEndTag(const XMLNode& node) {
+    const std::size_t start = pos_;
     if (ReadName() != node.GetName()) {
-        return false;
+        pos_ = start;
+        return Fail("the end tag does not match <" + node.GetName() + ">");
     }
     SkipWhitespace();
     if (!At('>')) {
-        return false;
+        return Fail("the end tag of <" + node.GetName() + "> is malformed");
     }
     ++pos_;
     return true;

@@ -33,7 +33,13 @@ public:
     /// The root element (what follows it is ignored), or null.
     std::unique_ptr<XMLNode> ParseRoot();
 
+    /// After a null ParseRoot: what was wrong, and where in the text it was found.
+    const std::string& ErrorReason() const { return errorReason_; }
+    std::size_t ErrorOffset() const { return errorOffset_; }
+
 private:
+    /// Notes the first fault found (the innermost, as the recursion unwinds) and gives false.
+    bool Fail(std::string reason);
     std::unique_ptr<XMLNode> ReadElement(int depth);
     bool SkipToStartTag(bool inProlog);
     bool ReadAttributesAndContent(XMLNode& node, int depth);
@@ -50,6 +56,8 @@ private:
     std::size_t pos_ = 0;
     /// The arena of the tree being read; declared before the pending lists, which hold items in it.
     std::unique_ptr<XmlArena> arena_;
+    std::string errorReason_;
+    std::size_t errorOffset_ = 0;
     /// The children read so far of the element open at each depth; they are handed to the element
     /// at its end tag, so that its child list is allocated once at its final size.
     /// A deque, so that growing it for deeper levels leaves the lists of the outer ones in place.

@@ -1,7 +1,8 @@
 // Zip helpers over minizip: whole files packed into new entries, single entries copied out to files.
 #include "model/zip/ZipHelpers.h"
 
-#include "platform/WholeFile.h"
+#include "platform/RegularFile.h"
+#include "platform/SaveTarget.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -48,19 +51,26 @@ void RemoveQuietly(const fs::path& path) {
     fs::remove(path, ignored);
 }
 
-// Makes the finished temporary file durable, then moves it over the target.
-bool MoveIntoPlace(const fs::path& temporary, const fs::path& target) {
-    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+bool Fail(std::string* error, std::string text) {
+    if (error != nullptr) {
+        *error = std::move(text);
+    }
+    return false;
+}
+
+/// Opens the archive file for minizip's stdio functions, only when it is a regular file; the reason of
+/// a refusal goes to the platform::OpenFailure behind `opaque`.
+voidpf ZCALLBACK OpenRegularArchive(voidpf opaque, const void* filename, int /*mode*/) {
+    auto* failure = static_cast<platform::OpenFailure*>(opaque);
+    const int fd = platform::OpenRegularFile(static_cast<const char*>(filename), failure);
     if (fd < 0) {
-        return false;
+        return nullptr;
     }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    std::error_code error;
-    if (synced) {
-        fs::rename(temporary, target, error);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        ::close(fd);
     }
-    return synced && !error;
+    return file;
 }
 
 zip_fileinfo EntryInfoNow() {
@@ -93,7 +103,8 @@ bool CopyIntoEntry(std::FILE* source, zipFile file) {
 }
 
 // Copies `size` bytes of the open current entry into `target`; false when the data ends early,
-// cannot be inflated or cannot be written.
+// cannot be inflated or cannot be written. The entry gives at most its declared size, which the caller
+// has checked against its bounds, so the copy never passes them.
 bool CopyOutOfEntry(unzFile file, std::uint64_t size, std::FILE* target) {
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kZipCopyBlockSize)));
     std::uint64_t remaining = size;
@@ -129,18 +140,25 @@ void ZipReadArchiveClose::operator()(ZipReadArchive* archive) const noexcept {
     }
 }
 
-ZipWriteHandle OpenZipForWriting(const fs::path& path) {
+ZipWriteHandle OpenZipForWriting(const fs::path& path, std::string* error) {
     auto archive = std::make_unique<ZipWriteArchive>();
-    archive->target = path;
+    const std::optional<fs::path> target = platform::ResolveSaveTarget(path, error);
+    if (!target) {
+        return nullptr;
+    }
+    archive->target = *target;
     int errorCode = 0;
     // Entries go into a temporary file, so that a failed write never touches the target itself.
-    const int fd = platform::CreateTemporaryBeside(path, archive->temporary, errorCode);
+    const int fd = platform::CreateTemporaryBeside(archive->target, archive->temporary, errorCode);
     if (fd < 0) {
+        Fail(error, "cannot create a temporary file beside \"" + archive->target.string() +
+                        "\": " + std::strerror(errorCode));
         return nullptr;
     }
     ::close(fd);
     archive->file = zipOpen64(archive->temporary.c_str(), APPEND_STATUS_CREATE);
     if (archive->file == nullptr) {
+        Fail(error, "cannot write \"" + archive->temporary.string() + "\"");
         RemoveQuietly(archive->temporary);
         return nullptr;
     }
@@ -181,10 +199,14 @@ int AddFileToZip(ZipWriteArchive* archive, const fs::path& source, std::string_v
     if (archive == nullptr || archive->file == nullptr || !IsValidZipEntryName(entryName)) {
         return 0;
     }
-    const FilePtr input(std::fopen(source.c_str(), "rb"));
+    // Only a regular file is packed: a folder would give an empty entry, a FIFO would block.
+    const int fd = platform::OpenRegularFile(source);
+    const FilePtr input(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
     struct stat status {};
-    // A folder opens too, but reading it fails; refuse it before an empty entry is made.
-    if (!input || ::fstat(::fileno(input.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!input || ::fstat(::fileno(input.get()), &status) != 0) {
+        if (fd >= 0 && !input) {
+            ::close(fd);
+        }
         return 0;
     }
     const zip_fileinfo info = EntryInfoNow();
@@ -202,23 +224,34 @@ int AddFileToZip(ZipWriteArchive* archive, const fs::path& source, std::string_v
     return copied && closed ? 1 : 0;
 }
 
-bool CloseZipForWriting(ZipWriteHandle archive) {
+bool CloseZipForWriting(ZipWriteHandle archive, std::string* error) {
     if (!archive) {
-        return false;
+        return Fail(error, "no archive");
     }
     const bool closed = zipClose(archive->file, nullptr) == ZIP_OK;
     archive->file = nullptr;
-    if (!closed || !MoveIntoPlace(archive->temporary, archive->target)) {
-        return false; // the handle's deleter removes the temporary file
+    if (!closed) {
+        return Fail(error, "cannot finish \"" + archive->target.string() + "\"");
+    }
+    if (!platform::ReplaceWithTemporary(archive->temporary, archive->target, nullptr, error)) {
+        archive->temporary.clear(); // already removed
+        return false;
     }
     archive->temporary.clear();
     return true;
 }
 
-ZipReadHandle OpenZipForReading(const fs::path& path) {
+ZipReadHandle OpenZipForReading(const fs::path& path, std::string* error) {
     auto archive = std::make_unique<ZipReadArchive>();
-    archive->file = unzOpen64(path.c_str());
+    platform::OpenFailure failure;
+    zlib_filefunc64_def files{};
+    fill_fopen64_filefunc(&files);
+    files.zopen64_file = OpenRegularArchive;
+    files.opaque = &failure;
+    archive->file = unzOpen2_64(path.c_str(), &files);
     if (archive->file == nullptr) {
+        Fail(error, !failure.reason.empty() ? failure.reason
+                                            : "\"" + path.string() + "\" is not a readable zip archive");
         return nullptr;
     }
     return ZipReadHandle(archive.release());
@@ -238,7 +271,25 @@ bool NextZipEntry(ZipReadArchive* archive) {
     return archive != nullptr && unzGoToNextFile(archive->file) == UNZ_OK;
 }
 
-int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination) {
+bool ZipUnpackBudget::Take(std::uint64_t bytes) {
+    if (bytes > remaining_) {
+        return false;
+    }
+    remaining_ -= bytes;
+    return true;
+}
+
+std::optional<std::uint64_t> CurrentZipEntrySize(ZipReadArchive* archive) {
+    unz_file_info64 info{};
+    if (archive == nullptr ||
+        unzGetCurrentFileInfo64(archive->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return std::nullopt;
+    }
+    return info.uncompressed_size;
+}
+
+int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination, std::uint64_t maxBytes,
+                    ZipUnpackBudget* budget) {
     if (archive == nullptr) {
         return 0;
     }
@@ -246,16 +297,19 @@ int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination) {
     if (unzGetCurrentFileInfo64(archive->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
         return 0;
     }
+    const std::uint64_t bound =
+        std::min({kMaxZipEntrySize, maxBytes, budget != nullptr ? budget->Remaining() : kMaxZipEntrySize});
     // Encrypted entries (flag bit 0) cannot be read without a password; their data would be noise.
-    if (info.uncompressed_size > kMaxZipEntrySize || (info.flag & 1u) != 0) {
+    if (info.uncompressed_size > bound || (info.flag & 1u) != 0) {
         return 0;
     }
-    if (unzOpenCurrentFile(archive->file) != UNZ_OK) {
+    const std::optional<fs::path> target = platform::ResolveSaveTarget(destination);
+    if (!target || unzOpenCurrentFile(archive->file) != UNZ_OK) {
         return 0;
     }
     fs::path temporary;
     int errorCode = 0;
-    const int fd = platform::CreateTemporaryBeside(destination, temporary, errorCode);
+    const int fd = platform::CreateTemporaryBeside(*target, temporary, errorCode);
     FilePtr output(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
     if (!output) {
         if (fd >= 0) {
@@ -269,9 +323,15 @@ int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination) {
     // Closing the entry after all its bytes were read compares the checksum of the data.
     const bool checked = unzCloseCurrentFile(archive->file) == UNZ_OK;
     const bool written = std::fclose(output.release()) == 0;
-    if (!copied || !checked || !written || !MoveIntoPlace(temporary, destination)) {
+    if (!copied || !checked || !written) {
         RemoveQuietly(temporary);
         return 0;
+    }
+    if (!platform::ReplaceWithTemporary(temporary, *target)) {
+        return 0;
+    }
+    if (budget != nullptr) {
+        budget->Take(info.uncompressed_size);
     }
     return 1;
 }

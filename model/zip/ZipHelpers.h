@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 /// An archive open for writing. Entries are written into a temporary file beside the target, which
@@ -29,16 +31,19 @@ using ZipReadHandle = std::unique_ptr<ZipReadArchive, ZipReadArchiveClose>;
 
 /// Files are copied in blocks of this size, both ways.
 inline constexpr std::size_t kZipCopyBlockSize = 16384;
-/// The largest uncompressed entry ExtractZipEntry copies out; bigger entries are refused.
+/// The largest uncompressed entry ExtractZipEntry copies out; bigger entries are refused. Callers bound
+/// each entry further by what its kind can sanely be, and an archive in all by a ZipUnpackBudget.
 inline constexpr std::uint64_t kMaxZipEntrySize = std::uint64_t{256} * 1024 * 1024;
 /// Entry names of this length or longer can never be located, so they are not written either.
 inline constexpr std::size_t kMaxZipEntryNameLength = 255;
 
 // --- writing -------------------------------------------------------------------------------------
 
-/// Starts a new archive at `path` (an existing file is replaced when the archive is closed).
-/// Null when the temporary file cannot be created.
-ZipWriteHandle OpenZipForWriting(const std::filesystem::path& path);
+/// Starts a new archive at `path` (an existing file is replaced when the archive is closed, keeping its
+/// permissions; a symbolic link there is followed as the plain file writer follows it, see
+/// platform::ResolveSaveTarget). Null when the link may not be followed or the temporary file cannot
+/// be created; `error` then says why.
+ZipWriteHandle OpenZipForWriting(const std::filesystem::path& path, std::string* error = nullptr);
 
 /// Sets the process-wide compression level (0-9, initially 9): 0 stores entries, any other level
 /// deflates them at that level. Values outside 0-9 are clamped.
@@ -54,13 +59,14 @@ bool IsValidZipEntryName(std::string_view name);
 int AddFileToZip(ZipWriteArchive* archive, const std::filesystem::path& source, std::string_view entryName);
 
 /// Finishes the archive (no global comment) and moves it over the target path.
-/// True when everything was written and moved.
-bool CloseZipForWriting(ZipWriteHandle archive);
+/// True when everything was written and moved; otherwise `error` says why.
+bool CloseZipForWriting(ZipWriteHandle archive, std::string* error = nullptr);
 
 // --- reading -------------------------------------------------------------------------------------
 
-/// Opens an existing archive; null when it cannot be opened or is not a zip archive.
-ZipReadHandle OpenZipForReading(const std::filesystem::path& path);
+/// Opens an existing archive; null when it cannot be opened, is not a regular file (a FIFO or a device
+/// is refused without blocking) or is not a zip archive. `error` then says why.
+ZipReadHandle OpenZipForReading(const std::filesystem::path& path, std::string* error = nullptr);
 
 /// With a name, makes the entry of that name current (letters a-z compared without regard to case;
 /// a name of 256 or more characters is never found). With null, makes the first entry current.
@@ -70,10 +76,31 @@ bool LocateZipEntry(ZipReadArchive* archive, const char* entryName);
 /// Makes the entry after the current one current; false at the end of the archive or on an error.
 bool NextZipEntry(ZipReadArchive* archive);
 
-/// Copies the current entry into the file `destination` (replacing it). The entry's declared size
-/// must not exceed kMaxZipEntrySize, the data must be as long as declared and its checksum must
-/// match. 1 on success; 0 on any failure, and then `destination` is left as it was before.
-int ExtractZipEntry(ZipReadArchive* archive, const std::filesystem::path& destination);
+/// The bytes one archive may still unpack in all. Each extraction checks the entry's declared size
+/// against what is left before it writes anything and takes the bytes it wrote, so that a small archive
+/// cannot fill the disk through many entries.
+class ZipUnpackBudget {
+public:
+    explicit ZipUnpackBudget(std::uint64_t totalBytes) : remaining_(totalBytes) {}
+    std::uint64_t Remaining() const { return remaining_; }
+    /// Takes bytes from what is left; false (and nothing taken) when fewer are left.
+    bool Take(std::uint64_t bytes);
+
+private:
+    std::uint64_t remaining_;
+};
+
+/// The uncompressed size the current entry declares; nothing when it cannot be read.
+std::optional<std::uint64_t> CurrentZipEntrySize(ZipReadArchive* archive);
+
+/// Copies the current entry into the file `destination` (replacing it and keeping its permissions; a
+/// symbolic link there is followed as the plain file writer follows it). The entry's declared size must
+/// not exceed kMaxZipEntrySize, `maxBytes` or what `budget` has left, which is checked before anything
+/// is written; the data must be as long as declared and its checksum must match. 1 on success, when
+/// the entry's size is taken from the budget; 0 on any failure, and then `destination` is left as it
+/// was before.
+int ExtractZipEntry(ZipReadArchive* archive, const std::filesystem::path& destination,
+                    std::uint64_t maxBytes = kMaxZipEntrySize, ZipUnpackBudget* budget = nullptr);
 
 /// Closes the archive; always 1.
 int CloseZipForReading(ZipReadHandle archive);

@@ -3,6 +3,7 @@
 
 #include "exchange/requests/RequestTree.h"
 #include "exchange/requests/ScoreRequestProcessor.h"
+#include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
 #include "platform/WholeFile.h"
 
@@ -44,9 +45,11 @@ int RunBatchFile(const fs::path& requestPath, ComposeServices& services, Request
             read.status == platform::FileReadResult::Status::kMissing ? "no such file" : read.error;
         return NoReply(err, "request unreadable: " + requestPath.string() + " (" + reason + ")");
     }
-    std::unique_ptr<XMLNode> root = ParseRequestFile(read.bytes);
+    XmlParseError why;
+    std::unique_ptr<XMLNode> root = ParseRequestFile(read.bytes, &why);
     if (!root) {
-        return NoReply(err, "request is not XML: " + requestPath.string());
+        return NoReply(err, "request is not XML: " + requestPath.string() + " (line " +
+                                std::to_string(why.line) + ": " + why.reason + ")");
     }
     ScoreRequestProcessor processor(requestPath, services, files);
     XMLNode* request = FindRequestElement(*root);

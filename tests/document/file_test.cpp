@@ -9,6 +9,7 @@
 #include "tests/support/RecordingTune.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -564,14 +565,36 @@ TEST_F(DocumentFileTest, OpenAndSaveGoThroughFiles) {
     const std::string impossible = (file / "inside.vrn").string();
     doc->SetModifiedFlag(true);
     EXPECT_FALSE(doc->OnSaveDocument(impossible));
-    EXPECT_EQ(presenter_.shown.back(), "The file could not be saved: " + impossible);
+    EXPECT_EQ(presenter_.shown.back(), "The file could not be saved: " + impossible +
+                                           "\ncannot create a temporary file beside \"" + impossible +
+                                           "\": Not a directory");
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(ReadBytes(file), old);
 
     const std::string missing = (root_ / "missing.vrn").string();
     EXPECT_FALSE(opened.OnOpenDocument(missing));
-    EXPECT_EQ(presenter_.shown.back(), "The file could not be read: " + missing);
+    EXPECT_EQ(presenter_.shown.back(), "The file could not be read: " + missing + "\ncannot open \"" +
+                                           missing + "\": No such file or directory");
     app_.SetMainFrame(nullptr);
+}
+
+TEST_F(DocumentFileTest, APipeOrADeviceIsNotOpenedAsADocument) {
+    const std::filesystem::path fifo = root_ / "score.vrn";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", root_ / "zero.vrn");
+    const struct {
+        std::filesystem::path path;
+        const char* said;
+    } cases[] = {{fifo, "it is a pipe (FIFO), not a regular file"},
+                 {root_ / "zero.vrn", "it is a device, not a regular file"}};
+    for (const auto& c : cases) {
+        CVarnelDoc opened;
+        opened.OnNewDocument();
+        EXPECT_FALSE(opened.OnOpenDocument(c.path.string()));
+        EXPECT_EQ(presenter_.shown.back(), "The file could not be read: " + c.path.string() +
+                                               "\ncannot open \"" + c.path.string() + "\": " + c.said);
+        EXPECT_TRUE(opened.IsEmpty());
+    }
 }
 
 } // namespace

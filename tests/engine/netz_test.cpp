@@ -1,6 +1,7 @@
 // Tests of the network library: passes, gradients, update rules, scaling and the ".net" file.
 #include "engine/netz/Netz.h"
 #include "tests/platform/TestEnvironment.h"
+#include "tests/support/GermanNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -639,22 +640,15 @@ TEST(NetzFile, DamagedFilesAreRefused) {
 }
 
 TEST(NetzFile, NumbersUseAPointWhateverTheLocale) {
-    const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE@euro", "de_DE"};
-    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    bool german = false;
-    for (const char* name : names) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            german = true;
-            break;
-        }
-    }
-    if (!german) {
-        GTEST_SKIP() << "no German locale installed";
-    }
     Netz net;
-    const int loaded = Load(net, "topology: 1 1\nset_update_f 0 0.25\n2 2\n1 1.5  \n");
-    const std::string text = net.SaveText();
-    std::setlocale(LC_NUMERIC, old.c_str());
+    int loaded = 0;
+    std::string text;
+    {
+        const testsupport::GermanNumbers german;
+        ASSERT_TRUE(german.Active()) << testsupport::kMissingGermanLocale;
+        loaded = Load(net, "topology: 1 1\nset_update_f 0 0.25\n2 2\n1 1.5  \n");
+        text = net.SaveText();
+    }
     ASSERT_EQ(loaded, Netz::kOk);
     EXPECT_EQ(net.GetParams()[0], 0.25f);
     EXPECT_EQ(FindLink(net, 2, 1)->weight, 1.5f);

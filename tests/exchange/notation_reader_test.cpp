@@ -494,13 +494,15 @@ TEST_F(NotationImportTest, DamagedFilesGiveTheirCodeAndMessage) {
     }
 }
 
-TEST_F(NotationImportTest, AnOversizedScoreIsNotRead) {
+TEST_F(NotationImportTest, AnOversizedScoreIsNotEvenUnpacked) {
+    // A few hundred kilobytes of archive that would unpack to more than the reader takes: refused by
+    // the size the entry declares, before a byte of the copy is written.
     const fs::path file = Zip("big.brvx", "score.xml", std::string(kMaxNotationTextBytes + 1, ' '));
     std::string problem;
-    EXPECT_EQ(ImportNotationFile(*doc, file, nullptr, &problem), kNotationCopyNotRead);
+    EXPECT_EQ(ImportNotationFile(*doc, file, nullptr, &problem), kNotationNotUnpacked);
     EXPECT_EQ(problem, "its \"score.xml\" is larger than 64 MiB");
     ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0], "Temporary file 'score.xml' cannot be loaded.");
+    EXPECT_EQ(presenter_.shown[0], "brvx-Datei '" + file.string() + "' cannot be loaded / unpacked.");
     EXPECT_TRUE(UserFolderEmpty());
 }
 

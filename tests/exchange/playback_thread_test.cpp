@@ -67,7 +67,8 @@ TEST_F(PlaybackThreadTest, DestroyingThePlayingDocumentStopsThePlaybackFirst) {
     }
     frame_.SetInputVoice(0);
     ASSERT_TRUE(StartPlay(*doc, &frame_, &listener_, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Destroyed while notes sound: once the first has gone out, with the rest of a second still to play.
+    ASSERT_TRUE(WaitForRecordedTuneCall("C20"));
     ASSERT_TRUE(doc->IsPlaying());
     doc.reset();
     EXPECT_EQ(frame_.GetPlayingDocument(), nullptr) << "the frame forgets the document";

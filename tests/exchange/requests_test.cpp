@@ -5,6 +5,7 @@
 #include "tests/exchange/RequestFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -132,6 +133,10 @@ TEST_F(RequestsTest, ErrorCodes) {
          "<analyze-score><input><brvx-tree>" + InlineScore("<rest><duration base=\"1/1\"/></rest>") +
              "</brvx-tree></input></analyze-score>",
          {"8", "no melody notes"}},
+        {"a pipe is no file (and is not waited on)",
+         "<analyze-score><input><brvx-file>pipe.brvx</brvx-file></input></analyze-score>",
+         {"3", "brvx file cannot be read: it is not a file"},
+         [this] { ASSERT_EQ(::mkfifo((folder_ / "pipe.brvx").c_str(), 0600), 0); }},
         {"a drive letter means nothing here",
          "<compose-score><input><brvx-file>C:\\score.brvx</brvx-file></input></compose-score>",
          {"3", "brvx file does not exist"}},

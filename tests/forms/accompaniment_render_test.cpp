@@ -36,7 +36,6 @@ constexpr int kA4 = 57;
 constexpr int kBFlat4 = 58;
 constexpr int kC5 = 60;
 constexpr int kE5 = 64;
-constexpr int kG5 = 67;
 
 std::vector<Chord> TonicEveryBar(int bars) {
     std::vector<Chord> chords;

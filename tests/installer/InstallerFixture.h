@@ -270,6 +270,21 @@ protected:
     bool LogHas(const std::string& line) const {
         return std::find(view_.lines.begin(), view_.lines.end(), line) != view_.lines.end();
     }
+    /// The installation without its backup folders.
+    std::map<std::string, std::string> Installation() {
+        auto tree = Snapshot(install_);
+        for (auto it = tree.begin(); it != tree.end();) {
+            it = it->first.rfind("varnel-Backup-", 0) == 0 ? tree.erase(it) : std::next(it);
+        }
+        return tree;
+    }
+
+    /// True when a line of the log begins with `start` and holds `part`.
+    bool LogHasLineWith(const std::string& start, const std::string& part) const {
+        return std::any_of(view_.lines.begin(), view_.lines.end(), [&](const std::string& line) {
+            return line.rfind(start, 0) == 0 && line.find(part) != std::string::npos;
+        });
+    }
     std::string Log() const {
         std::string text;
         for (const std::string& line : view_.lines) {

@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <functional>
 #include <future>
+#include <vector>
 
 namespace installertest {
 namespace {
@@ -42,7 +44,9 @@ std::string Versioned(std::uint16_t build, const std::string& body = "code") {
 }
 
 TEST_F(InstallTest, EmptyListsLogNothingAndAreComplete) {
-    for (const char* ini : {"", "[Vandre]\nFileNum=0\n[UserFiles]\nFileNum=0\n"}) {
+    // An update of nothing but its version (a description with neither is no update, see below).
+    for (const char* ini :
+         {"[Vandre]\nVersion=12.0-08\n", "[Vandre]\nVersion=12.0-08\nFileNum=0\n[UserFiles]\nFileNum=0\n"}) {
         view_.lines.clear();
         EXPECT_TRUE(RunStandalone(ini)) << ini;
         EXPECT_EQ(
@@ -177,12 +181,13 @@ TEST_F(InstallTest, StoppingEntries) {
     };
     const Case cases[] = {
         {"[Vandre]\nFileNum=2\nFile01=*a.txt\n",
-         "Ein Eintrag konnte nicht ermittelt werden."}, // File02 missing
+         "Ein Eintrag konnte nicht ermittelt werden. (Vandre/File02: fehlt oder ist leer)"},
         {"[Vandre]\nFileNum=1\nFile01=missing.txt\n",
          "Die Datei \"missing.txt\" wurde nicht im Installationsverzeichnis gefunden. Installieren Sie "
          "varnel neu."},
         {"[UserFiles]\nFileNum=1\nFile01=*a.txt\n",
-         "Ein Eintrag konnte nicht ermittelt werden."}, // no DirName
+         "Ein Eintrag konnte nicht ermittelt werden. (UserFiles/DirName: fehlt, ist kein einfacher "
+         "Ordnername oder führt aus dem Dokumentenordner hinaus)"},
     };
     WriteFile(update_ / "a.txt", "a");
     WriteFile(update_ / "missing.txt", "m");
@@ -301,30 +306,41 @@ TEST_F(InstallTest, HostileUpdatesAreRefused) {
     const std::string file = "[Vandre]\nFileNum=1\nFile01=";
     const std::string data = "[DataFiles]\nFileNum=1\n[DataFile01]\nHeaderNum=1\nheader01=S\nEntryNum01=1\n"
                              "Entry0101=k=evil\nfile=";
-    const std::string cases[] = {
-        file + "*..\\outside\\x\n",
-        file + "*/etc/x\n",
-        file + "*" + (outside_ / "x").string() + "\n",
-        file + "*linked\\x\n",
-        file + "?linked\\x\n",
-        file + "?..\\outside\\\n",
-        file + "*x-link\n",   // a link as the source
-        file + "*dir.txt\n",  // a folder as the source
-        file + "*sub\\\\x\n", // an empty component
-        "[UserFiles]\nDirName=../outside\nFileNum=1\nFile01=*x\n",
-        "[UserFiles]\nDirName=/tmp\nFileNum=1\nFile01=*x\n",
-        data + (outside_ / "x.ini").string() + "\n",
-        data + "..\\outside\\x.ini\n",
-        data + "<U>..\\..\\outside\\x.ini\n",
-        data + "linked.ini\n",   // a link that leads out
-        data + "dangling.ini\n", // a dangling link would be created outside
+    const std::string out = "führt nach \"" + outside_.string();
+    const std::string dots = "enthält \"..\"";
+    const std::string absolute = "ist ein absoluter Pfad";
+    const std::string userFolder = "(UserFiles/DirName: fehlt, ist kein einfacher Ordnername";
+    struct Case {
+        std::string ini;
+        std::string why; // the refusal's reason, as the log line gives it
+    };
+    const Case cases[] = {
+        {file + "*..\\outside\\x\n", "(Vandre/File01 = \"*..\\outside\\x\": " + dots + ")"},
+        {file + "*/etc/x\n", "(Vandre/File01 = \"*/etc/x\": " + absolute + ")"},
+        {file + "*" + (outside_ / "x").string() + "\n", absolute + ")"},
+        {file + "*linked\\x\n", out + "/x\", aus dem Zielordner hinaus)"},
+        {file + "?linked\\x\n", out + "/x\", aus dem Zielordner hinaus)"},
+        {file + "?..\\outside\\\n", dots + ")"},
+        {file + "*x-link\n", "die neue Datei \"" + (update_ / "x-link").string() + "\" fehlt oder ist keine"},
+        {file + "*dir.txt\n",
+         "die neue Datei \"" + (update_ / "dir.txt").string() + "\" fehlt oder ist keine"},
+        {file + "*sub\\\\x\n", "enthält einen leeren Pfadteil oder \".\")"},
+        {"[UserFiles]\nDirName=../outside\nFileNum=1\nFile01=*x\n", userFolder},
+        {"[UserFiles]\nDirName=/tmp\nFileNum=1\nFile01=*x\n", userFolder},
+        {data + (outside_ / "x.ini").string() + "\n",
+         "(DataFile01/file = \"" + (outside_ / "x.ini").string()},
+        {data + "..\\outside\\x.ini\n", "(DataFile01/file = \"..\\outside\\x.ini\": " + dots + ")"},
+        {data + "<U>..\\..\\outside\\x.ini\n", dots + ")"},
+        {data + "linked.ini\n", out + "/x.ini\", aus dem Zielordner hinaus)"}, // a link that leads out
+        // a dangling link would be created outside
+        {data + "dangling.ini\n", "ein Verweis (Link) auf dem Weg führt ins Leere)"},
     };
     const auto before = Snapshot(outside_);
-    for (const std::string& ini : cases) {
+    for (const Case& c : cases) {
         view_.lines.clear();
-        EXPECT_FALSE(RunLaunched(ini)) << ini;
-        EXPECT_TRUE(LogHas("Ein Eintrag konnte nicht ermittelt werden.")) << ini;
-        EXPECT_EQ(Snapshot(outside_), before) << ini;
+        EXPECT_FALSE(RunLaunched(c.ini)) << c.ini;
+        EXPECT_TRUE(LogHasLineWith("Ein Eintrag konnte nicht ermittelt werden. (", c.why)) << c.ini << Log();
+        EXPECT_EQ(Snapshot(outside_), before) << c.ini;
     }
     // The backup folder's name from the library must be a bare name too.
     library_.backupDirName = "../outside";
@@ -398,7 +414,7 @@ TEST_F(InstallTest, FailedCopyAndFailedBackupLeaveTheOriginal) {
         EXPECT_FALSE(Start(false, update_).RunInstall());
     }
     EXPECT_EQ(ReadFile(install_ / "a.bin"), small);
-    EXPECT_TRUE(LogHas("Die Datei \"a.bin\" konnte nicht kopiert werden."));
+    EXPECT_TRUE(LogHas("Die Datei \"a.bin\" konnte nicht kopiert werden. (File too large)")) << Log();
     EXPECT_EQ(fs::directory_iterator(install_) != fs::directory_iterator(), true);
     for (const auto& entry : fs::directory_iterator(install_)) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos); // no temporary left
@@ -415,6 +431,105 @@ TEST_F(InstallTest, FailedCopyAndFailedBackupLeaveTheOriginal) {
     EXPECT_EQ(ReadFile(install_ / "a.bin"), big);
     EXPECT_TRUE(LogHas("Das Backup der Datei \"a.bin\" schlug fehl."));
     EXPECT_FALSE(fs::exists(backup_ / "a.bin"));
+}
+
+TEST_F(InstallTest, AnUnusableDescriptionIsAFailedRun) {
+    const fs::path ini = update_ / "vandre.ini";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"missing", [&] { fs::remove(ini); }, "die Datei fehlt"},
+        {"a pipe", [&] { fs::remove(ini), ::mkfifo(ini.c_str(), 0600); },
+         "it is a pipe (FIFO), not a regular file"},
+        {"a link to a device", [&] { fs::remove(ini), fs::create_symlink("/dev/zero", ini); },
+         "it is a device, not a regular file"},
+        {"a folder", [&] { fs::remove(ini), fs::create_directory(ini); }, "it is a folder, not a file"},
+        {"random bytes", [&] { WriteFile(ini, std::string("\x89\x01\xfe=[\x00\x7f]\r\x13\x37", 12)); },
+         "sie enthält weder Einträge noch eine Version"},
+        {"empty", [&] { WriteFile(ini, ""); }, "sie enthält weder Einträge noch eine Version"},
+        {"only the product's name", [&] { WriteFile(ini, "[Vandre]\nAppName=varnel\n"); },
+         "sie enthält weder Einträge noch eine Version"},
+    };
+    if (::geteuid() != 0) { // root reads a file of mode 000 all the same
+        cases.push_back({"unreadable",
+                         [&] { WriteFile(ini, "[Vandre]\nVersion=1-1\n"), ::chmod(ini.c_str(), 0); },
+                         "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Describe("");
+        c.make();
+        library_.calls.clear();
+        view_.lines.clear();
+        vandre::UpdateInstaller& installer = Start(true, update_);
+        installer.InstallThreadProc();
+        EXPECT_TRUE(installer.LastRunFailed());
+        EXPECT_TRUE(LogHasLineWith(
+            "Die Beschreibung der Online-Aktualisierung \"" + ini.string() + "\" ist unbrauchbar: ", c.why))
+            << Log();
+        EXPECT_TRUE(LogHas("Die Online-Aktualisierung konnte nicht vollständig installiert werden."));
+        EXPECT_FALSE(LogHas("Die Online-Aktualisierung wurde vollständig installiert."));
+        // The library is not told of an install that did not happen.
+        for (const std::string& call : library_.calls) {
+            EXPECT_TRUE(call.rfind("setvandredate", 0) != 0 && call.rfind("uninstallversion", 0) != 0)
+                << call;
+        }
+        fs::remove_all(ini);
+    }
+}
+
+TEST_F(InstallTest, SpecialFilesInTheInstallationNeverBlockTheRun) {
+    // A FIFO where an installed file should be: its time cannot be read, so it counts as in use.
+    ASSERT_EQ(::mkfifo((install_ / "a.bin").c_str(), 0600), 0);
+    WriteFile(update_ / "a.bin", "new");
+    EXPECT_FALSE(RunLaunched("[Vandre]\nFileNum=1\nFile01=a.bin\n"));
+    EXPECT_TRUE(LogHas("Die Datei \"a.bin\" wird gerade verwendet und kann nicht ersetzt werden.")) << Log();
+}
+
+/// The backup folder with a folder where its record should be: copies can be kept, records not.
+class UnwritableRecordTest : public InstallTest {
+protected:
+    void SetUp() override {
+        InstallTest::SetUp();
+        fs::create_directories(record_);
+        WriteFile(install_ / "a.txt", "installed a");
+        WriteFile(install_ / "old" / "o.txt", "old folder");
+        WriteFile(install_ / "conf.ini", "[Main]\nmode=a\n");
+        WriteFile(update_ / "a.txt", "new a");
+        WriteFile(update_ / "b.txt", "new b");
+    }
+};
+
+TEST_F(UnwritableRecordTest, NothingIsReplacedAddedOrDeletedWithoutItsRecord) {
+    const auto before = Installation();
+    const char* const cases[] = {
+        "[Vandre]\nFileNum=1\nFile01=*a.txt\n",      // replacing a file
+        "[Vandre]\nFileNum=1\nFile01=*b.txt\n",      // adding one
+        "[Vandre]\nFileNum=1\nFile01=*sub\\b.txt\n", // adding one in a new folder
+        "[Vandre]\nFileNum=1\nFile01=made\\\n",      // creating a folder
+        "[Vandre]\nFileNum=1\nFile01=?a.txt\n",      // deleting a file
+        "[Vandre]\nFileNum=1\nFile01=?old\\\n",      // deleting a folder
+        "[DataFiles]\nFileNum=1\n[DataFile01]\nfile=conf.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=1\n"
+        "Entry0101=mode=b\n", // editing a data file
+        "[DataFiles]\nFileNum=1\n[DataFile01]\nfile=new.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=1\n"
+        "Entry0101=mode=b\n", // creating one
+    };
+    for (const char* ini : cases) {
+        view_.lines.clear();
+        EXPECT_FALSE(RunLaunched(ini)) << ini;
+        EXPECT_TRUE(LogHasLineWith("Das Backup der Datei \"", "\" schlug fehl.")) << ini << Log();
+        EXPECT_EQ(Installation(), before) << ini << Log();
+    }
+}
+
+TEST_F(InstallTest, AFailedCopySaysWhy) {
+    WriteFile(update_ / "a.bin", "new");
+    fs::create_directories(install_ / "a.bin" / "inside");
+    EXPECT_FALSE(RunStandalone("[Vandre]\nAppName=varnel\nFileNum=1\nFile01=*a.bin\n"));
+    EXPECT_TRUE(LogHas("Die Datei \"a.bin\" konnte nicht kopiert werden. (Is a directory)")) << Log();
 }
 
 TEST_F(InstallTest, EachEntryWaitsAndTheBuildNumberReachesTheLibrary) {

@@ -47,14 +47,6 @@ protected:
         ASSERT_EQ(ReadFile(install_ / "b" / "same.txt"), "new");
     }
 
-    std::map<std::string, std::string> Installation() {
-        auto tree = Snapshot(install_);
-        for (auto it = tree.begin(); it != tree.end();) {
-            it = it->first.rfind("varnel-Backup-", 0) == 0 ? tree.erase(it) : std::next(it);
-        }
-        return tree;
-    }
-
     /// The restore, started from the backup folder as the library would start it.
     bool Restore(std::optional<int> minimum = {}) {
         view_.lines.clear();
@@ -86,6 +78,19 @@ TEST_F(RestoreTest, InstallThenRestoreGivesBackTheTree) {
     installer_->ShutDown();
     EXPECT_FALSE(fs::exists(backup_ / "libdorsk.so~001"));
     EXPECT_EQ(library_.calls.back(), "uninstallversion 8 0");
+}
+
+TEST_F(RestoreTest, TemporaryFilesOfAKilledInstallGoToo) {
+    const auto installation = Installation();
+    InstallEverything();
+    // An install killed while copying leaves its temporary file beside the target, up to its full size.
+    const std::string killed = ".tmp." + std::to_string(testenv::EndedProcessId()) + ".0";
+    for (const fs::path& target : {install_ / "b" / "same.txt", install_ / "new" / "deep" / "added.txt"}) {
+        WriteFile(target.string() + killed, std::string(100000, 'x'));
+    }
+    platform::WriteProfileString(record_, "Backup", "Version", "12.0-08");
+    EXPECT_TRUE(Restore()) << Log();
+    EXPECT_EQ(Installation(), installation);
 }
 
 TEST_F(RestoreTest, FilesTheUserSavedInAnAddedFolderStay) {

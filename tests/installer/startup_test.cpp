@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -86,6 +87,24 @@ pid_t Spawn(const fs::path& program, const char* mode) {
 bool Alive(pid_t pid) {
     int status = 0;
     return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+/// Waits (up to 20 s) until the process ignores SIGTERM, as its /proc status shows.
+bool IgnoresSigterm(pid_t pid) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigIgn:", 0) == 0 &&
+                (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGTERM - 1))) != 0) {
+                return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void Kill(pid_t pid) {
@@ -181,8 +200,8 @@ TEST_F(StartUpTest, CallerIgnoringTheSignalKeepsTheInstallerWaiting) {
     const pid_t caller = Spawn(install_ / "varnel", "ignore");
     std::vector<std::string> arguments = LaunchedArguments(update_);
     arguments[1] = std::to_string(caller);
-    // Give the caller time to set up its signal handling before it is signalled.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The caller is signalled only once it ignores SIGTERM.
+    ASSERT_TRUE(IgnoresSigterm(caller));
     Describe("[Vandre]\nFileNum=1\nFile01=*a.txt\n");
     WriteFile(update_ / "a.txt", "a");
     auto started = std::async(std::launch::async, [&] { return StartWith(arguments, Environment(update_)); });

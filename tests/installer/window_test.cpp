@@ -17,7 +17,7 @@
 namespace installertest {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
     for (int waited = 0; waited < milliseconds; waited += 10) {
         QCoreApplication::processEvents();
         if (condition()) {
@@ -97,8 +97,9 @@ TEST_F(WindowTest, LaunchedRefusesToCloseWhileRunningThenHandsBack) {
     EXPECT_EQ(window->InfoLine()->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(window->InfoLine()->height(), 22);
     EXPECT_EQ(window->InfoLine()->font().weight(), QFont::Thin);
-    EXPECT_EQ(window->InfoLine()->text(),
-              "Stellen Sie bitte sicher, dass varnel nicht geöffnet ist und schließen Sie es gegebenenfalls.");
+    EXPECT_EQ(
+        window->InfoLine()->text(),
+        "Stellen Sie bitte sicher, dass varnel nicht geöffnet ist und schließen Sie es gegebenenfalls.");
 
     clock_.Gate(true);
     ASSERT_TRUE(installer_->StartRun());
@@ -134,13 +135,16 @@ TEST_F(WindowTest, NoHandBackAfterAFailedRunOrByTheTitleBar) {
         auto window = Open(true);
         ASSERT_TRUE(installer_->StartRun());
         ASSERT_TRUE(RunEnded(*window));
+        // Without its program the caller cannot be started: a hand-back would say so at once.
+        fs::remove(install_ / "varnel");
+        boxes_.shown.clear();
         if (c.useCloseButton) {
             QTest::mouseClick(window->CloseButton(), Qt::LeftButton);
         } else {
             window->close();
         }
         EXPECT_FALSE(window->isVisible()) << c.ini;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(boxes_.shown.empty()) << c.ini << ": " << boxes_.shown.front().first;
         EXPECT_FALSE(fs::exists(install_ / "caller-started")) << c.ini;
     }
 }

@@ -2,6 +2,8 @@
 #include "model/zip/ZipHelpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -231,6 +233,102 @@ TEST_F(ZipTest, NullHandlesFail) {
     EXPECT_EQ(CloseZipForReading(nullptr), 1);
     EXPECT_FALSE(OpenZipForReading(dir_ / "missing.zip"));
     EXPECT_FALSE(OpenZipForWriting(dir_ / "no-folder" / "x.zip"));
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(ZipTest, ReplacedFilesKeepTheirPermissions) {
+    const fs::path archive = dir_ / "private.brvx";
+    Pack(archive, {{"score.xml", {'a'}}});
+    ASSERT_EQ(::chmod(archive.c_str(), 0600), 0);
+    Pack(archive, {{"score.xml", {'b'}}});
+    EXPECT_EQ(ModeOf(archive), 0600u) << "the archive written again";
+
+    const fs::path extracted = Make("score.xml", {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(extracted.c_str(), 0640), 0);
+    ASSERT_EQ(ExtractOne(archive, "score.xml", extracted), 1);
+    EXPECT_EQ(ReadBytes(extracted), Bytes{'b'});
+    EXPECT_EQ(ModeOf(extracted), 0640u) << "the entry extracted over a file";
+}
+
+TEST_F(ZipTest, OwnLinksAreFollowedAsByThePlainWriter) {
+    const fs::path real = dir_ / "real.brvx";
+    Pack(real, {{"score.xml", {'a'}}});
+    fs::create_symlink(real, dir_ / "link.brvx");
+    Pack(dir_ / "link.brvx", {{"score.xml", {'b'}}});
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.brvx"));
+    EXPECT_EQ(ExtractOne(real, "score.xml", dir_ / "out.xml"), 1);
+    EXPECT_EQ(ReadBytes(dir_ / "out.xml"), Bytes{'b'});
+
+    fs::create_symlink(dir_ / "out.xml", dir_ / "out-link.xml");
+    Pack(real, {{"score.xml", {'c'}}});
+    EXPECT_EQ(ExtractOne(real, "score.xml", dir_ / "out-link.xml"), 1);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "out-link.xml"));
+    EXPECT_EQ(ReadBytes(dir_ / "out.xml"), Bytes{'c'});
+}
+
+TEST_F(ZipTest, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "planting a link of another user needs root";
+    }
+    const fs::path victim = Make("victim.xml", {'v'});
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    for (const char* name : {"result.brvx", "score.xml"}) {
+        fs::create_symlink(victim, shared / name);
+        ASSERT_EQ(::lchown((shared / name).c_str(), 4242, 4242), 0);
+    }
+    std::string error;
+    EXPECT_FALSE(OpenZipForWriting(shared / "result.brvx", &error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    const fs::path archive = dir_ / "pack.zip";
+    Pack(archive, {{"score.xml", {'x'}}});
+    EXPECT_EQ(ExtractOne(archive, "score.xml", shared / "score.xml"), 0);
+    EXPECT_EQ(ReadBytes(victim), Bytes{'v'});
+    EXPECT_TRUE(fs::is_symlink(shared / "result.brvx"));
+    EXPECT_TRUE(fs::is_symlink(shared / "score.xml"));
+}
+
+TEST_F(ZipTest, SpecialFilesAreRefusedWithoutBlocking) {
+    const fs::path fifo = dir_ / "score.brvx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(OpenZipForReading(fifo, &error)) << "a FIFO as the archive";
+    EXPECT_NE(error.find("pipe"), std::string::npos) << error;
+    EXPECT_FALSE(OpenZipForReading("/dev/zero")) << "a device as the archive";
+    ZipWriteHandle zip = OpenZipForWriting(dir_ / "pack.zip");
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(AddFileToZip(zip.get(), fifo, "score.xml"), 0) << "a FIFO as a source";
+    EXPECT_EQ(AddFileToZip(zip.get(), Make("a.txt", {'a'}), "a.txt"), 1);
+    EXPECT_TRUE(CloseZipForWriting(std::move(zip)));
+}
+
+TEST_F(ZipTest, UnpackingIsBoundedBeforeAnythingIsWritten) {
+    const fs::path archive = dir_ / "pack.zip";
+    const Bytes all = AllByteValues(); // 25617 bytes
+    Pack(archive, {{"one.bin", all}, {"two.bin", all}, {"three.bin", {'3'}}});
+    ZipReadHandle zip = OpenZipForReading(archive);
+    ASSERT_TRUE(zip);
+    ASSERT_TRUE(LocateZipEntry(zip.get(), "one.bin"));
+    EXPECT_EQ(CurrentZipEntrySize(zip.get()), all.size());
+    EXPECT_EQ(ExtractZipEntry(zip.get(), dir_ / "small.bin", all.size() - 1), 0) << "above its own bound";
+    EXPECT_FALSE(fs::exists(dir_ / "small.bin"));
+
+    ZipUnpackBudget budget(all.size() + all.size() / 2);
+    EXPECT_EQ(ExtractZipEntry(zip.get(), dir_ / "one.bin", all.size(), &budget), 1);
+    EXPECT_EQ(budget.Remaining(), all.size() / 2);
+    ASSERT_TRUE(LocateZipEntry(zip.get(), "two.bin"));
+    EXPECT_EQ(ExtractZipEntry(zip.get(), dir_ / "two.bin", all.size(), &budget), 0) << "above what is left";
+    EXPECT_FALSE(fs::exists(dir_ / "two.bin"));
+    ASSERT_TRUE(LocateZipEntry(zip.get(), "three.bin"));
+    EXPECT_EQ(ExtractZipEntry(zip.get(), dir_ / "three.bin", all.size(), &budget), 1);
+    EXPECT_EQ(budget.Remaining(), all.size() / 2 - 1);
+    CloseZipForReading(std::move(zip));
+    EXPECT_TRUE(Strays({"pack.zip", "one.bin", "three.bin", "source-3"}).empty());
 }
 
 TEST_F(ZipTest, DroppedWriteHandleLeavesNoFile) {

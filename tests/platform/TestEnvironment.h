@@ -1,6 +1,10 @@
 // Temporary folders and environment variables for tests, undone when the test ends.
 #pragma once
 
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -60,5 +64,17 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
+
+/// The id of a process that has ended: a child that exits at once, waited for. What a process killed
+/// in the middle of its work leaves behind carries such an id.
+inline pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
 
 } // namespace testenv

@@ -71,6 +71,31 @@ TEST(WholeFileTest, ReadTellsMissingFromUnreadable) {
     EXPECT_EQ(read.bytes, "0123456789");
 }
 
+TEST(WholeFileTest, ReadsOnlyRegularFilesAndNeverBlocks) {
+    testenv::ScopedTempFolder folder;
+    const fs::path fifo = folder.Path() / "request.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.Path() / "zero.ini");
+    fs::create_symlink(fifo, folder.Path() / "fifo-link.vrn");
+    struct Case {
+        fs::path path;
+        const char* said;
+    };
+    // Each would block for a writer, or read without end, if it were opened as a file.
+    const Case cases[] = {
+        {fifo, "pipe"},
+        {folder.Path() / "zero.ini", "device"},
+        {folder.Path() / "fifo-link.vrn", "pipe"},
+        {folder.Path(), "folder"},
+    };
+    for (const Case& c : cases) {
+        const platform::FileReadResult read = platform::ReadWholeFile(c.path);
+        EXPECT_EQ(read.status, platform::FileReadResult::Status::kError) << c.path;
+        EXPECT_NE(read.error.find(c.said), std::string::npos) << read.error;
+        EXPECT_NE(read.error.find(c.path.string()), std::string::npos) << read.error;
+    }
+}
+
 TEST(WholeFileTest, ReplacesContentKeepsModeAndFollowsLinks) {
     testenv::ScopedTempFolder folder;
     const fs::path file = folder.Path() / "settings.ini";

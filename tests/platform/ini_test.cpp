@@ -130,7 +130,8 @@ TEST_P(IniReadTest, EditsKeepOtherLinesAndLineEnds) {
     EXPECT_EQ(GetProfileInt(file_, "Files", "Count", 0), -3);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, IniReadTest, ::testing::Values("\n", "\r\n"));
+// A file written with CR alone (old Mac editors) is read and edited by the same line rule.
+INSTANTIATE_TEST_SUITE_P(LineEnds, IniReadTest, ::testing::Values("\n", "\r\n", "\r"));
 
 TEST(IniWriteTest, CreatesFileAndSections) {
     testenv::ScopedTempFolder folder;
@@ -161,6 +162,19 @@ TEST(IniWriteTest, FileWithoutFinalLineBreak) {
     ASSERT_TRUE(WriteProfileString(file, "A", "y", "2"));
     ASSERT_TRUE(WriteProfileString(file, "B", "z", "3"));
     EXPECT_EQ(ReadBack(file), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+}
+
+TEST(IniWriteTest, WhatIsWrittenReadsBackWhateverTheLineEnds) {
+    testenv::ScopedTempFolder folder;
+    const auto file = folder.Path() / "ends.ini";
+    for (const char* text : {"[A]\rx=1\r", "[A]\rx=1", "[A]\r\rx=1\r\n", "[B]\ry=0\r\r[A]\r"}) {
+        ASSERT_TRUE(platform::WriteFileAtomically(file, text));
+        ASSERT_TRUE(WriteProfileString(file, "A", "k", "v")) << text;
+        EXPECT_EQ(GetProfileString(file, "A", "k", "default"), "v") << text;
+        ASSERT_TRUE(WriteProfileString(file, "A", "k", "w")) << text;
+        EXPECT_EQ(GetProfileString(file, "A", "k", "default"), "w") << text;
+        EXPECT_EQ(GetProfileSection(file, "A").back(), "k=w") << text;
+    }
 }
 
 TEST(IniWriteTest, RefusesWhatCannotBeReadBack) {

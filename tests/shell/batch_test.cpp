@@ -5,6 +5,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <sstream>
@@ -38,19 +39,50 @@ TEST_F(BatchRunTest, RequestsWithoutReply) {
         const char* name;
         std::function<void(const fs::path&)> make;
         std::string why;
+        std::string detail = {}; // what the line says further on
     };
     const Case cases[] = {
         {"missing", [](const fs::path&) {}, "request unreadable"},
         {"a folder", [](const fs::path& p) { fs::create_directories(p); }, "request unreadable"},
+        {"a pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "request unreadable",
+         "it is a pipe (FIFO), not a regular file"},
         {"too large",
          [](const fs::path& p) {
              WriteText(p, "<r/>");
              fs::resize_file(p, kMaxRequestBytes + 1);
          },
          "request unreadable"},
-        {"zero bytes", [](const fs::path& p) { WriteText(p, ""); }, "request is not XML"},
-        {"unparsable", [](const fs::path& p) { WriteText(p, "<request><get-harm"); }, "request is not XML"},
-        {"no root element", [](const fs::path& p) { WriteText(p, "just text"); }, "request is not XML"},
+        {"zero bytes", [](const fs::path& p) { WriteText(p, ""); }, "request is not XML",
+         "(line 1: no element found)"},
+        {"unparsable", [](const fs::path& p) { WriteText(p, "<request><get-harm"); }, "request is not XML",
+         "(line 1: the text ends inside a tag)"},
+        {"no root element", [](const fs::path& p) { WriteText(p, "just text"); }, "request is not XML",
+         "(line 1: text before the first element)"},
+        {"a document type definition",
+         [](const fs::path& p) {
+             WriteText(p, "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY e \"x\">\n]>\n"
+                          "<r><get-harmonization-styles/></r>\n");
+         },
+         "request is not XML", "(line 2: a document type definition (<!DOCTYPE ... [ ]>) is not read)"},
+        {"nested too deep",
+         [](const fs::path& p) {
+             std::string text = "<r>\n";
+             for (int i = 0; i < 1001; ++i) {
+                 text += "<a>";
+             }
+             WriteText(p, text);
+         },
+         "request is not XML", "(line 2: elements are nested more than 1000 deep)"},
+        {"invalid UTF-8",
+         [](const fs::path& p) {
+             WriteText(
+                 p, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n<get-harmonization-styles/>\xFF\n</r>");
+         },
+         "request is not XML",
+         "(line 3: the text is declared UTF-8 but byte 0xFF begins no UTF-8 character)"},
+        {"a mismatched end tag",
+         [](const fs::path& p) { WriteText(p, "<r>\n<get-harmonization-styles>\n</r>"); },
+         "request is not XML", "(line 3: the end tag does not match <get-harmonization-styles>)"},
         {"childless root", [](const fs::path& p) { WriteText(p, "<request/>"); }, "request is empty"},
         {"text only", [](const fs::path& p) { WriteText(p, "<request>get-harmonization-styles</request>"); },
          "request is empty"},
@@ -67,6 +99,7 @@ TEST_F(BatchRunTest, RequestsWithoutReply) {
         EXPECT_EQ(out_.str(), "");
         const std::string err = err_.str();
         EXPECT_EQ(err.rfind("varnel: " + c.why, 0), 0u) << err;
+        EXPECT_NE(err.find(c.detail), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
     }
 }

@@ -47,6 +47,30 @@ void WriteRawZip(const fs::path& path, const std::vector<std::pair<std::string, 
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
+/// An archive of deflated entries, each of the given number of zero bytes: a few kilobytes that unpack
+/// to many megabytes.
+void WriteZerosZip(const fs::path& path, const std::vector<std::pair<std::string, std::uint64_t>>& entries,
+                   const std::string& catalogue) {
+    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(zipOpenNewFileInZip(zip, "_Stilliste.txt", nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, catalogue.data(), static_cast<unsigned>(catalogue.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    const std::vector<char> block(1024 * 1024, 0);
+    for (const auto& [name, size] : entries) {
+        ASSERT_EQ(
+            zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9),
+            ZIP_OK);
+        for (std::uint64_t done = 0; done < size; done += block.size()) {
+            const auto count = static_cast<unsigned>(std::min<std::uint64_t>(block.size(), size - done));
+            ASSERT_EQ(zipWriteInFileInZip(zip, block.data(), count), ZIP_OK);
+        }
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
 void WriteLittle32(std::string& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -337,6 +361,37 @@ TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {
             WriteLittle32(bytes, central + 24, static_cast<std::uint32_t>(kMaxZipEntrySize + 1));
             Write(Vsf(), bytes);
         }
+        const std::vector<std::string> before = AllFiles();
+        EXPECT_EQ(Import(Vsf(), "A", Target().string()), 0);
+        EXPECT_EQ(AllFiles(), before);
+        EXPECT_EQ(catalogue_.GetSize(), 0);
+    }
+}
+
+TEST_F(StyleFileTest, ArchivesThatUnpackTooMuchWriteNothing) {
+    const auto line = [](std::string_view key, const std::string& value) {
+        return std::string(key) + "\t" + value + "\r\n";
+    };
+    const std::string net = line(kStyleFileKeys[StilEintrag::kPatternSlots], "hfd_A.net");
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    const struct {
+        const char* what;
+        std::string catalogue;
+        std::vector<std::pair<std::string, std::uint64_t>> entries;
+    } cases[] = {
+        {"a net larger than any network", "Name\tA\r\n" + net, {{"hfd_A.net", 17 * kMiB}}},
+        {"a score larger than any score",
+         "Name\tA\r\n" + net + line("Trainingsdatei", "big.vrn"),
+         {{"hfd_A.net", 10}, {"big.vrn", 33 * kMiB}}},
+        {"scores that together pass the total",
+         "Name\tA\r\n" + net + line("Trainingsdatei", "1.vrn") + line("Trainingsdatei", "2.vrn") +
+             line("Testdatei", "3.vrn"),
+         {{"hfd_A.net", 10}, {"1.vrn", 24 * kMiB}, {"2.vrn", 24 * kMiB}, {"3.vrn", 24 * kMiB}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteZerosZip(Vsf(), c.entries, c.catalogue);
+        ASSERT_LT(fs::file_size(Vsf()), 256u * 1024u) << "the archive itself is small";
         const std::vector<std::string> before = AllFiles();
         EXPECT_EQ(Import(Vsf(), "A", Target().string()), 0);
         EXPECT_EQ(AllFiles(), before);

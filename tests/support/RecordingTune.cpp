@@ -2,6 +2,7 @@
 #include "tests/support/RecordingTune.h"
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -28,6 +29,26 @@ std::vector<std::string> TakeRecordedTuneCalls() {
 
 void ClearRecordedTuneCalls() {
     TakeRecordedTuneCalls();
+}
+
+int CountRecordedTuneCalls(const std::string& entry) {
+    const std::lock_guard<std::mutex> lock(g_callsMutex);
+    int count = 0;
+    for (const std::string& call : g_calls) {
+        count += call.rfind(entry + " ", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+bool WaitForRecordedTuneCall(const std::string& entry, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (CountRecordedTuneCalls(entry) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 RecordingTuneControl::RecordingTuneControl() {

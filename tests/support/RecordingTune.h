@@ -5,6 +5,7 @@
 #include "platform/SharedLibrary.h"
 #include "tests/support/RecordingTuneControl.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ std::string RecordingTuneLibraryPath();
 /// The lines the recording library reported since the last Take (or Clear), in order, from any thread.
 std::vector<std::string> TakeRecordedTuneCalls();
 void ClearRecordedTuneCalls();
+/// How many of the lines reported since the last Take are calls of `entry` ("C20"); they stay.
+int CountRecordedTuneCalls(const std::string& entry);
+/// Waits, up to `deadline`, until the library has reported a call of `entry`; true when it has.
+bool WaitForRecordedTuneCall(const std::string& entry,
+                             std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
 /// The recording library's controls. Holds its own reference to the library while it lives, so make
 /// one only while a binding has the library loaded (it must not keep the library mapped on its own).

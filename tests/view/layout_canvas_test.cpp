@@ -1,6 +1,7 @@
 // The pieces the layout pass draws and measures with: the recording canvas's lines, the generated
 // width table, and a symbol's render items on the canvas.
 #include "harmony/rendering/CFunktionRenderObjects.h"
+#include "tests/support/GermanNumbers.h"
 #include "tests/view/LayoutFixture.h"
 #include "view/layout/DrawContext.h"
 #include "view/layout/FunktionDrawing.h"
@@ -46,15 +47,12 @@ TEST(RecordingCanvasTest, WritesOneStableLinePerCall) {
 }
 
 TEST(RecordingCanvasTest, NumbersIgnoreTheLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    // A locale with a decimal comma, when the system has one; the C locale otherwise.
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
-        std::setlocale(LC_NUMERIC, "C");
-    }
     RecordingCanvas canvas;
-    canvas.FillCircle({1.5, 2.25}, 3.0, 0xFF000000u);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    {
+        const testsupport::GermanNumbers german;
+        ASSERT_TRUE(german.Active()) << testsupport::kMissingGermanLocale;
+        canvas.FillCircle({1.5, 2.25}, 3.0, 0xFF000000u);
+    }
     EXPECT_EQ(canvas.Text(), "circle 1.50 2.25 3.00 #FF000000\n");
 }
 

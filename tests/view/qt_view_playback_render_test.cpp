@@ -5,6 +5,7 @@
 #include "tests/view/ViewInputFixture.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,7 +39,10 @@ std::uint16_t Read16(const std::string& bytes, std::size_t at) {
     return value;
 }
 
+/// The samples of a WAV file; while it is still being written, those written so far (the sizes in its
+/// header are only set when it is closed).
 bool ReadWave(const std::string& path, Wave& wave) {
+    wave = {};
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
@@ -54,7 +59,7 @@ bool ReadWave(const std::string& path, Wave& wave) {
             wave.rate = static_cast<int>(Read32(bytes, body + 4));
             bits = Read16(bytes, body + 14);
         } else if (id == "data" && channels > 0 && bits == 16) {
-            const std::size_t end = std::min(bytes.size(), body + size);
+            const std::size_t end = size == 0 ? bytes.size() : std::min(bytes.size(), body + size);
             const std::size_t frame = static_cast<std::size_t>(channels) * 2;
             for (std::size_t p = body; p + frame <= end; p += frame) {
                 float sum = 0;
@@ -83,6 +88,52 @@ double PowerAt(const Wave& wave, std::size_t from, std::size_t count, double fre
         s1 = s;
     }
     return s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+}
+
+/// The first sample that is not silence; the number of samples when there is none.
+std::size_t FirstSound(const Wave& wave) {
+    std::size_t onset = 0;
+    while (onset < wave.samples.size() && std::fabs(wave.samples[onset]) < 0.01f) {
+        ++onset;
+    }
+    return onset;
+}
+
+/// Which of the frequencies sounds loudest in each stretch of a third of a note, stepping by a sixth,
+/// from the first sound on: the notes in the order they sound, each once. A pitch that holds for less
+/// than two steps is the overlap of two notes and is passed over; a stretch 20 dB below the loudest is
+/// silence (the release of the last note). The notes are found where they sound, so a synthesizer that
+/// renders a little early or late under load does not shift them out of their stretches.
+std::vector<int> NotesHeard(const Wave& wave, std::size_t noteSamples,
+                            const std::vector<double>& frequencies) {
+    const std::size_t step = noteSamples / 6;
+    const std::size_t length = noteSamples / 3;
+    std::vector<std::pair<int, double>> loudest; // per step: the frequency's index and its power
+    double top = 0;
+    for (std::size_t from = FirstSound(wave); from + length <= wave.samples.size(); from += step) {
+        std::pair<int, double> best{0, 0.0};
+        for (std::size_t f = 0; f < frequencies.size(); ++f) {
+            const double power = PowerAt(wave, from, length, frequencies[f]);
+            if (power > best.second) {
+                best = {static_cast<int>(f), power};
+            }
+        }
+        loudest.push_back(best);
+        top = std::max(top, best.second);
+    }
+    std::vector<int> heard;
+    for (std::size_t i = 0; i < loudest.size();) {
+        const int note = loudest[i].second < top / 100 ? -1 : loudest[i].first;
+        std::size_t run = i + 1;
+        while (run < loudest.size() && (loudest[run].second < top / 100 ? -1 : loudest[run].first) == note) {
+            ++run;
+        }
+        if (note >= 0 && run - i >= 2 && (heard.empty() || heard.back() != note)) {
+            heard.push_back(note);
+        }
+        i = run;
+    }
+    return heard;
 }
 
 class PlaybackRenderTest : public ViewInputTest {
@@ -130,14 +181,23 @@ TEST_F(PlaybackRenderTest, PlayRendersTheNotesInTheirOrder) {
     }
     ASSERT_EQ(host_.restored, 1) << "playback came to its end";
     EXPECT_EQ(view->GetCursorIndex(), 0) << "the caret jumped back";
+    // The synthesizer renders on a thread of its own, which may lag behind the playback under load:
+    // the file is taken once it holds the whole melody, from its first sound to the end of the rest.
+    Wave wave;
+    const auto holdsTheMelody = [&] {
+        if (!ReadWave(wavePath_, wave)) {
+            return false;
+        }
+        const std::size_t quarter = static_cast<std::size_t>(wave.rate) * kQuarterMs / 1000;
+        return FirstSound(wave) + 8 * quarter <= wave.samples.size();
+    };
+    while (!holdsTheMelody() && clock.elapsed() < 40000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     app_.GetBrvtune().Unload(); // the file is complete once the output stops
 
-    Wave wave;
     ASSERT_TRUE(ReadWave(wavePath_, wave)) << wavePath_;
-    std::size_t onset = 0;
-    while (onset < wave.samples.size() && std::fabs(wave.samples[onset]) < 0.01f) {
-        ++onset;
-    }
+    const std::size_t onset = FirstSound(wave);
     ASSERT_LT(onset, wave.samples.size()) << "the file holds sound";
     const double seconds = static_cast<double>(wave.samples.size()) / wave.rate;
     std::cout << "rendered " << seconds << " s at " << wave.rate << " Hz, first sound at "
@@ -145,20 +205,8 @@ TEST_F(PlaybackRenderTest, PlayRendersTheNotesInTheirOrder) {
     EXPECT_GE(seconds, 7 * kQuarterMs / 1000.0);
 
     const auto quarter = static_cast<std::size_t>(wave.rate * kQuarterMs / 1000);
-    std::vector<int> heard;
-    for (std::size_t note = 0; note < kFrequencies.size(); ++note) {
-        // The middle of the note: after its attack, before the next one.
-        const std::size_t from = onset + note * quarter + quarter / 6;
-        int loudest = 0;
-        for (std::size_t f = 1; f < kFrequencies.size(); ++f) {
-            if (PowerAt(wave, from, quarter * 2 / 3, kFrequencies[f]) >
-                PowerAt(wave, from, quarter * 2 / 3, kFrequencies[static_cast<std::size_t>(loudest)])) {
-                loudest = static_cast<int>(f);
-            }
-        }
-        heard.push_back(loudest);
-    }
-    EXPECT_EQ(heard, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(NotesHeard(wave, quarter, {kFrequencies.begin(), kFrequencies.end()}),
+              (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 } // namespace

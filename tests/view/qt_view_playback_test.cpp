@@ -430,7 +430,7 @@ TEST_F(ViewPlaybackTest, ClosingTheViewWhileItsScorePlaysEndsThePlayback) {
     Caret(0, 0);
     view->OnCommand(cmd::kPlayBack);
     ASSERT_TRUE(doc->IsPlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(WaitForRecordedTuneCall("C20")) << "a note went out";
     view.reset();
     EXPECT_FALSE(doc->IsPlaying());
     EXPECT_EQ(frame.GetPlayingDocument(), nullptr);

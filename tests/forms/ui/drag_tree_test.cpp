@@ -151,8 +151,8 @@ TEST_F(DragTreeTest, ScrollsOneNodePerTickBeyondTheEdges) {
 TEST_F(DragTreeTest, TimerHighlightsByItself) {
     StartDrag(0);
     MoveTo(CenterOf(2));
-    QTest::qWait(4 * CDragTreeCtrl::kTimerPeriodMs);
-    EXPECT_EQ(tree.GetDropTarget(), tree.topLevelItem(2));
+    // Only the drag timer sets the target here; on a loaded machine its ticks may come late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.GetDropTarget() == tree.topLevelItem(2); }, 10000));
     Release(CenterOf(2));
 }
 

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -366,6 +367,8 @@ TEST_F(MainFrameTest, ThePianoPaneTogglesWithoutTakingTheFocus) {
 
 TEST_F(MainFrameTest, FlashedTextShowsBrieflyAtTheCentre) {
     Start();
+    QElapsedTimer shown;
+    shown.start();
     Frame().FlashText("too high");
     FlashTextOverlay& flash = window_->FlashOverlay();
     EXPECT_TRUE(flash.isVisible());
@@ -373,10 +376,15 @@ TEST_F(MainFrameTest, FlashedTextShowsBrieflyAtTheCentre) {
     const QRect client = window_->centralWidget()->geometry();
     EXPECT_EQ(flash.TextOrigin(),
               QPoint(client.left() + client.width() / 2, client.top() + client.height() / 2));
-    QTest::qWait(FlashTextOverlay::kShownMs / 2);
-    EXPECT_TRUE(flash.isVisible()) << "the program went on meanwhile";
-    QTest::qWait(FlashTextOverlay::kShownMs);
+    QApplication::processEvents();
+    EXPECT_TRUE(flash.isVisible() || shown.elapsed() >= FlashTextOverlay::kShownMs)
+        << "the program went on meanwhile";
+    // It hides by itself, not before its time (a coarse timer may fire a few percent early).
+    while (flash.isVisible() && shown.elapsed() < 20000) {
+        QTest::qWait(10);
+    }
     EXPECT_FALSE(flash.isVisible());
+    EXPECT_GE(shown.elapsed(), FlashTextOverlay::kShownMs * 9 / 10);
 }
 
 TEST_F(MainFrameTest, TheWindowsDialogActivatesAndCloses) {

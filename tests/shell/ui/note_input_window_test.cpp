@@ -42,10 +42,10 @@ struct Delivered {
     QThread* thread;
 };
 
-/// Lets queued calls run until `done` holds or two seconds have passed.
+/// Lets queued calls run until `done` holds or twenty seconds have passed (a loaded machine is slow).
 template <class Done>
 bool WaitFor(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < end) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -166,21 +166,28 @@ TEST_F(LibraryMidiTest, FedNotesAreEnteredAndDuringPlayingInRecordedWithTheirTim
     ASSERT_NE(feed, nullptr);
 
     const auto opened = std::chrono::steady_clock::now();
-    ASSERT_EQ(feed(0x90, 60, 100), 0);
+    // The note-off goes first: notes arrive in order, so once the note shows, the note-off has been
+    // handled too and cannot reach the recording that starts below.
     ASSERT_EQ(feed(0x80, 60, 0), 0);
+    ASSERT_EQ(feed(0x90, 60, 100), 0);
     ASSERT_TRUE(WaitFor([this] { return !host_.view.lines.empty(); }));
     EXPECT_EQ(host_.view.lines, std::vector<int>{8}) << "middle C on the soprano's staff";
 
     frame_.GetEinspielen().state = EinspielenState::kPlayingIn;
+    // The key is held at least 60 ms; on a loaded machine it may be held longer, and the recorded
+    // duration must then follow what the key really did, not when the input thread got to it.
+    const auto down = std::chrono::steady_clock::now();
     ASSERT_EQ(feed(0x90, 64, 90), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     ASSERT_EQ(feed(0x80, 64, 0), 0);
+    const auto held =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - down);
     ASSERT_TRUE(WaitFor([this] { return host_.view.recorded.size() == 2; }));
     const auto& recorded = host_.view.recorded;
     EXPECT_EQ(recorded[0].first, 64);
     EXPECT_EQ(recorded[1].first, -64);
     EXPECT_GE(recorded[1].second - recorded[0].second, 55) << "the key was held about 60 ms";
-    EXPECT_LT(recorded[1].second - recorded[0].second, 1000);
+    EXPECT_LE(recorded[1].second - recorded[0].second, held.count() + 1);
     // The times lie on the frame's clock, after the input was opened.
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::steady_clock::now().time_since_epoch())

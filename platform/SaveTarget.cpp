@@ -1,0 +1,208 @@
+// Replacing a file through a temporary file beside it: where the save lands, the temporary file, the
+// temporary files a killed save left behind, and the final rename.
+#include "platform/SaveTarget.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<unsigned long> g_diskSyncs{0};
+
+/// Links followed in a row before a save gives up, as the kernel does.
+constexpr int kMaxLinks = 40;
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
+bool Fail(std::string* error, std::string text) {
+    if (error != nullptr) {
+        *error = std::move(text);
+    }
+    return false;
+}
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        // Best effort: the rename is already done, a failed folder sync only weakens crash safety.
+        CountedFsync(fd);
+        ::close(fd);
+    }
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// The process id in a name "<pid>.<n>" (what follows "<name>.tmp."), or 0 when it is not one.
+pid_t TemporaryOwnerPid(std::string_view rest) {
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) ||
+        !AllDigits(rest.substr(dot + 1))) {
+        return 0;
+    }
+    long long pid = 0;
+    for (char c : rest.substr(0, dot)) {
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+bool ProcessRuns(pid_t pid) {
+    // EPERM means the process exists but belongs to someone else.
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+} // namespace
+
+bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t user) {
+    const bool sharedFolder = (folderMode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return linkOwner == user || !sharedFolder || linkOwner == folderOwner;
+}
+
+std::optional<fs::path> ResolveSaveTarget(const fs::path& file, std::string* error) {
+    return ResolveSaveTargetFor(file, ::geteuid(), error);
+}
+
+std::optional<fs::path> ResolveSaveTargetFor(const fs::path& file, uid_t user, std::string* error) {
+    fs::path current = file;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat link {};
+        if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            return current;
+        }
+        const fs::path folder = FolderOf(current);
+        struct stat folderInfo {};
+        if (hop == kMaxLinks || ::stat(folder.c_str(), &folderInfo) != 0) {
+            const std::string why = hop == kMaxLinks ? "too many symbolic links" : std::strerror(errno);
+            Fail(error, "cannot save " + Quoted(file) + ": " + why);
+            return std::nullopt;
+        }
+        if (!MayFollowLink(link.st_uid, folderInfo.st_mode, folderInfo.st_uid, user)) {
+            Fail(error, "cannot save " + Quoted(file) + ": " + Quoted(current) +
+                            " is a symbolic link that another user (uid " + std::to_string(link.st_uid) +
+                            ") placed in the shared folder " + Quoted(folder) + "; it is not followed");
+            return std::nullopt;
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) {
+            Fail(error, "cannot save " + Quoted(file) + ": " + ec.message());
+            return std::nullopt;
+        }
+        current = next.is_absolute() ? next : folder / next;
+    }
+    return std::nullopt; // not reached: the loop returns at the last hop
+}
+
+int RemoveStaleTemporaries(const fs::path& target) {
+    const std::string prefix = target.filename().string() + std::string(kTemporaryMark);
+    if (prefix.size() == kTemporaryMark.size()) {
+        return 0;
+    }
+    int removed = 0;
+    std::error_code ec;
+    const pid_t self = ::getpid();
+    const uid_t user = ::geteuid();
+    for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const pid_t pid = TemporaryOwnerPid(std::string_view(name).substr(prefix.size()));
+        struct stat info {};
+        if (pid == 0 || pid == self || ProcessRuns(pid) || ::lstat(it->path().c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != user) {
+            continue;
+        }
+        removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+    }
+    return removed;
+}
+
+int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& errorCode) {
+    static std::atomic<unsigned> counter{0};
+    RemoveStaleTemporaries(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target;
+        temporary += std::string(kTemporaryMark) + std::to_string(::getpid()) + "." +
+                     std::to_string(counter.fetch_add(1));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A name taken by someone else is skipped.
+        if (fd >= 0 || errno != EEXIST) {
+            errorCode = errno;
+            return fd;
+        }
+    }
+    errorCode = EEXIST;
+    return -1;
+}
+
+bool ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, const unsigned* mode,
+                          std::string* error, bool sync) {
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool ok = fd >= 0;
+    int code = errno;
+    struct stat old {};
+    // The new file takes the place of the old one with its permissions: a private file stays private.
+    if (ok && (mode != nullptr || ::stat(target.c_str(), &old) == 0)) {
+        const mode_t wanted = static_cast<mode_t>(mode != nullptr ? *mode : old.st_mode) & 07777;
+        ok = ::fchmod(fd, wanted) == 0;
+        code = errno;
+    }
+    if (ok && sync && CountedFsync(fd) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
+    }
+    if (sync) {
+        SyncFolder(FolderOf(target));
+    }
+    return true;
+}
+
+int CountedFsync(int fd) {
+    CountDiskSync();
+    return ::fsync(fd);
+}
+
+void CountDiskSync() {
+    g_diskSyncs.fetch_add(1, std::memory_order_relaxed);
+}
+
+unsigned long DiskSyncCount() {
+    return g_diskSyncs.load(std::memory_order_relaxed);
+}
+
+} // namespace platform

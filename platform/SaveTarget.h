@@ -1,0 +1,59 @@
+// Replacing a file through a temporary file beside it: where the save lands, the temporary file, the
+// temporary files a killed save left behind, and the final rename.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+/// Whether `user` may follow a symbolic link owned by `linkOwner` that lies in a folder with mode
+/// `folderMode` owned by `folderOwner`: the rule the kernel applies to protected links. The link is
+/// followed when its owner is the user, or when the folder is not both sticky and writable by others
+/// (a shared folder such as /tmp), or when the folder's owner owns the link too.
+bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t user);
+
+/// Where a save of `file` lands: `file` itself, or the file a symbolic link there names (through a
+/// chain of links), each link followed only under MayFollowLink for the effective user. A link planted
+/// by another user in a shared folder is refused: nothing is returned and `error` says why.
+std::optional<std::filesystem::path> ResolveSaveTarget(const std::filesystem::path& file,
+                                                       std::string* error = nullptr);
+/// The same for a given user (tests).
+std::optional<std::filesystem::path> ResolveSaveTargetFor(const std::filesystem::path& file, uid_t user,
+                                                          std::string* error = nullptr);
+
+/// Creates and opens (write-only, close-on-exec) a new file beside target under a name no other writer
+/// uses, "<name>.tmp.<pid>.<n>", for writers that build a file in place and then rename it over target.
+/// Temporary files of earlier saves of target whose process was killed are removed first
+/// (RemoveStaleTemporaries). Returns the descriptor and sets temporary to the file's path; -1 when no
+/// file could be made, with errorCode set to the reason.
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
+                          int& errorCode);
+
+/// Removes the temporary files "<name>.tmp.<pid>.<n>" beside target that a save of target left behind
+/// when its process was killed: regular files of the effective user whose process runs no more.
+/// Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& target);
+
+/// Finishes a temporary file made by CreateTemporaryBeside and renames it over target: it gets `mode`
+/// when one is given, else the permissions of the file it replaces (when there is one), and is flushed
+/// to disk first and its folder after the rename (nothing is flushed without `sync`, for writers of many
+/// files that flush the file system once at the end). On failure the temporary file is removed, target
+/// stays as it was, false is returned and `error` says why.
+bool ReplaceWithTemporary(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                          const unsigned* mode = nullptr, std::string* error = nullptr, bool sync = true);
+
+/// Flushes a file or folder to disk (fsync), counted for DiskSyncCount.
+int CountedFsync(int fd);
+
+/// Counts a flush to disk made otherwise (a whole file system's) for DiskSyncCount.
+void CountDiskSync();
+
+/// How many flushes to disk (of a file, a folder or a file system) the save functions have made in this
+/// process: one for each, so that a writer can be checked for how often it makes the disk wait.
+unsigned long DiskSyncCount();
+
+} // namespace platform
