@@ -204,6 +204,8 @@ int Brvtune::GetOpenStatus() const {
 int Brvtune::PrepareSound() const {
     const auto fn = Entry<decltype(&C113)>(kPrepareSound);
     return fn != nullptr ? fn() : kUnbound;
+}
+
 int Brvtune::GetSoundState(std::string& state) const {
     const auto fn = Entry<decltype(&C114)>(kSoundState);
     if (fn == nullptr) {
