@@ -388,7 +388,7 @@ std::string TuneEngine::Status() {
 bool TuneEngine::SoundState(std::string& state) {
     state = Status();
     const std::lock_guard<std::mutex> lock(mutex_);
-    return synth_.IsRunning() && synth_.HasSoundfont() && synth_.HasAudioOutput();
+    return synth_->IsRunning() && synth_->HasSoundfont() && synth_->HasAudioOutput();
 }
 
 int TuneEngine::Render(float* left, float* right, int frames) {

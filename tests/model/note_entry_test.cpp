@@ -26,7 +26,6 @@ constexpr int kTenor = cmd::kVoiceSoprano + 2;
 constexpr int kHalfNote = cmd::kWholeNote + 1;
 constexpr int kQuarterNote = cmd::kWholeNote + 2;
 constexpr int kEighthNote = cmd::kWholeNote + 3;
-constexpr int kHalfRest = cmd::kWholeRest + 1;
 constexpr int kQuarterRest = cmd::kWholeRest + 2;
 constexpr int kEighthRest = cmd::kWholeRest + 3;
 /// The playback switch of voice v (0 soprano .. 3 bass).
