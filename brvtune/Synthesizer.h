@@ -45,6 +45,8 @@ public:
     void RestartAudioOutput();
 
     bool IsRunning() const { return synth_ != nullptr; }
+    bool HasAudioOutput() const { return driver_ != nullptr; }
+    bool HasSoundfont() const { return soundfont_ >= 0; }
     /// What sounds where, as one line per part ("soundfont: ...", "audio output: ...").
     std::string Status() const;
 

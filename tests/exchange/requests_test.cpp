@@ -455,8 +455,8 @@ TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
 class FailingReads final : public RequestScoreFiles {
 public:
     explicit FailingReads(RequestScoreFiles& files) : files_(files) {}
-    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice) override {
-        const bool read = files_.ReadFile(doc, path, melodyVoice);
+    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice, std::string& problem) override {
+        const bool read = files_.ReadFile(doc, path, melodyVoice, problem);
         if (fail) {
             (void)doc.GetNotePause(3, 999);
         }
