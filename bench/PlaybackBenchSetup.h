@@ -12,7 +12,8 @@ struct PlaybackBenchApp : BenchApp {
     PlaybackBenchApp() {
         ::setenv("BRVTUNE_AUDIO_DRIVER", "none", 0); // a caller's choice stands
         if (app.GetBrvtune().Load(VARNEL_BRVTUNE_LIBRARY, 10) != 0) {
-            std::fprintf(stderr, "playback library not loaded: %s\n", app.GetBrvtune().GetLoadError().c_str());
+            std::fprintf(stderr, "playback library not loaded: %s\n",
+                         app.GetBrvtune().GetLoadError().c_str());
         }
     }
 };

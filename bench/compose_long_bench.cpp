@@ -5,8 +5,8 @@
 // - Over the whole piece (harmonic analysis, "Score", fugue): the counter ms_per_bar should stay about
 //   the same from 128 to 2,048 bars.
 #include "bench/ComposeCorpusRun.h"
-#include "forms/fugue/Formschemaliste.h"
 #include "compose/ComposeFrame.h"
+#include "forms/fugue/Formschemaliste.h"
 #include "view/layout/DrawScore.h"
 
 #include <benchmark/benchmark.h>

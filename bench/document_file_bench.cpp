@@ -1,6 +1,6 @@
 // Benchmarks of the document file: saving and loading the fullest score the document holds.
-#include "model/app/CVarnelApp.h"
 #include "document/CVarnelDoc.h"
+#include "model/app/CVarnelApp.h"
 
 #include <benchmark/benchmark.h>
 

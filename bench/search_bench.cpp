@@ -1,9 +1,9 @@
 // Speed of the voicing search on synthetic pieces: a cadential progression repeated under a melody of
 // its chord tones, phrased every eight harmonies, voiced in four parts.
 #include "engine/context/Satzkontext.h"
-#include "model/ranges/Ambitus.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "model/options/KompPar.h"
+#include "model/ranges/Ambitus.h"
 
 #include <benchmark/benchmark.h>
 

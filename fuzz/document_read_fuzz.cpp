@@ -1,8 +1,8 @@
 // Fuzz entry point of the document file reader (current scrambled form, plain XML and the older binary
 // forms): any bytes load or fail cleanly, a failure leaves the document as it was, and a loaded score
 // saves to a file that loads again and saves to the same bytes.
-#include "model/app/CVarnelApp.h"
 #include "document/CVarnelDoc.h"
+#include "model/app/CVarnelApp.h"
 
 #include <cstddef>
 #include <cstdint>

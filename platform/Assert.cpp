@@ -9,7 +9,9 @@ namespace {
 std::atomic<VarnelAssertHook> g_hook{nullptr};
 }
 
-void SetVarnelAssertHook(VarnelAssertHook hook) { g_hook.store(hook); }
+void SetVarnelAssertHook(VarnelAssertHook hook) {
+    g_hook.store(hook);
+}
 
 VarnelAssertHook GetVarnelAssertHook() {
     return g_hook.load();

@@ -1,7 +1,7 @@
 // Writing the recognised harmonies of an analysis into the symbols of the score.
-#include "engine/analysis/Harmonieanalyse.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
+#include "engine/analysis/Harmonieanalyse.h"
 #include "model/values/Tonart.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Write-back of voices: the note grids of a working context become notes and rests of the score.
+#include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/context/VoiceWriter.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>

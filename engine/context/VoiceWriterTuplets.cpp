@@ -1,6 +1,6 @@
 // Tuplet remains rewritten as writable pieces: the length decomposition and the regrouping of a voice.
-#include "engine/context/VoiceWriter.h"
 #include "document/CVarnelDoc.h"
+#include "engine/context/VoiceWriter.h"
 #include "model/lists/UIntArray.h"
 #include "model/values/Lengths.h"
 

@@ -1,9 +1,9 @@
 // Marks of a composed canon or fugue in the score: entries, section labels, repeat and final bar lines.
 #include "engine/formhelpers/FormMarks.h"
 
+#include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
 #include "model/app/StringTable.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CTaktstrich.h"
 
 #include <algorithm>

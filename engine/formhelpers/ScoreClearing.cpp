@@ -1,9 +1,9 @@
 // Padding a voice with rests, restoring phrase-end fermatas and clearing the score.
 #include "engine/formhelpers/ScoreClearing.h"
 
+#include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/context/VoiceWriter.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>

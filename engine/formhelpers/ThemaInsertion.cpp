@@ -3,8 +3,8 @@
 
 #include "engine/formhelpers/FormSpelling.h"
 #include "engine/harmonie/NoteRelations.h"
-#include "model/ranges/Ambitus.h"
 #include "model/lists/Notenliste.h"
+#include "model/ranges/Ambitus.h"
 
 #include <algorithm>
 #include <cstddef>

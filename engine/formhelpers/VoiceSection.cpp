@@ -1,9 +1,9 @@
 // Canon preparation on the score: trimming the melody to a section, and repeating that section.
 #include "engine/formhelpers/VoiceSection.h"
 
+#include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/formhelpers/FormSpelling.h"
-#include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 #include "model/score/CTaktstrich.h"
 

@@ -2,8 +2,8 @@
 #include "engine/harmonie/NoteRelations.h"
 
 #include "engine/harmonie/Akkordtoene.h"
-#include "model/ranges/Ambitus.h"
 #include "harmony/schemas/Akkordschema.h"
+#include "model/ranges/Ambitus.h"
 #include "model/values/Tonleiter.h"
 #include "platform/Assert.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/encoder/Musterkodierer.h"
 #include "engine/motifs/Motivliste.h"
-#include "model/ranges/Ambitus.h"
 #include "model/options/VarPar.h"
+#include "model/ranges/Ambitus.h"
 #include "platform/Random.h"
 
 #include <vector>

@@ -196,8 +196,8 @@ namespace {
 /// A chord-degree form the plain conversion takes: unaltered third, no top figure, unaltered figures.
 bool IsPlainForm(const StufenFields& n) {
     const auto& f = n.figures;
-    return n.thirdAlteration == kAlterationNatural && !f[kTop].IsSet() && f[kMiddle].alteration == kAlterationNatural &&
-           f[kBottom].alteration == kAlterationNatural;
+    return n.thirdAlteration == kAlterationNatural && !f[kTop].IsSet() &&
+           f[kMiddle].alteration == kAlterationNatural && f[kBottom].alteration == kAlterationNatural;
 }
 
 } // namespace

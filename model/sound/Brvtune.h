@@ -83,7 +83,7 @@ public:
     int GetOpenStatus() const;                                  // C111
     /// Has the library make its sound ready in the background (it loads the soundfont when sound is
     /// first needed otherwise).
-    int PrepareSound() const;                                      // C113
+    int PrepareSound() const; // C113
     /// 0 when notes are heard, 1 when they are silent (no soundfont or no audio output), -1 unbound;
     /// `state` gets the library's text of what sounds where and why not.
     int GetSoundState(std::string& state) const;                   // C114

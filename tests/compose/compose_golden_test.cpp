@@ -5,9 +5,9 @@
 #include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 #include "model/xml/XmlWriter.h"
-#include "tests/document/DocumentFixture.h"
 #include "tests/compose/ComposeCorpus.h"
 #include "tests/compose/SymbolReading.h"
+#include "tests/document/DocumentFixture.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 

@@ -51,9 +51,7 @@ protected:
         }
         return state;
     }
-    void AddNote(int line) {
-        doc->InsertNote(0, doc->GetNotePauseCount(0), 0, 0, line, kQuarter, false, 0);
-    }
+    void AddNote(int line) { doc->InsertNote(0, doc->GetNotePauseCount(0), 0, 0, line, kQuarter, false, 0); }
     std::optional<std::string> Run(const std::function<void()>& command) {
         return RunGuardedCommand([this] { return doc.get(); }, command);
     }

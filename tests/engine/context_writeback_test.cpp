@@ -1,8 +1,8 @@
 // Tests of the write-back of a working context: the note writer, voices and harmonies into the score.
+#include "document/ScoreLayouter.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/context/VoiceWriter.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "document/ScoreLayouter.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"

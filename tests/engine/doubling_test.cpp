@@ -1,10 +1,10 @@
 // Tests of the voice doubling: interval and direction, harmony fitting, ties, ranges and the first unit.
+#include "document/ScoreLayouter.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/doubling/Stimmverdopplung.h"
 #include "engine/harmonie/Harmonie.h"
-#include "model/ranges/Ambitus.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "document/ScoreLayouter.h"
+#include "model/ranges/Ambitus.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
 

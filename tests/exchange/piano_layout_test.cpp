@@ -82,9 +82,9 @@ TEST_F(PianoLayoutTest, TheZonesOfAKeyHalveKeepOrDoubleTheValue) {
         int entered;
     } cases[] = {
         {140, 12, 6}, {110, 12, 12}, {20, 12, 24}, // a quarter: eighth, quarter, half
-        {20, 48, 48},                               // a whole stays whole
-        {20, 36, 72},                               // a dotted half becomes a dotted whole
-        {140, 3, 3},  {140, 9, 9},                  // a sixteenth and an odd value are not halved
+        {20, 48, 48},                              // a whole stays whole
+        {20, 36, 72},                              // a dotted half becomes a dotted whole
+        {140, 3, 3},  {140, 9, 9},                 // a sixteenth and an odd value are not halved
     };
     for (const auto& c : cases) {
         const std::optional<PianoHit> hit = layout.HitTest(kC + 5, c.y);

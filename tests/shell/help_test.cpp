@@ -72,9 +72,9 @@ TEST(HelpTest, ContextsOpenTheirTopicOrTheIndex) {
         {0x10000 + 57666, kHelpContext, {"varnel-de.html", "ID_HELP_INDEX"}},
         {0x20000 + 8067, kHelpContext, {"varnel-de.html", "IDD_BEGLEITMUSTER"}},
         {0x20000 + 702, kHelpContext, {"varnel-de.html", "ID_FILE_EXPORT"}}, // the MIDI export options
-        {0x10000 + 32893, kHelpContext, {"index.html", ""}}, // a command without a topic
-        {0x10000 + 0, kHelpContext, {"index.html", ""}},     // a message box without help id
-        {0x20000 + 32794, kHelpContext, {"index.html", ""}}, // a command id is no dialog id
+        {0x10000 + 32893, kHelpContext, {"index.html", ""}},                 // a command without a topic
+        {0x10000 + 0, kHelpContext, {"index.html", ""}},                     // a message box without help id
+        {0x20000 + 32794, kHelpContext, {"index.html", ""}},                 // a command id is no dialog id
         {32794, kHelpContext, {"index.html", ""}},
         {0x10000 + 32794, 2, {"index.html", ""}}, // any other command
         {0x10000 + 32794, kHelpIndex, {"index.html", ""}},

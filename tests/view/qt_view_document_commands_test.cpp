@@ -22,8 +22,8 @@
 namespace {
 
 int CountCalls(const std::vector<std::string>& calls, const std::string& entry) {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                          [&](const std::string& call) { return call.rfind(entry, 0) == 0; }));
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(entry, 0) == 0; }));
 }
 
 /// Shows each dialog the view runs, lets the test's script act on it as a user would, and cancels it
