@@ -28,7 +28,7 @@ CFormschema::CFormschema(QWidget* parent) : QWidget(parent) {
     using namespace formpage;
     setObjectName(QString::number(kDialogId));
     name_ = WithId(new QLineEdit(this), 354);
-    voices_ = DropDown(this, 154);
+    voices_ = DropDown(this, kIdVoices);
     FillList(*voices_, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     numerator_ = DropDown(this, 358);
     for (int n = 1; n <= 16; ++n) {

@@ -16,6 +16,8 @@ class CFormschema : public QWidget {
 
 public:
     static constexpr int kDialogId = 8057;
+    /// The list of the number of voices.
+    static constexpr int kIdVoices = 154;
 
     explicit CFormschema(QWidget* parent = nullptr);
 

@@ -67,7 +67,7 @@ VariantPage::VariantPage(int dialogId, int secondSignId, QWidget* parent) : Form
     inversion_ = Check(this, 288, "Inversion");
     noteValue_ = DropDown(this, 365);
     FillNoteValueList(*noteValue_);
-    duration_ = DigitEdit(this, 125);
+    duration_ = DigitEdit(this, kIdDuration);
     durationSign_ = DropDown(this, 366);
     FillList(*durationSign_,
              {QString::fromUtf8(LoadStringText(33172)), QString::fromUtf8(LoadStringText(secondSignId))});
@@ -108,7 +108,7 @@ void VariantPage::SaveVariant(FormteilData& record) const {
 // --- subject entry --------------------------------------------------------------------------------------
 
 CFormteilThema::CFormteilThema(QWidget* parent) : VariantPage(kDialogId, 33178, parent) {
-    voice_ = DropDown(this, 360);
+    voice_ = DropDown(this, kIdVoice);
     FillVoiceList(*voice_);
     leading_ = Check(this, 364, "Leading");
     interval_ = DropDown(this, 367);

@@ -15,6 +15,9 @@ class VariantPage : public FormteilPage {
     Q_OBJECT
 
 public:
+    /// The length field of the entry.
+    static constexpr int kIdDuration = 125;
+
     VariantPage(int dialogId, int secondSignId, QWidget* parent);
 
 protected:
@@ -39,6 +42,8 @@ class CFormteilThema : public VariantPage {
 
 public:
     static constexpr int kDialogId = 8058;
+    /// The list of the voice that carries the subject.
+    static constexpr int kIdVoice = 360;
 
     explicit CFormteilThema(QWidget* parent = nullptr);
     void LoadFrom(const FormteilData& record) override;
