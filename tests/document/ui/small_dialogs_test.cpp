@@ -12,22 +12,30 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <iterator>
+#include <vector>
 
 namespace {
 
-class SmallDialogsTest : public DialogTest {};
+class SmallDialogsTest : public DialogTest {
+protected:
+    const std::vector<int> sizes{std::begin(CDruckbild::kIdSizes), std::end(CDruckbild::kIdSizes)};
+};
 
 // ---- Printout size ----
 
 TEST_F(SmallDialogsTest, PrintSizeOpensWithTheRadioButtonOfItsScale) {
-    const std::pair<int, std::vector<int>> cases[] = {
-        {100, {101}}, {75, {102}}, {50, {103}}, {25, {104}}, {60, {}}};
+    const std::pair<int, std::vector<int>> cases[] = {{100, {CDruckbild::kIdSizes[0]}},
+                                                      {75, {CDruckbild::kIdSizes[1]}},
+                                                      {50, {CDruckbild::kIdSizes[2]}},
+                                                      {25, {CDruckbild::kIdSizes[3]}},
+                                                      {60, {}}};
     for (const auto& [scale, checked] : cases) {
         CDruckbild dialog;
         dialog.scale = scale;
         dialog.show();
         EXPECT_EQ(Control<QLineEdit>(dialog, CDruckbild::kIdScale)->text(), QString::number(scale));
-        EXPECT_EQ(Checked(dialog, {101, 102, 103, 104}), checked) << scale;
+        EXPECT_EQ(Checked(dialog, sizes), checked) << scale;
     }
 }
 
@@ -36,16 +44,16 @@ TEST_F(SmallDialogsTest, PrintSizeRadioButtonsAndTypingFollowEachOther) {
     dialog.scale = 60;
     dialog.show();
     auto* edit = Control<QLineEdit>(dialog, CDruckbild::kIdScale);
-    Click(dialog, 103);
+    Click(dialog, CDruckbild::kIdSizes[2]);
     EXPECT_EQ(edit->text(), QStringLiteral("50"));
-    EXPECT_EQ(Checked(dialog, {101, 102, 103, 104}), std::vector<int>{103});
+    EXPECT_EQ(Checked(dialog, sizes), std::vector<int>{CDruckbild::kIdSizes[2]});
     Type(edit, "75");
-    EXPECT_TRUE(Checked(dialog, {101, 102, 103, 104}).empty());
+    EXPECT_TRUE(Checked(dialog, sizes).empty());
     Leave(edit);
-    EXPECT_EQ(Checked(dialog, {101, 102, 103, 104}), std::vector<int>{102});
+    EXPECT_EQ(Checked(dialog, sizes), std::vector<int>{CDruckbild::kIdSizes[1]});
     Type(edit, "19");
     Leave(edit);
-    EXPECT_TRUE(Checked(dialog, {101, 102, 103, 104}).empty());
+    EXPECT_TRUE(Checked(dialog, sizes).empty());
     EXPECT_TRUE(presenter_.shown.empty());
     Click(dialog, kIdOkButton);
     EXPECT_TRUE(dialog.isVisible());
