@@ -103,8 +103,8 @@ TEST_F(SmallDialogsTest, MessageAnswersWithItsButtons) {
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("varnel style import"));
         // Shown as it is: a file name is no markup.
-        EXPECT_EQ(Control<QLabel>(dialog, 257)->textFormat(), Qt::PlainText);
-        EXPECT_EQ(Control<QLabel>(dialog, 257)->text(),
+        EXPECT_EQ(Control<QLabel>(dialog, CMeldung::kIdText)->textFormat(), Qt::PlainText);
+        EXPECT_EQ(Control<QLabel>(dialog, CMeldung::kIdText)->text(),
                   QStringLiteral("File <b>a&b</b>.sty already exists! Overwrite?"));
         Click(dialog, c.id);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.id;
