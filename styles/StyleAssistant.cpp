@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int kProducedId = 33022;
-constexpr int kTrainLaterId = 33023;
-constexpr int kTrainingStartedId = 33024;
 constexpr int kReadFailedId = 33025;
 constexpr int kImportFailedId = 33026;
 constexpr int kImportedId = 33027;

@@ -83,6 +83,10 @@ public:
 /// Both paths end on the closing page. Observes everything it is given.
 class StyleAssistant {
 public:
+    /// The closing page's last line after a production: the training comes later, or has started.
+    static constexpr int kTrainLaterId = 33023;
+    static constexpr int kTrainingStartedId = 33024;
+
     StyleAssistant(Stilliste& catalogue, StyleAssistantPages& pages, StyleAssistantHost& host)
         : catalogue_(catalogue), pages_(pages), host_(host) {}
 

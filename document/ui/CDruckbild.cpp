@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kSizes[] = {100, 75, 50, 25};
-constexpr int kFirstSizeId = 101;
 
 } // namespace
 
@@ -24,7 +23,7 @@ CDruckbild::CDruckbild(QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("%"), this), 0, 1);
     for (int i = 0; i < 4; ++i) {
         auto* button = new QRadioButton(QStringLiteral("%1 %").arg(kSizes[i]), this);
-        grid->addWidget(sizes_.Add(WithId(button, kFirstSizeId + i)), i + 1, 0, 1, 2);
+        grid->addWidget(sizes_.Add(WithId(button, kIdSizes[i])), i + 1, 0, 1, 2);
         const int size = kSizes[i];
         connect(button, &QRadioButton::clicked, this, [this, size] {
             scale = size;

@@ -14,6 +14,8 @@ class CDruckbild : public HelpDialog {
 public:
     static constexpr int kDialogId = 147;
     static constexpr int kIdScale = 149;
+    /// The radio buttons of the sizes 100, 75, 50 and 25 %.
+    static constexpr int kIdSizes[4] = {101, 102, 103, 104};
     static constexpr int kSmallest = 20;
     static constexpr int kLargest = 100;
 

@@ -11,10 +11,10 @@ CParallelen::CParallelen(QWidget* parent) : HelpDialog(kDialogId, parent), choic
         int id;
         const char* text;
     };
-    constexpr Choice kChoices[] = {{180, "Do &not show"},
-                                   {297, "&Only show genuine parallels"},
-                                   {181, "Show hidden parallels in soprano and &bass"},
-                                   {182, "&Show hidden parallels in all voices"}};
+    constexpr Choice kChoices[] = {{kIdNone, "Do &not show"},
+                                   {kIdGenuine, "&Only show genuine parallels"},
+                                   {kIdHiddenSopranoBass, "Show hidden parallels in soprano and &bass"},
+                                   {kIdHiddenAllVoices, "&Show hidden parallels in all voices"}};
     auto* layout = new QVBoxLayout(this);
     for (const Choice& c : kChoices) {
         layout->addWidget(choices_.Add(WithId(new QRadioButton(QString::fromLatin1(c.text), this), c.id)));

@@ -7,6 +7,11 @@
 class CParallelen : public HelpDialog {
 public:
     static constexpr int kDialogId = 167;
+    // The four choices' radio buttons, in the order of `choice`.
+    static constexpr int kIdNone = 180;
+    static constexpr int kIdGenuine = 297;
+    static constexpr int kIdHiddenSopranoBass = 181;
+    static constexpr int kIdHiddenAllVoices = 182;
 
     explicit CParallelen(QWidget* parent = nullptr);
 

@@ -47,11 +47,11 @@ public:
         unit->addItems({QStringLiteral("semibreve"), QStringLiteral("minim"), QStringLiteral("crotchet"),
                         QStringLiteral("quaver")});
         beat = new QLabel(QString::fromLatin1(kNoBeat), this);
-        beat->setObjectName(QStringLiteral("static125"));
+        beat->setObjectName(QString::fromLatin1(kBeatName));
         beat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         beat->setMinimumWidth(beat->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
         status = new QLabel(QStringLiteral("Wait for start"), this);
-        status->setObjectName(QStringLiteral("static123"));
+        status->setObjectName(QString::fromLatin1(kStatusName));
         status->setMinimumWidth(status->fontMetrics().horizontalAdvance(QStringLiteral("Wait for start  ")));
         auto* exit = new QPushButton(QStringLiteral("Exit"), this);
         exit->setObjectName(QStringLiteral("exit"));

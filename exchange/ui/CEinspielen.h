@@ -46,8 +46,10 @@ protected:
 class CEinspielen final : public EinspielenWindow {
 public:
     static constexpr int kDialogId = 142;
-    /// The object name of the beat-unit list.
+    // The object names of the controls: the beat-unit list, the beat shown and the status line.
     static constexpr const char* kBeatUnitName = "combo124";
+    static constexpr const char* kBeatName = "static125";
+    static constexpr const char* kStatusName = "static123";
 
     /// State idle, beat unit crotchet. Observes the frame, which must outlive it.
     explicit CEinspielen(CMainFrame_t& frame);

@@ -41,7 +41,7 @@ CInstrument::CInstrument(QWidget* parent) : HelpDialog(kDialogId, parent) {
     const char* names[4] = {"Soprano", "Alto", "Tenor", "Bass"};
     for (int v = 0; v < 4; ++v) {
         auto* radio = new QRadioButton(QString::fromLatin1(names[v]), voiceGroup);
-        radio->setObjectName(QStringLiteral("radio%1").arg(146 + v));
+        radio->setObjectName(QString::fromLatin1(kVoiceNames[v]));
         radios->addButton(radio, v);
         voiceLayout->addWidget(radio);
         voices_[static_cast<std::size_t>(v)] = radio;
@@ -49,20 +49,20 @@ CInstrument::CInstrument(QWidget* parent) : HelpDialog(kDialogId, parent) {
     connect(radios, &QButtonGroup::idClicked, this, &CInstrument::ShowVoice);
 
     device_ = new QPushButton(QStringLiteral("---"), this);
-    device_->setObjectName(QStringLiteral("button8023"));
+    device_->setObjectName(QString::fromLatin1(kDeviceName));
     sound_ = new QPushButton(QStringLiteral("---"), this);
-    sound_->setObjectName(QStringLiteral("button8024"));
+    sound_->setObjectName(QString::fromLatin1(kSoundName));
     connect(device_, &QPushButton::clicked, this, [this] { Choose(true); });
     connect(sound_, &QPushButton::clicked, this, [this] { Choose(false); });
     volume_ = new QSlider(Qt::Horizontal, this);
-    volume_->setObjectName(QStringLiteral("slider193"));
+    volume_->setObjectName(QString::fromLatin1(kVolumeName));
     volume_->setRange(0, kMaxVolume);
     volume_->setTickInterval(8);
     volume_->setTickPosition(QSlider::TicksBelow);
     volume_->setSingleStep(5);
     volume_->setPageStep(20);
     volumeValue_ = new QLabel(this);
-    volumeValue_->setObjectName(QStringLiteral("static194"));
+    volumeValue_->setObjectName(QString::fromLatin1(kVolumeValueName));
     volumeValue_->setMinimumWidth(volumeValue_->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
     connect(volume_, &QSlider::valueChanged, this, [this](int value) {
         if (!showing_) {
@@ -91,14 +91,14 @@ CInstrument::CInstrument(QWidget* parent) : HelpDialog(kDialogId, parent) {
     const char* tests[4] = {"A,", "A", "a", "a'"};
     for (int k = 0; k < 4; ++k) {
         auto* button = new QPushButton(QString::fromLatin1(tests[k]), play);
-        button->setObjectName(QStringLiteral("button%1").arg(189 + k));
+        button->setObjectName(QString::fromLatin1(kTestNoteNames[k]));
         button->setAutoDefault(false);
         const int pitch = kTestPitches[static_cast<std::size_t>(k)];
         connect(button, &QPushButton::clicked, this, [this, pitch] { PlayTestNote(pitch); });
         playLayout->addWidget(button);
     }
     auto* off = new QPushButton(QStringLiteral("Note &off"), play);
-    off->setObjectName(QStringLiteral("button188"));
+    off->setObjectName(QString::fromLatin1(kNoteOffName));
     off->setAutoDefault(false);
     connect(off, &QPushButton::clicked, this, [] {
         if (CVarnelApp* app = GetVarnelApp()) {

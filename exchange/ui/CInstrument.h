@@ -26,6 +26,17 @@ public:
     /// The test buttons' pitches, diatonic steps from middle C: "A,", "A", "a", "a'".
     static constexpr std::array<int, 4> kTestPitches = {-9, -2, 5, 12};
 
+    // The object names of the controls: their kind and their control id.
+    /// The voice radio buttons, soprano to bass.
+    static constexpr const char* kVoiceNames[4] = {"radio146", "radio147", "radio148", "radio149"};
+    static constexpr const char* kDeviceName = "button8023";
+    static constexpr const char* kSoundName = "button8024";
+    static constexpr const char* kVolumeName = "slider193";
+    static constexpr const char* kVolumeValueName = "static194";
+    /// The test buttons, in the order of their pitches.
+    static constexpr const char* kTestNoteNames[4] = {"button189", "button190", "button191", "button192"};
+    static constexpr const char* kNoteOffName = "button188";
+
     explicit CInstrument(QWidget* parent = nullptr);
 
     /// Copies the document's four records and volumes in.

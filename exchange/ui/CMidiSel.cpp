@@ -119,6 +119,10 @@ void CMidiSel::BuildTopControls() {
     });
 }
 
+QString CMidiSel::VoiceButtonName(int row, int voice) {
+    return QStringLiteral("check%1").arg(kFirstVoiceButtonId + 4 * row + voice);
+}
+
 void CMidiSel::BuildTrackList() {
     const int W = kWidth;
     const int H = kHeight;
@@ -128,10 +132,9 @@ void CMidiSel::BuildTrackList() {
     const int channelX = x0 + W / 14;
     const int buttonX = channelX + kButtonsAfterChannel;
     const char* headings[4] = {"Track", "Channel", "S   A   T   B", "Entry"};
-    const int headingIds[4] = {186, 188, 189, 190};
     for (int k = 0; k < 4; ++k) {
         QLabel* heading = MakeLabel(this, QString::fromLatin1(headings[k]), QRect());
-        heading->setObjectName(QStringLiteral("static%1").arg(headingIds[k]));
+        heading->setObjectName(QString::fromLatin1(kHeadingNames[k]));
         const int width = heading->fontMetrics().horizontalAdvance(heading->text()) + 2;
         // "Channel" is centred over the two digits of the channel below it.
         const int x = k == 0   ? x0
@@ -144,7 +147,7 @@ void CMidiSel::BuildTrackList() {
     for (int row = 0; row < kRows; ++row) {
         for (int voice = 0; voice < 4; ++voice) {
             auto* button = new QCheckBox(this);
-            button->setObjectName(QStringLiteral("check%1").arg(159 + 4 * row + voice));
+            button->setObjectName(VoiceButtonName(row, voice));
             button->setGeometry(buttonX + voice * kButtonStep, firstY + row * pitch + H / 26, 16, 18);
             connect(button, &QCheckBox::clicked, this, [this, row, voice] { ToggleVoice(row, voice); });
             buttons_[static_cast<std::size_t>(row * 4 + voice)] = button;

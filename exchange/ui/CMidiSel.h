@@ -38,6 +38,12 @@ public:
     static constexpr const char* kStretchName = "combo191";
     /// The strategy lists, soprano to bass.
     static constexpr const char* kStrategyNames[4] = {"combo183", "combo185", "combo187", "combo184"};
+    /// The column headings: record, channel, voices, entry.
+    static constexpr const char* kHeadingNames[4] = {"static186", "static188", "static189", "static190"};
+    /// The voice buttons are "check<id>", numbered row by row from this id, soprano to bass.
+    static constexpr int kFirstVoiceButtonId = 159;
+    /// The object name of the voice button of `voice` in `row`.
+    static QString VoiceButtonName(int row, int voice);
 
     /// Observes the scan, which must outlive the dialog and hold a successful scan.
     explicit CMidiSel(MidiScan& scan, QWidget* parent = nullptr);

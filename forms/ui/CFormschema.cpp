@@ -27,18 +27,18 @@ int DenominatorIndex(int value) {
 CFormschema::CFormschema(QWidget* parent) : QWidget(parent) {
     using namespace formpage;
     setObjectName(QString::number(kDialogId));
-    name_ = WithId(new QLineEdit(this), 354);
-    voices_ = DropDown(this, 154);
+    name_ = WithId(new QLineEdit(this), kIdName);
+    voices_ = DropDown(this, kIdVoices);
     FillList(*voices_, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    numerator_ = DropDown(this, 358);
+    numerator_ = DropDown(this, kIdNumerator);
     for (int n = 1; n <= 16; ++n) {
         numerator_->addItem(QString::number(n));
     }
-    denominator_ = DropDown(this, 359);
+    denominator_ = DropDown(this, kIdDenominator);
     for (const int d : {1, 2, 4, 8, 16}) {
         denominator_->addItem(QString::number(d));
     }
-    subject_ = DigitEdit(this, 125);
+    subject_ = DigitEdit(this, kIdSubject);
     for (QComboBox* list : {voices_, numerator_, denominator_}) {
         list->setCurrentIndex(-1);
     }
@@ -53,7 +53,7 @@ CFormschema::CFormschema(QWidget* parent) : QWidget(parent) {
     metre->addWidget(denominator_);
     grid->addWidget(new QLabel(QStringLiteral("Measure"), this), 2, 0);
     grid->addLayout(metre, 2, 1);
-    auto* button = DurationButton(this, 8023, *subject_, [this] { return ChosenMetre(); });
+    auto* button = DurationButton(this, kIdDurationButton, *subject_, [this] { return ChosenMetre(); });
     AddRow(*grid, 3, QStringLiteral("Duration of subject"), subject_,
            new QLabel(QStringLiteral("16th"), this), button);
     grid->setRowStretch(4, 1);

@@ -16,6 +16,15 @@ class CFormschema : public QWidget {
 
 public:
     static constexpr int kDialogId = 8057;
+    static constexpr int kIdName = 354;
+    /// The list of the number of voices.
+    static constexpr int kIdVoices = 154;
+    /// The metre's numerator and denominator lists.
+    static constexpr int kIdNumerator = 358;
+    static constexpr int kIdDenominator = 359;
+    /// The subject's length field and the button that opens its length dialog.
+    static constexpr int kIdSubject = 125;
+    static constexpr int kIdDurationButton = 8023;
 
     explicit CFormschema(QWidget* parent = nullptr);
 

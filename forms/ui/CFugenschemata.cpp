@@ -62,7 +62,7 @@ void CFugenschemata::BuildControls() {
     canonPage_ = new CFormteilKanon(properties_);
     sequencePage_ = new CFormteilSequenz(properties_);
     fermataPage_ = new CFormteilFermate(properties_);
-    acceptButton_ = Button(this, 57671, "Accept");
+    acceptButton_ = Button(this, kIdAccept, "Accept");
     // The pages share one place of the size of the largest, so that switching them moves nothing.
     pageStack_ = new QStackedWidget(properties_);
     pageStack_->addWidget(new QWidget(pageStack_));
@@ -88,7 +88,7 @@ void CFugenschemata::BuildControls() {
     auto* exportButton = Button(this, 57673, "&Export");
     auto* standard = Button(this, 101, "&Standard");
     auto* help = Button(this, kIdHelpButton, "&Help");
-    graphicToggle_ = Button(this, 423, "Graphic");
+    graphicToggle_ = Button(this, kIdGraphic, "Graphic");
     graphicToggle_->setCheckable(true);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {ok, cancel, import, exportButton, standard, graphicToggle_, help}) {

@@ -53,6 +53,10 @@ class CFugenschemata : public HelpDialog, private FugenschemataTreeHost, private
 
 public:
     static constexpr int kDialogId = 707;
+    /// The button that takes over the shown page's entries.
+    static constexpr int kIdAccept = 57671;
+    /// The button that shows or hides the template's graphic.
+    static constexpr int kIdGraphic = 423;
 
     explicit CFugenschemata(QWidget* parent = nullptr);
     ~CFugenschemata() override;

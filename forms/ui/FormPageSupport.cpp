@@ -145,11 +145,10 @@ FormteilPage::FormteilPage(int dialogId, QWidget* parent) : QWidget(parent), dia
 }
 
 QGroupBox* FormteilPage::MakeActiveVoices(const std::array<const char*, 4>& texts) {
-    static constexpr int kIds[] = {370, 373, 372, 374};
     auto* group = new QGroupBox(QStringLiteral("Active voices"), this);
     auto* row = new QHBoxLayout(group);
     for (std::size_t v = 0; v < activeVoices_.size(); ++v) {
-        activeVoices_[v] = formpage::CheckBox(group, kIds[v], QString::fromUtf8(texts[v]));
+        activeVoices_[v] = formpage::CheckBox(group, kIdActiveVoices[v], QString::fromUtf8(texts[v]));
         row->addWidget(activeVoices_[v]);
     }
     return group;

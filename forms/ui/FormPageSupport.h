@@ -69,6 +69,12 @@ class FormteilPage : public QWidget {
     Q_OBJECT
 
 public:
+    /// The page's length field and the button that opens the length dialog for it.
+    static constexpr int kIdDuration = 125;
+    static constexpr int kIdDurationButton = 8023;
+    /// The "Active voices" check boxes, voices 0 to 3.
+    static constexpr int kIdActiveVoices[4] = {370, 373, 372, 374};
+
     FormteilPage(int dialogId, QWidget* parent);
 
     int DialogId() const { return dialogId_; }

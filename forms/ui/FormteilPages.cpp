@@ -67,13 +67,13 @@ VariantPage::VariantPage(int dialogId, int secondSignId, QWidget* parent) : Form
     inversion_ = Check(this, 288, "Inversion");
     noteValue_ = DropDown(this, 365);
     FillNoteValueList(*noteValue_);
-    duration_ = DigitEdit(this, 125);
-    durationSign_ = DropDown(this, 366);
+    duration_ = DigitEdit(this, kIdDuration);
+    durationSign_ = DropDown(this, kIdDurationSign);
     FillList(*durationSign_,
              {QString::fromUtf8(LoadStringText(33172)), QString::fromUtf8(LoadStringText(secondSignId))});
-    position_ = DropDown(this, 363);
+    position_ = DropDown(this, kIdPosition);
     FillPositionList(*position_);
-    pedal_ = DropDown(this, 369);
+    pedal_ = DropDown(this, kIdPedal);
     FillPedalPointList(*pedal_, true);
 }
 
@@ -108,13 +108,13 @@ void VariantPage::SaveVariant(FormteilData& record) const {
 // --- subject entry --------------------------------------------------------------------------------------
 
 CFormteilThema::CFormteilThema(QWidget* parent) : VariantPage(kDialogId, 33178, parent) {
-    voice_ = DropDown(this, 360);
+    voice_ = DropDown(this, kIdVoice);
     FillVoiceList(*voice_);
     leading_ = Check(this, 364, "Leading");
     interval_ = DropDown(this, 367);
     FillIntervalList(*interval_, true);
-    stretto_ = DigitEdit(this, 349);
-    strettoSign_ = DropDown(this, 368);
+    stretto_ = DigitEdit(this, kIdStretto);
+    strettoSign_ = DropDown(this, kIdStrettoSign);
     FillList(*strettoSign_,
              {QString::fromUtf8(LoadStringText(33179)), QString::fromUtf8(LoadStringText(33180))});
     ClearLists();
@@ -125,10 +125,10 @@ CFormteilThema::CFormteilThema(QWidget* parent) : VariantPage(kDialogId, 33178, 
     AddRow(*grid, 2, QStringLiteral("Transposition"), interval_, inversion_);
     AddRow(*grid, 3, QStringLiteral("Change of note value"), noteValue_);
     AddRow(*grid, 4, QStringLiteral("Duration"), duration_, Unit(this),
-           DurationButton(this, 8023, *duration_, [this] { return timeSignature; }));
+           DurationButton(this, kIdDurationButton, *duration_, [this] { return timeSignature; }));
     AddRow(*grid, 5, QString(), durationSign_);
     AddRow(*grid, 6, QStringLiteral("Stretto"), stretto_, Unit(this),
-           DurationButton(this, 8024, *stretto_, [this] { return timeSignature; }));
+           DurationButton(this, kIdStrettoButton, *stretto_, [this] { return timeSignature; }));
     AddRow(*grid, 7, QString(), strettoSign_);
     AddRow(*grid, 8, QStringLiteral("Pitch"), position_);
     AddRow(*grid, 9, QStringLiteral("Pedal point"), pedal_);
@@ -175,7 +175,7 @@ EpisodePage::EpisodePage(int dialogId, QWidget* parent) : VariantPage(dialogId, 
     count_ = WithId(new SpinEdit(1, kMaxEntries, this), 392);
     count_->SetDigitsOnly(true);
     count_->setAlignment(Qt::AlignRight);
-    WithId(&count_->Edit(), 126);
+    WithId(&count_->Edit(), kIdCount);
 }
 
 void EpisodePage::AddEpisodeRows(int row) {
@@ -183,7 +183,7 @@ void EpisodePage::AddEpisodeRows(int row) {
     AddRow(*grid, row, QStringLiteral("Number of cues"), count_, inversion_);
     AddRow(*grid, row + 1, QStringLiteral("Change of note value"), noteValue_);
     AddRow(*grid, row + 2, QStringLiteral("Duration"), duration_, Unit(this),
-           DurationButton(this, 8023, *duration_, [this] { return timeSignature; }));
+           DurationButton(this, kIdDurationButton, *duration_, [this] { return timeSignature; }));
     AddRow(*grid, row + 3, QString(), durationSign_);
     AddRow(*grid, row + 4, QStringLiteral("Position"), position_);
     AddRow(*grid, row + 5, QStringLiteral("Pedal point"), pedal_);
@@ -204,9 +204,9 @@ void EpisodePage::SaveEpisode(FormteilData& record) const {
 }
 
 CFormteilKanon::CFormteilKanon(QWidget* parent) : EpisodePage(kDialogId, parent) {
-    startInterval_ = DropDown(this, 379);
+    startInterval_ = DropDown(this, kIdStartInterval);
     FillIntervalList(*startInterval_, true);
-    entryInterval_ = DropDown(this, 1038);
+    entryInterval_ = DropDown(this, kIdEntryInterval);
     FillIntervalList(*entryInterval_, false);
     auto* grid = new QGridLayout(this);
     AddRow(*grid, 0, QStringLiteral("Initial voice"), startVoice_);
@@ -232,11 +232,11 @@ void CFormteilKanon::SaveTo(FormteilData& record) const {
 CFormteilSequenz::CFormteilSequenz(QWidget* parent) : EpisodePage(kDialogId, parent) {
     interval_ = DropDown(this, 367);
     FillIntervalList(*interval_, true);
-    degree_ = DropDown(this, 380);
+    degree_ = DropDown(this, kIdDegree);
     for (int n = 1; n <= 7; ++n) {
         degree_->addItem(QStringLiteral("%1. %2").arg(n).arg(QString::fromUtf8(LoadStringText(33175))));
     }
-    direction_ = DropDown(this, 381);
+    direction_ = DropDown(this, kIdDirection);
     const QString up = QString::fromUtf8(LoadStringText(33176));
     const QString down = QString::fromUtf8(LoadStringText(33177));
     for (const auto& [step, way] :
@@ -281,18 +281,18 @@ void CFormteilSequenz::SaveTo(FormteilData& record) const {
 // --- fermata --------------------------------------------------------------------------------------------
 
 CFormteilFermate::CFormteilFermate(QWidget* parent) : FormteilPage(kDialogId, parent) {
-    root_ = DropDown(this, 383);
+    root_ = DropDown(this, kIdRoot);
     FillPedalPointList(*root_, false);
     mode_ = DropDown(this, 362);
     FillModeList(*mode_);
-    duration_ = DigitEdit(this, 125);
+    duration_ = DigitEdit(this, kIdDuration);
     root_->setCurrentIndex(-1);
     mode_->setCurrentIndex(-1);
     auto* grid = new QGridLayout(this);
     AddRow(*grid, 0, QStringLiteral("Root"), root_);
     AddRow(*grid, 1, QStringLiteral("Major or minor"), mode_);
     AddRow(*grid, 2, QStringLiteral("Duration"), duration_, Unit(this),
-           DurationButton(this, 8023, *duration_, [this] { return timeSignature; }));
+           DurationButton(this, kIdDurationButton, *duration_, [this] { return timeSignature; }));
     grid->setRowStretch(3, 1);
 }
 

@@ -15,6 +15,11 @@ class VariantPage : public FormteilPage {
     Q_OBJECT
 
 public:
+    /// The length's sign, the position list and the pedal-point list.
+    static constexpr int kIdDurationSign = 366;
+    static constexpr int kIdPosition = 363;
+    static constexpr int kIdPedal = 369;
+
     VariantPage(int dialogId, int secondSignId, QWidget* parent);
 
 protected:
@@ -39,6 +44,12 @@ class CFormteilThema : public VariantPage {
 
 public:
     static constexpr int kDialogId = 8058;
+    /// The list of the voice that carries the subject.
+    static constexpr int kIdVoice = 360;
+    /// The stretto field, its sign and the button that opens its length dialog.
+    static constexpr int kIdStretto = 349;
+    static constexpr int kIdStrettoSign = 368;
+    static constexpr int kIdStrettoButton = 8024;
 
     explicit CFormteilThema(QWidget* parent = nullptr);
     void LoadFrom(const FormteilData& record) override;
@@ -60,6 +71,9 @@ class EpisodePage : public VariantPage {
     Q_OBJECT
 
 public:
+    /// The field of the number of repetitions.
+    static constexpr int kIdCount = 126;
+
     EpisodePage(int dialogId, QWidget* parent);
 
 protected:
@@ -78,6 +92,8 @@ class CFormteilKanon : public EpisodePage {
 
 public:
     static constexpr int kDialogId = 8059;
+    static constexpr int kIdStartInterval = 379;
+    static constexpr int kIdEntryInterval = 1038;
 
     explicit CFormteilKanon(QWidget* parent = nullptr);
     void LoadFrom(const FormteilData& record) override;
@@ -94,6 +110,8 @@ class CFormteilSequenz : public EpisodePage {
 
 public:
     static constexpr int kDialogId = 8060;
+    static constexpr int kIdDegree = 380;
+    static constexpr int kIdDirection = 381;
 
     explicit CFormteilSequenz(QWidget* parent = nullptr);
     void LoadFrom(const FormteilData& record) override;
@@ -116,6 +134,8 @@ class CFormteilFermate : public FormteilPage {
 
 public:
     static constexpr int kDialogId = 8061;
+    /// The list of the fermata chord's root.
+    static constexpr int kIdRoot = 383;
 
     explicit CFormteilFermate(QWidget* parent = nullptr);
     void LoadFrom(const FormteilData& record) override;

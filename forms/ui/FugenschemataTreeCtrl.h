@@ -21,6 +21,26 @@ class FugenschemataTreeCtrl : public CDragTreeCtrl, private FugenschemataTreeVie
 
 public:
     static constexpr int kControlId = 353;
+    // The commands of the node menus by level: the list of templates, a template, a section, a part.
+    static constexpr int kIdNewTemplate = 1000;
+    static constexpr int kIdPasteTemplate = 1001;
+    static constexpr int kIdCopyTemplate = 1002;
+    static constexpr int kIdDeleteTemplate = 1003;
+    static constexpr int kIdNewExposition = 2000;
+    static constexpr int kIdNewDevelopment = 2001;
+    static constexpr int kIdNewCoda = 2002;
+    static constexpr int kIdPasteSection = 2003;
+    static constexpr int kIdCopySection = 2004;
+    static constexpr int kIdDeleteSection = 2005;
+    static constexpr int kIdNewSubject = 3000;
+    static constexpr int kIdNewCanonInterlude = 3001;
+    static constexpr int kIdNewSequenceInterlude = 3002;
+    static constexpr int kIdNewFermataInterlude = 3003;
+    static constexpr int kIdPastePart = 3004;
+    static constexpr int kIdCopyPart = 3005;
+    static constexpr int kIdDeletePart = 3006;
+    static constexpr int kIdMoveUp = 4000;
+    static constexpr int kIdMoveDown = 4001;
 
     explicit FugenschemataTreeCtrl(QWidget* parent = nullptr);
     ~FugenschemataTreeCtrl() override;

@@ -53,8 +53,8 @@ TEST_F(EinspielenWindowTest, OpeningAsksForTheVoiceAndStartsTheRecording) {
     EXPECT_EQ(Dialog()->parentWidget(), &view);
     EXPECT_EQ(frame.GetEinspielen().state, EinspielenState::kSetTempo);
     EXPECT_EQ(frame.GetEinspielen().window, &window);
-    EXPECT_EQ(Text("static125"), "-----");
-    EXPECT_EQ(Text("static123"), "Set tempo");
+    EXPECT_EQ(Text(CEinspielen::kBeatName), "-----");
+    EXPECT_EQ(Text(CEinspielen::kStatusName), "Set tempo");
     EXPECT_TRUE(doc->IsRecording());
     EXPECT_EQ(doc->GetRecordingVoice(), 1);
     EXPECT_TRUE(view.hasFocus());
@@ -138,11 +138,11 @@ TEST_F(EinspielenWindowTest, TheStatusFollowsTheRecordingAndTheTappedBeat) {
     window.Open(view);
     frame.GetEinspielen().beatMs = 575;
     window.UpdateStatus();
-    EXPECT_EQ(Text("static125"), "575");
-    EXPECT_EQ(Text("static123"), "Set tempo");
+    EXPECT_EQ(Text(CEinspielen::kBeatName), "575");
+    EXPECT_EQ(Text(CEinspielen::kStatusName), "Set tempo");
     doc->RecordNoteOn(60, 1000);
     EXPECT_EQ(frame.GetEinspielen().state, EinspielenState::kPlayingIn);
-    EXPECT_EQ(Text("static123"), "Playing in");
+    EXPECT_EQ(Text(CEinspielen::kStatusName), "Playing in");
 }
 
 TEST_F(EinspielenWindowTest, ChoosingABeatUnitGivesTheFocusBackToTheView) {

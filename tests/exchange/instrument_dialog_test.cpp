@@ -58,41 +58,41 @@ TEST_F(InstrumentDialogTest, TheShownVoiceFollowsTheRadioButtons) {
         int voice;
         const char* volume;
         const char* device;
-    } cases[] = {{"radio147", 1, "64", "Device 1"},
-                 {"radio149", 3, "127", "Device 3"},
-                 {"radio146", 0, "100", "Device 0"}};
-    EXPECT_EQ(Text("static194"), "100");
+    } cases[] = {{CInstrument::kVoiceNames[1], 1, "64", "Device 1"},
+                 {CInstrument::kVoiceNames[3], 3, "127", "Device 3"},
+                 {CInstrument::kVoiceNames[0], 0, "100", "Device 0"}};
+    EXPECT_EQ(Text(CInstrument::kVolumeValueName), "100");
     for (const auto& c : cases) {
         Click(c.radio);
         EXPECT_EQ(dialog.ShownVoice(), c.voice);
-        EXPECT_EQ(Text("static194"), c.volume) << c.radio;
-        EXPECT_EQ(Child<QSlider>("slider193")->value(), std::stoi(c.volume));
-        EXPECT_EQ(Text("button8023"), c.device);
-        EXPECT_EQ(Text("button8024"), QString("Sound %1").arg(c.voice));
+        EXPECT_EQ(Text(CInstrument::kVolumeValueName), c.volume) << c.radio;
+        EXPECT_EQ(Child<QSlider>(CInstrument::kVolumeName)->value(), std::stoi(c.volume));
+        EXPECT_EQ(Text(CInstrument::kDeviceName), c.device);
+        EXPECT_EQ(Text(CInstrument::kSoundName), QString("Sound %1").arg(c.voice));
     }
 }
 
 TEST_F(InstrumentDialogTest, TheVolumeLabelShowsTheSlidersOwnPosition) {
     dialog.volumes[2] = 200; // a stored volume outside the slider's range
-    Click("radio148");
-    EXPECT_EQ(Text("static194"), "127");
+    Click(CInstrument::kVoiceNames[2]);
+    EXPECT_EQ(Text(CInstrument::kVolumeValueName), "127");
     EXPECT_EQ(dialog.volumes[2], 200);
-    QSlider* slider = Child<QSlider>("slider193");
+    QSlider* slider = Child<QSlider>(CInstrument::kVolumeName);
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_PageDown);
     EXPECT_EQ(dialog.volumes[2], 107);
-    EXPECT_EQ(Text("static194"), "107");
+    EXPECT_EQ(Text(CInstrument::kVolumeValueName), "107");
     QTest::keyClick(slider, Qt::Key_Left);
     EXPECT_EQ(dialog.volumes[2], 102);
     EXPECT_EQ(dialog.volumes[1], 64);
 }
 
 TEST_F(InstrumentDialogTest, AChosenDeviceChangesOnlyTheDialogsCopy) {
-    Click("radio147");
-    Click("button8023");
+    Click(CInstrument::kVoiceNames[1]);
+    Click(CInstrument::kDeviceName);
     const std::vector<std::string> calls = TakeRecordedTuneCalls();
     ASSERT_EQ(calls.size(), 1u);
-    QPushButton* button = Child<QPushButton>("button8023");
+    QPushButton* button = Child<QPushButton>(CInstrument::kDeviceName);
     const QPoint at = button->mapToGlobal(QPoint(0, 0));
     // "C107 <owner> <left> <top> <right> <bottom> <flags>"
     EXPECT_EQ(calls[0].substr(calls[0].find(' ', calls[0].find(' ') + 1) + 1),
@@ -102,7 +102,7 @@ TEST_F(InstrumentDialogTest, AChosenDeviceChangesOnlyTheDialogsCopy) {
                   .arg(at.x() + button->width())
                   .arg(at.y() + button->height())
                   .toStdString());
-    EXPECT_EQ(Text("button8023"), "Chosen device");
+    EXPECT_EQ(Text(CInstrument::kDeviceName), "Chosen device");
     EXPECT_EQ(dialog.records[1].GetDeviceName(), "Chosen device");
     EXPECT_EQ(doc->GetVoiceSettings(1).GetDeviceName(), "Device 1");
     dialog.reject();
@@ -113,20 +113,20 @@ TEST_F(InstrumentDialogTest, AChosenDeviceChangesOnlyTheDialogsCopy) {
 }
 
 TEST_F(InstrumentDialogTest, ACancelledChooserChangesNothing) {
-    Click("radio148");
+    Click(CInstrument::kVoiceNames[2]);
     const TuneVoiceSettings before = dialog.records[2];
-    Click("button8024"); // the recording library's sound chooser is always cancelled
+    Click(CInstrument::kSoundName); // the recording library's sound chooser is always cancelled
     const std::vector<std::string> calls = TakeRecordedTuneCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].rfind("C108 ", 0), 0u);
-    EXPECT_EQ(Text("button8024"), "Sound 2");
+    EXPECT_EQ(Text(CInstrument::kSoundName), "Sound 2");
     EXPECT_EQ(std::memcmp(&before, &dialog.records[2], sizeof(before)), 0);
 }
 
 TEST_F(InstrumentDialogTest, ATestNoteSoundsFor400Milliseconds) {
-    Click("radio147");
+    Click(CInstrument::kVoiceNames[1]);
     const auto start = std::chrono::steady_clock::now();
-    Click("button189"); // "A,"
+    Click(CInstrument::kTestNoteNames[0]); // "A,"
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(400));
     const std::vector<std::string> calls = TakeRecordedTuneCalls();
@@ -145,7 +145,9 @@ TEST_F(InstrumentDialogTest, ATestNoteSoundsFor400Milliseconds) {
     const struct {
         const char* button;
         int pitch;
-    } others[] = {{"button190", -2}, {"button191", 5}, {"button192", 12}};
+    } others[] = {{CInstrument::kTestNoteNames[1], -2},
+                  {CInstrument::kTestNoteNames[2], 5},
+                  {CInstrument::kTestNoteNames[3], 12}};
     for (const auto& o : others) {
         Click(o.button);
         const std::vector<std::string> lines = TakeRecordedTuneCalls();
@@ -155,21 +157,21 @@ TEST_F(InstrumentDialogTest, ATestNoteSoundsFor400Milliseconds) {
 }
 
 TEST_F(InstrumentDialogTest, NoteOffResetsTheLibraryAndHelpOpensTheTopic) {
-    Click("button188");
+    Click(CInstrument::kNoteOffName);
     EXPECT_EQ(TakeRecordedTuneCalls(), std::vector<std::string>{"C25"});
     QTest::keyClick(&dialog, Qt::Key_F1);
     ASSERT_EQ(help.calls.size(), 1u);
-    EXPECT_EQ(help.calls[0].first, kHelpDialogBase + 133);
+    EXPECT_EQ(help.calls[0].first, kHelpDialogBase + CInstrument::kDialogId);
 }
 
 TEST_F(InstrumentDialogTest, WithoutTheLibraryNothingChangesAndNothingSounds) {
     app_.GetBrvtune().Unload();
     ClearRecordedTuneCalls();
     const auto start = std::chrono::steady_clock::now();
-    Click("button8023");
-    Click("button191");
+    Click(CInstrument::kDeviceName);
+    Click(CInstrument::kTestNoteNames[2]);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
-    EXPECT_EQ(Text("button8023"), "Device 0");
+    EXPECT_EQ(Text(CInstrument::kDeviceName), "Device 0");
     EXPECT_EQ(dialog.records[0].GetDeviceName(), "Device 0");
 }
 

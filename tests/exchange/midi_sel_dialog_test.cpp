@@ -61,7 +61,7 @@ TEST_F(MidiSelDialogTest, SevenRecordsScrollInFiveRows) {
             EXPECT_EQ(dialog->VoiceButton(row, voice)->isChecked(), row + 2 == voice) << row << " " << voice;
         }
     }
-    QCheckBox* topAlto = Child<QCheckBox>("check160");
+    QCheckBox* topAlto = Child<QCheckBox>(CMidiSel::VoiceButtonName(0, 1));
     ASSERT_EQ(topAlto, dialog->VoiceButton(0, 1));
     Click(topAlto);
     EXPECT_EQ(scan.GetVoiceTrack(1), 2);
@@ -90,15 +90,15 @@ TEST_F(MidiSelDialogTest, TheColumnsHideOffTheFirstPositionAndShowOnlyRowsWithRe
     };
     EXPECT_EQ(shownButtons(), 12);
     EXPECT_FALSE(dialog->VoiceButton(3, 0)->isVisible());
-    EXPECT_TRUE(Child<QLabel>("static189")->isVisible());
+    EXPECT_TRUE(Child<QLabel>(CMidiSel::kHeadingNames[2])->isVisible());
     Columns()->setValue(1);
     EXPECT_EQ(shownButtons(), 0);
-    for (const char* heading : {"static186", "static188", "static189", "static190"}) {
+    for (const char* heading : CMidiSel::kHeadingNames) {
         EXPECT_FALSE(Child<QLabel>(heading)->isVisible()) << heading;
     }
     Columns()->setValue(0);
     EXPECT_EQ(shownButtons(), 12);
-    EXPECT_TRUE(Child<QLabel>("static186")->isVisible());
+    EXPECT_TRUE(Child<QLabel>(CMidiSel::kHeadingNames[0])->isVisible());
     EXPECT_EQ(Columns()->maximum(), 25);
 }
 

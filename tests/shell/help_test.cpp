@@ -1,6 +1,8 @@
 // Help: the contexts and the pages they open, the index command, and the shipped help pages (every
 // topic has its anchor, every link resolves).
 #include "model/app/CVarnelApp.h"
+#include "model/app/CommandIds.h"
+#include "model/app/HelpHandler.h"
 #include "shell/help/HelpBrowser.h"
 #include "shell/help/HelpSystem.h"
 #include "shell/help/HelpTopics.h"
@@ -62,22 +64,25 @@ TEST(HelpTest, ContextsOpenTheirTopicOrTheIndex) {
         HelpTarget target;
     };
     const Case cases[] = {
-        {0x10000 + 32794, kHelpContext, {"varnel-de.html", "ID_HARMONISIEREN"}},
-        {0x20000 + 8036, kHelpContext, {"varnel-de.html", "ID_STILASSISTENT"}},
-        {0x20000 + 8030, kHelpContext, {"varnel-de.html", "ID_STILASSISTENT"}},
-        {0x20000 + 142, kHelpContext, {"varnel-de.html", "ID_HOEREN_RHYTH"}},
-        {0x20000 + 137, kHelpContext, {"varnel-de.html", "ID_HOEREN_RHYTH"}},
-        {0x10000 + 1010, kHelpContext, {"varnel-de.html", "ID_NOTE"}},
-        {0x10000 + 1018, kHelpContext, {"varnel-de.html", "ID_PAUSE"}},
-        {0x10000 + 57666, kHelpContext, {"varnel-de.html", "ID_HELP_INDEX"}},
-        {0x20000 + 8067, kHelpContext, {"varnel-de.html", "IDD_BEGLEITMUSTER"}},
-        {0x20000 + 702, kHelpContext, {"varnel-de.html", "ID_FILE_EXPORT"}}, // the MIDI export options
-        {0x10000 + 32893, kHelpContext, {"index.html", ""}},                 // a command without a topic
-        {0x10000 + 0, kHelpContext, {"index.html", ""}},                     // a message box without help id
-        {0x20000 + 32794, kHelpContext, {"index.html", ""}},                 // a command id is no dialog id
-        {32794, kHelpContext, {"index.html", ""}},
-        {0x10000 + 32794, 2, {"index.html", ""}}, // any other command
-        {0x10000 + 32794, kHelpIndex, {"index.html", ""}},
+        {kHelpCommandBase + cmd::kHarmonize, kHelpContext, {"varnel-de.html", "ID_HARMONISIEREN"}},
+        // The style assistant's pages.
+        {kHelpDialogBase + 8036, kHelpContext, {"varnel-de.html", "ID_STILASSISTENT"}},
+        {kHelpDialogBase + 8030, kHelpContext, {"varnel-de.html", "ID_STILASSISTENT"}},
+        // Rhythmic playing in and its voice choice.
+        {kHelpDialogBase + 142, kHelpContext, {"varnel-de.html", "ID_HOEREN_RHYTH"}},
+        {kHelpDialogBase + 137, kHelpContext, {"varnel-de.html", "ID_HOEREN_RHYTH"}},
+        {kHelpCommandBase + cmd::kWholeNote + 2, kHelpContext, {"varnel-de.html", "ID_NOTE"}}, // the crotchet
+        {kHelpCommandBase + cmd::kSixteenthRest, kHelpContext, {"varnel-de.html", "ID_PAUSE"}},
+        {kHelpCommandBase + cmd::kHelpIndex, kHelpContext, {"varnel-de.html", "ID_HELP_INDEX"}},
+        // The accompaniment pattern and the MIDI export options.
+        {kHelpDialogBase + 8067, kHelpContext, {"varnel-de.html", "IDD_BEGLEITMUSTER"}},
+        {kHelpDialogBase + 702, kHelpContext, {"varnel-de.html", "ID_FILE_EXPORT"}},
+        {kHelpCommandBase + 32893, kHelpContext, {"index.html", ""}}, // a command without a topic
+        {kHelpCommandBase + 0, kHelpContext, {"index.html", ""}},     // a message box without help id
+        {kHelpDialogBase + cmd::kHarmonize, kHelpContext, {"index.html", ""}}, // a command id is no dialog id
+        {cmd::kHarmonize, kHelpContext, {"index.html", ""}},
+        {kHelpCommandBase + cmd::kHarmonize, 2, {"index.html", ""}}, // any other command
+        {kHelpCommandBase + cmd::kHarmonize, kHelpIndex, {"index.html", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
@@ -112,8 +117,8 @@ TEST(HelpTest, IndexCommandFollowsThePromptContext) {
     const Case cases[] = {
         {0, {"index.html#"}},
         {0x3F107, {}},
-        {0x10000 + 32794, {"varnel-de.html#ID_HARMONISIEREN"}},
-        {0x10000 + 0, {"index.html#"}}, // a box without a help id
+        {kHelpCommandBase + cmd::kHarmonize, {"varnel-de.html#ID_HARMONISIEREN"}},
+        {kHelpCommandBase + 0, {"index.html#"}}, // a box without a help id
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.promptContext);

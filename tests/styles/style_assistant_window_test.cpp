@@ -2,6 +2,7 @@
 // through the real pages, and the management window's list as the driver keeps it in step.
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "styles/StyleAssistant.h"
 #include "styles/ui/CStilbearbeitung.h"
 #include "styles/ui/QtStyleAssistant.h"
 #include "styles/ui/StyleAssistantPages.h"
@@ -210,7 +211,8 @@ TEST_F(AssistantWindowTest, ProductionThroughTheRealPages) {
              Click(closing, kIdOkButton);
          }},
         [&] { RunStyleAssistant(*window_, window_.get()); }));
-    EXPECT_EQ(closingText, "Style Real successfully produced.\n" + std::string(LoadStringText(33023)));
+    EXPECT_EQ(closingText, "Style Real successfully produced.\n" +
+                               std::string(LoadStringText(StyleAssistant::kTrainLaterId)));
     ASSERT_EQ(catalogue_.FindStil("Real"), 3);
     EXPECT_EQ(catalogue_[3].anzEpochen, 12);
     EXPECT_EQ(catalogue_[3].trainingScores, (SortStringArray{ScorePath("a.vrn")}));
@@ -243,7 +245,8 @@ TEST_F(AssistantWindowTest, NextThroughTheRealPagesTrainsAndStoresTheOptions) {
              Click(closing, kIdOkButton);
          }},
         [&] { RunStyleAssistant(*window_, window_.get()); }));
-    EXPECT_EQ(closingText, "Style Next successfully produced.\n" + std::string(LoadStringText(33024)));
+    EXPECT_EQ(closingText, "Style Next successfully produced.\n" +
+                               std::string(LoadStringText(StyleAssistant::kTrainingStartedId)));
     ASSERT_EQ(catalogue_.FindStil("Next"), 3);
     EXPECT_EQ(catalogue_[3].komp.nr_of_voices, 3) << "the options page's choice";
     EXPECT_EQ(training_.Caption(), "Training protocol Next") << "the training started";

@@ -6,6 +6,7 @@
 #include "harmony/ui/CFunktDlg.h"
 #include "harmony/ui/CGeneralbassDlg.h"
 #include "harmony/ui/CJazzBezeichnungDlg.h"
+#include "harmony/ui/CModulation.h"
 #include "harmony/ui/CRomanDlg.h"
 #include "harmony/ui/CStufenDlg.h"
 #include "model/app/StringTable.h"
@@ -88,7 +89,7 @@ TEST_F(SymbolCommandsTest, NoSymbolMenuWithoutSymbolsBeyondTheScoreOrInBarLineMo
 TEST_F(SymbolCommandsTest, AChosenMenuItemRunsItsCommand) {
     MakeScore(3, {1, 2, 3});
     const int count = doc->GetFunktionCount();
-    seam.menuChoice = 2002;
+    seam.menuChoice = CVarnelView::kIdChordDescriptionDelete;
     const auto [line, x] = SymbolPlace(1);
     view->OnRButtonUpAt(line, x, kSymbolRowY, QPoint());
     EXPECT_EQ(doc->GetFunktionCount(), count - 1);
@@ -195,9 +196,13 @@ TEST_F(SymbolCommandsTest, CancelEndsWithoutWriting) {
 TEST_F(SymbolCommandsTest, EachDisplayModeHasItsDialog) {
     struct Case {
         int mode;
-        const char* dialog;
+        int dialog;
     };
-    const Case cases[] = {{0, "128"}, {1, "159"}, {2, "174"}, {3, "292"}, {4, "714"}};
+    const Case cases[] = {{0, CFunktDlg::kDialogId},
+                          {1, CRomanDlg::kDialogId},
+                          {2, CStufenDlg::kDialogId},
+                          {3, CJazzBezeichnungDlg::kDialogId},
+                          {4, CGeneralbassDlg::kDialogId}};
     MakeScore(2, {3, 1});
     for (const Case& c : cases) {
         doc->SetFunktionDisplayMode(c.mode);
@@ -205,7 +210,7 @@ TEST_F(SymbolCommandsTest, EachDisplayModeHasItsDialog) {
         seam.scripts = {[&name](QDialog& dialog) { name = dialog.objectName().toStdString(); }};
         view->SetContextSymbol(0);
         view->OnFunktionsbez();
-        EXPECT_EQ(name, c.dialog) << c.mode;
+        EXPECT_EQ(name, std::to_string(c.dialog)) << c.mode;
     }
 }
 
@@ -284,12 +289,12 @@ TEST_F(SymbolCommandsTest, TheModulationButtonRunsTheKeyDialogThroughTheSeam) {
     std::vector<std::string> dialogs;
     seam.scripts = {[&dialogs](QDialog& dialog) {
                         dialogs.push_back(dialog.objectName().toStdString());
-                        PressButton(dialog, 4);
+                        PressButton(dialog, CAllgFunktionDlg::kIdModulation);
                     },
                     [&dialogs](QDialog& keys) {
                         dialogs.push_back(keys.objectName().toStdString());
-                        ControlOf<QRadioButton>(keys, 102)->click(); // G major
-                        PressButton(keys, 1);
+                        ControlOf<QRadioButton>(keys, CModulation::ButtonId(1))->click(); // G major
+                        PressButton(keys, kIdOkButton);
                     },
                     [&dialogs, this](QDialog& dialog) {
                         dialogs.push_back(dialog.objectName().toStdString() + "@" +
@@ -297,7 +302,8 @@ TEST_F(SymbolCommandsTest, TheModulationButtonRunsTheKeyDialogThroughTheSeam) {
                     }};
     view->SetContextSymbol(0);
     view->OnFunktionsbez();
-    EXPECT_EQ(dialogs, (std::vector<std::string>{"128", "", "128@1"}));
+    const std::string functions = std::to_string(CFunktDlg::kDialogId);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{functions, "", functions + "@1"}));
     EXPECT_EQ(doc->GetFunktionKey(1).accidentals, 1);
     EXPECT_TRUE(doc->IsModulationAfter(0));
 }
@@ -424,7 +430,8 @@ TEST_F(SymbolCommandsTest, EnterAtTheCaretOpensTheEditorAndShiftEnterTheEvaluati
     seam.scripts = {record, record};
     Type(Qt::Key_Return);
     Type(Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(opened, (std::vector<std::string>{"128@2", "130@2"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{std::to_string(CFunktDlg::kDialogId) + "@2",
+                                                std::to_string(CAuswert::kDialogId) + "@2"}));
     EXPECT_EQ(view->GetContextSymbol(), 2);
 
     doc->DeleteAllFunktionen();
@@ -462,7 +469,7 @@ TEST_F(SymbolCommandsTest, TheNoteMenuOffersTheVoiceLeadingOfTheClickedNote) {
         EXPECT_EQ(view->GetContextSymbol(), -1) << c.name;
     }
     // The note's annotation in the information box.
-    seam.menuChoice = 2007;
+    seam.menuChoice = CVarnelView::kIdVoiceLeadingInfo;
     doc->SetNoteAnnotation(0, 2, "Fifth parallel\nS-B");
     const auto [line, x] = NoteAt(0, 2);
     RightClick(line, x, 112);
@@ -475,7 +482,7 @@ TEST_F(SymbolCommandsTest, TheRightButtonReachesTheMenusThroughThePointer) {
     RightClick(symbolLine, symbolX + 2, kSymbolRowY);
     ASSERT_EQ(seam.menus.size(), 1u);
     EXPECT_EQ(view->GetContextSymbol(), 1);
-    EXPECT_EQ(seam.menus[0].front().id, 2000);
+    EXPECT_EQ(seam.menus[0].front().id, CVarnelView::kIdChordDescription);
     // Between the staves, far from any note, and beyond the page's entry zone nothing opens.
     RightClick(0, 200, 70);
     RightClick(0, 20, 112);

@@ -4,6 +4,7 @@
 #include "document/ui/CDocOptionSheet.h"
 #include "document/ui/CParallelen.h"
 #include "document/ui/CTempWahl.h"
+#include "document/ui/CTitelPage.h"
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
 #include "tests/support/RecordingTune.h"
@@ -127,7 +128,8 @@ TEST_F(DocumentCommandTest, ADoubleClickOnTheTitleOpensTheTitlePage) {
 
 TEST_F(DocumentCommandTest, OkWritesAndRefreshesAndSendsTheInstrumentAgain) {
     seam_.script = [](QDialog& dialog) {
-        dialog.findChild<QLineEdit*>(QStringLiteral("134"))->setText(QStringLiteral("Changed"));
+        dialog.findChild<QLineEdit*>(QString::number(CTitelPage::kIdTitle))
+            ->setText(QStringLiteral("Changed"));
         PressOk(dialog);
     };
     frame.SetInputVoice(1);
@@ -164,14 +166,16 @@ TEST_F(DocumentCommandTest, TempoOkStoresWithoutASnapshot) {
     int shown = 0;
     seam_.script = [&shown](QDialog& dialog) {
         shown = dynamic_cast<CTempWahl&>(dialog).tempo;
-        dialog.findChild<QLineEdit*>(QStringLiteral("275"))->setText(QStringLiteral("750"));
+        dialog.findChild<QLineEdit*>(QString::number(CTempWahl::kIdMilliseconds))
+            ->setText(QStringLiteral("750"));
     };
     view->OnCommand(cmd::kTempo);
     EXPECT_EQ(shown, 600);
     EXPECT_EQ(doc->GetTempo(), 600) << "Cancel";
     EXPECT_FALSE(doc->IsModified());
     seam_.script = [](QDialog& dialog) {
-        dialog.findChild<QLineEdit*>(QStringLiteral("275"))->setText(QStringLiteral("750"));
+        dialog.findChild<QLineEdit*>(QString::number(CTempWahl::kIdMilliseconds))
+            ->setText(QStringLiteral("750"));
         PressOk(dialog);
     };
     const int snapshots = doc->GetUndoSnapshotCount();
@@ -185,7 +189,8 @@ TEST_F(DocumentCommandTest, TheParallelsOptionIsTheFramesAndWrittenButNeverRead)
     int shown = -1;
     seam_.script = [&shown](QDialog& dialog) {
         shown = dynamic_cast<CParallelen&>(dialog).choice;
-        dialog.findChild<QAbstractButton*>(QStringLiteral("181"))->click(); // hidden in soprano and bass
+        dialog.findChild<QAbstractButton*>(QString::number(CParallelen::kIdHiddenSopranoBass))
+            ->click(); // hidden in soprano and bass
         PressOk(dialog);
     };
     view->OnCommand(cmd::kParallelsDisplay);
@@ -196,7 +201,7 @@ TEST_F(DocumentCommandTest, TheParallelsOptionIsTheFramesAndWrittenButNeverRead)
     CMainFrame_t next;
     EXPECT_EQ(next.GetParallelsLevel(), 0) << "a new start begins without parallels";
     seam_.script = [](QDialog& dialog) {
-        dialog.findChild<QAbstractButton*>(QStringLiteral("182"))->click();
+        dialog.findChild<QAbstractButton*>(QString::number(CParallelen::kIdHiddenAllVoices))->click();
     };
     view->OnCommand(cmd::kParallelsDisplay);
     EXPECT_EQ(frame.GetParallelsLevel(), 2) << "Cancel";

@@ -31,7 +31,7 @@ protected:
     ~DialogTest() override { app_.SetHelpHandler(nullptr); }
 
     /// The ids among `ids` whose radio button (or check box) is checked.
-    static std::vector<int> Checked(const QWidget& dialog, std::initializer_list<int> ids) {
+    static std::vector<int> Checked(const QWidget& dialog, const std::vector<int>& ids) {
         std::vector<int> checked;
         for (const int id : ids) {
             if (Control<QAbstractButton>(dialog, id)->isChecked()) {

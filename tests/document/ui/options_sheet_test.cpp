@@ -1,5 +1,8 @@
 // The document options sheet: filling it from a score, its title, time-signature and space pages, and
 // writing it back one undo step at a time.
+#include "document/ui/CAbstaendePage.h"
+#include "document/ui/CTaktPage.h"
+#include "document/ui/CTitelPage.h"
 #include "document/ui/DocumentOptions.h"
 #include "tests/document/ui/DialogFixture.h"
 
@@ -73,7 +76,7 @@ protected:
     /// drawn again, a staff distance of 90; the title page shown at the end.
     static void EditEveryPage(QWidget& sheet) {
         auto& options = static_cast<CDocOptionSheet&>(sheet);
-        Type(Control<QLineEdit>(sheet, 134), "New");
+        Type(Control<QLineEdit>(sheet, CTitelPage::kIdTitle), "New");
         options.SetActivePage(DocumentOptions::kKeyPage);
         Click(*options.GetPage(DocumentOptions::kKeyPage), 8024);
         Click(*options.GetPage(DocumentOptions::kKeyPage), 135);
@@ -81,7 +84,7 @@ protected:
         Click(*options.GetPage(DocumentOptions::kTimePage), 104);
         Click(*options.GetPage(DocumentOptions::kTimePage), 349);
         options.SetActivePage(DocumentOptions::kSpacePage);
-        Type(SpinText(sheet, 249), "90");
+        Type(SpinText(sheet, CAbstaendePage::kIdStaffDistance), "90");
         options.SetActivePage(DocumentOptions::kTitlePage);
     }
 
@@ -144,11 +147,11 @@ TEST_F(OptionsSheetTest, CommonTimeOpensWithoutNumbersAndANumeratorGivesAWholeNo
     doc->SetTimeSignature(-1, 4);
     DocumentOptions options(*doc, DocumentOptions::kTimePage, nullptr);
     ASSERT_TRUE(Confirm(options, DocumentOptions::kTimePage, [&](QWidget& page) {
-        EXPECT_EQ(Control<QComboBox>(page, 107)->currentIndex(), -1);
-        EXPECT_EQ(Control<QComboBox>(page, 108)->currentIndex(), -1);
+        EXPECT_EQ(Control<QComboBox>(page, CTaktPage::kIdNumerator)->currentIndex(), -1);
+        EXPECT_EQ(Control<QComboBox>(page, CTaktPage::kIdDenominator)->currentIndex(), -1);
         EXPECT_EQ(CheckedTimeRadio(page), 133);
-        Choose(Control<QComboBox>(page, 107), 2);
-        EXPECT_EQ(Control<QComboBox>(page, 108)->currentText(), QStringLiteral("1"));
+        Choose(Control<QComboBox>(page, CTaktPage::kIdNumerator), 2);
+        EXPECT_EQ(Control<QComboBox>(page, CTaktPage::kIdDenominator)->currentText(), QStringLiteral("1"));
         EXPECT_EQ(CheckedTimeRadio(page), 0);
     }));
     EXPECT_EQ(TimeSignature(), std::make_pair(3, 1));
@@ -159,8 +162,8 @@ TEST_F(OptionsSheetTest, ADenominatorWithoutNumeratorGivesOne) {
     DocumentOptions options(*doc, DocumentOptions::kTimePage, nullptr);
     ASSERT_TRUE(Confirm(options, DocumentOptions::kTimePage, [&](QWidget& page) {
         EXPECT_EQ(CheckedTimeRadio(page), 134);
-        Choose(Control<QComboBox>(page, 108), 2);
-        EXPECT_EQ(Control<QComboBox>(page, 107)->currentText(), QStringLiteral("1"));
+        Choose(Control<QComboBox>(page, CTaktPage::kIdDenominator), 2);
+        EXPECT_EQ(Control<QComboBox>(page, CTaktPage::kIdNumerator)->currentText(), QStringLiteral("1"));
     }));
     EXPECT_EQ(TimeSignature(), std::make_pair(1, 4));
 }
@@ -178,8 +181,10 @@ TEST_F(OptionsSheetTest, RadioButtonsFollowTheNumbers) {
         options.Sheet().show();
         const QWidget& page = options.TimePage();
         EXPECT_EQ(CheckedTimeRadio(page), c.checked) << c.numerator << "/" << c.denominator;
-        EXPECT_EQ(Control<QComboBox>(page, 107)->currentText(), QString::number(c.numerator));
-        EXPECT_EQ(Control<QComboBox>(page, 108)->currentText(), QString::number(c.denominator));
+        EXPECT_EQ(Control<QComboBox>(page, CTaktPage::kIdNumerator)->currentText(),
+                  QString::number(c.numerator));
+        EXPECT_EQ(Control<QComboBox>(page, CTaktPage::kIdDenominator)->currentText(),
+                  QString::number(c.denominator));
         options.Sheet().reject();
     }
 }
@@ -200,8 +205,8 @@ TEST_F(OptionsSheetTest, RadioButtonsWriteTheirTimeSignature) {
         DocumentOptions options(*doc, DocumentOptions::kTimePage, nullptr);
         ASSERT_TRUE(Confirm(options, DocumentOptions::kTimePage, [&](QWidget& page) {
             Click(page, c.radio);
-            EXPECT_EQ(Control<QComboBox>(page, 107)->currentIndex() < 0, c.combosEmpty);
-            EXPECT_EQ(Control<QComboBox>(page, 108)->currentIndex() < 0, c.combosEmpty);
+            EXPECT_EQ(Control<QComboBox>(page, CTaktPage::kIdNumerator)->currentIndex() < 0, c.combosEmpty);
+            EXPECT_EQ(Control<QComboBox>(page, CTaktPage::kIdDenominator)->currentIndex() < 0, c.combosEmpty);
         }));
         EXPECT_EQ(TimeSignature(), std::make_pair(c.numerator, c.denominator)) << c.radio;
         EXPECT_EQ(doc->GetBarLength16(), c.numerator > 0 ? c.numerator * 16 / c.denominator : 16);
@@ -213,8 +218,9 @@ TEST_F(OptionsSheetTest, UnusualTimeSignaturesStayWhenOnlyTheTitleChanges) {
     for (const auto& [numerator, denominator] : cases) {
         doc->SetTimeSignature(numerator, denominator);
         DocumentOptions options(*doc, DocumentOptions::kTitlePage, nullptr);
-        ASSERT_TRUE(Confirm(options, DocumentOptions::kTitlePage,
-                            [&](QWidget& page) { Type(Control<QLineEdit>(page, 134), "New title"); }));
+        ASSERT_TRUE(Confirm(options, DocumentOptions::kTitlePage, [&](QWidget& page) {
+            Type(Control<QLineEdit>(page, CTitelPage::kIdTitle), "New title");
+        }));
         EXPECT_EQ(doc->GetScoreTitle(), "New title");
         EXPECT_EQ(TimeSignature(), std::make_pair(numerator, denominator));
     }
@@ -245,10 +251,10 @@ TEST_F(OptionsSheetTest, ResetBarLinesRedrawsThemFromTheUpbeat) {
         doc->InsertTaktstrich(120, CTaktstrich::kPlain, true);
         DocumentOptions options(*doc, DocumentOptions::kTimePage, nullptr);
         ASSERT_TRUE(Confirm(options, DocumentOptions::kTimePage, [&](QWidget& page) {
-            auto* upbeat = Control<QLineEdit>(page, 109);
+            auto* upbeat = Control<QLineEdit>(page, CTaktPage::kIdUpbeat);
             EXPECT_FALSE(upbeat->isEnabled());
             if (c.reset) {
-                Click(page, 349);
+                Click(page, CTaktPage::kIdResetBarLines);
                 EXPECT_TRUE(upbeat->isEnabled());
                 Type(upbeat, c.upbeat);
             }
@@ -261,8 +267,8 @@ TEST_F(OptionsSheetTest, SpacePageChecksItsRangesAndKeepsTheSheetOpen) {
     DocumentOptions options(*doc, DocumentOptions::kSpacePage, nullptr);
     options.Sheet().show();
     QWidget& page = options.SpacePage();
-    QLineEdit* staff = SpinText(page, 249);
-    QLineEdit* system = SpinText(page, 250);
+    QLineEdit* staff = SpinText(page, CAbstaendePage::kIdStaffDistance);
+    QLineEdit* system = SpinText(page, CAbstaendePage::kIdSystemDistance);
     ASSERT_NE(staff, nullptr);
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(staff->text(), QStringLiteral("110"));
@@ -274,7 +280,7 @@ TEST_F(OptionsSheetTest, SpacePageChecksItsRangesAndKeepsTheSheetOpen) {
     options.Sheet().SetActivePage(DocumentOptions::kTitlePage);
     EXPECT_EQ(options.Sheet().GetActiveIndex(), DocumentOptions::kSpacePage);
     EXPECT_EQ(presenter_.shown.size(), 2u);
-    Click(page, 156);
+    Click(page, CAbstaendePage::kIdStandard);
     EXPECT_EQ(staff->text(), QStringLiteral("110"));
     Type(system, "211");
     Click(options.Sheet(), kIdOkButton);

@@ -12,22 +12,30 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <iterator>
+#include <vector>
 
 namespace {
 
-class SmallDialogsTest : public DialogTest {};
+class SmallDialogsTest : public DialogTest {
+protected:
+    const std::vector<int> sizes{std::begin(CDruckbild::kIdSizes), std::end(CDruckbild::kIdSizes)};
+};
 
 // ---- Printout size ----
 
 TEST_F(SmallDialogsTest, PrintSizeOpensWithTheRadioButtonOfItsScale) {
-    const std::pair<int, std::vector<int>> cases[] = {
-        {100, {101}}, {75, {102}}, {50, {103}}, {25, {104}}, {60, {}}};
+    const std::pair<int, std::vector<int>> cases[] = {{100, {CDruckbild::kIdSizes[0]}},
+                                                      {75, {CDruckbild::kIdSizes[1]}},
+                                                      {50, {CDruckbild::kIdSizes[2]}},
+                                                      {25, {CDruckbild::kIdSizes[3]}},
+                                                      {60, {}}};
     for (const auto& [scale, checked] : cases) {
         CDruckbild dialog;
         dialog.scale = scale;
         dialog.show();
-        EXPECT_EQ(Control<QLineEdit>(dialog, 149)->text(), QString::number(scale));
-        EXPECT_EQ(Checked(dialog, {101, 102, 103, 104}), checked) << scale;
+        EXPECT_EQ(Control<QLineEdit>(dialog, CDruckbild::kIdScale)->text(), QString::number(scale));
+        EXPECT_EQ(Checked(dialog, sizes), checked) << scale;
     }
 }
 
@@ -35,17 +43,17 @@ TEST_F(SmallDialogsTest, PrintSizeRadioButtonsAndTypingFollowEachOther) {
     CDruckbild dialog;
     dialog.scale = 60;
     dialog.show();
-    auto* edit = Control<QLineEdit>(dialog, 149);
-    Click(dialog, 103);
+    auto* edit = Control<QLineEdit>(dialog, CDruckbild::kIdScale);
+    Click(dialog, CDruckbild::kIdSizes[2]);
     EXPECT_EQ(edit->text(), QStringLiteral("50"));
-    EXPECT_EQ(Checked(dialog, {101, 102, 103, 104}), std::vector<int>{103});
+    EXPECT_EQ(Checked(dialog, sizes), std::vector<int>{CDruckbild::kIdSizes[2]});
     Type(edit, "75");
-    EXPECT_TRUE(Checked(dialog, {101, 102, 103, 104}).empty());
+    EXPECT_TRUE(Checked(dialog, sizes).empty());
     Leave(edit);
-    EXPECT_EQ(Checked(dialog, {101, 102, 103, 104}), std::vector<int>{102});
+    EXPECT_EQ(Checked(dialog, sizes), std::vector<int>{CDruckbild::kIdSizes[1]});
     Type(edit, "19");
     Leave(edit);
-    EXPECT_TRUE(Checked(dialog, {101, 102, 103, 104}).empty());
+    EXPECT_TRUE(Checked(dialog, sizes).empty());
     EXPECT_TRUE(presenter_.shown.empty());
     Click(dialog, kIdOkButton);
     EXPECT_TRUE(dialog.isVisible());
@@ -63,12 +71,13 @@ TEST_F(SmallDialogsTest, PrintSizeRadioButtonsAndTypingFollowEachOther) {
 // ---- Parallels ----
 
 TEST_F(SmallDialogsTest, ParallelsExchangeTheIndexOfTheirChoice) {
-    const int ids[] = {180, 297, 181, 182};
+    const std::vector<int> ids = {CParallelen::kIdNone, CParallelen::kIdGenuine,
+                                  CParallelen::kIdHiddenSopranoBass, CParallelen::kIdHiddenAllVoices};
     for (int preset = -1; preset < 4; ++preset) {
         CParallelen dialog;
         dialog.choice = preset;
         dialog.show();
-        const std::vector<int> checked = Checked(dialog, {180, 297, 181, 182});
+        const std::vector<int> checked = Checked(dialog, ids);
         EXPECT_EQ(checked, preset < 0 ? std::vector<int>{} : std::vector<int>{ids[preset]});
         const int chosen = (preset + 2) % 4;
         Click(dialog, ids[chosen]);
@@ -94,8 +103,8 @@ TEST_F(SmallDialogsTest, MessageAnswersWithItsButtons) {
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("varnel style import"));
         // Shown as it is: a file name is no markup.
-        EXPECT_EQ(Control<QLabel>(dialog, 257)->textFormat(), Qt::PlainText);
-        EXPECT_EQ(Control<QLabel>(dialog, 257)->text(),
+        EXPECT_EQ(Control<QLabel>(dialog, CMeldung::kIdText)->textFormat(), Qt::PlainText);
+        EXPECT_EQ(Control<QLabel>(dialog, CMeldung::kIdText)->text(),
                   QStringLiteral("File <b>a&b</b>.sty already exists! Overwrite?"));
         Click(dialog, c.id);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.id;
@@ -158,9 +167,9 @@ protected:
         dialog_.tempo = tempo;
         dialog_.show();
     }
-    QString Milliseconds() const { return Control<QLineEdit>(dialog_, 275)->text(); }
-    QString PerMinute() const { return Control<QLineEdit>(dialog_, 276)->text(); }
-    int Slider() const { return Control<QSlider>(dialog_, 200)->value(); }
+    QString Milliseconds() const { return Control<QLineEdit>(dialog_, CTempWahl::kIdMilliseconds)->text(); }
+    QString PerMinute() const { return Control<QLineEdit>(dialog_, CTempWahl::kIdPerMinute)->text(); }
+    int Slider() const { return Control<QSlider>(dialog_, CTempWahl::kIdSlider)->value(); }
 
     CTempWahl dialog_;
 };
@@ -173,9 +182,10 @@ TEST_F(TempoTest, OpensWithTheLimitedTempoInAllThreeControls) {
         dialog.tempo = given;
         dialog.show();
         EXPECT_EQ(dialog.tempo, shown);
-        EXPECT_EQ(Control<QLineEdit>(dialog, 275)->text(), QString::number(shown));
-        EXPECT_EQ(Control<QLineEdit>(dialog, 276)->text(), QString::fromLatin1(perMinute));
-        auto* slider = Control<QSlider>(dialog, 200);
+        EXPECT_EQ(Control<QLineEdit>(dialog, CTempWahl::kIdMilliseconds)->text(), QString::number(shown));
+        EXPECT_EQ(Control<QLineEdit>(dialog, CTempWahl::kIdPerMinute)->text(),
+                  QString::fromLatin1(perMinute));
+        auto* slider = Control<QSlider>(dialog, CTempWahl::kIdSlider);
         EXPECT_EQ(slider->value(), 2000 - shown);
         EXPECT_EQ(slider->minimum(), 0);
         EXPECT_EQ(slider->maximum(), 1800);
@@ -196,8 +206,8 @@ TEST_F(TempoTest, PerMinuteTypedAndLeft) {
                           {"99999999999", 200, "300"}, {" 90 bpm", 666, "90"}};
     for (const Case& c : cases) {
         Open(750);
-        Type(Control<QLineEdit>(dialog_, 276), c.typed);
-        Leave(Control<QLineEdit>(dialog_, 276));
+        Type(Control<QLineEdit>(dialog_, CTempWahl::kIdPerMinute), c.typed);
+        Leave(Control<QLineEdit>(dialog_, CTempWahl::kIdPerMinute));
         EXPECT_EQ(dialog_.tempo, c.tempo) << c.typed;
         EXPECT_EQ(Milliseconds(), QString::number(c.tempo)) << c.typed;
         EXPECT_EQ(PerMinute(), QString::fromLatin1(c.perMinute)) << c.typed;
@@ -210,8 +220,8 @@ TEST_F(TempoTest, MillisecondsTypedAndLeft) {
         {"600", 600}, {"150", 200}, {"99999999999", 2000}, {"", 200}, {"1000ms", 1000}};
     for (const auto& [typed, tempo] : cases) {
         Open(500);
-        Type(Control<QLineEdit>(dialog_, 275), typed);
-        Leave(Control<QLineEdit>(dialog_, 275));
+        Type(Control<QLineEdit>(dialog_, CTempWahl::kIdMilliseconds), typed);
+        Leave(Control<QLineEdit>(dialog_, CTempWahl::kIdMilliseconds));
         EXPECT_EQ(dialog_.tempo, tempo) << typed;
         EXPECT_EQ(Milliseconds(), QString::number(tempo));
         EXPECT_EQ(PerMinute(), QString::number(60000 / tempo));
@@ -227,7 +237,7 @@ TEST_F(TempoTest, SliderEndsAndSteps) {
     };
     const Case cases[] = {{1800, "200", "300"}, {0, "2000", "30"}, {1500, "500", "120"}};
     Open(1000);
-    auto* slider = Control<QSlider>(dialog_, 200);
+    auto* slider = Control<QSlider>(dialog_, CTempWahl::kIdSlider);
     QTest::keyClick(slider, Qt::Key_Right);
     EXPECT_EQ(Milliseconds(), QStringLiteral("990"));
     QTest::keyClick(slider, Qt::Key_PageUp);
@@ -242,14 +252,14 @@ TEST_F(TempoTest, SliderEndsAndSteps) {
 TEST_F(TempoTest, TheMillisecondsStandingAtCloseAreTheResult) {
     // Typed and confirmed at once, while the edit still has the focus.
     Open(500);
-    Type(Control<QLineEdit>(dialog_, 275), "150");
+    Type(Control<QLineEdit>(dialog_, CTempWahl::kIdMilliseconds), "150");
     dialog_.accept();
     EXPECT_EQ(dialog_.tempo, 200);
 
     CTempWahl dialog;
     dialog.tempo = 500;
     dialog.show();
-    Type(Control<QLineEdit>(dialog, 275), "99999999999");
+    Type(Control<QLineEdit>(dialog, CTempWahl::kIdMilliseconds), "99999999999");
     dialog.reject();
     EXPECT_EQ(dialog.tempo, 2000);
 

@@ -182,7 +182,7 @@ TEST_F(AuswertTest, ShowsTheComparisonRowByRow) {
     CAuswert dialog(false);
     FillCMajor(dialog);
     dialog.show();
-    EXPECT_EQ(dialog.objectName(), "130");
+    EXPECT_EQ(dialog.objectName(), QString::number(CAuswert::kDialogId));
     EXPECT_EQ(Text(dialog, 145), "c");
     EXPECT_EQ(Text(dialog, 150), "Tonic");
     EXPECT_EQ(Text(dialog, 155), "S,B");

@@ -48,8 +48,8 @@ TEST_F(PropertyPagesTest, DurationAndStrettoSigns) {
         FormteilData record(c.page == &subject ? Formteil::kThema : Formteil::kKanon);
         record.Dauer = c.dauer;
         const FormteilData back = RoundTrip(*c.page, record);
-        EXPECT_EQ(Field(*c.page, 125).text().toStdString(), c.shown);
-        EXPECT_EQ(List(*c.page, 366).currentText().toStdString(), c.sign);
+        EXPECT_EQ(Field(*c.page, VariantPage::kIdDuration).text().toStdString(), c.shown);
+        EXPECT_EQ(List(*c.page, VariantPage::kIdDurationSign).currentText().toStdString(), c.sign);
         EXPECT_EQ(back.Dauer, c.dauer);
     }
     struct Stretto {
@@ -64,14 +64,14 @@ TEST_F(PropertyPagesTest, DurationAndStrettoSigns) {
         FormteilData record(Formteil::kThema);
         record.Engfuehrung = s.engfuehrung;
         EXPECT_EQ(RoundTrip(subject, record).Engfuehrung, s.engfuehrung);
-        EXPECT_EQ(Field(subject, 349).text().toStdString(), s.shown);
-        EXPECT_EQ(List(subject, 368).currentText().toStdString(), s.sign);
+        EXPECT_EQ(Field(subject, CFormteilThema::kIdStretto).text().toStdString(), s.shown);
+        EXPECT_EQ(List(subject, CFormteilThema::kIdStrettoSign).currentText().toStdString(), s.sign);
     }
     // A typed length takes the sign of the list's entry.
     FormteilData record(Formteil::kThema);
     subject.LoadFrom(record);
-    Type(&Field(subject, 125), QStringLiteral("6"));
-    List(subject, 366).setCurrentIndex(1);
+    Type(&Field(subject, CFormteilThema::kIdDuration), QStringLiteral("6"));
+    List(subject, CFormteilThema::kIdDurationSign).setCurrentIndex(1);
     subject.SaveTo(record);
     EXPECT_EQ(record.Dauer, -6);
 }
@@ -95,14 +95,15 @@ TEST_F(PropertyPagesTest, SequenceDirectionList) {
         FormteilData record(Formteil::kSequenz);
         record.Richtung = c.richtung;
         const FormteilData back = RoundTrip(page, record);
-        EXPECT_EQ(List(page, 381).currentIndex(), c.index) << c.richtung;
-        EXPECT_EQ(List(page, 381).currentText().toStdString(), c.text) << c.richtung;
+        EXPECT_EQ(List(page, CFormteilSequenz::kIdDirection).currentIndex(), c.index) << c.richtung;
+        EXPECT_EQ(List(page, CFormteilSequenz::kIdDirection).currentText().toStdString(), c.text)
+            << c.richtung;
         EXPECT_EQ(back.Richtung, c.back) << c.richtung;
     }
     FormteilData record(Formteil::kSequenz);
     record.Startstufe = 5;
     RoundTrip(page, record);
-    EXPECT_EQ(List(page, 380).currentText(), QStringLiteral("5. Pitch"));
+    EXPECT_EQ(List(page, CFormteilSequenz::kIdDegree).currentText(), QStringLiteral("5. Pitch"));
 }
 
 TEST_F(PropertyPagesTest, CanonEntryIntervalWithoutThePrime) {
@@ -121,12 +122,13 @@ TEST_F(PropertyPagesTest, CanonEntryIntervalWithoutThePrime) {
         FormteilData record(Formteil::kKanon);
         record.Einsatzintervall = c.einsatz;
         const FormteilData back = RoundTrip(page, record);
-        EXPECT_EQ(List(page, 1038).currentIndex(), c.index) << c.einsatz;
-        EXPECT_EQ(List(page, 1038).currentText().toStdString(), c.text) << c.einsatz;
+        EXPECT_EQ(List(page, CFormteilKanon::kIdEntryInterval).currentIndex(), c.index) << c.einsatz;
+        EXPECT_EQ(List(page, CFormteilKanon::kIdEntryInterval).currentText().toStdString(), c.text)
+            << c.einsatz;
         EXPECT_EQ(back.Einsatzintervall, c.einsatz) << c.einsatz;
     }
-    EXPECT_EQ(List(page, 1038).count(), 11);
-    EXPECT_EQ(List(page, 379).count(), 12);
+    EXPECT_EQ(List(page, CFormteilKanon::kIdEntryInterval).count(), 11);
+    EXPECT_EQ(List(page, CFormteilKanon::kIdStartInterval).count(), 12);
 }
 
 TEST_F(PropertyPagesTest, TemplateMetreLists) {
@@ -141,7 +143,7 @@ TEST_F(PropertyPagesTest, TemplateMetreLists) {
         FormschemaData record;
         record.TaktNenner = c.nenner;
         page.LoadFrom(record);
-        EXPECT_EQ(List(page, 359).currentIndex(), c.index) << c.nenner;
+        EXPECT_EQ(List(page, CFormschema::kIdDenominator).currentIndex(), c.index) << c.nenner;
         FormschemaData back = record;
         page.SaveTo(back);
         EXPECT_EQ(back.TaktNenner, c.back) << c.nenner;
@@ -152,16 +154,16 @@ TEST_F(PropertyPagesTest, TemplateMetreLists) {
     record.TaktZaehler = 6;
     record.Themadauer = 24;
     page.LoadFrom(record);
-    EXPECT_EQ(Field(page, 354).text(), QStringLiteral("Name"));
-    EXPECT_EQ(List(page, 154).currentText(), QStringLiteral("3"));
-    EXPECT_EQ(List(page, 358).currentText(), QStringLiteral("6"));
+    EXPECT_EQ(Field(page, CFormschema::kIdName).text(), QStringLiteral("Name"));
+    EXPECT_EQ(List(page, CFormschema::kIdVoices).currentText(), QStringLiteral("3"));
+    EXPECT_EQ(List(page, CFormschema::kIdNumerator).currentText(), QStringLiteral("6"));
     FormschemaData back;
     page.SaveTo(back);
     EXPECT_TRUE(back.Equals(record));
     // A voice count the list does not offer shows nothing and is kept.
     record.AnzahlStimmen = 5;
     page.LoadFrom(record);
-    EXPECT_EQ(List(page, 154).currentIndex(), -1);
+    EXPECT_EQ(List(page, CFormschema::kIdVoices).currentIndex(), -1);
     back = record;
     page.SaveTo(back);
     EXPECT_EQ(back.AnzahlStimmen, 5);
@@ -172,15 +174,15 @@ TEST_F(PropertyPagesTest, SubjectVoiceTicksAndLocksItsBox) {
     FormteilData record(Formteil::kThema);
     record.Themastimme = 2;
     page.LoadFrom(record);
-    EXPECT_TRUE(Box(page, 372).isChecked());
-    EXPECT_FALSE(Box(page, 372).isEnabled());
-    EXPECT_TRUE(Box(page, 370).isEnabled());
-    EXPECT_FALSE(Box(page, 370).isChecked());
-    List(page, 360).setCurrentIndex(0);
-    EXPECT_TRUE(Box(page, 370).isChecked());
-    EXPECT_FALSE(Box(page, 370).isEnabled());
-    EXPECT_TRUE(Box(page, 372).isEnabled());
-    EXPECT_TRUE(Box(page, 372).isChecked());
+    EXPECT_TRUE(Box(page, CFormteilThema::kIdActiveVoices[2]).isChecked());
+    EXPECT_FALSE(Box(page, CFormteilThema::kIdActiveVoices[2]).isEnabled());
+    EXPECT_TRUE(Box(page, CFormteilThema::kIdActiveVoices[0]).isEnabled());
+    EXPECT_FALSE(Box(page, CFormteilThema::kIdActiveVoices[0]).isChecked());
+    List(page, CFormteilThema::kIdVoice).setCurrentIndex(0);
+    EXPECT_TRUE(Box(page, CFormteilThema::kIdActiveVoices[0]).isChecked());
+    EXPECT_FALSE(Box(page, CFormteilThema::kIdActiveVoices[0]).isEnabled());
+    EXPECT_TRUE(Box(page, CFormteilThema::kIdActiveVoices[2]).isEnabled());
+    EXPECT_TRUE(Box(page, CFormteilThema::kIdActiveVoices[2]).isChecked());
     page.SaveTo(record);
     EXPECT_EQ(record.Themastimme, 0);
     EXPECT_EQ(record.StimmeAktiv, (std::array<int, 4>{1, 0, 1, 0}));
@@ -195,7 +197,7 @@ TEST_F(PropertyPagesTest, PagesWriteOnlyWhatTheyShow) {
     record.Dauer = 16;
     const FormteilData back = RoundTrip(fermata, record);
     EXPECT_TRUE(back.Equals(record));
-    EXPECT_EQ(List(fermata, 383).currentText(), QStringLiteral("8. Semitone step"));
+    EXPECT_EQ(List(fermata, CFormteilFermate::kIdRoot).currentText(), QStringLiteral("8. Semitone step"));
     // Every page shows a record of its kind without changing it, also values without an entry.
     CFormteilThema subject;
     FormteilData odd(Formteil::kThema);
@@ -207,15 +209,15 @@ TEST_F(PropertyPagesTest, PagesWriteOnlyWhatTheyShow) {
     odd.Fuehrend = 1;
     odd.StimmeAktiv = {0, 1, 1, 0};
     EXPECT_TRUE(RoundTrip(subject, odd).Equals(odd));
-    EXPECT_EQ(List(subject, 369).currentText(), QStringLiteral("12. Semitone step"));
-    EXPECT_EQ(List(subject, 363).currentIndex(), -1);
+    EXPECT_EQ(List(subject, CFormteilThema::kIdPedal).currentText(), QStringLiteral("12. Semitone step"));
+    EXPECT_EQ(List(subject, CFormteilThema::kIdPosition).currentIndex(), -1);
     CFormteilSequenz sequence;
     FormteilData steps(Formteil::kSequenz);
     steps.AnzahlEinsaetze = 7;
     steps.Orgelpunkt = -1;
     EXPECT_TRUE(RoundTrip(sequence, steps).Equals(steps));
-    EXPECT_EQ(List(sequence, 369).currentText(), QStringLiteral("no pedal point"));
-    EXPECT_EQ(Field(sequence, 126).text(), QStringLiteral("7"));
+    EXPECT_EQ(List(sequence, CFormteilSequenz::kIdPedal).currentText(), QStringLiteral("no pedal point"));
+    EXPECT_EQ(Field(sequence, CFormteilSequenz::kIdCount).text(), QStringLiteral("7"));
 }
 
 TEST_F(PropertyPagesTest, DurationButtonsMeasureInThePagesMetre) {
@@ -227,7 +229,7 @@ TEST_F(PropertyPagesTest, DurationButtonsMeasureInThePagesMetre) {
     QString label;
     WithModal<int>(
         [&page] {
-            QTest::mouseClick(Control<QPushButton>(page, 8023), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(page, CFormteilThema::kIdDurationButton), Qt::LeftButton);
             return 0;
         },
         [&label](QWidget& modal) {
@@ -237,23 +239,23 @@ TEST_F(PropertyPagesTest, DurationButtonsMeasureInThePagesMetre) {
             QTest::mouseClick(Control<QPushButton>(modal, kIdOkButton), Qt::LeftButton);
         });
     EXPECT_EQ(label, QStringLiteral("Number of beats (Quarter note)"));
-    EXPECT_EQ(Field(page, 125).text(), QStringLiteral("24"));
+    EXPECT_EQ(Field(page, CFormteilThema::kIdDuration).text(), QStringLiteral("24"));
     // Cancel leaves the stretto field.
-    Type(&Field(page, 349), QStringLiteral("5"));
+    Type(&Field(page, CFormteilThema::kIdStretto), QStringLiteral("5"));
     WithModal<int>(
         [&page] {
-            QTest::mouseClick(Control<QPushButton>(page, 8024), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(page, CFormteilThema::kIdStrettoButton), Qt::LeftButton);
             return 0;
         },
         [](QWidget& modal) {
             QTest::mouseClick(Control<QPushButton>(modal, kIdCancelButton), Qt::LeftButton);
         });
-    EXPECT_EQ(Field(page, 349).text(), QStringLiteral("5"));
+    EXPECT_EQ(Field(page, CFormteilThema::kIdStretto).text(), QStringLiteral("5"));
     // The template page measures in the metre chosen in its lists, not the one shown last.
     CFormschema head;
     head.LoadFrom(FormschemaData());
-    List(head, 358).setCurrentIndex(5);
-    List(head, 359).setCurrentIndex(3);
+    List(head, CFormschema::kIdNumerator).setCurrentIndex(5);
+    List(head, CFormschema::kIdDenominator).setCurrentIndex(3);
     WithModal<int>(
         [&head] {
             head.OnDuration();
@@ -265,7 +267,7 @@ TEST_F(PropertyPagesTest, DurationButtonsMeasureInThePagesMetre) {
             QTest::mouseClick(Control<QPushButton>(modal, kIdOkButton), Qt::LeftButton);
         });
     EXPECT_EQ(label, QStringLiteral("Number of beats (Eighth note)"));
-    EXPECT_EQ(Field(head, 125).text(), QStringLiteral("32"));
+    EXPECT_EQ(Field(head, CFormschema::kIdSubject).text(), QStringLiteral("32"));
 }
 
 } // namespace

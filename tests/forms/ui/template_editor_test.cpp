@@ -160,7 +160,7 @@ TEST_F(TemplateEditorTest, NamePreselectsItsTemplateAndOpensTheGraphic) {
     EXPECT_TRUE(editor->GetGraphicToggle().isChecked());
     EXPECT_EQ(editor->GetGraphic().windowTitle().toStdString(), name);
     EXPECT_EQ(editor->GetGraphic().GetChart().GetBlocks().empty(), false);
-    EXPECT_TRUE(Control<QPushButton>(*editor, 57671)->isVisible());
+    EXPECT_TRUE(Control<QPushButton>(*editor, CFugenschemata::kIdAccept)->isVisible());
 }
 
 TEST_F(TemplateEditorTest, GraphicOpensByItselfOnlyOnce) {
@@ -177,7 +177,7 @@ TEST_F(TemplateEditorTest, GraphicOpensByItselfOnlyOnce) {
     EXPECT_FALSE(editor->GetGraphicToggle().isChecked());
     Pick(At({1}));
     EXPECT_FALSE(editor->GetGraphic().isVisible());
-    Press(423);
+    Press(CFugenschemata::kIdGraphic);
     EXPECT_TRUE(editor->GetGraphic().isVisible());
     EXPECT_EQ(editor->GetGraphic().windowTitle().toStdString(), shipped.GetAt(1)->Bezeichnung);
 }
@@ -185,7 +185,7 @@ TEST_F(TemplateEditorTest, GraphicOpensByItselfOnlyOnce) {
 TEST_F(TemplateEditorTest, FewerVoicesAskedAlsoOnAccept) {
     Open(shipped.GetAt(2)->Bezeichnung); // four voices, with sections
     SchemaTreeNode* templateNode = At({2});
-    auto& voices = *Control<QComboBox>(editor->GetTemplatePage(), 154);
+    auto& voices = *Control<QComboBox>(editor->GetTemplatePage(), CFormschema::kIdVoices);
     struct Case {
         int answer;
         int voicesAfter;
@@ -194,7 +194,7 @@ TEST_F(TemplateEditorTest, FewerVoicesAskedAlsoOnAccept) {
         voices.setCurrentIndex(1);
         presenter_.shown.clear();
         presenter_.answers = {c.answer};
-        Press(57671);
+        Press(CFugenschemata::kIdAccept);
         EXPECT_EQ(presenter_.shown.size(), 1u);
         EXPECT_TRUE(
             Shown("You reduced the number of voices. Parts of the scheme must possibly be adapted.\nThese "
@@ -213,7 +213,7 @@ TEST_F(TemplateEditorTest, FewerVoicesAskedAlsoOnAccept) {
 TEST_F(TemplateEditorTest, CancelOnLeavingKeepsTheSelection) {
     Open(shipped.GetAt(3)->Bezeichnung);
     SchemaTreeNode* templateNode = At({3});
-    Control<QComboBox>(editor->GetTemplatePage(), 154)->setCurrentIndex(0);
+    Control<QComboBox>(editor->GetTemplatePage(), CFormschema::kIdVoices)->setCurrentIndex(0);
     presenter_.answers = {kIdCancel};
     Pick(At({3, 0}));
     EXPECT_EQ(Tree().GetSelected(), templateNode);
@@ -227,7 +227,7 @@ TEST_F(TemplateEditorTest, ChangedPartAsksWhenLeft) {
     SchemaTreeNode* part = At({0, 0, 0});
     Pick(part);
     const FormteilData before = *part->AsPart();
-    auto& field = *Control<QLineEdit>(editor->GetPartPage(Formteil::kThema), 125);
+    auto& field = *Control<QLineEdit>(editor->GetPartPage(Formteil::kThema), CFormteilThema::kIdDuration);
     // No drops the edits.
     Type(&field, QStringLiteral("7"));
     presenter_.answers = {kIdNo};
@@ -259,10 +259,12 @@ TEST_F(TemplateEditorTest, FourthVoiceOfAThreeVoiceTemplateShowsAsTheFirst) {
     Open();
     SchemaTreeNode* part = At({three, 0, 0});
     Pick(part);
-    Control<QComboBox>(editor->GetPartPage(Formteil::kThema), 360)->setCurrentIndex(3);
-    Press(57671);
+    Control<QComboBox>(editor->GetPartPage(Formteil::kThema), CFormteilThema::kIdVoice)->setCurrentIndex(3);
+    Press(CFugenschemata::kIdAccept);
     EXPECT_EQ(part->AsPart()->Themastimme, 0);
-    EXPECT_EQ(Control<QComboBox>(editor->GetPartPage(Formteil::kThema), 360)->currentIndex(), 0);
+    EXPECT_EQ(
+        Control<QComboBox>(editor->GetPartPage(Formteil::kThema), CFormteilThema::kIdVoice)->currentIndex(),
+        0);
 }
 
 TEST_F(TemplateEditorTest, EmptySectionIsGoneAfterOk) {
@@ -421,35 +423,35 @@ TEST_F(TemplateEditorTest, MenusByLevelWithTheirInsertEntries) {
         const char* text;
     };
     const Entry entries[] = {
-        {0, 1000, "New fugue template\tStrg+N"},
-        {0, 1001, "Insert\tStrg+V"},
-        {1, 2000, "New Exposition"},
-        {1, 2001, "New musical development"},
-        {1, 2002, "New Coda"},
-        {1, 2003, "Insert\tStrg+V"},
-        {1, 1002, "Copy\tStrg+C"},
-        {1, 1003, "Delete\tEntf"},
-        {1, 4000, "Up\tCtrl+Arrow key up"},
-        {1, 4001, "Down\tCtrl+Arrow key down"},
-        {2, 3000, "New subject"},
-        {2, 3001, "New interlude (Canon)"},
-        {2, 3002, "New interlude (Sequence)"},
-        {2, 3003, "New interlude (Fermate)"},
-        {2, 3004, "Insert\tStrg+V"},
-        {2, 2004, "Copy\tStrg+C"},
-        {2, 2005, "Delete\tEntf"},
-        {3, 3005, "Copy\tStrg+C"},
-        {3, 3006, "Delete\tEntf"},
-        {3, 4001, "Down\tCtrl+Arrow key down"},
+        {0, FugenschemataTreeCtrl::kIdNewTemplate, "New fugue template\tStrg+N"},
+        {0, FugenschemataTreeCtrl::kIdPasteTemplate, "Insert\tStrg+V"},
+        {1, FugenschemataTreeCtrl::kIdNewExposition, "New Exposition"},
+        {1, FugenschemataTreeCtrl::kIdNewDevelopment, "New musical development"},
+        {1, FugenschemataTreeCtrl::kIdNewCoda, "New Coda"},
+        {1, FugenschemataTreeCtrl::kIdPasteSection, "Insert\tStrg+V"},
+        {1, FugenschemataTreeCtrl::kIdCopyTemplate, "Copy\tStrg+C"},
+        {1, FugenschemataTreeCtrl::kIdDeleteTemplate, "Delete\tEntf"},
+        {1, FugenschemataTreeCtrl::kIdMoveUp, "Up\tCtrl+Arrow key up"},
+        {1, FugenschemataTreeCtrl::kIdMoveDown, "Down\tCtrl+Arrow key down"},
+        {2, FugenschemataTreeCtrl::kIdNewSubject, "New subject"},
+        {2, FugenschemataTreeCtrl::kIdNewCanonInterlude, "New interlude (Canon)"},
+        {2, FugenschemataTreeCtrl::kIdNewSequenceInterlude, "New interlude (Sequence)"},
+        {2, FugenschemataTreeCtrl::kIdNewFermataInterlude, "New interlude (Fermate)"},
+        {2, FugenschemataTreeCtrl::kIdPastePart, "Insert\tStrg+V"},
+        {2, FugenschemataTreeCtrl::kIdCopySection, "Copy\tStrg+C"},
+        {2, FugenschemataTreeCtrl::kIdDeleteSection, "Delete\tEntf"},
+        {3, FugenschemataTreeCtrl::kIdCopyPart, "Copy\tStrg+C"},
+        {3, FugenschemataTreeCtrl::kIdDeletePart, "Delete\tEntf"},
+        {3, FugenschemataTreeCtrl::kIdMoveDown, "Down\tCtrl+Arrow key down"},
     };
     for (const Entry& e : entries) {
         QAction* action = control.FindAction(e.level, e.command);
         ASSERT_NE(action, nullptr) << e.command;
         EXPECT_EQ(action->text().toStdString(), e.text);
     }
-    EXPECT_FALSE(control.FindAction(0, 1001)->isEnabled());
-    EXPECT_FALSE(control.FindAction(1, 2003)->isEnabled());
-    EXPECT_FALSE(control.FindAction(2, 3004)->isEnabled());
+    EXPECT_FALSE(control.FindAction(0, FugenschemataTreeCtrl::kIdPasteTemplate)->isEnabled());
+    EXPECT_FALSE(control.FindAction(1, FugenschemataTreeCtrl::kIdPasteSection)->isEnabled());
+    EXPECT_FALSE(control.FindAction(2, FugenschemataTreeCtrl::kIdPastePart)->isEnabled());
     EXPECT_EQ(control.GetMenu(3).actions().size(), 4);
     // The context menu over a node selects it and opens its level's menu; beside the nodes nothing.
     const QPoint at = control.visualItemRect(control.ItemOf(At({1}))).center();
@@ -459,11 +461,11 @@ TEST_F(TemplateEditorTest, MenusByLevelWithTheirInsertEntries) {
     menu->close();
     EXPECT_EQ(control.ShowContextMenu(QPoint(5, control.viewport()->height() - 5)), nullptr);
     // Copy from the menu enables the root's "Insert", which pastes the template.
-    control.FindAction(1, 1002)->trigger();
-    EXPECT_TRUE(control.FindAction(0, 1001)->isEnabled());
-    EXPECT_FALSE(control.FindAction(1, 2003)->isEnabled());
+    control.FindAction(1, FugenschemataTreeCtrl::kIdCopyTemplate)->trigger();
+    EXPECT_TRUE(control.FindAction(0, FugenschemataTreeCtrl::kIdPasteTemplate)->isEnabled());
+    EXPECT_FALSE(control.FindAction(1, FugenschemataTreeCtrl::kIdPasteSection)->isEnabled());
     Pick(&Root());
-    control.FindAction(0, 1001)->trigger();
+    control.FindAction(0, FugenschemataTreeCtrl::kIdPasteTemplate)->trigger();
     EXPECT_EQ(Root().GetChildCount(), shipped.GetSize() + 1);
     EXPECT_EQ(Tree().GetSelected()->GetLabel(), "Copy from " + shipped.GetAt(1)->Bezeichnung);
 }

@@ -140,7 +140,7 @@ TEST_F(FunktTest, OpeningShowsTheFieldsAndResetsAnEmptySymbol) {
     EXPECT_EQ(Shown(dialog, CFunktDlg::kIdAddedTone2), "7");
     EXPECT_TRUE(Control<QCheckBox>(dialog, CFunktDlg::kIdShorten)->isChecked());
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(32841)));
-    EXPECT_EQ(dialog.objectName(), "128");
+    EXPECT_EQ(dialog.objectName(), QString::number(CFunktDlg::kDialogId));
     EXPECT_EQ(dialog.changed, 0);
 
     CFunktDlg empty(doc.get());
@@ -236,7 +236,7 @@ TEST_F(FunktTest, InsertModeDisablesBackStepAndModulation) {
         dialog.insertFlag = insert;
         dialog.show();
         EXPECT_EQ(Enabled(dialog, CFunktDlg::kIdPrevious), insert == 0);
-        EXPECT_EQ(Enabled(dialog, 4), insert == 0);
+        EXPECT_EQ(Enabled(dialog, CAllgFunktionDlg::kIdModulation), insert == 0);
         EXPECT_TRUE(Enabled(dialog, CFunktDlg::kIdNext));
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(insert != 0 ? 32842 : 32841)));
     }
@@ -297,7 +297,7 @@ TEST_F(FunktTest, ModulationSetsOrRemovesTheKeyChangeAfterTheSymbol) {
         dialog.fields.function_type = 1;
         dialog.SetModulationChooser(Chooser(c.choice));
         dialog.show();
-        Press(dialog, 4);
+        Press(dialog, CAllgFunktionDlg::kIdModulation);
         EXPECT_EQ(dialog.isVisible(), !c.closes) << c.name;
         EXPECT_EQ(dialog.direction, c.closes ? 1 : 0) << c.name;
         std::vector<int> keys;
@@ -318,7 +318,7 @@ TEST_F(FunktTest, ChoosingTheKeyInForceRemovesTheModulationAfterTheSymbol) {
     dialog.symbolIndex = 1;
     dialog.SetModulationChooser(Chooser(0)); // C major, the key at symbol 1
     dialog.show();
-    Press(dialog, 4);
+    Press(dialog, CAllgFunktionDlg::kIdModulation);
     EXPECT_FALSE(doc->IsModulationAfter(1));
     EXPECT_EQ(doc->GetFunktionCount(), count - 1);
     EXPECT_EQ(dialog.direction, 1);
@@ -330,8 +330,8 @@ TEST_F(FunktTest, ChoosingTheKeyInForceRemovesTheModulationAfterTheSymbol) {
     doc->SetModulationAt(Tonart(1, false), Tonart(), 2);
     after.SetModulationChooser(Chooser(3));
     after.show();
-    EXPECT_FALSE(Enabled(after, 4));
-    Press(after, 4);
+    EXPECT_FALSE(Enabled(after, CAllgFunktionDlg::kIdModulation));
+    Press(after, CAllgFunktionDlg::kIdModulation);
     EXPECT_EQ(chooserCalls_, 1);
 }
 
@@ -352,23 +352,71 @@ TEST_F(RomanTest, TypedFieldsFollowTheRules) {
         int third;
     };
     const Case cases[] = {
-        {"iv", false, {{173, "iv"}}, {{173, "IV"}}, 4, 1, {}, {}, 1},
-        {"four I", false, {{173, "IIII"}}, {{173, "III"}}, 3, 1, {}, {}, 1}, // the limit stops the fourth
-        {"V7", false, {{173, "V7"}}, {{173, ""}}, 0, 1, {}, {}, 1},
-        {"d without 7 or 9", false, {{173, "V"}, {172, "d"}}, {{172, ""}}, 5, 1, {}, {}, 1},
-        {"d with 7", false, {{173, "V"}, {137, "7"}, {172, "d"}}, {{172, "d"}}, 5, 4, {}, {7, 1}, 1},
+        {"iv", false, {{CRomanDlg::kIdDegree, "iv"}}, {{CRomanDlg::kIdDegree, "IV"}}, 4, 1, {}, {}, 1},
+        {"four I",
+         false,
+         {{CRomanDlg::kIdDegree, "IIII"}},
+         {{CRomanDlg::kIdDegree, "III"}},
+         3,
+         1,
+         {},
+         {},
+         1}, // the limit stops the fourth
+        {"V7", false, {{CRomanDlg::kIdDegree, "V7"}}, {{CRomanDlg::kIdDegree, ""}}, 0, 1, {}, {}, 1},
+        {"d without 7 or 9",
+         false,
+         {{CRomanDlg::kIdDegree, "V"}, {CRomanDlg::kIdInversion, "d"}},
+         {{CRomanDlg::kIdInversion, ""}},
+         5,
+         1,
+         {},
+         {},
+         1},
+        {"d with 7",
+         false,
+         {{CRomanDlg::kIdDegree, "V"}, {CRomanDlg::kIdAddedTone1, "7"}, {CRomanDlg::kIdInversion, "d"}},
+         {{CRomanDlg::kIdInversion, "d"}},
+         5,
+         4,
+         {},
+         {7, 1},
+         1},
         {"5 then 7",
          false,
-         {{173, "I"}, {137, "5"}, {138, "7<"}},
-         {{137, "5"}, {138, "7<"}},
+         {{CRomanDlg::kIdDegree, "I"}, {CRomanDlg::kIdAddedTone1, "5"}, {CRomanDlg::kIdAddedTone2, "7<"}},
+         {{CRomanDlg::kIdAddedTone1, "5"}, {CRomanDlg::kIdAddedTone2, "7<"}},
          1,
          1,
          {7, 2},
          {5, 1},
          1},
-        {"raised third on I", false, {{173, "I"}, {145, "#"}}, {{145, ""}}, 1, 1, {}, {}, 1},
-        {"raised third on II", false, {{173, "II"}, {145, "#"}}, {{145, "#"}}, 2, 1, {}, {}, 2},
-        {"lowered third on I in minor", true, {{173, "I"}, {145, "b"}}, {{145, ""}}, 1, 1, {}, {}, 1},
+        {"raised third on I",
+         false,
+         {{CRomanDlg::kIdDegree, "I"}, {CRomanDlg::kIdThirdAlteration, "#"}},
+         {{CRomanDlg::kIdThirdAlteration, ""}},
+         1,
+         1,
+         {},
+         {},
+         1},
+        {"raised third on II",
+         false,
+         {{CRomanDlg::kIdDegree, "II"}, {CRomanDlg::kIdThirdAlteration, "#"}},
+         {{CRomanDlg::kIdThirdAlteration, "#"}},
+         2,
+         1,
+         {},
+         {},
+         2},
+        {"lowered third on I in minor",
+         true,
+         {{CRomanDlg::kIdDegree, "I"}, {CRomanDlg::kIdThirdAlteration, "b"}},
+         {{CRomanDlg::kIdThirdAlteration, ""}},
+         1,
+         1,
+         {},
+         {},
+         1},
     };
     for (const Case& c : cases) {
         CRomanDlg dialog(doc.get());
@@ -394,14 +442,14 @@ TEST_F(RomanTest, OpensWithTheSymbolOrEmptyAndTitlesByInsertFlag) {
     dialog.fields.added1 = {9, 0};
     dialog.insertFlag = 1;
     dialog.show();
-    EXPECT_EQ(Shown(dialog, 173), "VI");
-    EXPECT_EQ(Shown(dialog, 146), "b");
-    EXPECT_EQ(Shown(dialog, 145), "#");
-    EXPECT_EQ(Shown(dialog, 172), "b");
-    EXPECT_EQ(Shown(dialog, 137), "9>");
+    EXPECT_EQ(Shown(dialog, CRomanDlg::kIdDegree), "VI");
+    EXPECT_EQ(Shown(dialog, CRomanDlg::kIdRootAlteration), "b");
+    EXPECT_EQ(Shown(dialog, CRomanDlg::kIdThirdAlteration), "#");
+    EXPECT_EQ(Shown(dialog, CRomanDlg::kIdInversion), "b");
+    EXPECT_EQ(Shown(dialog, CRomanDlg::kIdAddedTone1), "9>");
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(32863)));
-    EXPECT_FALSE(Enabled(dialog, 141));
-    Click(dialog, 143);
+    EXPECT_FALSE(Enabled(dialog, CAllgFunktionDlg::kIdPrevious));
+    Click(dialog, CRomanDlg::kIdShorten);
     EXPECT_EQ(dialog.changed, 1);
     Press(dialog, kIdOkButton);
     EXPECT_EQ(dialog.fields.shortened, 1);
@@ -422,15 +470,57 @@ TEST_F(StufenTest, TypedFieldsFollowTheRules) {
         int third;
     };
     const Case cases[] = {
-        {"vi", false, {{173, "vi"}}, {{173, "vi"}}, 13, {}, 1},
-        {"VI", false, {{173, "VI"}}, {{173, "VI"}}, 6, {}, 1},
-        {"9 raised", false, {{173, "V"}, {138, "9#"}}, {{138, "9#"}}, 5, {{{}, {}, {9, 2}}}, 1},
-        {"13", false, {{173, "V"}, {137, "13"}}, {{137, "13"}}, 5, {{{}, {}, {13, 1}}}, 1},
-        {"7, empty, 9", false, {{173, "V"}, {137, "7"}, {140, "9"}}, {}, 5, {{{}, {9, 1}, {7, 1}}}, 1},
-        {"duplicate", false, {{173, "V"}, {137, "7"}, {138, "7"}}, {{138, ""}}, 5, {{{}, {}, {7, 1}}}, 1},
-        {"b third", false, {{173, "VI"}, {145, "b"}}, {{145, ""}}, 6, {}, 1},
-        {"# on V in major", false, {{173, "V"}, {145, "#"}}, {{145, ""}}, 5, {}, 1},
-        {"# on V in minor", true, {{173, "V"}, {145, "#"}}, {{145, "#"}}, 5, {}, 2},
+        {"vi", false, {{CStufenDlg::kIdDegree, "vi"}}, {{CStufenDlg::kIdDegree, "vi"}}, 13, {}, 1},
+        {"VI", false, {{CStufenDlg::kIdDegree, "VI"}}, {{CStufenDlg::kIdDegree, "VI"}}, 6, {}, 1},
+        {"9 raised",
+         false,
+         {{CStufenDlg::kIdDegree, "V"}, {CStufenDlg::kIdFigures[1], "9#"}},
+         {{CStufenDlg::kIdFigures[1], "9#"}},
+         5,
+         {{{}, {}, {9, 2}}},
+         1},
+        {"13",
+         false,
+         {{CStufenDlg::kIdDegree, "V"}, {CStufenDlg::kIdFigures[0], "13"}},
+         {{CStufenDlg::kIdFigures[0], "13"}},
+         5,
+         {{{}, {}, {13, 1}}},
+         1},
+        {"7, empty, 9",
+         false,
+         {{CStufenDlg::kIdDegree, "V"}, {CStufenDlg::kIdFigures[0], "7"}, {CStufenDlg::kIdFigures[2], "9"}},
+         {},
+         5,
+         {{{}, {9, 1}, {7, 1}}},
+         1},
+        {"duplicate",
+         false,
+         {{CStufenDlg::kIdDegree, "V"}, {CStufenDlg::kIdFigures[0], "7"}, {CStufenDlg::kIdFigures[1], "7"}},
+         {{CStufenDlg::kIdFigures[1], ""}},
+         5,
+         {{{}, {}, {7, 1}}},
+         1},
+        {"b third",
+         false,
+         {{CStufenDlg::kIdDegree, "VI"}, {CStufenDlg::kIdThirdAlteration, "b"}},
+         {{CStufenDlg::kIdThirdAlteration, ""}},
+         6,
+         {},
+         1},
+        {"# on V in major",
+         false,
+         {{CStufenDlg::kIdDegree, "V"}, {CStufenDlg::kIdThirdAlteration, "#"}},
+         {{CStufenDlg::kIdThirdAlteration, ""}},
+         5,
+         {},
+         1},
+        {"# on V in minor",
+         true,
+         {{CStufenDlg::kIdDegree, "V"}, {CStufenDlg::kIdThirdAlteration, "#"}},
+         {{CStufenDlg::kIdThirdAlteration, "#"}},
+         5,
+         {},
+         2},
     };
     for (const Case& c : cases) {
         CStufenDlg dialog(doc.get());
@@ -450,11 +540,11 @@ TEST_F(StufenTest, OpensWithTheSymbolInItsCase) {
     dialog.fields.degree = 9;
     dialog.fields.figures = {AddedTone{}, AddedTone{9, 0}, AddedTone{7, 2}};
     dialog.show();
-    EXPECT_EQ(Shown(dialog, 173), "ii");
-    EXPECT_EQ(Shown(dialog, 138), "9b");
-    EXPECT_EQ(Shown(dialog, 140), "7#");
+    EXPECT_EQ(Shown(dialog, CStufenDlg::kIdDegree), "ii");
+    EXPECT_EQ(Shown(dialog, CStufenDlg::kIdFigures[1]), "9b");
+    EXPECT_EQ(Shown(dialog, CStufenDlg::kIdFigures[2]), "7#");
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(32876)));
-    EXPECT_TRUE(Enabled(dialog, 141));
+    EXPECT_TRUE(Enabled(dialog, CAllgFunktionDlg::kIdPrevious));
 }
 
 // ---- Jazz ----
@@ -481,9 +571,9 @@ TEST_F(JazzTest, RootAndBassAreReadInTheDialogsKey) {
         CJazzBezeichnungDlg dialog(doc.get());
         dialog.key = c.key;
         dialog.show();
-        Enter(dialog, 293, QString::fromLatin1(c.root));
-        EXPECT_EQ(Shown(dialog, 293), QString::fromLatin1(c.shown)) << c.name;
-        Enter(dialog, 294, QString::fromLatin1(c.root));
+        Enter(dialog, CJazzBezeichnungDlg::kIdRoot, QString::fromLatin1(c.root));
+        EXPECT_EQ(Shown(dialog, CJazzBezeichnungDlg::kIdRoot), QString::fromLatin1(c.shown)) << c.name;
+        Enter(dialog, CJazzBezeichnungDlg::kIdBass, QString::fromLatin1(c.root));
         Press(dialog, kIdOkButton);
         EXPECT_EQ(dialog.fields.jazz_base, c.degree) << c.name;
         EXPECT_EQ(dialog.fields.jazz_base_shift, c.shift) << c.name;
@@ -498,9 +588,9 @@ TEST_F(JazzTest, SuffixesAreKeptAsTyped) {
     dialog.fields.jazz_info1 = "m7";
     dialog.fields.jazz_info2 = "(b5)";
     dialog.show();
-    EXPECT_EQ(Shown(dialog, 293), "G");
-    auto* suffix = Control<QComboBox>(dialog, 295);
-    auto* alteration = Control<QComboBox>(dialog, 296);
+    EXPECT_EQ(Shown(dialog, CJazzBezeichnungDlg::kIdRoot), "G");
+    auto* suffix = Control<QComboBox>(dialog, CJazzBezeichnungDlg::kIdSuffix);
+    auto* alteration = Control<QComboBox>(dialog, CJazzBezeichnungDlg::kIdAlteration);
     EXPECT_EQ(suffix->currentText(), "m7");
     EXPECT_EQ(alteration->currentText(), "(b5)");
     EXPECT_EQ(suffix->count(), 22);
@@ -522,11 +612,11 @@ TEST_F(JazzTest, AnEmptyRootEmptiesTheRest) {
     dialog.fields.jazz_info1 = "m7";
     dialog.insertFlag = 1;
     dialog.show();
-    EXPECT_EQ(Shown(dialog, 294), "");
-    EXPECT_EQ(Control<QComboBox>(dialog, 295)->currentText(), "");
+    EXPECT_EQ(Shown(dialog, CJazzBezeichnungDlg::kIdBass), "");
+    EXPECT_EQ(Control<QComboBox>(dialog, CJazzBezeichnungDlg::kIdSuffix)->currentText(), "");
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(LoadStringText(33129)));
-    EXPECT_FALSE(Enabled(dialog, 141));
-    EXPECT_FALSE(Enabled(dialog, 4));
+    EXPECT_FALSE(Enabled(dialog, CAllgFunktionDlg::kIdPrevious));
+    EXPECT_FALSE(Enabled(dialog, CAllgFunktionDlg::kIdModulation));
 }
 
 // ---- Figured bass ----
@@ -543,11 +633,26 @@ TEST_F(GeneralbassTest, RowsAreNormalisedWhenANumberEditIsLeftAndStoredOnClosing
         std::vector<std::string> figures;
     };
     const Case cases[] = {
-        {"6, 4, empty", {{1046, "6"}, {1047, "4"}}, {}, {{"4", 0}, {"6", 0}, {"", 0}}, 1, {"4", "6"}},
-        {"sharp alone", {{1047, "3"}}, {{0, 4}}, {{"", 4}, {"", 0}, {"", 0}}, 1, {"#"}},
-        {"15", {{1046, "15"}}, {}, {{"13", 0}, {"", 0}, {"", 0}}, 1, {"13"}},
-        {"dash in the top row", {{1046, "6"}, {1048, "-"}}, {}, {{"-", 0}, {"", 0}, {"", 0}}, 0, {}},
-        {"7b", {{1046, "7b"}}, {}, {{"7", 2}, {"", 0}, {"", 0}}, 1, {"7b"}},
+        {"6, 4, empty",
+         {{CGeneralbassDlg::kIdNumbers[0], "6"}, {CGeneralbassDlg::kIdNumbers[1], "4"}},
+         {},
+         {{"4", 0}, {"6", 0}, {"", 0}},
+         1,
+         {"4", "6"}},
+        {"sharp alone",
+         {{CGeneralbassDlg::kIdNumbers[1], "3"}},
+         {{0, 4}},
+         {{"", 4}, {"", 0}, {"", 0}},
+         1,
+         {"#"}},
+        {"15", {{CGeneralbassDlg::kIdNumbers[0], "15"}}, {}, {{"13", 0}, {"", 0}, {"", 0}}, 1, {"13"}},
+        {"dash in the top row",
+         {{CGeneralbassDlg::kIdNumbers[0], "6"}, {CGeneralbassDlg::kIdNumbers[2], "-"}},
+         {},
+         {{"-", 0}, {"", 0}, {"", 0}},
+         0,
+         {}},
+        {"7b", {{CGeneralbassDlg::kIdNumbers[0], "7b"}}, {}, {{"7", 2}, {"", 0}, {"", 0}}, 1, {"7b"}},
     };
     for (const Case& c : cases) {
         CGeneralbassDlg dialog(doc.get());
@@ -560,7 +665,8 @@ TEST_F(GeneralbassTest, RowsAreNormalisedWhenANumberEditIsLeftAndStoredOnClosing
             Enter(dialog, entry.id, QString::fromLatin1(entry.text));
         }
         for (int row = 0; row < 3; ++row) {
-            EXPECT_EQ(Shown(dialog, 1046 + row), QString::fromLatin1(c.shown[row].first))
+            EXPECT_EQ(Shown(dialog, CGeneralbassDlg::kIdNumbers[row]),
+                      QString::fromLatin1(c.shown[row].first))
                 << c.name << " row " << row;
             EXPECT_EQ(Chosen(dialog, row), c.shown[row].second) << c.name << " row " << row;
         }
@@ -577,15 +683,16 @@ TEST_F(GeneralbassTest, OpensWithTheFiguresAndAnUnknownSuffixIsLost) {
     dialog.figures = {"4+", "7abc", "9x"};
     dialog.insertFlag = 1;
     dialog.show();
-    EXPECT_EQ(Shown(dialog, 1046), "4");
+    EXPECT_EQ(Shown(dialog, CGeneralbassDlg::kIdNumbers[0]), "4");
     EXPECT_EQ(Chosen(dialog, 0), 6);
-    EXPECT_EQ(Shown(dialog, 1047), "7");
+    EXPECT_EQ(Shown(dialog, CGeneralbassDlg::kIdNumbers[1]), "7");
     EXPECT_EQ(Chosen(dialog, 1), 0);
     EXPECT_EQ(Chosen(dialog, 2), 5);
-    EXPECT_TRUE(Enabled(dialog, 141)) << "back steps stay possible when inserting";
-    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("4")), nullptr) << "no Modulation button";
+    EXPECT_TRUE(Enabled(dialog, CAllgFunktionDlg::kIdPrevious)) << "back steps stay possible when inserting";
+    EXPECT_EQ(dialog.findChild<QWidget*>(QString::number(CAllgFunktionDlg::kIdModulation)), nullptr)
+        << "no Modulation button";
     EXPECT_EQ(dialog.windowTitle(), "Figured bass");
-    Press(dialog, 141);
+    Press(dialog, CAllgFunktionDlg::kIdPrevious);
     EXPECT_EQ(dialog.direction, -1);
     EXPECT_EQ(dialog.figures, (std::vector<std::string>{"4+", "7", "9x"}));
 }
@@ -616,8 +723,8 @@ TEST_F(GeneralbassTest, ABassWithoutChordAndAnAnticipationShowTheirMarks) {
     without.chordFlag = 0;
     without.figures = {"6"};
     without.show();
-    EXPECT_EQ(Shown(without, 1046), "-");
-    EXPECT_EQ(Shown(without, 1047), "");
+    EXPECT_EQ(Shown(without, CGeneralbassDlg::kIdNumbers[0]), "-");
+    EXPECT_EQ(Shown(without, CGeneralbassDlg::kIdNumbers[1]), "");
     Press(without, kIdOkButton);
     EXPECT_EQ(without.chordFlag, 0);
     EXPECT_TRUE(without.figures.empty());
@@ -626,8 +733,8 @@ TEST_F(GeneralbassTest, ABassWithoutChordAndAnAnticipationShowTheirMarks) {
     anticipation.chordFlag = 1;
     anticipation.anticipation = 1;
     anticipation.show();
-    EXPECT_EQ(Shown(anticipation, 1046), "/");
-    Enter(anticipation, 1046, QStringLiteral("6"));
+    EXPECT_EQ(Shown(anticipation, CGeneralbassDlg::kIdNumbers[0]), "/");
+    Enter(anticipation, CGeneralbassDlg::kIdNumbers[0], QStringLiteral("6"));
     Press(anticipation, kIdOkButton);
     EXPECT_EQ(anticipation.anticipation, 0);
     EXPECT_EQ(anticipation.figures, std::vector<std::string>{"6"});
@@ -652,8 +759,11 @@ TEST_F(SymbolDialogTest, HelpAsksForTheDialogsTopic) {
     CStufenDlg stufen(doc.get());
     CJazzBezeichnungDlg jazz(doc.get());
     CGeneralbassDlg generalbass(doc.get());
-    const std::pair<QDialog*, int> dialogs[] = {
-        {&funkt, 128}, {&roman, 159}, {&stufen, 174}, {&jazz, 292}, {&generalbass, 714}};
+    const std::pair<QDialog*, int> dialogs[] = {{&funkt, CFunktDlg::kDialogId},
+                                                {&roman, CRomanDlg::kDialogId},
+                                                {&stufen, CStufenDlg::kDialogId},
+                                                {&jazz, CJazzBezeichnungDlg::kDialogId},
+                                                {&generalbass, CGeneralbassDlg::kDialogId}};
     for (const auto& [dialog, id] : dialogs) {
         dialog->show();
         help_.calls.clear();

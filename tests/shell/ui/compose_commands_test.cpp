@@ -3,8 +3,11 @@
 // one undo step, through the real main window and score view.
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CommandIds.h"
+#include "model/ui/ComposeDialogSupport.h"
+#include "model/ui/DialogSupport.h"
 #include "model/values/Tonart.h"
 #include "shell/ui/CommandRouter.h"
+#include "styles/ui/COptionen.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "tests/support/FunctionSymbols.h"
@@ -120,8 +123,8 @@ TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {
     view.SetModalSeam(&seam);
     seam.run = [&](QDialog& dialog) {
         dialog.show();
-        proposedMarking = dialog.findChild<QAbstractButton*>(QStringLiteral("171"))->isChecked();
-        dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        proposedMarking = dialog.findChild<QAbstractButton*>(QString::number(kIdRangeMarked))->isChecked();
+        dialog.findChild<QAbstractButton*>(QString::number(kIdOkButton))->click();
         return dialog.result();
     };
 
@@ -151,11 +154,11 @@ TEST_F(ComposeWindowTest, OptionsChosenInTheDialogReachTheStyleBox) {
     view.SetModalSeam(&seam);
     seam.run = [](QDialog& dialog) {
         dialog.show();
-        auto* styles = dialog.findChild<QComboBox*>(QStringLiteral("1000"));
+        auto* styles = dialog.findChild<QComboBox*>(QString::number(COptionen::kIdStyle));
         const int jazz = styles->findText(QStringLiteral("Jazz style"));
         styles->setCurrentIndex(jazz);
         emit styles->activated(jazz);
-        dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        dialog.findChild<QAbstractButton*>(QString::number(kIdOkButton))->click();
         return dialog.result();
     };
     EXPECT_TRUE(window_->Router().Dispatch(cmd::kComposeOptions));
@@ -212,7 +215,7 @@ TEST_F(ComposeWindowTest, FiguredBassAndPassingNotesRunFromTheComposeMenuWithThe
         seam.run = [&titles](QDialog& dialog) {
             dialog.show();
             titles.push_back(dialog.windowTitle().toStdString());
-            dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+            dialog.findChild<QAbstractButton*>(QString::number(kIdOkButton))->click();
             return dialog.result();
         };
         const int undoSteps = doc.GetUndoSnapshotCount();

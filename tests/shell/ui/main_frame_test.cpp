@@ -316,11 +316,13 @@ TEST_F(MainFrameTest, MenusFollowTheScoresAndAreEmptiedAndRestored) {
 TEST_F(MainFrameTest, CommandsTakeTheRouteAndShowTheirState) {
     Start();
     CommandRouter& router = window_->Router();
+    constexpr int kQuarterNote = cmd::kWholeNote + 2;
+    constexpr int kEighthNote = cmd::kWholeNote + 3;
     // The note-entry commands reach the core main frame, and their keys work in the window.
-    EXPECT_TRUE(router.Dispatch(1011));
+    EXPECT_TRUE(router.Dispatch(kEighthNote));
     EXPECT_EQ(Frame().GetNoteValue(), 4);
-    EXPECT_EQ(router.StateOf(1011).checked, true);
-    EXPECT_EQ(router.StateOf(1010).checked, false);
+    EXPECT_EQ(router.StateOf(kEighthNote).checked, true);
+    EXPECT_EQ(router.StateOf(kQuarterNote).checked, false);
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
     QTest::keyClick(window_, Qt::Key_F7, Qt::ShiftModifier);
@@ -334,8 +336,8 @@ TEST_F(MainFrameTest, CommandsTakeTheRouteAndShowTheirState) {
     EXPECT_TRUE(router.StateOf(cmd::kFileSave).enabled);
     EXPECT_FALSE(router.Dispatch(4711));
     // The toolbar's buttons show the state after a command.
-    QAction* quarter = router.Action(1010);
-    router.Dispatch(1010);
+    QAction* quarter = router.Action(kQuarterNote);
+    router.Dispatch(kQuarterNote);
     EXPECT_TRUE(quarter->isChecked());
     EXPECT_EQ(quarter->statusTip(), "Enter quarter notes");
     EXPECT_EQ(quarter->toolTip(), "Quarter note (4)");

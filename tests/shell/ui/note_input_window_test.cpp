@@ -6,6 +6,7 @@
 #include "exchange/ui/CMusikIO.h"
 #include "model/app/CommandIds.h"
 #include "model/app/NoteInput.h"
+#include "model/ui/DialogSupport.h"
 #include "platform/IniFile.h"
 #include "shell/ui/CVerknuepfungen.h"
 #include "shell/ui/CommandRouter.h"
@@ -447,7 +448,7 @@ TEST(LinksDialogTest, BoxesFollowWhatIsAskedAndTheButtonsSetTheResults) {
             if (d.IconBox()->isEnabled()) {
                 d.IconBox()->setChecked(tickIcon);
             }
-            d.findChild<QPushButton*>(QStringLiteral("1"))->click();
+            d.findChild<QPushButton*>(QString::number(kIdOkButton))->click();
         };
     };
     const Case cases[] = {

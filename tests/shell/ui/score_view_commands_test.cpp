@@ -136,7 +136,8 @@ TEST_F(ScoreViewCommandsTest, RhythmicPlayingInRecordsIntoTheChosenVoice) {
     WhenDialogOpens([&asked](QDialog& dialog) {
         if (dynamic_cast<CStimmeWahl*>(&dialog) != nullptr) {
             asked = true;
-            dialog.findChild<QAbstractButton*>(QStringLiteral("156"))->click();
+            dialog.findChild<QAbstractButton*>(QString::number(CStimmeWahl::kIdFirstVoice + 1))
+                ->click(); // alto
         }
         dialog.accept();
     });
