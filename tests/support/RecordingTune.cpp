@@ -1,19 +1,31 @@
 // Test-side helpers of the recording playback library, and the sink it reports its calls to.
 #include "tests/support/RecordingTune.h"
 
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace {
 
 std::mutex g_callsMutex;
+std::condition_variable g_callRecorded;
 std::vector<std::string> g_calls;
+
+int CountLocked(const std::string& entry) {
+    int count = 0;
+    for (const std::string& call : g_calls) {
+        count += call.rfind(entry + " ", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void RecordingTuneSink(const char* line) {
-    const std::lock_guard<std::mutex> lock(g_callsMutex);
-    g_calls.emplace_back(line);
+    {
+        const std::lock_guard<std::mutex> lock(g_callsMutex);
+        g_calls.emplace_back(line);
+    }
+    g_callRecorded.notify_all();
 }
 
 std::string RecordingTuneLibraryPath() {
@@ -33,22 +45,12 @@ void ClearRecordedTuneCalls() {
 
 int CountRecordedTuneCalls(const std::string& entry) {
     const std::lock_guard<std::mutex> lock(g_callsMutex);
-    int count = 0;
-    for (const std::string& call : g_calls) {
-        count += call.rfind(entry + " ", 0) == 0 ? 1 : 0;
-    }
-    return count;
+    return CountLocked(entry);
 }
 
 bool WaitForRecordedTuneCall(const std::string& entry, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (CountRecordedTuneCalls(entry) == 0) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(g_callsMutex);
+    return g_callRecorded.wait_for(lock, deadline, [&entry] { return CountLocked(entry) > 0; });
 }
 
 RecordingTuneControl::RecordingTuneControl() {
