@@ -3,10 +3,13 @@
 // - On one two-bar phrase in the middle of the score (Harmonize, canon, fugue): a command on a phrase
 //   should cost about the same in a long score as in a short one.
 // - Over the whole piece (harmonic analysis, "Score", fugue): the counter ms_per_bar should stay about
-//   the same from 128 to 2,048 bars.
+//   the same from 128 to 2,048 bars. The analysis runs twice: on the bare voices, and with an empty
+//   symbol under every column, which it then fills.
 #include "bench/ComposeCorpusRun.h"
 #include "compose/ComposeFrame.h"
+#include "engine/analysis/Harmonieanalyse.h"
 #include "forms/fugue/Formschemaliste.h"
+#include "harmony/symbols/CFunktionStandard.h"
 #include "view/layout/DrawScore.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -109,12 +113,18 @@ public:
     const std::string& Error() const { return error_; }
 
     /// A new laid-out score of `bars` bars: the melody alone or all four voices, with "Pop style"'s
-    /// composing options; null with the reason in Error() when the document refuses it.
-    std::unique_ptr<CVarnelDoc> Score(int bars, ChoraleVoices voices) {
+    /// composing options, and with `symbols` an empty symbol under every column where a note or rest
+    /// begins; null with the reason in Error() when the document refuses it.
+    std::unique_ptr<CVarnelDoc> Score(int bars, ChoraleVoices voices, bool symbols = false) {
         auto doc = std::make_unique<CVarnelDoc>();
         doc->OnNewDocument();
-        if (!FillDocument(Repeated(chorale_, bars), *doc, voices, error_) ||
-            !compose_.UseStyle(*doc, std::string(kPopStyleName))) {
+        if (!FillDocument(Repeated(chorale_, bars), *doc, voices, error_)) {
+            return nullptr;
+        }
+        if (symbols && !AddEmptySymbols(*doc)) {
+            return nullptr;
+        }
+        if (!compose_.UseStyle(*doc, std::string(kPopStyleName))) {
             return nullptr;
         }
         return doc;
@@ -139,6 +149,30 @@ public:
     LongScoreUi ui_;
 
 private:
+    bool AddEmptySymbols(CVarnelDoc& doc) {
+        const CVarnelDoc& read = doc;
+        std::set<int> onsets;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            int t = 0;
+            for (int i = 0; i < read.GetNotePauseCount(v); ++i) {
+                onsets.insert(t);
+                t += read.GetNotePause(v, i).length;
+            }
+        }
+        if (onsets.size() > static_cast<std::size_t>(CVarnelDoc::kMaxFunktionen)) {
+            error_ = "more columns than symbols a score holds";
+            return false;
+        }
+        // Filling the row is no user's edit: no undo snapshot per symbol.
+        const bool busy = doc.IsBusy();
+        doc.SetBusy(true);
+        for (int n = 0; n < static_cast<int>(onsets.size()); ++n) {
+            doc.SetFunktionStandard(n, doc.GetKey(), CFunktionStandard::kEmpty, 0, 0, 0, 0, 0, 0, 0, 0);
+        }
+        doc.SetBusy(busy);
+        return true;
+    }
+
     fs::path root_;
     CVarnelApp app_;
     WindowlessScoreLayouter layouter_;
@@ -150,10 +184,10 @@ private:
 /// Times `command` on a fresh copy of a score of state.range(0) bars per iteration (the copy is not
 /// timed); the counters give the bars, the fastest time and that time per bar.
 void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode,
-                 const std::function<int(ComposeDriver&, CVarnelDoc&)>& command) {
+                 const std::function<int(ComposeDriver&, CVarnelDoc&)>& command, bool symbols = false) {
     LongScoreRun run;
     const int bars = static_cast<int>(state.range(0));
-    std::unique_ptr<CVarnelDoc> score = run.Error().empty() ? run.Score(bars, voices) : nullptr;
+    std::unique_ptr<CVarnelDoc> score = run.Error().empty() ? run.Score(bars, voices, symbols) : nullptr;
     if (score == nullptr) {
         state.SkipWithError(run.Error().c_str());
         return;
@@ -166,7 +200,7 @@ void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode,
     }
     double fastest = 1e300;
     for (auto _ : state) {
-        std::unique_ptr<CVarnelDoc> doc = run.Score(bars, voices);
+        std::unique_ptr<CVarnelDoc> doc = run.Score(bars, voices, symbols);
         const auto begin = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(run.Run(*doc, command));
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
@@ -198,6 +232,35 @@ void BM_AnalysisWholePiece(benchmark::State& state) {
                 [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnHarmonischeAnalyse(); });
 }
 
+void BM_AnalysisIntoSymbols(benchmark::State& state) {
+    TimeCommand(
+        state, ChoraleVoices::kAllFour, kRangeAll,
+        [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnHarmonischeAnalyse(); }, true);
+}
+
+/// The recognition of the chords alone (reading the voices, rating every onset), without the command's
+/// undo snapshot, layout and writing of symbols: the part of the analysis that is the engine's.
+void BM_AnalysisRecognition(benchmark::State& state) {
+    LongScoreRun run;
+    const int bars = static_cast<int>(state.range(0));
+    std::unique_ptr<CVarnelDoc> doc =
+        run.Error().empty() ? run.Score(bars, ChoraleVoices::kAllFour) : nullptr;
+    if (doc == nullptr) {
+        state.SkipWithError(run.Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        int from = 0;
+        Harmonieanalyse analysis(doc.get(), doc->GetKompPar(), from, doc->GetScoreLength(),
+                                 Akkordschema::kBaroque);
+        benchmark::DoNotOptimize(analysis.harmonien.GetCount());
+    }
+    state.counters["bars"] = bars;
+    // CPU time per bar, shown in seconds with a unit prefix.
+    state.counters["time_per_bar"] =
+        benchmark::Counter(bars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ScoreWholePiece(benchmark::State& state) {
     TimeCommand(state, ChoraleVoices::kMelody, kRangeAll, [](ComposeDriver& driver, CVarnelDoc& doc) {
         return driver.OnTonsatzKomponieren(0, 0, doc.GetScoreLength());
@@ -223,6 +286,13 @@ BENCHMARK(BM_AnalysisWholePiece)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK(BM_AnalysisIntoSymbols)
+    ->Arg(128)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_AnalysisRecognition)->Arg(128)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreWholePiece)
     ->Arg(128)
     ->Arg(2048)

@@ -4,7 +4,7 @@
 
 #include "document/CVarnelDoc.h"
 #include "engine/context/VoiceWriter.h"
-#include "engine/harmonie/NoteRelations.h"
+#include "engine/harmonie/Akkordtoene.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>
@@ -29,6 +29,54 @@ int64_t FloorMod(int64_t a, int64_t b) {
 bool IsRootless(const AkkordschemaEintrag& entry) {
     return entry.chord_type == AkkordschemaEintrag::kRootless ||
            entry.chord_type == AkkordschemaEintrag::kHalfDiminished;
+}
+
+/// The pitch class of each voice's note, spelled as in C of the mode (minor != 0); kNoTone for a rest.
+std::array<int, Harmonieanalyse::kVoiceCount>
+PitchClassesOf(const std::array<Note, Harmonieanalyse::kVoiceCount>& notes, int minor) {
+    Tonleiter inC;
+    inC.minor = minor != 0 ? 1 : 0;
+    std::array<int, Harmonieanalyse::kVoiceCount> classes{};
+    for (std::size_t v = 0; v < notes.size(); ++v) {
+        classes[v] = notes[v].IsRest() ? Harmonieanalyse::kNoTone : notes[v].GetPitchClass(inC);
+    }
+    return classes;
+}
+
+/// The pitch classes of the entry's tone positions, spelled as its chord tones are in C of the mode;
+/// kNoTone past its tones.
+Harmonieanalyse::ToneClasses ToneClassesOf(const AkkordschemaEintrag& entry, int minor) {
+    Tonleiter inC;
+    inC.minor = minor != 0 ? 1 : 0;
+    Harmonieanalyse::ToneClasses classes;
+    classes.fill(Harmonieanalyse::kNoTone);
+    const int count = std::min<int>(entry.tone_count, AkkordschemaEintrag::kMaxTones);
+    for (int k = 0; k < count; ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        const Note tone{static_cast<int8_t>(entry.degree[slot]), Akkordtoene::kToneOctave,
+                        entry.alteration[slot], 0};
+        if (!tone.IsRest()) {
+            classes[slot] = tone.GetPitchClass(inC);
+        }
+    }
+    return classes;
+}
+
+/// Each voice's place among the tones: the first tone position of its pitch class (as the chord-tone
+/// search of the engine finds it), kNoChordTone when it has none, kRest for a rest.
+Harmonieanalyse::Positions PositionsOf(const std::array<int, Harmonieanalyse::kVoiceCount>& pitchClasses,
+                                       const Harmonieanalyse::ToneClasses& classes) {
+    Harmonieanalyse::Positions positions{};
+    for (std::size_t v = 0; v < pitchClasses.size(); ++v) {
+        if (pitchClasses[v] == Harmonieanalyse::kNoTone) {
+            positions[v] = Harmonieanalyse::kRest;
+            continue;
+        }
+        const auto found = std::find(classes.begin(), classes.end(), pitchClasses[v]);
+        positions[v] = found == classes.end() ? Harmonieanalyse::kNoChordTone
+                                              : static_cast<int>(found - classes.begin());
+    }
+    return positions;
 }
 
 /// The empty harmony at time `zeit`: no entry and an empty symbol.
@@ -77,6 +125,7 @@ Harmonieanalyse::Harmonieanalyse(CVarnelDoc* doc, const KompPar& komp, int& from
     const int barLength = GetBarLength();
     taktabstand = static_cast<int>(FloorMod(doc->GetTaktstrichTime(0), barLength));
     akkordschema.SetSchema(schema).Build(tonleiter.minor);
+    CollectTonePitchClasses();
     taktgewichte.assign(static_cast<std::size_t>(barLength), 0);
     VoiceWriter::ComputeTaktgewichte(0, barLength, taktart.numerator, taktgewichte);
     Walk();
@@ -129,12 +178,23 @@ std::array<Note, Satzkontext::kVoiceCount> Harmonieanalyse::NotesAt(int t) const
     return notes;
 }
 
+void Harmonieanalyse::CollectTonePitchClasses() {
+    tonePitchClasses_.clear();
+    for (int e = 0; e < akkordschema.GetCount(); ++e) {
+        tonePitchClasses_.push_back(ToneClassesOf(akkordschema[e], tonleiter.minor));
+    }
+}
+
 Harmonieanalyse::Rating Harmonieanalyse::RateEntry(const std::array<Note, kVoiceCount>& notes,
                                                    const AkkordschemaEintrag& entry, int minor) {
+    return RatePositions(PositionsOf(PitchClassesOf(notes, minor), ToneClassesOf(entry, minor)), entry);
+}
+
+Harmonieanalyse::Rating Harmonieanalyse::RatePositions(const Positions& positions,
+                                                       const AkkordschemaEintrag& entry) {
     Rating r;
-    for (const Note& note : notes) {
-        if (!note.IsRest()) {
-            const int position = FindInSchemaEntry(note, entry, minor);
+    for (const int position : positions) {
+        if (position != kRest) {
             const bool known = position >= 0 && position < kPositions;
             ++r.counters[static_cast<std::size_t>(known ? position + 1 : 0)];
         }
@@ -168,22 +228,24 @@ Harmonieanalyse::Rating Harmonieanalyse::RateEntry(const std::array<Note, kVoice
         occurs(3) && (!occurs(2) || !occurs(1))) {
         r.score += kImpossible;
     }
-    const Note& bass = notes[kVoiceCount - 1];
-    if (rootless && distinct == 4 && !bass.IsRest() && FindInSchemaEntry(bass, entry, minor) == 0) {
+    if (rootless && distinct == 4 && positions[kVoiceCount - 1] == 0) {
         r.score += 0.5;
     }
     return r;
 }
 
 void Harmonieanalyse::RateTimePoint(int k, int t) {
-    const std::array<Note, kVoiceCount> notes = NotesAt(t);
+    const std::array<int, kVoiceCount> pitchClasses = PitchClassesOf(NotesAt(t), tonleiter.minor);
     int best = -1;
     Rating bestRating;
+    Positions bestPositions{};
     for (int e = 0; e < akkordschema.GetCount(); ++e) {
-        const Rating r = RateEntry(notes, akkordschema[e], tonleiter.minor);
+        const Positions positions = PositionsOf(pitchClasses, tonePitchClasses_[static_cast<std::size_t>(e)]);
+        const Rating r = RatePositions(positions, akkordschema[e]);
         if (best < 0 || r.score > bestRating.score) {
             best = e;
             bestRating = r;
+            bestPositions = positions;
         }
     }
     // A negative best names no chord: the empty harmony, which never outweighs anything.
@@ -197,8 +259,7 @@ void Harmonieanalyse::RateTimePoint(int k, int t) {
     };
     Harmonie candidate;
     candidate.schemaeintrag = static_cast<int8_t>(best);
-    const Note& bass = notes[kVoiceCount - 1];
-    const int bassPosition = bass.IsRest() ? -1 : FindInSchemaEntry(bass, entry, tonleiter.minor);
+    const int bassPosition = bestPositions[kVoiceCount - 1];
     candidate.umkehrung = static_cast<uint8_t>(std::max(bassPosition, 0));
     const int seventh = rootless ? 2 : 3;
     candidate.zusatzton = occurs(seventh) ? Harmonie::kAddedSeventh : Harmonie::kNoAddedTone;

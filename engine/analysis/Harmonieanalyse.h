@@ -48,6 +48,17 @@ public:
     static Rating RateEntry(const std::array<Note, kVoiceCount>& notes, const AkkordschemaEintrag& entry,
                             int minor);
 
+    /// Where each voice's note stands among an entry's tones: 0-4 a tone position, kNoChordTone none,
+    /// kRest a rest (bass last).
+    using Positions = std::array<int, kVoiceCount>;
+    static constexpr int kNoChordTone = -1;
+    static constexpr int kRest = -2;
+    /// Pitch classes of an entry's tone positions; kNoTone past its tones (and for a rest).
+    using ToneClasses = std::array<int, AkkordschemaEintrag::kMaxTones>;
+    static constexpr int kNoTone = -1000;
+    /// The rating of `RateEntry` from the voices' positions among the tones of `entry`.
+    static Rating RatePositions(const Positions& positions, const AkkordschemaEintrag& entry);
+
     Harmonie besteHarmonie;        ///< best harmony of the current harmonic-rhythm step
     int besterZeitpunkt = -1;      ///< index of its analysis time point; -1 none
     double besteGewichtung = 0;    ///< its weight; 0 at the start of each step
@@ -62,4 +73,10 @@ private:
     void RateTimePoint(int k, int t);
     /// The sounding grid notes of the four voices at grid index t.
     std::array<Note, kVoiceCount> NotesAt(int t) const;
+    /// Fills `tonePitchClasses_` from `akkordschema`: every time point is rated against every entry,
+    /// so each entry's tones are spelled once instead of once per note and time point.
+    void CollectTonePitchClasses();
+
+    /// The tone pitch classes of each entry of `akkordschema` in the key's mode.
+    std::vector<ToneClasses> tonePitchClasses_;
 };

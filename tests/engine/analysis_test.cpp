@@ -51,6 +51,8 @@ struct Symbol {
     int function_type;
     int bass; ///< interval of the bass above the root; 0 or 1 root position
     int z2;   ///< the seventh of a seventh chord; 0 none
+
+    bool operator==(const Symbol&) const = default;
 };
 
 struct ProgressionCase {
@@ -238,6 +240,62 @@ TEST_F(AnalysisTest, ASecondSymbolAtOneOnsetIsDeleted) {
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(Written(n).function_type, expected[static_cast<std::size_t>(n)]) << n;
         EXPECT_EQ(doc->GetFunktionKey(n).GetIndex(), 7) << n;
+    }
+}
+
+TEST_F(AnalysisTest, EveryCopyOfARepeatedPhraseIsAnalysedAsThePhraseAlone) {
+    // Two bars with inversions and sevenths, analysed alone and then repeated 64 times: every copy of the
+    // long score must get the harmonies and symbols of the phrase alone, at a step of a quarter (every
+    // chord) and of a half note (the stronger beat chosen).
+    const std::vector<Chord> phrase = {kI, kIV64, kV65, kI, kI6, kIV, kV43, kI};
+    constexpr int kCopies = 64;
+    const int phraseLength = static_cast<int>(phrase.size()) * kQuarter;
+    struct Analysed {
+        std::vector<Harmonie> harmonies;
+        std::vector<Symbol> symbols;
+    };
+    auto analyse = [&](int copies, int distance) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        doc->SetBusy(true);
+        std::vector<Chord> chords;
+        for (int c = 0; c < copies; ++c) {
+            chords.insert(chords.end(), phrase.begin(), phrase.end());
+        }
+        Score(chords);
+        int from = 0;
+        Harmonieanalyse analysis(doc.get(), Komp(distance), from, copies * phraseLength,
+                                 Akkordschema::kClassical);
+        analysis.WriteFunktionen();
+        Analysed result;
+        for (const Harmonie& h : analysis.harmonien) {
+            result.harmonies.push_back(h);
+        }
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            result.symbols.push_back(Written(n));
+        }
+        return result;
+    };
+    for (const int distance : {4, 8}) {
+        SCOPED_TRACE(distance);
+        const Analysed one = analyse(1, distance);
+        const Analysed many = analyse(kCopies, distance);
+        ASSERT_EQ(one.symbols.size(), phrase.size());
+        ASSERT_EQ(many.symbols.size(), kCopies * one.symbols.size());
+        ASSERT_EQ(many.harmonies.size(), kCopies * one.harmonies.size());
+        for (std::size_t i = 0; i < many.symbols.size(); ++i) {
+            ASSERT_EQ(many.symbols[i], one.symbols[i % one.symbols.size()]) << "symbol " << i;
+        }
+        for (std::size_t i = 0; i < many.harmonies.size(); ++i) {
+            const Harmonie& got = many.harmonies[i];
+            const Harmonie& expected = one.harmonies[i % one.harmonies.size()];
+            const int copy = static_cast<int>(i / one.harmonies.size());
+            ASSERT_EQ(got.zeit, expected.zeit + copy * phraseLength) << "harmony " << i;
+            ASSERT_EQ(got.schemaeintrag, expected.schemaeintrag) << "harmony " << i;
+            ASSERT_EQ(got.umkehrung, expected.umkehrung) << "harmony " << i;
+            ASSERT_EQ(got.zusatzton, expected.zusatzton) << "harmony " << i;
+            ASSERT_EQ(got.function_type, expected.function_type) << "harmony " << i;
+        }
     }
 }
 
