@@ -118,9 +118,7 @@ Harmonieanalyse::Harmonieanalyse(CVarnelDoc* doc, const KompPar& komp, int& from
     tonleiter.minor = doc->IsMinor() ? 1 : 0;
     tonleiter.tonic = static_cast<int8_t>(doc->GetTonicPitchClass());
     tonleiter.signature = static_cast<int8_t>(doc->GetKeyAccidentals());
-    for (int v = 0; v < kVoiceCount; ++v) {
-        ReadVoice(v, start, ende);
-    }
+    ReadSpans();
     FindTimePoints();
     const int barLength = GetBarLength();
     taktabstand = static_cast<int>(FloorMod(doc->GetTaktstrichTime(0), barLength));
@@ -133,17 +131,56 @@ Harmonieanalyse::Harmonieanalyse(CVarnelDoc* doc, const KompPar& komp, int& from
     taktgewichte.shrink_to_fit();
 }
 
+void Harmonieanalyse::ReadSpans() {
+    for (int v = 0; v < kVoiceCount; ++v) {
+        std::vector<Span>& spans = spans_[static_cast<std::size_t>(v)];
+        spans.clear();
+        int size = 0;
+        WalkVoice(v, start, ende, [&spans, &size](const Note& note, bool head, int64_t held) {
+            spans.push_back({size, head, note});
+            size += (head ? 1 : 0) + static_cast<int>(held);
+        });
+        // The grid is padded with held rests to the range's length.
+        if (size < laenge) {
+            Note rest;
+            rest.SetFromSemitone(Note::kRestSemitone, tonleiter.minor, 1);
+            spans.push_back({size, false, rest});
+            size = laenge;
+        }
+        gridSizes_[static_cast<std::size_t>(v)] = size;
+    }
+}
+
+Note Harmonieanalyse::GridNoteAt(int v, int t) const {
+    const std::vector<Span>& spans = spans_[static_cast<std::size_t>(v)];
+    const auto after = std::upper_bound(spans.begin(), spans.end(), t,
+                                        [](int g, const Span& span) { return g < span.first; });
+    // t lies inside the grid, whose first span begins at 0.
+    const Span& span = *(after - 1);
+    Note note = span.note;
+    if (!span.head || t != span.first) {
+        note.held = 1;
+    }
+    return note;
+}
+
 void Harmonieanalyse::FindTimePoints() {
     zeitpunkte.RemoveAll();
     harmonien.RemoveAll();
-    for (int j = 0; j < laenge; ++j) {
-        for (const Notenliste& grid : stimmen) {
-            if (j < grid.GetSize() && grid.GetAt(j).held == 0) {
-                zeitpunkte.Add(static_cast<uint32_t>(j));
-                harmonien.Add(EmptyHarmonie(start + j));
-                break;
+    // The grid indexes below the range's length where some voice begins a note or rest, ascending.
+    std::vector<int> onsets;
+    for (const std::vector<Span>& spans : spans_) {
+        for (const Span& span : spans) {
+            if (span.head && span.note.held == 0 && span.first < laenge) {
+                onsets.push_back(span.first);
             }
         }
+    }
+    std::sort(onsets.begin(), onsets.end());
+    onsets.erase(std::unique(onsets.begin(), onsets.end()), onsets.end());
+    for (const int j : onsets) {
+        zeitpunkte.Add(static_cast<uint32_t>(j));
+        harmonien.Add(EmptyHarmonie(start + j));
     }
 }
 
@@ -169,8 +206,8 @@ void Harmonieanalyse::Walk() {
 std::array<Note, Satzkontext::kVoiceCount> Harmonieanalyse::NotesAt(int t) const {
     std::array<Note, kVoiceCount> notes{};
     for (std::size_t v = 0; v < notes.size(); ++v) {
-        if (t >= 0 && t < stimmen[v].GetSize()) {
-            notes[v] = stimmen[v].GetAt(t);
+        if (t >= 0 && t < gridSizes_[v]) {
+            notes[v] = GridNoteAt(static_cast<int>(v), t);
         } else {
             notes[v].SetFromSemitone(Note::kRestSemitone, tonleiter.minor, 1);
         }

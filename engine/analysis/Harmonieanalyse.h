@@ -12,10 +12,11 @@
 class CVarnelDoc;
 
 /// A working context that recognises chords instead of composing them. The constructor reads the four
-/// voices of [start, end), rates every onset of any voice against every entry of the chord-schema
-/// table and keeps, per harmonic-rhythm step, the recognised chord on the strongest beat;
-/// `WriteFunktionen` writes the result as symbols. The analysis observes the document and owns its
-/// harmonies, grids and the beat weights (these only while the constructor runs).
+/// voices of [start, end) (as spans of their note grids, not into `stimmen`, which stays empty), rates every
+/// onset of any voice against every entry of the chord-schema table and keeps, per harmonic-rhythm step, the
+/// recognised chord on the strongest beat; `WriteFunktionen` writes the result as symbols. The analysis
+/// observes the document and owns its harmonies, grids and the beat weights (these only while the constructor
+/// runs).
 ///
 /// Unlike the compose context, `zeitpunkte` holds grid indexes (times minus `start`) of the analysis
 /// time points, and `taktabstand` the time of the first bar line modulo the bar length.
@@ -65,6 +66,19 @@ public:
     std::vector<int> taktgewichte; ///< beat weights of one bar, alive only while the constructor runs
 
 private:
+    /// What one element of a voice gives its note grid: from grid index `first`, the note at its onset
+    /// when `head` (with the note's held value), then the note held up to the next span.
+    struct Span {
+        int first;
+        bool head;
+        Note note;
+    };
+
+    /// Reads the four voices over [start, ende) as spans of their note grids: the analysis needs the
+    /// notes at onsets only, and a grid unit by unit costs a heap element per unit of a long score.
+    void ReadSpans();
+    /// The grid note of voice v at grid index t, 0 <= t < its grid size.
+    Note GridNoteAt(int v, int t) const;
     /// Appends every grid index at which some voice begins a note or rest, with an empty harmony.
     void FindTimePoints();
     /// Keeps, per harmonic-rhythm step, the best-weighted recognised chord of the step.
@@ -79,4 +93,7 @@ private:
 
     /// The tone pitch classes of each entry of `akkordschema` in the key's mode.
     std::vector<ToneClasses> tonePitchClasses_;
+    /// Each voice's grid as spans, ascending by `first`, and the grid's size in units.
+    std::array<std::vector<Span>, kVoiceCount> spans_;
+    std::array<int, kVoiceCount> gridSizes_{};
 };

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CVarnelDoc;
@@ -152,6 +153,12 @@ public:
 protected:
     /// Fills the grid of `voice` for [from, to), padding with held rests; counts the melody's fermatas.
     void ReadVoice(int voice, int from, int to);
+    /// What one element of a voice gives the grid of a range, in grid order: its note at its onset when
+    /// the onset lies in the range (`head`; held is 1 after a tie), then `held` units of the note held.
+    using VoiceSpanSink = std::function<void(const Note& note, bool head, int64_t held)>;
+    /// The elements of `voice` that reach into [from, to) handed to `take` in order, as `ReadVoice` lays
+    /// them into the grid (not padded); counts the melody's fermatas.
+    void WalkVoice(int voice, int from, int to, const VoiceSpanSink& take);
 
 private:
     // The steps of `Extract` (SatzkontextExtract.cpp).

@@ -127,12 +127,29 @@ void Satzkontext::ClampSection(int requestedStart, int requestedEnd) {
 void Satzkontext::ReadVoice(int voice, int from, int to) {
     Notenliste& grid = stimmen[static_cast<std::size_t>(voice)];
     grid.RemoveAll();
+    WalkVoice(voice, from, to, [&grid](const Note& note, bool head, int64_t held) {
+        if (head) {
+            grid.Add(note);
+        }
+        Note continued = note;
+        continued.held = 1;
+        for (int64_t u = 0; u < held; ++u) {
+            grid.Add(continued);
+        }
+    });
+    while (grid.GetSize() < to - from) {
+        grid.Add(MakeRest(tonleiter.minor, 1));
+    }
+}
+
+void Satzkontext::WalkVoice(int voice, int from, int to, const VoiceSpanSink& take) {
     const bool isMelody = voice == GetMelodyVoice();
     const int tonic = dokument->GetTonicPitchClass();
+    const CVarnelDoc& doc = *dokument;
     int64_t time = 0;
     int previousTie = 0;
-    for (int i = 0; i < dokument->GetNotePauseCount(voice); ++i) {
-        const CNotePause& element = dokument->GetNotePause(voice, i);
+    for (int i = 0; i < doc.GetNotePauseCount(voice); ++i) {
+        const CNotePause& element = doc.GetNotePause(voice, i);
         if (element.IsPlaceholder()) {
             continue;
         }
@@ -143,21 +160,17 @@ void Satzkontext::ReadVoice(int voice, int from, int to) {
         note.SetFromSemitoneAndLetter(element.IsRest() ? Note::kRestSemitone : element.pitch, letter,
                                       tonleiter, previousTie);
         const int64_t length = std::max(element.length, 0);
-        if (time >= from && time < to) {
-            grid.Add(note);
-        }
-        note.held = 1;
-        for (int64_t u = std::max<int64_t>(time + 1, from); u < std::min<int64_t>(time + length, to); ++u) {
-            grid.Add(note);
+        const bool head = time >= from && time < to;
+        const int64_t held =
+            std::max<int64_t>(std::min<int64_t>(time + length, to) - std::max<int64_t>(time + 1, from), 0);
+        if (head || held > 0) {
+            take(note, head, held);
         }
         if (isMelody && element.fermata != 0) {
             ++fermaten;
         }
         previousTie = element.tie;
         time += length;
-    }
-    while (grid.GetSize() < to - from) {
-        grid.Add(MakeRest(tonleiter.minor, 1));
     }
 }
 
