@@ -183,11 +183,15 @@ bool CVarnelDoc::LoadFromBytes(std::string_view bytes, const std::string& path) 
     }
     // The current form hides its text behind the header; anything else is taken as plain XML. Either
     // text ends at its first zero byte.
+    // Plain XML is parsed where it lies; the hidden text is copied once, to be unscrambled.
     const bool scrambled = bytes.starts_with(kHeaderWord);
-    std::string text(scrambled ? bytes.substr(std::min(bytes.size(), kHeaderSize)) : bytes);
-    text.resize(std::min(text.size(), text.find('\0')));
+    std::string_view text = scrambled ? bytes.substr(std::min(bytes.size(), kHeaderSize)) : bytes;
+    text = text.substr(0, text.find('\0'));
+    std::string unscrambled;
     if (scrambled) {
-        UnscrambleText(text);
+        unscrambled.assign(text);
+        UnscrambleText(unscrambled);
+        text = unscrambled;
     }
     const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text);
     if (root == nullptr) {

@@ -3,6 +3,8 @@
 
 #include "model/xml/XmlNumber.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstddef>
@@ -26,8 +28,65 @@ std::optional<int> Scaled(int value, int timeResolution) {
     return static_cast<int>(scaled);
 }
 
-unsigned char Flag(const XMLNode& element, std::string_view name) {
-    return ChildNumber(element, name).value_or(0) != 0 ? 1 : 0;
+/// The number an element's text holds. The usual element holds one text, which is read where it lies
+/// rather than joined into a new string.
+int TextNumber(const XMLNode& element) {
+    if (element.GetChildCount() == 1) {
+        if (const CObString* text = element.GetChild(0)->AsText()) {
+            return ParseDecimal(text->GetString());
+        }
+    }
+    return ParseDecimal(element.GetText());
+}
+
+/// The child elements of a note, in the order the writer puts them.
+enum NoteField : std::size_t {
+    kPitch,
+    kAccidental,
+    kLine,
+    kLength,
+    kPause,
+    kBar,
+    kConnected,
+    kTriole,
+    kVolta
+};
+constexpr std::array<std::string_view, 9> kNoteFieldNames = {
+    "pitch", "accidental", "line", "length", "pause", "bar", "connected", "triole", "volta"};
+
+/// The field a child element of that name holds, trying first the one after the previous field, as
+/// the writer orders them; kNoteFieldNames.size() for a name that is no field.
+std::size_t NoteFieldOf(std::string_view name, std::size_t expected) {
+    if (expected < kNoteFieldNames.size() && kNoteFieldNames[expected] == name) {
+        return expected;
+    }
+    return static_cast<std::size_t>(std::find(kNoteFieldNames.begin(), kNoteFieldNames.end(), name) -
+                                    kNoteFieldNames.begin());
+}
+
+/// The numbers of a note's fields in one walk over its children. Of several children with one name
+/// the first counts, as a lookup by name would find it.
+std::array<std::optional<int>, kNoteFieldNames.size()> ReadNoteFields(const XMLNode& element) {
+    std::array<std::optional<int>, kNoteFieldNames.size()> values;
+    std::size_t expected = 0;
+    for (int i = 0; i < element.GetChildCount(); ++i) {
+        const XMLNode* child = element.GetChild(i)->AsElement();
+        if (child == nullptr) {
+            continue;
+        }
+        const std::size_t field = NoteFieldOf(child->GetName(), expected);
+        if (field < values.size()) {
+            if (!values[field]) {
+                values[field] = TextNumber(*child);
+            }
+            expected = field + 1;
+        }
+    }
+    return values;
+}
+
+unsigned char Flag(const std::optional<int>& value) {
+    return value.value_or(0) != 0 ? 1 : 0;
 }
 
 } // namespace
@@ -37,7 +96,7 @@ std::optional<int> ChildNumber(const XMLNode& parent, std::string_view name) {
     if (child == nullptr) {
         return std::nullopt;
     }
-    return ParseDecimal(child->GetText());
+    return TextNumber(*child);
 }
 
 void AddNumberChild(XMLNode& parent, std::string name, int value) {
@@ -59,26 +118,23 @@ void WriteNoteXML(XmlWriter& writer, const CNotePause& note) {
 }
 
 bool ReadNoteXML(const XMLNode& element, int timeResolution, CNotePause& note) {
-    const std::optional<int> pitch = ChildNumber(element, "pitch");
-    const std::optional<int> accidental = ChildNumber(element, "accidental");
-    const std::optional<int> line = ChildNumber(element, "line");
-    const std::optional<int> length = ChildNumber(element, "length");
-    if (!pitch || !accidental || !line || !length) {
+    const auto values = ReadNoteFields(element);
+    if (!values[kPitch] || !values[kAccidental] || !values[kLine] || !values[kLength]) {
         return false;
     }
-    const std::optional<int> scaledLength = Scaled(*length, timeResolution);
+    const std::optional<int> scaledLength = Scaled(*values[kLength], timeResolution);
     if (!scaledLength) {
         return false;
     }
-    note.pitch = *pitch;
-    note.accidental = *accidental;
-    note.line = *line;
+    note.pitch = *values[kPitch];
+    note.accidental = *values[kAccidental];
+    note.line = *values[kLine];
     note.length = *scaledLength;
-    note.fermata = Flag(element, "pause");
-    note.beam = Flag(element, "bar");
-    note.tie = Flag(element, "connected");
-    note.triplet = ChildNumber(element, "triole").value_or(CNotePause::kNoTriplet);
-    note.volta = ChildNumber(element, "volta").value_or(0);
+    note.fermata = Flag(values[kPause]);
+    note.beam = Flag(values[kBar]);
+    note.tie = Flag(values[kConnected]);
+    note.triplet = values[kTriole].value_or(CNotePause::kNoTriplet);
+    note.volta = values[kVolta].value_or(0);
     return true;
 }
 

@@ -38,6 +38,15 @@ XMLNode* XMLNode::MakeIn(XmlArena& arena, std::string name) {
 
 namespace {
 
+// The kind checks of XMLItem, inline here for the loops over every child below.
+const XMLNode* ElementOf(const XMLItem& item) {
+    return item.GetKind() == XMLItem::Kind::Element ? static_cast<const XMLNode*>(&item) : nullptr;
+}
+
+const CObString* TextOf(const XMLItem& item) {
+    return item.GetKind() == XMLItem::Kind::Text ? static_cast<const CObString*>(&item) : nullptr;
+}
+
 /// A copy of an element and its subtree on the heap.
 std::unique_ptr<XMLNode> CopyToHeap(const XMLNode& node) {
     auto copy = std::make_unique<XMLNode>(node.GetName());
@@ -92,8 +101,8 @@ void XMLNode::AppendChild(std::unique_ptr<XMLItem> child) {
     if (!VARNEL_ASSERT(child != nullptr)) {
         return;
     }
-    if (XMLNode* element = child->AsElement()) {
-        element->parent_ = this;
+    if (child->GetKind() == Kind::Element) {
+        static_cast<XMLNode*>(child.get())->parent_ = this;
     }
     // A child from the heap is destroyed with this node, so an arena node holding one must be destroyed.
     if (child->GetArena() == nullptr) {
@@ -120,7 +129,7 @@ XMLItem* XMLNode::GetChild(int index) {
 std::string XMLNode::GetText() const {
     std::string text;
     for (const auto& child : children_) {
-        if (const CObString* piece = child->AsText()) {
+        if (const CObString* piece = TextOf(*child)) {
             text += piece->GetString();
         }
     }
@@ -129,7 +138,7 @@ std::string XMLNode::GetText() const {
 
 const XMLNode* XMLNode::FindChild(std::string_view name) const {
     for (const auto& child : children_) {
-        const XMLNode* element = child->AsElement();
+        const XMLNode* element = ElementOf(*child);
         if (element != nullptr && element->name_ == name) {
             return element;
         }
@@ -144,7 +153,7 @@ XMLNode* XMLNode::FindChild(std::string_view name) {
 std::vector<const XMLNode*> XMLNode::FindChildren(std::string_view name) const {
     std::vector<const XMLNode*> found;
     for (const auto& child : children_) {
-        const XMLNode* element = child->AsElement();
+        const XMLNode* element = ElementOf(*child);
         if (element != nullptr && element->name_ == name) {
             found.push_back(element);
         }

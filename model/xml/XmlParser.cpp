@@ -6,6 +6,8 @@
 #include "platform/AsciiText.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -22,9 +24,22 @@ bool IsHighByte(char c) {
     return static_cast<unsigned char>(c) > 127;
 }
 
+/// Per byte: 1 for a character that may begin a name, 2 for one that may follow (all of the first kind
+/// and the digits). A table, because every tag's name is read twice byte by byte.
+constexpr std::array<std::uint8_t, 256> kNameChars = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool first =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == ':';
+        const bool digit = c >= '0' && c <= '9';
+        table[static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>((first ? 1 : 0) | (first || digit ? 2 : 0));
+    }
+    return table;
+}();
+
 bool IsNameChar(char c, bool first) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == ':' ||
-           (!first && c >= '0' && c <= '9');
+    return (kNameChars[static_cast<unsigned char>(c)] & (first ? 1 : 2)) != 0;
 }
 
 } // namespace
@@ -121,8 +136,11 @@ bool XmlParser::SkipToStartTag(bool inProlog) {
 
 std::string_view XmlParser::ReadName() {
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && IsNameChar(text_[pos_], pos_ == start)) {
+    if (pos_ < text_.size() && IsNameChar(text_[pos_], true)) {
         ++pos_;
+        while (pos_ < text_.size() && IsNameChar(text_[pos_], false)) {
+            ++pos_;
+        }
     }
     return text_.substr(start, pos_ - start);
 }

@@ -99,6 +99,10 @@ bool NeedsEscapeCheck(char c, bool attributeValue) {
 } // namespace
 
 std::string DecodeXmlReferences(std::string_view raw) {
+    // Most texts hold no reference at all and are taken as they stand.
+    if (raw.find('&') == std::string_view::npos) {
+        return std::string(raw);
+    }
     std::string out;
     out.reserve(raw.size());
     std::size_t pos = 0;

@@ -502,6 +502,58 @@ TEST_F(DocumentFileTest, OptionalElementsAndSettledCases) {
     EXPECT_EQ(numerator, -1);
 }
 
+TEST_F(DocumentFileTest, NoteFieldsAreFoundByNameWhateverTheirOrder) {
+    const std::string text = SmallScoreText();
+    ASSERT_TRUE(Load(text));
+    const CNotePause written = doc->GetNotePause(0, 0);
+    const std::string pitch = "<pitch>" + std::to_string(written.pitch) + "</pitch>";
+    const std::string accidental = "<accidental>" + std::to_string(written.accidental) + "</accidental>";
+    const std::string line = "<line>" + std::to_string(written.line) + "</line>";
+    const std::string flags = "<bar>0</bar><connected>0</connected><triole>0</triole><volta>0</volta>";
+    // Every form gives the first soprano note a length of 24 and a fermata.
+    const std::pair<const char*, std::string> forms[] = {
+        {"reversed", "<volta>0</volta><triole>0</triole><connected>0</connected><bar>0</bar><pause>1</pause>"
+                     "<length>24</length>" +
+                         line + accidental + pitch},
+        {"the first of a name counts", pitch + accidental + line + "<length>24</length><pause>1</pause>" +
+                                           flags + "<length>12</length><pause>0</pause><pitch>-1</pitch>"},
+        {"other children and comments are passed over",
+         "<colour>5</colour>" + pitch + "<!-- kept -->" + accidental + line +
+             "<length>24<sub>no number</sub></length><pause>1</pause>" + flags},
+        {"a number split by a child element",
+         pitch + accidental + line + "<length>2<b/>4</length><pause> 1</pause>"},
+    };
+    const std::size_t begin = text.find("<note>");
+    const std::size_t end = text.find("</note>", begin);
+    for (const auto& [name, fields] : forms) {
+        const std::string form = text.substr(0, begin) + "<note>" + fields + text.substr(end);
+        ASSERT_TRUE(Load(form)) << name;
+        const CNotePause& read = doc->GetNotePause(0, 0);
+        EXPECT_EQ(read.length, 24) << name;
+        EXPECT_EQ(read.fermata, 1) << name;
+        EXPECT_EQ(read.line, written.line) << name;
+        EXPECT_EQ(read.accidental, written.accidental) << name;
+        EXPECT_EQ(doc->GetNotePauseCount(0), 2) << name;
+    }
+}
+
+TEST_F(DocumentFileTest, AZeroByteEndsTheText) {
+    CVarnelDoc source;
+    source.OnNewDocument();
+    MakeSmallScore(source);
+    const std::string tail = std::string(1, '\0') + "<garbage";
+    for (const std::string& bytes : {source.SaveToBytes() + tail, SmallScoreText() + tail}) {
+        doc->OnNewDocument();
+        ASSERT_TRUE(Load(bytes)) << bytes.substr(0, 6);
+        EXPECT_EQ(doc->GetNotePauseCount(0), 2);
+        EXPECT_EQ(doc->GetTaktstrichCount(), 2);
+    }
+    // A zero byte inside the text cuts it short, whichever form it has.
+    const std::string plain = SmallScoreText();
+    ExpectRefused(plain.substr(0, plain.size() / 2) + tail + plain.substr(plain.size() / 2), "No varnel file",
+                  "plain text cut short");
+}
+
 TEST_F(DocumentFileTest, SoundSettingsAreCompletedByTheInstrumentLookup) {
     std::string text = SmallScoreText();
     ASSERT_EQ(app_.GetBrvtune().Load(RecordingTuneLibraryPath(), 10), 0);
