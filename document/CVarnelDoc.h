@@ -310,6 +310,10 @@ public:
     /// not a voice or the voice is full.
     bool AppendNotePause(int v, const CNotePause& element);
     void DeleteNote(int v, int i, bool refresh);
+    /// Deletes elements [first, first + count) of voice v in one step, with one snapshot and the checks
+    /// of beams, ties and triplets at the join that DeleteNote makes: deleting many elements one by one
+    /// from the front of a long voice moves the rest of the voice each time.
+    void DeleteNotes(int v, int first, int count);
     void SetNotePitch(int v, int i, int pitch);
     void SetNoteAlteration(int v, int i, int alteration);
     void SetNoteVolta(int v, int i, int volta);

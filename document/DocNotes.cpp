@@ -141,6 +141,24 @@ void CVarnelDoc::DeleteNote(int v, int i, bool refresh) {
     RepairTriplets(v, j);
 }
 
+void CVarnelDoc::DeleteNotes(int v, int first, int count) {
+    if (!IsVoice(v) || count <= 0 || first >= GetNotePauseCount(v)) {
+        return;
+    }
+    if (first < 0) {
+        throw InvalidArgumentError("element index " + std::to_string(first) + " outside the voice");
+    }
+    PushUndo(kUndoNoteDelete);
+    std::vector<CNotePause>& voice = voices_[v];
+    const auto begin = voice.begin() + first;
+    voice.erase(begin, begin + std::min(count, GetNotePauseCount(v) - first));
+    SetModifiedFlag(true);
+    const int j = PrevSoundingIndex(v, first);
+    ValidateBeam(v, j);
+    ValidateTie(v, j);
+    RepairTriplets(v, j);
+}
+
 void CVarnelDoc::SetNotePitch(int v, int i, int pitch) {
     if (pitch > 0) {
         GetNotePause(v, i).pitch = pitch;

@@ -88,8 +88,21 @@ private:
     /// Plain bar lines exactly where the metre puts them up to the range's end; other types stay.
     void FitBarLines() {
         const int barLength = writer_.GetBarLength();
+        // Bar lines in ascending time (as the document keeps them) are met by a cursor that moves with
+        // t; the fitting keeps them ascending. Any other order is searched at every time as before.
+        const bool ascending = BarLinesAscending();
+        int next = 0;
         for (int t = 1; t <= to_; ++t) {
-            const int index = doc_.FindTaktstrichAt(static_cast<unsigned int>(t));
+            const auto time = static_cast<unsigned int>(t);
+            int index = -1;
+            if (ascending) {
+                while (next < doc_.GetTaktstrichCount() && doc_.GetTaktstrichTime(next) < time) {
+                    ++next;
+                }
+                index = next < doc_.GetTaktstrichCount() && doc_.GetTaktstrichTime(next) == time ? next : -1;
+            } else {
+                index = doc_.FindTaktstrichAt(time);
+            }
             if (Mod(t - ctx_.auftakt, barLength) == 0) {
                 if (index < 0) {
                     doc_.InsertTaktstrich(static_cast<unsigned int>(t), 0, false);
@@ -99,6 +112,15 @@ private:
             }
         }
         doc_.RefreshAccidentalsAndTies();
+    }
+
+    bool BarLinesAscending() const {
+        for (int i = 1; i < doc_.GetTaktstrichCount(); ++i) {
+            if (doc_.GetTaktstrichTime(i - 1) > doc_.GetTaktstrichTime(i)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     /// The onsets of voice v's elements (placeholders take no time); one more entry, the voice's end.

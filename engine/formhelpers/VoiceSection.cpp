@@ -92,6 +92,25 @@ void FindFirstNote(const CVarnelDoc& doc, int v, VoiceSection& section) {
     }
 }
 
+/// Deletes the first `count` elements of voice v as deleting element 0 that many times would. The
+/// checks after each single deletion reach only the element at the front and the next sounding one
+/// or a triplet group beginning there, so those before the last few sounding elements go in one step
+/// and the last ones one by one, which leaves the kept elements repaired exactly as before.
+void DeleteBefore(CVarnelDoc& doc, int v, int count) {
+    constexpr int kSoundingOneByOne = 3;
+    int bulk = count;
+    for (int sounding = 0; bulk > 0 && sounding < kSoundingOneByOne;) {
+        --bulk;
+        if (doc.GetNotePause(v, bulk).length > 0) {
+            ++sounding;
+        }
+    }
+    doc.DeleteNotes(v, 0, bulk);
+    for (int i = count - bulk; i > 0; --i) {
+        doc.DeleteNote(v, 0, false);
+    }
+}
+
 /// How a copied note is spelled.
 enum class Spelling { kOwn, kAgain };
 
@@ -136,9 +155,7 @@ VoiceSection CutVoiceToSection(Satzkontext& context, int voice, int start, int e
     for (int i = doc.GetNotePauseCount(voice) - 1; i > kept.last && i >= 0; --i) {
         doc.DeleteNote(voice, i, false);
     }
-    for (int i = std::min(kept.first, doc.GetNotePauseCount(voice)); i > 0; --i) {
-        doc.DeleteNote(voice, 0, false);
-    }
+    DeleteBefore(doc, voice, std::min(kept.first, doc.GetNotePauseCount(voice)));
     section.count = doc.GetNotePauseCount(voice);
     FindFirstNote(doc, voice, section);
     section.voiceLength = doc.GetVoiceLength(voice);

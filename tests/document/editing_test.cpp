@@ -159,6 +159,7 @@ TEST_F(EditingTest, EachEditTakesOneSnapshotWithItsCodeAndNoneWhileBusy) {
         {"InsertRest", [](CVarnelDoc& d) { d.InsertRest(1, 0, kQuarter); }, 20},
         {"InsertPlaceholder", [](CVarnelDoc& d) { d.InsertPlaceholder(1, 0); }, 20},
         {"DeleteNote", [](CVarnelDoc& d) { d.DeleteNote(1, 0, true); }, 21},
+        {"DeleteNotes", [](CVarnelDoc& d) { d.DeleteNotes(1, 0, 2); }, 21},
     };
     for (const Case& c : cases) {
         doc->SetModifiedFlag(false);
@@ -378,6 +379,50 @@ TEST_F(EditingTest, DeletingTheInnerTripletElementDissolvesTheGroup) {
     doc->DeleteNote(0, 1, true);
     EXPECT_EQ(Lengths(0), (std::vector<int>{6, 6}));
     EXPECT_EQ(TripletStates(0), (std::vector<int>{0, 0}));
+}
+
+TEST_F(EditingTest, DeletingARunLeavesWhatDeletingItsElementsOneByOneLeaves) {
+    // Voice: two tied quarters, a triplet of eighths, two beamed eighths, a quarter.
+    const auto build = [this](int v) {
+        AddNote(v, 12, 7, kQuarter);
+        AddNote(v, 12, 7, kQuarter);
+        for (int k = 0; k < 3; ++k) {
+            AddNote(v, 14 + k, 8 + k, kEighth);
+        }
+        doc->SetTriplet(v, 2, 4, true);
+        AddNote(v, 16, 9, kEighth);
+        AddNote(v, 17, 10, kEighth);
+        AddNote(v, 19, 11, kQuarter);
+        doc->SetTie(v, 0, true);
+        doc->SetBeam(v, 5, true);
+    };
+    const auto fields = [this](int v) {
+        std::vector<std::vector<int>> rows;
+        for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc->GetNotePause(v, i);
+            rows.push_back({e.pitch, e.length, e.triplet, doc->GetTie(v, i), doc->GetBeam(v, i)});
+        }
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        int first;
+        int count;
+    };
+    for (const Case c : {Case{"the front", 0, 2}, Case{"the note a tie leads to", 1, 1},
+                         Case{"inside the triplet group", 3, 1}, Case{"the group and a beamed note", 2, 4},
+                         Case{"past the end", 5, 10}, Case{"nothing", 3, 0}}) {
+        doc->ClearVoice(0);
+        doc->ClearVoice(1);
+        build(0);
+        build(1);
+        ASSERT_EQ(fields(0), fields(1));
+        doc->DeleteNotes(0, c.first, c.count);
+        for (int k = 0; k < c.count && c.first < doc->GetNotePauseCount(1); ++k) {
+            doc->DeleteNote(1, c.first, false);
+        }
+        EXPECT_EQ(fields(0), fields(1)) << c.what;
+    }
 }
 
 TEST_F(EditingTest, Searches) {
