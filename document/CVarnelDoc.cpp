@@ -242,7 +242,11 @@ CAbstractFunktion& CVarnelDoc::GetFunktion(int n) {
 }
 
 const CAbstractFunktion& CVarnelDoc::GetFunktion(int n) const {
-    return const_cast<CVarnelDoc*>(this)->GetFunktion(n);
+    // Read through the const handle: a symbol shared with the undo history is not copied for a read.
+    if (n < 0 || n >= GetFunktionCount()) {
+        ThrowOutside("symbol", n, funktionen_.size());
+    }
+    return *funktionen_[static_cast<std::size_t>(n)];
 }
 
 void CVarnelDoc::GetTaktart(int& numerator, int& denominator) const {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -132,7 +133,7 @@ void Satzkontext::ReadVoice(int voice, int from, int to) {
     int64_t time = 0;
     int previousTie = 0;
     for (int i = 0; i < dokument->GetNotePauseCount(voice); ++i) {
-        const CNotePause& element = dokument->GetNotePause(voice, i);
+        const CNotePause& element = std::as_const(*dokument).GetNotePause(voice, i);
         if (element.IsPlaceholder()) {
             continue;
         }
@@ -171,7 +172,7 @@ void Satzkontext::BuildPhrasen() {
         enum { kInPhrase, kAfterFermata, kStartPending } state = kInPhrase;
         int64_t time = 0;
         for (int i = 0; i < dokument->GetNotePauseCount(melody); ++i) {
-            const CNotePause& element = dokument->GetNotePause(melody, i);
+            const CNotePause& element = std::as_const(*dokument).GetNotePause(melody, i);
             if (element.IsPlaceholder()) {
                 continue;
             }
