@@ -24,6 +24,24 @@ void BM_UndoSnapshotOfFullDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshotOfFullDocument)->Unit(benchmark::kMillisecond);
 
+// A snapshot and one note changed in place after it, as an edit command does: the snapshot shares the
+// voices, so the figure is the copy of the one voice the change reaches.
+void BM_UndoSnapshotAndOneChange(benchmark::State& state) {
+    BenchApp app;
+    auto doc = FullDocument();
+    for (int i = 0; i < CVarnelDoc::kMaxUndoSnapshots; ++i) {
+        doc->PushUndo(CVarnelDoc::kUndoNoteEntry);
+    }
+    int line = 8;
+    for (auto _ : state) {
+        doc->PushUndo(CVarnelDoc::kUndoNoteEntry);
+        line = line == 8 ? 9 : 8;
+        doc->GetNotePause(1, 1000).line = line;
+    }
+    state.counters["elements"] = 4.0 * doc->GetNotePauseCount(0);
+}
+BENCHMARK(BM_UndoSnapshotAndOneChange)->Unit(benchmark::kMillisecond);
+
 // The first snapshots of a session, while the history still grows: each needs fresh memory.
 void BM_UndoSnapshotWhileHistoryGrows(benchmark::State& state) {
     BenchApp app;

@@ -124,11 +124,8 @@ void CVarnelDoc::CopyFrom(const CVarnelDoc& source) {
     cursorIndex_ = source.cursorIndex_;
     currentVoice_ = source.currentVoice_;
 
-    DeleteAllFunktionen();
-    funktionen_.reserve(source.funktionen_.size());
-    for (const auto& symbol : source.funktionen_) {
-        funktionen_.push_back(symbol->Clone(true));
-    }
+    // Shared until one side changes a symbol: an undo snapshot costs a pointer per symbol.
+    funktionen_ = source.funktionen_;
 
     annotationTexts_ = source.annotationTexts_;
     annotationIndex_.clear();
@@ -159,8 +156,9 @@ int CVarnelDoc::CopyVoiceFrom(const CVarnelDoc& source, int v) {
     if (!IsVoice(v)) {
         return 0;
     }
-    voices_[v] = source.voices_[v];
-    return static_cast<int>(voices_[v].size());
+    // Shared until one side changes it: an undo snapshot costs nothing per element.
+    voices_.ShareVoice(v, source.voices_);
+    return GetNotePauseCount(v);
 }
 
 void CVarnelDoc::ClearVoice(int v) {
@@ -244,7 +242,11 @@ CAbstractFunktion& CVarnelDoc::GetFunktion(int n) {
 }
 
 const CAbstractFunktion& CVarnelDoc::GetFunktion(int n) const {
-    return const_cast<CVarnelDoc*>(this)->GetFunktion(n);
+    // Read through the const handle: a symbol shared with the undo history is not copied for a read.
+    if (n < 0 || n >= GetFunktionCount()) {
+        ThrowOutside("symbol", n, funktionen_.size());
+    }
+    return *funktionen_[static_cast<std::size_t>(n)];
 }
 
 void CVarnelDoc::GetTaktart(int& numerator, int& denominator) const {
@@ -289,8 +291,12 @@ void CVarnelDoc::SetPageSize(int width, int height) {
 }
 
 bool CVarnelDoc::IsEmpty() const {
-    return funktionen_.empty() && std::all_of(std::begin(voices_), std::end(voices_),
-                                              [](const auto& voice) { return voice.empty(); });
+    for (int v = 0; v < kVoiceCount; ++v) {
+        if (!voices_[v].empty()) {
+            return false;
+        }
+    }
+    return funktionen_.empty();
 }
 
 int CVarnelDoc::GetScoreLength() const {

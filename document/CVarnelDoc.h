@@ -3,6 +3,7 @@
 
 #include "document/Recording.h"
 #include "document/ScoreVoices.h"
+#include "document/SharedSymbol.h"
 #include "harmony/symbols/BassNoteSource.h"
 #include "harmony/symbols/CAbstractFunktion.h"
 #include "model/app/FrameDocument.h"
@@ -779,7 +780,8 @@ private:
     int systemDistance_ = 170;
 
     ScoreVoices voices_;
-    std::vector<std::unique_ptr<CAbstractFunktion>> funktionen_;
+    /// Shared with the undo snapshots until changed.
+    std::vector<SharedSymbol> funktionen_;
     std::vector<CTaktstrich> taktstriche_;
     CTaktstrich openingTaktstrich_;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,25 +95,37 @@ void SpellNote(CNotePause& e, const CNotePause* previous, int staff, int8_t alte
 struct VoiceCursor {
     int index = 0;
     int time = 0;
-    const CNotePause* previous = nullptr; ///< last sounding element taken, null at the start
+    int previous = -1; ///< index of the last sounding element taken, -1 at the start
 };
 
 /// One voice's share of a turn of ApplyAccidentals: skips placeholders and spells the first
-/// sounding element. Returns whether the cursor moved (so every turn makes progress or ends).
-bool TakeSoundingElement(std::vector<CNotePause>& voice, VoiceCursor& cursor, int staff,
-                         int8_t alterations[7], int tonic, int mode) {
+/// sounding element. The voice is read through a const reference and an element is written only when
+/// its spelling changes, so that a pass that changes nothing leaves a voice shared with the undo
+/// history shared. Returns whether the cursor moved (so every turn makes progress or ends).
+bool TakeSoundingElement(ScoreVoices& voices, int v, VoiceCursor& cursor, int staff, int8_t alterations[7],
+                         int tonic, int mode) {
+    const std::vector<CNotePause>& voice = std::as_const(voices)[v];
     const int count = static_cast<int>(voice.size());
     const int from = cursor.index;
     while (cursor.index < count && voice[static_cast<std::size_t>(cursor.index)].length <= 0) {
         ++cursor.index;
     }
     if (cursor.index < count) {
-        CNotePause& e = voice[static_cast<std::size_t>(cursor.index)];
+        const auto i = static_cast<std::size_t>(cursor.index);
+        const CNotePause& e = voice[i];
+        const int length = e.length;
         if (!e.IsRest()) {
-            SpellNote(e, cursor.previous, staff, alterations, tonic, mode);
+            CNotePause spelled = e;
+            SpellNote(spelled,
+                      cursor.previous >= 0 ? &voice[static_cast<std::size_t>(cursor.previous)] : nullptr,
+                      staff, alterations, tonic, mode);
+            if (spelled.pitch != e.pitch || spelled.alteration != e.alteration ||
+                spelled.accidental != e.accidental) {
+                voices[v][i] = spelled;
+            }
         }
-        cursor.time += e.length;
-        cursor.previous = &e;
+        cursor.time += length;
+        cursor.previous = cursor.index;
         ++cursor.index;
     }
     return cursor.index != from;
@@ -219,12 +232,12 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
             if (cursors[v].time == t) {
                 const int staff = StaffOfVoice(v);
                 moved |=
-                    TakeSoundingElement(voices_[v], cursors[v], staff, staffAlterations[staff], tonic, mode);
+                    TakeSoundingElement(voices_, v, cursors[v], staff, staffAlterations[staff], tonic, mode);
             }
         }
         bool left = false;
         for (int v = 0; v < kVoiceCount; ++v) {
-            if (cursors[v].index < static_cast<int>(voices_[v].size())) {
+            if (cursors[v].index < GetNotePauseCount(v)) {
                 t = left ? std::min(t, cursors[v].time) : cursors[v].time;
                 left = true;
             }

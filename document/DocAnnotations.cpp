@@ -32,8 +32,8 @@ void CVarnelDoc::ClearNoteColours() {
     if (coloursPresent_ == 0) {
         return;
     }
-    for (std::vector<CNotePause>& voice : voices_) {
-        for (CNotePause& element : voice) {
+    for (int v = 0; v < kVoiceCount; ++v) {
+        for (CNotePause& element : voices_[v]) {
             element.colour = 0;
         }
     }

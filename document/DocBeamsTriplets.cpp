@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 bool CVarnelDoc::CanBeamToNext(int v, int i) const {
     if (!IsIndex(v, i)) {
@@ -17,8 +18,11 @@ bool CVarnelDoc::CanBeamToNext(int v, int i) const {
     return voice[static_cast<std::size_t>(i)].IsBeamable() && voice[static_cast<std::size_t>(j)].IsBeamable();
 }
 
+// The validations write only a flag that is set, so that checking a voice shared with the undo history
+// leaves it shared.
 void CVarnelDoc::ValidateBeam(int v, int i) {
-    if (IsIndex(v, i) && !CanBeamToNext(v, i)) {
+    if (IsIndex(v, i) && std::as_const(voices_)[v][static_cast<std::size_t>(i)].beam != 0 &&
+        !CanBeamToNext(v, i)) {
         voices_[v][static_cast<std::size_t>(i)].beam = 0;
     }
 }
@@ -65,7 +69,8 @@ bool CVarnelDoc::CanTieToNext(int v, int i) const {
 }
 
 void CVarnelDoc::ValidateTie(int v, int i) {
-    if (IsIndex(v, i) && !CanTieToNext(v, i)) {
+    if (IsIndex(v, i) && std::as_const(voices_)[v][static_cast<std::size_t>(i)].tie != 0 &&
+        !CanTieToNext(v, i)) {
         voices_[v][static_cast<std::size_t>(i)].tie = 0;
     }
 }

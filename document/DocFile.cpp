@@ -113,8 +113,8 @@ std::string CVarnelDoc::SaveToBytes() const {
     XmlWriter writer(
         0, std::string(kHeaderWord).append(kVersion).append(kSubversion).append(XMLConverter::Prolog(false)));
     std::size_t elements = taktstriche_.size() + 4 * funktionen_.size();
-    for (const std::vector<CNotePause>& voice : voices_) {
-        elements += voice.size();
+    for (int v = 0; v < kVoiceCount; ++v) {
+        elements += voices_[v].size();
     }
     writer.Reserve(kExpectedSettingsBytes + kExpectedElementBytes * elements);
     const std::unique_ptr<XMLNode> settings = MakeFileTree();
@@ -244,7 +244,11 @@ void CVarnelDoc::TakeFileContents(DocFileContents&& contents, bool legacy) {
     tonsatzAmbitus_ = contents.tonsatzAmbitus;
     variationsAmbitus_ = contents.variationsAmbitus;
     kontrapunktAmbitus_ = contents.kontrapunktAmbitus;
-    funktionen_ = std::move(contents.funktionen);
+    funktionen_.clear();
+    funktionen_.reserve(contents.funktionen.size());
+    for (std::unique_ptr<CAbstractFunktion>& symbol : contents.funktionen) {
+        funktionen_.emplace_back(std::move(symbol));
+    }
     taktstriche_ = std::move(contents.taktstriche);
     openingTaktstrich_.label.clear();
 

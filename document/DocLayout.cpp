@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -70,7 +71,12 @@ bool CVarnelDoc::IsLayoutAfter(const CGeoObject& object, int line, int x) {
 // ---- Positions ----
 
 void CVarnelDoc::SetNoteLayout(int v, int i, int line, int x) {
-    if (IsIndex(v, i)) {
+    if (!IsIndex(v, i)) {
+        return;
+    }
+    // An unchanged position is not written: the voice stays shared with the undo history and indexed.
+    const CNotePause& current = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
+    if (current.systemLine != line || current.x != x) {
         CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
         element.systemLine = line;
         element.x = x;

@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 void CVarnelDoc::SetFunktionLayout(int n, int line, int x, int level) {
     if (n < 0 || n >= GetFunktionCount()) {
+        return;
+    }
+    // An unchanged position is not written, so that a symbol shared with the undo history stays shared.
+    const CAbstractFunktion& current = *std::as_const(funktionen_)[static_cast<std::size_t>(n)];
+    if (current.systemLine == line && current.x == x && current.level == static_cast<uint8_t>(level)) {
         return;
     }
     CAbstractFunktion& symbol = *funktionen_[static_cast<std::size_t>(n)];

@@ -35,8 +35,7 @@ void MakeEmptyStandard(CFunktionStandard& fields) {
 }
 
 /// Symbol n of the row for the getters: null outside the row; otherwise its key goes to `key`.
-const CAbstractFunktion* SymbolToRead(const std::vector<std::unique_ptr<CAbstractFunktion>>& row, int n,
-                                      Tonart& key) {
+const CAbstractFunktion* SymbolToRead(const std::vector<SharedSymbol>& row, int n, Tonart& key) {
     if (n < 0 || n >= static_cast<int>(row.size())) {
         return nullptr;
     }
@@ -200,7 +199,7 @@ void CVarnelDoc::InsertFunktion(int n) {
     auto symbol = std::make_unique<CFunktionStandard>();
     MakeEmptyStandard(*symbol);
     symbol->key = GetFunktionKey(n - 1);
-    funktionen_.insert(funktionen_.begin() + n, std::move(symbol));
+    funktionen_.insert(funktionen_.begin() + n, SharedSymbol(std::move(symbol)));
 }
 
 void CVarnelDoc::DeleteFunktion(int n) {

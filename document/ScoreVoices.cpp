@@ -1,4 +1,5 @@
-// The four voices of a score with the index of their onset times by layout position.
+// The four voices of a score, shared with undo snapshots until changed, with the index of their onset
+// times by layout position.
 #include "document/ScoreVoices.h"
 
 #include <algorithm>
@@ -14,6 +15,20 @@ bool IsBefore(int line, int x, int atLine, int atX) {
 
 } // namespace
 
+ScoreVoices::ScoreVoices() {
+    for (std::shared_ptr<Voice>& voice : voices_) {
+        voice = std::make_shared<Voice>();
+    }
+}
+
+void ScoreVoices::ShareVoice(int v, const ScoreVoices& source) {
+    const auto s = static_cast<std::size_t>(v);
+    if (voices_[s] != source.voices_[s]) {
+        voices_[s] = source.voices_[s];
+        stale_ = true;
+    }
+}
+
 void ScoreVoices::Rebuild() const {
     columns_.clear();
     end_ = 0;
@@ -27,8 +42,8 @@ void ScoreVoices::Rebuild() const {
     for (;;) {
         const CNotePause* first = nullptr;
         for (std::size_t v = 0; v < kCount; ++v) {
-            if (index[v] < voices_[v].size() && onset[v] == time) {
-                const CNotePause& element = voices_[v][index[v]];
+            if (index[v] < voices_[v]->size() && onset[v] == time) {
+                const CNotePause& element = (*voices_[v])[index[v]];
                 if (first == nullptr) {
                     first = &element;
                 }
@@ -46,7 +61,7 @@ void ScoreVoices::Rebuild() const {
         columns_.push_back({time, furthestLine, furthestX});
         int next = INT_MAX;
         for (std::size_t v = 0; v < kCount; ++v) {
-            if (index[v] < voices_[v].size()) {
+            if (index[v] < voices_[v]->size()) {
                 next = std::min(next, onset[v]);
             }
         }
@@ -60,11 +75,11 @@ void ScoreVoices::Rebuild() const {
     for (std::size_t v = 0; v < kCount; ++v) {
         std::vector<Entry>& entries = onsets_[v];
         entries.clear();
-        entries.reserve(voices_[v].size());
+        entries.reserve(voices_[v]->size());
         int at = 0;
         int line = INT_MIN;
         int x = INT_MIN;
-        for (const CNotePause& element : voices_[v]) {
+        for (const CNotePause& element : *voices_[v]) {
             if (IsBefore(line, x, element.systemLine, element.x)) {
                 line = element.systemLine;
                 x = element.x;

@@ -1,10 +1,12 @@
-// The four voices of a score with the index of their onset times by layout position.
+// The four voices of a score, shared with undo snapshots until changed, with the index of their onset
+// times by layout position.
 #pragma once
 
 #include "model/score/CNotePause.h"
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 /// The document's four voices (0 soprano .. 3 bass) and what the time lookups need of them: for every
@@ -17,23 +19,36 @@
 /// to the voices (an element, a voice, the array) counts as a change, since the caller may change lengths
 /// or layout positions through it; read through a const reference where nothing changes, so that lookups
 /// in between stay cheap. Not thread-safe, like the document: a lookup may build the index.
+///
+/// A voice may be shared with other ScoreVoices (the document's undo snapshots, ShareVoice): a snapshot
+/// then costs nothing per element, and the voice is copied at the first mutable access, so that a change
+/// never reaches the snapshots. A mutable reference is therefore only good until the next ShareVoice of
+/// either side.
 class ScoreVoices {
 public:
     static constexpr int kCount = 4;
     using Voice = std::vector<CNotePause>;
 
+    ScoreVoices();
+    ScoreVoices(const ScoreVoices&) = delete;
+    ScoreVoices& operator=(const ScoreVoices&) = delete;
+
     Voice& operator[](int v) {
         stale_ = true;
-        return voices_[static_cast<std::size_t>(v)];
+        std::shared_ptr<Voice>& voice = voices_[static_cast<std::size_t>(v)];
+        if (voice.use_count() > 1) {
+            voice = std::make_shared<Voice>(*voice);
+        }
+        return *voice;
     }
-    const Voice& operator[](int v) const { return voices_[static_cast<std::size_t>(v)]; }
-    Voice* begin() {
-        stale_ = true;
-        return voices_.data();
+    const Voice& operator[](int v) const { return *voices_[static_cast<std::size_t>(v)]; }
+
+    /// Voice v becomes `source`'s voice v, shared until either side changes it.
+    void ShareVoice(int v, const ScoreVoices& source);
+    /// True when voice v is the same storage as `other`'s voice v (shared, not merely equal).
+    bool SharesVoice(int v, const ScoreVoices& other) const {
+        return voices_[static_cast<std::size_t>(v)] == other.voices_[static_cast<std::size_t>(v)];
     }
-    Voice* end() { return voices_.data() + kCount; }
-    const Voice* begin() const { return voices_.data(); }
-    const Voice* end() const { return voices_.data() + kCount; }
 
     /// The time of the first column, in the walk over the voices in time order, whose first element (in
     /// voice order) lies at or after (line, x); the largest onset (the score length) when none does; 0
@@ -52,7 +67,8 @@ private:
 
     void Rebuild() const;
 
-    std::array<Voice, kCount> voices_;
+    /// Never null.
+    std::array<std::shared_ptr<Voice>, kCount> voices_;
     mutable bool stale_ = true;
     mutable std::vector<Entry> columns_;
     mutable int end_ = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -184,7 +185,7 @@ void Satzkontext::BuildPhrasen() {
         enum { kInPhrase, kAfterFermata, kStartPending } state = kInPhrase;
         int64_t time = 0;
         for (int i = 0; i < dokument->GetNotePauseCount(melody); ++i) {
-            const CNotePause& element = dokument->GetNotePause(melody, i);
+            const CNotePause& element = std::as_const(*dokument).GetNotePause(melody, i);
             if (element.IsPlaceholder()) {
                 continue;
             }

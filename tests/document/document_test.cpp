@@ -1,4 +1,5 @@
 // The score document: defaults, copies, limits, paths, undo and redo, bar lines.
+#include "document/Scrambler.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/lists/Objektliste.h"
@@ -6,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,6 +221,89 @@ TEST_F(DocumentTest, NoSnapshotWhileBusy) {
     doc->SetBusy(false);
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
     EXPECT_TRUE(doc->IsModified());
+}
+
+/// Everything undo gives back of a score, as text: the file's bytes, and what the file leaves out
+/// (layout positions, effective alterations and ties, symbol rows).
+std::string UndoneState(const CVarnelDoc& doc) {
+    // The file's XML text, unscrambled after its 13-character plain header.
+    std::string state = doc.SaveToBytes().substr(13);
+    UnscrambleText(state);
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc.GetNotePause(v, i);
+            state += " " + std::to_string(e.systemLine) + "," + std::to_string(e.x) + "," +
+                     std::to_string(e.alteration) + "," + std::to_string(e.tie);
+        }
+    }
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        const CAbstractFunktion& symbol = doc.GetFunktion(n);
+        state += " " + std::to_string(symbol.systemLine) + "," + std::to_string(symbol.x) + "," +
+                 std::to_string(symbol.level) + "," + std::to_string(symbol.key.GetIndex());
+    }
+    return state;
+}
+
+/// Empty when both states are equal; otherwise where they first differ, with a little of each.
+std::string StateDifference(const std::string& actual, const std::string& expected) {
+    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    if (a == actual.end() && e == expected.end()) {
+        return {};
+    }
+    const auto at = static_cast<std::size_t>(a - actual.begin());
+    return "differ at " + std::to_string(at) + ": \"" + actual.substr(at, 40) + "\" instead of \"" +
+           expected.substr(at, 40) + "\"";
+}
+
+// A long score through edits of every kind that reaches voices or symbols in place, each its own undo
+// step: undoing all of them passes every earlier state exactly, and redoing them comes back through
+// the same states. A change that reached a state kept in the history would show up here.
+TEST_F(DocumentTest, LongScoreUndoesAndRedoesEveryEditExactly) {
+    constexpr int kBars = 300;
+    for (int bar = 0; bar < kBars; ++bar) {
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            AddNote(v, 12 - 3 * v + bar % 5, 8 - 2 * v + bar % 3, 24);
+            AddNote(v, 14 - 3 * v, 9 - 2 * v, 24);
+        }
+        doc->InsertTaktstrich((bar + 1) * 48, CTaktstrich::kPlain, false);
+    }
+    for (int n = 0; n < 2 * kBars; ++n) {
+        doc->SetFunktionStandard(n, std::nullopt, 1 + n % 5, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    const std::vector<std::function<void()>> edits = {
+        [&] { doc->ChangeNote(1, 301, 10, 1, 7, 24, false); },
+        [&] { doc->SetFunktionStandard(250, std::nullopt, 4, 0, 0, 0, 0, 0, 0, 0, 0); },
+        [&] {
+            doc->PushUndo(CVarnelDoc::kUndoChordDescription);
+            doc->GetFunktion(17).key = Tonart(1, false);
+            doc->SetFunktionLayout(18, 3, 40, 1);
+        },
+        [&] {
+            doc->PushUndo(CVarnelDoc::kUndoNoteEntry);
+            doc->GetNotePause(2, 40).length = 12;
+            doc->SetNoteLayout(3, 599, 77, 12);
+        },
+        [&] { doc->ChangeKey(Tonart(2, false), 1); },
+        [&] { doc->DeleteNote(0, 100, true); },
+        [&] { doc->DeleteFunktion(3); },
+    };
+    // The pitches follow from the writing after each step, as a restored state has them.
+    doc->ApplyAccidentals(0);
+    std::vector<std::string> states{UndoneState(*doc)};
+    for (const auto& edit : edits) {
+        edit();
+        doc->ApplyAccidentals(0);
+        states.push_back(UndoneState(*doc));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << "every edit changes the score";
+    }
+    for (std::size_t k = states.size() - 1; k-- > 0;) {
+        doc->Undo();
+        EXPECT_EQ(StateDifference(UndoneState(*doc), states[k]), "") << "after undoing edit " << k + 1;
+    }
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        doc->Redo();
+        EXPECT_EQ(StateDifference(UndoneState(*doc), states[k]), "") << "after redoing edit " << k;
+    }
 }
 
 TEST_F(DocumentTest, UndoTexts) {

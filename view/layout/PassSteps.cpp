@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -151,7 +152,7 @@ VoiceStep PlaceVoice(DrawContext& ctx, int v) {
         return step;
     }
     const int index = ctx.elementIndex[s];
-    const CNotePause& element = ctx.document.GetNotePause(v, index);
+    const CNotePause& element = std::as_const(ctx.document).GetNotePause(v, index);
     RecordElement(ctx, v);
     if (element.length <= 0) {
         if (!element.IsPlaceholder()) {
@@ -216,7 +217,7 @@ bool ReadColumn(DrawContext& ctx) {
             continue;
         }
         const PendingRemainder& rest = ctx.remainder[s];
-        const CNotePause& element = ctx.document.GetNotePause(v, ctx.elementIndex[s]);
+        const CNotePause& element = std::as_const(ctx.document).GetNotePause(v, ctx.elementIndex[s]);
         const int accidental = rest.pending ? rest.accidental : element.accidental;
         const int length = rest.pending ? rest.length : element.length;
         anyAccidental = anyAccidental || accidental != 0;
@@ -245,7 +246,7 @@ void DrawPlaceholderColumn(DrawContext& ctx) {
         if (!StartsNow(ctx, v) || ctx.remainder[s].pending) {
             continue;
         }
-        const CNotePause& element = ctx.document.GetNotePause(v, ctx.elementIndex[s]);
+        const CNotePause& element = std::as_const(ctx.document).GetNotePause(v, ctx.elementIndex[s]);
         if (element.length == 0 && element.IsPlaceholder()) {
             DrawPlaceholderMark(ctx, v);
             RecordElement(ctx, v);
@@ -276,7 +277,8 @@ SymbolColumn ReadSymbolColumn(const DrawContext& ctx) {
         if (!ctx.remainder[s].pending) {
             elementStarts = true;
             column.noteOrRestStarts =
-                column.noteOrRestStarts || ctx.document.GetNotePause(v, ctx.elementIndex[s]).length > 0;
+                column.noteOrRestStarts ||
+                std::as_const(ctx.document).GetNotePause(v, ctx.elementIndex[s]).length > 0;
         }
     }
     column.mayPlace = elementStarts || holdsNothing;

@@ -10,6 +10,7 @@
 #include "view/layout/SymbolRoom.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -141,7 +142,7 @@ int PlaceColumnSymbols(DrawContext& ctx, bool noteOrRestStarts, bool mayPlace) {
         }
         doc.SetFunktionLayout(n, ctx.systemIndex, ctx.x - ctx.pageX, ctx.symbolRow);
         const int y = firstRowY + kRowDistance * ctx.symbolRow;
-        const CAbstractFunktion& symbol = doc.GetFunktion(n);
+        const CAbstractFunktion& symbol = std::as_const(doc).GetFunktion(n);
         if (afterModulation) {
             DrawKeyName(ctx, GetKeyNameOf(symbol.key), y, ctx.symbolRow);
         }
