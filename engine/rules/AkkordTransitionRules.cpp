@@ -251,27 +251,16 @@ float Akkord::RateHiddenParallels(const Akkord& previous, const Tonleiter& key) 
 }
 
 float Akkord::RateHiddenParallels(const Semitones& c, const Semitones& p) {
-    float cost = 0.0f;
     int count = 0;
     for (int i = 0; i < kVoiceCount; ++i) {
         for (int j = i + 1; j < kVoiceCount; ++j) {
-            if ((c[At(i)] - p[At(i)]) * (c[At(j)] - p[At(j)]) <= 0) {
-                continue;
-            }
-            const int previousClass = (p[At(i)] - p[At(j)] + 60) % 12;
-            const int currentClass = (c[At(i)] - c[At(j)] + 60) % 12;
-            if (currentClass == 7 && previousClass != 7) {
-                cost += TransitionCosts::kHiddenParallel;
-                ++count;
-            }
-            if (currentClass == 0 && previousClass != 0) {
-                cost += TransitionCosts::kHiddenParallel;
-                ++count;
-            }
+            count += TransitionCosts::HiddenParallelsOfPair(c[At(i)] - p[At(i)], c[At(j)] - p[At(j)],
+                                                            (p[At(i)] - p[At(j)] + 60) % 12,
+                                                            (c[At(i)] - c[At(j)] + 60) % 12);
         }
     }
     bewertung.bew_verdeckte_parallelen = static_cast<uint8_t>(count);
-    return cost;
+    return static_cast<float>(count) * TransitionCosts::kHiddenParallel;
 }
 
 float Akkord::TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,

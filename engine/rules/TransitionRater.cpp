@@ -260,25 +260,14 @@ float TransitionRater::Motion(const TransitionVoices& c, const TransitionVoices&
 
 float TransitionRater::HiddenParallels(const TransitionVoices& c, const TransitionVoices& p,
                                        TransitionRating& rating) const {
-    float cost = 0.0f;
     int count = 0;
     for (int k = 0; k < kPairs; ++k) {
         const int i = kUpper[k];
         const int j = kLower[k];
-        if ((c.semitones[At(i)] - p.semitones[At(i)]) * (c.semitones[At(j)] - p.semitones[At(j)]) <= 0) {
-            continue;
-        }
-        const int previousClass = p.hiddenClass[At(k)];
-        const int currentClass = c.hiddenClass[At(k)];
-        if (currentClass == 7 && previousClass != 7) {
-            cost += TransitionCosts::kHiddenParallel;
-            ++count;
-        }
-        if (currentClass == 0 && previousClass != 0) {
-            cost += TransitionCosts::kHiddenParallel;
-            ++count;
-        }
+        count += TransitionCosts::HiddenParallelsOfPair(c.semitones[At(i)] - p.semitones[At(i)],
+                                                        c.semitones[At(j)] - p.semitones[At(j)],
+                                                        p.hiddenClass[At(k)], c.hiddenClass[At(k)]);
     }
     rating.hidden = static_cast<uint8_t>(count);
-    return cost;
+    return static_cast<float>(count) * TransitionCosts::kHiddenParallel;
 }

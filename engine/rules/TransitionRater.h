@@ -23,6 +23,17 @@ inline constexpr int kLargestMotion = 13;
 inline constexpr float kDirection[5] = {0.0f, 1.0f, 3.0f, 5.0f, 10.0f};
 inline constexpr float kActivity[5] = {4.0f, 2.0f, 1.0f, 0.0f, 0.0f};
 inline constexpr float kHiddenParallel = 5.0f;
+/// The hidden fifths and octaves (0-2) of one voice pair whose voices move `motionUpper` and `motionLower`
+/// semitones, from the interval class `previousClass` into `currentClass` (each (upper - lower + 60) % 12):
+/// similar motion into a fifth or an octave that was not one before.
+inline constexpr int HiddenParallelsOfPair(int motionUpper, int motionLower, int previousClass,
+                                           int currentClass) {
+    if (motionUpper * motionLower <= 0) {
+        return 0;
+    }
+    return (currentClass == 7 && previousClass != 7 ? 1 : 0) +
+           (currentClass == 0 && previousClass != 0 ? 1 : 0);
+}
 /// A voice's motion cost weighs half in the inner voices and double in the bass.
 inline constexpr float VoiceWeight(int voice) {
     return voice == 1 || voice == 2 ? 0.5f : voice == Akkord::kBass ? 2.0f : 1.0f;
