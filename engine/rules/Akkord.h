@@ -121,7 +121,8 @@ public:
                          const Harmonie& previousHarmonie, const Akkordschema& table, bool fourths,
                          int melodyVoice, const MelodyMove& melody = {});
     /// `TransitionCost` with the semitone numbers in `key` already worked out: `c` of this candidate,
-    /// `p` of `previous`. The search works them out once per candidate, not once per pair it rates.
+    /// `p` of `previous`, which the rules read when they record violations. Without records both
+    /// overloads rate through `TransitionRater` (TransitionRater.h), which the search uses directly.
     float TransitionCost(const Akkord& previous, const Semitones& c, const Semitones& p, const Tonleiter& key,
                          int phrasePosition, const Harmonie& previousHarmonie, const Akkordschema& table,
                          bool fourths, int melodyVoice, const MelodyMove& melody = {});

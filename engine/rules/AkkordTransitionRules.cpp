@@ -2,6 +2,7 @@
 #include "engine/harmonie/Harmonie.h"
 #include "engine/harmonie/NoteRelations.h"
 #include "engine/rules/Akkord.h"
+#include "engine/rules/TransitionRater.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "model/values/Tonleiter.h"
 
@@ -14,19 +15,6 @@ constexpr int kError = Stimmfuehrungsfehler::kError;
 constexpr int kWarning = Stimmfuehrungsfehler::kWarning;
 constexpr int kPrevious = 1; // the chord before the rated one, in references
 constexpr int kCurrent = 0;
-
-// Leap limits: the total motion of all voices, in semitones.
-constexpr int kLeapLimit = 24;
-constexpr int kLeapLimitAtPhraseStart = 36;
-
-// Cost of one voice's motion by its size in semitones (13 for anything above an octave).
-constexpr int kMotionCosts[14] = {2, 2, 2, 3, 3, 5, 25, 5, 10, 7, 11, 25, 5, 50};
-constexpr int kLargestMotion = 13;
-// Costs by the absolute sum of the voices' directions and by the number of moving voices.
-constexpr float kDirectionCosts[5] = {0.0f, 1.0f, 3.0f, 5.0f, 10.0f};
-constexpr float kActivityCosts[5] = {4.0f, 2.0f, 1.0f, 0.0f, 0.0f};
-
-constexpr float kHiddenParallelCost = 5.0f;
 
 int Sign(int x) {
     return (x > 0) - (x < 0);
@@ -54,7 +42,8 @@ float Akkord::RateLeaps(const Semitones& c, const Semitones& p, int phrasePositi
             total += std::abs(c[At(v)] - p[At(v)]);
         }
     }
-    const int limit = phrasePosition == -1 ? kLeapLimitAtPhraseStart : kLeapLimit;
+    const int limit =
+        phrasePosition == -1 ? TransitionCosts::kLeapLimitAtPhraseStart : TransitionCosts::kLeapLimit;
     if (total <= limit) {
         return 0.0f;
     }
@@ -216,16 +205,12 @@ float Akkord::RateMotion(const Semitones& c, const Semitones& p, int phrasePosit
         if (v == melodyVoice) {
             continue;
         }
-        const int d = std::min(std::abs(c[At(v)] - p[At(v)]), kLargestMotion);
+        const int d = std::min(std::abs(c[At(v)] - p[At(v)]), TransitionCosts::kLargestMotion);
         bewertung.bew_stimmf_einzeln[At(v)] = static_cast<uint8_t>(d);
         // Near a phrase end a held voice is welcome.
-        float voiceCost = phrasePosition > 0 && d == 0 ? 0.0f : static_cast<float>(kMotionCosts[d]);
-        if (v == 1 || v == 2) {
-            voiceCost *= 0.5f;
-        } else if (v == kBass) {
-            voiceCost *= 2.0f;
-        }
-        cost += voiceCost;
+        const float voiceCost =
+            phrasePosition > 0 && d == 0 ? 0.0f : static_cast<float>(TransitionCosts::kMotion[d]);
+        cost += voiceCost * TransitionCosts::VoiceWeight(v);
     }
     return cost;
 }
@@ -241,7 +226,7 @@ float Akkord::RateDirection(const Semitones& c, const Semitones& p, int phrasePo
     }
     const int neutrality = phrasePosition > 0 ? 0 : std::abs(t);
     bewertung.bew_neutralitaet = static_cast<uint8_t>(neutrality);
-    return kDirectionCosts[neutrality];
+    return TransitionCosts::kDirection[neutrality];
 }
 
 float Akkord::RateActivity(const Akkord& previous, const Tonleiter& key, int phrasePosition) {
@@ -258,7 +243,7 @@ float Akkord::RateActivity(const Semitones& c, const Semitones& p, int phrasePos
         moving = kVoiceCount;
     }
     bewertung.bew_bewegtheit = static_cast<uint8_t>(moving);
-    return kActivityCosts[moving];
+    return TransitionCosts::kActivity[moving];
 }
 
 float Akkord::RateHiddenParallels(const Akkord& previous, const Tonleiter& key) {
@@ -266,27 +251,16 @@ float Akkord::RateHiddenParallels(const Akkord& previous, const Tonleiter& key) 
 }
 
 float Akkord::RateHiddenParallels(const Semitones& c, const Semitones& p) {
-    float cost = 0.0f;
     int count = 0;
     for (int i = 0; i < kVoiceCount; ++i) {
         for (int j = i + 1; j < kVoiceCount; ++j) {
-            if ((c[At(i)] - p[At(i)]) * (c[At(j)] - p[At(j)]) <= 0) {
-                continue;
-            }
-            const int previousClass = (p[At(i)] - p[At(j)] + 60) % 12;
-            const int currentClass = (c[At(i)] - c[At(j)] + 60) % 12;
-            if (currentClass == 7 && previousClass != 7) {
-                cost += kHiddenParallelCost;
-                ++count;
-            }
-            if (currentClass == 0 && previousClass != 0) {
-                cost += kHiddenParallelCost;
-                ++count;
-            }
+            count += TransitionCosts::HiddenParallelsOfPair(c[At(i)] - p[At(i)], c[At(j)] - p[At(j)],
+                                                            (p[At(i)] - p[At(j)] + 60) % 12,
+                                                            (c[At(i)] - c[At(j)] + 60) % 12);
         }
     }
     bewertung.bew_verdeckte_parallelen = static_cast<uint8_t>(count);
-    return cost;
+    return static_cast<float>(count) * TransitionCosts::kHiddenParallel;
 }
 
 float Akkord::TransitionCost(const Akkord& previous, const Tonleiter& key, int phrasePosition,
@@ -300,6 +274,15 @@ float Akkord::TransitionCost(const Akkord& previous, const Semitones& c, const S
                              const Tonleiter& key, int phrasePosition, const Harmonie& previousHarmonie,
                              const Akkordschema& table, bool fourths, int melodyVoice,
                              const MelodyMove& melody) {
+    if (bewertung.fehler_erfassen == 0) {
+        // Nothing to record: the rater gives the same cost and fields without visiting rule by rule.
+        const TransitionRater rater(key, phrasePosition, previousHarmonie, table, fourths, melodyVoice,
+                                    melody);
+        TransitionRating rating;
+        const float cost = rater.Cost(rater.Prepare(*this, false), rater.Prepare(previous, true), rating);
+        rating.ApplyTo(bewertung, melodyVoice);
+        return cost;
+    }
     const int schema = table.GetSchema();
     float cost = RateLeaps(c, p, phrasePosition);
     cost += RateParallels(c, p, schema, fourths);

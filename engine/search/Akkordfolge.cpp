@@ -51,15 +51,34 @@ void Akkordfolge::EvaluateStep(int a, bool hasPredecessor, const Step& step) {
     const Akkordliste* previous = hasPredecessor ? lists_[static_cast<std::size_t>(a - 1)].get() : nullptr;
     const int schema = step.table->GetSchema();
     auto kept = std::make_unique<Akkordliste>();
-    const std::vector<Akkord::Semitones> previousSemitones =
-        previous != nullptr ? SemitonesOf(*previous, *step.key) : std::vector<Akkord::Semitones>{};
+    // What the rules read of the previous candidates, worked out once for the whole step; the semitone
+    // numbers alone only for a candidate that records violations (the examination's).
+    const TransitionRater rater(*step.key, step.current->Phrasenposition, step.previous->Harmonie,
+                                *step.table, step.fourths, step.melodyVoice, step.melodyMove);
+    previousVoices_.clear();
+    bool previousSorted = true;
+    if (previous != nullptr) {
+        for (int i = 0; i < previous->GetSize(); ++i) {
+            previousVoices_.push_back(rater.Prepare(previous->ElementAt(i), true));
+            previousSorted = previousSorted &&
+                             (i == 0 || !(previous->ElementAt(i).kosten < previous->ElementAt(i - 1).kosten));
+        }
+    }
     for (int i = 0; i < list.GetSize(); ++i) {
         Akkord& candidate = list.ElementAt(i);
         float cost = candidate.VerticalCost(*step.key, *step.tones, schema, step.narrow, step.voiceCount,
                                             step.figuredBass);
+        if (previous != nullptr && candidate.bewertung.fehler_erfassen == 0) {
+            if (LinkCheapestPredecessor(*previous, previousVoices_, previousSorted, candidate, cost, rater,
+                                        kPruneLimit)) {
+                kept->AddCopy(candidate);
+            }
+            continue;
+        }
         if (previous != nullptr) {
-            FindBestPredecessor(*previous, previousSemitones, candidate, cost, *step.key, *step.current,
-                                *step.previous, *step.table, step.fourths, step.melodyVoice, step.melodyMove);
+            FindBestPredecessor(*previous, SemitonesOf(*previous, *step.key), candidate, cost, *step.key,
+                                *step.current, *step.previous, *step.table, step.fourths, step.melodyVoice,
+                                step.melodyMove);
         } else {
             candidate.vorgaenger = -1;
             candidate.kosten = cost;

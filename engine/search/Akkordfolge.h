@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/rules/Akkordliste.h"
+#include "engine/rules/TransitionRater.h"
 
 #include <iosfwd>
 #include <memory>
@@ -68,4 +69,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Akkordliste>> lists_;
+    /// What the rules read of the previous list's candidates in the step being rated; kept between
+    /// steps so that its storage is reused.
+    std::vector<TransitionVoices> previousVoices_;
 };

@@ -179,6 +179,57 @@ float FindBestPredecessor(const Akkordliste& previous, std::span<const Akkord::S
     return verticalCost;
 }
 
+bool LinkCheapestPredecessor(const Akkordliste& previous, std::span<const TransitionVoices> previousVoices,
+                             bool previousSorted, Akkord& candidate, float verticalCost,
+                             const TransitionRater& rater, float limit) {
+    if (!VARNEL_ASSERT(previousVoices.size() == static_cast<std::size_t>(previous.GetSize()) &&
+                       candidate.bewertung.fehler_erfassen == 0)) {
+        return false;
+    }
+    if (previous.IsEmpty()) {
+        // As the rule-by-rule linking leaves it: unlinked, with a fresh rating, above every limit.
+        candidate.bewertung = Akkordbewertung();
+        return verticalCost + kTransitionStart < limit;
+    }
+    // Every transition costs at least `floor`, so along a list ordered by path cost no later predecessor
+    // can give a total below the best once its path plus `floor` reaches it. Whether the cheapest
+    // transition keeps the candidate below the limit is settled by the first transition that does (or,
+    // transitions never being negative, by a vertical cost at the limit already).
+    const float floor = rater.LowestCost();
+    bool belowLimit = false;
+    bool limitSettled = !(verticalCost < limit);
+    float best = 0.0f;
+    float cheapestTransition = kTransitionStart;
+    const TransitionVoices c = rater.Prepare(candidate, false);
+    TransitionRating rating;
+    TransitionRating bestRating;
+    for (int i = 0; i < previous.GetSize(); ++i) {
+        const float path = previous.ElementAt(i).kosten + verticalCost;
+        if (previousSorted && i > 0 && limitSettled && path + floor >= best) {
+            break;
+        }
+        const float transition = rater.Cost(c, previousVoices[static_cast<std::size_t>(i)], rating);
+        if (cheapestTransition > transition) {
+            cheapestTransition = transition;
+        }
+        if (!limitSettled && verticalCost + transition < limit) {
+            belowLimit = true;
+            limitSettled = true;
+        }
+        // The first predecessor is always linked (see FindBestPredecessor); a later one only when strictly
+        // cheaper.
+        const float total = path + transition;
+        if (i == 0 || best > total) {
+            best = total;
+            candidate.kosten = total;
+            candidate.vorgaenger = i;
+            bestRating = rating;
+        }
+    }
+    bestRating.ApplyTo(candidate.bewertung, rater.MelodyVoice());
+    return belowLimit || verticalCost + cheapestTransition < limit;
+}
+
 void SortByCost(Akkordliste& list) {
     const int count = list.GetSize();
     // The exchanges run on (cost, index) pairs, which gives the same order as exchanging the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/rules/Akkordliste.h"
+#include "engine/rules/TransitionRater.h"
 
 #include <array>
 #include <iosfwd>
@@ -51,6 +52,17 @@ float FindBestPredecessor(const Akkordliste& previous, std::span<const Akkord::S
                           Akkord& candidate, float& verticalCost, const Tonleiter& key,
                           const Parameter& current, const Parameter& before, const Akkordschema& table,
                           bool fourths, int melodyVoice, const MelodyMove& melody = {});
+
+/// Links a candidate that records no violations as `FindBestPredecessor` does (the same `kosten`,
+/// `vorgaenger` and rating), rated by `rater`, the step's; `previousVoices` holds what the rules read of
+/// every candidate of `previous`, in its order (`TransitionRater::Prepare` as the chord before). Returns
+/// whether `verticalCost` plus the cheapest transition from any predecessor stays below `limit`, which
+/// is all the search asks of that transition. When `previous` is ordered by ascending `kosten`
+/// (`previousSorted`), the predecessors whose path alone leaves no room for a cheaper total are not
+/// rated. The search's hot path: nothing is allocated and the rating is written once.
+bool LinkCheapestPredecessor(const Akkordliste& previous, std::span<const TransitionVoices> previousVoices,
+                             bool previousSorted, Akkord& candidate, float verticalCost,
+                             const TransitionRater& rater, float limit);
 
 /// The semitone numbers in `key` of every candidate of `list`, in its order.
 std::vector<Akkord::Semitones> SemitonesOf(const Akkordliste& list, const Tonleiter& key);

@@ -1,6 +1,7 @@
 // Pitch arithmetic of the engine's note value.
 #include "model/values/Note.h"
 
+#include "model/values/ParallelKind.h"
 #include "model/values/Tonleiter.h"
 
 #include <cstdlib>
@@ -161,24 +162,7 @@ int Note::ParallelKindOfSemitones(int currentI, int previousI, int currentJ, int
         previousJ == kRestSemitone || currentI == previousI || currentJ == previousJ) {
         return kNoParallel;
     }
-    const int before = std::abs(previousJ - previousI);
-    const int now = std::abs(currentI - currentJ);
-    const int l = before % 12;
-    const int m = now % 12;
-    // Only the interval classes decide; the direction of motion is not examined.
-    if (fourths && l == 5 && m == 5) {
-        return before == now ? kFourthParallel : kAntiFourthParallel;
-    }
-    if (l == 7 && m == 7) {
-        return before == now ? kFifthParallel : kAntiFifthParallel;
-    }
-    if (l == 0 && m == 0) {
-        return before == now ? kOctaveParallel : kAntiOctaveParallel;
-    }
-    if (l == 6 && m == 7) {
-        return kDiminishedToPerfectFifth;
-    }
-    return kNoParallel;
+    return ::ParallelKindOfIntervals(std::abs(previousJ - previousI), std::abs(currentI - currentJ), fourths);
 }
 
 bool Note::IsDissonantWith(const Note& other, const Tonleiter& key) const {

@@ -521,6 +521,101 @@ TEST(TransitionRules, TransitionCostIsTheSumOfTheRules) {
     }
 }
 
+// Chords drawn from a pool of notes per voice (chord tones of G7 and C, a raised fourth, a rest in the
+// inner voices), by a fixed linear congruential sequence, so that every rule fires somewhere.
+std::vector<Akkord> DrawnChords(int count, unsigned seed) {
+    const std::array<std::vector<Note>, 4> pool = {{
+        {N(1, 5), N(2, 5), N(3, 5), N(4, 5), N(5, 5), N(7, 4), N(5, 4), N(4, 5, 1)},
+        {N(1, 4), N(2, 4), N(3, 4), N(4, 4), N(5, 4), N(7, 4), N(4, 4, 1), kRest},
+        {N(1, 4), N(2, 4), N(5, 3), N(7, 3), N(3, 4), N(4, 3, 1), N(4, 4), kRest},
+        {N(1, 3), N(5, 2), N(2, 3), N(4, 3), N(3, 3), N(1, 2), N(5, 3), N(4, 2, 1)},
+    }};
+    std::vector<Akkord> chords;
+    unsigned state = seed;
+    for (int i = 0; i < count; ++i) {
+        Akkord chord;
+        for (std::size_t v = 0; v < 4; ++v) {
+            state = state * 1103515245u + 12345u;
+            chord.toene[v] = pool[v][(state >> 16) % pool[v].size()];
+        }
+        chords.push_back(chord);
+    }
+    return chords;
+}
+
+TEST(TransitionRules, TheSearchsRatingEqualsTheRulesOneByOne) {
+    // Without records TransitionCost rates in bulk; the rules one by one are the reference, on every pair
+    // of drawn chords in each setting.
+    struct Setting {
+        int phrasePosition;
+        int schema;
+        int schemaEntry;
+        bool fourths;
+        int melodyVoice;
+        Note from; // the melody's note before the onset and at it (rests: none)
+        Note to;
+    };
+    const Setting settings[] = {
+        {0, 0, 1, false, 0, kRest, kRest},      {-1, 0, 1, true, 0, N(5, 5), N(2, 5)},
+        {-2, 0, 0, false, 3, N(1, 3), N(5, 2)}, {1, 0, 1, true, 4, N(5, 5), N(2, 5)},
+        {3, 0, -1, false, 1, N(7, 4), N(6, 4)}, {0, 3, 1, true, 0, N(5, 5), N(2, 5)},
+    };
+    Harmonie previousHarmonie;
+    const std::vector<Akkord> previous = DrawnChords(40, 7u);
+    const std::vector<Akkord> current = DrawnChords(40, 11u);
+    int differing = 0;
+    // Leaps, parallels, resolution in another voice, a wrong resolution, cross-relations, hidden parallels.
+    std::array<int, 6> fired{};
+    for (const Setting& s : settings) {
+        Akkordschema table;
+        table.SetSchema(s.schema).Build(0);
+        previousHarmonie.schemaeintrag = static_cast<int8_t>(s.schemaEntry);
+        const MelodyMove move{s.from.GetSemitone(kCMajor), s.to.GetSemitone(kCMajor)};
+        for (const Akkord& p : previous) {
+            for (const Akkord& c : current) {
+                Akkord one = c;
+                const int pp = s.phrasePosition;
+                float sum = one.RateLeaps(p, kCMajor, pp);
+                sum += one.RateParallels(p, kCMajor, s.schema, s.fourths);
+                sum += one.RateMelodyParallels(p, s.from, s.to, kCMajor, s.melodyVoice, s.schema, s.fourths);
+                sum += one.RateResolution(p, kCMajor, previousHarmonie, table);
+                sum += one.RateCrossRelation(p, s.schema);
+                sum += one.RateMotion(p, kCMajor, pp, s.melodyVoice);
+                sum += one.RateDirection(p, kCMajor, pp);
+                sum += one.RateActivity(p, kCMajor, pp);
+                sum += one.RateHiddenParallels(p, kCMajor);
+                Akkord all = c;
+                const float cost = all.TransitionCost(p, kCMajor, pp, previousHarmonie, table, s.fourths,
+                                                      s.melodyVoice, move);
+                const Akkordbewertung& a = one.bewertung;
+                const Akkordbewertung& b = all.bewertung;
+                const bool same =
+                    cost == sum && a.filter_spruenge == b.filter_spruenge &&
+                    a.filter_parallelen == b.filter_parallelen &&
+                    a.filter_dissonanzenaufloesung == b.filter_dissonanzenaufloesung &&
+                    a.bew_aufloesung == b.bew_aufloesung && a.filter_querstand == b.filter_querstand &&
+                    a.bew_stimmf_einzeln == b.bew_stimmf_einzeln &&
+                    a.bew_neutralitaet == b.bew_neutralitaet && a.bew_bewegtheit == b.bew_bewegtheit &&
+                    a.bew_verdeckte_parallelen == b.bew_verdeckte_parallelen;
+                fired[0] += a.filter_spruenge;
+                fired[1] += a.filter_parallelen;
+                fired[2] += a.bew_aufloesung == 2 ? 1 : 0;
+                fired[3] += a.filter_dissonanzenaufloesung;
+                fired[4] += a.filter_querstand;
+                fired[5] += a.bew_verdeckte_parallelen;
+                if (!same && ++differing <= 5) {
+                    ADD_FAILURE() << "phrase position " << pp << ", schema " << s.schema << ", melody voice "
+                                  << s.melodyVoice << ": cost " << cost << " against " << sum;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    for (std::size_t rule = 0; rule < fired.size(); ++rule) {
+        EXPECT_GT(fired[rule], 0) << "rule " << rule << " never fired: the drawn chords miss it";
+    }
+}
+
 // --- records ----------------------------------------------------------------------------------------
 
 TEST(RatingRecords, CopiesAreDeepAndListsBehave) {

@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,74 @@ TEST(VoicingSearch, FindBestPredecessorLinksTheCheapestPathFirstOfEqualTotals) {
         EXPECT_FLOAT_EQ(candidate.kosten,
                         c.previousCosts[static_cast<std::size_t>(c.linked)] + vertical + transition)
             << c.name;
+    }
+}
+
+TEST(VoicingSearch, LinkingWithTheCutMatchesTheFullScan) {
+    // G7 under D5, then C under E5: every voicing of each, the first list rated and sorted as the
+    // search leaves it. Linking that stops early along the sorted list must choose what rating every
+    // predecessor chooses, and keep exactly the candidates the full scan keeps.
+    SearchContext s;
+    s.AddHarmony(kD, N(2, 5), 7);
+    s.AddHarmony(kT, N(3, 5));
+    const TonsatzAmbitus ranges;
+    std::array<Akkordtoene, 2> tones;
+    std::array<Akkordliste, 2> lists;
+    for (std::size_t h = 0; h < 2; ++h) {
+        tones[h].SetHarmonie(s.context.harmonien[static_cast<int>(h)], kCMajor);
+        Enumerate(lists[h], tones[h], kCMajor, ranges, s.context.parameter[static_cast<int>(h)], 0,
+                  SelectVoicesToSet(4, 0, 0), 3);
+    }
+    for (Akkord& q : lists[0]) {
+        q.kosten = q.VerticalCost(kCMajor, tones[0], 0, 0, 4, 0);
+    }
+    SortByCost(lists[0]);
+    const Akkordliste& previous = lists[0];
+    ASSERT_GT(previous.GetSize(), 20);
+    ASSERT_GT(lists[1].GetSize(), 20);
+    const Parameter& before = s.context.parameter[0];
+    struct Case {
+        int phrasePosition;
+        MelodyMove melody;
+    };
+    const Case cases[] = {{0, {}}, {1, {}}, {-1, {N(5, 5).GetSemitoneInC(), N(3, 5).GetSemitoneInC()}}};
+    for (const Case& c : cases) {
+        Parameter current = s.context.parameter[1];
+        current.Phrasenposition = static_cast<int8_t>(c.phrasePosition);
+        const TransitionRater rater(kCMajor, c.phrasePosition, before.Harmonie, s.context.akkordschema, false,
+                                    0, c.melody);
+        std::vector<TransitionVoices> voices;
+        for (const Akkord& q : previous) {
+            voices.push_back(rater.Prepare(q, true));
+        }
+        int kept = 0;
+        for (const Akkord& candidate : lists[1]) {
+            const float vertical = Akkord(candidate).VerticalCost(kCMajor, tones[1], 0, 0, 4, 0);
+            for (const float v : {vertical, 9990.0f, 2.0e6f}) {
+                Akkord full = candidate;
+                float x = v;
+                FindBestPredecessor(previous, full, x, kCMajor, current, before, s.context.akkordschema,
+                                    false, 0, c.melody);
+                Akkord cut = candidate;
+                const bool passes =
+                    LinkCheapestPredecessor(previous, voices, true, cut, v, rater, Akkordfolge::kPruneLimit);
+                std::ostringstream a;
+                std::ostringstream b;
+                full.Dump(a, 4);
+                full.bewertung.Dump(a);
+                cut.Dump(b, 4);
+                cut.bewertung.Dump(b);
+                ASSERT_EQ(b.str(), a.str()) << "phrase position " << c.phrasePosition << ", vertical " << v;
+                ASSERT_EQ(cut.vorgaenger, full.vorgaenger);
+                ASSERT_EQ(cut.bewertung.bew_verdeckte_parallelen, full.bewertung.bew_verdeckte_parallelen);
+                ASSERT_EQ(cut.bewertung.bew_aufloesung, full.bewertung.bew_aufloesung);
+                ASSERT_EQ(passes, x < Akkordfolge::kPruneLimit) << "vertical " << v;
+                kept += passes ? 1 : 0;
+            }
+        }
+        // Some candidates pass the limit and some do not, so both answers were compared.
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, 3 * lists[1].GetSize());
     }
 }
 
