@@ -33,6 +33,18 @@ SoundDifference WhySoundsDiffer(const ChordShape& mine, const ChordShape& bach, 
     return SoundDifference::kOtherSpacing;
 }
 
+/// Which chord tone a chord has in its bass: 0 root, 1 third, 2 fifth, 3 any other (a seventh).
+int BassPosition(const ChordShape& chord) {
+    const int interval = (chord.bass - chord.root + 12) % 12;
+    if (interval == 0) {
+        return 0;
+    }
+    if (interval == 3 || interval == 4) {
+        return 1;
+    }
+    return interval >= 6 && interval <= 8 ? 2 : 3;
+}
+
 double Share(int part, int whole) {
     return whole > 0 ? 100.0 * part / whole : 0.0;
 }
@@ -133,6 +145,10 @@ void AddDifferences(const std::vector<StepChord>& mine, const std::vector<ChordS
         const auto kind = static_cast<int>(Classify(mine[i].chord, bach[i], cadence));
         stepKind[i] = kind;
         ++tally.steps[static_cast<std::size_t>(kind)];
+        if (kind <= static_cast<int>(Difference::kInversion)) {
+            ++tally.bassPositions[static_cast<std::size_t>(BassPosition(mine[i].chord))]
+                                 [static_cast<std::size_t>(BassPosition(bach[i]))];
+        }
         tally.cadenceSteps += cadence ? 1 : 0;
         tally.cadenceRootMatch += cadence && kind <= static_cast<int>(Difference::kInversion) ? 1 : 0;
     }
@@ -175,6 +191,16 @@ void PrintDifferences(const DifferenceTally& tally) {
     std::printf(
         "quarter beats %d (%d not on a compared step); misses of the pitch classes %d, of the bass %d\n",
         tally.beats, tally.beatsOffSteps, pcMisses, bassMisses);
+    // Whether the inversions lean one way: a net that puts the root in the bass where Bach has the
+    // third far more often than the reverse could be corrected by its training; balanced misses not.
+    std::printf("steps with Bach's root and quality, by the chord tone in the bass (rows: the setting's, "
+                "columns: Bach's)\n%-8s %7s %7s %7s %7s\n",
+                "", "root", "third", "fifth", "other");
+    constexpr const char* kPositions[] = {"root", "third", "fifth", "other"};
+    for (std::size_t mine = 0; mine < tally.bassPositions.size(); ++mine) {
+        const auto& row = tally.bassPositions[mine];
+        std::printf("%-8s %7d %7d %7d %7d\n", kPositions[mine], row[0], row[1], row[2], row[3]);
+    }
     std::printf("steps written by cadence rows %d, of which with Bach's root and quality %d\n",
                 tally.cadenceSteps, tally.cadenceRootMatch);
     const auto& why = tally.sameChordMisses;

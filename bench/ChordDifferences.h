@@ -46,6 +46,9 @@ struct DifferenceTally {
     int cadenceRootMatch = 0; ///< of which with Bach's root and quality
     int beats = 0;
     int beatsOffSteps = 0; ///< quarter beats no compared step starts on
+    /// Steps with Bach's root and quality by the chord tone in the bass, the setting's (first index)
+    /// and Bach's: root, third, fifth, other.
+    std::array<std::array<int, 4>, 4> bassPositions{};
 };
 
 /// Whether each step's harmony was written by a cadence row (its symbol carries a cadence mark). The
