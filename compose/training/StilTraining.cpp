@@ -98,6 +98,10 @@ bool StilTraining::AnalyseList(StilEintrag& entry, SortStringArray& list, std::i
             continue;
         }
         AnalyseScore(entry.komp, entry.akkordschema);
+        history_.clear();
+        if (training && historySource_) {
+            history_ = historySource_(path, *context_);
+        }
         const bool minor = context_->tonleiter.minor != 0;
         WritePatterns(entry, minor, minor ? minorCount : majorCount, training);
         CloseScore();
@@ -154,6 +158,7 @@ void StilTraining::AnalyseScore(const KompPar& komp, int chordSchema) {
 }
 
 void StilTraining::CloseScore() {
+    history_.clear();
     if (doc_ != nullptr) {
         context_.reset();
         host_.CloseScore(*doc_);

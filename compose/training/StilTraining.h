@@ -2,12 +2,15 @@
 #pragma once
 
 #include "compose/training/ScoreHost.h"
+#include "engine/harmonie/Harmonie.h"
 #include "styles/StilEintrag.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Satzkontext;
 class SortStringArray;
@@ -16,6 +19,14 @@ class TrainingWindow;
 class TrainingWorker;
 struct ComposeServices;
 struct KompPar;
+
+/// Harmonies that the harmony patterns of a training score see before each step in place of the
+/// analysed ones: given the score's path and its pattern context, one harmony per record of the
+/// context's parameter list. Each step then gives a second pattern whose earlier harmonies are these,
+/// while its own harmony and its target stay the analysed ones, so that a net learns to choose the
+/// analysed harmony also after harmonies a composition chose. An empty answer, or one of another
+/// length, adds nothing.
+using HistorySource = std::function<std::vector<Harmonie>(const std::string& path, const Satzkontext& context)>;
 
 /// Runs the analysis of a style with its record: the "Analysis record" dialog, which shows the protocol
 /// and lets the user accept or reject the patterns, or a run without window.
@@ -60,6 +71,9 @@ public:
     /// result is 0; otherwise -1 and `entry` is unchanged.
     static int Analyse(StilEintrag& entry, AnalysisRunner& runner);
 
+    /// Gives the training scores' harmony patterns a second history (see HistorySource); empty: none.
+    void SetHistorySource(HistorySource source) { historySource_ = std::move(source); }
+
     /// Analyses the training list, then (unless no training score gave patterns) the test list, filling
     /// the pattern names and the four counts of `entry`. 0 every score gave patterns; -1 no training
     /// score did (the test list is not analysed); -2 some score failed.
@@ -97,6 +111,9 @@ private:
     ComposeServices* services_;
     CVarnelDoc* doc_ = nullptr;
     std::unique_ptr<Satzkontext> context_;
+    HistorySource historySource_;
+    /// The open training score's second history; empty when it has none.
+    std::vector<Harmonie> history_;
     int start_ = 0;
     int end_ = 0;
 };
@@ -105,12 +122,14 @@ private:
 /// the patterns are accepted.
 class HeadlessAnalysisRunner final : public AnalysisRunner {
 public:
-    HeadlessAnalysisRunner(ScoreHost& host, AnalysisProtocol& protocol, std::string networksFolder)
-        : host_(host), protocol_(protocol), folder_(std::move(networksFolder)) {}
+    HeadlessAnalysisRunner(ScoreHost& host, AnalysisProtocol& protocol, std::string networksFolder,
+                           HistorySource history = {})
+        : host_(host), protocol_(protocol), folder_(std::move(networksFolder)), history_(std::move(history)) {}
     bool Run(StilEintrag& working) override;
 
 private:
     ScoreHost& host_;
     AnalysisProtocol& protocol_;
     std::string folder_;
+    HistorySource history_;
 };

@@ -21,20 +21,32 @@ constexpr const char* kLineEnd = "\r\n";
 
 enum class Kind { kHF, kHU, kHD };
 
-// The input and target vector of a harmony net for parameter i.
-bool BuildHarmonyPattern(Kind kind, const Satzkontext& c, int i, Musterkodierer& in, Musterkodierer& out) {
+// The input and target vector of a harmony net for record i of `p`.
+bool BuildHarmonyPattern(Kind kind, const Satzkontext& c, const Parameterliste& p, int i, Musterkodierer& in,
+                         Musterkodierer& out) {
     switch (kind) {
     case Kind::kHF:
-        return in.BuildEingabemusterHF(c.parameter, i, c.tonleiter, c.akkordschema) &&
-               out.BuildAusgabemusterHF(c.parameter, i, c.tonleiter, c.akkordschema);
+        return in.BuildEingabemusterHF(p, i, c.tonleiter, c.akkordschema) &&
+               out.BuildAusgabemusterHF(p, i, c.tonleiter, c.akkordschema);
     case Kind::kHU:
-        return in.BuildEingabemusterHU(c.parameter, i, c.tonleiter, c.akkordschema) &&
-               out.BuildAusgabemusterHU(c.parameter, i);
+        return in.BuildEingabemusterHU(p, i, c.tonleiter, c.akkordschema) && out.BuildAusgabemusterHU(p, i);
     case Kind::kHD:
-        return in.BuildEingabemusterHD(c.parameter, i, c.tonleiter, c.akkordschema) &&
-               out.BuildAusgabemusterHD(c.parameter, i);
+        return in.BuildEingabemusterHD(p, i, c.tonleiter, c.akkordschema) && out.BuildAusgabemusterHD(p, i);
     }
     return false;
+}
+
+// The records with `history` as their harmonies; empty when the history does not fit them.
+Parameterliste WithHistory(const Parameterliste& analysed, const std::vector<Harmonie>& history) {
+    Parameterliste records;
+    if (history.size() != static_cast<std::size_t>(analysed.GetSize())) {
+        return records;
+    }
+    records = analysed;
+    for (int i = 0; i < records.GetSize(); ++i) {
+        records.GetAt(i).Harmonie = history[static_cast<std::size_t>(i)];
+    }
+    return records;
 }
 
 } // namespace
@@ -84,13 +96,29 @@ bool StilTraining::WriteKind(StilEintrag& entry, int kind, bool minor, bool test
     Musterkodierer out;
     long long patterns = 0;
     if (kind != kNuKind) {
+        Parameterliste other = WithHistory(c.parameter, history_);
         for (int i = s; i < e && c.parameter.GetSize() > 0; ++i) {
-            if (c.parameter.GetAt(i).Harmonie.schemaeintrag != -1 &&
-                BuildHarmonyPattern(static_cast<Kind>(kind), c, i, in, out)) {
+            const Harmonie& analysed = c.parameter.GetAt(i).Harmonie;
+            if (analysed.schemaeintrag == -1 ||
+                !BuildHarmonyPattern(static_cast<Kind>(kind), c, c.parameter, i, in, out)) {
+                continue;
+            }
+            in.WritePattern(file, kLineEnd);
+            out.WritePattern(file, kLineEnd);
+            ++patterns;
+            if (other.IsEmpty()) {
+                continue;
+            }
+            // The same step after the other history: its own harmony and target stay the analysed ones.
+            Harmonie& own = other.GetAt(i).Harmonie;
+            const Harmonie chosen = own;
+            own = analysed;
+            if (BuildHarmonyPattern(static_cast<Kind>(kind), c, other, i, in, out)) {
                 in.WritePattern(file, kLineEnd);
                 out.WritePattern(file, kLineEnd);
                 ++patterns;
             }
+            own = chosen;
         }
     } else {
         c.BuildParameters(start_);

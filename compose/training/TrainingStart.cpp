@@ -29,6 +29,7 @@ void SetDefaultNetNames(StilEintrag& entry, int mode) {
 
 bool HeadlessAnalysisRunner::Run(StilEintrag& working) {
     StilTraining analysis(host_, protocol_, folder_);
+    analysis.SetHistorySource(history_);
     if (analysis.AnalyseScores(working) == StilTraining::kNoTrainingScore) {
         patternfiles::RejectPatterns(working, folder_);
         return false;

@@ -79,7 +79,7 @@ StilEintrag ShippedChoraleEntry(const ChoraleStyleSettings& settings) {
 bool AnalyseChoraleStyle(const ChoraleStyleSettings& settings,
                          const std::vector<const CorpusChorale*>& training,
                          const std::vector<const CorpusChorale*>& test, const std::string& patternFolder,
-                         StilEintrag& analysed, std::string& report) {
+                         StilEintrag& analysed, std::string& report, HistorySource history) {
     analysed = ShippedChoraleEntry(settings);
     for (const CorpusChorale* chorale : training) {
         analysed.trainingScores.Add(chorale->file.string());
@@ -90,7 +90,7 @@ bool AnalyseChoraleStyle(const ChoraleStyleSettings& settings,
     const MelodyVoiceScope soprano(kSopranoMelody);
     ChoraleScoreHost host;
     TextProtocol protocol(report);
-    HeadlessAnalysisRunner runner(host, protocol, patternFolder);
+    HeadlessAnalysisRunner runner(host, protocol, patternFolder, std::move(history));
     return StilTraining::Analyse(analysed, runner) == 0;
 }
 

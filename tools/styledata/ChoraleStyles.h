@@ -2,6 +2,7 @@
 // pattern files and the training of their eight networks.
 #pragma once
 
+#include "compose/training/StilTraining.h"
 #include "styles/StilEintrag.h"
 #include "tools/styledata/ChoraleCorpus.h"
 #include "tools/styledata/NetJob.h"
@@ -36,11 +37,12 @@ StilEintrag ShippedChoraleEntry(const ChoraleStyleSettings& settings);
 /// separator) with the style analysis (the soprano as melody voice, harmonies recognised in Bach's four
 /// voices, every pattern accepted): `training` into the training files, `test` into the test files.
 /// Fills `analysed` (the shipped entry with its pattern names and counts) and appends the analysis
-/// protocol to `report`. False when no training chorale gave patterns.
+/// protocol to `report`. With `history`, every harmony pattern of a training chorale comes twice, the
+/// second time after that history's harmonies. False when no training chorale gave patterns.
 bool AnalyseChoraleStyle(const ChoraleStyleSettings& settings,
                          const std::vector<const CorpusChorale*>& training,
                          const std::vector<const CorpusChorale*>& test, const std::string& patternFolder,
-                         StilEintrag& analysed, std::string& report);
+                         StilEintrag& analysed, std::string& report, HistorySource history = {});
 
 /// One training job per network of `analysed` (each mode that has harmony-function training patterns):
 /// its pattern files, the style's learning values, the net index and the seed; the nets are written to

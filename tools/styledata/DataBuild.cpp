@@ -6,6 +6,7 @@
 #include "tools/styledata/ChoraleCorpus.h"
 #include "tools/styledata/ChoraleStyles.h"
 #include "tools/styledata/JobRunner.h"
+#include "tools/styledata/OwnChoices.h"
 #include "tools/styledata/VariationModels.h"
 
 #include <chrono>
@@ -78,6 +79,92 @@ void PrintNetTable(const std::vector<NetResult>& results) {
     }
 }
 
+/// The chorale styles with the settings the command line overrides.
+std::vector<ChoraleStyleSettings> BuildStyles(const DataBuildOptions& options) {
+    std::vector<ChoraleStyleSettings> styles = ShippedChoraleStyles();
+    for (ChoraleStyleSettings& settings : styles) {
+        settings.epochs = options.styleEpochs.value_or(settings.epochs);
+        settings.hiddenPercent = options.styleHidden.value_or(settings.hiddenPercent);
+        settings.weightDecay = options.styleDecay.value_or(settings.weightDecay);
+    }
+    return styles;
+}
+
+/// Where a build reads and writes.
+struct BuildPlace {
+    std::vector<const CorpusChorale*> training;
+    std::vector<const CorpusChorale*> test;
+    std::string patternFolder;
+    std::string outFolder;
+};
+
+/// Analyses a style into its pattern files (with `history` as second history, when given), prints its
+/// summary and appends a job for each of its networks, or only for its harmony networks.
+bool AddStyleJobs(const ChoraleStyleSettings& settings, const BuildPlace& place, std::uint32_t seed,
+                  HistorySource history, bool harmonyOnly, std::vector<NetJob>& netJobs, std::string& error) {
+    StilEintrag analysed;
+    std::string protocol;
+    if (!AnalyseChoraleStyle(settings, place.training, place.test, place.patternFolder, analysed, protocol,
+                             std::move(history))) {
+        error = "the analysis of " + settings.name + " gave no patterns:\n" + protocol;
+        return false;
+    }
+    const std::size_t summary = protocol.find("varnel files analysed");
+    std::printf("Style %s: epochs %d, hidden layer %d %%, weight decay %.2f, choice %d, cadence %d\n%s\n",
+                settings.name.c_str(), settings.epochs, settings.hiddenPercent, settings.weightDecay,
+                settings.choice, settings.cadence,
+                summary == std::string::npos ? "" : protocol.substr(summary).c_str());
+    constexpr int kPassingNoteNet = 3;
+    for (NetJob& job : ChoraleNetJobs(analysed, settings, place.patternFolder, place.outFolder, seed)) {
+        if (!harmonyOnly || job.netIndex % 4 != kPassingNoteNet) {
+            netJobs.push_back(std::move(job));
+        }
+    }
+    return true;
+}
+
+/// Trains the jobs on `threads` threads and prints their table; false with the first failure.
+bool TrainJobs(const std::vector<NetJob>& netJobs, int threads, std::string& error) {
+    std::vector<NetResult> results(netJobs.size());
+    std::vector<DataJob> jobs;
+    for (std::size_t i = 0; i < netJobs.size(); ++i) {
+        jobs.push_back([&netJobs, &results, i] { return TrainNet(netJobs[i], results[i]); });
+    }
+    RunJobs(jobs, threads, [](const std::string& text) { std::fputs(text.c_str(), stdout); });
+    PrintNetTable(results);
+    for (const NetResult& r : results) {
+        if (r.code != 0) {
+            error = "the network " + r.name + " failed with result " + std::to_string(r.code);
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The rounds on the styles' own choices: "Score" sets the training melodies with the networks trained
+/// so far, and the harmony networks are trained afresh on Bach's patterns together with the same
+/// patterns after the harmonies it chose, so that they learn to find Bach's harmony after their own.
+bool TrainOnOwnChoices(const DataBuildOptions& options, const BuildPlace& place, std::string& error) {
+    for (int round = 1; round <= options.ownChoiceRounds; ++round) {
+        std::vector<NetJob> netJobs;
+        for (const ChoraleStyleSettings& settings : BuildStyles(options)) {
+            auto chosen = std::make_shared<ChosenHarmonies>();
+            if (!ComposeOwnChoices(place.training, settings, place.outFolder, options.cadences, *chosen, error)) {
+                return false;
+            }
+            std::printf("\nRound %d on the own choices of %s: %zu of %zu training chorales set\n", round,
+                        settings.name.c_str(), chosen->size(), place.training.size());
+            if (!AddStyleJobs(settings, place, options.seed, ChosenHistory(chosen), true, netJobs, error)) {
+                return false;
+            }
+        }
+        if (!TrainJobs(netJobs, options.jobs, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFolder, std::string& error) {
@@ -89,34 +176,20 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
     PrintSplit(chorales);
     std::error_code ec;
     std::filesystem::create_directories(options.out, ec);
-    const std::string outFolder = (options.out / "").string();
-    const std::vector<const CorpusChorale*> training = TrainingChorales(chorales, options.validate);
-    const std::vector<const CorpusChorale*> test =
-        ChoralesOfPart(chorales, options.validate ? CorpusPart::kValidation : CorpusPart::kHeldOut);
+    BuildPlace place;
+    place.outFolder = (options.out / "").string();
+    place.patternFolder = patternFolder;
+    place.training = TrainingChorales(chorales, options.validate);
+    place.test = ChoralesOfPart(chorales, options.validate ? CorpusPart::kValidation : CorpusPart::kHeldOut);
     std::printf("%s: training on %zu chorales, testing on %zu %s chorales\n\n",
-                options.validate ? "Validation run" : "Shipped build", training.size(), test.size(),
+                options.validate ? "Validation run" : "Shipped build", place.training.size(), place.test.size(),
                 options.validate ? "validation" : "held-out");
 
     std::vector<NetJob> netJobs;
     if (options.styles) {
-        for (ChoraleStyleSettings settings : ShippedChoraleStyles()) {
-            settings.epochs = options.styleEpochs.value_or(settings.epochs);
-            settings.hiddenPercent = options.styleHidden.value_or(settings.hiddenPercent);
-            settings.weightDecay = options.styleDecay.value_or(settings.weightDecay);
-            StilEintrag analysed;
-            std::string protocol;
-            if (!AnalyseChoraleStyle(settings, training, test, patternFolder, analysed, protocol)) {
-                error = "the analysis of " + settings.name + " gave no patterns:\n" + protocol;
+        for (const ChoraleStyleSettings& settings : BuildStyles(options)) {
+            if (!AddStyleJobs(settings, place, options.seed, {}, false, netJobs, error)) {
                 return false;
-            }
-            const std::size_t summary = protocol.find("varnel files analysed");
-            std::printf(
-                "Style %s: epochs %d, hidden layer %d %%, weight decay %.2f, choice %d, cadence %d\n%s\n",
-                settings.name.c_str(), settings.epochs, settings.hiddenPercent, settings.weightDecay,
-                settings.choice, settings.cadence,
-                summary == std::string::npos ? "" : protocol.substr(summary).c_str());
-            for (NetJob& job : ChoraleNetJobs(analysed, settings, patternFolder, outFolder, options.seed)) {
-                netJobs.push_back(std::move(job));
             }
         }
     }
@@ -126,25 +199,16 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
         settings.epochs = options.variationEpochs.value_or(settings.epochs);
         settings.hiddenPercent = options.variationHidden.value_or(settings.hiddenPercent);
         settings.weightDecay = options.variationDecay.value_or(settings.weightDecay);
-        if (!AddVariationJobs(training, test, settings, outFolder, options.seed, netJobs, keep, error)) {
+        if (!AddVariationJobs(place.training, place.test, settings, place.outFolder, options.seed, netJobs, keep,
+                              error)) {
             return false;
         }
     }
-    std::vector<NetResult> results(netJobs.size());
-    std::vector<DataJob> jobs;
-    for (std::size_t i = 0; i < netJobs.size(); ++i) {
-        jobs.push_back([&netJobs, &results, i] { return TrainNet(netJobs[i], results[i]); });
-    }
-    RunJobs(jobs, options.jobs, [](const std::string& text) { std::fputs(text.c_str(), stdout); });
-    PrintNetTable(results);
-    for (const NetResult& r : results) {
-        if (r.code != 0) {
-            error = "the network " + r.name + " failed with result " + std::to_string(r.code);
-            return false;
-        }
+    if (!TrainJobs(netJobs, options.jobs, error) || !TrainOnOwnChoices(options, place, error)) {
+        return false;
     }
     if (options.styles && !options.validate) {
-        const std::string catalogue = outFolder + "Stilliste.txt";
+        const std::string catalogue = place.outFolder + "Stilliste.txt";
         if (!ShippedCatalogue().SaveToFile(catalogue)) {
             error = "cannot write " + catalogue;
             return false;

@@ -24,7 +24,8 @@ const char* DataBuildUsage() {
     return "usage: styledata --corpus <chorale folder> --out <networks folder> [--jobs n] [--seed n]\n"
            "                 [--only styles|variations] [--validate] [--style-epochs n] [--style-hidden n]\n"
            "                 [--style-decay thousandths] [--variation-decay thousandths]\n"
-           "                 [--variation-epochs n] [--variation-hidden n]\n";
+           "                 [--variation-epochs n] [--variation-hidden n]\n"
+           "                 [--own-choices rounds --cadences <Kadenz.txt>]\n";
 }
 
 bool ReadDataBuildOptions(int argc, const char* const* argv, DataBuildOptions& options, std::string& error) {
@@ -59,6 +60,10 @@ bool ReadDataBuildOptions(int argc, const char* const* argv, DataBuildOptions& o
             ok = number(1, 256, options.jobs);
         } else if (option == "--seed") {
             ok = number(0, 4294967295LL, options.seed);
+        } else if (option == "--own-choices") {
+            ok = number(0, 10, options.ownChoiceRounds);
+        } else if (option == "--cadences") {
+            options.cadences = std::filesystem::path(value);
         } else if (option == "--only") {
             options.styles = value == "styles";
             options.variations = value == "variations";
@@ -92,6 +97,10 @@ bool ReadDataBuildOptions(int argc, const char* const* argv, DataBuildOptions& o
     }
     if (options.corpus.empty() || options.out.empty()) {
         error = "--corpus and --out are needed";
+        return false;
+    }
+    if (options.ownChoiceRounds > 0 && (options.cadences.empty() || !options.styles)) {
+        error = "--own-choices needs --cadences and the chorale styles";
         return false;
     }
     return true;

@@ -20,6 +20,12 @@ struct DataBuildOptions {
     /// Train on the training split without its validation part and test on the validation part, to
     /// choose settings; the held-out chorales stay untouched either way.
     bool validate = false;
+    /// Rounds in which the harmony networks of the chorale styles are trained again on their patterns
+    /// twice over, the second time after the harmonies "Score" chose with the networks of the round
+    /// before (0: trained once, on Bach's harmonies alone).
+    int ownChoiceRounds = 0;
+    /// The cadence rows "Score" uses in those rounds.
+    std::filesystem::path cadences;
     /// Settings tried while validating; none: the shipped ones.
     std::optional<int> styleEpochs;
     std::optional<int> styleHidden;
