@@ -26,7 +26,8 @@ struct KompPar;
 /// while its own harmony and its target stay the analysed ones, so that a net learns to choose the
 /// analysed harmony also after harmonies a composition chose. An empty answer, or one of another
 /// length, adds nothing.
-using HistorySource = std::function<std::vector<Harmonie>(const std::string& path, const Satzkontext& context)>;
+using HistorySource =
+    std::function<std::vector<Harmonie>(const std::string& path, const Satzkontext& context)>;
 
 /// Runs the analysis of a style with its record: the "Analysis record" dialog, which shows the protocol
 /// and lets the user accept or reject the patterns, or a run without window.
@@ -124,7 +125,8 @@ class HeadlessAnalysisRunner final : public AnalysisRunner {
 public:
     HeadlessAnalysisRunner(ScoreHost& host, AnalysisProtocol& protocol, std::string networksFolder,
                            HistorySource history = {})
-        : host_(host), protocol_(protocol), folder_(std::move(networksFolder)), history_(std::move(history)) {}
+        : host_(host), protocol_(protocol), folder_(std::move(networksFolder)), history_(std::move(history)) {
+    }
     bool Run(StilEintrag& working) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "compose/training/PatternFiles.h"
 #include "compose/training/StilTraining.h"
 #include "document/CVarnelDoc.h"
+#include "engine/context/Satzkontext.h"
 #include "engine/encoder/Musterkodierer.h"
 #include "engine/netz/PatternSet.h"
 #include "harmony/schemas/Akkordschema.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <span>
@@ -244,6 +246,83 @@ TEST_F(AnalysisTest, PathBelowTheProgramDataFolderReplacesTheListElement) {
     ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
     EXPECT_EQ(entry.trainingScores.GetAt(0), app_.GetProgramDataFolder() + "Example/one.vrn");
     EXPECT_EQ(host_.opened, std::vector<std::string>{app_.GetProgramDataFolder() + "Example/one.vrn"});
+}
+
+// A second history gives every harmony pattern of a training score a twin whose earlier harmonies are
+// the given ones while its target stays the analysed harmony; test scores and the passing-note
+// patterns keep one pattern per step, and a history that does not fit the score adds nothing.
+TEST_F(AnalysisTest, SecondHistoryAddsATwinOfEveryTrainingHarmonyPattern) {
+    const std::string training = Score("chor001");
+    const std::string test = Score("chor002");
+    const std::vector<std::string> kinds = {"hfd_S", "hud_S", "hdd_S", "ud_S"};
+    std::map<std::string, long long> plain;
+    {
+        StilEintrag entry = Style({training}, {test});
+        ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
+        for (const std::string& kind : kinds) {
+            plain[kind] = ReadHeader(kind + ".pat.tmp").count;
+            plain[kind + "_test"] = ReadHeader(kind + "_test.pat.tmp").count;
+        }
+    }
+    constexpr int kEntry = 3;
+    constexpr int kInversion = Harmonie::kFifthInBass;
+    constexpr int kInversionClasses = Harmonie::kOtherInversion + 1;
+    std::vector<std::string> asked;
+    const auto analyse = [&](int extra) {
+        StilTraining analysis(host_, protocol_, Networks());
+        analysis.SetHistorySource([&asked, extra](const std::string& path, const Satzkontext& context) {
+            asked.push_back(path);
+            Harmonie chosen;
+            chosen.schemaeintrag = kEntry;
+            chosen.umkehrung = kInversion;
+            chosen.zusatzton = Harmonie::kNoAddedTone;
+            return std::vector<Harmonie>(static_cast<std::size_t>(context.parameter.GetSize() + extra),
+                                         chosen);
+        });
+        StilEintrag entry = Style({training}, {test});
+        return analysis.AnalyseScores(entry);
+    };
+    ASSERT_EQ(analyse(1), StilTraining::kAllScores);
+    for (const std::string& kind : kinds) {
+        EXPECT_EQ(ReadHeader(kind + ".pat.tmp").count, plain[kind]) << kind << " with a history too long";
+    }
+    asked.clear();
+    ASSERT_EQ(analyse(0), StilTraining::kAllScores);
+    EXPECT_EQ(asked, std::vector<std::string>{training}) << "asked for the training score only";
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        const long long factor = kind == "ud_S" ? 1 : 2;
+        EXPECT_EQ(ReadHeader(kind + ".pat.tmp").count, factor * plain[kind]);
+        EXPECT_EQ(ReadHeader(kind + "_test.pat.tmp").count, plain[kind + "_test"]);
+        ExpectLoadable(kind + ".pat.tmp");
+    }
+    // In the function net's input, after three melody blocks, the three earlier functions and the three
+    // earlier inversions, one-hot each.
+    Akkordschema schema;
+    schema.SetSchema(0).Build(0);
+    const int e = schema.GetCount();
+    PatternSet set;
+    ASSERT_EQ(set.Load(NetworksPath("hfd_S.pat.tmp")), 0);
+    int differing = 0;
+    for (int p = 6; p + 1 < set.GetCount(); p += 2) {
+        SCOPED_TRACE(p);
+        const std::span<const float> analysed = set.GetInput(p);
+        const std::span<const float> twin = set.GetInput(p + 1);
+        ASSERT_TRUE(
+            std::equal(set.GetTarget(p).begin(), set.GetTarget(p).end(), set.GetTarget(p + 1).begin()));
+        ASSERT_TRUE(std::equal(analysed.begin(), analysed.begin() + 3 * e, twin.begin())) << "melody";
+        for (int r = 0; r < 3; ++r) {
+            for (int i = 0; i < e; ++i) {
+                EXPECT_EQ(twin[static_cast<std::size_t>(3 * e + r * e + i)], i == kEntry ? 1.0f : 0.0f);
+            }
+            for (int i = 0; i < kInversionClasses; ++i) {
+                EXPECT_EQ(twin[static_cast<std::size_t>(6 * e + r * kInversionClasses + i)],
+                          i == kInversion ? 1.0f : 0.0f);
+            }
+        }
+        differing += std::equal(analysed.begin(), analysed.end(), twin.begin()) ? 0 : 1;
+    }
+    EXPECT_GT(differing, 10);
 }
 
 TEST_F(AnalysisTest, HeadlessRunAcceptsUnlessNoTrainingScoreGavePatterns) {

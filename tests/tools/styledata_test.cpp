@@ -464,6 +464,13 @@ TEST(DataBuildOptions, ReadsTheCommandLine) {
         {{"styledata", "--corpus", "c", "--out", "o", "--only", "nets"}, false, "--only"},
         {{"styledata", "--corpus", "c", "--out", "o", "--seed"}, false, "needs a value"},
         {{"styledata", "--corpus", "c", "--out", "o", "--frobnicate", "1"}, false, "unknown"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "1", "--cadences", "k.txt"}, true, ""},
+        {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "1"}, false, "--cadences"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "1", "--cadences", "k.txt", "--only",
+          "variations"},
+         false,
+         "chorale styles"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "-1"}, false, "--own-choices"},
     };
     for (const auto& c : cases) {
         DataBuildOptions options;

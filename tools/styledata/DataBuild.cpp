@@ -149,7 +149,8 @@ bool TrainOnOwnChoices(const DataBuildOptions& options, const BuildPlace& place,
         std::vector<NetJob> netJobs;
         for (const ChoraleStyleSettings& settings : BuildStyles(options)) {
             auto chosen = std::make_shared<ChosenHarmonies>();
-            if (!ComposeOwnChoices(place.training, settings, place.outFolder, options.cadences, *chosen, error)) {
+            if (!ComposeOwnChoices(place.training, settings, place.outFolder, options.cadences, *chosen,
+                                   error)) {
                 return false;
             }
             std::printf("\nRound %d on the own choices of %s: %zu of %zu training chorales set\n", round,
@@ -182,8 +183,8 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
     place.training = TrainingChorales(chorales, options.validate);
     place.test = ChoralesOfPart(chorales, options.validate ? CorpusPart::kValidation : CorpusPart::kHeldOut);
     std::printf("%s: training on %zu chorales, testing on %zu %s chorales\n\n",
-                options.validate ? "Validation run" : "Shipped build", place.training.size(), place.test.size(),
-                options.validate ? "validation" : "held-out");
+                options.validate ? "Validation run" : "Shipped build", place.training.size(),
+                place.test.size(), options.validate ? "validation" : "held-out");
 
     std::vector<NetJob> netJobs;
     if (options.styles) {
@@ -199,8 +200,8 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
         settings.epochs = options.variationEpochs.value_or(settings.epochs);
         settings.hiddenPercent = options.variationHidden.value_or(settings.hiddenPercent);
         settings.weightDecay = options.variationDecay.value_or(settings.weightDecay);
-        if (!AddVariationJobs(place.training, place.test, settings, place.outFolder, options.seed, netJobs, keep,
-                              error)) {
+        if (!AddVariationJobs(place.training, place.test, settings, place.outFolder, options.seed, netJobs,
+                              keep, error)) {
             return false;
         }
     }

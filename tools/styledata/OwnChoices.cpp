@@ -38,8 +38,8 @@ std::vector<Harmonie> SymbolHarmonies(CVarnelDoc& doc) {
 }
 
 /// "Score" on the melody of one chorale with the style's composing options; empty when it fails.
-std::vector<Harmonie> ScoreChorale(const CorpusChorale& chorale, const KompPar& komp, ComposeServices& services,
-                                   BatchComposeUi& ui) {
+std::vector<Harmonie> ScoreChorale(const CorpusChorale& chorale, const KompPar& komp,
+                                   ComposeServices& services, BatchComposeUi& ui) {
     ScoreLayouter* layouter = GetScoreLayouter();
     CVarnelDoc doc;
     std::string reason;
@@ -59,9 +59,9 @@ std::vector<Harmonie> ScoreChorale(const CorpusChorale& chorale, const KompPar& 
 
 } // namespace
 
-bool ComposeOwnChoices(const std::vector<const CorpusChorale*>& chorales, const ChoraleStyleSettings& settings,
-                       const std::string& netFolder, const std::filesystem::path& cadences,
-                       ChosenHarmonies& chosen, std::string& error) {
+bool ComposeOwnChoices(const std::vector<const CorpusChorale*>& chorales,
+                       const ChoraleStyleSettings& settings, const std::string& netFolder,
+                       const std::filesystem::path& cadences, ChosenHarmonies& chosen, std::string& error) {
     Stilliste catalogue;
     StilEintrag entry = ShippedChoraleEntry(settings);
     catalogue.AddStil(entry);

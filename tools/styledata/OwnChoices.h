@@ -22,9 +22,9 @@ using ChosenHarmonies = std::map<std::string, std::vector<Harmonie>>;
 /// application's prepared style is forgotten before and after, so that the networks are read afresh.
 /// False with the reason in `error` when the cadences cannot be read; a chorale that cannot be set is
 /// left out (its patterns then get no second history).
-bool ComposeOwnChoices(const std::vector<const CorpusChorale*>& chorales, const ChoraleStyleSettings& settings,
-                       const std::string& netFolder, const std::filesystem::path& cadences,
-                       ChosenHarmonies& chosen, std::string& error);
+bool ComposeOwnChoices(const std::vector<const CorpusChorale*>& chorales,
+                       const ChoraleStyleSettings& settings, const std::string& netFolder,
+                       const std::filesystem::path& cadences, ChosenHarmonies& chosen, std::string& error);
 
 /// The second history of the analysis: for every record of a score's pattern context the chosen
 /// harmony sounding at the record's time (the analysed one where the setting has none there).
