@@ -9,8 +9,9 @@ if(NOT VARNEL_TEST_GROUPING MATCHES "^(suite|case)$")
     message(FATAL_ERROR "VARNEL_TEST_GROUPING is \"${VARNEL_TEST_GROUPING}\"; it must be suite or case")
 endif()
 # The most cases one suite test runs: a longer suite runs in parts, so that its parts run side by side
-# and none comes near the test timeout.
-set(VARNEL_TEST_MAX_CASES 40)
+# and no long suite holds up the end of a parallel run or comes near the test timeout (a folder may set
+# a smaller number before its first test). Ten cases make some 530 tests of the 2,500 cases.
+set(VARNEL_TEST_MAX_CASES 10)
 # The exit status of a test program whose selected cases all passed or were skipped, some skipped
 # (tests/support/TestRun.cpp): CTest reports such a test as skipped rather than passed.
 set(VARNEL_TEST_SKIPPED_EXIT_CODE 77)
