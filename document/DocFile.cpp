@@ -193,14 +193,16 @@ bool CVarnelDoc::LoadFromBytes(std::string_view bytes, const std::string& path) 
         UnscrambleText(unscrambled);
         text = unscrambled;
     }
-    const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text);
+    // The notes are read as the parser meets them; the tree keeps the rest.
+    FileNoteStream notes;
+    const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text, nullptr, &notes);
     if (root == nullptr) {
         ShowFileMessage(kNoVarnelFileStringId, path);
         return false;
     }
     DocFileContents contents;
     StartFileContents(contents);
-    if (!ReadDocumentXml(*root, contents) || !CheckFileContents(contents)) {
+    if (!ReadDocumentXml(*root, &notes, contents) || !CheckFileContents(contents)) {
         ShowFileMessage(kErrorInVarnelFileStringId, path);
         return false;
     }
