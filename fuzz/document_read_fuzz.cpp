@@ -6,6 +6,7 @@
 #include "document/DocXmlReader.h"
 #include "document/FileNoteStream.h"
 #include "document/Scrambler.h"
+#include "fuzz/ParsedWithSink.h"
 #include "model/app/CVarnelApp.h"
 #include "model/xml/XMLConverter.h"
 
@@ -38,19 +39,15 @@ bool SameNotes(const CNotePause& a, const CNotePause& b) {
 /// The notes read while the text is parsed are those the whole tree holds, and the file reads or fails
 /// alike either way.
 void CheckNotesReadWhileParsing(std::string_view text) {
-    const std::unique_ptr<XMLNode> tree = XMLConverter::Parse(text);
     FileNoteStream stream;
-    const std::unique_ptr<XMLNode> streamed = XMLConverter::Parse(text, nullptr, &stream);
-    if ((tree == nullptr) != (streamed == nullptr)) {
-        std::abort();
-    }
-    if (tree == nullptr) {
+    const ParsedWithSink parsed(text, stream);
+    if (parsed.tree == nullptr) {
         return;
     }
     DocFileContents fromTree;
     DocFileContents fromStream;
-    const bool read = ReadDocumentXml(*tree, nullptr, fromTree);
-    if (ReadDocumentXml(*streamed, &stream, fromStream) != read) {
+    const bool read = ReadDocumentXml(*parsed.tree, nullptr, fromTree);
+    if (ReadDocumentXml(*parsed.streamed, &stream, fromStream) != read) {
         std::abort();
     }
     for (int v = 0; read && v < DocFileContents::kVoiceCount; ++v) {
