@@ -222,10 +222,9 @@ int ComposeDriver::OnHarmonisieren() {
     }
     std::unique_ptr<Harmonisierung> harmoniser = Harmonise(*context, start, end);
 
-    // Only the symbols of the range change: the repaint below lays the whole score out once.
-    if (context->ReplaceFunktionen(start, end)) {
-        ui_.RepaintScore(doc_);
-    }
+    context->RemoveFunktionen(start, end);
+    context->WriteFunktionen(start, end);
+    ui_.RepaintScore(doc_);
     doc_.TrimFunktionen(false);
     AddKadenzAnnotations(doc_, services_.kadenzliste, context->kadinfos);
 

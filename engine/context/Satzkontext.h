@@ -108,14 +108,6 @@ public:
     bool RemoveFunktionen(int from, int to);
     /// Writes `harmonien` as symbols over [from, to) and refills `kadinfos`.
     void WriteFunktionen(int from, int to);
-    /// RemoveFunktionen, then WriteFunktionen over [from, to), for a command that changes the symbols
-    /// of the range and nothing else, with what it gives. Where symbols stay after the range and the
-    /// row is far from full, the layout between the two is left out, and so may the caller's layout
-    /// before it trims the row: of that layout's positions only the symbols' up to the range are read,
-    /// which the removal moves in a way known beforehand, and the empty symbols it appends at the row's
-    /// end are the ones the final layout appends. Returns whether the caller still lays the score out
-    /// before it trims the row.
-    bool ReplaceFunktionen(int from, int to);
     /// Overwrites the grids of every voice but the melody voice over [from, to) with the chorale tones
     /// of the records.
     void WriteChordTones(int from, int to);
@@ -201,8 +193,6 @@ private:
     // The steps of the write-back of harmonies (SatzkontextFunktionen.cpp).
     /// Stores harmony h in symbol n in its own kind (an empty symbol of the context key when silent).
     void WriteFunktion(int n, const Harmonie& h, bool silent, bool onset);
-    /// WriteFunktionen from symbol n, the first whose onset is at or after `from`.
-    void WriteFunktionenAt(int n, int from, int to);
     /// Grid units g .. g + d - 1 of every voice but the melody: held rests, or a copy of the melody;
     /// the first unit starts anew.
     void FillOtherVoices(int g, int d, int melody, bool copyMelody);

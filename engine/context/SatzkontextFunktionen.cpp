@@ -176,11 +176,6 @@ void Satzkontext::WriteFunktionen(int from, int to) {
     while (n < doc.GetFunktionCount() && SymbolOnset(doc, n) < from) {
         ++n;
     }
-    WriteFunktionenAt(n, from, to);
-}
-
-void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
-    CVarnelDoc& doc = *dokument;
     std::array<VoiceCursor, kVoiceCount> cursors{};
     for (int v = 0; v < kVoiceCount; ++v) {
         MoveBefore(doc, v, cursors[static_cast<std::size_t>(v)], from);
@@ -247,39 +242,6 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
         kadinfos.Add(pending);
     }
     RestoreKeyAfter(doc, n);
-}
-
-bool Satzkontext::ReplaceFunktionen(int from, int to) {
-    if (dokument == nullptr || harmonien.IsEmpty()) {
-        RemoveFunktionen(from, to);
-        return true;
-    }
-    const CVarnelDoc& doc = *dokument;
-    // Every onset of the range may get a symbol and a key symbol, and one more may follow the range:
-    // with that much room left no insertion or append is refused, whichever order runs.
-    const int room = CVarnelDoc::kMaxFunktionen - doc.GetFunktionCount();
-    const bool roomy = to > from && room > 2 * (to - from) + 2;
-    RemoveFunktionen(from, to);
-    const int count = doc.GetFunktionCount();
-    // The symbols keep the positions RemoveFunktionen laid out; those before the range are where a new
-    // layout puts them, except that the last column before the range takes the symbols after the gap
-    // as long as each is in another key than the one before it (a modulation shares its column).
-    int n = 0;
-    while (n < count && SymbolOnset(doc, n) < from) {
-        ++n;
-    }
-    while (n > 0 && n < count && doc.IsModulationAfter(n - 1)) {
-        ++n;
-    }
-    // A symbol must stay after the range, and after the symbols that column took: the row's end then
-    // stays where it was, which is all the appends of a layout depend on.
-    const bool symbolFollows = n < count && SymbolOnset(doc, count - 1) >= to;
-    if (!roomy || !symbolFollows) {
-        WriteFunktionen(from, to);
-        return true;
-    }
-    WriteFunktionenAt(n, from, to);
-    return false;
 }
 
 void Satzkontext::FillOtherVoices(int g, int d, int melody, bool copyMelody) {
