@@ -108,12 +108,23 @@ int ComposeDriver::TakeFormAnswer(bool answered, int melodyVoice, const KeptForm
 }
 
 int ComposeDriver::PadMelodyToGrid(int schema, int start, int& end, std::unique_ptr<Satzkontext>& context) {
-    if (OpenContext(start, end, schema, false, context) != kComposeDone) {
+    // Only the grid is needed unless rests go in: the voices of a long score are not read for it.
+    context = std::make_unique<Satzkontext>(&doc_);
+    if (context->ExtractGrid(doc_.GetKompPar(), doc_.GetVarPar(), schema, Satzkontext::kModusCompose) !=
+        Satzkontext::ExtractResult::kOk) {
+        context.reset();
+        ui_.SetArrowCursor();
         return 0;
     }
+    ui_.SetWaitCursor();
     // The offset that puts the first bar line on the harmonic-rhythm grid counted from 0.
     const int offset = context->rasterphase;
     if (offset > 0) {
+        // The rests are written through the context of the range; extracting again changes nothing
+        // more in the document (its accidentals and ties are already recomputed).
+        if (OpenContext(start, end, schema, false, context) != kComposeDone) {
+            return 0;
+        }
         FillVoiceWithRests(*context, GetMelodyVoice(), 0, offset);
         end += offset;
     }

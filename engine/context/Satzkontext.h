@@ -74,6 +74,10 @@ public:
     /// when there is no document or the bar length is 0 or less. A second call keeps `kadinfos`.
     ExtractResult Extract(const KompPar& komp, const VarPar& var, int requestedStart, int requestedEnd,
                           int chordSchema, int mode);
+    /// The first steps of `Extract`, for a caller that needs only the harmonic-rhythm grid: what it does
+    /// to the document, the lengths, `schritt`, `taktart`, `tonleiter`, `rasterphase` and `zeitpunkte`.
+    /// The voices, phrases, harmonies and records are not read. Fails as `Extract` does.
+    ExtractResult ExtractGrid(const KompPar& komp, const VarPar& var, int chordSchema, int mode);
     /// The result of the last `Extract` (kNoDocument before any).
     ExtractResult GetExtractResult() const { return extractResult_; }
 

@@ -43,6 +43,32 @@ int StepDistance(const KompPar& komp, const VarPar& var, int mode) {
 
 Satzkontext::ExtractResult Satzkontext::Extract(const KompPar& komp, const VarPar& var, int requestedStart,
                                                 int requestedEnd, int chordSchema, int mode) {
+    if (ExtractGrid(komp, var, chordSchema, mode) != ExtractResult::kOk) {
+        return extractResult_;
+    }
+    vorlauf = kVorlauf;
+    nachlauf = kNachlauf;
+    ClampSection(requestedStart, requestedEnd);
+
+    const int64_t firstBarLine = dokument->GetTaktstrichTime(0);
+    const int barLength = GetBarLength();
+    auftakt = static_cast<int>(FloorMod(firstBarLine, barLength));
+    taktabstand = static_cast<int>(FloorMod(firstBarLine - start, barLength));
+
+    fermaten = 0;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        ReadVoice(v, start, ende);
+    }
+    BuildPhrasen();
+    akkordschema.SetSchema(schema).Build(tonleiter.minor);
+    ReadFunktionen();
+    BuildParameterliste();
+    BuildNotenwerte();
+    return extractResult_ = ExtractResult::kOk;
+}
+
+Satzkontext::ExtractResult Satzkontext::ExtractGrid(const KompPar& komp, const VarPar& var, int chordSchema,
+                                                    int mode) {
     if (dokument == nullptr) {
         return extractResult_ = ExtractResult::kNoDocument;
     }
@@ -77,24 +103,6 @@ Satzkontext::ExtractResult Satzkontext::Extract(const KompPar& komp, const VarPa
     taktart = metre;
 
     ReadTimePoints();
-    vorlauf = kVorlauf;
-    nachlauf = kNachlauf;
-    ClampSection(requestedStart, requestedEnd);
-
-    const int64_t firstBarLine = dokument->GetTaktstrichTime(0);
-    const int barLength = GetBarLength();
-    auftakt = static_cast<int>(FloorMod(firstBarLine, barLength));
-    taktabstand = static_cast<int>(FloorMod(firstBarLine - start, barLength));
-
-    fermaten = 0;
-    for (int v = 0; v < kVoiceCount; ++v) {
-        ReadVoice(v, start, ende);
-    }
-    BuildPhrasen();
-    akkordschema.SetSchema(schema).Build(tonleiter.minor);
-    ReadFunktionen();
-    BuildParameterliste();
-    BuildNotenwerte();
     return extractResult_ = ExtractResult::kOk;
 }
 
