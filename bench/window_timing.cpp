@@ -1,11 +1,20 @@
 // How long a program takes from its start until its main window is on the screen, as the X server sees
-// it: the program is started, the server reports every top-level window mapped, and the time of the
-// first one whose name holds the given text is printed; then the program is asked to end (SIGTERM).
+// it: the program is started, every top-level window it makes is watched, and the time at which the first
+// one whose name holds the given text becomes viewable is printed; then the program is asked to end
+// (SIGTERM, and SIGKILL when it has not ended 5 s later: a first start's question holds the request).
 //
-//   varnel_window_timing RUNS NAME PROGRAM [ARGUMENT ...]
+//   varnel_window_timing [--fresh-home | --own-home] RUNS NAME PROGRAM [ARGUMENT ...]
+//                        [--vs PROGRAM [ARGUMENT ...]] ...
 //
-// For example, under Xvfb: varnel_window_timing 10 varnel build/release/bin/varnel. Prints each run's
-// milliseconds and their median; nothing is asserted (figures read by people).
+// With --vs the programs start in turn (A, B, A, B, ...), so that both meet the same load. --fresh-home
+// starts every run in a new empty home folder (a first start); --own-home gives each program a home
+// folder of its own, filled by one first start that is not counted (warm starts that do not share a
+// registry); without either every start uses the environment's HOME. Prints each run's milliseconds,
+// each program's median and the load average before and after (figures read by people, nothing asserted).
+//
+// A window manager reparents a program's windows into frames of its own, and the server then reports the
+// mapping to the frame, not to the root window: so every new top-level window is watched itself, and
+// "shown" means viewable, which a reparented window becomes only when its frame is mapped.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -18,15 +27,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
-/// A window may be gone by the time its name is asked for (the start-up picture closes): such an error is
-/// no reason to stop, unlike under the library's default handler.
+constexpr auto kRunLimit = std::chrono::seconds(60);
+constexpr auto kEndLimit = std::chrono::seconds(5);
+
+/// A window may be gone by the time it is asked about (the start-up picture closes): such an error is no
+/// reason to stop, unlike under the library's default handler.
 int IgnoreError(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
@@ -59,7 +75,7 @@ std::string WindowName(Display* display, Window window) {
     return name;
 }
 
-/// The process that owns the window (_NET_WM_PID), 0 when it does not say.
+/// The process that owns the window (_NET_WM_PID), 0 when it does not say (yet).
 unsigned long WindowProcess(Display* display, Window window) {
     int format = 0;
     const std::string value = Property(display, window, "_NET_WM_PID", XA_CARDINAL, format);
@@ -70,76 +86,191 @@ unsigned long WindowProcess(Display* display, Window window) {
     return pid;
 }
 
-/// True when the window is the started program's and its name holds the wanted text.
-bool IsWanted(Display* display, Window window, pid_t child, const std::string& wanted) {
-    return WindowProcess(display, window) == static_cast<unsigned long>(child) &&
-           WindowName(display, window).find(wanted) != std::string::npos;
+bool IsWindowViewable(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-/// One run: the milliseconds from the start to the mapping of the named window, or -1 when none came
-/// within the time limit or the program ended first.
-double TimeOneRun(Display* display, const std::string& wanted, char** command) {
+/// The top-level windows made since the start of a run, with their owner once known (0: not yet).
+class WindowWatch {
+public:
+    WindowWatch(Display* display, pid_t child, std::string wanted)
+        : display_(display), child_(static_cast<unsigned long>(child)), wanted_(std::move(wanted)) {}
+
+    /// Takes one event; a new top-level window is watched from now on (its own mapping and properties).
+    void Take(const XEvent& event) {
+        if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display_) &&
+            !event.xcreatewindow.override_redirect) {
+            XSelectInput(display_, event.xcreatewindow.window, StructureNotifyMask | PropertyChangeMask);
+            owners_.emplace(event.xcreatewindow.window, 0UL);
+        } else if (event.type == DestroyNotify) {
+            owners_.erase(event.xdestroywindow.window);
+        }
+    }
+
+    /// True when one of the program's windows with the wanted name is viewable.
+    bool Shown() {
+        for (auto& [window, owner] : owners_) {
+            if (owner == 0) {
+                owner = WindowProcess(display_, window);
+            }
+            if (owner == child_ && IsWindowViewable(display_, window) &&
+                WindowName(display_, window).find(wanted_) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    Display* display_;
+    unsigned long child_;
+    std::string wanted_;
+    std::map<Window, unsigned long> owners_;
+};
+
+/// Ends the program: SIGTERM as by its close box, then SIGKILL when it has not ended in time.
+void EndProgram(pid_t child) {
+    ::kill(child, SIGTERM);
+    const Clock::time_point asked = Clock::now();
+    while (::waitpid(child, nullptr, WNOHANG) == 0) {
+        if (Clock::now() - asked > kEndLimit) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            return;
+        }
+        ::usleep(10000);
+    }
+}
+
+/// One run: the milliseconds from the start to the named window being viewable, or -1 when none came
+/// within the time limit or the program ended first. `home` (when not empty) is the program's HOME.
+double TimeOneRun(Display* display, const std::string& wanted, const std::vector<char*>& command,
+                  const fs::path& home) {
+    // Events of an earlier run's windows are of no interest.
+    XSync(display, True);
     const Clock::time_point start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execvp(command[0], command);
+        if (!home.empty()) {
+            ::setenv("HOME", home.c_str(), 1);
+        }
+        ::execvp(command[0], command.data());
         ::_exit(127);
     }
     if (child < 0) {
         return -1.0;
     }
+    WindowWatch watch(display, child, wanted);
     double found = -1.0;
-    std::vector<Window> mapped;
     const int fd = ConnectionNumber(display);
-    while (found < 0.0 && Clock::now() - start < std::chrono::seconds(60)) {
-        if (XPending(display) == 0) {
-            pollfd wait{fd, POLLIN, 0};
-            ::poll(&wait, 1, 20);
-            // A window may get its name after it is mapped: look at the mapped ones again.
-            for (const Window window : mapped) {
-                if (IsWanted(display, window, child, wanted)) {
-                    found = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                }
-            }
-            if (::waitpid(child, nullptr, WNOHANG) == child) {
-                return -1.0;
-            }
-            continue;
+    while (found < 0.0 && Clock::now() - start < kRunLimit) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            watch.Take(event);
         }
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MapNotify) {
-            const double at = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            if (IsWanted(display, event.xmap.window, child, wanted)) {
-                found = at;
-            } else {
-                mapped.push_back(event.xmap.window);
-            }
-        }
-    }
-    // Asked to end as by its close box; a question left open (a first start's) gets no answer.
-    ::kill(child, SIGTERM);
-    const Clock::time_point asked = Clock::now();
-    while (::waitpid(child, nullptr, WNOHANG) == 0) {
-        if (Clock::now() - asked > std::chrono::seconds(5)) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
+        // A window may get its name or its frame after it is made: look again after every batch of events.
+        if (watch.Shown()) {
+            found = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
-        ::usleep(10000);
+        if (::waitpid(child, nullptr, WNOHANG) == child) {
+            return -1.0;
+        }
+        pollfd wait{fd, POLLIN, 0};
+        ::poll(&wait, 1, 20);
     }
+    EndProgram(child);
     return found;
+}
+
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+struct Program {
+    std::vector<char*> command; // null-terminated
+    fs::path home;
+    std::vector<double> times;
+};
+
+/// Splits "PROGRAM [ARGUMENT ...] [--vs PROGRAM [ARGUMENT ...]] ..." into the programs.
+std::vector<Program> ParsePrograms(int first, int argc, char** argv) {
+    std::vector<Program> programs(1);
+    for (int i = first; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--vs") == 0) {
+            programs.emplace_back();
+            continue;
+        }
+        programs.back().command.push_back(argv[i]);
+    }
+    for (Program& program : programs) {
+        program.command.push_back(nullptr);
+    }
+    return programs;
+}
+
+fs::path NewHome() {
+    std::string pattern = (fs::temp_directory_path() / "varnel-window-timing-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+}
+
+void PrintSummary(const std::vector<Program>& programs) {
+    double first = 0.0;
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        std::vector<double> times = programs[p].times;
+        if (times.empty()) {
+            std::printf("%s: no window appeared\n", programs[p].command[0]);
+            continue;
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        std::printf("%s: median %.1f ms, fastest %.1f ms, slowest %.1f ms over %zu runs",
+                    programs[p].command[0], median, times.front(), times.back(), times.size());
+        if (p == 0) {
+            first = median;
+        } else if (median > 0.0) {
+            std::printf(" (first program's median / this one: %.2f)", first / median);
+        }
+        std::printf("\n");
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s RUNS NAME PROGRAM [ARGUMENT ...]\n", argv[0]);
+    enum class Home { kEnvironment, kFresh, kOwn } home = Home::kEnvironment;
+    int next = 1;
+    for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
+        if (std::strcmp(argv[next], "--fresh-home") == 0) {
+            home = Home::kFresh;
+        } else if (std::strcmp(argv[next], "--own-home") == 0) {
+            home = Home::kOwn;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", argv[next]);
+            return 2;
+        }
+    }
+    if (argc - next < 3) {
+        std::fprintf(stderr,
+                     "usage: %s [--fresh-home | --own-home] RUNS NAME PROGRAM [ARGUMENT ...] "
+                     "[--vs PROGRAM [ARGUMENT ...]] ...\n",
+                     argv[0]);
         return 2;
     }
-    const int runs = std::max(1, std::atoi(argv[1]));
-    const std::string wanted = argv[2];
+    const int runs = std::max(1, std::atoi(argv[next]));
+    const std::string wanted = argv[next + 1];
+    std::vector<Program> programs = ParsePrograms(next + 2, argc, argv);
+    for (const Program& program : programs) {
+        if (program.command.size() < 2) {
+            std::fprintf(stderr, "--vs without a program\n");
+            return 2;
+        }
+    }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "no X display (DISPLAY=%s)\n",
@@ -148,23 +279,42 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(IgnoreError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, False);
-    std::vector<double> times;
+    std::printf("load average before: %s\n", LoadAverage().c_str());
+    if (home == Home::kOwn) {
+        for (Program& program : programs) {
+            program.home = NewHome();
+            // The first start copies the user's files: a warm-up, not counted.
+            TimeOneRun(display, wanted, program.command, program.home);
+        }
+    }
     for (int run = 0; run < runs; ++run) {
-        const double ms = TimeOneRun(display, wanted, argv + 3);
-        std::printf("run %d: %.1f ms\n", run + 1, ms);
-        std::fflush(stdout);
-        if (ms >= 0.0) {
-            times.push_back(ms);
+        for (Program& program : programs) {
+            const fs::path runHome = home == Home::kFresh ? NewHome() : program.home;
+            const double ms = TimeOneRun(display, wanted, program.command, runHome);
+            std::printf("%s run %d: %.1f ms\n", program.command[0], run + 1, ms);
+            std::fflush(stdout);
+            if (ms >= 0.0) {
+                program.times.push_back(ms);
+            }
+            std::error_code ignored;
+            if (home == Home::kFresh && !runHome.empty()) {
+                fs::remove_all(runHome, ignored);
+            }
         }
     }
     XCloseDisplay(display);
-    if (times.empty()) {
-        std::printf("no window named \"%s\" appeared\n", wanted.c_str());
-        return 1;
+    for (Program& program : programs) {
+        std::error_code ignored;
+        if (!program.home.empty()) {
+            fs::remove_all(program.home, ignored);
+        }
     }
-    std::sort(times.begin(), times.end());
-    std::printf("median %.1f ms, fastest %.1f ms, slowest %.1f ms over %zu runs\n", times[times.size() / 2],
-                times.front(), times.back(), times.size());
-    return 0;
+    std::printf("load average after: %s\n", LoadAverage().c_str());
+    PrintSummary(programs);
+    const bool any =
+        std::any_of(programs.begin(), programs.end(), [](const Program& p) { return !p.times.empty(); });
+    if (!any) {
+        std::printf("no window named \"%s\" appeared\n", wanted.c_str());
+    }
+    return any ? 0 : 1;
 }

@@ -44,12 +44,10 @@ BRVTUNE_ENTRY int32_t C00(int32_t* version, int32_t* build) {
     if (version == nullptr || build == nullptr) {
         return -1;
     }
-    int major = 0;
-    int minor = 0;
-    int micro = 0;
-    fluid_version(&major, &minor, &micro);
+    // The version of FluidSynth the library was built against: asking the loaded one would load it, which
+    // waits until sound is first needed.
     *version = PackedVersion();
-    *build = major * 10000 + minor * 100 + micro;
+    *build = FLUIDSYNTH_VERSION_MAJOR * 10000 + FLUIDSYNTH_VERSION_MINOR * 100 + FLUIDSYNTH_VERSION_MICRO;
     return 0;
 }
 

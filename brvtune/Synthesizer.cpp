@@ -1,10 +1,9 @@
 // The library's one FluidSynth synthesizer with its soundfont and audio output.
 #include "brvtune/Synthesizer.h"
 
+#include "brvtune/FluidSynthCalls.h"
 #include "brvtune/LibraryLog.h"
 #include "brvtune/LibrarySettings.h"
-
-#include <fluidsynth.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -36,9 +35,9 @@ std::string TakeFluidError() {
     return message;
 }
 
-void CaptureFluidMessages() {
+void CaptureFluidMessages(const FluidSynthCalls& fluid) {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-        fluid_set_log_function(level, KeepFluidMessage, nullptr);
+        fluid.set_log_function(level, KeepFluidMessage, nullptr);
     }
 }
 
@@ -62,9 +61,12 @@ SoundPlan PlanSound() {
 
 Synthesizer::~Synthesizer() {
     Stop();
+    if (fluid_ == nullptr) {
+        return;
+    }
     // This library's code may be unmapped after this; FluidSynth must not call into it any more.
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-        fluid_set_log_function(level, fluid_default_log_function, nullptr);
+        fluid_->set_log_function(level, fluid_->default_log_function, nullptr);
     }
 }
 
@@ -72,25 +74,32 @@ void Synthesizer::Start(const SoundPlan& plan) {
     if (synth_ != nullptr) {
         return;
     }
-    CaptureFluidMessages();
-    settings_ = new_fluid_settings();
+    std::string loadError;
+    fluid_ = LoadFluidSynth(&loadError);
+    if (fluid_ == nullptr) {
+        soundfontStatus_ = "Sound: none, no synthesizer (" + loadError + ")";
+        LogOnce(soundfontStatus_, "no synthesizer: " + loadError);
+        return;
+    }
+    CaptureFluidMessages(*fluid_);
+    settings_ = fluid_->new_settings();
     if (settings_ == nullptr) {
         soundfontStatus_ = "Sound: none, no synthesizer (its settings could not be made)";
         LogOnce(soundfontStatus_, "no synthesizer: its settings could not be made");
         return;
     }
-    fluid_settings_setint(settings_, "synth.midi-channels", kChannelCount);
+    fluid_->settings_setint(settings_, "synth.midi-channels", kChannelCount);
     // Locking the samples in memory needs rights a desktop user rarely has; it only warns without them.
-    fluid_settings_setint(settings_, "synth.lock-memory", 0);
+    fluid_->settings_setint(settings_, "synth.lock-memory", 0);
     // FluidSynth's default gain (0.2) leaves four voices of a chorale some 24 dB below full scale; 0.5
     // still leaves room for chords of many voices.
-    fluid_settings_setnum(settings_, "synth.gain", kGain);
-    synth_ = new_fluid_synth(settings_);
+    fluid_->settings_setnum(settings_, "synth.gain", kGain);
+    synth_ = fluid_->new_synth(settings_);
     if (synth_ == nullptr) {
         const std::string reason = TakeFluidError();
         soundfontStatus_ = "Sound: none, no synthesizer (" + reason + ")";
         LogOnce(soundfontStatus_, "no synthesizer: " + reason);
-        delete_fluid_settings(settings_);
+        fluid_->delete_settings(settings_);
         settings_ = nullptr;
         return;
     }
@@ -106,7 +115,7 @@ void Synthesizer::LoadSoundfont(const std::vector<std::filesystem::path>& candid
             tried += (tried.empty() ? "" : ", ") + path.string();
             continue;
         }
-        const int id = fluid_synth_sfload(synth_, path.c_str(), 1);
+        const int id = fluid_->synth_sfload(synth_, path.c_str(), 1);
         if (id != FLUID_FAILED) {
             soundfont_ = id;
             soundfontStatus_ = "Sound: " + path.string();
@@ -121,7 +130,7 @@ void Synthesizer::LoadSoundfont(const std::vector<std::filesystem::path>& candid
 void Synthesizer::StartAudioOutput(const AudioPlan& plan) {
     std::string failures;
     for (const std::string& driver : plan.drivers) {
-        if (fluid_settings_setstr(settings_, "audio.driver", driver.c_str()) != FLUID_OK) {
+        if (fluid_->settings_setstr(settings_, "audio.driver", driver.c_str()) != FLUID_OK) {
             failures += "; " + driver + " is not available";
             continue;
         }
@@ -131,9 +140,9 @@ void Synthesizer::StartAudioOutput(const AudioPlan& plan) {
                 failures += "; file output needs BRVTUNE_AUDIO_FILE";
                 continue;
             }
-            fluid_settings_setstr(settings_, "audio.file.name", file);
+            fluid_->settings_setstr(settings_, "audio.file.name", file);
         }
-        driver_ = new_fluid_audio_driver(settings_, synth_);
+        driver_ = fluid_->new_audio_driver(settings_, synth_);
         if (driver_ != nullptr) {
             outputStatus_ = "Audio output: " + driver;
             return;
@@ -152,7 +161,7 @@ void Synthesizer::RestartAudioOutput() {
         return;
     }
     if (driver_ != nullptr) {
-        delete_fluid_audio_driver(driver_);
+        fluid_->delete_audio_driver(driver_);
         driver_ = nullptr;
     }
     StartAudioOutput(PlanAudioOutput());
@@ -164,15 +173,15 @@ void Synthesizer::Stop() {
     }
     // The audio output's thread renders from the synthesizer: it goes first.
     if (driver_ != nullptr) {
-        delete_fluid_audio_driver(driver_);
+        fluid_->delete_audio_driver(driver_);
         driver_ = nullptr;
     }
     if (synth_ != nullptr) {
-        delete_fluid_synth(synth_);
+        fluid_->delete_synth(synth_);
         synth_ = nullptr;
     }
     if (settings_ != nullptr) {
-        delete_fluid_settings(settings_);
+        fluid_->delete_settings(settings_);
         settings_ = nullptr;
     }
     soundfont_ = -1;
@@ -187,37 +196,37 @@ std::string Synthesizer::Status() const {
 
 void Synthesizer::ProgramChange(int channel, int program) {
     if (synth_ != nullptr) {
-        fluid_synth_program_change(synth_, channel, program);
+        fluid_->synth_program_change(synth_, channel, program);
     }
 }
 
 void Synthesizer::Volume(int channel, int volume) {
     if (synth_ != nullptr) {
-        fluid_synth_cc(synth_, channel, 7, volume);
+        fluid_->synth_cc(synth_, channel, 7, volume);
     }
 }
 
 void Synthesizer::NoteOn(int channel, int key, int velocity) {
     if (synth_ != nullptr) {
-        fluid_synth_noteon(synth_, channel, key, velocity);
+        fluid_->synth_noteon(synth_, channel, key, velocity);
     }
 }
 
 void Synthesizer::NoteOff(int channel, int key) {
     if (synth_ != nullptr) {
-        fluid_synth_noteoff(synth_, channel, key);
+        fluid_->synth_noteoff(synth_, channel, key);
     }
 }
 
 void Synthesizer::Silence(int channel) {
     if (synth_ != nullptr) {
-        fluid_synth_all_sounds_off(synth_, channel);
+        fluid_->synth_all_sounds_off(synth_, channel);
     }
 }
 
 void Synthesizer::SilenceAll() {
     if (synth_ != nullptr) {
-        fluid_synth_all_sounds_off(synth_, -1);
+        fluid_->synth_all_sounds_off(synth_, -1);
     }
 }
 
@@ -225,7 +234,7 @@ int Synthesizer::Render(float* left, float* right, int frames) {
     if (synth_ == nullptr || driver_ != nullptr || left == nullptr || right == nullptr || frames < 0) {
         return -1;
     }
-    return fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK ? frames : -1;
+    return fluid_->synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK ? frames : -1;
 }
 
 bool Synthesizer::ChannelState(int channel, int& program, int& volume) const {
@@ -235,8 +244,8 @@ bool Synthesizer::ChannelState(int channel, int& program, int& volume) const {
     int font = 0;
     int bank = 0;
     int preset = 0;
-    if (fluid_synth_get_program(synth_, channel, &font, &bank, &preset) != FLUID_OK ||
-        fluid_synth_get_cc(synth_, channel, 7, &volume) != FLUID_OK) {
+    if (fluid_->synth_get_program(synth_, channel, &font, &bank, &preset) != FLUID_OK ||
+        fluid_->synth_get_cc(synth_, channel, 7, &volume) != FLUID_OK) {
         return false;
     }
     program = preset;

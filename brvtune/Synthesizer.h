@@ -13,6 +13,8 @@ struct _fluid_audio_driver_t;
 
 namespace brvtune {
 
+struct FluidSynthCalls;
+
 /// The soundfonts tried in order: $BRVTUNE_SOUNDFONT when set, else Debian's General MIDI alternative
 /// and the FluidR3 file beside it.
 std::vector<std::filesystem::path> SoundfontCandidates();
@@ -27,8 +29,8 @@ struct SoundPlan {
 SoundPlan PlanSound();
 
 /// One FluidSynth synthesizer, its General MIDI soundfont and its audio output. Whatever is missing
-/// (no soundfont, no audio device) makes it silent, never failing: notes are still taken, and the reason
-/// is kept in Status() and logged once. Not thread-safe: the engine calls it under its mutex.
+/// (FluidSynth itself, no soundfont, no audio device) makes it silent, never failing: notes are still taken,
+/// and the reason is kept in Status() and logged once. Not thread-safe: the engine calls it under its mutex.
 class Synthesizer {
 public:
     Synthesizer() = default;
@@ -67,6 +69,7 @@ private:
     void LoadSoundfont(const std::vector<std::filesystem::path>& candidates);
     void StartAudioOutput(const AudioPlan& plan);
 
+    const FluidSynthCalls* fluid_ = nullptr; ///< bound by the first Start
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     _fluid_audio_driver_t* driver_ = nullptr;

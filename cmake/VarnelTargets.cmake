@@ -1,5 +1,7 @@
 # Helpers that give every target of the project the same include root, standard and warnings.
 
+include(VarnelTestRegistration)
+
 # Warnings as errors on our own code only.
 function(varnel_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
@@ -87,8 +89,8 @@ endfunction()
 # own compile definitions and target dependencies (target_compile_definitions(<name> ...),
 # add_dependencies(<name> ...)), and are linked with every other topic of the same tests/ folder into
 # one program, <folder>_tests (tests/shell/ui gives shell_ui_tests): one link per folder instead of one
-# per topic. CTest still lists and runs every test on its own, in a process of its own, by its GoogleTest
-# name. Fixtures are found through VARNEL_TEST_DATA_DIR (the topic's own folder), the shipped data
+# per topic. CTest runs the cases of one GoogleTest suite together, in one process, as the test <suite>
+# (varnel_register_test_program; VARNEL_TEST_GROUPING=case gives one test per case). Fixtures are found through VARNEL_TEST_DATA_DIR (the topic's own folder), the shipped data
 # through VARNEL_SOURCE_DATA_DIR and the example material through VARNEL_CORPUS_DIR, never through the
 # current directory or the source file's own path.
 function(varnel_test name)
@@ -123,17 +125,17 @@ function(varnel_test_program out qt)
         varnel_warnings(${program})
         # CTest starts the tests of the highest COST first; a folder of long tests sets VARNEL_TEST_COST
         # (seconds a test may take) so that they do not begin last and hold up the end of the run.
-        set(cost "")
+        set(cost 1)
         if(DEFINED VARNEL_TEST_COST)
-            set(cost COST ${VARNEL_TEST_COST})
+            set(cost ${VARNEL_TEST_COST})
         endif()
         if(qt)
             target_link_libraries(${program} PRIVATE varnel_qt_test_main GTest::gmock GTest::gtest)
-            gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                                 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS qt ${cost})
+            varnel_register_test_program(${program} CASE_COST ${cost} LABELS qt
+                                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
         else()
-            target_link_libraries(${program} PRIVATE GTest::gmock GTest::gtest_main)
-            gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${cost})
+            target_link_libraries(${program} PRIVATE varnel_test_main GTest::gmock GTest::gtest)
+            varnel_register_test_program(${program} CASE_COST ${cost})
         endif()
     endif()
     set(${out} ${program} PARENT_SCOPE)

@@ -183,24 +183,26 @@ bool CVarnelDoc::LoadFromBytes(std::string_view bytes, const std::string& path) 
     }
     // The current form hides its text behind the header; anything else is taken as plain XML. Either
     // text ends at its first zero byte.
-    // Plain XML is parsed where it lies; the hidden text is copied once, to be unscrambled.
+    // Plain XML is parsed where it lies; the hidden text is unscrambled into a copy.
     const bool scrambled = bytes.starts_with(kHeaderWord);
     std::string_view text = scrambled ? bytes.substr(std::min(bytes.size(), kHeaderSize)) : bytes;
-    text = text.substr(0, text.find('\0'));
     std::string unscrambled;
     if (scrambled) {
-        unscrambled.assign(text);
-        UnscrambleText(unscrambled);
+        unscrambled = UnscrambledCopy(text);
         text = unscrambled;
+    } else {
+        text = text.substr(0, text.find('\0'));
     }
-    const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text);
+    // The notes are read as the parser meets them; the tree keeps the rest.
+    FileNoteStream notes;
+    const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text, nullptr, &notes);
     if (root == nullptr) {
         ShowFileMessage(kNoVarnelFileStringId, path);
         return false;
     }
     DocFileContents contents;
     StartFileContents(contents);
-    if (!ReadDocumentXml(*root, contents) || !CheckFileContents(contents)) {
+    if (!ReadDocumentXml(*root, &notes, contents) || !CheckFileContents(contents)) {
         ShowFileMessage(kErrorInVarnelFileStringId, path);
         return false;
     }

@@ -141,7 +141,7 @@ bool ReadTempo(const XMLNode& root, DocFileContents& c) {
     return true;
 }
 
-bool ReadVoices(const XMLNode& root, int resolution, DocFileContents& c) {
+bool ReadVoices(const XMLNode& root, int resolution, const FileNoteStream* stream, DocFileContents& c) {
     const std::size_t maxElements = static_cast<std::size_t>(CVarnelDoc::kMaxVoiceElements) + 1;
     for (const XMLNode* notes : root.FindChildren("notes")) {
         int voice = 0;
@@ -151,16 +151,24 @@ bool ReadVoices(const XMLNode& root, int resolution, DocFileContents& c) {
         if (voice < 0 || voice >= DocFileContents::kVoiceCount) {
             continue;
         }
-        std::vector<CNotePause>& elements = c.voices[voice];
-        elements.reserve(
-            std::min(maxElements, elements.size() + static_cast<std::size_t>(notes->GetChildCount())));
-        for (int i = 0; i < notes->GetChildCount(); ++i) {
-            const XMLNode* note = notes->GetChild(i)->AsElement();
-            if (note == nullptr || note->GetName() != "note") {
-                continue;
+        // The notes come from the parse when it handed them over, from the tree otherwise.
+        const FileNoteStream::Voice* read = stream != nullptr ? stream->Find(*notes) : nullptr;
+        FileNoteStream::Voice fromTree;
+        if (read == nullptr) {
+            for (int i = 0; i < notes->GetChildCount(); ++i) {
+                if (const XMLNode* child = notes->GetChild(i)->AsElement()) {
+                    FileNoteStream::AddNote(fromTree, *child);
+                }
             }
-            CNotePause element(0, 0, 0, 0, false, 0);
-            if (elements.size() >= maxElements || !ReadNoteXML(*note, resolution, element)) {
+            read = &fromTree;
+        }
+        std::vector<CNotePause>& elements = c.voices[voice];
+        if (read->unreadable || elements.size() + read->notes.size() > maxElements) {
+            return false;
+        }
+        elements.reserve(elements.size() + read->notes.size());
+        for (CNotePause element : read->notes) {
+            if (!ScaleNoteLength(element, resolution)) {
                 return false;
             }
             elements.push_back(element);
@@ -213,7 +221,7 @@ bool ReadBarLines(const XMLNode& root, int resolution, DocFileContents& c) {
 
 } // namespace
 
-bool ReadDocumentXml(const XMLNode& root, DocFileContents& c) {
+bool ReadDocumentXml(const XMLNode& root, const FileNoteStream* notes, DocFileContents& c) {
     if (!ReadHeaderFields(root, c)) {
         return false;
     }
@@ -229,6 +237,6 @@ bool ReadDocumentXml(const XMLNode& root, DocFileContents& c) {
     c.tonsatzAmbitus.ReadXml(&root, TonsatzAmbitus::kElementName);
     c.variationsAmbitus.ReadXml(&root, VariationsAmbitus::kElementName);
     c.kontrapunktAmbitus.ReadXml(&root, KontrapunktAmbitus::kElementName);
-    return ReadSoundSettings(root, c) && ReadTempo(root, c) && ReadVoices(root, resolution, c) &&
+    return ReadSoundSettings(root, c) && ReadTempo(root, c) && ReadVoices(root, resolution, notes, c) &&
            ReadSymbols(root, c) && ReadBarLines(root, resolution, c);
 }

@@ -64,26 +64,7 @@ std::size_t NoteFieldOf(std::string_view name, std::size_t expected) {
                                     kNoteFieldNames.begin());
 }
 
-/// The numbers of a note's fields in one walk over its children. Of several children with one name
-/// the first counts, as a lookup by name would find it.
-std::array<std::optional<int>, kNoteFieldNames.size()> ReadNoteFields(const XMLNode& element) {
-    std::array<std::optional<int>, kNoteFieldNames.size()> values;
-    std::size_t expected = 0;
-    for (int i = 0; i < element.GetChildCount(); ++i) {
-        const XMLNode* child = element.GetChild(i)->AsElement();
-        if (child == nullptr) {
-            continue;
-        }
-        const std::size_t field = NoteFieldOf(child->GetName(), expected);
-        if (field < values.size()) {
-            if (!values[field]) {
-                values[field] = TextNumber(*child);
-            }
-            expected = field + 1;
-        }
-    }
-    return values;
-}
+static_assert(kNoteFieldNames.size() == NoteFieldReader::kFieldCount);
 
 unsigned char Flag(const std::optional<int>& value) {
     return value.value_or(0) != 0 ? 1 : 0;
@@ -117,24 +98,49 @@ void WriteNoteXML(XmlWriter& writer, const CNotePause& note) {
     writer.EndElement();
 }
 
-bool ReadNoteXML(const XMLNode& element, int timeResolution, CNotePause& note) {
-    const auto values = ReadNoteFields(element);
-    if (!values[kPitch] || !values[kAccidental] || !values[kLine] || !values[kLength]) {
-        return false;
+void NoteFieldReader::Add(std::string_view name, int number) {
+    const std::size_t field = NoteFieldOf(name, expected_);
+    if (field < values_.size()) {
+        if (!values_[field]) {
+            values_[field] = number;
+        }
+        expected_ = field + 1;
     }
-    const std::optional<int> scaledLength = Scaled(*values[kLength], timeResolution);
-    if (!scaledLength) {
+}
+
+bool NoteFieldReader::Finish(CNotePause& note) const {
+    const auto& values = values_;
+    if (!values[kPitch] || !values[kAccidental] || !values[kLine] || !values[kLength]) {
         return false;
     }
     note.pitch = *values[kPitch];
     note.accidental = *values[kAccidental];
     note.line = *values[kLine];
-    note.length = *scaledLength;
+    note.length = *values[kLength];
     note.fermata = Flag(values[kPause]);
     note.beam = Flag(values[kBar]);
     note.tie = Flag(values[kConnected]);
     note.triplet = values[kTriole].value_or(CNotePause::kNoTriplet);
     note.volta = values[kVolta].value_or(0);
+    return true;
+}
+
+bool ReadNoteXML(const XMLNode& element, CNotePause& note) {
+    NoteFieldReader fields;
+    for (int i = 0; i < element.GetChildCount(); ++i) {
+        if (const XMLNode* child = element.GetChild(i)->AsElement()) {
+            fields.Add(child->GetName(), TextNumber(*child));
+        }
+    }
+    return fields.Finish(note);
+}
+
+bool ScaleNoteLength(CNotePause& note, int timeResolution) {
+    const std::optional<int> scaledLength = Scaled(note.length, timeResolution);
+    if (!scaledLength) {
+        return false;
+    }
+    note.length = *scaledLength;
     return true;
 }
 

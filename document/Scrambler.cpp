@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -43,11 +44,17 @@ void ScramblePeriod(std::uint8_t* bytes, std::size_t count) {
     }
 }
 
-void UnscramblePeriod(std::uint8_t* bytes, std::size_t count) {
+/// Unscrambles `count` bytes of one period from `from` into `to`, which may be the same place.
+void UnscramblePeriod(const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t difference = static_cast<std::uint8_t>(bytes[i] - kOffsets[i]);
-        bytes[i] = static_cast<std::uint8_t>(difference - (bytes[i] <= kOffsets[i] ? 1 : 0));
+        const std::uint8_t byte = from[i];
+        const std::uint8_t difference = static_cast<std::uint8_t>(byte - kOffsets[i]);
+        to[i] = static_cast<std::uint8_t>(difference - (byte <= kOffsets[i] ? 1 : 0));
     }
+}
+
+void UnscramblePeriodInPlace(std::uint8_t* bytes, std::size_t count) {
+    UnscramblePeriod(bytes, bytes, count);
 }
 
 /// Applies `period` to the bytes up to the first zero byte, one period of offsets at a time.
@@ -73,5 +80,16 @@ void ScrambleText(std::string& text, std::size_t from) {
 }
 
 void UnscrambleText(std::string& text) {
-    TransformUntilZero(text, 0, UnscramblePeriod);
+    TransformUntilZero(text, 0, UnscramblePeriodInPlace);
+}
+
+std::string UnscrambledCopy(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::string plain(text.size(), '\0');
+    const auto* from = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto* to = reinterpret_cast<std::uint8_t*>(plain.data());
+    for (std::size_t start = 0; start < text.size(); start += kPeriod) {
+        UnscramblePeriod(from + start, to + start, std::min<std::size_t>(kPeriod, text.size() - start));
+    }
+    return plain;
 }

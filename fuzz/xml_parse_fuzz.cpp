@@ -1,6 +1,10 @@
 // Fuzz entry point of the XML reader: any bytes parse or fail cleanly, and what parses writes back
-// into a file that parses again to the same elements, attributes and text.
+// into a file that parses again to the same elements, attributes and text. A parse that hands the
+// children of the root's children to a sink must succeed or fail alike, and hand over exactly the
+// elements the tree holds there.
+#include "fuzz/ParsedWithSink.h"
 #include "model/xml/XMLConverter.h"
+#include "model/xml/XmlChildSink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,11 +37,39 @@ std::string Signature(const XMLNode& node) {
     return out + ")";
 }
 
+/// Takes the children of every element below the root and keeps their signatures.
+class SignatureSink final : public XmlChildSink {
+public:
+    bool Streams(const XMLNode& /*parent*/, int depth) override { return depth == 2; }
+    void Take(const XMLNode& /*parent*/, const XMLNode& child) override { taken += Signature(child); }
+    std::string taken;
+};
+
+void CheckSink(std::string_view bytes, const XMLNode* root) {
+    SignatureSink sink;
+    if (ParsedWithSink(bytes, sink).tree == nullptr) {
+        return;
+    }
+    std::string expected;
+    for (int i = 0; i < root->GetChildCount(); ++i) {
+        const XMLNode* child = root->GetChild(i)->AsElement();
+        for (int j = 0; child != nullptr && j < child->GetChildCount(); ++j) {
+            if (const XMLNode* grandchild = child->GetChild(j)->AsElement()) {
+                expected += Signature(*grandchild);
+            }
+        }
+    }
+    if (sink.taken != expected) {
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::unique_ptr<XMLNode> root = XMLConverter::Parse(bytes);
+    CheckSink(bytes, root.get());
     if (!root) {
         return 0;
     }

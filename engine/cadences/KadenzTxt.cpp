@@ -121,6 +121,9 @@ bool KadenzTxt::Parse(std::string_view text, std::string* error) {
         SetError(error, "The cadence file holds binary data.");
         return false;
     }
+    // Every line gives at least one row: room for them at once, so that the rows (some twenty strings
+    // each) are not moved at every growth.
+    rows_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t pos = 0;
     int lineNumber = 0;
     while (pos < text.size()) {

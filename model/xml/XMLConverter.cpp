@@ -71,6 +71,11 @@ std::unique_ptr<XMLNode> XMLConverter::Parse(std::string_view bytes) {
 }
 
 std::unique_ptr<XMLNode> XMLConverter::Parse(std::string_view bytes, XmlParseError* error) {
+    return Parse(bytes, error, nullptr);
+}
+
+std::unique_ptr<XMLNode> XMLConverter::Parse(std::string_view bytes, XmlParseError* error,
+                                             XmlChildSink* sink) {
     const std::string_view untilNul = bytes.substr(0, bytes.find('\0'));
     std::optional<std::string> decoded;
     // Text of ASCII alone reads the same in every encoding the reader knows: it is parsed where it
@@ -86,7 +91,7 @@ std::unique_ptr<XMLNode> XMLConverter::Parse(std::string_view bytes, XmlParseErr
         }
     }
     const std::string_view text = decoded ? std::string_view(*decoded) : untilNul;
-    XmlParser parser(text);
+    XmlParser parser(text, sink);
     std::unique_ptr<XMLNode> root = parser.ParseRoot();
     if (!root) {
         SetParseError(error, text, parser.ErrorOffset(), parser.ErrorReason());

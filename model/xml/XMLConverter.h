@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/xml/XMLNode.h"
+#include "model/xml/XmlChildSink.h"
 
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ public:
     static std::unique_ptr<XMLNode> Parse(std::string_view bytes);
     /// The same; when the bytes hold no readable element, `error` (when given) says why and where.
     static std::unique_ptr<XMLNode> Parse(std::string_view bytes, XmlParseError* error);
+    /// The same, handing the children of the elements `sink` chooses to it as they are read instead of
+    /// keeping them in the tree (XmlChildSink); with a null sink, as above.
+    static std::unique_ptr<XMLNode> Parse(std::string_view bytes, XmlParseError* error, XmlChildSink* sink);
 
     /// The whole file: declaration, the document-type line when one is given (empty means none), and
     /// the root element, with CR LF line ends. With `utf8` the file is UTF-8; otherwise it is

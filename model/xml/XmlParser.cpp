@@ -2,12 +2,11 @@
 #include "model/xml/XmlParser.h"
 
 #include "model/xml/TextEncoding.h"
+#include "model/xml/XmlCharacters.h"
 #include "model/xml/XmlReferences.h"
 #include "platform/AsciiText.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <utility>
 
 namespace {
@@ -15,43 +14,24 @@ namespace {
 constexpr std::size_t kDeclarationWindow = 100;
 constexpr std::string_view kUtf8Declaration = "encoding=\"utf-8\"";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsWhitespace(char c) {
-    return c >= 1 && c <= 32;
-}
+/// The children handed to a sink share one scratch arena this many at a time: a fresh arena per child
+/// would cost more than reading a short child, and a few dozen children stay within one arena block.
+constexpr int kScratchChildren = 64;
 
 bool IsHighByte(char c) {
     return static_cast<unsigned char>(c) > 127;
-}
-
-/// Per byte: 1 for a character that may begin a name, 2 for one that may follow (all of the first kind
-/// and the digits). A table, because every tag's name is read twice byte by byte.
-constexpr std::array<std::uint8_t, 256> kNameChars = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        const bool first =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == ':';
-        const bool digit = c >= '0' && c <= '9';
-        table[static_cast<std::size_t>(c)] =
-            static_cast<std::uint8_t>((first ? 1 : 0) | (first || digit ? 2 : 0));
-    }
-    return table;
-}();
-
-bool IsNameChar(char c, bool first) {
-    return (kNameChars[static_cast<unsigned char>(c)] & (first ? 1 : 2)) != 0;
 }
 
 } // namespace
 
 bool DeclaresUtf8(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size() && (IsWhitespace(text[pos]) || IsHighByte(text[pos]))) {
+    while (pos < text.size() && (IsXmlWhitespace(text[pos]) || IsHighByte(text[pos]))) {
         ++pos;
     }
     // Only the declaration counts: a text or comment that merely mentions the encoding must not
     // change how the file is read.
-    if (!text.substr(pos).starts_with("<?xml") || pos + 5 >= text.size() || !IsWhitespace(text[pos + 5])) {
+    if (!text.substr(pos).starts_with("<?xml") || pos + 5 >= text.size() || !IsXmlWhitespace(text[pos + 5])) {
         return false;
     }
     const std::string_view declaration = text.substr(0, text.find('>', pos));
@@ -80,14 +60,16 @@ std::optional<std::string> DecodeXmlInput(std::string_view bytes) {
 
 std::unique_ptr<XMLNode> XmlParser::ParseRoot() {
     pos_ = 0;
-    arena_ = std::make_unique<XmlArena>();
+    treeArena_ = std::make_unique<XmlArena>();
+    arena_ = treeArena_.get();
     errorReason_.clear();
     if (!SkipToStartTag(true)) {
         return nullptr;
     }
     std::unique_ptr<XMLNode> root = ReadElement(1);
+    scratchArena_.reset();
     if (root) {
-        root->AdoptArena(std::move(arena_));
+        root->AdoptArena(std::move(treeArena_));
     }
     return root;
 }
@@ -101,7 +83,8 @@ bool XmlParser::Fail(std::string reason) {
 }
 
 void XmlParser::SkipWhitespace(bool passHighBytes) {
-    while (pos_ < text_.size() && (IsWhitespace(text_[pos_]) || (passHighBytes && IsHighByte(text_[pos_])))) {
+    while (pos_ < text_.size() &&
+           (IsXmlWhitespace(text_[pos_]) || (passHighBytes && IsHighByte(text_[pos_])))) {
         ++pos_;
     }
 }
@@ -136,9 +119,9 @@ bool XmlParser::SkipToStartTag(bool inProlog) {
 
 std::string_view XmlParser::ReadName() {
     const std::size_t start = pos_;
-    if (pos_ < text_.size() && IsNameChar(text_[pos_], true)) {
+    if (pos_ < text_.size() && IsXmlNameChar(text_[pos_], true)) {
         ++pos_;
-        while (pos_ < text_.size() && IsNameChar(text_[pos_], false)) {
+        while (pos_ < text_.size() && IsXmlNameChar(text_[pos_], false)) {
             ++pos_;
         }
     }
@@ -152,7 +135,7 @@ std::unique_ptr<XMLNode> XmlParser::ReadElement(int depth) {
         return nullptr;
     }
     const std::string_view name = ReadName();
-    if (name.empty() || AtEnd() || !(IsWhitespace(text_[pos_]) || At('>') || At('/'))) {
+    if (name.empty() || AtEnd() || !(IsXmlWhitespace(text_[pos_]) || At('>') || At('/'))) {
         Fail(AtEnd() ? "the text ends inside a tag" : "a start tag is malformed");
         return nullptr;
     }
@@ -220,7 +203,7 @@ bool XmlParser::ReadContent(XMLNode& node, int depth) {
     }
     std::vector<std::unique_ptr<XMLItem>>& children = pending_[level];
     children.clear();
-    if (!CollectContent(depth, children) || !ReadEndTag(node)) {
+    if (!CollectContent(node, depth, children) || !ReadEndTag(node)) {
         children.clear();
         return Fail("the element <" + node.GetName() + "> is not closed");
     }
@@ -233,7 +216,9 @@ bool XmlParser::ReadContent(XMLNode& node, int depth) {
 }
 
 // Reads texts and child elements up to the "</" of the end tag and leaves pos_ after it.
-bool XmlParser::CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>& children) {
+bool XmlParser::CollectContent(const XMLNode& node, int depth,
+                               std::vector<std::unique_ptr<XMLItem>>& children) {
+    const bool streamed = sink_ != nullptr && sink_->Streams(node, depth);
     // Whitespace right after the start tag is not part of the text.
     SkipWhitespace();
     for (;;) {
@@ -242,7 +227,8 @@ bool XmlParser::CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>&
             pos_ = text_.size();
             return false;
         }
-        if (open > pos_) {
+        // The texts of an element whose children go to the sink are not kept.
+        if (open > pos_ && !streamed) {
             children.emplace_back(
                 CObString::MakeIn(*arena_, DecodeXmlReferences(text_.substr(pos_, open - pos_))));
         }
@@ -251,9 +237,21 @@ bool XmlParser::CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>&
             pos_ += 2;
             return true;
         }
+        if (streamed) {
+            if (const std::size_t read = sink_->TakeText(node, text_.substr(pos_)); read > 0) {
+                pos_ += read;
+                continue;
+            }
+        }
         // A comment or declaration here must be followed by an element, as in the prolog.
         if (!SkipToStartTag(false)) {
             return false;
+        }
+        if (streamed) {
+            if (!StreamElement(node, depth + 1)) {
+                return false;
+            }
+            continue;
         }
         std::unique_ptr<XMLNode> child = ReadElement(depth + 1);
         if (!child) {
@@ -261,6 +259,24 @@ bool XmlParser::CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>&
         }
         children.push_back(std::move(child));
     }
+}
+
+// Reads the element at pos_ into the scratch arena, hands it to the sink and drops it.
+bool XmlParser::StreamElement(const XMLNode& parent, int depth) {
+    if (scratchArena_ == nullptr || scratchChildren_ == kScratchChildren) {
+        // The children of the old arena are all gone by now: each lived only for its Take.
+        scratchArena_ = std::make_unique<XmlArena>();
+        scratchChildren_ = 0;
+    }
+    ++scratchChildren_;
+    XmlArena* const treeArena = std::exchange(arena_, scratchArena_.get());
+    std::unique_ptr<XMLNode> child = ReadElement(depth);
+    arena_ = treeArena;
+    if (!child) {
+        return false;
+    }
+    sink_->Take(parent, *child);
+    return true;
 }
 
 bool XmlParser::ReadEndTag(const XMLNode& node) {

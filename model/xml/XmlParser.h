@@ -3,6 +3,7 @@
 
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlArena.h"
+#include "model/xml/XmlChildSink.h"
 
 #include <cstddef>
 #include <deque>
@@ -23,12 +24,13 @@ std::optional<std::string> DecodeXmlInput(std::string_view bytes);
 
 /// Reads the root element of UTF-8 text. The parser never reads past the end of its input, keeps its
 /// recursion within kMaxDepth nested elements, and gives null for any syntax fault. The elements below
-/// the root and all texts are placed in an arena that the root takes over.
+/// the root and all texts are placed in an arena that the root takes over. With a sink, the children of
+/// the elements it chooses are handed to it instead (XmlChildSink).
 class XmlParser {
 public:
     static constexpr int kMaxDepth = 1000;
 
-    explicit XmlParser(std::string_view text) : text_(text) {}
+    explicit XmlParser(std::string_view text, XmlChildSink* sink = nullptr) : text_(text), sink_(sink) {}
 
     /// The root element (what follows it is ignored), or null.
     std::unique_ptr<XMLNode> ParseRoot();
@@ -45,7 +47,8 @@ private:
     bool ReadAttributesAndContent(XMLNode& node, int depth);
     bool ReadAttribute(XMLNode& node);
     bool ReadContent(XMLNode& node, int depth);
-    bool CollectContent(int depth, std::vector<std::unique_ptr<XMLItem>>& children);
+    bool CollectContent(const XMLNode& node, int depth, std::vector<std::unique_ptr<XMLItem>>& children);
+    bool StreamElement(const XMLNode& parent, int depth);
     bool ReadEndTag(const XMLNode& node);
     std::string_view ReadName();
     void SkipWhitespace(bool passHighBytes = false);
@@ -53,9 +56,16 @@ private:
     bool At(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
 
     std::string_view text_;
+    XmlChildSink* sink_ = nullptr;
     std::size_t pos_ = 0;
-    /// The arena of the tree being read; declared before the pending lists, which hold items in it.
-    std::unique_ptr<XmlArena> arena_;
+    /// The arena of the tree being read, and the one the children handed to the sink are read into; both
+    /// declared before the pending lists, which hold items in them.
+    std::unique_ptr<XmlArena> treeArena_;
+    std::unique_ptr<XmlArena> scratchArena_;
+    /// How many children the scratch arena has held; it is renewed after kScratchChildren.
+    int scratchChildren_ = 0;
+    /// The arena new items go to: the tree's, or the scratch arena while a child for the sink is read.
+    XmlArena* arena_ = nullptr;
     std::string errorReason_;
     std::size_t errorOffset_ = 0;
     /// The children read so far of the element open at each depth; they are handed to the element

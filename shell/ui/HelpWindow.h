@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 
 class QAction;
 
@@ -39,4 +40,28 @@ private:
     QAction* back_;
     QAction* forward_;
     std::filesystem::path indexPage_;
+};
+
+/// The help window made at the first request: most runs never open it, and making it (a text browser and
+/// its toolbar's icons) would otherwise be start-up time before the main window shows.
+class HelpOnDemand final : public HelpBrowser {
+public:
+    void ShowPage(const std::filesystem::path& page, const std::string& anchor) override {
+        Window().ShowPage(page, anchor);
+    }
+    void CloseAll() override {
+        if (window_) {
+            window_->CloseAll();
+        }
+    }
+    /// The window, made now when it was not yet.
+    HelpWindow& Window() {
+        if (!window_) {
+            window_ = std::make_unique<HelpWindow>();
+        }
+        return *window_;
+    }
+
+private:
+    std::unique_ptr<HelpWindow> window_;
 };

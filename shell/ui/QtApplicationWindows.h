@@ -92,12 +92,12 @@ public:
     CStilbearbeitung* StyleWindow() const { return styleWindow_.get(); }
     /// Null while no picture is up.
     StartupPictureWindow* Picture() const { return picture_.get(); }
-    HelpWindow& Help() { return help_; }
+    HelpWindow& Help() { return help_.Window(); }
 
 private:
     QtMessagePresenter presenter_;
     QtTextClipboard clipboard_;
-    HelpWindow help_;
+    HelpOnDemand help_;
     std::unique_ptr<StartupPictureWindow> picture_;
     QtFileDialogs desktopDialogs_;
     FileDialogs* fileDialogs_ = nullptr;

@@ -4,7 +4,9 @@
 #include "platform/Version.h"
 #include "tests/brvtune/LoadedLibrary.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -280,6 +283,40 @@ TEST_F(LibraryTest, TheSoundfontLoadsWhenSoundIsFirstNeeded) {
         Lib().Reset();
     }
     EXPECT_LT(RenderUntilSilent(5), kSilence);
+}
+
+/// The libraries the loaded playback library names as needed at its load (DT_NEEDED).
+std::vector<std::string> NeededLibraries(const char* path) {
+    std::vector<std::string> names;
+    void* handle = ::dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    link_map* map = nullptr;
+    if (handle != nullptr && ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) {
+        // The loader has made the dynamic section's addresses absolute.
+        const char* strings = nullptr;
+        for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
+            if (entry->d_tag == DT_STRTAB) {
+                strings = reinterpret_cast<const char*>(entry->d_un.d_ptr);
+            }
+        }
+        for (const ElfW(Dyn)* entry = map->l_ld; strings != nullptr && entry->d_tag != DT_NULL; ++entry) {
+            if (entry->d_tag == DT_NEEDED) {
+                names.emplace_back(strings + entry->d_un.d_val);
+            }
+        }
+    }
+    if (handle != nullptr) {
+        ::dlclose(handle);
+    }
+    return names;
+}
+
+TEST_F(LibraryTest, LoadingTheLibraryDoesNotLoadFluidSynth) {
+    // FluidSynth and the forty libraries it pulls in are loaded with the sound, not at the program's start.
+    const std::vector<std::string> needed = NeededLibraries(VARNEL_BRVTUNE_LIBRARY);
+    ASSERT_FALSE(needed.empty());
+    for (const std::string& name : needed) {
+        EXPECT_EQ(name.find("fluidsynth"), std::string::npos) << name;
+    }
 }
 
 TEST_F(LibraryTest, TheSoundStateSaysWhyNotesAreSilent) {

@@ -393,8 +393,21 @@ TEST(Scrambler, StopsAtTheFirstZeroByte) {
     std::string text("abc\0def", 7);
     ScrambleText(text);
     EXPECT_EQ(text.substr(3), std::string("\0def", 4));
+    EXPECT_EQ(UnscrambledCopy(text), "abc");
     UnscrambleText(text);
     EXPECT_EQ(text, std::string("abc\0def", 7));
+}
+
+// The copying form gives what the form in place gives, across several periods of offsets.
+TEST(Scrambler, CopyUnscramblesLikeInPlace) {
+    std::string plain;
+    for (int i = 0; i < 1000; ++i) {
+        plain.push_back(static_cast<char>(1 + i * 7 % 255));
+    }
+    std::string scrambled = plain;
+    ScrambleText(scrambled);
+    EXPECT_EQ(UnscrambledCopy(scrambled), plain);
+    EXPECT_EQ(UnscrambledCopy(""), "");
 }
 
 } // namespace

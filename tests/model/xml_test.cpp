@@ -2,7 +2,9 @@
 #include "model/xml/TextEncoding.h"
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
+#include "model/xml/XmlChildSink.h"
 #include "model/xml/XmlNumber.h"
+#include "model/xml/XmlPlainScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +353,117 @@ TEST(XmlNumbers, DecimalConversionOfLeadingDigits) {
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(ParseDecimal(text), value) << text;
     }
+}
+
+/// A sink that takes the children of every element at one depth and keeps a picture of each.
+class RecordingSink final : public XmlChildSink {
+public:
+    explicit RecordingSink(int depth) : depth_(depth) {}
+    bool Streams(const XMLNode& /*parent*/, int depth) override { return depth == depth_; }
+    void Take(const XMLNode& parent, const XMLNode& child) override {
+        taken += parent.GetName() + ">" + Dump(child) + ";";
+    }
+    std::string taken;
+
+private:
+    int depth_;
+};
+
+/// The picture RecordingSink gives of the element children at that depth of a tree read without sink
+/// (`at` is the depth of `node`); `rest` gets the tree without the children of those elements.
+void SplitAt(const XMLNode& node, int depth, int at, std::string& taken, std::string& rest) {
+    rest += node.GetName() + "[" + std::to_string(node.GetAttributes().size()) + "](";
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        const XMLNode* child = node.GetChild(i)->AsElement();
+        if (at == depth) {
+            taken += child != nullptr ? node.GetName() + ">" + Dump(*child) + ";" : "";
+        } else if (child != nullptr) {
+            SplitAt(*child, depth, at + 1, taken, rest);
+        } else {
+            rest += "\"" + node.GetChild(i)->AsText()->GetString() + "\"";
+        }
+    }
+    rest += ")";
+}
+
+// A sink takes exactly the children the tree would hold, and the parse fails, with the same reason on
+// the same line, exactly where it fails without one.
+TEST(XmlParse, ChildrenHandedToASinkAreThoseOfTheTree) {
+    std::vector<std::string> inputs;
+    for (const ParseCase& c : kParseCases) {
+        inputs.emplace_back(c.input);
+    }
+    inputs.insert(inputs.end(), {
+                                    "<r><l><a x=\"1\">t&amp;<i/></a><!-- c --><b/>tail</l><l/>x</r>",
+                                    "<r><l>\n<a>1</a>\n<a>2</a>\n</l><m><a/></m></r>",
+                                    "<r><l><a><b></a></l></r>",
+                                    "<r><l><a>1</a><a>2</l></r>",
+                                    "<r><l><a/></l>",
+                                    Nested(XMLConverter::kMaxDepth),
+                                    Nested(XMLConverter::kMaxDepth + 1),
+                                });
+    for (const std::string& input : inputs) {
+        for (int depth = 1; depth <= 3; ++depth) {
+            XmlParseError plainError;
+            const std::unique_ptr<XMLNode> plain = XMLConverter::Parse(input, &plainError);
+            RecordingSink sink(depth);
+            XmlParseError streamedError;
+            const std::unique_ptr<XMLNode> streamed = XMLConverter::Parse(input, &streamedError, &sink);
+            const std::string what = input.substr(0, 60) + " at depth " + std::to_string(depth);
+            ASSERT_EQ(streamed == nullptr, plain == nullptr) << what;
+            if (plain == nullptr) {
+                EXPECT_EQ(streamedError.reason, plainError.reason) << what;
+                EXPECT_EQ(streamedError.line, plainError.line) << what;
+                continue;
+            }
+            std::string taken;
+            std::string rest;
+            SplitAt(*plain, depth, 1, taken, rest);
+            std::string streamedTaken;
+            std::string streamedRest;
+            SplitAt(*streamed, depth + XMLConverter::kMaxDepth, 1, streamedTaken, streamedRest);
+            EXPECT_EQ(sink.taken, taken) << what;
+            EXPECT_EQ(streamedRest, rest) << what;
+        }
+    }
+}
+
+// The plain forms are read; every other form is refused without moving the cursor.
+TEST(XmlPlainScanner, ReadsOnlyThePlainestForm) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"<a>1</a>", "a=1"},      {"<n:a-1>-5 </n:a-1>tail", "n:a-1=-5 "},
+        {"<a >1</a>", "refused"}, {"<a x=\"1\">1</a>", "refused"},
+        {"<a/>", "refused"},      {"<1a>1</1a>", "refused"},
+        {"<a> 1</a>", "refused"}, {"<a>&amp;</a>", "refused"},
+        {"<a></a>", "refused"},   {"<a>1</a >", "refused"},
+        {"<a>1</ab>", "refused"}, {"<ab>1</a>", "refused"},
+        {"<a>1", "refused"},      {"<a>1</a", "refused"},
+        {"<a", "refused"},        {"", "refused"},
+    };
+    for (const auto& [input, expected] : cases) {
+        XmlPlainScanner scanner(input);
+        std::string_view name;
+        std::string_view text;
+        std::string read = "refused";
+        std::size_t before = scanner.Position();
+        if (scanner.AnyStartTag(name)) {
+            before = scanner.Position();
+            if (scanner.PlainText(text)) {
+                before = scanner.Position();
+                if (scanner.EndTag(name)) {
+                    read = std::string(name) + "=" + std::string(text);
+                    before = input.find('>', input.find("</")) + 1;
+                }
+            }
+        }
+        EXPECT_EQ(read, expected) << input;
+        EXPECT_EQ(scanner.Position(), before) << input;
+    }
+    XmlPlainScanner scanner(" \r\n<notes>");
+    scanner.SkipWhitespace();
+    EXPECT_FALSE(scanner.StartTag("note"));
+    EXPECT_TRUE(scanner.StartTag("notes"));
+    EXPECT_EQ(scanner.Position(), 10u);
 }
 
 } // namespace

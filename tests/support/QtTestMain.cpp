@@ -1,5 +1,7 @@
 // The main function of the window-code tests: one QApplication on the offscreen platform, then
 // GoogleTest. Dialogs and windows are driven by scripted input (QTest), never by a person.
+#include "TestRun.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,5 +16,5 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    return varnel::test::RunSelectedTests();
 }

@@ -72,7 +72,8 @@ void Placeholder(QPainter& painter, const QBrush& brush) {
 
 } // namespace
 
-EntryCursors::EntryCursors() {
+void EntryCursors::Make() const {
+    made_ = true;
     cursors_[kArrow] = QCursor(Qt::ArrowCursor);
     // Whole note, then half to sixteenth with the stem up (head at the bottom) and down (head at the
     // top); the hot spot is the head's centre, where the click gives the pitch.
@@ -103,6 +104,9 @@ EntryCursors::EntryCursors() {
 }
 
 const QCursor& EntryCursors::At(int index) const {
+    if (!made_) {
+        Make();
+    }
     return index >= 0 && index < kCount ? cursors_[static_cast<std::size_t>(index)] : cursors_[kArrow];
 }
 

@@ -21,7 +21,9 @@ public:
     static constexpr int kPlaceholder = 17;
     static constexpr int kFirstBarLineKind = 18;
 
-    EntryCursors();
+    /// Draws nothing yet: the table is drawn at the first request (it loads the music font, which the
+    /// main window would otherwise wait for before it shows).
+    EntryCursors() = default;
 
     /// The cursor at the index; the arrow outside 0-24.
     const QCursor& At(int index) const;
@@ -29,7 +31,11 @@ public:
     QPixmap Picture(int index) const { return At(index).pixmap(); }
 
 private:
-    std::array<QCursor, kCount> cursors_;
+    void Make() const;
+
+    // Drawn on the first request, which may come through a const table.
+    mutable std::array<QCursor, kCount> cursors_;
+    mutable bool made_ = false;
 };
 
 /// The table the main window made for its life; null before and after (a view then shows the arrow).

@@ -1,0 +1,12 @@
+// The end of a test program's run: GoogleTest's result, with a run that skipped cases told apart.
+#pragma once
+
+namespace varnel::test {
+
+// Runs the selected tests (after GoogleTest has read its flags) and returns the program's exit status:
+// 0 when every case passed, VARNEL_TEST_SKIPPED_EXIT_CODE when none failed and some were skipped, so
+// that CTest, which runs a whole suite in one process, still reports a skip; otherwise GoogleTest's
+// failure status.
+int RunSelectedTests();
+
+} // namespace varnel::test
