@@ -203,7 +203,10 @@ inline Part ReadPart(const XMLNode& part) {
     }
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const auto& a, const auto& b) { return a.first.onset < b.first.onset; });
-    for (const auto& [piece, continues] : pieces) {
+    for (const auto& entry : pieces) {
+        // Named members rather than a structured binding: clang before 16 cannot capture a binding.
+        const Note& piece = entry.first;
+        const bool continues = entry.second;
         const auto tied = std::find_if(read.notes.rbegin(), read.notes.rend(), [&piece](const Note& n) {
             return n.key == piece.key && n.onset + n.length == piece.onset;
         });
