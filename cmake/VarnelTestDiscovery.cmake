@@ -12,8 +12,11 @@
 #   VARNEL_TEST_LABELS, VARNEL_TEST_ENVIRONMENT   properties of every test of the program
 #   VARNEL_TEST_SKIPPED_EXIT_CODE   the exit status of a run whose cases passed or were skipped
 #   VARNEL_TEST_WORKING_DIRECTORY   where the tests run
+#   VARNEL_TEST_CASE_RESULT    the script that reads one case's result (cmake/varnel-case-result)
 # A sanitizer test program costs far more to start and to end (the leak scan) than most of its cases
-# take, so a suite runs in one process; a failure still names its case in the test's output.
+# take, so a suite runs in one process, which writes GoogleTest's XML report; every case is still a
+# CTest test of its own, which reads its result from that report (a fixture ties it to its suite's run,
+# so `ctest -R` of one case runs its suite first).
 
 # CTest reads this file without the project's cmake_minimum_required: the policies of today's CMake.
 cmake_policy(PUSH)
@@ -47,6 +50,47 @@ function(varnel_list_test name filter cases)
     set(varnel_list "${varnel_list}" PARENT_SCOPE)
 endfunction()
 
+# Appends the CTest test <program>:<name> that runs the cases <filter> selects in one process, writing
+# GoogleTest's XML report, and one CTest test <program>:<suite>.<case> per case that reads the case's
+# result from it. The run itself fails only on a crash, a sanitizer report or a failure outside the cases.
+function(varnel_list_group name filter suite)
+    set(cases ${ARGN})
+    list(LENGTH cases count)
+    string(REGEX REPLACE ":$" "" program_name "${VARNEL_TEST_PREFIX}")
+    string(MAKE_C_IDENTIFIER "${name}" report_name)
+    set(report "${VARNEL_TEST_WORKING_DIRECTORY}/test-reports/${program_name}/${report_name}.xml")
+    varnel_bracket(quoted_name "${VARNEL_TEST_PREFIX}${name}")
+    varnel_bracket(program "${VARNEL_TEST_PROGRAM}")
+    varnel_bracket(argument "--gtest_filter=${filter}")
+    varnel_bracket(output "--gtest_output=xml:${report}")
+    varnel_bracket(directory "${VARNEL_TEST_WORKING_DIRECTORY}")
+    set(environment ${VARNEL_TEST_ENVIRONMENT} VARNEL_TEST_CASES_APART=1)
+    varnel_bracket(environment "${environment}")
+    math(EXPR cost "${count} * ${VARNEL_TEST_CASE_COST}")
+    string(APPEND varnel_list "add_test(${quoted_name} ${program} ${argument} ${output})\n"
+                              "set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory}"
+                              " COST ${cost} ENVIRONMENT ${environment} FIXTURES_SETUP ${quoted_name}")
+    set(labels "")
+    if(VARNEL_TEST_LABELS)
+        varnel_bracket(labels "${VARNEL_TEST_LABELS}")
+        string(APPEND varnel_list " LABELS ${labels}")
+        set(labels " LABELS ${labels}")
+    endif()
+    string(APPEND varnel_list ")\n")
+    varnel_bracket(script "${VARNEL_TEST_CASE_RESULT}")
+    varnel_bracket(report "${report}")
+    varnel_bracket(suite_argument "${suite}")
+    foreach(case IN LISTS cases)
+        varnel_bracket(case_name "${VARNEL_TEST_PREFIX}${suite}.${case}")
+        varnel_bracket(case_argument "${case}")
+        string(APPEND varnel_list
+               "add_test(${case_name} ${script} ${report} ${suite_argument} ${case_argument})\n"
+               "set_tests_properties(${case_name} PROPERTIES FIXTURES_REQUIRED ${quoted_name}"
+               " SKIP_REGULAR_EXPRESSION [==[: case skipped]==]${labels})\n")
+    endforeach()
+    set(varnel_list "${varnel_list}" PARENT_SCOPE)
+endfunction()
+
 # Appends a disabled CTest test for a case GoogleTest does not run (DISABLED_ in its suite or name), so
 # that CTest still reports it as not run.
 function(varnel_list_disabled name)
@@ -75,7 +119,7 @@ function(varnel_list_suite suite)
     if(count EQUAL 0)
         # Nothing to group (every case disabled, or one test per case).
     elseif(count LESS_EQUAL VARNEL_TEST_MAX_CASES)
-        varnel_list_test("${suite}" "${suite}.*" ${count})
+        varnel_list_group("${suite}" "${suite}.*" "${suite}" ${enabled})
     else()
         # A long suite in parts of equal size, at most VARNEL_TEST_MAX_CASES cases each, named <suite>#1,
         # <suite>#2, ...
@@ -84,10 +128,10 @@ function(varnel_list_suite suite)
         foreach(part RANGE 1 ${parts})
             math(EXPR first "(${part} - 1) * ${size}")
             list(SUBLIST enabled ${first} ${size} chunk)
-            list(LENGTH chunk taken)
-            list(TRANSFORM chunk PREPEND "${suite}.")
-            string(REPLACE ";" ":" filter "${chunk}")
-            varnel_list_test("${suite}#${part}" "${filter}" ${taken})
+            set(selected ${chunk})
+            list(TRANSFORM selected PREPEND "${suite}.")
+            string(REPLACE ";" ":" filter "${selected}")
+            varnel_list_group("${suite}#${part}" "${filter}" "${suite}" ${chunk})
         endforeach()
     endif()
     set(varnel_list "${varnel_list}" PARENT_SCOPE)

@@ -16,6 +16,7 @@ set(VARNEL_TEST_MAX_CASES 10)
 # (tests/support/TestRun.cpp): CTest reports such a test as skipped rather than passed.
 set(VARNEL_TEST_SKIPPED_EXIT_CODE 77)
 set(VARNEL_TEST_DISCOVERY "${CMAKE_CURRENT_LIST_DIR}/VarnelTestDiscovery.cmake")
+set(VARNEL_TEST_CASE_RESULT "${CMAKE_CURRENT_LIST_DIR}/varnel-case-result")
 
 # varnel_register_test_program(<program> CASE_COST <cost> [LABELS ...] [ENVIRONMENT ...])
 # Lists the cases of <program> each time CTest reads the tests (the list is made again whenever the
@@ -30,7 +31,7 @@ function(varnel_register_test_program program)
             "LIST;${CMAKE_CURRENT_BINARY_DIR}/${program}_ctest_list.cmake"
             "GROUPING;${VARNEL_TEST_GROUPING}" "MAX_CASES;${VARNEL_TEST_MAX_CASES}"
             "CASE_COST;${ARG_CASE_COST}" "SKIPPED_EXIT_CODE;${VARNEL_TEST_SKIPPED_EXIT_CODE}"
-            "WORKING_DIRECTORY;${CMAKE_CURRENT_BINARY_DIR}")
+            "WORKING_DIRECTORY;${CMAKE_CURRENT_BINARY_DIR}" "CASE_RESULT;${VARNEL_TEST_CASE_RESULT}")
         list(GET pair 0 key)
         list(GET pair 1 value)
         string(APPEND content "set(VARNEL_TEST_${key} [==[${value}]==])\n")

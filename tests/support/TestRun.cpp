@@ -3,10 +3,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace varnel::test {
+
+namespace {
+
+// A failure outside any case: in the program's or a suite's set-up or tear-down.
+bool FailedOutsideCases(const ::testing::UnitTest& unit) {
+    if (unit.ad_hoc_test_result().Failed()) {
+        return true;
+    }
+    for (int n = 0; n < unit.total_test_suite_count(); ++n) {
+        if (unit.GetTestSuite(n)->ad_hoc_test_result().Failed()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int RunSelectedTests() {
     const int status = RUN_ALL_TESTS();
+    // When CTest reads each case's result from the XML report (VARNEL_TEST_CASES_APART), a failed or
+    // skipped case is that case's test result; the run itself fails only when something failed outside
+    // the cases. A crash or a sanitizer report still ends the process with its own failure status.
+    if (std::getenv("VARNEL_TEST_CASES_APART") != nullptr) {
+        return FailedOutsideCases(*::testing::UnitTest::GetInstance()) ? 1 : 0;
+    }
     if (status == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0) {
         return VARNEL_TEST_SKIPPED_EXIT_CODE;
     }

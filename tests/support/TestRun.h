@@ -6,7 +6,8 @@ namespace varnel::test {
 // Runs the selected tests (after GoogleTest has read its flags) and returns the program's exit status:
 // 0 when every case passed, VARNEL_TEST_SKIPPED_EXIT_CODE when none failed and some were skipped, so
 // that CTest, which runs a whole suite in one process, still reports a skip; otherwise GoogleTest's
-// failure status.
+// failure status. With VARNEL_TEST_CASES_APART set in the environment (CTest then reads every case's
+// result from GoogleTest's XML report), 0 unless something failed outside the cases.
 int RunSelectedTests();
 
 } // namespace varnel::test
