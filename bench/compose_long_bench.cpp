@@ -5,6 +5,10 @@
 // - Over the whole piece (harmonic analysis, "Score", fugue): the counter ms_per_bar should stay about
 //   the same from 128 to 2,048 bars. The analysis runs twice: on the bare voices, and with an empty
 //   symbol under every column, which it then fills.
+// Every score is laid out once before the timed command, as the window has done before the user gives
+// one. The ...WholePasses benchmarks time the phrase commands with a layout pass that lays out the
+// whole score on every call, as it did before the pass remembered its last run: the ratio to the
+// plain ones, side by side in one run, is what remembering saves.
 #include "bench/ComposeCorpusRun.h"
 #include "compose/ComposeFrame.h"
 #include "engine/analysis/Harmonieanalyse.h"
@@ -30,26 +34,15 @@ constexpr int kBar = 48;
 
 /// The chorale's record repeated until the score holds `bars` bars (a whole number of copies).
 ChoraleRecord Repeated(const ChoraleRecord& one, int bars) {
-    ChoraleRecord record = one;
-    const int length = one.GetLength();
-    const int copies = std::max(1, bars * kBar / length);
-    record.bars.clear();
-    for (auto& voice : record.voices) {
-        voice.clear();
-    }
-    for (int c = 0; c < copies; ++c) {
-        for (const int bar : one.bars) {
-            record.bars.push_back(bar + c * length);
-        }
-        for (std::size_t v = 0; v < record.voices.size(); ++v) {
-            for (ChoraleNote note : one.voices[v]) {
-                note.t48 += c * length;
-                record.voices[v].push_back(note);
-            }
-        }
-    }
-    return record;
+    return RepeatedChorale(one, bars * kBar / std::max(one.GetLength(), 1));
 }
+
+/// The layout pass as it was before it remembered its last pass: the whole score on every call. The
+/// ...WholePasses benchmarks run under it, for a ratio measured side by side in one run.
+class WholePassLayouter final : public ScoreLayouter {
+public:
+    void LayoutScore(CVarnelDoc& doc) override { ::LayoutScore(doc); }
+};
 
 /// The view of the benchmarks: the caret on a soprano element, and the phrase or the whole piece as the
 /// range of the dialogs that ask for one; everything else as in a batch run.
@@ -81,9 +74,9 @@ public:
 /// the shipped fugue templates and chorale 028; one object per benchmark run.
 class LongScoreRun {
 public:
-    LongScoreRun()
+    explicit LongScoreRun(bool wholePasses = false)
         : root_(fs::temp_directory_path() / ("varnel-long-score-" + std::to_string(::getpid()))),
-          compose_(&layouter_) {
+          active_(wholePasses ? static_cast<ScoreLayouter*>(&wholePasses_) : &layouter_), compose_(active_) {
         fs::create_directories(root_ / "user");
         app_.SetProgramFolder(root_.string());
         app_.SetUserFolder((root_ / "user").string());
@@ -141,6 +134,9 @@ public:
         return i;
     }
 
+    /// Lays the score out as the window has done before the user gives a command.
+    void LayOut(CVarnelDoc& doc) { active_->LayoutScore(doc); }
+
     int Run(CVarnelDoc& doc, const std::function<int(ComposeDriver&, CVarnelDoc&)>& command) {
         ComposeDriver driver(doc, compose_.services, ui_);
         return command(driver, doc);
@@ -176,16 +172,19 @@ private:
     fs::path root_;
     CVarnelApp app_;
     WindowlessScoreLayouter layouter_;
+    WholePassLayouter wholePasses_;
+    ScoreLayouter* active_;
     composecorpus::ShippedCompose compose_;
     ChoraleRecord chorale_;
     std::string error_;
 };
 
-/// Times `command` on a fresh copy of a score of state.range(0) bars per iteration (the copy is not
-/// timed); the counters give the bars, the fastest time and that time per bar.
+/// Times `command` on a fresh copy of a score of state.range(0) bars per iteration (the copy and its
+/// first layout are not timed); the counters give the bars, the fastest time and that time per bar.
 void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode,
-                 const std::function<int(ComposeDriver&, CVarnelDoc&)>& command, bool symbols = false) {
-    LongScoreRun run;
+                 const std::function<int(ComposeDriver&, CVarnelDoc&)>& command, bool symbols = false,
+                 bool wholePasses = false) {
+    LongScoreRun run(wholePasses);
     const int bars = static_cast<int>(state.range(0));
     std::unique_ptr<CVarnelDoc> score = run.Error().empty() ? run.Score(bars, voices, symbols) : nullptr;
     if (score == nullptr) {
@@ -201,6 +200,7 @@ void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode,
     double fastest = 1e300;
     for (auto _ : state) {
         std::unique_ptr<CVarnelDoc> doc = run.Score(bars, voices, symbols);
+        run.LayOut(*doc);
         const auto begin = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(run.Run(*doc, command));
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
@@ -212,19 +212,38 @@ void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode,
     state.counters["ms_per_bar"] = fastest / bars;
 }
 
+int Harmonise(ComposeDriver& driver, CVarnelDoc&) {
+    return driver.OnHarmonisieren();
+}
+int Canon(ComposeDriver& driver, CVarnelDoc&) {
+    return driver.OnKanon();
+}
+int Fugue(ComposeDriver& driver, CVarnelDoc&) {
+    return driver.OnFuge();
+}
+
 void BM_HarmonisePhrase(benchmark::State& state) {
-    TimeCommand(state, ChoraleVoices::kAllFour, kRangePhrase,
-                [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnHarmonisieren(); });
+    TimeCommand(state, ChoraleVoices::kAllFour, kRangePhrase, Harmonise);
 }
 
 void BM_CanonPhrase(benchmark::State& state) {
-    TimeCommand(state, ChoraleVoices::kMelody, kRangePhrase,
-                [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnKanon(); });
+    TimeCommand(state, ChoraleVoices::kMelody, kRangePhrase, Canon);
 }
 
 void BM_FuguePhrase(benchmark::State& state) {
-    TimeCommand(state, ChoraleVoices::kMelody, kRangePhrase,
-                [](ComposeDriver& driver, CVarnelDoc&) { return driver.OnFuge(); });
+    TimeCommand(state, ChoraleVoices::kMelody, kRangePhrase, Fugue);
+}
+
+void BM_HarmonisePhraseWholePasses(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kAllFour, kRangePhrase, Harmonise, false, true);
+}
+
+void BM_CanonPhraseWholePasses(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kMelody, kRangePhrase, Canon, false, true);
+}
+
+void BM_FuguePhraseWholePasses(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kMelody, kRangePhrase, Fugue, false, true);
 }
 
 void BM_AnalysisWholePiece(benchmark::State& state) {
@@ -280,6 +299,14 @@ BENCHMARK(BM_HarmonisePhrase)
     ->Iterations(5);
 BENCHMARK(BM_CanonPhrase)->Arg(8)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FuguePhrase)->Arg(8)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HarmonisePhraseWholePasses)
+    ->Arg(8)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_CanonPhraseWholePasses)->Arg(8)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FuguePhraseWholePasses)->Arg(8)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AnalysisWholePiece)
     ->Arg(128)
     ->Arg(2048)

@@ -27,7 +27,16 @@ constexpr int kMinPageHeight = 620;
 
 } // namespace
 
-CVarnelDoc::CVarnelDoc() {
+namespace {
+
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+CVarnelDoc::CVarnelDoc() : serial_(NextSerial()) {
     // The default sound of every voice comes from the playback library's default port.
     TuneVoiceSettings defaults;
     FetchDefaultSoundSettings(defaults);
@@ -39,7 +48,7 @@ CVarnelDoc::CVarnelDoc() {
     }
 }
 
-CVarnelDoc::CVarnelDoc(SnapshotTag) : isSnapshot_(true) {
+CVarnelDoc::CVarnelDoc(SnapshotTag) : serial_(NextSerial()), isSnapshot_(true) {
     for (TuneVoiceSettings& settings : voiceSettings_) {
         settings.Init();
     }
@@ -222,9 +231,9 @@ int CVarnelDoc::GetNotePauseCount(int v) const {
 
 CNotePause& CVarnelDoc::GetNotePause(int v, int i) {
     if (!IsIndex(v, i)) {
-        ThrowOutside("element", i, IsVoice(v) ? voices_[v].size() : 0);
+        ThrowOutside("element", i, IsVoice(v) ? std::as_const(voices_)[v].size() : 0);
     }
-    return voices_[v][static_cast<std::size_t>(i)];
+    return voices_.At(v, static_cast<std::size_t>(i));
 }
 
 const CNotePause& CVarnelDoc::GetNotePause(int v, int i) const {

@@ -4,6 +4,7 @@
 #include "document/Recording.h"
 #include "document/ScoreVoices.h"
 #include "document/SharedSymbol.h"
+#include "document/TrackedRow.h"
 #include "harmony/symbols/BassNoteSource.h"
 #include "harmony/symbols/CAbstractFunktion.h"
 #include "model/app/FrameDocument.h"
@@ -582,6 +583,22 @@ public:
 
     /// The layout position past a voice's last element, relative to that element.
     static constexpr int kLayoutStepPastEnd = 27;
+    /// The rows the layout pass follows: the four voices, then these two.
+    static constexpr int kChangeRowSymbols = kVoiceCount;
+    static constexpr int kChangeRowBarLines = kVoiceCount + 1;
+    static constexpr int kChangeRowCount = kVoiceCount + 2;
+    /// A number no other document of this run has: the layout pass keys what it keeps by it.
+    std::uint64_t GetSerial() const { return serial_; }
+    /// What changed in row r (a voice, kChangeRowSymbols, kChangeRowBarLines) since the marks were
+    /// last cleared: every write to the voices, symbols and bar lines reports itself there.
+    const RowChange& GetRowChange(int r) const;
+    /// Grows with every reported change: equal values mean the rows were not written in between.
+    std::uint64_t GetChangeGeneration() const;
+    /// The layout pass has seen every row as it is now.
+    void ClearRowChanges();
+    /// The number of entries of row r.
+    int GetRowCount(int r) const;
+
     /// Voice numbers that stand for the symbol row in the layout lookups.
     static constexpr int kSymbolRowVoice = 4;
     static constexpr int kSymbolRowSearchVoice = 5;
@@ -781,8 +798,8 @@ private:
 
     ScoreVoices voices_;
     /// Shared with the undo snapshots until changed.
-    std::vector<SharedSymbol> funktionen_;
-    std::vector<CTaktstrich> taktstriche_;
+    TrackedRow<SharedSymbol> funktionen_;
+    TrackedRow<CTaktstrich> taktstriche_;
     CTaktstrich openingTaktstrich_;
 
     uint8_t coloursPresent_ = 0;
@@ -816,6 +833,7 @@ private:
     VariationsAmbitus variationsAmbitus_;
     KontrapunktAmbitus kontrapunktAmbitus_;
 
+    std::uint64_t serial_;
     bool isSnapshot_ = false; ///< an undo snapshot: never shown, only copied back
     bool modified_ = false;
     std::string pathName_;

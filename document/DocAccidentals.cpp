@@ -121,7 +121,7 @@ bool TakeSoundingElement(ScoreVoices& voices, int v, VoiceCursor& cursor, int st
                       staff, alterations, tonic, mode);
             if (spelled.pitch != e.pitch || spelled.alteration != e.alteration ||
                 spelled.accidental != e.accidental) {
-                voices[v][i] = spelled;
+                voices.At(v, i) = spelled;
             }
         }
         cursor.time += length;

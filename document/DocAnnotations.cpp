@@ -18,7 +18,7 @@ constexpr int kNoAnnotation = -1;
 
 void CVarnelDoc::SetNoteColour(int v, int i, int colour) {
     if (IsIndex(v, i)) {
-        voices_[v][static_cast<std::size_t>(i)].colour = colour;
+        voices_.At(v, static_cast<std::size_t>(i)).colour = colour;
         coloursPresent_ = 1;
     }
 }
@@ -53,7 +53,7 @@ void CVarnelDoc::SetNoteAnnotation(int v, int i, const std::string& text) {
         position = static_cast<int>(annotationTexts_.size()) - 1;
         annotationIndex_.emplace(text, position);
     }
-    voices_[v][static_cast<std::size_t>(i)].annotation = position;
+    voices_.At(v, static_cast<std::size_t>(i)).annotation = position;
     noNoteAnnotations_ = 0;
     noteAnnotationsDrawn_ = 0;
 }
@@ -78,10 +78,10 @@ void CVarnelDoc::ClearNoteAnnotations() {
         for (int v = 0; v < kVoiceCount; ++v) {
             const int count = GetNotePauseCount(v);
             for (int i = 0; i < count; ++i) {
-                CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
-                if (element.annotation == kNoAnnotation) {
+                if (std::as_const(voices_)[v][static_cast<std::size_t>(i)].annotation == kNoAnnotation) {
                     continue;
                 }
+                CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
                 for (DocumentView* view : views_) {
                     view->DelTool(TooltipKind::kNote, AnnotationToolId(v, i));
                 }

@@ -53,7 +53,7 @@ void CVarnelDoc::ClearTaktLabels() {
     if (!labelsPresent_) {
         return;
     }
-    for (CTaktstrich& barLine : taktstriche_) {
+    for (CTaktstrich& barLine : taktstriche_.MutableAll()) {
         barLine.label.clear();
     }
     openingTaktstrich_.label.clear();
@@ -137,7 +137,7 @@ void CVarnelDoc::SetTaktLabelAt(unsigned int t, const std::string& text) {
 }
 
 void CVarnelDoc::ShiftTaktstriche(int d, unsigned int t) {
-    for (CTaktstrich& barLine : taktstriche_) {
+    for (CTaktstrich& barLine : taktstriche_.MutableAll()) {
         if (barLine.time > t) {
             barLine.time = static_cast<unsigned int>(static_cast<long long>(barLine.time) + d);
         }
@@ -196,7 +196,7 @@ void CVarnelDoc::SplitRestsAtBarLines(int v) {
     if (!IsVoice(v)) {
         return;
     }
-    const std::vector<CNotePause>& voice = voices_[v];
+    const std::vector<CNotePause>& voice = std::as_const(voices_)[v];
     // Split: every rest that crosses a bar line becomes rests up to the bar line and rests after it.
     long long s = 0;
     int b = 0;

@@ -14,7 +14,7 @@ bool CVarnelDoc::CanBeamToNext(int v, int i) const {
     if (j >= GetNotePauseCount(v)) {
         return false;
     }
-    const std::vector<CNotePause>& voice = voices_[v];
+    const std::vector<CNotePause>& voice = std::as_const(voices_)[v];
     return voice[static_cast<std::size_t>(i)].IsBeamable() && voice[static_cast<std::size_t>(j)].IsBeamable();
 }
 
@@ -23,7 +23,7 @@ bool CVarnelDoc::CanBeamToNext(int v, int i) const {
 void CVarnelDoc::ValidateBeam(int v, int i) {
     if (IsIndex(v, i) && std::as_const(voices_)[v][static_cast<std::size_t>(i)].beam != 0 &&
         !CanBeamToNext(v, i)) {
-        voices_[v][static_cast<std::size_t>(i)].beam = 0;
+        voices_.At(v, static_cast<std::size_t>(i)).beam = 0;
     }
 }
 
@@ -31,7 +31,7 @@ void CVarnelDoc::SetBeam(int v, int i, bool value) {
     if (!IsIndex(v, i)) {
         return;
     }
-    CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+    CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
     if (!element.IsBeamable()) {
         element.beam = 0;
         return;
@@ -44,7 +44,7 @@ bool CVarnelDoc::GetBeam(int v, int i) const {
     if (!IsIndex(v, i)) {
         return false;
     }
-    const CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+    const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
     return element.IsBeamable() && element.beam != 0;
 }
 
@@ -62,8 +62,8 @@ bool CVarnelDoc::CanTieToNext(int v, int i) const {
     if (j >= GetNotePauseCount(v)) {
         return false;
     }
-    const CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
-    const CNotePause& next = voices_[v][static_cast<std::size_t>(j)];
+    const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
+    const CNotePause& next = std::as_const(voices_)[v][static_cast<std::size_t>(j)];
     const auto isNote = [](const CNotePause& e) { return e.length > 0 && e.pitch >= 0; };
     return isNote(element) && isNote(next) && element.line == next.line && element.pitch == next.pitch;
 }
@@ -71,7 +71,7 @@ bool CVarnelDoc::CanTieToNext(int v, int i) const {
 void CVarnelDoc::ValidateTie(int v, int i) {
     if (IsIndex(v, i) && std::as_const(voices_)[v][static_cast<std::size_t>(i)].tie != 0 &&
         !CanTieToNext(v, i)) {
-        voices_[v][static_cast<std::size_t>(i)].tie = 0;
+        voices_.At(v, static_cast<std::size_t>(i)).tie = 0;
     }
 }
 
@@ -79,7 +79,7 @@ void CVarnelDoc::SetTie(int v, int i, bool value) {
     if (!IsIndex(v, i)) {
         return;
     }
-    CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+    CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
     if (element.pitch < 0 || element.length <= 0) {
         element.tie = 0;
         return;
@@ -92,7 +92,7 @@ bool CVarnelDoc::GetTie(int v, int i) const {
     if (!IsIndex(v, i)) {
         return false;
     }
-    const CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+    const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
     return element.pitch >= 0 && element.length > 0 && element.tie != 0;
 }
 
@@ -116,7 +116,7 @@ bool CVarnelDoc::CanMakeTriplet(int v, int from, int to) const {
     }
     int sum = 0;
     for (int k = from; k <= to; ++k) {
-        const CNotePause& element = voices_[v][static_cast<std::size_t>(k)];
+        const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(k)];
         if (element.IsTriplet()) {
             return false;
         }
@@ -171,7 +171,7 @@ void CVarnelDoc::GetTripletGroup(int v, int i, int& last, int& sum) const {
     const int count = GetNotePauseCount(v);
     // `last` grows on every turn, so the walk ends within the voice.
     while (last >= 0 && last < count) {
-        const CNotePause& element = voices_[v][static_cast<std::size_t>(last)];
+        const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(last)];
         if (!element.IsTriplet() || (sum == 0 && !element.IsTripletStart())) {
             return;
         }
@@ -188,7 +188,9 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
         return;
     }
     i = std::max(i, 0);
-    std::vector<CNotePause>& voice = voices_[v];
+    // Read through a const reference and written only where a mark goes, so that a repair that
+    // changes nothing leaves the voice shared and reports no change to the layout pass.
+    const std::vector<CNotePause>& voice = std::as_const(voices_)[v];
     const int count = GetNotePauseCount(v);
 
     // Back to the start of the group that may reach the change (or the start of the voice).
@@ -209,7 +211,7 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
     // Forward: keep complete groups, dissolve every triplet mark that does not belong to one.
     const int k = NextSoundingIndex(v, i + 1);
     while (j < count) {
-        CNotePause& element = voice[static_cast<std::size_t>(j)];
+        const CNotePause& element = voice[static_cast<std::size_t>(j)];
         if (j > k && (element.IsTripletStart() || !element.IsTriplet())) {
             break;
         }
@@ -220,10 +222,10 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
             if (IsPlainLength(sum) && last < count && voice[static_cast<std::size_t>(last)].IsTripletEnd()) {
                 j = last;
             } else {
-                element.ClearTriplet();
+                voices_.At(v, static_cast<std::size_t>(j)).ClearTriplet();
             }
-        } else {
-            element.ClearTriplet();
+        } else if (element.IsTriplet()) {
+            voices_.At(v, static_cast<std::size_t>(j)).ClearTriplet();
         }
         j = NextSoundingIndex(v, j + 1);
     }

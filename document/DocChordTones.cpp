@@ -88,7 +88,7 @@ void CVarnelDoc::GetFunktionChordAsDisplayed(int n, ChordSlots& chord) const {
 }
 
 void CVarnelDoc::RespellJazzFunktionen() {
-    for (auto& symbol : funktionen_) {
+    for (auto& symbol : funktionen_.MutableAll()) {
         if (auto* jazz = dynamic_cast<CFunktionJazz*>(symbol.get())) {
             Respell(jazz->key, jazz->jazz_base, jazz->jazz_base_shift);
             Respell(jazz->key, jazz->jazz_bass, jazz->jazz_bass_shift);

@@ -49,7 +49,7 @@ void CVarnelDoc::ChangeKey(const Tonart& newKey, int direction) {
     const uint8_t wasBusy = busy_;
     busy_ = 1;
     if (direction != 0) {
-        for (auto& symbol : funktionen_) {
+        for (auto& symbol : funktionen_.MutableAll()) {
             if (auto* figured = dynamic_cast<CFunktionGeneralbass*>(symbol.get())) {
                 figured->SaveFigureIntervals(*this);
             }
@@ -57,11 +57,11 @@ void CVarnelDoc::ChangeKey(const Tonart& newKey, int direction) {
         TransposeNotes(key_, newKey, direction);
     }
     ApplyAccidentals(0);
-    for (auto& symbol : funktionen_) {
+    for (auto& symbol : funktionen_.MutableAll()) {
         symbol->key.SetIndex(MoveKeyIndex(symbol->key.GetIndex(), key_, newKey));
     }
     if (direction != 0) {
-        for (auto& symbol : funktionen_) {
+        for (auto& symbol : funktionen_.MutableAll()) {
             if (auto* figured = dynamic_cast<CFunktionGeneralbass*>(symbol.get())) {
                 figured->RestoreFigureAccidentals(*this);
             }

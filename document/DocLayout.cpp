@@ -68,6 +68,42 @@ bool CVarnelDoc::IsLayoutAfter(const CGeoObject& object, int line, int x) {
     return layout_row::IsAfter(object, line, x);
 }
 
+// ---- Changes since the last layout ----
+
+const RowChange& CVarnelDoc::GetRowChange(int r) const {
+    if (r == kChangeRowSymbols) {
+        return funktionen_.Change();
+    }
+    if (r == kChangeRowBarLines) {
+        return taktstriche_.Change();
+    }
+    return voices_.Change(std::clamp(r, 0, kVoiceCount - 1));
+}
+
+std::uint64_t CVarnelDoc::GetChangeGeneration() const {
+    std::uint64_t sum = 0;
+    for (int r = 0; r < kChangeRowCount; ++r) {
+        sum += GetRowChange(r).generation;
+    }
+    return sum;
+}
+
+void CVarnelDoc::ClearRowChanges() {
+    voices_.ClearChanges();
+    funktionen_.ClearChange();
+    taktstriche_.ClearChange();
+}
+
+int CVarnelDoc::GetRowCount(int r) const {
+    if (r == kChangeRowSymbols) {
+        return GetFunktionCount();
+    }
+    if (r == kChangeRowBarLines) {
+        return GetTaktstrichCount();
+    }
+    return GetNotePauseCount(r);
+}
+
 // ---- Positions ----
 
 void CVarnelDoc::SetNoteLayout(int v, int i, int line, int x) {
@@ -77,7 +113,7 @@ void CVarnelDoc::SetNoteLayout(int v, int i, int line, int x) {
     // An unchanged position is not written: the voice stays shared with the undo history and indexed.
     const CNotePause& current = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
     if (current.systemLine != line || current.x != x) {
-        CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+        CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
         element.systemLine = line;
         element.x = x;
     }
@@ -96,7 +132,7 @@ void CVarnelDoc::GetNoteLayout(int v, int i, int& line, int& x) const {
     }
     i = std::max(i, 0);
     const int count = GetNotePauseCount(v);
-    const CNotePause& element = voices_[v][static_cast<std::size_t>(std::min(i, count - 1))];
+    const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(std::min(i, count - 1))];
     line = element.systemLine;
     x = i < count ? element.x : element.x + kLayoutStepPastEnd;
 }
@@ -110,6 +146,11 @@ void CVarnelDoc::SetTaktstrichLayout(int i, int line, int x) {
         openingTaktstrich_.systemLine = line;
         openingTaktstrich_.x = x;
     } else if (i >= 0 && i < GetTaktstrichCount()) {
+        // An unchanged position is not written, so that the layout pass sees no change.
+        const CTaktstrich& current = std::as_const(taktstriche_)[static_cast<std::size_t>(i)];
+        if (current.systemLine == line && current.x == x) {
+            return;
+        }
         CTaktstrich& barLine = taktstriche_[static_cast<std::size_t>(i)];
         barLine.systemLine = line;
         barLine.x = x;
@@ -137,7 +178,7 @@ int CVarnelDoc::FindNoteAtLayout(int v, int line, int x, int mode) const {
     if (!IsVoice(v) || voices_[v].empty()) {
         return 0;
     }
-    const std::vector<CNotePause>& voice = voices_[v];
+    const std::vector<CNotePause>& voice = std::as_const(voices_)[v];
     const int n = static_cast<int>(voice.size());
     const CNotePause& last = voice.back();
     if (IsLayoutBefore(last, line, x)) {
@@ -174,8 +215,8 @@ int CVarnelDoc::ChooseNearerNote(int v, int line, int x, int h, int l) const {
     if (!IsIndex(v, h) || !IsIndex(v, l)) {
         return IsIndex(v, h) ? h : l;
     }
-    const CNotePause& high = voices_[v][static_cast<std::size_t>(h)];
-    const CNotePause& low = voices_[v][static_cast<std::size_t>(l)];
+    const CNotePause& high = std::as_const(voices_)[v][static_cast<std::size_t>(h)];
+    const CNotePause& low = std::as_const(voices_)[v][static_cast<std::size_t>(l)];
     if (high.systemLine == low.systemLine) {
         return std::abs(high.x - x) < std::abs(low.x - x) ? h : l;
     }
@@ -242,7 +283,7 @@ int CVarnelDoc::SnapToBarDivision(int length, int target) {
 void CVarnelDoc::DeleteEmptyNotes() {
     for (int v = 0; v < kVoiceCount; ++v) {
         for (int i = GetNotePauseCount(v) - 1; i >= 0; --i) {
-            const CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+            const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
             if (element.length == 0 && !element.IsPlaceholder()) {
                 DeleteNote(v, i, true);
             }
@@ -253,7 +294,7 @@ void CVarnelDoc::DeleteEmptyNotes() {
 void CVarnelDoc::DeletePlaceholders() {
     for (int v = 0; v < kVoiceCount; ++v) {
         for (int i = GetNotePauseCount(v) - 1; i >= 0; --i) {
-            const CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+            const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
             if (element.length == 0 && element.IsPlaceholder()) {
                 DeleteNote(v, i, false);
             }
@@ -282,12 +323,12 @@ void CVarnelDoc::KeepTripletsOnOneLine(DocumentView* view) {
     for (;;) {
         for (int v = 0; v < kVoiceCount; ++v) {
             while (index[v] < GetNotePauseCount(v) && onset[v] == time) {
-                const CNotePause& element = voices_[v][static_cast<std::size_t>(index[v])];
+                const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(index[v])];
                 if (element.length > 0 && element.IsTripletStart()) {
                     KeepTripletOnOneLine(v, index[v], view);
                 }
                 // The element may have moved in the voice; index[v] follows it.
-                onset[v] += std::max(voices_[v][static_cast<std::size_t>(index[v])].length, 0);
+                onset[v] += std::max(std::as_const(voices_)[v][static_cast<std::size_t>(index[v])].length, 0);
                 ++index[v];
             }
         }
@@ -304,12 +345,12 @@ void CVarnelDoc::KeepTripletOnOneLine(int v, int& i, DocumentView* view) {
     if (!IsIndex(v, i)) {
         return;
     }
-    const int startLine = voices_[v][static_cast<std::size_t>(i)].systemLine;
+    const int startLine = std::as_const(voices_)[v][static_cast<std::size_t>(i)].systemLine;
     CGeoObject before;
     // Each round moves the element at least one unit to the right on its system, so a system's width
     // of rounds always ends the loop.
     for (int round = 0; round <= ScoreLayouter::kLineWidthLimit; ++round) {
-        const std::vector<CNotePause>& voice = voices_[v];
+        const std::vector<CNotePause>& voice = std::as_const(voices_)[v];
         const CNotePause& element = voice[static_cast<std::size_t>(i)];
         const int end = FindTripletEnd(voice, i);
         if (end >= GetNotePauseCount(v) ||
@@ -319,7 +360,7 @@ void CVarnelDoc::KeepTripletOnOneLine(int v, int& i, DocumentView* view) {
         }
         if (round > 0 && !IsLayoutAfter(element, before.systemLine, before.x)) {
             // The layout did not move the group: the placeholder of the last round helps nothing.
-            voices_[v].erase(voices_[v].begin() + (i - 1));
+            voices_.Erase(v, static_cast<std::size_t>(i - 1), static_cast<std::size_t>(i));
             --i;
             return;
         }

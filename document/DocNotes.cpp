@@ -25,8 +25,7 @@ bool IsAccidental(int accidental) {
 } // namespace
 
 void CVarnelDoc::InsertElement(int v, int i, const CNotePause& element) {
-    std::vector<CNotePause>& voice = voices_[v];
-    voice.insert(voice.begin() + i, element);
+    voices_.Insert(v, static_cast<std::size_t>(i), element);
 }
 
 void CVarnelDoc::EditTail(int v, int i) {
@@ -60,7 +59,7 @@ void CVarnelDoc::ChangeNote(int v, int i, int pitch, int accidental, int line, i
         return;
     }
     PushUndo(kUndoNoteEntry);
-    CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+    CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
     element.pitch = pitch;
     element.accidental = accidental;
     element.line = line;
@@ -74,7 +73,7 @@ void CVarnelDoc::ChangeToRest(int v, int i, int length, bool fermata) {
         return;
     }
     PushUndo(kUndoNoteEntry);
-    CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+    CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
     element.pitch = CNotePause::kRest;
     element.accidental = 0;
     element.line = 0;
@@ -101,7 +100,7 @@ bool CVarnelDoc::AppendNotePause(int v, const CNotePause& element) {
     if (!IsVoice(v) || GetNotePauseCount(v) > kMaxVoiceElements) {
         return false;
     }
-    voices_[v].push_back(element);
+    voices_.Insert(v, std::as_const(voices_)[v].size(), element);
     return true;
 }
 
@@ -129,8 +128,7 @@ void CVarnelDoc::DeleteNote(int v, int i, bool refresh) {
         throw InvalidArgumentError("element index " + std::to_string(i) + " outside the voice");
     }
     PushUndo(kUndoNoteDelete);
-    std::vector<CNotePause>& voice = voices_[v];
-    voice.erase(voice.begin() + i);
+    voices_.Erase(v, static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1);
     SetModifiedFlag(true);
     if (refresh) {
         UpdateAfterEdit();
@@ -149,9 +147,8 @@ void CVarnelDoc::DeleteNotes(int v, int first, int count) {
         throw InvalidArgumentError("element index " + std::to_string(first) + " outside the voice");
     }
     PushUndo(kUndoNoteDelete);
-    std::vector<CNotePause>& voice = voices_[v];
-    const auto begin = voice.begin() + first;
-    voice.erase(begin, begin + std::min(count, GetNotePauseCount(v) - first));
+    const auto from = static_cast<std::size_t>(first);
+    voices_.Erase(v, from, from + static_cast<std::size_t>(std::min(count, GetNotePauseCount(v) - first)));
     SetModifiedFlag(true);
     const int j = PrevSoundingIndex(v, first);
     ValidateBeam(v, j);
@@ -171,7 +168,7 @@ void CVarnelDoc::SetNoteAlteration(int v, int i, int alteration) {
 
 void CVarnelDoc::SetNoteVolta(int v, int i, int volta) {
     if (IsIndex(v, i)) {
-        voices_[v][static_cast<std::size_t>(i)].volta = volta;
+        voices_.At(v, static_cast<std::size_t>(i)).volta = volta;
     }
 }
 
@@ -188,7 +185,7 @@ void CVarnelDoc::GetNote(int v, int i, int& pitch, int& accidental, int& line, i
         length = -1;
         return;
     }
-    const CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+    const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
     pitch = element.pitch;
     accidental = element.accidental;
     line = element.line;

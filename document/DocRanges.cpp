@@ -137,7 +137,7 @@ void CVarnelDoc::DeleteRange(int firstVoice, int lastVoice, int startLine, int s
             funktionen_.erase(funktionen_.begin() + range.first, funktionen_.begin() + range.last + 1);
             continue;
         }
-        voices_[v].erase(voices_[v].begin() + range.first, voices_[v].begin() + range.last + 1);
+        voices_.Erase(v, static_cast<std::size_t>(range.first), static_cast<std::size_t>(range.last) + 1);
         const int j = PrevSoundingIndex(v, range.first);
         if (j >= 0) {
             ValidateBeam(v, j);
@@ -227,7 +227,7 @@ void CVarnelDoc::ScaleDurations(int firstVoice, int lastVoice, int startLine, in
     PushUndo(kUndoNoteEntry);
     for (const auto& [v, range] : ranges) {
         for (int i = range.first; i <= range.last; ++i) {
-            CNotePause& element = voices_[v][static_cast<std::size_t>(i)];
+            CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
             if (element.length == 0 || element.IsTriplet()) {
                 continue;
             }

@@ -74,7 +74,7 @@ void CVarnelDoc::GetBassNoteAt(int line, int x, bool exact, int& step, int& pitc
     if (!IsIndex(kBass, i)) {
         return;
     }
-    const CNotePause& element = voices_[kBass][static_cast<std::size_t>(i)];
+    const CNotePause& element = std::as_const(voices_)[kBass][static_cast<std::size_t>(i)];
     // A placeholder has no pitch either.
     if (element.pitch < 0) {
         return;

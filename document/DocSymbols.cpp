@@ -134,7 +134,7 @@ void CVarnelDoc::SetFunktionGeneralbass(int n, const std::optional<Tonart>& key,
 
 void CVarnelDoc::GetFunktionAsStandard(int n, Tonart& key, CFunktionStandard& fields) const {
     MakeEmptyStandard(fields);
-    const CAbstractFunktion* symbol = SymbolToRead(funktionen_, n, key);
+    const CAbstractFunktion* symbol = SymbolToRead(funktionen_.Items(), n, key);
     if (symbol == nullptr || symbol->IsEmpty()) {
         return;
     }
@@ -147,7 +147,7 @@ void CVarnelDoc::GetFunktionAsStandard(int n, Tonart& key, CFunktionStandard& fi
 
 void CVarnelDoc::GetFunktionAsJazz(int n, Tonart& key, CFunktionJazz& fields) const {
     fields.Clear();
-    const CAbstractFunktion* symbol = SymbolToRead(funktionen_, n, key);
+    const CAbstractFunktion* symbol = SymbolToRead(funktionen_.Items(), n, key);
     if (symbol == nullptr || symbol->IsEmpty()) {
         return;
     }
@@ -160,7 +160,7 @@ void CVarnelDoc::GetFunktionAsJazz(int n, Tonart& key, CFunktionJazz& fields) co
 
 void CVarnelDoc::GetFunktionAsGeneralbass(int n, Tonart& key, CFunktionGeneralbass& fields) const {
     fields.Clear();
-    const CAbstractFunktion* symbol = SymbolToRead(funktionen_, n, key);
+    const CAbstractFunktion* symbol = SymbolToRead(funktionen_.Items(), n, key);
     if (symbol == nullptr) {
         return;
     }

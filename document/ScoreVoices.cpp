@@ -26,6 +26,7 @@ void ScoreVoices::ShareVoice(int v, const ScoreVoices& source) {
     if (voices_[s] != source.voices_[s]) {
         voices_[s] = source.voices_[s];
         stale_ = true;
+        changes_[s].Everything();
     }
 }
 

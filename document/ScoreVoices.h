@@ -2,10 +2,12 @@
 // times by layout position.
 #pragma once
 
+#include "document/RowChange.h"
 #include "model/score/CNotePause.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,13 +35,29 @@ public:
     ScoreVoices(const ScoreVoices&) = delete;
     ScoreVoices& operator=(const ScoreVoices&) = delete;
 
+    /// Voice v for writing: the whole voice counts as changed for the layout pass. Prefer At, Insert
+    /// and Erase, which report only what they touch.
     Voice& operator[](int v) {
-        stale_ = true;
-        std::shared_ptr<Voice>& voice = voices_[static_cast<std::size_t>(v)];
-        if (voice.use_count() > 1) {
-            voice = std::make_shared<Voice>(*voice);
-        }
-        return *voice;
+        changes_[static_cast<std::size_t>(v)].Everything();
+        return Own(v);
+    }
+    /// Element i of voice v for writing (it must exist): only it counts as changed.
+    CNotePause& At(int v, std::size_t i) {
+        Voice& voice = Own(v);
+        changes_[static_cast<std::size_t>(v)].Touched(i, voice.size());
+        return voice[i];
+    }
+    /// Inserts `element` before element i of voice v (i up to the voice's size).
+    void Insert(int v, std::size_t i, const CNotePause& element) {
+        Voice& voice = Own(v);
+        voice.insert(voice.begin() + static_cast<std::ptrdiff_t>(i), element);
+        changes_[static_cast<std::size_t>(v)].Inserted(i, 1, voice.size());
+    }
+    /// Erases the elements [from, to) of voice v.
+    void Erase(int v, std::size_t from, std::size_t to) {
+        Voice& voice = Own(v);
+        voice.erase(voice.begin() + static_cast<std::ptrdiff_t>(from), voice.begin() + static_cast<std::ptrdiff_t>(to));
+        changes_[static_cast<std::size_t>(v)].Erased(from, voice.size());
     }
     const Voice& operator[](int v) const { return *voices_[static_cast<std::size_t>(v)]; }
 
@@ -57,7 +75,26 @@ public:
     /// The onset of the first element of voice v at or after (line, x); -1 when none is.
     int VoiceTimeAtLayout(int v, int line, int x) const;
 
+    /// What changed in voice v since the layout pass last cleared the marks.
+    const RowChange& Change(int v) const { return changes_[static_cast<std::size_t>(v)]; }
+    void ClearChanges() {
+        for (RowChange& change : changes_) {
+            change.Clear();
+        }
+    }
+
 private:
+    /// Voice v for writing: a voice shared with another ScoreVoices is copied first, and the index is
+    /// made again at the next lookup.
+    Voice& Own(int v) {
+        stale_ = true;
+        std::shared_ptr<Voice>& voice = voices_[static_cast<std::size_t>(v)];
+        if (voice.use_count() > 1) {
+            voice = std::make_shared<Voice>(*voice);
+        }
+        return *voice;
+    }
+
     /// A time and the furthest layout position reached up to it.
     struct Entry {
         int time;
@@ -73,4 +110,5 @@ private:
     mutable std::vector<Entry> columns_;
     mutable int end_ = 0;
     mutable std::array<std::vector<Entry>, kCount> onsets_;
+    std::array<RowChange, kCount> changes_{};
 };

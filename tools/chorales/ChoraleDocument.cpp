@@ -1,6 +1,8 @@
 // The chorale filler: key, metre, bar lines and spelled notes of a chorale entered into a score document.
 #include "tools/chorales/ChoraleDocument.h"
 
+#include <algorithm>
+
 #include "document/CVarnelDoc.h"
 #include "model/score/CTaktstrich.h"
 #include "model/values/KeyTables.h"
@@ -265,4 +267,25 @@ bool FillDocument(const ChoraleRecord& record, CVarnelDoc& doc, ChoraleVoices wh
     doc.SetModifiedFlag(true);
     doc.UpdateAllViews();
     return true;
+}
+
+ChoraleRecord RepeatedChorale(const ChoraleRecord& one, int copies) {
+    ChoraleRecord record = one;
+    const int length = one.GetLength();
+    record.bars.clear();
+    for (auto& voice : record.voices) {
+        voice.clear();
+    }
+    for (int c = 0; c < std::max(copies, 1); ++c) {
+        for (const int bar : one.bars) {
+            record.bars.push_back(bar + c * length);
+        }
+        for (std::size_t v = 0; v < record.voices.size(); ++v) {
+            for (ChoraleNote note : one.voices[v]) {
+                note.t48 += c * length;
+                record.voices[v].push_back(note);
+            }
+        }
+    }
+    return record;
 }

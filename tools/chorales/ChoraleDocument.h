@@ -25,3 +25,6 @@ enum class ChoraleVoices {
 /// modified. On failure (a key too low or a score too long for
 /// the document) returns false with a reason in `error`; the document is then a new empty score.
 bool FillDocument(const ChoraleRecord& record, CVarnelDoc& doc, ChoraleVoices which, std::string& error);
+
+/// The chorale `copies` times one after the other (at least once): a long score of real music.
+ChoraleRecord RepeatedChorale(const ChoraleRecord& one, int copies);

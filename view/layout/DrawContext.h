@@ -33,6 +33,7 @@ struct PendingRemainder {
     double y = 0.0;
     int colour = 0;
     bool tie = false; ///< tied on, as the element was
+    bool operator==(const PendingRemainder&) const = default;
 };
 
 /// A note as the parallels marks compare it.
@@ -146,6 +147,9 @@ struct DrawContext {
     std::array<ParallelsNote, 4> previousParallelsNote{};
     std::array<ParallelsNote, 4> currentParallelsNote{};
     bool emptyElement = false; ///< a zero-length element that is not a place-holder was met
+    /// A symbol was drawn through a conversion that looks up the bass note under the symbol's stored
+    /// position, so the pass read positions of an earlier pass (the layouter then keeps nothing of it).
+    mutable bool symbolReadLayout = false;
     std::array<std::vector<BeamEntry>, 4> beamGroups;
     std::array<TieStart, 4> ties{};
 

@@ -3,8 +3,10 @@
 
 #include "document/CVarnelDoc.h"
 #include "view/layout/DrawContext.h"
+#include "view/layout/LayoutMemory.h"
 #include "view/layout/LayoutMessages.h"
 #include "view/layout/NullCanvas.h"
+#include "view/layout/PassCheckpoint.h"
 #include "view/layout/PassSteps.h"
 #include "view/layout/SelectionBand.h"
 #include "view/layout/SystemBuffer.h"
@@ -160,8 +162,16 @@ SystemEnd PlaceColumns(DrawContext& ctx) {
     }
 }
 
-void LayOutSystems(DrawContext& ctx) {
-    for (ctx.systemIndex = 0;; ++ctx.systemIndex) {
+/// Systems from `first` on (a state kept by the memory, or the score's start) until the score ends,
+/// or until the memory knows the rest; true in that case.
+bool LayOutSystems(DrawContext& ctx, LayoutMemory* memory, int first) {
+    if (memory != nullptr && first > 0) {
+        RestoreCheckpoint(ctx, memory->At(first));
+    }
+    for (ctx.systemIndex = first;; ++ctx.systemIndex) {
+        if (memory != nullptr && memory->AtSystemStart(ctx.document, ctx.systemIndex, CaptureCheckpoint(ctx))) {
+            return true;
+        }
         BeginSystem(ctx);
         const std::string label = ctx.systemIndex == 0 ? ctx.document.GetTaktstrich(-1).label : std::string();
         DrawSystemStart(ctx, label);
@@ -169,13 +179,21 @@ void LayOutSystems(DrawContext& ctx) {
         FinishSystemDrawing(ctx);
         ctx.result.lastSystem = ctx.systemIndex;
         if (end == SystemEnd::kScoreEnd) {
-            return;
+            return false;
         }
         DrawSelectionBandPart(ctx);
         if (end == SystemEnd::kPassEnd) {
-            return;
+            return false;
         }
     }
+}
+
+/// The pass stopped where the score is as the memory's pass left it: what that pass found after it.
+void TakeKnownRest(DrawContext& ctx, const LayoutMemory& memory) {
+    ctx.systemIndex = memory.LastSystem();
+    ctx.result.lastSystem = memory.LastSystem();
+    ctx.result.lastColumnSystem = memory.LastColumnSystem();
+    ctx.document.SetModCount(memory.FinalModCount());
 }
 
 /// The extent of the laid-out pages and the last system's index, written into the document.
@@ -201,10 +219,10 @@ void RemoveEmptyElements(DrawContext& ctx) {
     doc.SetBusy(wasBusy);
 }
 
-} // namespace
-
-LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings,
-                       TooltipSink* tooltips) {
+/// The pass; with a memory (windowless passes only) it starts where the memory says and stops where
+/// the rest is known.
+LayoutResult RunPass(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings, TooltipSink* tooltips,
+                     LayoutMemory* memory, int firstSystem) {
     // One measurer for every pass: chord names take the same room on every canvas and in batch runs.
     static const TableTextMeasurer measurer;
     // The empty symbols the pass appends and the empty elements it removes are upkeep of the score, no
@@ -219,7 +237,9 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
     canvas.Save();
     if (!ctx.printing || settings.printedPage > 0) {
         StartPass(ctx);
-        LayOutSystems(ctx);
+        if (LayOutSystems(ctx, memory, firstSystem)) {
+            TakeKnownRest(ctx, *memory);
+        }
         if (!ctx.printing) {
             StorePageExtent(ctx);
         }
@@ -233,7 +253,20 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
         doc.SetAnnotationDrawn(true);
         ctx.result.tooltipsRegistered = true;
     }
+    if (memory != nullptr) {
+        // Removing empty elements moved the entries behind the kept states; a symbol that read
+        // positions of an earlier pass makes the result depend on more than the rows.
+        memory->Finish(doc, !ctx.emptyElement && !ctx.symbolReadLayout, ctx.result.lastSystem,
+                       ctx.result.lastColumnSystem);
+    }
     return ctx.result;
+}
+
+} // namespace
+
+LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings,
+                       TooltipSink* tooltips) {
+    return RunPass(doc, canvas, settings, tooltips, nullptr, 0);
 }
 
 void LayoutScore(CVarnelDoc& doc) {
@@ -243,5 +276,12 @@ void LayoutScore(CVarnelDoc& doc) {
 }
 
 void WindowlessScoreLayouter::LayoutScore(CVarnelDoc& doc) {
-    ::LayoutScore(doc);
+    const LayoutMemory::Plan plan = memory_.PlanPass(doc);
+    if (plan.skip) {
+        memory_.RestoreResults(doc);
+        return;
+    }
+    NullCanvas canvas;
+    const LayoutSettings settings;
+    ShowDueLayoutMessages(RunPass(doc, canvas, settings, nullptr, &memory_, plan.resumeSystem));
 }

@@ -3,6 +3,7 @@
 
 #include "document/ScoreLayouter.h"
 #include "view/layout/Canvas.h"
+#include "view/layout/LayoutMemory.h"
 #include "view/layout/LayoutSettings.h"
 
 class CVarnelDoc;
@@ -34,9 +35,17 @@ LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& se
 /// commands read is written.
 void LayoutScore(CVarnelDoc& doc);
 
-/// The document's layouter backed by LayoutScore. The program registers one for its life at start-up
-/// (SetScoreLayouter, or ScopedScoreLayouter in tests); it holds no state.
+/// The document's layouter: the pass without a window that remembers its last pass (LayoutMemory), so
+/// that it redoes only the systems from the one before the first change up to where the score is as
+/// before, and nothing at all when nothing changed; the document ends exactly as after LayoutScore.
+/// The program registers one for its life at start-up (SetScoreLayouter, or ScopedScoreLayouter in
+/// tests).
 class WindowlessScoreLayouter final : public ScoreLayouter {
 public:
     void LayoutScore(CVarnelDoc& doc) override;
+    /// How many systems the last call laid out itself: the cost of the pass.
+    int SystemsLaidOutLastPass() const { return memory_.SystemsLaidOut(); }
+
+private:
+    LayoutMemory memory_;
 };

@@ -48,6 +48,11 @@ RowExtent ItemExtent(const DrawContext& ctx, const FunktionRenderItem& item) {
 
 void RenderSymbol(const DrawContext& ctx, int n, CFunktionRenderObjects& items, int& width) {
     const CVarnelDoc& doc = ctx.document;
+    // Figured bass converts to and from the other kinds by the bass note under the symbol's position.
+    if (doc.GetFunktionDisplayMode() == CVarnelDoc::kFiguredBass ||
+        doc.GetFunktion(n).GetKind() == FunktionKind::Generalbass) {
+        ctx.symbolReadLayout = true;
+    }
     switch (doc.GetFunktionDisplayMode()) {
     case CVarnelDoc::kRomanNumerals:
         doc.RenderRomanFunktion(n, items, width);
