@@ -44,32 +44,6 @@ public:
     void LayoutScore(CVarnelDoc& doc) override { ::LayoutScore(doc); }
 };
 
-/// The view of the benchmarks: the caret on a soprano element, and the phrase or the whole piece as the
-/// range of the dialogs that ask for one; everything else as in a batch run.
-class LongScoreUi final : public BatchComposeUi {
-public:
-    ComposeCaret GetCaret() const override { return {0, caretIndex}; }
-    std::optional<KomposAnswer> ShowKompos(int, const KomposAnswer& proposal) override {
-        KomposAnswer answer = proposal;
-        answer.rangeMode = rangeMode;
-        return answer;
-    }
-    std::optional<KanonFields> ShowKanon(const KanonFields& preset, ComposeDialogHost&) override {
-        KanonFields answer = preset;
-        answer.rangeMode = rangeMode;
-        return answer;
-    }
-    std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste&,
-                                       ComposeDialogHost&) override {
-        FugeFields answer = preset;
-        answer.rangeMode = rangeMode;
-        return answer;
-    }
-
-    int caretIndex = 0;
-    int rangeMode = kRangePhrase;
-};
-
 /// The application in test and batch mode, the shipped compose set-up under the program's layout pass,
 /// the shipped fugue templates and chorale 028; one object per benchmark run.
 class LongScoreRun {
@@ -142,7 +116,7 @@ public:
         return command(driver, doc);
     }
 
-    LongScoreUi ui_;
+    composecorpus::RangeComposeUi ui_;
 
 private:
     bool AddEmptySymbols(CVarnelDoc& doc) {

@@ -248,7 +248,7 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
         // One bar line per turn: of a note spanning two bar lines, the second bar line resets the
         // arrays only after the onset that follows the first has been spelled.
         if (bar < GetTaktstrichCount()) {
-            const unsigned int barTime = taktstriche_[static_cast<std::size_t>(bar)].time;
+            const unsigned int barTime = std::as_const(taktstriche_)[static_cast<std::size_t>(bar)].time;
             if (ReachesBarLine(t, barTime)) {
                 if (ResetsAt(barTime)) {
                     CopyAlterations(staffAlterations[0], key);

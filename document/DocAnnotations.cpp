@@ -3,6 +3,7 @@
 #include "document/DocumentView.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -32,9 +33,13 @@ void CVarnelDoc::ClearNoteColours() {
     if (coloursPresent_ == 0) {
         return;
     }
+    // Only coloured elements are written: the others stay shared and unchanged for the layout pass.
     for (int v = 0; v < kVoiceCount; ++v) {
-        for (CNotePause& element : voices_[v]) {
-            element.colour = 0;
+        const std::size_t count = std::as_const(voices_)[v].size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::as_const(voices_)[v][i].colour != 0) {
+                voices_.At(v, i).colour = 0;
+            }
         }
     }
     coloursPresent_ = 0;

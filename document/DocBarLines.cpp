@@ -3,6 +3,8 @@
 #include "model/lists/Objektliste.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 void CVarnelDoc::InsertTaktstrich(unsigned int t, int type, bool refresh) {
     if (GetTaktstrichCount() >= kMaxTaktstriche || t == 0) {
@@ -53,8 +55,11 @@ void CVarnelDoc::ClearTaktLabels() {
     if (!labelsPresent_) {
         return;
     }
-    for (CTaktstrich& barLine : taktstriche_.MutableAll()) {
-        barLine.label.clear();
+    // Only labelled bar lines are written, so that the layout pass sees no change elsewhere.
+    for (std::size_t i = 0; i < taktstriche_.size(); ++i) {
+        if (!std::as_const(taktstriche_)[i].label.empty()) {
+            taktstriche_[i].label.clear();
+        }
     }
     openingTaktstrich_.label.clear();
     labelsPresent_ = 0;
@@ -77,7 +82,14 @@ CTaktstrich& CVarnelDoc::GetTaktstrich(int i) {
 }
 
 const CTaktstrich& CVarnelDoc::GetTaktstrich(int i) const {
-    return const_cast<CVarnelDoc*>(this)->GetTaktstrich(i);
+    if (i == -1) {
+        return openingTaktstrich_;
+    }
+    if (i < 0 || i >= GetTaktstrichCount()) {
+        throw InvalidArgumentError("bar line index " + std::to_string(i) + " outside a list of " +
+                                   std::to_string(GetTaktstrichCount()));
+    }
+    return taktstriche_[static_cast<std::size_t>(i)];
 }
 
 unsigned int CVarnelDoc::GetTaktstrichTime(int i) const {
@@ -125,7 +137,7 @@ int CVarnelDoc::FindLastTaktstrichBefore(unsigned int t) const {
 
 void CVarnelDoc::DeleteRegularTaktstriche() {
     for (int i = GetTaktstrichCount() - 1; i >= 0; --i) {
-        if (taktstriche_[static_cast<std::size_t>(i)].type == CTaktstrich::kPlain) {
+        if (std::as_const(taktstriche_)[static_cast<std::size_t>(i)].type == CTaktstrich::kPlain) {
             DeleteTaktstrich(i);
         }
     }
@@ -207,7 +219,7 @@ void CVarnelDoc::SplitRestsAtBarLines(int v) {
             continue;
         }
         const long long e = s + element.length;
-        const long long bar = taktstriche_[static_cast<std::size_t>(b)].time;
+        const long long bar = std::as_const(taktstriche_)[static_cast<std::size_t>(b)].time;
         if (element.IsRest() && s < bar && bar < e) {
             const int before = static_cast<int>(bar - s);
             const int after = static_cast<int>(e - bar);
@@ -242,9 +254,9 @@ void CVarnelDoc::SplitRestsAtBarLines(int v) {
         const bool isRest = element.IsRest();
         const int length = element.length;
         const bool atBarLine =
-            b < GetTaktstrichCount() && s == taktstriche_[static_cast<std::size_t>(b)].time;
+            b < GetTaktstrichCount() && s == std::as_const(taktstriche_)[static_cast<std::size_t>(b)].time;
         const bool closes = !isRest || atBarLine;
-        if (b < GetTaktstrichCount() && s >= taktstriche_[static_cast<std::size_t>(b)].time) {
+        if (b < GetTaktstrichCount() && s >= std::as_const(taktstriche_)[static_cast<std::size_t>(b)].time) {
             ++b;
         }
         if (closes) {

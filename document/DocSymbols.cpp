@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -232,6 +233,12 @@ void CVarnelDoc::ClearFunktionAnnotations() {
         return;
     }
     for (int n = 0; n < GetFunktionCount(); ++n) {
+        // Symbols without an annotation or highlight are not written: they stay shared with the undo
+        // history and unchanged for the layout pass.
+        const CAbstractFunktion& current = *std::as_const(funktionen_)[static_cast<std::size_t>(n)];
+        if (current.GetText().empty() && !current.HasHighlight()) {
+            continue;
+        }
         CAbstractFunktion& symbol = *funktionen_[static_cast<std::size_t>(n)];
         if (!symbol.GetText().empty()) {
             for (DocumentView* view : views_) {

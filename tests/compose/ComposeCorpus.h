@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compose/ComposeDriver.h"
+#include "compose/ComposeFrame.h"
 #include "compose/ComposeServices.h"
 #include "compose/ComposeUi.h"
 #include "document/CVarnelDoc.h"
@@ -44,6 +45,31 @@ inline bool LoadShippedData(const std::filesystem::path& dataDir, Stilliste& sty
     ForgetPreparedStil();
     return true;
 }
+
+/// The view of a run on part of a score: the caret on a soprano element, and the phrase or the whole
+/// piece as the range of the dialogs that ask for one; everything else as in a batch run.
+class RangeComposeUi final : public BatchComposeUi {
+public:
+    ComposeCaret GetCaret() const override { return {0, caretIndex}; }
+    std::optional<KomposAnswer> ShowKompos(int, const KomposAnswer& proposal) override {
+        KomposAnswer answer = proposal;
+        answer.rangeMode = rangeMode;
+        return answer;
+    }
+    std::optional<KanonFields> ShowKanon(const KanonFields& preset, ComposeDialogHost&) override {
+        KanonFields answer = preset;
+        answer.rangeMode = rangeMode;
+        return answer;
+    }
+    std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste&, ComposeDialogHost&) override {
+        FugeFields answer = preset;
+        answer.rangeMode = rangeMode;
+        return answer;
+    }
+
+    int caretIndex = 0;
+    int rangeMode = kRangePhrase;
+};
 
 /// What "Score" needs outside the document, as a run without window has it: a layouter registered for
 /// the object's life (the deterministic test layouter, or the one given), the batch view, and the

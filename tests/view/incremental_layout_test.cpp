@@ -188,6 +188,15 @@ TEST_F(IncrementalCostTest, AnEditRedoesOnlyTheSystemsItMoves) {
     layouter_.LayoutScore(*doc);
     EXPECT_LT(layouter_.SystemsLaidOutLastPass(), doc->GetMaxLine() / 2 + 4)
         << "two edits: from the first up to where the second no longer reaches";
+
+    // A command may lay out a scratch score in between (canon, fugue): the memory of this one stays.
+    CVarnelDoc scratch;
+    scratch.OnNewDocument();
+    AppendNotes(scratch, 0, 16, kQuarter);
+    layouter_.LayoutScore(scratch);
+    doc->SetNotePitch(0, Middle(*doc, 0), 7);
+    layouter_.LayoutScore(*doc);
+    EXPECT_LE(layouter_.SystemsLaidOutLastPass(), 3) << "after a pass over another score";
 }
 
 } // namespace

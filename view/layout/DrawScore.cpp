@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -173,7 +174,7 @@ bool LayOutSystems(DrawContext& ctx, LayoutMemory* memory, int first) {
             return true;
         }
         BeginSystem(ctx);
-        const std::string label = ctx.systemIndex == 0 ? ctx.document.GetTaktstrich(-1).label : std::string();
+        const std::string label = ctx.systemIndex == 0 ? std::as_const(ctx.document).GetTaktstrich(-1).label : std::string();
         DrawSystemStart(ctx, label);
         const SystemEnd end = PlaceColumns(ctx);
         FinishSystemDrawing(ctx);
@@ -275,13 +276,31 @@ void LayoutScore(CVarnelDoc& doc) {
     ShowDueLayoutMessages(DrawScore(doc, canvas, settings, nullptr));
 }
 
+LayoutMemory& WindowlessScoreLayouter::MemoryFor(std::uint64_t serial) {
+    std::size_t chosen = 0;
+    for (std::size_t k = 0; k < kRemembered; ++k) {
+        if (memories_[k].Serial() == serial) {
+            chosen = k;
+            break;
+        }
+        if (lastUse_[k] < lastUse_[chosen]) {
+            chosen = k;
+        }
+    }
+    lastUse_[chosen] = ++uses_;
+    return memories_[chosen];
+}
+
 void WindowlessScoreLayouter::LayoutScore(CVarnelDoc& doc) {
-    const LayoutMemory::Plan plan = memory_.PlanPass(doc);
+    LayoutMemory& memory = MemoryFor(doc.GetSerial());
+    const LayoutMemory::Plan plan = memory.PlanPass(doc);
     if (plan.skip) {
-        memory_.RestoreResults(doc);
+        memory.RestoreResults(doc);
+        lastSystemsLaidOut_ = 0;
         return;
     }
     NullCanvas canvas;
     const LayoutSettings settings;
-    ShowDueLayoutMessages(RunPass(doc, canvas, settings, nullptr, &memory_, plan.resumeSystem));
+    ShowDueLayoutMessages(RunPass(doc, canvas, settings, nullptr, &memory, plan.resumeSystem));
+    lastSystemsLaidOut_ = memory.SystemsLaidOut();
 }

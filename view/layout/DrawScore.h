@@ -4,6 +4,10 @@
 #include "document/ScoreLayouter.h"
 #include "view/layout/Canvas.h"
 #include "view/layout/LayoutMemory.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include "view/layout/LayoutSettings.h"
 
 class CVarnelDoc;
@@ -44,8 +48,17 @@ class WindowlessScoreLayouter final : public ScoreLayouter {
 public:
     void LayoutScore(CVarnelDoc& doc) override;
     /// How many systems the last call laid out itself: the cost of the pass.
-    int SystemsLaidOutLastPass() const { return memory_.SystemsLaidOut(); }
+    int SystemsLaidOutLastPass() const { return lastSystemsLaidOut_; }
 
 private:
-    LayoutMemory memory_;
+    /// The memory kept for the document with this serial, or the least recently used one, emptied.
+    LayoutMemory& MemoryFor(std::uint64_t serial);
+
+    /// A command may lay out scratch scores (the canon's and the fugue's) between passes over the user's
+    /// score: a few documents are remembered at once, the least recently used one given up first.
+    static constexpr std::size_t kRemembered = 4;
+    std::array<LayoutMemory, kRemembered> memories_;
+    std::array<std::uint64_t, kRemembered> lastUse_{};
+    std::uint64_t uses_ = 0;
+    int lastSystemsLaidOut_ = 0;
 };

@@ -68,6 +68,9 @@ public:
     /// pass that is not needed, since others may have set them in between.
     void RestoreResults(CVarnelDoc& doc) const;
 
+    /// The serial of the document kept (0: none).
+    std::uint64_t Serial() const { return valid_ ? serial_ : 0; }
+
     /// Forgets everything: the next pass starts from scratch.
     void Forget();
 

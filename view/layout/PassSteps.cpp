@@ -326,7 +326,7 @@ bool DrawBarLines(DrawContext& ctx, int dueTime) {
     const bool endsSystem = ctx.x + kBarLineSnap >= ctx.rightLimit;
     ctx.x -= 1;
     const int c = endsSystem ? ctx.pageX + ScoreLayouter::kLineWidthLimit : ctx.x;
-    const CTaktstrich& barLine = doc.GetTaktstrich(ctx.barLineIndex);
+    const CTaktstrich& barLine = std::as_const(doc).GetTaktstrich(ctx.barLineIndex);
     DrawHeldBarRests(ctx, c);
     if (ctx.drawSystem) {
         DrawBarLineShape(ctx, barLine.type, c);
