@@ -279,8 +279,18 @@ BENCHMARK(BM_HarmonisePhraseWholePasses)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK(BM_CanonPhraseWholePasses)->Arg(8)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FuguePhraseWholePasses)->Arg(8)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CanonPhraseWholePasses)
+    ->Arg(8)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_FuguePhraseWholePasses)
+    ->Arg(8)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_AnalysisWholePiece)
     ->Arg(128)
     ->Arg(2048)

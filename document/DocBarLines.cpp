@@ -70,7 +70,7 @@ void CVarnelDoc::SetTaktLabel(int i, const std::string& text) {
     labelsPresent_ = 1;
 }
 
-CTaktstrich& CVarnelDoc::GetTaktstrich(int i) {
+const CTaktstrich& CVarnelDoc::GetTaktstrich(int i) const {
     if (i == -1) {
         return openingTaktstrich_;
     }
@@ -81,15 +81,10 @@ CTaktstrich& CVarnelDoc::GetTaktstrich(int i) {
     return taktstriche_[static_cast<std::size_t>(i)];
 }
 
-const CTaktstrich& CVarnelDoc::GetTaktstrich(int i) const {
-    if (i == -1) {
-        return openingTaktstrich_;
-    }
-    if (i < 0 || i >= GetTaktstrichCount()) {
-        throw InvalidArgumentError("bar line index " + std::to_string(i) + " outside a list of " +
-                                   std::to_string(GetTaktstrichCount()));
-    }
-    return taktstriche_[static_cast<std::size_t>(i)];
+CTaktstrich& CVarnelDoc::GetTaktstrich(int i) {
+    // The const reader checks the index; only the bar line handed out for writing counts as changed.
+    std::as_const(*this).GetTaktstrich(i);
+    return i == -1 ? openingTaktstrich_ : taktstriche_[static_cast<std::size_t>(i)];
 }
 
 unsigned int CVarnelDoc::GetTaktstrichTime(int i) const {

@@ -56,7 +56,8 @@ public:
     /// Erases the elements [from, to) of voice v.
     void Erase(int v, std::size_t from, std::size_t to) {
         Voice& voice = Own(v);
-        voice.erase(voice.begin() + static_cast<std::ptrdiff_t>(from), voice.begin() + static_cast<std::ptrdiff_t>(to));
+        voice.erase(voice.begin() + static_cast<std::ptrdiff_t>(from),
+                    voice.begin() + static_cast<std::ptrdiff_t>(to));
         changes_[static_cast<std::size_t>(v)].Erased(from, voice.size());
     }
     const Voice& operator[](int v) const { return *voices_[static_cast<std::size_t>(v)]; }

@@ -61,7 +61,8 @@ public:
         answer.rangeMode = rangeMode;
         return answer;
     }
-    std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste&, ComposeDialogHost&) override {
+    std::optional<FugeFields> ShowFuge(const FugeFields& preset, Formschemaliste&,
+                                       ComposeDialogHost&) override {
         FugeFields answer = preset;
         answer.rangeMode = rangeMode;
         return answer;

@@ -30,8 +30,9 @@ inline std::vector<std::string> LaidOutState(const CVarnelDoc& doc) {
     for (int n = 0; n < doc.GetFunktionCount(); ++n) {
         const CAbstractFunktion& s = doc.GetFunktion(n);
         lines.push_back("symbol " + std::to_string(n) + ": " + (s.IsEmpty() ? "empty" : "filled") + " kind " +
-                        std::to_string(static_cast<int>(s.GetKind())) + " at " + std::to_string(s.systemLine) +
-                        "/" + std::to_string(s.x) + " row " + std::to_string(s.level));
+                        std::to_string(static_cast<int>(s.GetKind())) + " at " +
+                        std::to_string(s.systemLine) + "/" + std::to_string(s.x) + " row " +
+                        std::to_string(s.level));
     }
     for (int b = 0; b < doc.GetTaktstrichCount(); ++b) {
         const CTaktstrich& bar = doc.GetTaktstrich(b);
@@ -42,7 +43,8 @@ inline std::vector<std::string> LaidOutState(const CVarnelDoc& doc) {
 }
 
 /// The first line where two states differ, both sides shown.
-inline std::string FirstDifference(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+inline std::string FirstDifference(const std::vector<std::string>& got,
+                                   const std::vector<std::string>& want) {
     const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
     const std::string gotLine = g == got.end() ? "(end)" : *g;
     const std::string wantLine = w == want.end() ? "(end)" : *w;

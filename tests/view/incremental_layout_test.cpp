@@ -61,15 +61,18 @@ std::vector<EditCase> Edits() {
     return {
         {"nothing", [](CVarnelDoc&) {}},
         {"insert a note early", [](CVarnelDoc& d) { d.InsertNote(1, 1, 0, 0, 14, 12, false, 0); }},
-        {"insert a note in the middle", [](CVarnelDoc& d) { d.InsertNote(2, Middle(d, 2), 0, 0, 14, 6, false, 0); }},
-        {"insert a note at the end", [](CVarnelDoc& d) { d.InsertNote(0, d.GetNotePauseCount(0), 0, 0, 14, 12, false, 0); }},
+        {"insert a note in the middle",
+         [](CVarnelDoc& d) { d.InsertNote(2, Middle(d, 2), 0, 0, 14, 6, false, 0); }},
+        {"insert a note at the end",
+         [](CVarnelDoc& d) { d.InsertNote(0, d.GetNotePauseCount(0), 0, 0, 14, 12, false, 0); }},
         {"delete a note early", [](CVarnelDoc& d) { d.DeleteNote(3, 0, true); }},
         {"delete a note in the middle", [](CVarnelDoc& d) { d.DeleteNote(0, Middle(d, 0), true); }},
         {"delete the last note", [](CVarnelDoc& d) { d.DeleteNote(1, Last(d, 1), true); }},
         {"lengthen a note in the middle", [](CVarnelDoc& d) { Relength(d, 1, Middle(d, 1), 24); }},
         {"shorten the last note", [](CVarnelDoc& d) { Relength(d, 2, Last(d, 2), 3); }},
         {"change a pitch in the middle", [](CVarnelDoc& d) { d.SetNotePitch(0, Middle(d, 0), 5); }},
-        {"fill a symbol in the middle", [](CVarnelDoc& d) { StandardSymbol(d, d.GetFunktionCount() / 2, 1); }},
+        {"fill a symbol in the middle",
+         [](CVarnelDoc& d) { StandardSymbol(d, d.GetFunktionCount() / 2, 1); }},
         {"fill the first symbol", [](CVarnelDoc& d) { StandardSymbol(d, 0, 4); }},
         {"modulate in the middle",
          [](CVarnelDoc& d) {
@@ -78,7 +81,9 @@ std::vector<EditCase> Edits() {
          }},
         {"delete a symbol in the middle", [](CVarnelDoc& d) { d.DeleteFunktion(d.GetFunktionCount() / 3); }},
         {"insert a bar line in the middle",
-         [](CVarnelDoc& d) { d.InsertTaktstrich(static_cast<unsigned>(d.GetScoreLength() / 2 + 6), 0, true); }},
+         [](CVarnelDoc& d) {
+             d.InsertTaktstrich(static_cast<unsigned>(d.GetScoreLength() / 2 + 6), 0, true);
+         }},
         {"delete a bar line", [](CVarnelDoc& d) { d.DeleteTaktstrich(d.GetTaktstrichCount() / 4); }},
         {"label a bar line", [](CVarnelDoc& d) { d.SetTaktLabel(d.GetTaktstrichCount() / 2, "Fine"); }},
         {"an element of length 0 in the middle", [](CVarnelDoc& d) { d.InsertRest(3, Middle(d, 3), 0); }},
@@ -87,7 +92,9 @@ std::vector<EditCase> Edits() {
         {"change the key", [](CVarnelDoc& d) { d.ChangeKey(Tonart(-2, false), 1); }},
         {"jazz display", [](CVarnelDoc& d) { d.SetFunktionDisplayMode(CVarnelDoc::kJazz); }},
         {"jazz symbol in the middle",
-         [](CVarnelDoc& d) { d.SetFunktionJazz(d.GetFunktionCount() / 2, std::nullopt, 1, 0, "maj7", "9", 0, 0); }},
+         [](CVarnelDoc& d) {
+             d.SetFunktionJazz(d.GetFunktionCount() / 2, std::nullopt, 1, 0, "maj7", "9", 0, 0);
+         }},
         {"reload the saved score",
          [](CVarnelDoc& d) {
              const std::string bytes = d.SaveToBytes();
@@ -156,7 +163,8 @@ TEST_P(IncrementalLayoutTest, EveryEditLeavesWhatAWholePassLeaves) {
     for (const EditCase& edit : Edits()) {
         edit.apply(*doc);
         layouter_.LayoutScore(*doc);
-        ASSERT_TRUE(layouter_.mismatch.empty()) << score.name << ", " << edit.name << ": " << layouter_.mismatch;
+        ASSERT_TRUE(layouter_.mismatch.empty())
+            << score.name << ", " << edit.name << ": " << layouter_.mismatch;
     }
 }
 

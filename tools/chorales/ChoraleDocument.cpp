@@ -1,13 +1,12 @@
 // The chorale filler: key, metre, bar lines and spelled notes of a chorale entered into a score document.
 #include "tools/chorales/ChoraleDocument.h"
 
-#include <algorithm>
-
 #include "document/CVarnelDoc.h"
 #include "model/score/CTaktstrich.h"
 #include "model/values/KeyTables.h"
 #include "platform/Assert.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 

@@ -170,11 +170,13 @@ bool LayOutSystems(DrawContext& ctx, LayoutMemory* memory, int first) {
         RestoreCheckpoint(ctx, memory->At(first));
     }
     for (ctx.systemIndex = first;; ++ctx.systemIndex) {
-        if (memory != nullptr && memory->AtSystemStart(ctx.document, ctx.systemIndex, CaptureCheckpoint(ctx))) {
+        if (memory != nullptr &&
+            memory->AtSystemStart(ctx.document, ctx.systemIndex, CaptureCheckpoint(ctx))) {
             return true;
         }
         BeginSystem(ctx);
-        const std::string label = ctx.systemIndex == 0 ? std::as_const(ctx.document).GetTaktstrich(-1).label : std::string();
+        const std::string label =
+            ctx.systemIndex == 0 ? std::as_const(ctx.document).GetTaktstrich(-1).label : std::string();
         DrawSystemStart(ctx, label);
         const SystemEnd end = PlaceColumns(ctx);
         FinishSystemDrawing(ctx);

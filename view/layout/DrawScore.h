@@ -4,11 +4,11 @@
 #include "document/ScoreLayouter.h"
 #include "view/layout/Canvas.h"
 #include "view/layout/LayoutMemory.h"
+#include "view/layout/LayoutSettings.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include "view/layout/LayoutSettings.h"
 
 class CVarnelDoc;
 

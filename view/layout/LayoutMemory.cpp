@@ -36,8 +36,8 @@ LayoutMemory::Plan LayoutMemory::PlanPass(const CVarnelDoc& doc) {
     }
     // The kept states are in system order and every row index grows with the system, so the states
     // before every row's first change form a prefix.
-    const auto firstAfter = std::partition_point(starts_.begin(), starts_.end(),
-                                                 [&](const PassCheckpoint& kept) { return BeforeChanges(doc, kept); });
+    const auto firstAfter = std::partition_point(
+        starts_.begin(), starts_.end(), [&](const PassCheckpoint& kept) { return BeforeChanges(doc, kept); });
     resumeSystem_ = std::max(0, static_cast<int>(firstAfter - starts_.begin()) - 1);
     comparing_ = true;
     return {false, resumeSystem_};
@@ -53,7 +53,8 @@ bool LayoutMemory::BeforeChanges(const CVarnelDoc& doc, const PassCheckpoint& ke
     return true;
 }
 
-bool LayoutMemory::SameRest(const CVarnelDoc& doc, const PassCheckpoint& kept, const PassCheckpoint& fresh) const {
+bool LayoutMemory::SameRest(const CVarnelDoc& doc, const PassCheckpoint& kept,
+                            const PassCheckpoint& fresh) const {
     if (!kept.SameCarriedState(fresh)) {
         return false;
     }
