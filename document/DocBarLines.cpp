@@ -203,7 +203,9 @@ void CVarnelDoc::SplitRestsAtBarLines(int v) {
     if (!IsVoice(v)) {
         return;
     }
-    const std::vector<CNotePause>& voice = std::as_const(voices_)[v];
+    // Taken for writing first: the splits below change this voice in place, so the reference must be the
+    // document's own copy, not one shared with the undo history.
+    const std::vector<CNotePause>& voice = voices_[v];
     // Split: every rest that crosses a bar line becomes rests up to the bar line and rests after it.
     long long s = 0;
     int b = 0;

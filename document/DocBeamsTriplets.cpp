@@ -188,9 +188,12 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
         return;
     }
     i = std::max(i, 0);
-    // Read through a const reference and written only where a mark goes, so that a repair that
-    // changes nothing leaves the voice shared and reports no change to the layout pass.
-    const std::vector<CNotePause>& voice = std::as_const(voices_)[v];
+    // Read afresh at every step (a write may copy a voice shared with the undo history) and written only
+    // where a mark goes, so that a repair that changes nothing leaves the voice shared and reports no
+    // change to the layout pass.
+    const auto at = [this, v](int index) -> const CNotePause& {
+        return std::as_const(voices_)[v][static_cast<std::size_t>(index)];
+    };
     const int count = GetNotePauseCount(v);
 
     // Back to the start of the group that may reach the change (or the start of the voice).
@@ -201,7 +204,7 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
             j = 0;
             break;
         }
-        const CNotePause& element = voice[static_cast<std::size_t>(j)];
+        const CNotePause& element = at(j);
         if (element.IsTripletStart() || !element.IsTriplet()) {
             break;
         }
@@ -211,7 +214,7 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
     // Forward: keep complete groups, dissolve every triplet mark that does not belong to one.
     const int k = NextSoundingIndex(v, i + 1);
     while (j < count) {
-        const CNotePause& element = voice[static_cast<std::size_t>(j)];
+        const CNotePause& element = at(j);
         if (j > k && (element.IsTripletStart() || !element.IsTriplet())) {
             break;
         }
@@ -219,7 +222,7 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
             int last = 0;
             int sum = 0;
             GetTripletGroup(v, j, last, sum);
-            if (IsPlainLength(sum) && last < count && voice[static_cast<std::size_t>(last)].IsTripletEnd()) {
+            if (IsPlainLength(sum) && last < count && at(last).IsTripletEnd()) {
                 j = last;
             } else {
                 voices_.At(v, static_cast<std::size_t>(j)).ClearTriplet();
