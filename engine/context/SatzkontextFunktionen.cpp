@@ -141,7 +141,7 @@ bool Satzkontext::RemoveFunktionen(int from, int to) {
     const int lastKey = last >= 0 ? SymbolKeyIndex(doc, last) : -1;
     // Every symbol of the range goes, whatever the keys at its ends; the flag only reports them.
     std::vector<int> doomed;
-    SymbolSpan(doc, [&doc](int n) { return SymbolOnset(doc, n); }).ForEach(from, to, [&doomed](int n) {
+    SymbolSpan(byMelody, [&doc](int n) { return SymbolOnset(doc, n); }).ForEach(from, to, [&doomed](int n) {
         doomed.push_back(n);
     });
     for (auto n = doomed.rbegin(); n != doomed.rend(); ++n) {

@@ -47,6 +47,9 @@ int FirstNotBefore(int from, int to, const Before& before) {
 SymbolSpan::SymbolSpan(const CVarnelDoc& doc, Time time)
     : time_(std::move(time)), count_(doc.GetFunktionCount()), ordered_(CountOrdered(doc)) {}
 
+SymbolSpan::SymbolSpan(const SymbolSpan& row, Time time)
+    : time_(std::move(time)), count_(row.count_), ordered_(row.ordered_) {}
+
 bool SymbolSpan::In(int n, int low, int high) const {
     const int t = time_(n);
     return t >= low && t < high;

@@ -20,6 +20,8 @@ public:
     using Time = std::function<int(int n)>;
 
     SymbolSpan(const CVarnelDoc& doc, Time time);
+    /// The same row as `row` (unchanged since), read by another time.
+    SymbolSpan(const SymbolSpan& row, Time time);
 
     /// The first symbol, in index order, whose time lies in [low, high); -1 when none.
     int First(int low, int high) const;
