@@ -31,12 +31,6 @@ void ScoreVoices::ShareVoice(int v, const ScoreVoices& source) {
 
 void ScoreVoices::Rebuild() const {
     columns_.clear();
-    // At most one column per element: one allocation for a long score instead of a growing series.
-    std::size_t elements = 0;
-    for (const std::shared_ptr<Voice>& voice : voices_) {
-        elements += voice->size();
-    }
-    columns_.reserve(elements);
     end_ = 0;
     // The walk of the lookup: in each turn the voices whose onset is the current time take one element
     // each, and the first of them stands for the turn; then the time moves to the smallest onset left.
