@@ -150,30 +150,60 @@ TEST_P(SymbolSpanTest, FindsWhatReadingEverySymbolFinds) {
     }
 }
 
+/// A symbol as the removal must leave it: its place and its key.
+struct Placed {
+    int line;
+    int x;
+    int key;
+    bool operator==(const Placed&) const = default;
+};
+
+void PrintTo(const Placed& p, std::ostream* out) {
+    *out << "(" << p.line << ", " << p.x << ", key " << p.key << ")";
+}
+
+std::vector<Placed> Row(const CVarnelDoc& doc) {
+    std::vector<Placed> row;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        int line = 0;
+        int x = 0;
+        int level = 0;
+        doc.GetFunktionLayout(n, line, x, level);
+        row.push_back({line, x, doc.GetFunktionKey(n).GetIndex()});
+    }
+    return row;
+}
+
 TEST_P(SymbolSpanTest, RemovingARangeTakesTheSymbolsWithOnsetsInIt) {
-    // Ranges at the start, in the middle, at the end and past the melody's end.
-    const std::pair<int, int> ranges[] = {{0, 96}, {96, 192}, {180, 228}, {240, kLength}};
+    // Ranges at the start, in the middle, at the end and past the melody's end; the key changes at
+    // time 144 in two of the rows: a range ending there, starting there and holding it.
+    const std::pair<int, int> ranges[] = {{0, 96},   {96, 192},  {180, 228}, {240, kLength},
+                                          {96, 144}, {144, 192}, {132, 192}};
     for (const auto& [from, to] : ranges) {
         SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
         auto copy = std::make_unique<CVarnelDoc>();
         copy->CopyFrom(*doc);
         // The removal lays the score out first, as the view would have: so does the expectation.
         layouter_.LayoutScore(*copy);
-        std::vector<int> keys;
-        std::vector<int> expected;
+        // What reading every symbol gives: the symbols kept, and whether the keys of the first and the
+        // last symbol of the range by the melody's time differ.
+        const std::vector<Placed> before = Row(*copy);
+        std::vector<Placed> kept;
+        int firstKey = -1;
+        int lastKey = -1;
         for (int n = 0; n < copy->GetFunktionCount(); ++n) {
-            keys.push_back(copy->GetFunktionKey(n).GetIndex());
             if (const int t = SymbolOnset(*copy, n); t < from || t >= to) {
-                expected.push_back(keys.back());
+                kept.push_back(before[static_cast<std::size_t>(n)]);
+            }
+            const auto& [line, x, key] = before[static_cast<std::size_t>(n)];
+            if (const int t = copy->GetVoiceTimeAtLayout(0, line, x); t != -1) {
+                firstKey = firstKey == -1 && t >= from ? key : firstKey;
+                lastKey = t < to ? key : lastKey;
             }
         }
         Satzkontext context(copy.get());
-        context.RemoveFunktionen(from, to);
-        std::vector<int> left;
-        for (int n = 0; n < copy->GetFunktionCount(); ++n) {
-            left.push_back(copy->GetFunktionKey(n).GetIndex());
-        }
-        EXPECT_EQ(left, expected);
+        EXPECT_EQ(context.RemoveFunktionen(from, to), firstKey != -1 && lastKey != -1 && firstKey != lastKey);
+        EXPECT_EQ(Row(*copy), kept);
     }
 }
 
