@@ -170,9 +170,8 @@ void MainFrameWindow::ShowPlaced(const QRect& area) {
     } else {
         show();
     }
-    // The window is on its way to the screen; what it still needs is made before the first paint. The
-    // toolbars are the costliest part of the window (their first widgets set up the style's pictures and
-    // the fonts), and nothing before the showing needs them.
+    // The window is on its way to the screen; the toolbars and the piano pane, which nothing before the
+    // showing needs, are made now, still before anything is painted.
     CreateBars();
     // The icon is painted at four sizes with the music font: that waits until the window is on the
     // screen, so that its first picture does not wait for the icon.
