@@ -471,6 +471,19 @@ TEST(DataBuildOptions, ReadsTheCommandLine) {
          false,
          "chorale styles"},
         {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "-1"}, false, "--own-choices"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--only", "styles", "--own-choices", "2", "--cadences",
+          "k.txt", "--from-round", "2"},
+         true,
+         ""},
+        {{"styledata", "--corpus", "c", "--out", "o", "--only", "styles", "--own-choices", "1", "--cadences",
+          "k.txt", "--from-round", "2"},
+         false,
+         "--from-round"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "2", "--cadences", "k.txt",
+          "--from-round", "2"},
+         false,
+         "--only styles"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--from-round", "0"}, false, "--from-round"},
     };
     for (const auto& c : cases) {
         DataBuildOptions options;

@@ -24,6 +24,10 @@ struct DataBuildOptions {
     /// twice over, the second time after the harmonies "Score" chose with the networks of the round
     /// before (0: trained once, on Bach's harmonies alone).
     int ownChoiceRounds = 0;
+    /// The round to start with, leaving out the first training: the networks already in `out` are taken
+    /// as those of the round before, so that a further round costs one round and not the whole build
+    /// (the same seed gives the same bytes as the whole build). 0: the whole build.
+    int fromRound = 0;
     /// The cadence rows "Score" uses in those rounds.
     std::filesystem::path cadences;
     /// Settings tried while validating; none: the shipped ones.
