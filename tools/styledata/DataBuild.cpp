@@ -149,14 +149,20 @@ bool TrainOnOwnChoices(const DataBuildOptions& options, const BuildPlace& place,
     for (int round = std::max(options.fromRound, 1); round <= options.ownChoiceRounds; ++round) {
         std::vector<NetJob> netJobs;
         for (const ChoraleStyleSettings& settings : BuildStyles(options)) {
-            auto chosen = std::make_shared<ChosenHarmonies>();
-            if (!ComposeOwnChoices(place.training, settings, place.outFolder, options.cadences, *chosen,
-                                   error)) {
-                return false;
+            std::vector<std::string> folders = {place.outFolder};
+            for (const std::filesystem::path& folder : options.choicesFrom) {
+                folders.push_back((folder / "").string());
             }
+            std::vector<ChosenHarmonies> sets(folders.size());
+            for (std::size_t k = 0; k < folders.size(); ++k) {
+                if (!ComposeOwnChoices(place.training, settings, folders[k], options.cadences, sets[k],
+                                       error)) {
+                    return false;
+                }
+            }
+            auto chosen = std::make_shared<ChosenHarmonies>(TakeInTurn(sets, place.training));
             if (chosen->empty()) {
-                error = "no training chorale could be set with the networks of " + settings.name + " in " +
-                        place.outFolder;
+                error = "no training chorale could be set with the networks of " + settings.name;
                 return false;
             }
             std::printf("\nRound %d on the own choices of %s: %zu of %zu training chorales set\n", round,
