@@ -157,7 +157,9 @@ int Musterkodierer::DecodeHU(Parameterliste& P, int a, const Tonleiter& key, con
         }
     }
     if (best < 0) {
-        best = ArgMax(5);
+        // Every inversion makes a parallel (or the net rates none above -1): the best-rated inversion the
+        // chord has, never a bass that is no tone of the chord.
+        best = ArgMax(k > 0 ? k : 5);
     }
     P[a].Harmonie.umkehrung = static_cast<uint8_t>(best);
     LogDecode("Harmonische Umkehrung:      ", 5);

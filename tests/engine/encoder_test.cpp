@@ -317,9 +317,11 @@ TEST(MusterkodiererTest, DecodeHUKeepsToTheEntrysTones) {
     SetOutputs(enc, {0.1f, 0.6f, 0.6f, 0.2f, 0.95f});
     EXPECT_EQ(enc.DecodeHU(p, 0, kCMajor, schema), 1);
     EXPECT_EQ(p[0].Harmonie.umkehrung, 1);
-    // When no allowed inversion beats -1, the largest of all five outputs is taken.
+    // When no inversion of the triad is taken, the fallback stays among the triad's own three, not at
+    // the net's favourite inversion 3, which would put a tone outside the chord in the bass.
     SetOutputs(enc, {-2.0f, -2.0f, -2.0f, -0.5f, -3.0f});
-    EXPECT_EQ(enc.DecodeHU(p, 0, kCMajor, schema), 3);
+    EXPECT_EQ(enc.DecodeHU(p, 0, kCMajor, schema), 0);
+    EXPECT_EQ(p[0].Harmonie.umkehrung, 0);
 }
 
 struct DecodeUCase {
