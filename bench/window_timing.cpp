@@ -11,6 +11,8 @@
 // folder of its own, filled by one first start that is not counted (warm starts that do not share a
 // registry); without either every start uses the environment's HOME. Prints each run's milliseconds,
 // each program's median and the load average before and after (figures read by people, nothing asserted).
+// Beside the wall time it prints the processor time the program had used by then (all its threads, from
+// the scheduler's account), which a loaded machine disturbs far less than the wall time.
 //
 // A window manager reparents a program's windows into frames of its own, and the server then reports the
 // mapping to the frame, not to the root window: so every new top-level window is watched itself, and
@@ -129,6 +131,29 @@ private:
     std::map<Window, unsigned long> owners_;
 };
 
+/// The processor time in milliseconds that all threads of the process have run so far (0 when the
+/// system keeps no such account).
+double ProcessorMilliseconds(pid_t process) {
+    double total = 0.0;
+    std::error_code ec;
+    const fs::path tasks = fs::path("/proc") / std::to_string(process) / "task";
+    for (auto it = fs::directory_iterator(tasks, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::ifstream stat(it->path() / "schedstat");
+        unsigned long long ns = 0;
+        if (stat >> ns) {
+            total += static_cast<double>(ns) / 1e6;
+        }
+    }
+    return total;
+}
+
+/// What one run measured; ms < 0 when no window came.
+struct RunResult {
+    double ms = -1.0;
+    double cpuMs = 0.0;
+};
+
 /// Ends the program: SIGTERM as by its close box, then SIGKILL when it has not ended in time.
 void EndProgram(pid_t child) {
     ::kill(child, SIGTERM);
@@ -143,10 +168,11 @@ void EndProgram(pid_t child) {
     }
 }
 
-/// One run: the milliseconds from the start to the named window being viewable, or -1 when none came
-/// within the time limit or the program ended first. `home` (when not empty) is the program's HOME.
-double TimeOneRun(Display* display, const std::string& wanted, const std::vector<char*>& command,
-                  const fs::path& home) {
+/// One run: the milliseconds from the start to the named window being viewable and the processor time
+/// used until then; -1 ms when none came within the time limit or the program ended first. `home` (when
+/// not empty) is the program's HOME.
+RunResult TimeOneRun(Display* display, const std::string& wanted, const std::vector<char*>& command,
+                     const fs::path& home) {
     // Events of an earlier run's windows are of no interest.
     XSync(display, True);
     const Clock::time_point start = Clock::now();
@@ -159,12 +185,12 @@ double TimeOneRun(Display* display, const std::string& wanted, const std::vector
         ::_exit(127);
     }
     if (child < 0) {
-        return -1.0;
+        return {};
     }
     WindowWatch watch(display, child, wanted);
-    double found = -1.0;
+    RunResult found;
     const int fd = ConnectionNumber(display);
-    while (found < 0.0 && Clock::now() - start < kRunLimit) {
+    while (Clock::now() - start < kRunLimit) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -172,11 +198,12 @@ double TimeOneRun(Display* display, const std::string& wanted, const std::vector
         }
         // A window may get its name or its frame after it is made: look again after every batch of events.
         if (watch.Shown()) {
-            found = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            found.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            found.cpuMs = ProcessorMilliseconds(child);
             break;
         }
         if (::waitpid(child, nullptr, WNOHANG) == child) {
-            return -1.0;
+            return {};
         }
         pollfd wait{fd, POLLIN, 0};
         ::poll(&wait, 1, 20);
@@ -196,6 +223,7 @@ struct Program {
     std::vector<char*> command; // null-terminated
     fs::path home;
     std::vector<double> times;
+    std::vector<double> cpuTimes;
 };
 
 /// Splits "PROGRAM [ARGUMENT ...] [--vs PROGRAM [ARGUMENT ...]] ..." into the programs.
@@ -221,20 +249,30 @@ fs::path NewHome() {
 
 void PrintSummary(const std::vector<Program>& programs) {
     double first = 0.0;
+    double firstCpu = 0.0;
     for (std::size_t p = 0; p < programs.size(); ++p) {
         std::vector<double> times = programs[p].times;
+        std::vector<double> cpuTimes = programs[p].cpuTimes;
         if (times.empty()) {
             std::printf("%s: no window appeared\n", programs[p].command[0]);
             continue;
         }
         std::sort(times.begin(), times.end());
+        std::sort(cpuTimes.begin(), cpuTimes.end());
         const double median = times[times.size() / 2];
+        const double cpuMedian = cpuTimes[cpuTimes.size() / 2];
         std::printf("%s: median %.1f ms, fastest %.1f ms, slowest %.1f ms over %zu runs",
                     programs[p].command[0], median, times.front(), times.back(), times.size());
         if (p == 0) {
             first = median;
         } else if (median > 0.0) {
             std::printf(" (first program's median / this one: %.2f)", first / median);
+        }
+        std::printf("\n    processor time until shown: median %.1f ms", cpuMedian);
+        if (p == 0) {
+            firstCpu = cpuMedian;
+        } else if (cpuMedian > 0.0) {
+            std::printf(" (first program's / this one: %.2f)", firstCpu / cpuMedian);
         }
         std::printf("\n");
     }
@@ -290,11 +328,13 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         for (Program& program : programs) {
             const fs::path runHome = home == Home::kFresh ? NewHome() : program.home;
-            const double ms = TimeOneRun(display, wanted, program.command, runHome);
-            std::printf("%s run %d: %.1f ms\n", program.command[0], run + 1, ms);
+            const RunResult result = TimeOneRun(display, wanted, program.command, runHome);
+            std::printf("%s run %d: %.1f ms (processor %.1f ms)\n", program.command[0], run + 1, result.ms,
+                        result.cpuMs);
             std::fflush(stdout);
-            if (ms >= 0.0) {
-                program.times.push_back(ms);
+            if (result.ms >= 0.0) {
+                program.times.push_back(result.ms);
+                program.cpuTimes.push_back(result.cpuMs);
             }
             std::error_code ignored;
             if (home == Home::kFresh && !runHome.empty()) {

@@ -7,6 +7,8 @@
 #include "document/MarkedRows.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/context/Kadinfo.h"
+#include "engine/context/Satzkontext.h"
+#include "engine/context/SymbolSpan.h"
 #include "harmony/symbols/CAbstractFunktion.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CVarnelApp.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -107,26 +110,20 @@ void RaiseMelodyVolume(CVarnelDoc& doc) {
 }
 
 bool HasFunktionenInRange(const CVarnelDoc& doc, int start, int end) {
-    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
-        int line = 0;
-        int x = 0;
-        int level = 0;
-        doc.GetFunktionLayout(n, line, x, level);
-        const int onset = doc.GetTimeAtLayout(line, x);
-        if (onset < start) {
-            continue;
-        }
-        if (onset >= end) {
-            break;
+    // The symbols are read in index order up to the first one at or after `end`.
+    const SymbolSpan span(doc, [&doc](int n) { return SymbolOnset(doc, n); });
+    const int stop = span.First(end, INT_MAX);
+    bool found = false;
+    span.ForEach(start, end, [&doc, stop, &found](int n) {
+        if (found || (stop >= 0 && n > stop)) {
+            return;
         }
         Tonart key;
         CFunktionStandard fields;
         doc.GetFunktionAsStandard(n, key, fields);
-        if (fields.function_type != 0) {
-            return true;
-        }
-    }
-    return false;
+        found = fields.function_type != 0;
+    });
+    return found;
 }
 
 int AddKadenzAnnotations(CVarnelDoc& doc, const Kadenzliste& cadences, const Kadinfoliste& infos) {

@@ -172,6 +172,8 @@ private:
     /// Appends a phrase start that lies after the last one and before the score length.
     void AddPhraseStart(int64_t time);
     void ReadFunktionen();
+    /// Adds symbol n, which lies in the section, to `harmonien` when it names a harmony.
+    void ReadFunktion(int n);
 
     // The feature records (SatzkontextParameter.cpp).
     void BuildParameterliste();

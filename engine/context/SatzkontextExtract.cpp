@@ -2,6 +2,7 @@
 // harmonies.
 #include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
+#include "engine/context/SymbolSpan.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "harmony/symbols/CFunktionJazz.h"
 #include "harmony/symbols/CFunktionStandard.h"
@@ -162,17 +163,18 @@ void Satzkontext::WalkVoice(int voice, int from, int to, const VoiceSpanSink& ta
         if (element.IsPlaceholder()) {
             continue;
         }
-        int step = 0;
-        element.GetAbsolutePitch(tonic, voice, &step, nullptr);
-        const int letter = static_cast<int>(FloorMod(step, 7)) + 1;
-        Note note;
-        note.SetFromSemitoneAndLetter(element.IsRest() ? Note::kRestSemitone : element.pitch, letter,
-                                      tonleiter, previousTie);
         const int64_t length = std::max(element.length, 0);
         const bool head = time >= from && time < to;
         const int64_t held =
             std::max<int64_t>(std::min<int64_t>(time + length, to) - std::max<int64_t>(time + 1, from), 0);
+        // Only the elements that reach into the range are spelled: a long score is passed quickly.
         if (head || held > 0) {
+            int step = 0;
+            element.GetAbsolutePitch(tonic, voice, &step, nullptr);
+            const int letter = static_cast<int>(FloorMod(step, 7)) + 1;
+            Note note;
+            note.SetFromSemitoneAndLetter(element.IsRest() ? Note::kRestSemitone : element.pitch, letter,
+                                          tonleiter, previousTie);
             take(note, head, held);
         }
         if (isMelody && element.fermata != 0) {
@@ -234,60 +236,62 @@ void Satzkontext::AddPhraseStart(int64_t time) {
 
 void Satzkontext::ReadFunktionen() {
     harmonien.RemoveAll();
-    for (int n = 0; n < dokument->GetFunktionCount(); ++n) {
-        int line = 0;
-        int x = 0;
-        int level = 0;
-        dokument->GetFunktionLayout(n, line, x, level);
-        const int onset = dokument->GetTimeAtLayout(line, x);
-        if (onset < start || onset >= ende) {
-            continue;
-        }
-        const CAbstractFunktion& symbol = dokument->GetFunktion(n);
-        Harmonie fields;
-        fields.tonartindex = symbol.key.GetIndex();
-        bool filled = false;
-        switch (symbol.GetKind()) {
-        case FunktionKind::Jazz: {
-            const auto& jazz = static_cast<const CFunktionJazz&>(symbol);
-            fields.ist_jazz = 1;
-            fields.jazz_base = jazz.jazz_base;
-            fields.jazz_base_shift = jazz.jazz_base_shift;
-            fields.jazz_info1 = jazz.jazz_info1;
-            fields.jazz_info2 = jazz.jazz_info2;
-            fields.jazz_bass = jazz.jazz_bass;
-            fields.jazz_bass_shift = jazz.jazz_bass_shift;
-            filled = fields.jazz_base != 0;
-            break;
-        }
-        case FunktionKind::Generalbass: {
-            const auto& figured = static_cast<const CFunktionGeneralbass&>(symbol);
-            fields.bass_isakkord = figured.bass_isakkord;
-            fields.bass_isvorrausnahme = figured.bass_isvorrausnahme;
-            fields.bezifferung = figured.figures;
-            dokument->GetBassNoteAt(line, x, figured.IsPlainChord(), fields.bass_stufe, fields.bass_tonhoehe);
-            filled = fields.bass_isakkord != 0;
-            break;
-        }
-        case FunktionKind::Standard: {
-            const auto& standard = static_cast<const CFunktionStandard&>(symbol);
-            fields.function_type = standard.function_type;
-            fields.parallel = standard.parallel;
-            fields.inter = standard.inter;
-            fields.bass = standard.bass;
-            fields.z1 = standard.z1;
-            fields.alt1 = standard.alt1;
-            fields.z2 = standard.z2;
-            fields.alt2 = standard.alt2;
-            fields.shortened = standard.shortened;
-            filled = fields.function_type != 0;
-            break;
-        }
-        }
-        Harmonie harmonie;
-        if (filled && harmonie.SetFromFunktion(akkordschema, tonleiter, fields)) {
-            harmonie.zeit = onset;
-            harmonien.Add(harmonie);
-        }
+    const CVarnelDoc& doc = *dokument;
+    SymbolSpan(doc, [&doc](int n) { return SymbolOnset(doc, n); }).ForEach(start, ende, [this](int n) {
+        ReadFunktion(n);
+    });
+}
+
+void Satzkontext::ReadFunktion(int n) {
+    int line = 0;
+    int x = 0;
+    int level = 0;
+    dokument->GetFunktionLayout(n, line, x, level);
+    const int onset = dokument->GetTimeAtLayout(line, x);
+    const CAbstractFunktion& symbol = std::as_const(*dokument).GetFunktion(n);
+    Harmonie fields;
+    fields.tonartindex = symbol.key.GetIndex();
+    bool filled = false;
+    switch (symbol.GetKind()) {
+    case FunktionKind::Jazz: {
+        const auto& jazz = static_cast<const CFunktionJazz&>(symbol);
+        fields.ist_jazz = 1;
+        fields.jazz_base = jazz.jazz_base;
+        fields.jazz_base_shift = jazz.jazz_base_shift;
+        fields.jazz_info1 = jazz.jazz_info1;
+        fields.jazz_info2 = jazz.jazz_info2;
+        fields.jazz_bass = jazz.jazz_bass;
+        fields.jazz_bass_shift = jazz.jazz_bass_shift;
+        filled = fields.jazz_base != 0;
+        break;
+    }
+    case FunktionKind::Generalbass: {
+        const auto& figured = static_cast<const CFunktionGeneralbass&>(symbol);
+        fields.bass_isakkord = figured.bass_isakkord;
+        fields.bass_isvorrausnahme = figured.bass_isvorrausnahme;
+        fields.bezifferung = figured.figures;
+        dokument->GetBassNoteAt(line, x, figured.IsPlainChord(), fields.bass_stufe, fields.bass_tonhoehe);
+        filled = fields.bass_isakkord != 0;
+        break;
+    }
+    case FunktionKind::Standard: {
+        const auto& standard = static_cast<const CFunktionStandard&>(symbol);
+        fields.function_type = standard.function_type;
+        fields.parallel = standard.parallel;
+        fields.inter = standard.inter;
+        fields.bass = standard.bass;
+        fields.z1 = standard.z1;
+        fields.alt1 = standard.alt1;
+        fields.z2 = standard.z2;
+        fields.alt2 = standard.alt2;
+        fields.shortened = standard.shortened;
+        filled = fields.function_type != 0;
+        break;
+    }
+    }
+    Harmonie harmonie;
+    if (filled && harmonie.SetFromFunktion(akkordschema, tonleiter, fields)) {
+        harmonie.zeit = onset;
+        harmonien.Add(harmonie);
     }
 }

@@ -3,10 +3,13 @@
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "engine/context/Satzkontext.h"
+#include "engine/context/SymbolSpan.h"
 #include "model/values/Tonart.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <vector>
 
 namespace {
 
@@ -123,30 +126,26 @@ bool Satzkontext::RemoveFunktionen(int from, int to) {
     CVarnelDoc& doc = *dokument;
     LayOut(doc);
     const int melody = GetMelodyVoice();
-    int firstKey = -1;
-    int lastKey = -1;
-    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+    // A symbol past the melody's last element has no melody time: it stands after every other one.
+    const SymbolSpan byMelody(doc, [&doc, melody](int n) {
         int line = 0;
         int x = 0;
         int level = 0;
         doc.GetFunktionLayout(n, line, x, level);
         const int t = doc.GetVoiceTimeAtLayout(melody, line, x);
-        if (t == -1) {
-            continue;
-        }
-        if (firstKey == -1 && t >= from) {
-            firstKey = SymbolKeyIndex(doc, n);
-        }
-        if (t < to) {
-            lastKey = SymbolKeyIndex(doc, n);
-        }
-    }
+        return t == -1 ? INT_MAX : t;
+    });
+    const int first = byMelody.First(from, INT_MAX);
+    const int last = byMelody.Last(INT_MIN, std::min(to, INT_MAX - 1));
+    const int firstKey = first >= 0 ? SymbolKeyIndex(doc, first) : -1;
+    const int lastKey = last >= 0 ? SymbolKeyIndex(doc, last) : -1;
     // Every symbol of the range goes, whatever the keys at its ends; the flag only reports them.
-    for (int n = doc.GetFunktionCount() - 1; n >= 0; --n) {
-        const int onset = SymbolOnset(doc, n);
-        if (onset >= from && onset < to) {
-            doc.DeleteFunktion(n);
-        }
+    std::vector<int> doomed;
+    SymbolSpan(byMelody, [&doc](int n) { return SymbolOnset(doc, n); }).ForEach(from, to, [&doomed](int n) {
+        doomed.push_back(n);
+    });
+    for (auto n = doomed.rbegin(); n != doomed.rend(); ++n) {
+        doc.DeleteFunktion(*n);
     }
     return firstKey != -1 && lastKey != -1 && firstKey != lastKey;
 }
@@ -172,9 +171,10 @@ void Satzkontext::WriteFunktionen(int from, int to) {
     }
     CVarnelDoc& doc = *dokument;
     LayOut(doc);
-    int n = 0;
-    while (n < doc.GetFunktionCount() && SymbolOnset(doc, n) < from) {
-        ++n;
+    // The first symbol at or after `from`, else the end of the row.
+    int n = SymbolSpan(doc, [&doc](int k) { return SymbolOnset(doc, k); }).First(from, INT_MAX);
+    if (n < 0) {
+        n = doc.GetFunktionCount();
     }
     std::array<VoiceCursor, kVoiceCount> cursors{};
     for (int v = 0; v < kVoiceCount; ++v) {

@@ -91,10 +91,10 @@ bool VarnelApplication::InitInstance() {
         &VarnelApplication::RegisterScoreLayouter,  // before any document opens
         &VarnelApplication::RegisterPatternLibrary, // before any command runs
         &VarnelApplication::SetDataFolders,         // 10
-        &VarnelApplication::LoadCadences,           // 11
         &VarnelApplication::LoadStyleCatalogue,     // 12
         &VarnelApplication::TakeBatchSwitch,        // 13
         &VarnelApplication::CreateMainFrame,        // 14
+        &VarnelApplication::LoadCadences,           // 11, once the window shows: only commands use them
         &VarnelApplication::PrepareSound,           // once the window shows
         &VarnelApplication::EmptyNoteClipboard,     // 15
         &VarnelApplication::TakeTestSwitch,         // 16

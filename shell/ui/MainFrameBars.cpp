@@ -175,6 +175,16 @@ bool MainFrameWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- toolbars ----
 
+void MainFrameWindow::CreateBars() {
+    if (!toolbars_.empty()) {
+        return;
+    }
+    CreateToolbars();
+    CreatePianoPane();
+    // The buttons' actions made just now take the states of the commands.
+    UpdateCommandStates();
+}
+
 void MainFrameWindow::CreateToolbars() {
     const struct {
         int barId;

@@ -29,13 +29,21 @@ namespace {
 constexpr std::uint32_t kDialogHelpBase = 0x20000;
 constexpr std::uint32_t kCommandHelpBase = 0x10000;
 
-/// Shows a hidden bar and hides a shown one; the piano pane is shown without taking the focus.
-void Toggle(QWidget& bar) {
-    if (bar.isHidden()) {
-        bar.show();
-    } else {
-        bar.hide();
+/// Shows a hidden bar and hides a shown one; the piano pane is shown without taking the focus. The bars
+/// are made when the window shows: before that there is nothing to toggle.
+void Toggle(QWidget* bar) {
+    if (bar == nullptr) {
+        return;
     }
+    if (bar->isHidden()) {
+        bar->show();
+    } else {
+        bar->hide();
+    }
+}
+
+bool IsShown(const QWidget* bar) {
+    return bar != nullptr && !bar->isHidden();
 }
 
 } // namespace
@@ -43,13 +51,13 @@ void Toggle(QWidget& bar) {
 bool MainFrameWindow::OnCommand(int id) {
     switch (id) {
     case cmd::kControlToolbar:
-        Toggle(*ToolBar(kControlToolbarId));
+        Toggle(ToolBar(kControlToolbarId));
         return true;
     case cmd::kNotesToolbar:
-        Toggle(*ToolBar(kNotesToolbarId));
+        Toggle(ToolBar(kNotesToolbarId));
         return true;
     case cmd::kMousePiano:
-        Toggle(*pianoPane_);
+        Toggle(pianoPane_);
         return true;
     case cmd::kCloseAll:
         documents_->OnCloseAll();
@@ -80,13 +88,13 @@ bool MainFrameWindow::OnCommand(int id) {
 bool MainFrameWindow::OnUpdateCommand(int id, CommandState& state) {
     switch (id) {
     case cmd::kControlToolbar:
-        state.checked = !ToolBar(kControlToolbarId)->isHidden();
+        state.checked = IsShown(ToolBar(kControlToolbarId));
         return true;
     case cmd::kNotesToolbar:
-        state.checked = !ToolBar(kNotesToolbarId)->isHidden();
+        state.checked = IsShown(ToolBar(kNotesToolbarId));
         return true;
     case cmd::kMousePiano:
-        state.checked = !pianoPane_->isHidden();
+        state.checked = IsShown(pianoPane_);
         return true;
     case cmd::kPrintSize:
         // The dialog is the print-size dialog's; without it there is nothing to run.

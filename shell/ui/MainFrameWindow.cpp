@@ -69,7 +69,6 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
     : application_(application), frame_(*application.GetMainFrame()) {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("varnel"));
-    setWindowIcon(ProgramIcon());
     documents_ = std::make_unique<ApplicationCommands>(*this, application, dialogs);
     einspielen_ = std::make_unique<CEinspielen>(frame_);
     viewDialogs_ = std::make_unique<ScoreViewDialogs>(*einspielen_);
@@ -109,8 +108,7 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     CreateMenus();
-    CreateToolbars();
-    CreatePianoPane();
+    // The toolbars and the piano pane come with the showing (ShowPlaced), before anything is painted.
     statusBar()->showMessage(QString());
     flash_ = new FlashTextOverlay(this);
     cursors_ = std::make_unique<EntryCursors>();
@@ -172,6 +170,12 @@ void MainFrameWindow::ShowPlaced(const QRect& area) {
     } else {
         show();
     }
+    // The window is on its way to the screen; the toolbars and the piano pane, which nothing before the
+    // showing needs, are made now, still before anything is painted.
+    CreateBars();
+    // The icon is painted at four sizes with the music font: that waits until the window is on the
+    // screen, so that its first picture does not wait for the icon.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(ProgramIcon()); });
     FitFrame();
 }
 

@@ -152,6 +152,8 @@ private:
     void FillRecentFiles(QMenu& menu);
     void FillWindowList(QMenu& menu);
     void ShowMenusFor(bool scoreOpen);
+    /// The toolbars and the piano pane, once: the window shows without waiting for them.
+    void CreateBars();
     void CreateToolbars();
     void BuildToolbar(int barId);
     QComboBox* MakeZoomBox();

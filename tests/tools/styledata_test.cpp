@@ -12,6 +12,7 @@
 #include "tools/styledata/DataBuildOptions.h"
 #include "tools/styledata/JobRunner.h"
 #include "tools/styledata/MotifClustering.h"
+#include "tools/styledata/OwnChoices.h"
 #include "tools/styledata/VariationMaterial.h"
 #include "view/layout/DrawScore.h"
 
@@ -471,6 +472,24 @@ TEST(DataBuildOptions, ReadsTheCommandLine) {
          false,
          "chorale styles"},
         {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "-1"}, false, "--own-choices"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--only", "styles", "--own-choices", "2", "--cadences",
+          "k.txt", "--from-round", "2"},
+         true,
+         ""},
+        {{"styledata", "--corpus", "c", "--out", "o", "--only", "styles", "--own-choices", "1", "--cadences",
+          "k.txt", "--from-round", "2"},
+         false,
+         "--from-round"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "2", "--cadences", "k.txt",
+          "--from-round", "2"},
+         false,
+         "--only styles"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--from-round", "0"}, false, "--from-round"},
+        {{"styledata", "--corpus", "c", "--out", "o", "--own-choices", "1", "--cadences", "k.txt",
+          "--choices-from", "a", "--choices-from", "b"},
+         true,
+         ""},
+        {{"styledata", "--corpus", "c", "--out", "o", "--choices-from", "a"}, false, "--own-choices"},
     };
     for (const auto& c : cases) {
         DataBuildOptions options;
@@ -493,3 +512,33 @@ TEST(DataBuildOptions, ReadsTheCommandLine) {
 }
 
 } // namespace
+
+// The second histories of several networks' settings are shared out over the training chorales in turn,
+// and a chorale that one setting lacks (it could not be set) takes the next setting that has it.
+TEST(OwnChoices, SettingsOfSeveralNetworksAreTakenInTurnByChorale) {
+    std::vector<CorpusChorale> corpus(5);
+    std::vector<const CorpusChorale*> chorales;
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        corpus[i].file = "chor" + std::to_string(i) + ".json";
+        chorales.push_back(&corpus[i]);
+    }
+    const auto setting = [](int marker) {
+        Harmonie harmony;
+        harmony.zeit = marker;
+        return std::vector<Harmonie>{harmony};
+    };
+    std::vector<ChosenHarmonies> sets(2);
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        sets[0][corpus[i].file.string()] = setting(0);
+        if (i != 3) {
+            sets[1][corpus[i].file.string()] = setting(1);
+        }
+    }
+    const ChosenHarmonies taken = TakeInTurn(sets, chorales);
+    const int expected[] = {0, 1, 0, 0, 0};
+    ASSERT_EQ(taken.size(), corpus.size());
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        EXPECT_EQ(taken.at(corpus[i].file.string()).front().zeit, expected[i]) << corpus[i].file;
+    }
+    EXPECT_TRUE(TakeInTurn({}, chorales).empty());
+}

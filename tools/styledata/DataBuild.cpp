@@ -9,6 +9,7 @@
 #include "tools/styledata/OwnChoices.h"
 #include "tools/styledata/VariationModels.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -145,12 +146,23 @@ bool TrainJobs(const std::vector<NetJob>& netJobs, int threads, std::string& err
 /// so far, and the harmony networks are trained afresh on Bach's patterns together with the same
 /// patterns after the harmonies it chose, so that they learn to find Bach's harmony after their own.
 bool TrainOnOwnChoices(const DataBuildOptions& options, const BuildPlace& place, std::string& error) {
-    for (int round = 1; round <= options.ownChoiceRounds; ++round) {
+    for (int round = std::max(options.fromRound, 1); round <= options.ownChoiceRounds; ++round) {
         std::vector<NetJob> netJobs;
         for (const ChoraleStyleSettings& settings : BuildStyles(options)) {
-            auto chosen = std::make_shared<ChosenHarmonies>();
-            if (!ComposeOwnChoices(place.training, settings, place.outFolder, options.cadences, *chosen,
-                                   error)) {
+            std::vector<std::string> folders = {place.outFolder};
+            for (const std::filesystem::path& folder : options.choicesFrom) {
+                folders.push_back((folder / "").string());
+            }
+            std::vector<ChosenHarmonies> sets(folders.size());
+            for (std::size_t k = 0; k < folders.size(); ++k) {
+                if (!ComposeOwnChoices(place.training, settings, folders[k], options.cadences, sets[k],
+                                       error)) {
+                    return false;
+                }
+            }
+            auto chosen = std::make_shared<ChosenHarmonies>(TakeInTurn(sets, place.training));
+            if (chosen->empty()) {
+                error = "no training chorale could be set with the networks of " + settings.name;
                 return false;
             }
             std::printf("\nRound %d on the own choices of %s: %zu of %zu training chorales set\n", round,
@@ -187,7 +199,8 @@ bool RunDataBuild(const DataBuildOptions& options, const std::string& patternFol
                 place.test.size(), options.validate ? "validation" : "held-out");
 
     std::vector<NetJob> netJobs;
-    if (options.styles) {
+    // From a later round on, the networks in the out folder are those of the round before.
+    if (options.styles && options.fromRound == 0) {
         for (const ChoraleStyleSettings& settings : BuildStyles(options)) {
             if (!AddStyleJobs(settings, place, options.seed, {}, false, netJobs, error)) {
                 return false;

@@ -25,7 +25,8 @@ const char* DataBuildUsage() {
            "                 [--only styles|variations] [--validate] [--style-epochs n] [--style-hidden n]\n"
            "                 [--style-decay thousandths] [--variation-decay thousandths]\n"
            "                 [--variation-epochs n] [--variation-hidden n]\n"
-           "                 [--own-choices rounds --cadences <Kadenz.txt>]\n";
+           "                 [--own-choices rounds --cadences <Kadenz.txt> [--from-round n]\n"
+           "                  [--choices-from <networks folder>]...]\n";
 }
 
 bool ReadDataBuildOptions(int argc, const char* const* argv, DataBuildOptions& options, std::string& error) {
@@ -62,6 +63,10 @@ bool ReadDataBuildOptions(int argc, const char* const* argv, DataBuildOptions& o
             ok = number(0, 4294967295LL, options.seed);
         } else if (option == "--own-choices") {
             ok = number(0, 10, options.ownChoiceRounds);
+        } else if (option == "--from-round") {
+            ok = number(1, 10, options.fromRound);
+        } else if (option == "--choices-from") {
+            options.choicesFrom.emplace_back(value);
         } else if (option == "--cadences") {
             options.cadences = std::filesystem::path(value);
         } else if (option == "--only") {
@@ -101,6 +106,14 @@ bool ReadDataBuildOptions(int argc, const char* const* argv, DataBuildOptions& o
     }
     if (options.ownChoiceRounds > 0 && (options.cadences.empty() || !options.styles)) {
         error = "--own-choices needs --cadences and the chorale styles";
+        return false;
+    }
+    if (!options.choicesFrom.empty() && options.ownChoiceRounds == 0) {
+        error = "--choices-from needs --own-choices";
+        return false;
+    }
+    if (options.fromRound > 0 && (options.fromRound > options.ownChoiceRounds || options.variations)) {
+        error = "--from-round needs --only styles and a round no later than --own-choices";
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The seed the shipped networks were trained with.
 inline constexpr std::uint32_t kShippedSeed = 1;
@@ -24,6 +25,14 @@ struct DataBuildOptions {
     /// twice over, the second time after the harmonies "Score" chose with the networks of the round
     /// before (0: trained once, on Bach's harmonies alone).
     int ownChoiceRounds = 0;
+    /// The round to start with, leaving out the first training: the networks already in `out` are taken
+    /// as those of the round before, so that a further round costs one round and not the whole build
+    /// (the same seed gives the same bytes as the whole build). 0: the whole build.
+    int fromRound = 0;
+    /// Further networks folders (another seed's, an earlier round's) whose "Score" settings are taken in
+    /// those rounds as well: the training chorales take their second history from the out folder's
+    /// networks and these in turn, so that the networks learn after the choices of several.
+    std::vector<std::filesystem::path> choicesFrom;
     /// The cadence rows "Score" uses in those rounds.
     std::filesystem::path cadences;
     /// Settings tried while validating; none: the shipped ones.

@@ -86,6 +86,23 @@ bool ComposeOwnChoices(const std::vector<const CorpusChorale*>& chorales,
     return true;
 }
 
+ChosenHarmonies TakeInTurn(const std::vector<ChosenHarmonies>& sets,
+                           const std::vector<const CorpusChorale*>& chorales) {
+    ChosenHarmonies taken;
+    for (std::size_t i = 0; i < chorales.size() && !sets.empty(); ++i) {
+        const std::string path = chorales[i]->file.string();
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            const ChosenHarmonies& set = sets[(i + k) % sets.size()];
+            const auto found = set.find(path);
+            if (found != set.end()) {
+                taken[path] = found->second;
+                break;
+            }
+        }
+    }
+    return taken;
+}
+
 HistorySource ChosenHistory(std::shared_ptr<const ChosenHarmonies> chosen) {
     return [chosen](const std::string& path, const Satzkontext& context) {
         std::vector<Harmonie> history;

@@ -26,6 +26,12 @@ bool ComposeOwnChoices(const std::vector<const CorpusChorale*>& chorales,
                        const ChoraleStyleSettings& settings, const std::string& netFolder,
                        const std::filesystem::path& cadences, ChosenHarmonies& chosen, std::string& error);
 
+/// One setting per chorale, taken from `sets` in turn by the chorale's place in `chorales` (the first
+/// chorale from the first set, the second from the second, ...); a chorale its set lacks takes the
+/// first set that has it.
+ChosenHarmonies TakeInTurn(const std::vector<ChosenHarmonies>& sets,
+                           const std::vector<const CorpusChorale*>& chorales);
+
 /// The second history of the analysis: for every record of a score's pattern context the chosen
 /// harmony sounding at the record's time (the analysed one where the setting has none there).
 HistorySource ChosenHistory(std::shared_ptr<const ChosenHarmonies> chosen);

@@ -367,6 +367,29 @@ TEST_F(MainFrameTest, ThePianoPaneTogglesWithoutTakingTheFocus) {
     EXPECT_NE(dynamic_cast<CPianoWnd*>(pane->widget()), nullptr) << "the pane holds the on-screen piano";
 }
 
+// The window is shown before its toolbars, piano pane and icon are made: the bars still come before the
+// first paint, filled, and the icon as soon as events are processed.
+TEST_F(MainFrameTest, TheShownWindowGetsItsBarsAtOnceAndItsIconRightAfter) {
+    Start();
+    ASSERT_TRUE(window_->isVisible());
+    for (const int barId : {kControlToolbarId, kNotesToolbarId}) {
+        const QToolBar* toolbar = window_->ToolBar(barId);
+        ASSERT_NE(toolbar, nullptr) << barId;
+        EXPECT_FALSE(toolbar->actions().isEmpty()) << barId;
+    }
+    EXPECT_NE(window_->PianoPane(), nullptr);
+    ASSERT_NE(window_->StyleBox(), nullptr);
+    EXPECT_EQ(window_->StyleBox()->count(), application_->GetStilliste().GetSize());
+    EXPECT_TRUE(window_->Router().StateOf(cmd::kControlToolbar).checked);
+
+    QElapsedTimer deadline;
+    deadline.start();
+    while (window_->windowIcon().isNull() && deadline.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(window_->windowIcon().isNull());
+}
+
 TEST_F(MainFrameTest, FlashedTextShowsBrieflyAtTheCentre) {
     Start();
     QElapsedTimer shown;
