@@ -10,6 +10,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // Every remembering layout pass of every test is checked against a whole pass.
+    setenv("VARNEL_CHECK_LAYOUT", "1", 0);
     // Without a display the tests still run; an explicit QT_QPA_PLATFORM (xcb under Xvfb) is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));

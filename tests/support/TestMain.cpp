@@ -3,7 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+    // Every remembering layout pass of every test is checked against a whole pass.
+    setenv("VARNEL_CHECK_LAYOUT", "1", 0);
     ::testing::InitGoogleMock(&argc, argv);
     return varnel::test::RunSelectedTests();
 }

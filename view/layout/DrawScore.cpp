@@ -3,6 +3,7 @@
 
 #include "document/CVarnelDoc.h"
 #include "view/layout/DrawContext.h"
+#include "view/layout/LaidOutState.h"
 #include "view/layout/LayoutMemory.h"
 #include "view/layout/LayoutMessages.h"
 #include "view/layout/NullCanvas.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -294,6 +297,21 @@ LayoutMemory& WindowlessScoreLayouter::MemoryFor(std::uint64_t serial) {
 }
 
 void WindowlessScoreLayouter::LayoutScore(CVarnelDoc& doc) {
+    RememberingPass(doc);
+    if (CheckEveryLayoutPass()) {
+        // A whole pass reads no position an earlier pass wrote, so it leaves the document unchanged
+        // exactly when the remembering pass left what a whole pass leaves.
+        const std::vector<std::string> remembering = LaidOutState(doc);
+        ::LayoutScore(doc);
+        const std::vector<std::string> whole = LaidOutState(doc);
+        if (remembering != whole) {
+            std::fprintf(stderr, "layout check failed: %s\n", FirstDifference(remembering, whole).c_str());
+            std::abort();
+        }
+    }
+}
+
+void WindowlessScoreLayouter::RememberingPass(CVarnelDoc& doc) {
     LayoutMemory& memory = MemoryFor(doc.GetSerial());
     const LayoutMemory::Plan plan = memory.PlanPass(doc);
     if (plan.skip) {

@@ -51,6 +51,8 @@ public:
     int SystemsLaidOutLastPass() const { return lastSystemsLaidOut_; }
 
 private:
+    /// The pass itself: nothing, or the systems from the one before the first change on.
+    void RememberingPass(CVarnelDoc& doc);
     /// The memory kept for the document with this serial, or the least recently used one, emptied.
     LayoutMemory& MemoryFor(std::uint64_t serial);
 
