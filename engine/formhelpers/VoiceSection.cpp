@@ -8,6 +8,7 @@
 #include "model/score/CTaktstrich.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,7 +42,7 @@ KeptRange FindKeptRange(CVarnelDoc& doc, int v, int start, int end) {
     int groupStart = -1;
     int t = 0;
     for (int i = 0; i < count; ++i) {
-        const CNotePause e = doc.GetNotePause(v, i);
+        const CNotePause e = std::as_const(doc).GetNotePause(v, i);
         const int length = std::max(e.length, 0);
         if (!startFound) {
             if (e.IsTripletStart()) {
@@ -101,7 +102,7 @@ void DeleteBefore(CVarnelDoc& doc, int v, int count) {
     int bulk = count;
     for (int sounding = 0; bulk > 0 && sounding < kSoundingOneByOne;) {
         --bulk;
-        if (doc.GetNotePause(v, bulk).length > 0) {
+        if (std::as_const(doc).GetNotePause(v, bulk).length > 0) {
             ++sounding;
         }
     }
@@ -180,7 +181,7 @@ SectionSpan RepeatVoiceSection(Satzkontext& context, int voice, const VoiceSecti
         std::vector<CNotePause> model;
         std::vector<bool> tiedBefore;
         for (int i = std::max(section.firstIndex, 0); i < end; ++i) {
-            model.push_back(doc.GetNotePause(voice, i));
+            model.push_back(std::as_const(doc).GetNotePause(voice, i));
             tiedBefore.push_back(i > 0 && doc.GetTie(voice, i - 1));
         }
         CopyModel(doc, voice, model, tiedBefore, Spelling::kAgain, false);
