@@ -172,6 +172,7 @@ TEST_P(HarmonizePhraseTest, ChangesOnlyThePhrasesSymbols) {
 INSTANTIATE_TEST_SUITE_P(Scores, HarmonizePhraseTest,
                          ::testing::Values(PhraseCase{"MiddleOfAnEnteredMelody", false, false},
                                            PhraseCase{"EndOfAnEnteredMelody", false, true},
+                                           PhraseCase{"MiddleOfAHarmonisedScore", true, false},
                                            PhraseCase{"EndOfAHarmonisedScore", true, true}),
                          [](const auto& scoreCase) { return std::string(scoreCase.param.name); });
 
