@@ -316,6 +316,11 @@ public:
     /// of beams, ties and triplets at the join that DeleteNote makes: deleting many elements one by one
     /// from the front of a long voice moves the rest of the voice each time.
     void DeleteNotes(int v, int first, int count);
+    /// Keeps elements [first, first + count) of voice v and deletes all others in one step, with one
+    /// snapshot. When elements after the kept ones go, the last sounding kept element's beam and tie
+    /// are checked as DeleteNote checks them at the join; triplet groups are repaired at both ends.
+    /// A voice shared with the undo history copies only the kept elements.
+    void KeepNotes(int v, int first, int count);
     void SetNotePitch(int v, int i, int pitch);
     void SetNoteAlteration(int v, int i, int alteration);
     void SetNoteVolta(int v, int i, int volta);

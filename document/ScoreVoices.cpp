@@ -30,6 +30,32 @@ void ScoreVoices::ShareVoice(int v, const ScoreVoices& source) {
     }
 }
 
+void ScoreVoices::Keep(int v, std::size_t from, std::size_t to) {
+    const auto s = static_cast<std::size_t>(v);
+    std::shared_ptr<Voice>& voice = voices_[s];
+    const std::size_t size = voice->size();
+    to = std::min(to, size);
+    from = std::min(from, to);
+    if (from == 0 && to == size) {
+        return;
+    }
+    stale_ = true;
+    if (voice.use_count() > 1) {
+        voice = std::make_shared<Voice>(voice->begin() + static_cast<std::ptrdiff_t>(from),
+                                        voice->begin() + static_cast<std::ptrdiff_t>(to));
+    } else {
+        voice->erase(voice->begin() + static_cast<std::ptrdiff_t>(to), voice->end());
+        voice->erase(voice->begin(), voice->begin() + static_cast<std::ptrdiff_t>(from));
+    }
+    // Reported as the two erasures it stands for: the end first, then the front.
+    if (to < size) {
+        changes_[s].Erased(to, to);
+    }
+    if (from > 0) {
+        changes_[s].Erased(0, to - from);
+    }
+}
+
 void ScoreVoices::Rebuild() const {
     columns_.clear();
     end_ = 0;

@@ -60,6 +60,9 @@ public:
                     voice.begin() + static_cast<std::ptrdiff_t>(to));
         changes_[static_cast<std::size_t>(v)].Erased(from, voice.size());
     }
+    /// Keeps only the elements [from, to) of voice v. A voice shared with another ScoreVoices copies
+    /// just those elements, so trimming a long voice to a short passage costs the passage.
+    void Keep(int v, std::size_t from, std::size_t to);
     const Voice& operator[](int v) const { return *voices_[static_cast<std::size_t>(v)]; }
 
     /// Voice v becomes `source`'s voice v, shared until either side changes it.
