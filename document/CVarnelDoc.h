@@ -838,6 +838,16 @@ private:
     VariationsAmbitus variationsAmbitus_;
     KontrapunktAmbitus kontrapunktAmbitus_;
 
+    /// What the voices, bar lines and key were when RefreshAccidentalsAndTies last ended.
+    struct RefreshMark {
+        std::uint64_t voiceWrites = 0;
+        std::uint64_t barLineChanges = 0;
+        int keyAccidentals = 0;
+        uint8_t keyMinor = 0;
+        bool operator==(const RefreshMark&) const = default;
+    };
+    std::optional<RefreshMark> lastRefresh_;
+
     std::uint64_t serial_;
     bool isSnapshot_ = false; ///< an undo snapshot: never shown, only copied back
     bool modified_ = false;

@@ -224,6 +224,12 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
     CopyAlterations(staffAlterations[1], key);
     const int tonic = GetTonicPitchClass();
     VoiceCursor cursors[kVoiceCount];
+    // The pass writes elements in place only: the counts stay as they are until it ends.
+    int counts[kVoiceCount];
+    for (int v = 0; v < kVoiceCount; ++v) {
+        counts[v] = GetNotePauseCount(v);
+    }
+    const int barCount = GetTaktstrichCount();
     int t = 0;
     int bar = 0;
     for (;;) {
@@ -237,7 +243,7 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
         }
         bool left = false;
         for (int v = 0; v < kVoiceCount; ++v) {
-            if (cursors[v].index < GetNotePauseCount(v)) {
+            if (cursors[v].index < counts[v]) {
                 t = left ? std::min(t, cursors[v].time) : cursors[v].time;
                 left = true;
             }
@@ -247,7 +253,7 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
         }
         // One bar line per turn: of a note spanning two bar lines, the second bar line resets the
         // arrays only after the onset that follows the first has been spelled.
-        if (bar < GetTaktstrichCount()) {
+        if (bar < barCount) {
             const unsigned int barTime = std::as_const(taktstriche_)[static_cast<std::size_t>(bar)].time;
             if (ReachesBarLine(t, barTime)) {
                 if (ResetsAt(barTime)) {
@@ -266,6 +272,13 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
 }
 
 void CVarnelDoc::RefreshAccidentalsAndTies() {
+    // The refresh is its own fixed point: the pitches follow from the writing, and a tie it keeps
+    // joins equal pitches, so a second refresh over the same writing, bar lines and key changes
+    // nothing. The compose commands refresh the whole score several times in a row.
+    const RefreshMark now{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
+    if (lastRefresh_ == now) {
+        return;
+    }
     ApplyAccidentals(0);
     for (int v = 0; v < kVoiceCount; ++v) {
         const int count = GetNotePauseCount(v);
@@ -273,6 +286,8 @@ void CVarnelDoc::RefreshAccidentalsAndTies() {
             ValidateTie(v, i);
         }
     }
+    lastRefresh_ =
+        RefreshMark{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
 }
 
 int CVarnelDoc::GetAlterationsAt(int v, int i, int8_t alterations[7]) const {

@@ -25,7 +25,8 @@ void ScoreVoices::ShareVoice(int v, const ScoreVoices& source) {
     const auto s = static_cast<std::size_t>(v);
     if (voices_[s] != source.voices_[s]) {
         voices_[s] = source.voices_[s];
-        stale_ = true;
+        MarkStale();
+        ++writes_;
         changes_[s].Everything();
     }
 }
@@ -39,7 +40,8 @@ void ScoreVoices::Keep(int v, std::size_t from, std::size_t to) {
     if (from == 0 && to == size) {
         return;
     }
-    stale_ = true;
+    MarkStale();
+    ++writes_;
     if (voice.use_count() > 1) {
         voice = std::make_shared<Voice>(voice->begin() + static_cast<std::ptrdiff_t>(from),
                                         voice->begin() + static_cast<std::ptrdiff_t>(to));
@@ -56,7 +58,7 @@ void ScoreVoices::Keep(int v, std::size_t from, std::size_t to) {
     }
 }
 
-void ScoreVoices::Rebuild() const {
+void ScoreVoices::RebuildColumns() const {
     columns_.clear();
     end_ = 0;
     // The walk of the lookup: in each turn the voices whose onset is the current time take one element
@@ -98,7 +100,10 @@ void ScoreVoices::Rebuild() const {
         }
         time = next;
     }
+    columnsStale_ = false;
+}
 
+void ScoreVoices::RebuildOnsets() const {
     for (std::size_t v = 0; v < kCount; ++v) {
         std::vector<Entry>& entries = onsets_[v];
         entries.clear();
@@ -115,12 +120,12 @@ void ScoreVoices::Rebuild() const {
             at += std::max(element.length, 0);
         }
     }
-    stale_ = false;
+    onsetsStale_ = false;
 }
 
 int ScoreVoices::TimeAtLayout(int line, int x) const {
-    if (stale_) {
-        Rebuild();
+    if (columnsStale_) {
+        RebuildColumns();
     }
     // The furthest positions grow along the columns, so the first column whose element lies at or after
     // the position is the first whose furthest position does.
@@ -134,8 +139,8 @@ int ScoreVoices::VoiceTimeAtLayout(int v, int line, int x) const {
     if (v < 0 || v >= kCount) {
         return -1;
     }
-    if (stale_) {
-        Rebuild();
+    if (onsetsStale_) {
+        RebuildOnsets();
     }
     const std::vector<Entry>& entries = onsets_[static_cast<std::size_t>(v)];
     const auto found = std::partition_point(entries.begin(), entries.end(), [line, x](const Entry& entry) {
