@@ -61,6 +61,18 @@ void ScoreVoices::Keep(int v, std::size_t from, std::size_t to) {
 void ScoreVoices::RebuildColumns() const {
     columns_.clear();
     end_ = 0;
+    std::array<const CNotePause*, kCount> data{};
+    std::array<std::size_t, kCount> size{};
+    std::size_t elements = 0;
+    for (std::size_t v = 0; v < kCount; ++v) {
+        data[v] = voices_[v]->data();
+        size[v] = voices_[v]->size();
+        elements += size[v];
+    }
+    // At most one column per element; room to grow spares a reallocation per rebuild of a growing score.
+    if (columns_.capacity() < elements) {
+        columns_.reserve(elements + elements / 2);
+    }
     // The walk of the lookup: in each turn the voices whose onset is the current time take one element
     // each, and the first of them stands for the turn; then the time moves to the smallest onset left.
     std::array<std::size_t, kCount> index{};
@@ -70,15 +82,22 @@ void ScoreVoices::RebuildColumns() const {
     int furthestX = INT_MIN;
     for (;;) {
         const CNotePause* first = nullptr;
+        int next = INT_MAX;
         for (std::size_t v = 0; v < kCount; ++v) {
-            if (index[v] < voices_[v]->size() && onset[v] == time) {
-                const CNotePause& element = (*voices_[v])[index[v]];
+            if (index[v] >= size[v]) {
+                continue;
+            }
+            if (onset[v] == time) {
+                const CNotePause& element = data[v][index[v]];
                 if (first == nullptr) {
                     first = &element;
                 }
                 onset[v] += std::max(element.length, 0);
-                ++index[v];
+                if (++index[v] >= size[v]) {
+                    continue;
+                }
             }
+            next = std::min(next, onset[v]);
         }
         if (first == nullptr) {
             break;
@@ -88,12 +107,6 @@ void ScoreVoices::RebuildColumns() const {
             furthestX = first->x;
         }
         columns_.push_back({time, furthestLine, furthestX});
-        int next = INT_MAX;
-        for (std::size_t v = 0; v < kCount; ++v) {
-            if (index[v] < voices_[v]->size()) {
-                next = std::min(next, onset[v]);
-            }
-        }
         if (next == INT_MAX) {
             end_ = *std::max_element(onset.begin(), onset.end());
             break;
