@@ -62,11 +62,20 @@ bool ResetsAt(unsigned int barTime) {
     return barTime != 0;
 }
 
+/// The fields of a note that the accidental passes write.
+struct Spelling {
+    int pitch;
+    int alteration;
+    int accidental;
+    bool operator==(const Spelling&) const = default;
+};
+
 /// Mode 0 derives the note's pitch and effective alteration from its writing; mode 1 writes a sign
 /// where the stored alteration differs from what the writing gives. `previous` is the last sounding
-/// element of the same voice, or null.
-void SpellNote(CNotePause& e, const CNotePause* previous, int staff, int8_t alterations[7], int tonic,
-               int mode) {
+/// element of the same voice, or null. Gives the note's spelling afterwards.
+Spelling SpellNote(const CNotePause& e, const CNotePause* previous, int staff, int8_t alterations[7],
+                   int tonic, int mode) {
+    Spelling spelled{e.pitch, e.alteration, e.accidental};
     int pitch = 0;
     int alteration = 0;
     const bool tieCarry = previous != nullptr && !previous->IsRest() && previous->tie != 0 &&
@@ -82,13 +91,14 @@ void SpellNote(CNotePause& e, const CNotePause* previous, int staff, int8_t alte
     }
     if (mode == 0) {
         if (pitch > 0) {
-            e.pitch = pitch;
+            spelled.pitch = pitch;
         }
-        e.alteration = alteration;
+        spelled.alteration = alteration;
     } else if (e.alteration != alteration) {
-        e.accidental = e.alteration == 0 ? CNotePause::kNaturalSign : e.alteration;
+        spelled.accidental = e.alteration == 0 ? CNotePause::kNaturalSign : e.alteration;
         alterations[LetterStep(staff, e.line)] = WrittenAlteration(e.alteration);
     }
+    return spelled;
 }
 
 /// Position of one voice in the time-ordered walk of ApplyAccidentals.
@@ -115,13 +125,14 @@ bool TakeSoundingElement(ScoreVoices& voices, int v, VoiceCursor& cursor, int st
         const CNotePause& e = voice[i];
         const int length = e.length;
         if (!e.IsRest()) {
-            CNotePause spelled = e;
-            SpellNote(spelled,
-                      cursor.previous >= 0 ? &voice[static_cast<std::size_t>(cursor.previous)] : nullptr,
-                      staff, alterations, tonic, mode);
-            if (spelled.pitch != e.pitch || spelled.alteration != e.alteration ||
-                spelled.accidental != e.accidental) {
-                voices.At(v, i) = spelled;
+            const Spelling spelled = SpellNote(
+                e, cursor.previous >= 0 ? &voice[static_cast<std::size_t>(cursor.previous)] : nullptr, staff,
+                alterations, tonic, mode);
+            if (!(spelled == Spelling{e.pitch, e.alteration, e.accidental})) {
+                CNotePause& written = voices.At(v, i);
+                written.pitch = spelled.pitch;
+                written.alteration = spelled.alteration;
+                written.accidental = spelled.accidental;
             }
         }
         cursor.time += length;
