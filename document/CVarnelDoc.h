@@ -838,13 +838,20 @@ private:
     VariationsAmbitus variationsAmbitus_;
     KontrapunktAmbitus kontrapunktAmbitus_;
 
-    /// What the voices, bar lines and key were when RefreshAccidentalsAndTies last ended.
+    /// What the voices, bar lines and key were when RefreshAccidentalsAndTies last ended, and whether
+    /// any element carried a written sign then: without one the bar lines reset nothing, and a refresh
+    /// after a change of bar lines alone changes nothing either.
     struct RefreshMark {
         std::uint64_t voiceWrites = 0;
         std::uint64_t barLineChanges = 0;
         int keyAccidentals = 0;
         uint8_t keyMinor = 0;
-        bool operator==(const RefreshMark&) const = default;
+        bool signsWritten = true;
+        /// True when a refresh now would change nothing after the one this mark was taken at.
+        bool Covers(const RefreshMark& now) const {
+            return voiceWrites == now.voiceWrites && keyAccidentals == now.keyAccidentals &&
+                   keyMinor == now.keyMinor && (!signsWritten || barLineChanges == now.barLineChanges);
+        }
     };
     std::optional<RefreshMark> lastRefresh_;
 

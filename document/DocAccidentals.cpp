@@ -286,19 +286,24 @@ void CVarnelDoc::RefreshAccidentalsAndTies() {
     // The refresh is its own fixed point: the pitches follow from the writing, and a tie it keeps
     // joins equal pitches, so a second refresh over the same writing, bar lines and key changes
     // nothing. The compose commands refresh the whole score several times in a row.
-    const RefreshMark now{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
-    if (lastRefresh_ == now) {
+    const auto mark = [this] {
+        return RefreshMark{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
+    };
+    if (lastRefresh_ && lastRefresh_->Covers(mark())) {
         return;
     }
     ApplyAccidentals(0);
+    bool signsWritten = false;
     for (int v = 0; v < kVoiceCount; ++v) {
         const int count = GetNotePauseCount(v);
         for (int i = 0; i < count; ++i) {
             ValidateTie(v, i);
+            signsWritten =
+                signsWritten || std::as_const(voices_)[v][static_cast<std::size_t>(i)].accidental != 0;
         }
     }
-    lastRefresh_ =
-        RefreshMark{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
+    lastRefresh_ = mark();
+    lastRefresh_->signsWritten = signsWritten;
 }
 
 int CVarnelDoc::GetAlterationsAt(int v, int i, int8_t alterations[7]) const {

@@ -220,7 +220,8 @@ TEST_F(AccidentalsTest, RefreshRecomputesPitchesAndChecksTies) {
 }
 
 // A refresh over unchanged writing is skipped: every change of what it reads (a written sign, a bar
-// line, the key) must make the next one recompute, while a moved layout position need not.
+// line where a sign is written, the key) must make the next one recompute, while a moved layout
+// position need not.
 TEST_F(AccidentalsTest, RefreshAfterAChangeOfWritingBarLinesOrKeyRecomputes) {
     struct Case {
         const char* what;
@@ -238,9 +239,17 @@ TEST_F(AccidentalsTest, RefreshAfterAChangeOfWritingBarLinesOrKeyRecomputes) {
              d.InsertTaktstrich(12, CTaktstrich::kPlain, false);
          },
          kF4},
+        {"a sign in the other voice of the staff, then a bar line",
+         [](CVarnelDoc& d) {
+             d.InsertNote(1, 0, 0, kSharp, kUpperF, 6, false, 0);
+             d.RefreshAccidentalsAndTies();
+             d.InsertTaktstrich(6, CTaktstrich::kPlain, false);
+         },
+         kF4},
     };
     for (const Case& c : cases) {
         doc->ClearVoice(0);
+        doc->ClearVoice(1);
         doc->DeleteAllTaktstriche();
         doc->SetKey(Tonart());
         AddNote(0, 0, kUpperF, 12);
