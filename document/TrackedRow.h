@@ -104,7 +104,12 @@ private:
     /// The entries for writing: copied first when another row shares them.
     Storage& Own() {
         if (items_.use_count() > 1) {
-            items_ = std::make_shared<Storage>(*items_);
+            // With the room the row had: a copy of exact size would move to new memory at the next
+            // insertion, and a long row's memory comes fresh from the system each time.
+            auto copy = std::make_shared<Storage>();
+            copy->reserve(items_->capacity());
+            copy->assign(items_->begin(), items_->end());
+            items_ = std::move(copy);
         }
         return *items_;
     }
