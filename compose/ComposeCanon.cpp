@@ -131,6 +131,20 @@ int ComposeDriver::PadMelodyToGrid(int schema, int start, int& end, std::unique_
     return offset;
 }
 
+int ComposeDriver::OpenSectionContext(int start, int end, int schema, std::unique_ptr<Satzkontext>& context) {
+    // The cut reads the grid, the section and the bar offsets alone: the voices and symbols of a long
+    // score are not read for it.
+    context = std::make_unique<Satzkontext>(&doc_);
+    if (context->ExtractSection(doc_.GetKompPar(), doc_.GetVarPar(), start, end, schema,
+                                Satzkontext::kModusCompose) != Satzkontext::ExtractResult::kOk) {
+        context.reset();
+        ui_.SetArrowCursor();
+        return kComposeNoChord;
+    }
+    ui_.SetWaitCursor();
+    return kComposeDone;
+}
+
 void ComposeDriver::VaryAccompaniment(Satzkontext& context, int voiceCount, int& start, int end, int schema) {
     const int melody = GetMelodyVoice();
     const VoiceFlags taking = SelectVoicesToSet(voiceCount, melody, doc_.GetKompPar().narrow);
@@ -214,7 +228,7 @@ int ComposeDriver::OnKanon() {
     doc_.InsertTaktstrich(static_cast<unsigned>(firstBar + offset), CTaktstrich::kPlain, true);
     context.reset();
 
-    if (OpenContext(start, end, schema, false, context) != kComposeDone) {
+    if (OpenSectionContext(start, end, schema, context) != kComposeDone) {
         return kComposeNoChord;
     }
     const VoiceSection subject = CutVoiceToSection(*context, melody, start, end);

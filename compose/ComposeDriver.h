@@ -199,6 +199,10 @@ private:
     /// Moves the melody so that its first bar line lies on the harmonic-rhythm grid: rests of the grid
     /// offset inserted at its start; `end` moves by them. Gives the offset.
     int PadMelodyToGrid(int schema, int start, int& end, std::unique_ptr<Satzkontext>& context);
+    /// A context of the section [start, end) as far as cutting the melody to it needs (the grid, the
+    /// section, the bar offsets; no voices or symbols read). kComposeDone, or kComposeNoChord with the
+    /// context null and the arrow cursor when the document refuses it.
+    int OpenSectionContext(int start, int end, int schema, std::unique_ptr<Satzkontext>& context);
     /// A title that begins with the string `prefixId` once.
     void PrefixTitle(int prefixId);
     /// One subject variant of the fugue appended to the material [s, e) and set in four parts.

@@ -183,7 +183,7 @@ int ComposeDriver::OnFuge() {
         doc_.ShiftTaktstriche(offset, 0);
         context.reset();
 
-        if (OpenContext(start, end, schema, false, context) != kComposeDone) {
+        if (OpenSectionContext(start, end, schema, context) != kComposeDone) {
             return kComposeNoChord;
         }
         const VoiceSection subject = CutVoiceToSection(*context, melody, start, end);

@@ -147,10 +147,17 @@ void CVarnelDoc::CopyFrom(const CVarnelDoc& source) {
     // The bar lines are replaced before accidentals and ties are refreshed, so that the refresh sees
     // the copied bars. A snapshot is only ever read back through CopyFrom, which refreshes then, so
     // it skips the refresh.
-    taktstriche_.clear();
-    taktstriche_.reserve(source.taktstriche_.size());
-    for (const CTaktstrich& barLine : source.taktstriche_) {
-        taktstriche_.emplace_back(barLine); // the copy constructor leaves the label behind
+    const bool labelled = std::any_of(source.taktstriche_.begin(), source.taktstriche_.end(),
+                                      [](const CTaktstrich& barLine) { return !barLine.label.empty(); });
+    if (!labelled) {
+        // Nothing to leave behind: shared until one side changes a bar line, like the symbols.
+        taktstriche_ = source.taktstriche_;
+    } else {
+        taktstriche_.clear();
+        taktstriche_.reserve(source.taktstriche_.size());
+        for (const CTaktstrich& barLine : source.taktstriche_) {
+            taktstriche_.emplace_back(barLine); // the copy constructor leaves the label behind
+        }
     }
     if (!isSnapshot_) {
         RefreshAccidentalsAndTies();

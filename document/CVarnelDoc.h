@@ -316,6 +316,11 @@ public:
     /// of beams, ties and triplets at the join that DeleteNote makes: deleting many elements one by one
     /// from the front of a long voice moves the rest of the voice each time.
     void DeleteNotes(int v, int first, int count);
+    /// Keeps elements [first, first + count) of voice v and deletes all others in one step, with one
+    /// snapshot. When elements after the kept ones go, the last sounding kept element's beam and tie
+    /// are checked as DeleteNote checks them at the join; triplet groups are repaired at both ends.
+    /// A voice shared with the undo history copies only the kept elements.
+    void KeepNotes(int v, int first, int count);
     void SetNotePitch(int v, int i, int pitch);
     void SetNoteAlteration(int v, int i, int alteration);
     void SetNoteVolta(int v, int i, int volta);
@@ -835,6 +840,23 @@ private:
     TonsatzAmbitus tonsatzAmbitus_;
     VariationsAmbitus variationsAmbitus_;
     KontrapunktAmbitus kontrapunktAmbitus_;
+
+    /// What the voices, bar lines and key were when RefreshAccidentalsAndTies last ended, and whether
+    /// any element carried a written sign then: without one the bar lines reset nothing, and a refresh
+    /// after a change of bar lines alone changes nothing either.
+    struct RefreshMark {
+        std::uint64_t voiceWrites = 0;
+        std::uint64_t barLineChanges = 0;
+        int keyAccidentals = 0;
+        uint8_t keyMinor = 0;
+        bool signsWritten = true;
+        /// True when a refresh now would change nothing after the one this mark was taken at.
+        bool Covers(const RefreshMark& now) const {
+            return voiceWrites == now.voiceWrites && keyAccidentals == now.keyAccidentals &&
+                   keyMinor == now.keyMinor && (!signsWritten || barLineChanges == now.barLineChanges);
+        }
+    };
+    std::optional<RefreshMark> lastRefresh_;
 
     std::uint64_t serial_;
     bool isSnapshot_ = false; ///< an undo snapshot: never shown, only copied back

@@ -62,11 +62,20 @@ bool ResetsAt(unsigned int barTime) {
     return barTime != 0;
 }
 
+/// The fields of a note that the accidental passes write.
+struct Spelling {
+    int pitch;
+    int alteration;
+    int accidental;
+    bool operator==(const Spelling&) const = default;
+};
+
 /// Mode 0 derives the note's pitch and effective alteration from its writing; mode 1 writes a sign
 /// where the stored alteration differs from what the writing gives. `previous` is the last sounding
-/// element of the same voice, or null.
-void SpellNote(CNotePause& e, const CNotePause* previous, int staff, int8_t alterations[7], int tonic,
-               int mode) {
+/// element of the same voice, or null. Gives the note's spelling afterwards.
+Spelling SpellNote(const CNotePause& e, const CNotePause* previous, int staff, int8_t alterations[7],
+                   int tonic, int mode) {
+    Spelling spelled{e.pitch, e.alteration, e.accidental};
     int pitch = 0;
     int alteration = 0;
     const bool tieCarry = previous != nullptr && !previous->IsRest() && previous->tie != 0 &&
@@ -82,13 +91,14 @@ void SpellNote(CNotePause& e, const CNotePause* previous, int staff, int8_t alte
     }
     if (mode == 0) {
         if (pitch > 0) {
-            e.pitch = pitch;
+            spelled.pitch = pitch;
         }
-        e.alteration = alteration;
+        spelled.alteration = alteration;
     } else if (e.alteration != alteration) {
-        e.accidental = e.alteration == 0 ? CNotePause::kNaturalSign : e.alteration;
+        spelled.accidental = e.alteration == 0 ? CNotePause::kNaturalSign : e.alteration;
         alterations[LetterStep(staff, e.line)] = WrittenAlteration(e.alteration);
     }
+    return spelled;
 }
 
 /// Position of one voice in the time-ordered walk of ApplyAccidentals.
@@ -115,13 +125,14 @@ bool TakeSoundingElement(ScoreVoices& voices, int v, VoiceCursor& cursor, int st
         const CNotePause& e = voice[i];
         const int length = e.length;
         if (!e.IsRest()) {
-            CNotePause spelled = e;
-            SpellNote(spelled,
-                      cursor.previous >= 0 ? &voice[static_cast<std::size_t>(cursor.previous)] : nullptr,
-                      staff, alterations, tonic, mode);
-            if (spelled.pitch != e.pitch || spelled.alteration != e.alteration ||
-                spelled.accidental != e.accidental) {
-                voices.At(v, i) = spelled;
+            const Spelling spelled = SpellNote(
+                e, cursor.previous >= 0 ? &voice[static_cast<std::size_t>(cursor.previous)] : nullptr, staff,
+                alterations, tonic, mode);
+            if (!(spelled == Spelling{e.pitch, e.alteration, e.accidental})) {
+                CNotePause& written = voices.At(v, i);
+                written.pitch = spelled.pitch;
+                written.alteration = spelled.alteration;
+                written.accidental = spelled.accidental;
             }
         }
         cursor.time += length;
@@ -224,6 +235,12 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
     CopyAlterations(staffAlterations[1], key);
     const int tonic = GetTonicPitchClass();
     VoiceCursor cursors[kVoiceCount];
+    // The pass writes elements in place only: the counts stay as they are until it ends.
+    int counts[kVoiceCount];
+    for (int v = 0; v < kVoiceCount; ++v) {
+        counts[v] = GetNotePauseCount(v);
+    }
+    const int barCount = GetTaktstrichCount();
     int t = 0;
     int bar = 0;
     for (;;) {
@@ -237,7 +254,7 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
         }
         bool left = false;
         for (int v = 0; v < kVoiceCount; ++v) {
-            if (cursors[v].index < GetNotePauseCount(v)) {
+            if (cursors[v].index < counts[v]) {
                 t = left ? std::min(t, cursors[v].time) : cursors[v].time;
                 left = true;
             }
@@ -247,7 +264,7 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
         }
         // One bar line per turn: of a note spanning two bar lines, the second bar line resets the
         // arrays only after the onset that follows the first has been spelled.
-        if (bar < GetTaktstrichCount()) {
+        if (bar < barCount) {
             const unsigned int barTime = std::as_const(taktstriche_)[static_cast<std::size_t>(bar)].time;
             if (ReachesBarLine(t, barTime)) {
                 if (ResetsAt(barTime)) {
@@ -266,13 +283,27 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
 }
 
 void CVarnelDoc::RefreshAccidentalsAndTies() {
+    // The refresh is its own fixed point: the pitches follow from the writing, and a tie it keeps
+    // joins equal pitches, so a second refresh over the same writing, bar lines and key changes
+    // nothing. The compose commands refresh the whole score several times in a row.
+    const auto mark = [this] {
+        return RefreshMark{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
+    };
+    if (lastRefresh_ && lastRefresh_->Covers(mark())) {
+        return;
+    }
     ApplyAccidentals(0);
+    bool signsWritten = false;
     for (int v = 0; v < kVoiceCount; ++v) {
         const int count = GetNotePauseCount(v);
         for (int i = 0; i < count; ++i) {
             ValidateTie(v, i);
+            signsWritten =
+                signsWritten || std::as_const(voices_)[v][static_cast<std::size_t>(i)].accidental != 0;
         }
     }
+    lastRefresh_ = mark();
+    lastRefresh_->signsWritten = signsWritten;
 }
 
 int CVarnelDoc::GetAlterationsAt(int v, int i, int8_t alterations[7]) const {

@@ -144,6 +144,9 @@ void CVarnelDoc::SetTaktLabelAt(unsigned int t, const std::string& text) {
 }
 
 void CVarnelDoc::ShiftTaktstriche(int d, unsigned int t) {
+    if (d == 0) {
+        return; // nothing moves: the row stays as it is for the layout pass and the refreshes
+    }
     for (CTaktstrich& barLine : taktstriche_.MutableAll()) {
         if (barLine.time > t) {
             barLine.time = static_cast<unsigned int>(static_cast<long long>(barLine.time) + d);

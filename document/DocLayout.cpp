@@ -113,9 +113,7 @@ void CVarnelDoc::SetNoteLayout(int v, int i, int line, int x) {
     // An unchanged position is not written: the voice stays shared with the undo history and indexed.
     const CNotePause& current = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
     if (current.systemLine != line || current.x != x) {
-        CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
-        element.systemLine = line;
-        element.x = x;
+        voices_.Place(v, static_cast<std::size_t>(i), line, x);
     }
 }
 

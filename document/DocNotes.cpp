@@ -156,6 +156,30 @@ void CVarnelDoc::DeleteNotes(int v, int first, int count) {
     RepairTriplets(v, j);
 }
 
+void CVarnelDoc::KeepNotes(int v, int first, int count) {
+    if (!IsVoice(v)) {
+        return;
+    }
+    const int size = GetNotePauseCount(v);
+    first = std::clamp(first, 0, size);
+    const int end = first + std::clamp(count, 0, size - first);
+    if (first == 0 && end == size) {
+        return;
+    }
+    PushUndo(kUndoNoteDelete);
+    voices_.Keep(v, static_cast<std::size_t>(first), static_cast<std::size_t>(end));
+    SetModifiedFlag(true);
+    if (end < size) {
+        const int j = PrevSoundingIndex(v, end - first);
+        ValidateBeam(v, j);
+        ValidateTie(v, j);
+        RepairTriplets(v, j);
+    }
+    if (first > 0) {
+        RepairTriplets(v, PrevSoundingIndex(v, 0));
+    }
+}
+
 void CVarnelDoc::SetNotePitch(int v, int i, int pitch) {
     if (pitch > 0) {
         GetNotePause(v, i).pitch = pitch;

@@ -25,14 +25,54 @@ void ScoreVoices::ShareVoice(int v, const ScoreVoices& source) {
     const auto s = static_cast<std::size_t>(v);
     if (voices_[s] != source.voices_[s]) {
         voices_[s] = source.voices_[s];
-        stale_ = true;
+        MarkStale();
+        ++writes_;
         changes_[s].Everything();
     }
 }
 
-void ScoreVoices::Rebuild() const {
+void ScoreVoices::Keep(int v, std::size_t from, std::size_t to) {
+    const auto s = static_cast<std::size_t>(v);
+    std::shared_ptr<Voice>& voice = voices_[s];
+    const std::size_t size = voice->size();
+    to = std::min(to, size);
+    from = std::min(from, to);
+    if (from == 0 && to == size) {
+        return;
+    }
+    MarkStale();
+    ++writes_;
+    if (voice.use_count() > 1) {
+        voice = std::make_shared<Voice>(voice->begin() + static_cast<std::ptrdiff_t>(from),
+                                        voice->begin() + static_cast<std::ptrdiff_t>(to));
+    } else {
+        voice->erase(voice->begin() + static_cast<std::ptrdiff_t>(to), voice->end());
+        voice->erase(voice->begin(), voice->begin() + static_cast<std::ptrdiff_t>(from));
+    }
+    // Reported as the two erasures it stands for: the end first, then the front.
+    if (to < size) {
+        changes_[s].Erased(to, to);
+    }
+    if (from > 0) {
+        changes_[s].Erased(0, to - from);
+    }
+}
+
+void ScoreVoices::RebuildColumns() const {
     columns_.clear();
     end_ = 0;
+    std::array<const CNotePause*, kCount> data{};
+    std::array<std::size_t, kCount> size{};
+    std::size_t elements = 0;
+    for (std::size_t v = 0; v < kCount; ++v) {
+        data[v] = voices_[v]->data();
+        size[v] = voices_[v]->size();
+        elements += size[v];
+    }
+    // At most one column per element; room to grow spares a reallocation per rebuild of a growing score.
+    if (columns_.capacity() < elements) {
+        columns_.reserve(elements + elements / 2);
+    }
     // The walk of the lookup: in each turn the voices whose onset is the current time take one element
     // each, and the first of them stands for the turn; then the time moves to the smallest onset left.
     std::array<std::size_t, kCount> index{};
@@ -42,15 +82,22 @@ void ScoreVoices::Rebuild() const {
     int furthestX = INT_MIN;
     for (;;) {
         const CNotePause* first = nullptr;
+        int next = INT_MAX;
         for (std::size_t v = 0; v < kCount; ++v) {
-            if (index[v] < voices_[v]->size() && onset[v] == time) {
-                const CNotePause& element = (*voices_[v])[index[v]];
+            if (index[v] >= size[v]) {
+                continue;
+            }
+            if (onset[v] == time) {
+                const CNotePause& element = data[v][index[v]];
                 if (first == nullptr) {
                     first = &element;
                 }
                 onset[v] += std::max(element.length, 0);
-                ++index[v];
+                if (++index[v] >= size[v]) {
+                    continue;
+                }
             }
+            next = std::min(next, onset[v]);
         }
         if (first == nullptr) {
             break;
@@ -60,19 +107,16 @@ void ScoreVoices::Rebuild() const {
             furthestX = first->x;
         }
         columns_.push_back({time, furthestLine, furthestX});
-        int next = INT_MAX;
-        for (std::size_t v = 0; v < kCount; ++v) {
-            if (index[v] < voices_[v]->size()) {
-                next = std::min(next, onset[v]);
-            }
-        }
         if (next == INT_MAX) {
             end_ = *std::max_element(onset.begin(), onset.end());
             break;
         }
         time = next;
     }
+    columnsStale_ = false;
+}
 
+void ScoreVoices::RebuildOnsets() const {
     for (std::size_t v = 0; v < kCount; ++v) {
         std::vector<Entry>& entries = onsets_[v];
         entries.clear();
@@ -89,12 +133,12 @@ void ScoreVoices::Rebuild() const {
             at += std::max(element.length, 0);
         }
     }
-    stale_ = false;
+    onsetsStale_ = false;
 }
 
 int ScoreVoices::TimeAtLayout(int line, int x) const {
-    if (stale_) {
-        Rebuild();
+    if (columnsStale_) {
+        RebuildColumns();
     }
     // The furthest positions grow along the columns, so the first column whose element lies at or after
     // the position is the first whose furthest position does.
@@ -108,8 +152,8 @@ int ScoreVoices::VoiceTimeAtLayout(int v, int line, int x) const {
     if (v < 0 || v >= kCount) {
         return -1;
     }
-    if (stale_) {
-        Rebuild();
+    if (onsetsStale_) {
+        RebuildOnsets();
     }
     const std::vector<Entry>& entries = onsets_[static_cast<std::size_t>(v)];
     const auto found = std::partition_point(entries.begin(), entries.end(), [line, x](const Entry& entry) {

@@ -60,6 +60,17 @@ public:
                     voice.begin() + static_cast<std::ptrdiff_t>(to));
         changes_[static_cast<std::size_t>(v)].Erased(from, voice.size());
     }
+    /// Moves element i of voice v (it must exist) to the layout position (line, x): a change for the
+    /// layout pass and the onset index, but no change of what is written (see Writes).
+    void Place(int v, std::size_t i, int line, int x) {
+        Voice& voice = OwnStorage(v);
+        changes_[static_cast<std::size_t>(v)].Touched(i, voice.size());
+        voice[i].systemLine = line;
+        voice[i].x = x;
+    }
+    /// Keeps only the elements [from, to) of voice v. A voice shared with another ScoreVoices copies
+    /// just those elements, so trimming a long voice to a short passage costs the passage.
+    void Keep(int v, std::size_t from, std::size_t to);
     const Voice& operator[](int v) const { return *voices_[static_cast<std::size_t>(v)]; }
 
     /// Voice v becomes `source`'s voice v, shared until either side changes it.
@@ -76,6 +87,10 @@ public:
     /// The onset of the first element of voice v at or after (line, x); -1 when none is.
     int VoiceTimeAtLayout(int v, int line, int x) const;
 
+    /// Grows with every write to the voices other than a layout position (Place): equal values mean
+    /// that nothing written in the voices changed in between.
+    std::uint64_t Writes() const { return writes_; }
+
     /// What changed in voice v since the layout pass last cleared the marks.
     const RowChange& Change(int v) const { return changes_[static_cast<std::size_t>(v)]; }
     void ClearChanges() {
@@ -88,7 +103,12 @@ private:
     /// Voice v for writing: a voice shared with another ScoreVoices is copied first, and the index is
     /// made again at the next lookup.
     Voice& Own(int v) {
-        stale_ = true;
+        ++writes_;
+        return OwnStorage(v);
+    }
+    /// Own without counting a write: for layout positions alone.
+    Voice& OwnStorage(int v) {
+        MarkStale();
         std::shared_ptr<Voice>& voice = voices_[static_cast<std::size_t>(v)];
         if (voice.use_count() > 1) {
             voice = std::make_shared<Voice>(*voice);
@@ -103,13 +123,22 @@ private:
         int x;
     };
 
-    void Rebuild() const;
+    /// The two halves of the index, each made at the first lookup that needs it: a lookup by time over
+    /// all voices does not pay for the per-voice onsets, nor the other way round.
+    void RebuildColumns() const;
+    void RebuildOnsets() const;
+    void MarkStale() {
+        columnsStale_ = true;
+        onsetsStale_ = true;
+    }
 
     /// Never null.
     std::array<std::shared_ptr<Voice>, kCount> voices_;
-    mutable bool stale_ = true;
+    mutable bool columnsStale_ = true;
+    mutable bool onsetsStale_ = true;
     mutable std::vector<Entry> columns_;
     mutable int end_ = 0;
     mutable std::array<std::vector<Entry>, kCount> onsets_;
     std::array<RowChange, kCount> changes_{};
+    std::uint64_t writes_ = 0;
 };

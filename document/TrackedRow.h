@@ -4,6 +4,7 @@
 #include "document/RowChange.h"
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,13 +12,18 @@
 /// an entry by index, an insertion, an erasure; anything wider (a mutable walk over all entries, an
 /// assignment) reports the whole row. Reading never reports, so read through a const reference or the
 /// const members; the iterators are const, which keeps a write from slipping past unreported.
+///
+/// A copy shares the entries with the row it was copied from until either side writes (the document's
+/// undo snapshots take the row this way at no cost per entry): the first write through a row whose
+/// entries are shared copies them. A mutable reference is therefore only good until the row is copied
+/// again.
 template <class T>
 class TrackedRow {
 public:
     using Storage = std::vector<T>;
     using const_iterator = typename Storage::const_iterator;
 
-    TrackedRow() = default;
+    TrackedRow() : items_(std::make_shared<Storage>()) {}
     TrackedRow(const TrackedRow& other) : items_(other.items_) {}
     TrackedRow& operator=(const TrackedRow& other) {
         if (this != &other) {
@@ -27,60 +33,88 @@ public:
         return *this;
     }
     TrackedRow& operator=(Storage&& items) {
-        items_ = std::move(items);
+        items_ = std::make_shared<Storage>(std::move(items));
         change_.Everything();
         return *this;
     }
 
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    const T& operator[](std::size_t i) const { return items_[i]; }
-    const T& back() const { return items_.back(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
-    const Storage& Items() const { return items_; }
+    std::size_t size() const { return items_->size(); }
+    bool empty() const { return items_->empty(); }
+    const T& operator[](std::size_t i) const { return (*items_)[i]; }
+    const T& back() const { return items_->back(); }
+    const_iterator begin() const { return items_->cbegin(); }
+    const_iterator end() const { return items_->cend(); }
+    const Storage& Items() const { return *items_; }
 
     /// Entry i for writing: reported as changed.
     T& operator[](std::size_t i) {
-        change_.Touched(i, items_.size());
-        return items_[i];
+        change_.Touched(i, items_->size());
+        return Own()[i];
     }
     /// Every entry for writing: the whole row is reported.
     Storage& MutableAll() {
         change_.Everything();
-        return items_;
+        return Own();
     }
 
     void insert(const_iterator at, T item) {
-        const auto i = static_cast<std::size_t>(at - items_.begin());
-        items_.insert(at, std::move(item));
-        change_.Inserted(i, 1, items_.size());
+        const auto i = static_cast<std::size_t>(at - begin());
+        Storage& items = Own();
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i), std::move(item));
+        change_.Inserted(i, 1, items.size());
     }
     void erase(const_iterator from, const_iterator to) {
-        const auto i = static_cast<std::size_t>(from - items_.begin());
-        items_.erase(from, to);
-        change_.Erased(i, items_.size());
+        const auto i = static_cast<std::size_t>(from - begin());
+        const auto j = static_cast<std::size_t>(to - begin());
+        Storage& items = Own();
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(i),
+                    items.begin() + static_cast<std::ptrdiff_t>(j));
+        change_.Erased(i, items.size());
     }
     void erase(const_iterator at) { erase(at, at + 1); }
     void push_back(T item) {
-        items_.push_back(std::move(item));
-        change_.Inserted(items_.size() - 1, 1, items_.size());
+        Storage& items = Own();
+        items.push_back(std::move(item));
+        change_.Inserted(items.size() - 1, 1, items.size());
     }
     template <class... Args>
     void emplace_back(Args&&... args) {
-        items_.emplace_back(std::forward<Args>(args)...);
-        change_.Inserted(items_.size() - 1, 1, items_.size());
+        Storage& items = Own();
+        items.emplace_back(std::forward<Args>(args)...);
+        change_.Inserted(items.size() - 1, 1, items.size());
     }
     void clear() {
-        items_.clear();
+        // Entries shared with a copy stay with it: this row only lets go of them.
+        if (items_.use_count() > 1) {
+            items_ = std::make_shared<Storage>();
+        } else {
+            items_->clear();
+        }
         change_.Everything();
     }
-    void reserve(std::size_t count) { items_.reserve(count); }
+    void reserve(std::size_t count) { Own().reserve(count); }
+
+    /// True when this row and `other` hold the same entries (shared, not merely equal).
+    bool SharesItems(const TrackedRow& other) const { return items_ == other.items_; }
 
     const RowChange& Change() const { return change_; }
     void ClearChange() { change_.Clear(); }
 
 private:
-    Storage items_;
+    /// The entries for writing: copied first when another row shares them.
+    Storage& Own() {
+        if (items_.use_count() > 1) {
+            // With the room the row had: a copy of exact size would move to new memory at the next
+            // insertion, and a long row's memory comes fresh from the system each time.
+            auto copy = std::make_shared<Storage>();
+            copy->reserve(items_->capacity());
+            copy->assign(items_->begin(), items_->end());
+            items_ = std::move(copy);
+        }
+        return *items_;
+    }
+
+    /// Never null.
+    std::shared_ptr<Storage> items_;
     RowChange change_;
 };

@@ -78,6 +78,11 @@ public:
     /// to the document, the lengths, `schritt`, `taktart`, `tonleiter`, `rasterphase` and `zeitpunkte`.
     /// The voices, phrases, harmonies and records are not read. Fails as `Extract` does.
     ExtractResult ExtractGrid(const KompPar& komp, const VarPar& var, int chordSchema, int mode);
+    /// The steps of `Extract` up to the section: `ExtractGrid`, the section [start, ende) and
+    /// `auftakt`, `taktabstand`; the voices, phrases, harmonies and records are not read. For a caller
+    /// that cuts the score to the section and reads nothing else of the context. Fails as `Extract`.
+    ExtractResult ExtractSection(const KompPar& komp, const VarPar& var, int requestedStart, int requestedEnd,
+                                 int chordSchema, int mode);
     /// The result of the last `Extract` (kNoDocument before any).
     ExtractResult GetExtractResult() const { return extractResult_; }
 

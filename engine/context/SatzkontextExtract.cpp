@@ -44,6 +44,24 @@ int StepDistance(const KompPar& komp, const VarPar& var, int mode) {
 
 Satzkontext::ExtractResult Satzkontext::Extract(const KompPar& komp, const VarPar& var, int requestedStart,
                                                 int requestedEnd, int chordSchema, int mode) {
+    if (ExtractSection(komp, var, requestedStart, requestedEnd, chordSchema, mode) != ExtractResult::kOk) {
+        return extractResult_;
+    }
+    fermaten = 0;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        ReadVoice(v, start, ende);
+    }
+    BuildPhrasen();
+    akkordschema.SetSchema(schema).Build(tonleiter.minor);
+    ReadFunktionen();
+    BuildParameterliste();
+    BuildNotenwerte();
+    return extractResult_ = ExtractResult::kOk;
+}
+
+Satzkontext::ExtractResult Satzkontext::ExtractSection(const KompPar& komp, const VarPar& var,
+                                                       int requestedStart, int requestedEnd, int chordSchema,
+                                                       int mode) {
     if (ExtractGrid(komp, var, chordSchema, mode) != ExtractResult::kOk) {
         return extractResult_;
     }
@@ -55,16 +73,6 @@ Satzkontext::ExtractResult Satzkontext::Extract(const KompPar& komp, const VarPa
     const int barLength = GetBarLength();
     auftakt = static_cast<int>(FloorMod(firstBarLine, barLength));
     taktabstand = static_cast<int>(FloorMod(firstBarLine - start, barLength));
-
-    fermaten = 0;
-    for (int v = 0; v < kVoiceCount; ++v) {
-        ReadVoice(v, start, ende);
-    }
-    BuildPhrasen();
-    akkordschema.SetSchema(schema).Build(tonleiter.minor);
-    ReadFunktionen();
-    BuildParameterliste();
-    BuildNotenwerte();
     return extractResult_ = ExtractResult::kOk;
 }
 

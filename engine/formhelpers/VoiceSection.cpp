@@ -112,6 +112,17 @@ void DeleteBefore(CVarnelDoc& doc, int v, int count) {
     }
 }
 
+/// True when an element of voice v carries a triplet mark.
+bool HoldsTriplet(const CVarnelDoc& doc, int v) {
+    const int count = doc.GetNotePauseCount(v);
+    for (int i = 0; i < count; ++i) {
+        if (doc.GetNotePause(v, i).IsTriplet()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// How a copied note is spelled.
 enum class Spelling { kOwn, kAgain };
 
@@ -153,10 +164,18 @@ VoiceSection CutVoiceToSection(Satzkontext& context, int voice, int start, int e
     section.adjustedStart = start < remainder ? start + remainder : start;
 
     const KeptRange kept = FindKeptRange(doc, voice, start, end);
-    for (int i = doc.GetNotePauseCount(voice) - 1; i > kept.last && i >= 0; --i) {
-        doc.DeleteNote(voice, i, false);
+    if (HoldsTriplet(doc, voice)) {
+        for (int i = doc.GetNotePauseCount(voice) - 1; i > kept.last && i >= 0; --i) {
+            doc.DeleteNote(voice, i, false);
+        }
+        DeleteBefore(doc, voice, std::min(kept.first, doc.GetNotePauseCount(voice)));
+    } else {
+        // Without triplets the checks of the single deletions change only the beam and tie of the last
+        // sounding kept element, which KeepNotes checks too; a voice shared with the undo history is
+        // then not copied whole.
+        const int first = std::min(kept.first, doc.GetNotePauseCount(voice));
+        doc.KeepNotes(voice, first, std::max(kept.last + 1 - first, 0));
     }
-    DeleteBefore(doc, voice, std::min(kept.first, doc.GetNotePauseCount(voice)));
     section.count = doc.GetNotePauseCount(voice);
     FindFirstNote(doc, voice, section);
     section.voiceLength = doc.GetVoiceLength(voice);

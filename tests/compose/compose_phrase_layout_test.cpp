@@ -1,11 +1,13 @@
 // Harmonize, canon and fugue on one phrase of a longer score under the program's remembering layout
-// pass: every layout the commands ask for leaves what a whole-score pass leaves.
+// pass: every layout the commands ask for leaves what a whole-score pass leaves, and undo and redo
+// pass through the states the commands left.
 #include "compose/ComposeDriver.h"
 #include "engine/context/Satzkontext.h"
 #include "forms/fugue/Formschemaliste.h"
 #include "model/options/StyleNames.h"
 #include "tests/compose/ComposeCorpus.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/document/UndoneState.h"
 #include "tests/view/CheckedLayouter.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,21 @@ protected:
         };
     }
 
+    /// The shipped compose set-up and fugue templates, and chorale 028 repeated `copies` times as the
+    /// score: the voices the command needs, in "Pop style".
+    void LoadScore(const PhraseCommand& command, int copies) {
+        std::string error;
+        ASSERT_TRUE(compose_.Load(VARNEL_SOURCE_DATA_DIR, error)) << error;
+        GetFormschemaliste().DeleteAll();
+        ASSERT_TRUE(
+            GetFormschemaliste().LoadFromFile(fs::path(VARNEL_SOURCE_DATA_DIR) / "fugenschemata.xml"));
+        ChoraleRecord one;
+        ASSERT_TRUE(LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / "chor028.json", one, error))
+            << error;
+        ASSERT_TRUE(FillDocument(RepeatedChorale(one, copies), *doc, command.voices, error)) << error;
+        ASSERT_TRUE(compose_.UseStyle(*doc, std::string(kPopStyleName)));
+    }
+
     CheckedLayouter checked_;
     composecorpus::ShippedCompose compose_{&checked_};
     composecorpus::RangeComposeUi ui_;
@@ -49,14 +67,7 @@ protected:
 
 TEST_P(ComposePhraseLayoutTest, EveryLayoutOfTheCommandIsThatOfAWholePass) {
     const PhraseCommand command = Commands()[static_cast<std::size_t>(GetParam())];
-    std::string error;
-    ASSERT_TRUE(compose_.Load(VARNEL_SOURCE_DATA_DIR, error)) << error;
-    GetFormschemaliste().DeleteAll();
-    ASSERT_TRUE(GetFormschemaliste().LoadFromFile(fs::path(VARNEL_SOURCE_DATA_DIR) / "fugenschemata.xml"));
-    ChoraleRecord one;
-    ASSERT_TRUE(LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / "chor028.json", one, error)) << error;
-    ASSERT_TRUE(FillDocument(RepeatedChorale(one, 6), *doc, command.voices, error)) << error;
-    ASSERT_TRUE(compose_.UseStyle(*doc, std::string(kPopStyleName)));
+    ASSERT_NO_FATAL_FAILURE(LoadScore(command, 6));
 
     // The caret on the soprano element where the bar in the middle of the score begins.
     const int middle = doc->GetScoreLength() / 2 / 48 * 48;
@@ -73,6 +84,48 @@ TEST_P(ComposePhraseLayoutTest, EveryLayoutOfTheCommandIsThatOfAWholePass) {
     doc->Undo();
     checked_.LayoutScore(*doc);
     EXPECT_TRUE(checked_.mismatch.empty()) << command.name << ", undone: " << checked_.mismatch;
+}
+
+// Undo and redo across two commands on a phrase with symbol edits before and between them pass the
+// same states as the edits did: the snapshots share the score's voices and symbol row with it, so a
+// write that reached a shared part would change a state kept in the history.
+TEST_P(ComposePhraseLayoutTest, UndoAndRedoPassTheStatesOfTheEdits) {
+    const PhraseCommand command = Commands()[static_cast<std::size_t>(GetParam())];
+    ASSERT_NO_FATAL_FAILURE(LoadScore(command, 4));
+    checked_.LayoutScore(*doc);
+
+    // What a restored state holds: the refreshes of Undo and Redo applied to the present one.
+    std::vector<std::string> states;
+    const auto keep = [&] {
+        doc->RefreshAccidentalsAndTies();
+        doc->UpdateAfterEdit();
+        doc->ClearFunktionAnnotations();
+        doc->ApplyAccidentals(0);
+        states.push_back(UndoneState(*doc));
+    };
+    const auto editSymbol = [&](int n, int function) {
+        doc->SetFunktionStandard(n, std::nullopt, function, 0, 0, 0, 0, 0, 0, 0, 0);
+        checked_.LayoutScore(*doc);
+        keep();
+    };
+    keep();
+    editSymbol(3, 4);
+    ComposeDriver driver(*doc, compose_.services, ui_);
+    for (const int caret : {doc->GetNotePauseCount(0) / 2, 0}) {
+        ui_.caretIndex = caret;
+        ASSERT_EQ(command.run(driver), kComposeDone) << command.name;
+        keep();
+        editSymbol(1, 5);
+    }
+    for (std::size_t k = states.size() - 1; k-- > 0;) {
+        doc->Undo();
+        EXPECT_EQ(StateDifference(UndoneState(*doc), states[k]), "") << command.name << ", undo to " << k;
+    }
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        doc->Redo();
+        EXPECT_EQ(StateDifference(UndoneState(*doc), states[k]), "") << command.name << ", redo to " << k;
+    }
+    EXPECT_TRUE(checked_.mismatch.empty()) << command.name << ": " << checked_.mismatch;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ComposePhraseLayoutTest, ::testing::Range(0, 3));

@@ -219,6 +219,49 @@ TEST_F(AccidentalsTest, RefreshRecomputesPitchesAndChecksTies) {
     EXPECT_EQ(Element(1, 0).tie, 0);
 }
 
+// A refresh over unchanged writing is skipped: every change of what it reads (a written sign, a bar
+// line where a sign is written, the key) must make the next one recompute, while a moved layout
+// position need not.
+TEST_F(AccidentalsTest, RefreshAfterAChangeOfWritingBarLinesOrKeyRecomputes) {
+    struct Case {
+        const char* what;
+        void (*change)(CVarnelDoc&);
+        int sounding; ///< of the second F
+    };
+    const Case cases[] = {
+        {"a layout position", [](CVarnelDoc& d) { d.SetNoteLayout(0, 1, 2, 70); }, kF4},
+        {"a sign written", [](CVarnelDoc& d) { d.GetNotePause(0, 0).accidental = kSharp; }, kFSharp4},
+        {"the key", [](CVarnelDoc& d) { d.SetKey(Tonart(1, false)); }, kFSharp4},
+        {"a bar line after a refreshed sign",
+         [](CVarnelDoc& d) {
+             d.GetNotePause(0, 0).accidental = kSharp;
+             d.RefreshAccidentalsAndTies();
+             d.InsertTaktstrich(12, CTaktstrich::kPlain, false);
+         },
+         kF4},
+        {"a sign in the other voice of the staff, then a bar line",
+         [](CVarnelDoc& d) {
+             d.InsertNote(1, 0, 0, kSharp, kUpperF, 6, false, 0);
+             d.RefreshAccidentalsAndTies();
+             d.InsertTaktstrich(6, CTaktstrich::kPlain, false);
+         },
+         kF4},
+    };
+    for (const Case& c : cases) {
+        doc->ClearVoice(0);
+        doc->ClearVoice(1);
+        doc->DeleteAllTaktstriche();
+        doc->SetKey(Tonart());
+        AddNote(0, 0, kUpperF, 12);
+        AddNote(0, 0, kUpperF, 12);
+        doc->RefreshAccidentalsAndTies();
+        ASSERT_EQ(Sounding(0, 1), kF4) << c.what;
+        c.change(*doc);
+        doc->RefreshAccidentalsAndTies();
+        EXPECT_EQ(Sounding(0, 1), c.sounding) << c.what;
+    }
+}
+
 TEST_F(AccidentalsTest, AlterationsInForceAtAnElement) {
     AddNote(0, 0, kUpperF, 12, kSharp);
     AddRest(0, 36);

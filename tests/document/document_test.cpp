@@ -4,6 +4,7 @@
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/lists/Objektliste.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/document/UndoneState.h"
 
 #include <gtest/gtest.h>
 
@@ -223,38 +224,6 @@ TEST_F(DocumentTest, NoSnapshotWhileBusy) {
     EXPECT_TRUE(doc->IsModified());
 }
 
-/// Everything undo gives back of a score, as text: the file's bytes, and what the file leaves out
-/// (layout positions, effective alterations and ties, symbol rows).
-std::string UndoneState(const CVarnelDoc& doc) {
-    // The file's XML text, unscrambled after its 13-character plain header.
-    std::string state = doc.SaveToBytes().substr(13);
-    UnscrambleText(state);
-    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
-            const CNotePause& e = doc.GetNotePause(v, i);
-            state += " " + std::to_string(e.systemLine) + "," + std::to_string(e.x) + "," +
-                     std::to_string(e.alteration) + "," + std::to_string(e.tie);
-        }
-    }
-    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
-        const CAbstractFunktion& symbol = doc.GetFunktion(n);
-        state += " " + std::to_string(symbol.systemLine) + "," + std::to_string(symbol.x) + "," +
-                 std::to_string(symbol.level) + "," + std::to_string(symbol.key.GetIndex());
-    }
-    return state;
-}
-
-/// Empty when both states are equal; otherwise where they first differ, with a little of each.
-std::string StateDifference(const std::string& actual, const std::string& expected) {
-    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    if (a == actual.end() && e == expected.end()) {
-        return {};
-    }
-    const auto at = static_cast<std::size_t>(a - actual.begin());
-    return "differ at " + std::to_string(at) + ": \"" + actual.substr(at, 40) + "\" instead of \"" +
-           expected.substr(at, 40) + "\"";
-}
-
 // A long score through edits of every kind that reaches voices or symbols in place, each its own undo
 // step: undoing all of them passes every earlier state exactly, and redoing them comes back through
 // the same states. A change that reached a state kept in the history would show up here.
@@ -286,6 +255,10 @@ TEST_F(DocumentTest, LongScoreUndoesAndRedoesEveryEditExactly) {
         [&] { doc->ChangeKey(Tonart(2, false), 1); },
         [&] { doc->DeleteNote(0, 100, true); },
         [&] { doc->DeleteFunktion(3); },
+        [&] {
+            doc->PushUndo(CVarnelDoc::kUndoChordDescriptionDelete);
+            doc->DeleteAllFunktionen();
+        },
     };
     // The pitches follow from the writing after each step, as a restored state has them.
     doc->ApplyAccidentals(0);

@@ -155,6 +155,75 @@ TEST_F(FormHelpersTest, CutFindsTheFirstNoteAndKeepsTripletGroupsWhole) {
     }
 }
 
+// The cut of a voice without triplets, which trims it in one step: the beam and tie of the last kept
+// note are dropped when what they led to is cut off, and kept otherwise; an undo snapshot that shares
+// the voice keeps it whole.
+TEST_F(FormHelpersTest, CutDropsBeamsAndTiesIntoTheCutOffPartAndSparesTheSnapshot) {
+    struct Case {
+        const char* what;
+        int start;
+        int end;
+        std::vector<int> lengths;
+        std::vector<int> ties;
+        std::vector<int> beams;
+    };
+    // C4 tied to C4, two beamed eighths D4 E4, a placeholder, F4 tied to F4, G4.
+    const Case cases[] = {
+        {"the end on a tied note", 0, 12, {12}, {0}, {0}},
+        {"the end on a beamed eighth", 0, 30, {12, 12, 6}, {1, 0, 0}, {0, 0, 0}},
+        {"the end inside a beamed eighth", 24, 27, {3}, {0}, {0}},
+        {"the start after a tie, the end on a tied note",
+         12,
+         48,
+         {12, 6, 6, 0, 12},
+         {0, 0, 0, 0, 0},
+         {0, 1, 0, 0, 0}},
+        {"to the voice's end",
+         12,
+         72,
+         {12, 6, 6, 0, 12, 12, 12},
+         {0, 0, 0, 0, 1, 0, 0},
+         {0, 1, 0, 0, 0, 0, 0}},
+        {"the whole voice",
+         0,
+         72,
+         {12, 12, 6, 6, 0, 12, 12, 12},
+         {1, 0, 0, 0, 0, 1, 0, 0},
+         {0, 0, 1, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        doc->ClearVoice(0);
+        Add(0, kC4);
+        Add(0, kC4);
+        Add(0, kD4, 6);
+        Add(0, kE4, 6);
+        doc->InsertPlaceholder(0, doc->GetNotePauseCount(0));
+        Add(0, kF4);
+        Add(0, kF4);
+        Add(0, kG4);
+        doc->SetTie(0, 0, true);
+        doc->SetBeam(0, 2, true);
+        doc->SetTie(0, 5, true);
+        const std::vector<int> whole = Lengths(0);
+        doc->SetBusy(false);
+        doc->PushUndo(CVarnelDoc::kUndoCanon);
+        doc->SetBusy(true);
+
+        CutVoiceToSection(context_, 0, c.start, c.end);
+        std::vector<int> ties;
+        std::vector<int> beams;
+        for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
+            ties.push_back(doc->GetTie(0, i) ? 1 : 0);
+            beams.push_back(doc->GetBeam(0, i) ? 1 : 0);
+        }
+        EXPECT_EQ(Lengths(0), c.lengths) << c.what;
+        EXPECT_EQ(ties, c.ties) << c.what;
+        EXPECT_EQ(beams, c.beams) << c.what;
+        doc->Undo();
+        EXPECT_EQ(Lengths(0), whole) << c.what << ": undone";
+    }
+}
+
 TEST_F(FormHelpersTest, CutMovesAnEarlyStartOntoTheGridAndRefusesBadVoices) {
     Add(0, kC4);
     context_.start = 6; // the context's grid is 6 units off the score's start
