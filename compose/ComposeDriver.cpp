@@ -222,8 +222,7 @@ int ComposeDriver::OnHarmonisieren() {
     }
     std::unique_ptr<Harmonisierung> harmoniser = Harmonise(*context, start, end);
 
-    context->RemoveFunktionen(start, end);
-    context->WriteFunktionen(start, end);
+    context->ReplaceFunktionen(start, end);
     ui_.RepaintScore(doc_);
     doc_.TrimFunktionen(false);
     AddKadenzAnnotations(doc_, services_.kadenzliste, context->kadinfos);

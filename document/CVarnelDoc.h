@@ -508,7 +508,7 @@ public:
 
     /// Appends empty symbols (plain figured-bass chords in display mode 4) until index n exists.
     void FillFunktionenUpTo(int n);
-    /// Creates the symbols of every harmonic onset but the last one (two at a modulation).
+    /// Creates the symbols of every harmonic onset but the last one (more than one at a modulation).
     void AddFunktionenForOnsets();
     /// Deletes the symbols past the last onset's, or with emptyOnly only the empty ones among them.
     void TrimFunktionen(bool emptyOnly);
@@ -715,6 +715,9 @@ private:
     explicit CVarnelDoc(SnapshotTag);
 
     bool IsVoice(int v) const { return v >= 0 && v < kVoiceCount; }
+    /// The last symbol of the column that symbol n opens: the layout pass puts every symbol after a
+    /// modulation in the column of the one before (DocSymbolOnsets.cpp).
+    int LastOfColumn(int n) const;
     bool IsIndex(int v, int i) const {
         return IsVoice(v) && i >= 0 && i < static_cast<int>(voices_[v].size());
     }

@@ -60,6 +60,13 @@ private:
 
 } // namespace
 
+int CVarnelDoc::LastOfColumn(int n) const {
+    while (n < GetFunktionCount() && IsModulationAfter(n)) {
+        ++n;
+    }
+    return n;
+}
+
 void CVarnelDoc::FillFunktionenUpTo(int n) {
     while (GetFunktionCount() <= n) {
         const int count = GetFunktionCount();
@@ -82,9 +89,8 @@ void CVarnelDoc::AddFunktionenForOnsets() {
     while (walk.Advance()) {
         if (i >= GetFunktionCount()) {
             FillFunktionenUpTo(i);
-        } else if (IsModulationAfter(i)) {
-            ++i;
         }
+        i = LastOfColumn(i);
         ++i;
     }
 }
@@ -93,15 +99,10 @@ void CVarnelDoc::TrimFunktionen(bool emptyOnly) {
     OnsetWalk walk(*this);
     int i = 0;
     while (walk.Advance()) {
-        if (i < GetFunktionCount() && IsModulationAfter(i)) {
-            ++i;
-        }
-        ++i;
+        i = LastOfColumn(i) + 1;
     }
-    // i is the last onset's symbol; the second of a modulation pair there stays too.
-    if (i < GetFunktionCount() && IsModulationAfter(i)) {
-        ++i;
-    }
+    // i is the last onset's symbol; the symbols after a modulation there stay too.
+    i = LastOfColumn(i);
     for (int n = GetFunktionCount() - 1; n > i; --n) {
         if (!emptyOnly || GetFunktion(n).IsEmpty()) {
             DeleteFunktion(n);

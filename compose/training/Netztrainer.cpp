@@ -83,6 +83,7 @@ int Netztrainer::Run(const std::string& trainingPath, const std::string& netPath
     if (result == kStopped || control_.Quitting()) {
         return kStopped;
     }
+    SetInputLayout(PatternLayout());
     if (result != kTrained || Save(netPath) != kOk) {
         ShowMessage(kNetworkFileNotLoadedId, netPath);
         return kNetworkFileFailed;
@@ -176,6 +177,23 @@ void Netztrainer::PrepareSegments() {
     for (int& bound : bounds_) {
         bound = std::clamp(bound, 0, width);
     }
+}
+
+int Netztrainer::PatternLayout() const {
+    // Only the function and inversion vectors differ between layouts; a pattern file of an earlier
+    // layout (narrower) gives a net of layout 0, which the harmoniser runs as it always did.
+    const int kind = ((netIndex_ % kNetKinds) + kNetKinds) % kNetKinds;
+    if (kind > 1) {
+        return 0;
+    }
+    Akkordschema schema;
+    schema.SetSchema(parameters_.schema).Build(netIndex_ >= kNetKinds ? 1 : 0);
+    const auto role = Musterkodierer::GetEingabeRolle(kind == 0 ? Musterkodierer::Netzart::kHF
+                                                                : Musterkodierer::Netzart::kHU);
+    const int latest =
+        Musterkodierer::GetBreite(role, parameters_.schema, schema.GetCount(), Musterkodierer::kNoMelodyVoice,
+                                  Musterkodierer::kInputLayout);
+    return training_.GetInputWidth() == latest ? Musterkodierer::kInputLayout : 0;
 }
 
 void Netztrainer::SelectActiveUnits() {

@@ -74,6 +74,8 @@ public:
     /// The group bounds of the target vector: the caller's, or those the pattern encoder builds for this
     /// net kind, schema and mode; always cut to the training set's output width.
     void PrepareSegments();
+    /// The encoder input layout the training patterns were written in.
+    int PatternLayout() const;
     /// Builds the topology, runs the epochs and appends the qualities. 0, -3 stopped, or -2 when the
     /// net cannot be built (memory).
     int Train();

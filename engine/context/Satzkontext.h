@@ -108,6 +108,10 @@ public:
     bool RemoveFunktionen(int from, int to);
     /// Writes `harmonien` as symbols over [from, to) and refills `kadinfos`.
     void WriteFunktionen(int from, int to);
+    /// Removes the symbols of [from, to) and writes `harmonien` in their place without a layout pass
+    /// in between (the write-back of "Harmonize", which changes no note): the symbols before and after
+    /// the range keep their onsets.
+    void ReplaceFunktionen(int from, int to);
     /// Overwrites the grids of every voice but the melody voice over [from, to) with the chorale tones
     /// of the records.
     void WriteChordTones(int from, int to);
@@ -195,6 +199,11 @@ private:
     // The steps of the write-back of harmonies (SatzkontextFunktionen.cpp).
     /// Stores harmony h in symbol n in its own kind (an empty symbol of the context key when silent).
     void WriteFunktion(int n, const Harmonie& h, bool silent, bool onset);
+    /// The first symbol whose onset, read at its layout position, is at or after `from`; the symbol
+    /// count when there is none.
+    static int FirstSymbolFrom(const CVarnelDoc& doc, int from);
+    /// Writes `harmonien` over [from, to) with the first symbol going to index n; refills `kadinfos`.
+    void WriteFunktionenAt(int n, int from, int to);
     /// Grid units g .. g + d - 1 of every voice but the melody: held rests, or a copy of the melody;
     /// the first unit starts anew.
     void FillOtherVoices(int g, int d, int melody, bool copyMelody);

@@ -169,13 +169,30 @@ void Satzkontext::WriteFunktionen(int from, int to) {
     if (dokument == nullptr || harmonien.IsEmpty()) {
         return;
     }
-    CVarnelDoc& doc = *dokument;
-    LayOut(doc);
-    // The first symbol at or after `from`, else the end of the row.
-    int n = SymbolSpan(doc, [&doc](int k) { return SymbolOnset(doc, k); }).First(from, INT_MAX);
-    if (n < 0) {
-        n = doc.GetFunktionCount();
+    LayOut(*dokument);
+    WriteFunktionenAt(FirstSymbolFrom(*dokument, from), from, to);
+}
+
+void Satzkontext::ReplaceFunktionen(int from, int to) {
+    RemoveFunktionen(from, to);
+    if (dokument == nullptr || harmonien.IsEmpty()) {
+        return;
     }
+    // No pass in between: the symbols left stand where the pass before the removal put them, so the
+    // first of them at or after `from` is the one that followed the range, and the symbols after the
+    // range keep their onsets. A pass here would pull the symbol after the range back into the last
+    // column before it wherever the keys on both sides of the range differ (two symbols of different
+    // keys in one column), and every later symbol one column back with it.
+    WriteFunktionenAt(FirstSymbolFrom(*dokument, from), from, to);
+}
+
+int Satzkontext::FirstSymbolFrom(const CVarnelDoc& doc, int from) {
+    const int n = SymbolSpan(doc, [&doc](int k) { return SymbolOnset(doc, k); }).First(from, INT_MAX);
+    return n < 0 ? doc.GetFunktionCount() : n;
+}
+
+void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
+    CVarnelDoc& doc = *dokument;
     std::array<VoiceCursor, kVoiceCount> cursors{};
     for (int v = 0; v < kVoiceCount; ++v) {
         MoveBefore(doc, v, cursors[static_cast<std::size_t>(v)], from);

@@ -10,6 +10,7 @@
 #include "harmony/schemas/Akkordschema.h"
 #include "model/values/Tonleiter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <span>
@@ -23,6 +24,10 @@ constexpr int kDissonanzen = 5;
 constexpr int kPhrase = 9;
 constexpr int kBetonung = 1;
 constexpr int kBewegung = 2;
+// The melody's course (layout 1): four notes of 7 degrees and 2 alteration codes, three moves of
+// direction (2) and step (1), and two onset flags.
+constexpr int kMelodiegangNoten = 4;
+constexpr int kMelodiegang = kMelodiegangNoten * 9 + (kMelodiegangNoten - 1) * 3 + 2;
 
 int IntervallBreite(int schema) {
     return schema == Akkordschema::kRomantic ? 6 : 4;
@@ -54,16 +59,22 @@ int Musterkodierer::GetMelodyVoice() const {
 
 // ---- Widths ----
 
-int Musterkodierer::GetBreite(Rolle rolle, int schema, int count, int melodyVoice) {
+void Musterkodierer::SetInputLayout(int layout) {
+    inputLayout_ = std::clamp(layout, 0, kInputLayout);
+}
+
+int Musterkodierer::GetBreite(Rolle rolle, int schema, int count, int melodyVoice, int layout) {
     const int e = count;
     // The jazz schema drops the blocks of the third-last harmony.
     const int third = schema == Akkordschema::kJazz ? 0 : 1;
     const int voices = FigurationVoices(melodyVoice);
+    const int course = layout >= 1 ? kMelodiegang : 0;
     switch (rolle) {
     case Rolle::kEingabeHF:
-        return 3 * e + (2 + third) * e + (2 + third) * kUmkehrungen + kDissonanzen + kPhrase + kBetonung;
+        return 3 * e + (2 + third) * e + (2 + third) * kUmkehrungen + kDissonanzen + kPhrase + kBetonung +
+               course;
     case Rolle::kEingabeHU:
-        return 3 * e + (3 + third) * e + (2 + third) * kUmkehrungen + kPhrase + kBetonung;
+        return 3 * e + (3 + third) * e + (2 + third) * kUmkehrungen + kPhrase + kBetonung + course;
     case Rolle::kEingabeHD:
         return 3 * e + 2 * e + 2 * kUmkehrungen + kDissonanzen + kPhrase + kBetonung;
     case Rolle::kEingabeU:
@@ -97,7 +108,11 @@ Musterkodierer::NetzPruefung Musterkodierer::CheckNetz(const Netz& netz, Netzart
     if (netz.GetUnitCount() <= 0) {
         return NetzPruefung::kNoNet;
     }
-    if (netz.GetInputCount() != GetBreite(GetEingabeRolle(art), schema, count, melodyVoice)) {
+    const int layout = netz.GetInputLayout();
+    if (layout > kInputLayout) {
+        return NetzPruefung::kUnknownLayout;
+    }
+    if (netz.GetInputCount() != GetBreite(GetEingabeRolle(art), schema, count, melodyVoice, layout)) {
         return NetzPruefung::kWrongInputWidth;
     }
     if (netz.GetOutputCount() != GetBreite(GetAusgabeRolle(art), schema, count, melodyVoice)) {
@@ -111,11 +126,13 @@ Musterkodierer::NetzPruefung Musterkodierer::Run(Netz& netz, Netzart art, int sc
     if (check != NetzPruefung::kOk) {
         return check;
     }
-    if (anzahl_ != netz.GetInputCount()) {
+    // An earlier layout's vector is the start of a later one's: a net reads as much as its layout has.
+    if (builtLayout_ < netz.GetInputLayout() ||
+        anzahl_ != GetBreite(GetEingabeRolle(art), schema, count, GetMelodyVoice(), builtLayout_)) {
         return NetzPruefung::kNotBuilt;
     }
     // The net writes its outputs over the vector it reads, so it reads a copy.
-    const std::vector<float> input(werte_.begin(), werte_.begin() + anzahl_);
+    const std::vector<float> input(werte_.begin(), werte_.begin() + netz.GetInputCount());
     const std::span<float> output(werte_.data(), static_cast<std::size_t>(netz.GetOutputCount()));
     return netz.Forward(input, output) ? NetzPruefung::kOk : NetzPruefung::kFailed;
 }
@@ -123,7 +140,7 @@ Musterkodierer::NetzPruefung Musterkodierer::Run(Netz& netz, Netzart art, int sc
 // ---- Elementary codes ----
 
 void Musterkodierer::Append(float v) {
-    // The widest vector has 445 values; a full vector drops further values rather than overrun.
+    // The widest vector has 492 values; a full vector drops further values rather than overrun.
     if (anzahl_ < kMaxValues) {
         werte_[static_cast<std::size_t>(anzahl_++)] = v;
     }
@@ -242,6 +259,30 @@ void Musterkodierer::Umspielung(const Parameterliste& P, int a, int v, int r, in
     LogBlock("Umspielungstyp(%d) [%2d]:              %-12d", v, r, t);
 }
 
+void Musterkodierer::Melodiegang(const Parameterliste& P, int a, const Tonleiter& key) {
+    StartBlock();
+    const Parameter& p = P.GetAt(a);
+    const std::array<Note, kMelodiegangNoten> notes = {p.melodyBefore, p.melodyAt, P.GetAt(a + 1).melodyAt,
+                                                       P.GetAt(a + 2).melodyAt};
+    // A rest (also: no melody voice, or before the section's first note) leaves its codes at zero.
+    for (const Note& note : notes) {
+        OneHot(note.IsRest() ? -1 : note.degree - 1, 7);
+        Sign2(note.IsRest() ? 0 : note.alteration);
+    }
+    for (std::size_t k = 0; k + 1 < notes.size(); ++k) {
+        const bool both = !notes[k].IsRest() && !notes[k + 1].IsRest();
+        const int move = both ? notes[k + 1].GetSemitone(key) - notes[k].GetSemitone(key) : 0;
+        Sign2(Sign(move));
+        Append(move != 0 && std::abs(move) <= 2 ? 1.0f : 0.0f);
+    }
+    Append(!p.melodyAt.IsRest() && p.melodyAt.held == 0 ? 1.0f : 0.0f);
+    const Note& next = notes[2];
+    Append(a + 1 < P.GetSize() && !next.IsRest() && next.held == 0 ? 1.0f : 0.0f);
+    LogBlock("Melodiegang [ 0]:                    (%d %d) (%d %d) (%d %d) (%d %d)  ", notes[0].degree,
+             notes[0].alteration, notes[1].degree, notes[1].alteration, notes[2].degree, notes[2].alteration,
+             notes[3].degree, notes[3].alteration);
+}
+
 // ---- Builders ----
 
 bool Musterkodierer::BuildEingabemusterHF(const Parameterliste& P, int a, const Tonleiter& key,
@@ -252,6 +293,7 @@ bool Musterkodierer::BuildEingabemusterHF(const Parameterliste& P, int a, const 
     const int e = schema.GetCount();
     const bool third = schema.GetSchema() != Akkordschema::kJazz;
     Begin("%d. Harmonieeingabemuster(hf):\n", a);
+    builtLayout_ = inputLayout_;
     for (int r = -1; r <= 1; ++r) {
         Melodie(P, a, r, key, schema);
     }
@@ -264,6 +306,9 @@ bool Musterkodierer::BuildEingabemusterHF(const Parameterliste& P, int a, const 
     Dissonanz(P, a, -1);
     Phrase(P, a, 0);
     Betonung(P, a, 0);
+    if (builtLayout_ >= 1) {
+        Melodiegang(P, a, key);
+    }
     Finish();
     return true;
 }
@@ -276,6 +321,7 @@ bool Musterkodierer::BuildEingabemusterHU(const Parameterliste& P, int a, const 
     const int e = schema.GetCount();
     const bool third = schema.GetSchema() != Akkordschema::kJazz;
     Begin("%d. Harmonieeingabemuster(hu):\n", a);
+    builtLayout_ = inputLayout_;
     for (int r = -1; r <= 1; ++r) {
         Melodie(P, a, r, key, schema);
     }
@@ -287,6 +333,9 @@ bool Musterkodierer::BuildEingabemusterHU(const Parameterliste& P, int a, const 
     }
     Phrase(P, a, 0);
     Betonung(P, a, 0);
+    if (builtLayout_ >= 1) {
+        Melodiegang(P, a, key);
+    }
     Finish();
     return true;
 }
@@ -298,6 +347,7 @@ bool Musterkodierer::BuildEingabemusterHD(const Parameterliste& P, int a, const 
     }
     const int e = schema.GetCount();
     Begin("%d. Harmonieeingabemuster(hd):\n", a);
+    builtLayout_ = inputLayout_;
     for (int r = -1; r <= 1; ++r) {
         Melodie(P, a, r, key, schema);
     }
@@ -318,6 +368,7 @@ bool Musterkodierer::BuildEingabemusterU(const Parameterliste& P, int a, const A
     }
     const int melody = GetMelodyVoice();
     Begin("%d. Harmonieeingabemuster(u):\n", a);
+    builtLayout_ = inputLayout_;
     for (int v = 0; v < Parameter::kVoiceCount; ++v) {
         if (v == melody) {
             continue;

@@ -31,7 +31,15 @@ class RandomGenerator;
 
 /// The vectors a harmony or figuration net sees: the encoder appends blocks of floats to `werte` and
 /// records where each block starts. Trained nets depend on the exact layout, so block order, widths and
-/// codes never change. The encoder owns its vector; the optional log stream is only observed.
+/// codes of a layout never change. A later layout only appends blocks at the end of a vector, so that
+/// the vector of an earlier layout is the start of a later one; a net's file names the layout it was
+/// trained on (`Netz::GetInputLayout`), and `Run` hands each net the part of the vector its layout
+/// reads. The encoder owns its vector; the optional log stream is only observed.
+///
+/// Layout 0: the blocks every net had before layouts were numbered. Layout 1 appends to the function
+/// and inversion inputs the melody's course around the harmony: the note just before its onset, the
+/// notes at its onset and at the next two harmonies, the moves between them and whether the melody
+/// strikes at this harmony and the next.
 ///
 /// The melody voice is the application's (read at every use) unless a caller fixes one with
 /// `SetMelodyVoice`; voice 4 means no melody voice, and every voice then takes part.
@@ -39,6 +47,8 @@ class Musterkodierer {
 public:
     static constexpr int kMaxValues = 600;
     static constexpr int kNoMelodyVoice = 4;
+    /// The layout newly trained nets get and the encoder builds unless told otherwise.
+    static constexpr int kInputLayout = 1;
 
     /// The vectors the encoder builds, one per direction and net.
     enum class Rolle {
@@ -61,6 +71,7 @@ public:
         kWrongOutputWidth = 3, ///< its output width differs from the vector the decoder reads
         kNotBuilt = 4,         ///< the encoder does not hold the input vector of that net
         kFailed = 5,           ///< the net refused to run
+        kUnknownLayout = 6,    ///< the net reads an input layout this encoder cannot build
     };
 
     Musterkodierer() = default;
@@ -69,6 +80,9 @@ public:
     void Clear();
     /// Logs every built block and decoded choice to `log` (null: no log); the stream is observed.
     void SetProtokoll(std::ostream* log) { protokoll_ = log; }
+    /// The input layout the builders write (0 .. `kInputLayout`; others are taken as the nearest).
+    void SetInputLayout(int layout);
+    int GetInputLayout() const { return inputLayout_; }
     /// Fixes the melody voice (0-3, 4 none); a negative voice returns to the application's.
     void SetMelodyVoice(int voice) { melodyVoice_ = voice; }
     /// The melody voice in force.
@@ -77,17 +91,19 @@ public:
     // ---- Widths ----
 
     /// Width of the vector of `rolle` for a schema numbered `schema` with `count` entries and the
-    /// melody voice `melodyVoice` (4 none: four voices take part in the figuration vectors).
-    static int GetBreite(Rolle rolle, int schema, int count, int melodyVoice);
+    /// melody voice `melodyVoice` (4 none: four voices take part in the figuration vectors), in input
+    /// layout `layout`.
+    static int GetBreite(Rolle rolle, int schema, int count, int melodyVoice, int layout = kInputLayout);
     /// The roles of the input and output vector of a net.
     static Rolle GetEingabeRolle(Netzart art);
     static Rolle GetAusgabeRolle(Netzart art);
-    /// Whether `netz` can be run on the vectors of `art` for this schema and melody voice; a net whose
-    /// widths differ must not be used.
+    /// Whether `netz` can be run on the vectors of `art` for this schema and melody voice in the input
+    /// layout its file names; a net whose widths differ, or whose layout is unknown, must not be used.
     static NetzPruefung CheckNetz(const Netz& netz, Netzart art, int schema, int count, int melodyVoice);
-    /// Runs `netz` on the input vector just built for `art` and leaves its outputs at the start of the
-    /// vector for the decoders. Runs nothing, and changes nothing, when `CheckNetz` (with the encoder's
-    /// melody voice) refuses the net or the vector held is not as wide as that net's input.
+    /// Runs `netz` on the input vector just built for `art` (the start of it that the net's layout
+    /// reads) and leaves its outputs at the start of the vector for the decoders. Runs nothing, and
+    /// changes nothing, when `CheckNetz` (with the encoder's melody voice) refuses the net or the vector
+    /// held was built in an earlier layout than the net's or is narrower than the net's input.
     NetzPruefung Run(Netz& netz, Netzart art, int schema, int count);
 
     // ---- Builders (each returns false and builds nothing when `P` is empty) ----
@@ -222,6 +238,7 @@ private:
     void Bewegung(const Parameterliste& P, int a, int v, int r);
     void Intervall(const Parameterliste& P, int a, int v, int r, int schema);
     void Umspielung(const Parameterliste& P, int a, int v, int r, int schema);
+    void Melodiegang(const Parameterliste& P, int a, const Tonleiter& key);
 
     // Variation blocks (MusterkodiererVariation.cpp).
     void NoteRelativ(const Notenliste& L1, const Notenliste& L2, const Tonleiter& key, int i, int j,
@@ -245,4 +262,6 @@ private:
     int anzahlSegmente_ = 0;
     std::ostream* protokoll_ = nullptr;
     int melodyVoice_ = -1;
+    int inputLayout_ = kInputLayout;
+    int builtLayout_ = 0; ///< the layout of the vector held
 };

@@ -36,6 +36,7 @@ void Netz::Free() {
     Release(outputBeforeScaling_);
     Release(linkIndex_);
     linkIndexUnit_ = 0;
+    inputLayout_ = 0;
     inputs_ = 0;
     outputs_ = 0;
     hidden_ = 0;

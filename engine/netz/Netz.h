@@ -86,8 +86,8 @@ public:
     /// Makes the net empty: no units, standard passes, params {0.1, 0, ...}, backpropagation, no
     /// scalings, style index -1. Frees what the net held.
     void Init();
-    /// Frees the units, links, scalings and buffers; the net can then be built or loaded again. The
-    /// update rule, its parameters and the style index stay.
+    /// Frees the units, links, scalings and buffers and returns to input layout 0; the net can then be
+    /// built or loaded again. The update rule, its parameters and the style index stay.
     void Free();
     /// Makes `sizes.size()` layers of the given sizes with unconnected units (inputs: identity, others:
     /// logistic). 0, or -1 when the net already has units or the sizes are outside the limits
@@ -142,6 +142,11 @@ public:
     const ScalingList& GetScaling(ScalingSide side) const;
     int GetStilIndex() const { return stilIndex_; }
     void SetStilIndex(int index) { stilIndex_ = index; }
+    /// The input layout the net was trained on: 0 for the layout every net had before layouts were
+    /// numbered (files without an "input_layout" line), higher numbers for layouts that append inputs.
+    /// The file keeps it; the net itself does not read it.
+    int GetInputLayout() const { return inputLayout_; }
+    void SetInputLayout(int layout) { inputLayout_ = layout < 0 ? 0 : layout; }
 
     // --- Passes and training (NetzPasses.cpp) ---
 
@@ -193,6 +198,7 @@ private:
     std::vector<float> inputBeforeScaling_;  ///< the input of the last Forward, for the scaling's slope
     std::vector<float> outputBeforeScaling_; ///< the output of the last Forward before its scaling
     int stilIndex_ = -1;
+    int inputLayout_ = 0;
     int inputs_ = 0;
     int outputs_ = 0;
     int hidden_ = 0;

@@ -36,6 +36,11 @@ void AppendLinks(std::string& text, const Netz::Unit& unit) {
 
 std::string Netz::SaveText() const {
     std::string text = "# Layers: " + std::to_string(GetLayerCount()) + "\n";
+    // Only a net on a numbered layout says so: a file of layout 0 stays as it always was, and a reader
+    // that does not know the line skips it (it stands before the topology).
+    if (inputLayout_ != 0) {
+        text += "input_layout " + std::to_string(inputLayout_) + "\n";
+    }
     text += "# Topology (input - hidden - output)\n";
     text += "topology: ";
     for (const Layer& layer : layers_) {

@@ -40,6 +40,7 @@ private:
     Outcome HandleLine(std::string_view line);
     Outcome Topology(std::string_view line);
     Outcome UpdateRule(std::string_view line);
+    Outcome InputLayout(std::string_view line);
     Outcome Connect(bool shortcut);
     Outcome ConnectUnits(std::string_view line);
     Outcome InitWeights(std::string_view line);
@@ -91,6 +92,9 @@ NetzReader::Outcome NetzReader::HandleLine(std::string_view line) {
     }
     if (Matches(line, "set_update_f", 12)) {
         return UpdateRule(line);
+    }
+    if (Matches(line, "input_layout", 12)) {
+        return InputLayout(line);
     }
     if (!net_.IsDefined()) {
         return std::nullopt;
@@ -159,6 +163,16 @@ NetzReader::Outcome NetzReader::UpdateRule(std::string_view line) {
         }
     }
     net_.set_update_f(id, p);
+    return std::nullopt;
+}
+
+NetzReader::Outcome NetzReader::InputLayout(std::string_view line) {
+    netztext::LineScanner scanner(line);
+    int layout = 0;
+    if (!scanner.SkipWord() || !scanner.ReadInt(layout) || layout < 0) {
+        return Damaged("input_layout without a layout number");
+    }
+    net_.SetInputLayout(layout);
     return std::nullopt;
 }
 

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <locale>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,12 +114,15 @@ inline std::string PatternFileText(const std::vector<Pattern>& patterns, int inp
     text += "No. of patterns     : " + std::to_string(patterns.size()) + "\r\n";
     text += "No. of input units  : " + std::to_string(inputs) + "\r\n";
     text += "No. of output units : " + std::to_string(outputs) + "\r\n\r\n";
+    // Values as short as the analysis writes them ("0", "1", "0.5"), so that the widest harmony vectors
+    // stay within the reader's line length.
     const auto line = [](const std::vector<float>& values) {
-        std::string out;
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
         for (const float v : values) {
-            out += std::to_string(v) + " ";
+            out << v << ' ';
         }
-        return out + "\r\n";
+        return out.str() + "\r\n";
     };
     for (const Pattern& p : patterns) {
         text += line(p.first) + line(p.second);

@@ -148,8 +148,10 @@ TEST_F(AnalysisTest, HeadersSumOverScoresOfAGroup) {
     Akkordschema schema;
     schema.SetSchema(0).Build(0);
     const int e = schema.GetCount();
-    const std::map<std::string, std::pair<int, int>> widths = {{"hfd_S.pat.tmp", {6 * e + 30, e}},
-                                                               {"hud_S.pat.tmp", {7 * e + 25, 5}},
+    // The function and inversion inputs end with the melody's course (47 values, input layout 1).
+    const int course = 47;
+    const std::map<std::string, std::pair<int, int>> widths = {{"hfd_S.pat.tmp", {6 * e + 30 + course, e}},
+                                                               {"hud_S.pat.tmp", {7 * e + 25 + course, 5}},
                                                                {"hdd_S.pat.tmp", {5 * e + 25, 5}},
                                                                {"ud_S.pat.tmp", {34, 15}}};
     for (const std::string& kind : kinds) {

@@ -152,7 +152,12 @@ TEST(PatternLines, WidestVectorsLoadBack) {
                                   "\nNo. of output units : 5\n" + text);
             PatternSet set;
             ASSERT_EQ(set.LoadStream(in), 0) << "schema " << schema << " minor " << minor;
-            EXPECT_EQ(set.GetInput(0).back(), 255.0f);
+            // The stress value, the widest number, ends the inputs of layout 0; later layouts append.
+            const int stress =
+                Musterkodierer::GetBreite(Musterkodierer::Rolle::kEingabeHU, schema, table.GetCount(), 0, 0) -
+                1;
+            ASSERT_EQ(set.GetInput(0).size(), static_cast<std::size_t>(width));
+            EXPECT_EQ(set.GetInput(0)[static_cast<std::size_t>(stress)], 255.0f);
         }
     }
     EXPECT_LT(widest, 998u);

@@ -1,7 +1,9 @@
 // Tests of the network trainer on small synthetic pattern files: topology, links, groups and quality,
 // the epochs with their progress, the stop question, repeatability in test mode, and its failures.
 #include "compose/training/Netztrainer.h"
+#include "engine/encoder/Musterkodierer.h"
 #include "engine/netz/Netz.h"
+#include "harmony/schemas/Akkordschema.h"
 #include "tests/compose/TrainingFixture.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +199,51 @@ TEST_F(TrainerTest, RunTrainsReportsAndSaves) {
     ASSERT_EQ(loaded.Load(net), Netz::kOk);
     EXPECT_TRUE(loaded.HasWidths(2, 4));
     EXPECT_EQ(loaded.GetUpdateId(), Netz::kRprop);
+}
+
+// A net trained from the function or inversion patterns the encoder writes now names their layout in
+// its file, so that the harmoniser gives it the whole vector; patterns of layout 0 and the other nets
+// stay on layout 0.
+TEST_F(TrainerTest, HarmonyNetsNameTheLayoutOfTheirPatterns) {
+    using Art = Musterkodierer::Netzart;
+    struct Case {
+        int netIndex;
+        Art art;
+        int patternLayout;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, Art::kHF, Musterkodierer::kInputLayout, Musterkodierer::kInputLayout},
+        {0, Art::kHF, 0, 0},
+        {5, Art::kHU, Musterkodierer::kInputLayout, Musterkodierer::kInputLayout},
+        {1, Art::kHU, 0, 0},
+        {2, Art::kHD, Musterkodierer::kInputLayout, 0},
+    };
+    for (const Case& c : cases) {
+        const int minor = c.netIndex >= 4 ? 1 : 0;
+        Akkordschema schema;
+        schema.SetSchema(0).Build(minor);
+        const int e = schema.GetCount();
+        const int inputs =
+            Musterkodierer::GetBreite(Musterkodierer::GetEingabeRolle(c.art), 0, e, 0, c.patternLayout);
+        const int outputs = Musterkodierer::GetBreite(Musterkodierer::GetAusgabeRolle(c.art), 0, e, 0);
+        Pattern pattern{std::vector<float>(static_cast<std::size_t>(inputs), 0.0f),
+                        std::vector<float>(static_cast<std::size_t>(outputs), 0.0f)};
+        pattern.first[0] = 1.0f;
+        pattern.second[0] = 1.0f;
+        const std::string training = WritePatterns("h.pat", {pattern}, inputs, outputs);
+        const std::string net = NetworksPath("h.net").string();
+        Netztrainer trainer(window_, window_.Record().Control());
+        LearningParameters parameters;
+        parameters.epochs = 1;
+        ASSERT_EQ(trainer.Run(training, net, "", parameters, c.netIndex, 8), Netztrainer::kTrained)
+            << c.netIndex;
+        Netz loaded;
+        ASSERT_EQ(loaded.Load(net), Netz::kOk);
+        EXPECT_EQ(loaded.GetInputLayout(), c.expected) << c.netIndex << " " << c.patternLayout;
+        EXPECT_EQ(Musterkodierer::CheckNetz(loaded, c.art, 0, e, 0), Musterkodierer::NetzPruefung::kOk)
+            << c.netIndex << " " << c.patternLayout;
+    }
 }
 
 TEST_F(TrainerTest, WithoutTestSetTheTestQualityIsTheTrainingQuality) {

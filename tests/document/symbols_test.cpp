@@ -414,6 +414,20 @@ TEST_F(OnsetTest, TrimFunktionenKeepsTheLastOnsetsSymbols) {
     EXPECT_EQ(Row(), "S1/0 S2/0 S3/1 S1/1 S2/1");
 }
 
+// Two modulations in a row put three symbols in one column (a key pair, then a return to the row's
+// key after a rewritten phrase): the walk takes them as that column's, as the layout pass places them.
+TEST_F(OnsetTest, ThreeSymbolsOfOneColumnCountAsOneOnset) {
+    MakeScore();
+    MakeRow({kC, kG, kD, kD, kD, kD});
+    doc->TrimFunktionen(false);
+    EXPECT_EQ(Row(), "S1/0 S2/1 S3/2 S1/2 S2/2 S3/2") << "the last onset's symbol stays";
+
+    doc->DeleteAllFunktionen();
+    MakeRow({kC, kG, kD});
+    doc->AddFunktionenForOnsets();
+    EXPECT_EQ(Row(), "S1/0 S2/1 S3/2 S0/2 S0/2") << "the second and third onsets get a symbol each";
+}
+
 TEST_F(OnsetTest, AScoreWithoutNotesKeepsTheFirstSymbolOrPair) {
     MakeRow({kC, kC, kC});
     doc->TrimFunktionen(false);

@@ -121,6 +121,13 @@ bool Build(Musterkodierer& enc, Rolle rolle, const Parameterliste& p, int a, con
     return false;
 }
 
+// Inputs layout 1 appends to the function and inversion vectors (the melody's course).
+constexpr int kCourseWidth = 47;
+
+int LayoutExtra(Rolle rolle, int layout) {
+    return layout >= 1 && (rolle == Rolle::kEingabeHF || rolle == Rolle::kEingabeHU) ? kCourseWidth : 0;
+}
+
 TEST(MusterkodiererTest, EveryBuilderHasTheWidthOfItsRoleForEverySchemaAndMelodyVoice) {
     const Parameterliste p = List({0, 1, 2, 3, 4});
     for (int s = 0; s <= 3; ++s) {
@@ -128,24 +135,40 @@ TEST(MusterkodiererTest, EveryBuilderHasTheWidthOfItsRoleForEverySchemaAndMelody
         const int e = schema.GetCount();
         ASSERT_GT(e, 0) << "schema " << s;
         for (const int melody : {0, 2, 4}) {
-            for (const WidthCase& c : kWidthCases) {
-                SCOPED_TRACE(testing::Message() << "schema " << s << " melody " << melody << " role "
-                                                << static_cast<int>(c.rolle));
-                const int width = c.expected(s, e, melody == 4);
-                EXPECT_EQ(Musterkodierer::GetBreite(c.rolle, s, e, melody), width);
-                Musterkodierer enc;
-                enc.SetMelodyVoice(melody);
-                ASSERT_TRUE(Build(enc, c.rolle, p, 2, schema));
-                EXPECT_EQ(enc.GetAnzahl(), width);
-                EXPECT_EQ(enc.GetSegment(enc.GetAnzahlSegmente()), width);
-                EXPECT_LE(width, Musterkodierer::kMaxValues);
+            for (const int layout : {0, 1}) {
+                for (const WidthCase& c : kWidthCases) {
+                    SCOPED_TRACE(testing::Message() << "schema " << s << " melody " << melody << " layout "
+                                                    << layout << " role " << static_cast<int>(c.rolle));
+                    const int width = c.expected(s, e, melody == 4) + LayoutExtra(c.rolle, layout);
+                    EXPECT_EQ(Musterkodierer::GetBreite(c.rolle, s, e, melody, layout), width);
+                    Musterkodierer enc;
+                    enc.SetMelodyVoice(melody);
+                    enc.SetInputLayout(layout);
+                    ASSERT_TRUE(Build(enc, c.rolle, p, 2, schema));
+                    EXPECT_EQ(enc.GetAnzahl(), width);
+                    EXPECT_EQ(enc.GetSegment(enc.GetAnzahlSegmente()), width);
+                    EXPECT_LE(width, Musterkodierer::kMaxValues);
+                }
             }
         }
     }
 }
 
 TEST(MusterkodiererTest, WidestVectorFitsAFullTable) {
-    EXPECT_EQ(Musterkodierer::GetBreite(Rolle::kEingabeHU, 0, Akkordschema::kRowCount, 0), 445);
+    EXPECT_EQ(Musterkodierer::GetBreite(Rolle::kEingabeHU, 0, Akkordschema::kRowCount, 0, 0), 445);
+    EXPECT_EQ(Musterkodierer::GetBreite(Rolle::kEingabeHU, 0, Akkordschema::kRowCount, 0),
+              445 + kCourseWidth);
+    EXPECT_EQ(Musterkodierer::kInputLayout, 1);
+}
+
+// Without a layout the encoder builds the newest; out-of-range layouts are taken as the nearest.
+TEST(MusterkodiererTest, InputLayoutIsClampedToTheKnownLayouts) {
+    Musterkodierer enc;
+    EXPECT_EQ(enc.GetInputLayout(), Musterkodierer::kInputLayout);
+    enc.SetInputLayout(-3);
+    EXPECT_EQ(enc.GetInputLayout(), 0);
+    enc.SetInputLayout(Musterkodierer::kInputLayout + 5);
+    EXPECT_EQ(enc.GetInputLayout(), Musterkodierer::kInputLayout);
 }
 
 TEST(MusterkodiererTest, EmptyListBuildsNothing) {
@@ -217,6 +240,50 @@ TEST(MusterkodiererTest, PhraseBlockCodesThePlaceInThePhrase) {
         // Blocks: three per voice for voices 1-3, then Phrase and Betonung.
         EXPECT_EQ(Block(enc, 9), c.values) << "phrase position " << c.phrase;
     }
+}
+
+// The melody's course: C5 before the onset, D5 struck at it, then E5 struck and G5 held on. The block
+// is the last of the vector in layout 1, for both the function and the inversion input.
+TEST(MusterkodiererTest, MelodyCourseCodesNotesMovesAndOnsets) {
+    const Akkordschema schema = Schema(0);
+    Parameterliste p = List({0, 1, 2, 3});
+    Note before = MakeNote(1, 5);
+    p[1].melodyBefore = before;
+    p[1].melodyAt = MakeNote(2, 5);
+    p[2].melodyAt = MakeNote(3, 5);
+    p[3].melodyAt = MakeNote(5, 5);
+    p[3].melodyAt.alteration = 1;
+    p[3].melodyAt.held = 1;
+    std::vector<float> expected;
+    for (const auto& [degree, alteration] : {std::pair{1, 0}, {2, 0}, {3, 0}, {5, 1}}) {
+        const std::vector<float> d = OneHot(degree - 1, 7);
+        expected.insert(expected.end(), d.begin(), d.end());
+        expected.push_back(alteration != 0 ? 1.0f : 0.0f);
+        expected.push_back(alteration > 0 ? 1.0f : 0.0f);
+    }
+    // Up a step, up a step, up a leap (E to G sharp: four semitones).
+    for (const float step : {1.0f, 1.0f, 0.0f}) {
+        expected.insert(expected.end(), {1.0f, 1.0f, step});
+    }
+    expected.insert(expected.end(), {1.0f, 1.0f});
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kCourseWidth));
+    for (const Rolle rolle : {Rolle::kEingabeHF, Rolle::kEingabeHU}) {
+        Musterkodierer enc;
+        enc.SetMelodyVoice(0);
+        ASSERT_TRUE(Build(enc, rolle, p, 1, schema));
+        EXPECT_EQ(Block(enc, enc.GetAnzahlSegmente() - 1), expected) << static_cast<int>(rolle);
+    }
+
+    // At the last harmony the later places read the last record again: no move, no next onset. A rest
+    // before the onset gives no codes and no move into it.
+    p[3].melodyBefore = Note{};
+    Musterkodierer enc;
+    enc.SetMelodyVoice(0);
+    ASSERT_TRUE(enc.BuildEingabemusterHF(p, 3, kCMajor, schema));
+    const std::vector<float> last = Block(enc, enc.GetAnzahlSegmente() - 1);
+    EXPECT_EQ(std::vector<float>(last.begin(), last.begin() + 9), std::vector<float>(9, 0.0f));
+    EXPECT_EQ(std::vector<float>(last.begin() + 36, last.end()),
+              (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(MusterkodiererTest, FigurationBlocksCodeMotionIntervalAndStress) {
@@ -620,6 +687,55 @@ TEST(MusterkodiererTest, RunUsesOnlyANetThatFitsTheVectorHeld) {
     // With every weight 0 the outputs are those of the activation at 0, the same for all five.
     for (int i = 1; i < 5; ++i) {
         EXPECT_EQ(enc.Values()[i], enc.Values()[0]);
+    }
+}
+
+// Nets trained before layouts were numbered read the start of a newer vector: the same inputs, so the
+// same outputs as on the vector of their own layout. A net of a newer layout needs its whole vector.
+TEST(MusterkodiererTest, ANetOfAnEarlierLayoutRunsOnTheStartOfTheVector) {
+    using Art = Musterkodierer::Netzart;
+    using Check = Musterkodierer::NetzPruefung;
+    const Akkordschema schema = Schema(0);
+    const int e = schema.GetCount();
+    Parameterliste p = List({0, 1, 2, 3});
+    p[1].melodyBefore = MakeNote(7, 4);
+    p[1].melodyAt = MakeNote(1, 5);
+    p[2].melodyAt = MakeNote(2, 5);
+    const auto outputs = [&](Netz& net, Art art, int layout, Check expected) {
+        Musterkodierer enc;
+        enc.SetMelodyVoice(0);
+        enc.SetInputLayout(layout);
+        if (art == Art::kHF) {
+            enc.BuildEingabemusterHF(p, 1, kCMajor, schema);
+        } else {
+            enc.BuildEingabemusterHU(p, 1, kCMajor, schema);
+        }
+        EXPECT_EQ(enc.Run(net, art, 0, e), expected) << "layout " << layout;
+        return std::vector<float>(enc.Values(), enc.Values() + net.GetOutputCount());
+    };
+    for (const Art art : {Art::kHF, Art::kHU}) {
+        const Rolle in = Musterkodierer::GetEingabeRolle(art);
+        const Rolle out = Musterkodierer::GetAusgabeRolle(art);
+        Netz old =
+            MakeNet(Musterkodierer::GetBreite(in, 0, e, 0, 0), Musterkodierer::GetBreite(out, 0, e, 0));
+        ASSERT_TRUE(old.connect_layers());
+        platform::RandomGenerator random(7);
+        old.init_weights(0, 1.0f, random);
+        const std::vector<float> own = outputs(old, art, 0, Check::kOk);
+        EXPECT_EQ(outputs(old, art, 1, Check::kOk), own);
+
+        Netz newer =
+            MakeNet(Musterkodierer::GetBreite(in, 0, e, 0, 1), Musterkodierer::GetBreite(out, 0, e, 0));
+        newer.SetInputLayout(1);
+        outputs(newer, art, 0, Check::kNotBuilt);
+        outputs(newer, art, 1, Check::kOk);
+        // The width must be that of the layout the file names; a layout this encoder does not know is
+        // refused whatever the width.
+        EXPECT_EQ(Musterkodierer::CheckNetz(old, art, 0, e, 0), Check::kOk);
+        old.SetInputLayout(1);
+        EXPECT_EQ(Musterkodierer::CheckNetz(old, art, 0, e, 0), Check::kWrongInputWidth);
+        newer.SetInputLayout(Musterkodierer::kInputLayout + 1);
+        EXPECT_EQ(Musterkodierer::CheckNetz(newer, art, 0, e, 0), Check::kUnknownLayout);
     }
 }
 

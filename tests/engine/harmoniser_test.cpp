@@ -545,6 +545,7 @@ protected:
                 Musterkodierer::GetBreite(roles[n][1], schema.GetSchema(), schema.GetCount(), 0)};
             netArray_[n].Init();
             ASSERT_EQ(netArray_[n].create_layers(sizes), 0);
+            netArray_[n].SetInputLayout(Musterkodierer::kInputLayout);
             ASSERT_TRUE(netArray_[n].connect_layers());
         }
         nets_ = netArray_.data();

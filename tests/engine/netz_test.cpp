@@ -518,6 +518,29 @@ TEST(NetzFile, SaveAndLoadKeepTheNet) {
     EXPECT_EQ(twice.GetScaling(Side::kInput), net.GetScaling(Side::kInput));
 }
 
+TEST(NetzFile, InputLayoutIsWrittenOnlyWhenSetAndReadBack) {
+    testenv::ScopedTempFolder folder;
+    Netz net;
+    ASSERT_EQ(net.create_layers(std::array{2, 1}), 0);
+    ASSERT_TRUE(net.connect_layers());
+    const std::string plain = net.SaveText();
+    EXPECT_EQ(plain.find("input_layout"), std::string::npos) << "layout 0 files stay as they were";
+
+    net.SetInputLayout(3);
+    const std::string text = net.SaveText();
+    EXPECT_EQ(text, "# Layers: 2\ninput_layout 3\n" + plain.substr(plain.find("# Topology")));
+    ASSERT_EQ(net.Save(folder.Path() / "layout.net"), Netz::kOk);
+    Netz loaded;
+    ASSERT_EQ(loaded.Load(folder.Path() / "layout.net"), Netz::kOk);
+    EXPECT_EQ(loaded.GetInputLayout(), 3);
+    EXPECT_EQ(loaded.SaveText(), text);
+    // Freeing returns to layout 0, so that a file without the line loaded next reads as layout 0.
+    loaded.Free();
+    EXPECT_EQ(loaded.GetInputLayout(), 0);
+    EXPECT_EQ(Load(loaded, plain), Netz::kOk);
+    EXPECT_EQ(loaded.GetInputLayout(), 0);
+}
+
 TEST(NetzFile, LoadRefusesADefinedNetAndMissingFiles) {
     testenv::ScopedTempFolder folder;
     Netz net;
@@ -626,6 +649,9 @@ TEST(NetzFile, DamagedFilesAreRefused) {
         {"input position", "topology: 2 1\ninput_scale 3 1 1 0 0\n3 0\n0 1\n",
          Netz::kUndefinedScalingPosition},
         {"output position", "topology: 2 1\noutput_scale 0 1 1 0 0\n", Netz::kUndefinedScalingPosition},
+        {"layout without number", "input_layout\ntopology: 2 1\n", Netz::kDamagedFile},
+        {"layout not a number", "input_layout x\ntopology: 2 1\n", Netz::kDamagedFile},
+        {"negative layout", "input_layout -1\ntopology: 2 1\n", Netz::kDamagedFile},
     };
     for (const Case& c : cases) {
         Netz net;

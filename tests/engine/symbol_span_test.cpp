@@ -10,6 +10,8 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,129 @@ TEST_P(SymbolSpanTest, RemovingARangeTakesTheSymbolsWithOnsetsInIt) {
         Satzkontext context(copy.get());
         EXPECT_EQ(context.RemoveFunktionen(from, to), firstKey != -1 && lastKey != -1 && firstKey != lastKey);
         EXPECT_EQ(Row(*copy), kept);
+    }
+}
+
+/// A symbol as a reader of the laid-out score sees it: the onset it stands at, its key and whether it
+/// holds a harmony.
+struct Standing {
+    int onset;
+    int key;
+    bool filled;
+    bool operator==(const Standing&) const = default;
+};
+
+void PrintTo(const Standing& s, std::ostream* out) {
+    *out << "(" << s.onset << ", key " << s.key << (s.filled ? ", filled)" : ", empty)");
+}
+
+/// The symbols standing at onsets in [low, high), in index order.
+std::vector<Standing> StandingIn(const CVarnelDoc& doc, int low, int high) {
+    std::vector<Standing> standing;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        if (const int t = SymbolOnset(doc, n); t >= low && t < high) {
+            standing.push_back({t, doc.GetFunktionKey(n).GetIndex(), !doc.GetFunktion(n).IsEmpty()});
+        }
+    }
+    return standing;
+}
+
+/// How the harmonies written over a range choose their keys.
+enum class RangeKeys {
+    kAsTheRow,   ///< each in the key of the row at its time
+    kOtherKey,   ///< all in a key found nowhere in the row: a key change at both ends of the range
+    kModulating, ///< the row's key, then the other key from the range's middle on
+};
+
+/// The symbols before and after [from, to) stand as they stood; every quarter of the range shows a
+/// harmony.
+void ExpectAroundKept(const CVarnelDoc& doc, int from, int to, const std::vector<Standing>& before,
+                      const std::vector<Standing>& after) {
+    EXPECT_EQ(StandingIn(doc, INT_MIN, from), before);
+    // A key pair right after the range whose first symbol went back to the key the range now
+    // ends in gives that symbol up; every other symbol after the range stays as it stood.
+    std::vector<Standing> kept = StandingIn(doc, to, kLength);
+    if (kept != after && after.size() >= 2 && after[0].onset == after[1].onset) {
+        kept.insert(kept.begin(), after[0]);
+    }
+    EXPECT_EQ(kept, after);
+    // Every quarter of the range shows its harmony (beside an empty symbol where a key returns).
+    std::set<int> shown;
+    for (const Standing& s : StandingIn(doc, from, to)) {
+        if (s.filled) {
+            shown.insert(s.onset);
+        }
+    }
+    for (int t = from; t < to; t += kQuarter) {
+        EXPECT_EQ(shown.count(t), 1U) << "onset " << t;
+    }
+}
+
+TEST_P(SymbolSpanTest, ReplacingARangeKeepsTheSymbolsAroundItAtTheirOnsets) {
+    constexpr int kOther = 10;
+    const std::pair<int, int> ranges[] = {{0, 96},   {96, 192},  {180, 228}, {192, kLength},
+                                          {96, 144}, {144, 192}, {132, 192}};
+    for (const auto& [from, to] : ranges) {
+        for (const RangeKeys keys : {RangeKeys::kAsTheRow, RangeKeys::kOtherKey, RangeKeys::kModulating}) {
+            SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to) + " keys " +
+                         std::to_string(static_cast<int>(keys)));
+            auto copy = std::make_unique<CVarnelDoc>();
+            copy->CopyFrom(*doc);
+            layouter_.LayoutScore(*copy);
+            const std::vector<Standing> before = StandingIn(*copy, INT_MIN, from);
+            // Symbols past the last onset are surplus, which the command trims.
+            const std::vector<Standing> after = StandingIn(*copy, to, kLength);
+            Satzkontext context(copy.get(), copy->GetKompPar(), copy->GetVarPar(), from, to, 0, 0);
+            ASSERT_EQ(context.GetExtractResult(), Satzkontext::ExtractResult::kOk);
+            context.harmonien.RemoveAll();
+            for (int t = from; t < to; t += kQuarter) {
+                Harmonie h;
+                h.zeit = t;
+                h.function_type = CFunktionStandard::kTonic;
+                const int rowKey = StandingIn(*copy, t, t + 1).empty()
+                                       ? copy->GetKey().GetIndex()
+                                       : StandingIn(*copy, t, t + 1).back().key;
+                const bool other =
+                    keys == RangeKeys::kOtherKey || (keys == RangeKeys::kModulating && t >= (from + to) / 2);
+                h.tonartindex = other ? kOther : rowKey;
+                context.harmonien.Add(h);
+            }
+            // What "Harmonize" leaves: the write-back, the repaint, the surplus symbols trimmed.
+            auto harmonise = [this](CVarnelDoc& score, const std::function<void()>& writeBack) {
+                writeBack();
+                layouter_.LayoutScore(score);
+                score.TrimFunktionen(false);
+                layouter_.LayoutScore(score);
+            };
+            auto reference = std::make_unique<CVarnelDoc>();
+            reference->CopyFrom(*copy);
+            harmonise(*copy, [&context, from, to] { context.ReplaceFunktionen(from, to); });
+
+            // A row with fewer symbols than columns (this test pass, unlike the program's, does not fill
+            // it) puts the written symbols where the row's order takes them: only the comparison with a
+            // pass in between applies.
+            const bool everyColumnHasASymbol = reference->GetFunktionCount() >= kLength / kQuarter;
+            if (everyColumnHasASymbol) {
+                ExpectAroundKept(*copy, from, to, before, after);
+            }
+            // Where the keys before and after the range agree, a layout pass between the removal and the
+            // writing moves nothing either: the result is the same.
+            const bool sameKeysAround =
+                before.empty() || after.empty() || before.back().key == after.front().key;
+            if (sameKeysAround) {
+                Satzkontext again(reference.get(), reference->GetKompPar(), reference->GetVarPar(), from, to,
+                                  0, 0);
+                again.harmonien.RemoveAll();
+                for (int j = 0; j < context.harmonien.GetCount(); ++j) {
+                    again.harmonien.Add(context.harmonien[j]);
+                }
+                harmonise(*reference, [&again, from, to] {
+                    again.RemoveFunktionen(from, to);
+                    again.WriteFunktionen(from, to);
+                });
+                EXPECT_EQ(StandingIn(*copy, INT_MIN, INT_MAX), StandingIn(*reference, INT_MIN, INT_MAX));
+            }
+        }
     }
 }
 

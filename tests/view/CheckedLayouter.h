@@ -18,6 +18,7 @@ class CheckedLayouter final : public ScoreLayouter {
 public:
     void LayoutScore(CVarnelDoc& doc) override {
         remembering_.LayoutScore(doc);
+        systemsLaidOut += remembering_.SystemsLaidOutLastPass();
         const std::vector<std::string> got = LaidOutState(doc);
         ::LayoutScore(doc);
         const std::vector<std::string> want = LaidOutState(doc);
@@ -28,7 +29,8 @@ public:
     }
 
     int passes = 0;
-    std::string mismatch; ///< empty while every pass was right
+    int systemsLaidOut = 0; ///< the systems the remembering passes laid out themselves, all together
+    std::string mismatch;   ///< empty while every pass was right
 
 private:
     WindowlessScoreLayouter remembering_;
