@@ -14,6 +14,10 @@
 // Beside the wall time it prints the processor time the program had used by then (all its threads, from
 // the scheduler's account), which a loaded machine disturbs far less than the wall time.
 //
+// Without a session bus (DBUS_SESSION_BUS_ADDRESS unset, as under a bare Xvfb) Qt's accessibility bridge
+// waits while libdbus tries to start one, a cost a desktop session never has: run the tool under
+// `dbus-run-session --` to time the programs as they start on a desktop.
+//
 // A window manager reparents a program's windows into frames of its own, and the server then reports the
 // mapping to the frame, not to the root window: so every new top-level window is watched itself, and
 // "shown" means viewable, which a reparented window becomes only when its frame is mapped.

@@ -1,6 +1,7 @@
 // MIDI input of the library: an ALSA sequencer client with one input port and a reader thread.
 #include "brvtune/MidiInput.h"
 
+#include "brvtune/AlsaCalls.h"
 #include "brvtune/LibraryLog.h"
 #include "brvtune/LibrarySettings.h"
 
@@ -26,10 +27,13 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 class QuietAlsaScope {
 public:
-    QuietAlsaScope() { snd_lib_error_set_handler(QuietAlsa); }
-    ~QuietAlsaScope() { snd_lib_error_set_handler(nullptr); }
+    explicit QuietAlsaScope(const AlsaCalls& alsa) : alsa_(alsa) { alsa_.lib_error_set_handler(QuietAlsa); }
+    ~QuietAlsaScope() { alsa_.lib_error_set_handler(nullptr); }
     QuietAlsaScope(const QuietAlsaScope&) = delete;
     QuietAlsaScope& operator=(const QuietAlsaScope&) = delete;
+
+private:
+    const AlsaCalls& alsa_;
 };
 
 std::string InputMode() {
@@ -38,40 +42,42 @@ std::string InputMode() {
 }
 
 struct ClientInfoDeleter {
-    void operator()(snd_seq_client_info_t* info) const { snd_seq_client_info_free(info); }
+    const AlsaCalls* alsa;
+    void operator()(snd_seq_client_info_t* info) const { alsa->seq_client_info_free(info); }
 };
 struct PortInfoDeleter {
-    void operator()(snd_seq_port_info_t* info) const { snd_seq_port_info_free(info); }
+    const AlsaCalls* alsa;
+    void operator()(snd_seq_port_info_t* info) const { alsa->seq_port_info_free(info); }
 };
 
 /// The readable ports of every client other than `self` and the system client.
-std::vector<MidiSource> ReadableSources(snd_seq_t* sequencer, int self) {
+std::vector<MidiSource> ReadableSources(const AlsaCalls& alsa, snd_seq_t* sequencer, int self) {
     std::vector<MidiSource> sources;
     snd_seq_client_info_t* rawClient = nullptr;
     snd_seq_port_info_t* rawPort = nullptr;
-    if (snd_seq_client_info_malloc(&rawClient) < 0 || snd_seq_port_info_malloc(&rawPort) < 0) {
-        snd_seq_client_info_free(rawClient);
+    if (alsa.seq_client_info_malloc(&rawClient) < 0 || alsa.seq_port_info_malloc(&rawPort) < 0) {
+        alsa.seq_client_info_free(rawClient);
         return sources;
     }
-    const std::unique_ptr<snd_seq_client_info_t, ClientInfoDeleter> clientInfo(rawClient);
-    const std::unique_ptr<snd_seq_port_info_t, PortInfoDeleter> portInfo(rawPort);
+    const std::unique_ptr<snd_seq_client_info_t, ClientInfoDeleter> clientInfo(rawClient, {&alsa});
+    const std::unique_ptr<snd_seq_port_info_t, PortInfoDeleter> portInfo(rawPort, {&alsa});
     constexpr unsigned kReadable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-    snd_seq_client_info_set_client(clientInfo.get(), -1);
-    while (snd_seq_query_next_client(sequencer, clientInfo.get()) >= 0) {
-        const int client = snd_seq_client_info_get_client(clientInfo.get());
+    alsa.seq_client_info_set_client(clientInfo.get(), -1);
+    while (alsa.seq_query_next_client(sequencer, clientInfo.get()) >= 0) {
+        const int client = alsa.seq_client_info_get_client(clientInfo.get());
         if (client == self || client == SND_SEQ_CLIENT_SYSTEM) {
             continue;
         }
-        snd_seq_port_info_set_client(portInfo.get(), client);
-        snd_seq_port_info_set_port(portInfo.get(), -1);
-        while (snd_seq_query_next_port(sequencer, portInfo.get()) >= 0) {
-            const unsigned caps = snd_seq_port_info_get_capability(portInfo.get());
+        alsa.seq_port_info_set_client(portInfo.get(), client);
+        alsa.seq_port_info_set_port(portInfo.get(), -1);
+        while (alsa.seq_query_next_port(sequencer, portInfo.get()) >= 0) {
+            const unsigned caps = alsa.seq_port_info_get_capability(portInfo.get());
             if ((caps & kReadable) != kReadable || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
                 continue;
             }
-            sources.push_back({std::string(snd_seq_client_info_get_name(clientInfo.get())) + ":" +
-                                   snd_seq_port_info_get_name(portInfo.get()),
-                               client, snd_seq_port_info_get_port(portInfo.get())});
+            sources.push_back({std::string(alsa.seq_client_info_get_name(clientInfo.get())) + ":" +
+                                   alsa.seq_port_info_get_name(portInfo.get()),
+                               client, alsa.seq_port_info_get_port(portInfo.get())});
         }
     }
     return sources;
@@ -80,17 +86,26 @@ std::vector<MidiSource> ReadableSources(snd_seq_t* sequencer, int self) {
 } // namespace
 
 std::vector<MidiSource> ListMidiSources(std::string* reason) {
-    const QuietAlsaScope quiet;
-    snd_seq_t* sequencer = nullptr;
-    const int error = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK);
-    if (error < 0) {
+    std::string missing;
+    const AlsaCalls* calls = LoadAlsa(&missing);
+    if (calls == nullptr) {
         if (reason != nullptr) {
-            *reason = std::string("MIDI input: none, no MIDI sequencer (") + snd_strerror(error) + ")";
+            *reason = "MIDI input: none, no MIDI sequencer (" + missing + ")";
         }
         return {};
     }
-    std::vector<MidiSource> sources = ReadableSources(sequencer, snd_seq_client_id(sequencer));
-    snd_seq_close(sequencer);
+    const AlsaCalls& alsa = *calls;
+    const QuietAlsaScope quiet(alsa);
+    snd_seq_t* sequencer = nullptr;
+    const int error = alsa.seq_open(&sequencer, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK);
+    if (error < 0) {
+        if (reason != nullptr) {
+            *reason = std::string("MIDI input: none, no MIDI sequencer (") + alsa.strerror(error) + ")";
+        }
+        return {};
+    }
+    std::vector<MidiSource> sources = ReadableSources(alsa, sequencer, alsa.seq_client_id(sequencer));
+    alsa.seq_close(sequencer);
     return sources;
 }
 
@@ -140,21 +155,29 @@ std::intptr_t MidiInput::Start(BrvtuneMidiInCallback callback, void* instance, s
 }
 
 bool MidiInput::OpenSequencer() {
-    const QuietAlsaScope quiet;
-    const int error = snd_seq_open(&sequencer_, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK);
-    if (error < 0) {
-        sequencer_ = nullptr;
-        const std::string reason = std::string("no MIDI input: no sequencer (") + snd_strerror(error) + ")";
+    std::string missing;
+    alsa_ = LoadAlsa(&missing);
+    if (alsa_ == nullptr) {
+        const std::string reason = "no MIDI input: no sequencer (" + missing + ")";
         LogOnce(reason, reason);
         return false;
     }
-    snd_seq_set_client_name(sequencer_, "varnel");
-    port_ = snd_seq_create_simple_port(sequencer_, "MIDI input",
-                                       SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const AlsaCalls& alsa = *alsa_;
+    const QuietAlsaScope quiet(alsa);
+    const int error = alsa.seq_open(&sequencer_, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK);
+    if (error < 0) {
+        sequencer_ = nullptr;
+        const std::string reason = std::string("no MIDI input: no sequencer (") + alsa.strerror(error) + ")";
+        LogOnce(reason, reason);
+        return false;
+    }
+    alsa.seq_set_client_name(sequencer_, "varnel");
+    port_ = alsa.seq_create_simple_port(sequencer_, "MIDI input",
+                                        SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (port_ < 0) {
-        LogOnce("input port", std::string("no MIDI input: no input port (") + snd_strerror(port_) + ")");
-        snd_seq_close(sequencer_);
+        LogOnce("input port", std::string("no MIDI input: no input port (") + alsa.strerror(port_) + ")");
+        alsa.seq_close(sequencer_);
         sequencer_ = nullptr;
         return false;
     }
@@ -163,18 +186,19 @@ bool MidiInput::OpenSequencer() {
 }
 
 void MidiInput::ConnectSources() {
-    const std::vector<MidiSource> sources = ReadableSources(sequencer_, snd_seq_client_id(sequencer_));
+    const AlsaCalls& alsa = *alsa_;
+    const std::vector<MidiSource> sources = ReadableSources(alsa, sequencer_, alsa.seq_client_id(sequencer_));
     const std::string chosen = LibrarySettings::MidiSource();
     bool found = false;
     for (const MidiSource& source : sources) {
         if (source.name == chosen) {
-            snd_seq_connect_from(sequencer_, port_, source.client, source.port);
+            alsa.seq_connect_from(sequencer_, port_, source.client, source.port);
             found = true;
         }
     }
     if (!found) {
         for (const MidiSource& source : sources) {
-            snd_seq_connect_from(sequencer_, port_, source.client, source.port);
+            alsa.seq_connect_from(sequencer_, port_, source.client, source.port);
         }
     }
 }
@@ -238,8 +262,8 @@ void MidiInput::JoinAndRelease() {
         reader_.join();
     }
     if (sequencer_ != nullptr) {
-        const QuietAlsaScope quiet;
-        snd_seq_close(sequencer_);
+        const QuietAlsaScope quiet(*alsa_);
+        alsa_->seq_close(sequencer_);
         sequencer_ = nullptr;
         port_ = -1;
     }
@@ -254,9 +278,10 @@ void MidiInput::Run() {
     std::vector<pollfd> fds(1);
     fds[0] = {wakeFd_, POLLIN, 0};
     if (sequencer_ != nullptr) {
-        const int count = snd_seq_poll_descriptors_count(sequencer_, POLLIN);
+        const int count = alsa_->seq_poll_descriptors_count(sequencer_, POLLIN);
         fds.resize(1 + static_cast<std::size_t>(count > 0 ? count : 0));
-        snd_seq_poll_descriptors(sequencer_, fds.data() + 1, static_cast<unsigned>(fds.size() - 1), POLLIN);
+        alsa_->seq_poll_descriptors(sequencer_, fds.data() + 1, static_cast<unsigned>(fds.size() - 1),
+                                    POLLIN);
     }
     for (;;) {
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
@@ -286,7 +311,7 @@ void MidiInput::Run() {
 
 void MidiInput::ReadSequencer() {
     snd_seq_event_t* event = nullptr;
-    while (snd_seq_event_input(sequencer_, &event) >= 0 && event != nullptr) {
+    while (alsa_->seq_event_input(sequencer_, &event) >= 0 && event != nullptr) {
         if (event->type != SND_SEQ_EVENT_NOTEON && event->type != SND_SEQ_EVENT_NOTEOFF) {
             continue;
         }

@@ -16,6 +16,8 @@ struct _snd_seq;
 
 namespace brvtune {
 
+struct AlsaCalls;
+
 /// A port that MIDI can be read from, named "client name:port name".
 struct MidiSource {
     std::string name;
@@ -30,7 +32,8 @@ std::vector<MidiSource> ListMidiSources(std::string* reason = nullptr);
 /// source chosen in the library's settings (none chosen, or the chosen one absent: every readable port
 /// of the other clients). A reader thread starts at once and hands every note-on and note-off to the
 /// callback, together with the test entry's messages, which take the same path. Without a sequencer
-/// there is no input: Open answers 0, the normal case of a machine without MIDI.
+/// (or without the ALSA library, loaded when a sequencer is first opened) there is no input: Open answers
+/// 0, the normal case of a machine without MIDI.
 ///
 /// BRVTUNE_MIDI_INPUT chooses the input for tests and headless runs: "none" (no input), "test" (only
 /// the test entry's messages, no sequencer), anything else the sequencer.
@@ -73,6 +76,7 @@ private:
     std::thread reader_;
     std::atomic<std::thread::id> readerId_{};
     int wakeFd_ = -1;
+    const AlsaCalls* alsa_ = nullptr; ///< bound when a sequencer is first opened
     _snd_seq* sequencer_ = nullptr;
     int port_ = -1;
     BrvtuneMidiInCallback callback_ = nullptr;

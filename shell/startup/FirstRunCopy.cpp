@@ -83,7 +83,7 @@ bool CopyFileContents(const fs::path& source, const fs::path& destination) {
     return true;
 }
 
-void CopyFirstRunData(const fs::path& programDataFolder, const fs::path& userFolder) {
+bool CopyFirstRunData(const fs::path& programDataFolder, const fs::path& userFolder) {
     int copied = 0;
     for (const char* name : kFirstRunFolders) {
         const fs::path source = programDataFolder / name;
@@ -99,9 +99,13 @@ void CopyFirstRunData(const fs::path& programDataFolder, const fs::path& userFol
         CopyFileContents(source, destination)) {
         ++copied;
     }
+    return copied > 0;
+}
+
+void FlushFirstRunCopies(const fs::path& userFolder) {
     // One flush for all the copies: a flush per file and folder made a first start wait for the disk
     // some hundred times.
-    if (copied > 0 && !platform::SyncFileSystem(userFolder)) {
+    if (!platform::SyncFileSystem(userFolder)) {
         LogPrintf(kLogTag, kLogLevel, "", 0, "Copies not flushed to disk: %s", userFolder.c_str());
     }
 }

@@ -20,6 +20,10 @@ bool CopyFileContents(const std::filesystem::path& source, const std::filesystem
 
 /// What the user folder receives from the program data folder: "Example", "Demo" and "networks" when the
 /// folder there is missing or empty, "fugenschemata.xml" when it is missing (never overwritten). A source
-/// that does not exist is skipped silently. Everything copied is flushed to disk once, at the end.
-void CopyFirstRunData(const std::filesystem::path& programDataFolder,
+/// that does not exist is skipped silently. True when anything was copied: the caller then flushes the
+/// copies to disk, all at once (FlushFirstRunCopies).
+bool CopyFirstRunData(const std::filesystem::path& programDataFolder,
                       const std::filesystem::path& userFolder);
+
+/// Flushes everything copied into the user folder to disk in one go; a failure is logged.
+void FlushFirstRunCopies(const std::filesystem::path& userFolder);

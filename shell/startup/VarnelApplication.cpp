@@ -65,6 +65,9 @@ VarnelApplication::VarnelApplication(RunModes modes, ApplicationWindows& windows
 }
 
 VarnelApplication::~VarnelApplication() {
+    if (firstRunFlush_.joinable()) {
+        firstRunFlush_.join();
+    }
     // A window that still shows the main frame goes before the frame does.
     windows_.DestroyMainWindow();
     if (GetScoreLayouter() == &layouter_) {
@@ -167,7 +170,15 @@ bool VarnelApplication::PrepareUserFolder() {
         return true;
     }
     app_.SetUserFolder(user.string());
-    CopyFirstRunData(options_.programDataFolder, user);
+    if (CopyFirstRunData(options_.programDataFolder, user)) {
+        if (modes_.batch) {
+            FlushFirstRunCopies(user);
+        } else {
+            // The copies are in place already; making them durable flushes the whole file system, which
+            // may wait long for other programs' writes. The window does not wait for it.
+            firstRunFlush_ = std::thread([user] { FlushFirstRunCopies(user); });
+        }
+    }
     return true;
 }
 

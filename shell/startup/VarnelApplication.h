@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 class ApplicationWindows;
 class HelpSystem;
@@ -176,6 +177,7 @@ private:
     ComposeServices services_{stilliste_, kadenzliste_};
     std::unique_ptr<CMainFrame_t> mainFrame_;
     std::optional<RegistryRecentFileList> recentFiles_;
+    std::thread firstRunFlush_;        // flushes a first start's copies while the start-up goes on
     WindowlessScoreLayouter layouter_; // registered for the program's life
     Begleitpatternliste patterns_;     // registered for the program's life
     platform::SharedLibrary supportLibrary_;

@@ -62,12 +62,13 @@ QString DisplayPath(const std::string& path) {
 // ---- menus ----
 
 void MainFrameWindow::CreateMenus() {
+    // A menu's entries are made each time it opens (they follow the recent files and the commands'
+    // states), so none are made before: the commands' keys work through the window's own actions.
     const auto make = [this](std::span<const MenuDefinition> definitions, std::vector<QMenu*>& menus) {
         for (const MenuDefinition& definition : definitions) {
             auto* menu = new QMenu(QString::fromUtf8(definition.title), this);
             menu->installEventFilter(this);
             menu->setToolTipsVisible(false);
-            BuildMenu(*menu, definition);
             connect(menu, &QMenu::aboutToShow, this, [this, menu, &definition] {
                 BuildMenu(*menu, definition);
                 router_->UpdateMenu(*menu);

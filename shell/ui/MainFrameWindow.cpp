@@ -119,10 +119,9 @@ MainFrameWindow::MainFrameWindow(VarnelApplication& application, FileDialogs& di
     // the layout has Y there. The choice lasts for the run.
     frame_.GetMusikIO().swapYZ =
         !noteinput::HasYAtBottomLeft(QGuiApplication::inputMethod()->locale().name().toStdString());
-    // The MIDI keyboard's notes arrive from the playback library's input thread.
+    // The MIDI keyboard's notes arrive from the playback library's input thread, once the window shows.
     midiInput_ = new MidiInputReceiver(
         [this](std::uint32_t wParam, std::uint32_t lParam) { frame_.OnMidiInput(wParam, lParam); }, this);
-    frame_.OpenMidiInput(&MidiInProc, midiInput_);
 
     // Logging on and off: a key of the whole application, without a menu entry.
     auto* logging = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9), this);
@@ -173,6 +172,10 @@ void MainFrameWindow::ShowPlaced(const QRect& area) {
     // The window is on its way to the screen; the toolbars and the piano pane, which nothing before the
     // showing needs, are made now, still before anything is painted.
     CreateBars();
+    // Opening the sequencer (and loading its library) waits for the showing too: no note can be played
+    // into a window that is not there yet. A window that is never shown (a print from the command line)
+    // has no MIDI input.
+    frame_.OpenMidiInput(&MidiInProc, midiInput_);
     // The icon is painted at four sizes with the music font: that waits until the window is on the
     // screen, so that its first picture does not wait for the icon.
     QTimer::singleShot(0, this, [this] { setWindowIcon(ProgramIcon()); });

@@ -65,7 +65,8 @@ public:
 
     /// Places the window from [Geometry] inside `area` (the screen without its panels) and shows it
     /// (maximised for "Show" 3). The stored rectangle is the frame's, title bar included, counted
-    /// from the area's top left corner, so that the whole window lies inside the area.
+    /// from the area's top left corner, so that the whole window lies inside the area. The toolbars,
+    /// the piano pane and the MIDI input come with the showing.
     void ShowPlaced(const QRect& area);
 
     VarnelApplication& Application() const { return application_; }

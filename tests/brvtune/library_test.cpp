@@ -310,12 +310,15 @@ std::vector<std::string> NeededLibraries(const char* path) {
     return names;
 }
 
-TEST_F(LibraryTest, LoadingTheLibraryDoesNotLoadFluidSynth) {
-    // FluidSynth and the forty libraries it pulls in are loaded with the sound, not at the program's start.
+TEST_F(LibraryTest, LoadingTheLibraryDoesNotLoadFluidSynthNorAlsa) {
+    // FluidSynth and the forty libraries it pulls in are loaded with the sound, ALSA with the MIDI input
+    // (opened once the window shows), neither at the program's start.
     const std::vector<std::string> needed = NeededLibraries(VARNEL_BRVTUNE_LIBRARY);
     ASSERT_FALSE(needed.empty());
     for (const std::string& name : needed) {
-        EXPECT_EQ(name.find("fluidsynth"), std::string::npos) << name;
+        for (const char* later : {"fluidsynth", "asound"}) {
+            EXPECT_EQ(name.find(later), std::string::npos) << name;
+        }
     }
 }
 

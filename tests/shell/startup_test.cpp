@@ -88,13 +88,13 @@ TEST_F(StartupTest, FirstRunCopyFlushesToDiskOnceForAllItsFiles) {
     ShipExamples(data_);
     const fs::path user = root_.Path() / "user";
     const unsigned long before = platform::DiskSyncCount();
-    CopyFirstRunData(data_, user);
+    ASSERT_TRUE(CopyFirstRunData(data_, user));
+    EXPECT_EQ(platform::DiskSyncCount(), before) << "the copies themselves flush nothing";
+    FlushFirstRunCopies(user);
     EXPECT_EQ(platform::DiskSyncCount() - before, 1u) << "four files, one flush";
     EXPECT_EQ(FilesBelow(user).size(), 7u);
 
-    const unsigned long again = platform::DiskSyncCount();
-    CopyFirstRunData(data_, user);
-    EXPECT_EQ(platform::DiskSyncCount(), again) << "nothing copied, nothing to flush";
+    EXPECT_FALSE(CopyFirstRunData(data_, user)) << "nothing copied, nothing to flush";
 }
 
 TEST_F(StartupTest, FailedCopyLeavesNoPartialFileAndIsLogged) {

@@ -175,6 +175,7 @@ QAction* ComposeMenuEntry(const MainFrameWindow& window, int id) {
         if (menu->title() != QStringLiteral("&Compose")) {
             continue;
         }
+        emit menu->aboutToShow(); // its entries are made as it opens
         for (QAction* action : menu->actions()) {
             if (CommandRouter::CommandOf(action) == id) {
                 return action;
