@@ -153,11 +153,13 @@ private:
     std::string error_;
 };
 
-/// Times `command` on a fresh copy of a score of state.range(0) bars per iteration (the copy and its
-/// first layout are not timed); the counters give the bars, the fastest time and that time per bar.
-void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode,
-                 const std::function<int(ComposeDriver&, CVarnelDoc&)>& command, bool symbols = false,
-                 bool wholePasses = false) {
+using Command = std::function<int(ComposeDriver&, CVarnelDoc&)>;
+
+/// Times `command` on a fresh copy of a score of state.range(0) bars per iteration (the copy, `prepare`
+/// over the whole score when given, and the first layout are not timed); the counters give the bars,
+/// the fastest time and that time per bar.
+void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode, const Command& command,
+                 bool symbols = false, bool wholePasses = false, const Command& prepare = nullptr) {
     LongScoreRun run(wholePasses);
     const int bars = static_cast<int>(state.range(0));
     std::unique_ptr<CVarnelDoc> score = run.Error().empty() ? run.Score(bars, voices, symbols) : nullptr;
@@ -174,6 +176,11 @@ void TimeCommand(benchmark::State& state, ChoraleVoices voices, int rangeMode,
     double fastest = 1e300;
     for (auto _ : state) {
         std::unique_ptr<CVarnelDoc> doc = run.Score(bars, voices, symbols);
+        if (prepare) {
+            run.ui_.rangeMode = kRangeAll;
+            run.Run(*doc, prepare);
+            run.ui_.rangeMode = rangeMode;
+        }
         run.LayOut(*doc);
         const auto begin = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(run.Run(*doc, command));
@@ -198,6 +205,12 @@ int Fugue(ComposeDriver& driver, CVarnelDoc&) {
 
 void BM_HarmonisePhrase(benchmark::State& state) {
     TimeCommand(state, ChoraleVoices::kAllFour, kRangePhrase, Harmonise);
+}
+
+/// A phrase harmonised again in a score already harmonised throughout: the new symbols replace symbols
+/// rather than empty columns, so the systems after the phrase keep their breaks as a rule.
+void BM_HarmonisePhraseAgain(benchmark::State& state) {
+    TimeCommand(state, ChoraleVoices::kAllFour, kRangePhrase, Harmonise, false, false, Harmonise);
 }
 
 void BM_CanonPhrase(benchmark::State& state) {
@@ -266,6 +279,12 @@ void BM_FugueWholePiece(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HarmonisePhrase)
+    ->Arg(8)
+    ->Arg(2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_HarmonisePhraseAgain)
     ->Arg(8)
     ->Arg(2048)
     ->UseManualTime()
