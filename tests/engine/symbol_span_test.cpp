@@ -268,7 +268,10 @@ TEST_P(SymbolSpanTest, ReplacingARangeKeepsTheSymbolsAroundItAtTheirOnsets) {
     constexpr int kOther = 10;
     const std::pair<int, int> ranges[] = {{0, 96},   {96, 192},  {180, 228}, {192, kLength},
                                           {96, 144}, {144, 192}, {132, 192}};
-    for (const auto& [from, to] : ranges) {
+    for (const auto& range : ranges) {
+        // Plain copies: the lambdas below capture them, and clang 14 cannot capture a structured binding.
+        const int from = range.first;
+        const int to = range.second;
         for (const RangeKeys keys : {RangeKeys::kAsTheRow, RangeKeys::kOtherKey, RangeKeys::kModulating}) {
             SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to) + " keys " +
                          std::to_string(static_cast<int>(keys)));
