@@ -28,14 +28,13 @@ constexpr int kBewegung = 2;
 // direction (2) and step (1), and two onset flags.
 constexpr int kMelodiegangNoten = 4;
 constexpr int kMelodiegang = kMelodiegangNoten * 9 + (kMelodiegangNoten - 1) * 3 + 2;
-// The bass line (layout 2): the bass before (7 degrees, 2 alteration codes) and its move from the bass
-// before it; the inversion input adds for each of four inversions of the chord the move into its bass
-// and that bass's interval to the melody tone.
+// The bass line (layout 2): the bass before (7 degrees, 2 alteration codes), its move from the bass
+// before it, and for each of four inversions of the chord the move into its bass and that bass's
+// interval to the melody tone.
 constexpr int kBassBewegungen = 8;
 constexpr int kBassIntervalle = 5;
 constexpr int kBassUmkehrungen = 4;
-constexpr int kBassVorher = 9 + kBassBewegungen;
-constexpr int kBasslinie = kBassVorher + kBassUmkehrungen * (kBassBewegungen + kBassIntervalle);
+constexpr int kBasslinie = 9 + kBassBewegungen + kBassUmkehrungen * (kBassBewegungen + kBassIntervalle);
 
 int IntervallBreite(int schema) {
     return schema == Akkordschema::kRomantic ? 6 : 4;
@@ -122,12 +121,11 @@ int Musterkodierer::GetBreite(Rolle rolle, int schema, int count, int melodyVoic
     const int third = schema == Akkordschema::kJazz ? 0 : 1;
     const int voices = FigurationVoices(melodyVoice);
     const int course = layout >= 1 ? kMelodiegang : 0;
-    const int bassBefore = layout >= 2 ? kBassVorher : 0;
     const int bassLine = layout >= 2 ? kBasslinie : 0;
     switch (rolle) {
     case Rolle::kEingabeHF:
         return 3 * e + (2 + third) * e + (2 + third) * kUmkehrungen + kDissonanzen + kPhrase + kBetonung +
-               course + bassBefore;
+               course;
     case Rolle::kEingabeHU:
         return 3 * e + (3 + third) * e + (2 + third) * kUmkehrungen + kPhrase + kBetonung + course + bassLine;
     case Rolle::kEingabeHD:
@@ -339,7 +337,7 @@ void Musterkodierer::Melodiegang(const Parameterliste& P, int a, const Tonleiter
 }
 
 void Musterkodierer::Basslinie(const Parameterliste& P, int a, const Tonleiter& key,
-                               const Akkordschema& schema, bool inversions) {
+                               const Akkordschema& schema) {
     StartBlock();
     const bool minor = key.minor != 0;
     // The list clamps its index: before the first harmony there is no bass (not the first one's own).
@@ -352,10 +350,6 @@ void Musterkodierer::Basslinie(const Parameterliste& P, int a, const Tonleiter& 
     OneHot(before.IsRest() ? -1 : before.degree - 1, 7);
     Sign2(before.IsRest() ? 0 : before.alteration);
     OneHot(move, kBassBewegungen);
-    if (!inversions) {
-        LogBlock("Bass davor [ 0]:                     (%d %d) %-6d", before.degree, before.alteration, move);
-        return;
-    }
     // Each inversion the chosen entry can take: the bass it would put under the melody, built only from
     // the entry (which this vector holds already), the bass before and the melody's chord tone.
     const Parameter& p = P.GetAt(a);
@@ -396,9 +390,6 @@ bool Musterkodierer::BuildEingabemusterHF(const Parameterliste& P, int a, const 
     if (builtLayout_ >= 1) {
         Melodiegang(P, a, key);
     }
-    if (builtLayout_ >= 2) {
-        Basslinie(P, a, key, schema, false);
-    }
     Finish();
     return true;
 }
@@ -427,7 +418,7 @@ bool Musterkodierer::BuildEingabemusterHU(const Parameterliste& P, int a, const 
         Melodiegang(P, a, key);
     }
     if (builtLayout_ >= 2) {
-        Basslinie(P, a, key, schema, true);
+        Basslinie(P, a, key, schema);
     }
     Finish();
     return true;

@@ -39,10 +39,9 @@ class RandomGenerator;
 /// Layout 0: the blocks every net had before layouts were numbered. Layout 1 appends to the function
 /// and inversion inputs the melody's course around the harmony: the note just before its onset, the
 /// notes at its onset and at the next two harmonies, the moves between them and whether the melody
-/// strikes at this harmony and the next. Layout 2 appends to both the bass line: the bass of the
-/// harmony before and its move from the bass before that, and to the inversion input for each
-/// inversion the chosen chord can take the move into its bass and the interval of the melody's chord
-/// tone above it.
+/// strikes at this harmony and the next. Layout 2 appends to the inversion input the bass line: the
+/// bass of the harmony before, its move from the bass before that, and for each inversion the chosen
+/// chord can take the move into its bass and the interval of the melody's chord tone above it.
 ///
 /// The melody voice is the application's (read at every use) unless a caller fixes one with
 /// `SetMelodyVoice`; voice 4 means no melody voice, and every voice then takes part.
@@ -242,9 +241,7 @@ private:
     void Intervall(const Parameterliste& P, int a, int v, int r, int schema);
     void Umspielung(const Parameterliste& P, int a, int v, int r, int schema);
     void Melodiegang(const Parameterliste& P, int a, const Tonleiter& key);
-    /// The bass line block; `inversions` adds the codes of each inversion of P[a]'s entry.
-    void Basslinie(const Parameterliste& P, int a, const Tonleiter& key, const Akkordschema& schema,
-                   bool inversions);
+    void Basslinie(const Parameterliste& P, int a, const Tonleiter& key, const Akkordschema& schema);
 
     // Variation blocks (MusterkodiererVariation.cpp).
     void NoteRelativ(const Notenliste& L1, const Notenliste& L2, const Tonleiter& key, int i, int j,

@@ -214,7 +214,6 @@ TEST_F(TrainerTest, HarmonyNetsNameTheLayoutOfTheirPatterns) {
     };
     const Case cases[] = {
         {0, Art::kHF, Musterkodierer::kInputLayout, Musterkodierer::kInputLayout},
-        {0, Art::kHF, 1, 1},
         {0, Art::kHF, 0, 0},
         {5, Art::kHU, Musterkodierer::kInputLayout, Musterkodierer::kInputLayout},
         {5, Art::kHU, 1, 1},

@@ -121,20 +121,15 @@ bool Build(Musterkodierer& enc, Rolle rolle, const Parameterliste& p, int a, con
     return false;
 }
 
-// Inputs layout 1 appends to the function and inversion vectors the melody's course, layout 2 the bass
-// line: the bass before to both, the bass of each inversion to the inversion vector.
+// Inputs layout 1 appends to the function and inversion vectors (the melody's course), layout 2 to the
+// inversion vector (the bass line).
 constexpr int kCourseWidth = 47;
-constexpr int kBassBeforeWidth = 17;
 constexpr int kBassLineWidth = 69;
 
 int LayoutExtra(Rolle rolle, int layout) {
-    if (rolle == Rolle::kEingabeHF) {
-        return (layout >= 1 ? kCourseWidth : 0) + (layout >= 2 ? kBassBeforeWidth : 0);
-    }
-    if (rolle == Rolle::kEingabeHU) {
-        return (layout >= 1 ? kCourseWidth : 0) + (layout >= 2 ? kBassLineWidth : 0);
-    }
-    return 0;
+    const bool harmony = rolle == Rolle::kEingabeHF || rolle == Rolle::kEingabeHU;
+    return (layout >= 1 && harmony ? kCourseWidth : 0) +
+           (layout >= 2 && rolle == Rolle::kEingabeHU ? kBassLineWidth : 0);
 }
 
 TEST(MusterkodiererTest, EveryBuilderHasTheWidthOfItsRoleForEverySchemaAndMelodyVoice) {
@@ -290,7 +285,6 @@ TEST(MusterkodiererTest, MelodyCourseCodesNotesMovesAndOnsets) {
     p[3].melodyBefore = Note{};
     Musterkodierer enc;
     enc.SetMelodyVoice(0);
-    enc.SetInputLayout(1);
     ASSERT_TRUE(enc.BuildEingabemusterHF(p, 3, kCMajor, schema));
     const std::vector<float> last = Block(enc, enc.GetAnzahlSegmente() - 1);
     EXPECT_EQ(std::vector<float>(last.begin(), last.begin() + 9), std::vector<float>(9, 0.0f));
@@ -314,8 +308,8 @@ int FindEntry(const Akkordschema& schema, const std::vector<int>& degrees) {
 }
 
 // The bass line into a C major chord after C and G7 in root position, melody C: the bass before (G),
-// its move (C up a fifth to G), then in the inversion input per inversion the move into its bass and that
-// bass's interval to the melody: C a fourth up, octave; E a third down, sixth; G held, fourth; no seventh.
+// its move (C up a fifth to G), then per inversion the move into its bass and that bass's interval to
+// the melody: C a fourth up, octave; E a third down, sixth; G held, fourth; no seventh.
 TEST(MusterkodiererTest, BassLineCodesTheBassBeforeAndEachInversionsBass) {
     const Akkordschema schema = Schema(0);
     const int tonic = FindEntry(schema, {1, 3, 5});
@@ -355,13 +349,6 @@ TEST(MusterkodiererTest, BassLineCodesTheBassBeforeAndEachInversionsBass) {
     EXPECT_EQ(std::vector<float>(afterThird.begin(), afterThird.begin() + 17),
               join({OneHot(6, 7), {0, 0}, OneHot(7, 8)}));
     p[1].Harmonie.umkehrung = Harmonie::kRootPosition;
-
-    // The function input ends with the bass before and its move alone.
-    Musterkodierer hf;
-    hf.SetMelodyVoice(0);
-    ASSERT_TRUE(hf.BuildEingabemusterHF(p, 2, kCMajor, schema));
-    EXPECT_EQ(Block(hf, hf.GetAnzahlSegmente() - 1),
-              std::vector<float>(expected.begin(), expected.begin() + 17));
 
     // A harmony before the first one, or one the analysis found no entry for, has no bass: no codes
     // (never the step's own harmony, which the list would give for an index before its start).
@@ -844,11 +831,11 @@ TEST(MusterkodiererTest, ANetOfAnEarlierLayoutRunsOnTheStartOfTheVector) {
         EXPECT_EQ(Musterkodierer::CheckNetz(old, art, 0, e, 0), Check::kWrongInputWidth);
         old.SetInputLayout(Musterkodierer::kInputLayout + 1);
         EXPECT_EQ(Musterkodierer::CheckNetz(old, art, 0, e, 0), Check::kUnknownLayout);
-        Netz one =
-            MakeNet(Musterkodierer::GetBreite(in, 0, e, 0, 1), Musterkodierer::GetBreite(out, 0, e, 0));
-        one.SetInputLayout(2);
-        EXPECT_EQ(Musterkodierer::CheckNetz(one, art, 0, e, 0), Check::kWrongInputWidth);
     }
+    // An inversion net of layout 1 beside one of layout 2: the bass line is the inversion vector's own.
+    Netz hu1 = MakeNet(Musterkodierer::GetBreite(Rolle::kEingabeHU, 0, e, 0, 1), 5);
+    hu1.SetInputLayout(2);
+    EXPECT_EQ(Musterkodierer::CheckNetz(hu1, Art::kHU, 0, e, 0), Check::kWrongInputWidth);
 }
 
 } // namespace
