@@ -181,8 +181,7 @@ void Netztrainer::PrepareSegments() {
 
 int Netztrainer::PatternLayout() const {
     // Only the function and inversion vectors differ between layouts; a pattern file of an earlier
-    // layout (narrower) gives a net of that layout, one of no layout's width a net of layout 0, which
-    // the harmoniser runs as it always did.
+    // layout (narrower) gives a net of layout 0, which the harmoniser runs as it always did.
     const int kind = ((netIndex_ % kNetKinds) + kNetKinds) % kNetKinds;
     if (kind > 1) {
         return 0;
@@ -191,15 +190,10 @@ int Netztrainer::PatternLayout() const {
     schema.SetSchema(parameters_.schema).Build(netIndex_ >= kNetKinds ? 1 : 0);
     const auto role = Musterkodierer::GetEingabeRolle(kind == 0 ? Musterkodierer::Netzart::kHF
                                                                 : Musterkodierer::Netzart::kHU);
-    // The newest layout of that width: a layout that adds nothing to this net's vector reads it alike.
-    for (int layout = Musterkodierer::kInputLayout; layout > 0; --layout) {
-        if (training_.GetInputWidth() == Musterkodierer::GetBreite(role, parameters_.schema,
-                                                                   schema.GetCount(),
-                                                                   Musterkodierer::kNoMelodyVoice, layout)) {
-            return layout;
-        }
-    }
-    return 0;
+    const int latest =
+        Musterkodierer::GetBreite(role, parameters_.schema, schema.GetCount(), Musterkodierer::kNoMelodyVoice,
+                                  Musterkodierer::kInputLayout);
+    return training_.GetInputWidth() == latest ? Musterkodierer::kInputLayout : 0;
 }
 
 void Netztrainer::SelectActiveUnits() {

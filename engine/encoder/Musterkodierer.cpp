@@ -28,13 +28,6 @@ constexpr int kBewegung = 2;
 // direction (2) and step (1), and two onset flags.
 constexpr int kMelodiegangNoten = 4;
 constexpr int kMelodiegang = kMelodiegangNoten * 9 + (kMelodiegangNoten - 1) * 3 + 2;
-// The bass line (layout 2): the bass before (7 degrees, 2 alteration codes), its move from the bass
-// before it, and for each of four inversions of the chord the move into its bass and that bass's
-// interval to the melody tone.
-constexpr int kBassBewegungen = 8;
-constexpr int kBassIntervalle = 5;
-constexpr int kBassUmkehrungen = 4;
-constexpr int kBasslinie = 9 + kBassBewegungen + kBassUmkehrungen * (kBassBewegungen + kBassIntervalle);
 
 int IntervallBreite(int schema) {
     return schema == Akkordschema::kRomantic ? 6 : 4;
@@ -50,51 +43,6 @@ int FigurationVoices(int melodyVoice) {
 
 int Sign(int v) {
     return (v > 0) - (v < 0);
-}
-
-// The tone in slot `slot` of schema entry `entry` (key degree and alteration); a rest when the entry is
-// outside the rows in force or has no such slot.
-Note EntryTone(const Akkordschema& schema, int entry, int slot) {
-    if (entry < 0 || entry >= schema.GetCount() || slot < 0) {
-        return Note{};
-    }
-    const AkkordschemaEintrag& row = schema.GetEntry(entry);
-    if (slot >= std::min<int>(row.tone_count, AkkordschemaEintrag::kMaxTones)) {
-        return Note{};
-    }
-    const auto k = static_cast<std::size_t>(slot);
-    return Note{static_cast<int8_t>(row.degree[k]), 4, row.alteration[k], 0};
-}
-
-// The bass tone of a harmony: the slot its inversion puts in the bass; a rest for no harmony or an
-// inversion the entry has no tone for.
-Note BassOf(const Harmonie& h, const Akkordschema& schema) {
-    return EntryTone(schema, h.schemaeintrag, h.umkehrung);
-}
-
-// Pitch classes above the tonic, in a key with tonic C and the key's mode; -1 for a rest.
-int PitchClass(const Note& note, bool minor) {
-    if (note.IsRest()) {
-        return -1;
-    }
-    Tonleiter inC;
-    inC.minor = minor ? 1 : 0;
-    return note.GetPitchClass(inC);
-}
-
-// The bass move between two pitch classes, taken the short way: same, step up, third up, fourth up,
-// tritone, fifth up, third down, step down; -1 when either is missing. A fourth up and a fifth down
-// are one pitch-class move, as are a fifth up and a fourth down.
-int BassMoveClass(int from, int to) {
-    static constexpr std::array<int, 12> kClass = {0, 1, 1, 2, 2, 3, 4, 5, 6, 6, 7, 7};
-    return from < 0 || to < 0 ? -1 : kClass[static_cast<std::size_t>((to - from + 12) % 12)];
-}
-
-// The interval of the melody above the bass in pitch classes: octave, third, fifth, sixth, other
-// (second, fourth, tritone, seventh); -1 when either is missing.
-int OuterIntervalClass(int bass, int melody) {
-    static constexpr std::array<int, 12> kClass = {0, 4, 4, 1, 1, 4, 4, 2, 3, 3, 4, 4};
-    return bass < 0 || melody < 0 ? -1 : kClass[static_cast<std::size_t>((melody - bass + 12) % 12)];
 }
 
 } // namespace
@@ -121,13 +69,12 @@ int Musterkodierer::GetBreite(Rolle rolle, int schema, int count, int melodyVoic
     const int third = schema == Akkordschema::kJazz ? 0 : 1;
     const int voices = FigurationVoices(melodyVoice);
     const int course = layout >= 1 ? kMelodiegang : 0;
-    const int bassLine = layout >= 2 ? kBasslinie : 0;
     switch (rolle) {
     case Rolle::kEingabeHF:
         return 3 * e + (2 + third) * e + (2 + third) * kUmkehrungen + kDissonanzen + kPhrase + kBetonung +
                course;
     case Rolle::kEingabeHU:
-        return 3 * e + (3 + third) * e + (2 + third) * kUmkehrungen + kPhrase + kBetonung + course + bassLine;
+        return 3 * e + (3 + third) * e + (2 + third) * kUmkehrungen + kPhrase + kBetonung + course;
     case Rolle::kEingabeHD:
         return 3 * e + 2 * e + 2 * kUmkehrungen + kDissonanzen + kPhrase + kBetonung;
     case Rolle::kEingabeU:
@@ -193,7 +140,7 @@ Musterkodierer::NetzPruefung Musterkodierer::Run(Netz& netz, Netzart art, int sc
 // ---- Elementary codes ----
 
 void Musterkodierer::Append(float v) {
-    // The widest vector has 561 values; a full vector drops further values rather than overrun.
+    // The widest vector has 492 values; a full vector drops further values rather than overrun.
     if (anzahl_ < kMaxValues) {
         werte_[static_cast<std::size_t>(anzahl_++)] = v;
     }
@@ -336,34 +283,6 @@ void Musterkodierer::Melodiegang(const Parameterliste& P, int a, const Tonleiter
              notes[3].degree, notes[3].alteration);
 }
 
-void Musterkodierer::Basslinie(const Parameterliste& P, int a, const Tonleiter& key,
-                               const Akkordschema& schema) {
-    StartBlock();
-    const bool minor = key.minor != 0;
-    // The list clamps its index: before the first harmony there is no bass (not the first one's own).
-    const auto bassBefore = [&](int r) {
-        return a - r >= 0 ? BassOf(P.GetAt(a - r).Harmonie, schema) : Note{};
-    };
-    const Note before = bassBefore(1);
-    const int beforeClass = PitchClass(before, minor);
-    const int move = BassMoveClass(PitchClass(bassBefore(2), minor), beforeClass);
-    OneHot(before.IsRest() ? -1 : before.degree - 1, 7);
-    Sign2(before.IsRest() ? 0 : before.alteration);
-    OneHot(move, kBassBewegungen);
-    // Each inversion the chosen entry can take: the bass it would put under the melody, built only from
-    // the entry (which this vector holds already), the bass before and the melody's chord tone.
-    const Parameter& p = P.GetAt(a);
-    const int voice = GetMelodyVoice();
-    const bool hasMelody = voice >= 0 && voice < Parameter::kVoiceCount;
-    const int melody = hasMelody ? PitchClass(p.Choralton[static_cast<std::size_t>(voice)], minor) : -1;
-    for (int slot = 0; slot < kBassUmkehrungen; ++slot) {
-        const int bass = PitchClass(EntryTone(schema, p.Harmonie.schemaeintrag, slot), minor);
-        OneHot(BassMoveClass(beforeClass, bass), kBassBewegungen);
-        OneHot(OuterIntervalClass(bass, melody), kBassIntervalle);
-    }
-    LogBlock("Basslinie [ 0]:                      (%d %d) %-6d", before.degree, before.alteration, move);
-}
-
 // ---- Builders ----
 
 bool Musterkodierer::BuildEingabemusterHF(const Parameterliste& P, int a, const Tonleiter& key,
@@ -416,9 +335,6 @@ bool Musterkodierer::BuildEingabemusterHU(const Parameterliste& P, int a, const 
     Betonung(P, a, 0);
     if (builtLayout_ >= 1) {
         Melodiegang(P, a, key);
-    }
-    if (builtLayout_ >= 2) {
-        Basslinie(P, a, key, schema);
     }
     Finish();
     return true;

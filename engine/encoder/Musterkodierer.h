@@ -39,9 +39,7 @@ class RandomGenerator;
 /// Layout 0: the blocks every net had before layouts were numbered. Layout 1 appends to the function
 /// and inversion inputs the melody's course around the harmony: the note just before its onset, the
 /// notes at its onset and at the next two harmonies, the moves between them and whether the melody
-/// strikes at this harmony and the next. Layout 2 appends to the inversion input the bass line: the
-/// bass of the harmony before, its move from the bass before that, and for each inversion the chosen
-/// chord can take the move into its bass and the interval of the melody's chord tone above it.
+/// strikes at this harmony and the next.
 ///
 /// The melody voice is the application's (read at every use) unless a caller fixes one with
 /// `SetMelodyVoice`; voice 4 means no melody voice, and every voice then takes part.
@@ -50,7 +48,7 @@ public:
     static constexpr int kMaxValues = 600;
     static constexpr int kNoMelodyVoice = 4;
     /// The layout newly trained nets get and the encoder builds unless told otherwise.
-    static constexpr int kInputLayout = 2;
+    static constexpr int kInputLayout = 1;
 
     /// The vectors the encoder builds, one per direction and net.
     enum class Rolle {
@@ -241,7 +239,6 @@ private:
     void Intervall(const Parameterliste& P, int a, int v, int r, int schema);
     void Umspielung(const Parameterliste& P, int a, int v, int r, int schema);
     void Melodiegang(const Parameterliste& P, int a, const Tonleiter& key);
-    void Basslinie(const Parameterliste& P, int a, const Tonleiter& key, const Akkordschema& schema);
 
     // Variation blocks (MusterkodiererVariation.cpp).
     void NoteRelativ(const Notenliste& L1, const Notenliste& L2, const Tonleiter& key, int i, int j,

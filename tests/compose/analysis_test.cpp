@@ -148,15 +148,12 @@ TEST_F(AnalysisTest, HeadersSumOverScoresOfAGroup) {
     Akkordschema schema;
     schema.SetSchema(0).Build(0);
     const int e = schema.GetCount();
-    // The function and inversion inputs end with the melody's course (47 values, input layout 1), the
-    // inversion input then with the bass line (69 values, input layout 2).
+    // The function and inversion inputs end with the melody's course (47 values, input layout 1).
     const int course = 47;
-    const int bassLine = 69;
-    const std::map<std::string, std::pair<int, int>> widths = {
-        {"hfd_S.pat.tmp", {6 * e + 30 + course, e}},
-        {"hud_S.pat.tmp", {7 * e + 25 + course + bassLine, 5}},
-        {"hdd_S.pat.tmp", {5 * e + 25, 5}},
-        {"ud_S.pat.tmp", {34, 15}}};
+    const std::map<std::string, std::pair<int, int>> widths = {{"hfd_S.pat.tmp", {6 * e + 30 + course, e}},
+                                                               {"hud_S.pat.tmp", {7 * e + 25 + course, 5}},
+                                                               {"hdd_S.pat.tmp", {5 * e + 25, 5}},
+                                                               {"ud_S.pat.tmp", {34, 15}}};
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
         const Header header = ReadHeader(kind);

@@ -202,8 +202,8 @@ TEST_F(TrainerTest, RunTrainsReportsAndSaves) {
 }
 
 // A net trained from the function or inversion patterns the encoder writes now names their layout in
-// its file, so that the harmoniser gives it the whole vector; patterns of an earlier layout name that
-// layout, patterns of layout 0 and the other nets stay on layout 0.
+// its file, so that the harmoniser gives it the whole vector; patterns of layout 0 and the other nets
+// stay on layout 0.
 TEST_F(TrainerTest, HarmonyNetsNameTheLayoutOfTheirPatterns) {
     using Art = Musterkodierer::Netzart;
     struct Case {
@@ -216,7 +216,6 @@ TEST_F(TrainerTest, HarmonyNetsNameTheLayoutOfTheirPatterns) {
         {0, Art::kHF, Musterkodierer::kInputLayout, Musterkodierer::kInputLayout},
         {0, Art::kHF, 0, 0},
         {5, Art::kHU, Musterkodierer::kInputLayout, Musterkodierer::kInputLayout},
-        {5, Art::kHU, 1, 1},
         {1, Art::kHU, 0, 0},
         {2, Art::kHD, Musterkodierer::kInputLayout, 0},
     };

@@ -121,15 +121,11 @@ bool Build(Musterkodierer& enc, Rolle rolle, const Parameterliste& p, int a, con
     return false;
 }
 
-// Inputs layout 1 appends to the function and inversion vectors (the melody's course), layout 2 to the
-// inversion vector (the bass line).
+// Inputs layout 1 appends to the function and inversion vectors (the melody's course).
 constexpr int kCourseWidth = 47;
-constexpr int kBassLineWidth = 69;
 
 int LayoutExtra(Rolle rolle, int layout) {
-    const bool harmony = rolle == Rolle::kEingabeHF || rolle == Rolle::kEingabeHU;
-    return (layout >= 1 && harmony ? kCourseWidth : 0) +
-           (layout >= 2 && rolle == Rolle::kEingabeHU ? kBassLineWidth : 0);
+    return layout >= 1 && (rolle == Rolle::kEingabeHF || rolle == Rolle::kEingabeHU) ? kCourseWidth : 0;
 }
 
 TEST(MusterkodiererTest, EveryBuilderHasTheWidthOfItsRoleForEverySchemaAndMelodyVoice) {
@@ -139,7 +135,7 @@ TEST(MusterkodiererTest, EveryBuilderHasTheWidthOfItsRoleForEverySchemaAndMelody
         const int e = schema.GetCount();
         ASSERT_GT(e, 0) << "schema " << s;
         for (const int melody : {0, 2, 4}) {
-            for (const int layout : {0, 1, 2}) {
+            for (const int layout : {0, 1}) {
                 for (const WidthCase& c : kWidthCases) {
                     SCOPED_TRACE(testing::Message() << "schema " << s << " melody " << melody << " layout "
                                                     << layout << " role " << static_cast<int>(c.rolle));
@@ -161,9 +157,8 @@ TEST(MusterkodiererTest, EveryBuilderHasTheWidthOfItsRoleForEverySchemaAndMelody
 TEST(MusterkodiererTest, WidestVectorFitsAFullTable) {
     EXPECT_EQ(Musterkodierer::GetBreite(Rolle::kEingabeHU, 0, Akkordschema::kRowCount, 0, 0), 445);
     EXPECT_EQ(Musterkodierer::GetBreite(Rolle::kEingabeHU, 0, Akkordschema::kRowCount, 0),
-              445 + kCourseWidth + kBassLineWidth);
-    EXPECT_LE(445 + kCourseWidth + kBassLineWidth, Musterkodierer::kMaxValues);
-    EXPECT_EQ(Musterkodierer::kInputLayout, 2);
+              445 + kCourseWidth);
+    EXPECT_EQ(Musterkodierer::kInputLayout, 1);
 }
 
 // Without a layout the encoder builds the newest; out-of-range layouts are taken as the nearest.
@@ -275,7 +270,6 @@ TEST(MusterkodiererTest, MelodyCourseCodesNotesMovesAndOnsets) {
     for (const Rolle rolle : {Rolle::kEingabeHF, Rolle::kEingabeHU}) {
         Musterkodierer enc;
         enc.SetMelodyVoice(0);
-        enc.SetInputLayout(1);
         ASSERT_TRUE(Build(enc, rolle, p, 1, schema));
         EXPECT_EQ(Block(enc, enc.GetAnzahlSegmente() - 1), expected) << static_cast<int>(rolle);
     }
@@ -290,86 +284,6 @@ TEST(MusterkodiererTest, MelodyCourseCodesNotesMovesAndOnsets) {
     EXPECT_EQ(std::vector<float>(last.begin(), last.begin() + 9), std::vector<float>(9, 0.0f));
     EXPECT_EQ(std::vector<float>(last.begin() + 36, last.end()),
               (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
-// The schema row whose tones are exactly `degrees` (unaltered) in slot order; -1 when none.
-int FindEntry(const Akkordschema& schema, const std::vector<int>& degrees) {
-    for (int e = 0; e < schema.GetCount(); ++e) {
-        const AkkordschemaEintrag& row = schema.GetEntry(e);
-        bool same = row.tone_count == degrees.size();
-        for (std::size_t k = 0; same && k < degrees.size(); ++k) {
-            same = row.degree[k] == degrees[k] && row.alteration[k] == 0;
-        }
-        if (same) {
-            return e;
-        }
-    }
-    return -1;
-}
-
-// The bass line into a C major chord after C and G7 in root position, melody C: the bass before (G),
-// its move (C up a fifth to G), then per inversion the move into its bass and that bass's interval to
-// the melody: C a fourth up, octave; E a third down, sixth; G held, fourth; no seventh.
-TEST(MusterkodiererTest, BassLineCodesTheBassBeforeAndEachInversionsBass) {
-    const Akkordschema schema = Schema(0);
-    const int tonic = FindEntry(schema, {1, 3, 5});
-    const int dominant = FindEntry(schema, {5, 7, 2, 4});
-    ASSERT_GE(tonic, 0);
-    ASSERT_GE(dominant, 0);
-    Parameterliste p = List({tonic, dominant, tonic});
-    p[2].Choralton[0] = MakeNote(1, 5);
-    const auto bassLine = [&](int a) {
-        Musterkodierer enc;
-        enc.SetMelodyVoice(0);
-        EXPECT_TRUE(enc.BuildEingabemusterHU(p, a, kCMajor, schema));
-        EXPECT_EQ(enc.GetAnzahl(), Musterkodierer::GetBreite(Rolle::kEingabeHU, 0, schema.GetCount(), 0));
-        return Block(enc, enc.GetAnzahlSegmente() - 1);
-    };
-    const auto join = [](std::initializer_list<std::vector<float>> parts) {
-        std::vector<float> out;
-        for (const std::vector<float>& part : parts) {
-            out.insert(out.end(), part.begin(), part.end());
-        }
-        return out;
-    };
-    const std::vector<float> bassG = join({OneHot(4, 7), {0, 0}});
-    const std::vector<float> expected =
-        join({bassG, OneHot(5, 8), OneHot(3, 8), OneHot(0, 5), OneHot(6, 8), OneHot(3, 5), OneHot(0, 8),
-              OneHot(4, 5), std::vector<float>(13, 0.0f)});
-    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kBassLineWidth));
-    EXPECT_EQ(bassLine(2), expected);
-
-    // The inversion this step is to get (the net's target in training) is not read.
-    p[2].Harmonie.umkehrung = Harmonie::kThirdInBass;
-    EXPECT_EQ(bassLine(2), expected);
-
-    // The bass before follows that harmony's inversion: B, a step up from the first chord's C.
-    p[1].Harmonie.umkehrung = Harmonie::kThirdInBass;
-    std::vector<float> afterThird = bassLine(2);
-    EXPECT_EQ(std::vector<float>(afterThird.begin(), afterThird.begin() + 17),
-              join({OneHot(6, 7), {0, 0}, OneHot(7, 8)}));
-    p[1].Harmonie.umkehrung = Harmonie::kRootPosition;
-
-    // A harmony before the first one, or one the analysis found no entry for, has no bass: no codes
-    // (never the step's own harmony, which the list would give for an index before its start).
-    const std::vector<float> first = bassLine(0);
-    EXPECT_EQ(std::vector<float>(first.begin(), first.begin() + 17), std::vector<float>(17, 0.0f));
-    const std::vector<float> second = bassLine(1);
-    EXPECT_EQ(std::vector<float>(second.begin(), second.begin() + 17),
-              join({OneHot(0, 7), {0, 0}, std::vector<float>(8, 0.0f)}));
-    p[1].Harmonie.schemaeintrag = -1;
-    const std::vector<float> unknown = bassLine(2);
-    EXPECT_EQ(std::vector<float>(unknown.begin(), unknown.begin() + 9), std::vector<float>(9, 0.0f));
-    EXPECT_EQ(std::vector<float>(unknown.begin() + 17, unknown.begin() + 25), std::vector<float>(8, 0.0f))
-        << "no move into the root without a bass before";
-
-    // Without a melody voice no bass has an interval to it.
-    Musterkodierer enc;
-    enc.SetMelodyVoice(Musterkodierer::kNoMelodyVoice);
-    p[1].Harmonie.schemaeintrag = static_cast<int8_t>(dominant);
-    ASSERT_TRUE(enc.BuildEingabemusterHU(p, 2, kCMajor, schema));
-    const std::vector<float> none = Block(enc, enc.GetAnzahlSegmente() - 1);
-    EXPECT_EQ(std::vector<float>(none.begin() + 25, none.begin() + 30), std::vector<float>(5, 0.0f));
 }
 
 TEST(MusterkodiererTest, FigurationBlocksCodeMotionIntervalAndStress) {
@@ -802,40 +716,27 @@ TEST(MusterkodiererTest, ANetOfAnEarlierLayoutRunsOnTheStartOfTheVector) {
     for (const Art art : {Art::kHF, Art::kHU}) {
         const Rolle in = Musterkodierer::GetEingabeRolle(art);
         const Rolle out = Musterkodierer::GetAusgabeRolle(art);
-        // A net of each layout (random weights) gives on the vector of every later layout what it gives
-        // on its own; an earlier layout's vector is refused.
-        for (int netLayout = 0; netLayout <= Musterkodierer::kInputLayout; ++netLayout) {
-            SCOPED_TRACE(testing::Message()
-                         << "net layout " << netLayout << " net " << static_cast<int>(art));
-            Netz net = MakeNet(Musterkodierer::GetBreite(in, 0, e, 0, netLayout),
-                               Musterkodierer::GetBreite(out, 0, e, 0));
-            ASSERT_TRUE(net.connect_layers());
-            net.SetInputLayout(netLayout);
-            platform::RandomGenerator random(7);
-            net.init_weights(0, 1.0f, random);
-            const std::vector<float> own = outputs(net, art, netLayout, Check::kOk);
-            for (int built = 0; built <= Musterkodierer::kInputLayout; ++built) {
-                if (built < netLayout) {
-                    outputs(net, art, built, Check::kNotBuilt);
-                } else {
-                    EXPECT_EQ(outputs(net, art, built, Check::kOk), own) << "vector of layout " << built;
-                }
-            }
-        }
-        // The width must be that of the layout the file names; a layout this encoder does not know is
-        // refused whatever the width.
         Netz old =
             MakeNet(Musterkodierer::GetBreite(in, 0, e, 0, 0), Musterkodierer::GetBreite(out, 0, e, 0));
+        ASSERT_TRUE(old.connect_layers());
+        platform::RandomGenerator random(7);
+        old.init_weights(0, 1.0f, random);
+        const std::vector<float> own = outputs(old, art, 0, Check::kOk);
+        EXPECT_EQ(outputs(old, art, 1, Check::kOk), own);
+
+        Netz newer =
+            MakeNet(Musterkodierer::GetBreite(in, 0, e, 0, 1), Musterkodierer::GetBreite(out, 0, e, 0));
+        newer.SetInputLayout(1);
+        outputs(newer, art, 0, Check::kNotBuilt);
+        outputs(newer, art, 1, Check::kOk);
+        // The width must be that of the layout the file names; a layout this encoder does not know is
+        // refused whatever the width.
         EXPECT_EQ(Musterkodierer::CheckNetz(old, art, 0, e, 0), Check::kOk);
         old.SetInputLayout(1);
         EXPECT_EQ(Musterkodierer::CheckNetz(old, art, 0, e, 0), Check::kWrongInputWidth);
-        old.SetInputLayout(Musterkodierer::kInputLayout + 1);
-        EXPECT_EQ(Musterkodierer::CheckNetz(old, art, 0, e, 0), Check::kUnknownLayout);
+        newer.SetInputLayout(Musterkodierer::kInputLayout + 1);
+        EXPECT_EQ(Musterkodierer::CheckNetz(newer, art, 0, e, 0), Check::kUnknownLayout);
     }
-    // An inversion net of layout 1 beside one of layout 2: the bass line is the inversion vector's own.
-    Netz hu1 = MakeNet(Musterkodierer::GetBreite(Rolle::kEingabeHU, 0, e, 0, 1), 5);
-    hu1.SetInputLayout(2);
-    EXPECT_EQ(Musterkodierer::CheckNetz(hu1, Art::kHU, 0, e, 0), Check::kWrongInputWidth);
 }
 
 } // namespace
