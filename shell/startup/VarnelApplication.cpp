@@ -65,9 +65,7 @@ VarnelApplication::VarnelApplication(RunModes modes, ApplicationWindows& windows
 }
 
 VarnelApplication::~VarnelApplication() {
-    if (firstRunFlush_.joinable()) {
-        firstRunFlush_.join();
-    }
+    WaitForFirstRunFlush();
     // A window that still shows the main frame goes before the frame does.
     windows_.DestroyMainWindow();
     if (GetScoreLayouter() == &layouter_) {
@@ -160,6 +158,12 @@ bool VarnelApplication::SetProgramFolder() {
     RecordInstallationRoot(options_.programFolder);
     app_.SetUserFolder(options_.programFolder.string());
     return true;
+}
+
+void VarnelApplication::WaitForFirstRunFlush() {
+    if (firstRunFlush_.joinable()) {
+        firstRunFlush_.join();
+    }
 }
 
 bool VarnelApplication::PrepareUserFolder() {

@@ -166,6 +166,8 @@ private:
     void ReleasePatternLibrary();
 
     void ReleaseMainFrame();
+    /// Waits until a first start's copies are on disk (nothing when none were flushed on a thread).
+    void WaitForFirstRunFlush();
 
     RunModes modes_;
     ApplicationWindows& windows_;

@@ -18,9 +18,7 @@ constexpr int kLowestPriority = 19;
 
 int VarnelApplication::ExitInstance(int frameworkResult) {
     // A first start's copies are on disk before the program ends (and before the log closes).
-    if (firstRunFlush_.joinable()) {
-        firstRunFlush_.join();
-    }
+    WaitForFirstRunFlush();
     // The main window and its score windows are gone before the shutdown (they use the main frame).
     windows_.DestroyMainWindow();
     windows_.CloseStyleWindows();
