@@ -5,7 +5,9 @@
 #include "engine/harmoniser/Harmonisierung.h"
 #include "engine/statistics/ChordprobModel.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace choralecomparison {
 
@@ -16,6 +18,20 @@ constexpr int kAtFermatas = 1;
 /// Sixteenths of a cadence row scaled to the harmonic rhythm, in time units.
 int Units(int sixteenths, int distance) {
     return 3 * ((sixteenths * distance) / 4);
+}
+
+/// A chord relative to `tonic`: root interval, triad quality (M, m, o, + or ?) and bass interval.
+std::string RelativeChord(const ChordShape& chord, int tonic) {
+    if (!chord.valid) {
+        return "-";
+    }
+    const char* quality = chord.quality == 12 * 4 + 7   ? "M"
+                          : chord.quality == 12 * 3 + 7 ? "m"
+                          : chord.quality == 12 * 3 + 6 ? "o"
+                          : chord.quality == 12 * 4 + 8 ? "+"
+                                                        : "?";
+    return std::to_string((chord.root - tonic + 12) % 12) + quality + "/" +
+           std::to_string((chord.bass - tonic + 12) % 12);
 }
 
 /// Compares the harmonies of one fit, from time t on, with Bach's chords at the steps they cover.
@@ -35,6 +51,7 @@ void CompareFit(const Satzkontext& k, const Kadenz& cadence, const Kadmatch& mat
     Harmonie current;
     bool written = false;
     std::size_t s = 0;
+    std::string bachChords;
     for (; r < cadence.harmonien.size(); ++r) {
         const KadenzHarmonie& line = cadence.harmonien[r];
         if (line.CarriesHarmony()) {
@@ -44,15 +61,20 @@ void CompareFit(const Satzkontext& k, const Kadenz& cadence, const Kadmatch& mat
         }
         const int end = pos + Units(line.duration, distance);
         for (; s < steps.size() && steps[s].time < end; ++s) {
-            if (steps[s].time >= pos && written && s < bach.size() && bach[s].valid) {
+            if (steps[s].time >= pos && written && s < bach.size() && !bach[s].valid) {
+                bachChords += bachChords.empty() ? "-" : " -";
+            } else if (steps[s].time >= pos && written && s < bach.size()) {
                 const ChordShape mine = ShapeOf(current, k.tonleiter);
                 ++row.steps;
                 row.same +=
                     mine.valid && mine.root == bach[s].root && mine.quality == bach[s].quality ? 1 : 0;
+                row.sameBass += mine.valid && mine.bass == bach[s].bass ? 1 : 0;
+                bachChords += (bachChords.empty() ? "" : " ") + RelativeChord(bach[s], key.tonic);
             }
         }
         pos = end;
     }
+    ++row.bachChords[bachChords];
 }
 
 } // namespace
@@ -89,18 +111,41 @@ void AddCadenceAgreement(CVarnelDoc& melody, const std::vector<StepChord>& steps
     }
 }
 
-void PrintCadenceAgreement(const Kadenzliste& cadences, const RowAgreements& agreements) {
-    std::printf("\n%5s %-5s %-34s %-16s %6s %6s %7s\n", "no.", "mode", "type", "progression", "fits", "steps",
-                "Bach's");
+void PrintCadenceAgreement(const Kadenzliste& cadences, const RowAgreements& agreements,
+                           const std::vector<int>& detailed) {
+    std::printf("\n%5s %-5s %-34s %-16s %6s %6s %7s %7s\n", "no.", "mode", "type", "progression", "fits",
+                "steps", "Bach's", "bass");
     for (const auto& [index, row] : agreements) {
         const Kadenz& c = cadences.kadenzen[static_cast<std::size_t>(index)];
-        std::printf("%5d %-5s %-34s %-16s %6d %6d %6.1f%%\n", index + 1, c.key.minor ? "minor" : "major",
-                    c.cadence_type.c_str(), c.idiom.c_str(), row.fits, row.steps,
-                    row.steps > 0 ? 100.0 * row.same / row.steps : 0.0);
+        std::printf("%5d %-5s %-34s %-16s %6d %6d %6.1f%% %6.1f%%\n", index + 1,
+                    c.key.minor ? "minor" : "major", c.cadence_type.c_str(), c.idiom.c_str(), row.fits,
+                    row.steps, row.steps > 0 ? 100.0 * row.same / row.steps : 0.0,
+                    row.steps > 0 ? 100.0 * row.sameBass / row.steps : 0.0);
     }
-    std::printf("(fits: time points of the chorales where the row fits the melody at a fermata; steps: the "
-                "steps its harmonies cover there where Bach's chord is recognised; Bach's: the share of "
-                "them with his root and triad quality)\n");
+    std::printf(
+        "(fits: time points of the chorales where the row fits the melody at a fermata; steps: the "
+        "steps its harmonies cover there where Bach's chord is recognised; Bach's: the share of "
+        "them with his root and triad quality; bass: the share of them where the bass the row's harmony "
+        "and inversion imply has his bass's pitch class)\n");
+    for (const int number : detailed) {
+        const auto found = agreements.find(number - 1);
+        if (found == agreements.end()) {
+            std::printf("\nrow %d: no fit\n", number);
+            continue;
+        }
+        std::vector<std::pair<int, std::string>> sequences;
+        for (const auto& [chords, count] : found->second.bachChords) {
+            sequences.emplace_back(count, chords);
+        }
+        std::sort(sequences.begin(), sequences.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::printf("\nrow %d, Bach's chords where it fits (root M/m/o/+ / bass, semitones above the row's "
+                    "tonic; - not recognised):\n",
+                    number);
+        for (const auto& [count, chords] : sequences) {
+            std::printf("%6d  %s\n", count, chords.c_str());
+        }
+    }
 }
 
 } // namespace choralecomparison

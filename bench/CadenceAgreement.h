@@ -7,15 +7,20 @@
 #include "styles/StilEintrag.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace choralecomparison {
 
 /// The fits of one cadence row and the harmonic-rhythm steps they cover.
 struct RowAgreement {
-    int fits = 0;  ///< time points where the row fits the melody
-    int steps = 0; ///< steps its harmonies cover there, where Bach's chord is recognised
-    int same = 0;  ///< of which with Bach's root and triad quality
+    int fits = 0;     ///< time points where the row fits the melody
+    int steps = 0;    ///< steps its harmonies cover there, where Bach's chord is recognised
+    int same = 0;     ///< of which with Bach's root and triad quality
+    int sameBass = 0; ///< of which with Bach's bass pitch class (the row's bass from harmony and inversion)
+    /// Bach's chords over the steps of each fit, written relative to the tonic the row is transposed to
+    /// ("7M/7 0M/0": V then I), and how often each sequence occurs.
+    std::map<std::string, int> bachChords;
 };
 
 /// Per cadence (index into the database), over the chorales added.
@@ -31,7 +36,9 @@ void AddCadenceAgreement(CVarnelDoc& melody, const std::vector<StepChord>& steps
                          RowAgreements& agreements);
 
 /// One line per cadence that fits anywhere: its number (as in the cadence file), mode, type,
-/// progression, fits, steps and the share of steps with Bach's root and quality.
-void PrintCadenceAgreement(const Kadenzliste& cadences, const RowAgreements& agreements);
+/// progression, fits, steps and the shares of steps with Bach's root and quality and with his bass.
+/// For each row number in `detailed`, then Bach's chord sequences where it fits, most frequent first.
+void PrintCadenceAgreement(const Kadenzliste& cadences, const RowAgreements& agreements,
+                           const std::vector<int>& detailed = {});
 
 } // namespace choralecomparison

@@ -1,14 +1,16 @@
 // The corpus report of "Score": results by code, time per chorale, the melody and the voice ranges kept,
 // and the voice-leading examination's violations per rule. With options it measures the shipped styles
 // against Bach's own settings on a part of the corpus:
-//   varnel_compose_report [-v] [--style NAME]... [--chords] [--differences] [--cadence-rows] [--onsets]
+//   varnel_compose_report [-v] [--style NAME]... [--chords] [--differences] [--cadence-rows]
+//                         [--cadence-row N]... [--onsets]
 //                         [--causes] [--set all|training|training-without-validation|validation|heldout]
 //                         [--variations] [--data FOLDER]
 // --chords compares each setting "Score" makes with Bach's own: on every quarter beat the pitch classes
 // of the four voices and the bass's pitch class, and at every harmonic-rhythm step the root and triad
 // quality of the chord; --differences (not on the held-out part, which no choice may look at) sorts the
 // steps and beats that differ by the kind of difference, --cadence-rows (the same) gives how often each
-// cadence row writes Bach's chords where it fits a melody at a fermata; --onsets counts parallel fifths
+// cadence row writes Bach's chords and bass where it fits a melody at a fermata (--cadence-row N also
+// lists Bach's chords at the fits of row N); --onsets counts parallel fifths
 // and octaves, crossings, spacing and range faults at the onsets of the four voices, for the styles and
 // for Bach's own settings, and --causes which step of "Score" made each parallel; --variations varies the
 // alto of Bach's settings with each variation style. The parts of the corpus are those the style data were
@@ -30,6 +32,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -78,6 +81,7 @@ struct Options {
     bool chords = false;
     bool differences = false;
     bool cadenceRows = false;
+    std::vector<int> cadenceDetails; ///< rows whose fits list Bach's chords (--cadence-row N)
     bool variations = false;
     bool onsets = false;
     bool causes = false;
@@ -93,6 +97,10 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         } else if (option == "--differences" || option == "--cadence-rows") {
             options.chords = true;
             (option == "--differences" ? options.differences : options.cadenceRows) = true;
+        } else if (option == "--cadence-row" && i + 1 < argc) {
+            options.chords = true;
+            options.cadenceRows = true;
+            options.cadenceDetails.push_back(std::atoi(argv[++i]));
         } else if (option == "--variations") {
             options.variations = true;
         } else if (option == "--onsets") {
@@ -533,11 +541,13 @@ std::vector<int> ChosenChorales(const ComposeCorpusRun& run, const std::string& 
 int main(int argc, char** argv) {
     Options options;
     if (!ReadOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: varnel_compose_report [-v] [--style NAME]... "
-                     "[--set all|training|training-without-validation|validation|heldout] [--chords] "
-                     "[--differences] [--cadence-rows] [--onsets] [--causes] [--variations] [--data FOLDER]\n"
-                     "(--differences and --cadence-rows not with --set all or heldout)\n");
+        std::fprintf(
+            stderr,
+            "usage: varnel_compose_report [-v] [--style NAME]... "
+            "[--set all|training|training-without-validation|validation|heldout] [--chords] "
+            "[--differences] [--cadence-rows] [--cadence-row N]... [--onsets] [--causes] [--variations] "
+            "[--data FOLDER]\n"
+            "(--differences and --cadence-rows not with --set all or heldout)\n");
         return 2;
     }
     ComposeCorpusRun run(options.data, std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
@@ -595,7 +605,8 @@ int main(int argc, char** argv) {
             }
             if (options.cadenceRows) {
                 std::printf("\n== %s: the cadence rows against Bach's chords", name.c_str());
-                choralecomparison::PrintCadenceAgreement(run.Cadences(), t.cadenceRows);
+                choralecomparison::PrintCadenceAgreement(run.Cadences(), t.cadenceRows,
+                                                         options.cadenceDetails);
             }
         }
     } else if (rows.size() > 1) {
