@@ -30,13 +30,15 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -98,9 +100,16 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.chords = true;
             (option == "--differences" ? options.differences : options.cadenceRows) = true;
         } else if (option == "--cadence-row" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            int row = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row);
+            if (error != std::errc() || end != text.data() + text.size() || row < 1) {
+                std::fprintf(stderr, "--cadence-row takes a row number from 1, not \"%s\"\n", argv[i]);
+                return false;
+            }
             options.chords = true;
             options.cadenceRows = true;
-            options.cadenceDetails.push_back(std::atoi(argv[++i]));
+            options.cadenceDetails.push_back(row);
         } else if (option == "--variations") {
             options.variations = true;
         } else if (option == "--onsets") {
