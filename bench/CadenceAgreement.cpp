@@ -61,16 +61,17 @@ void CompareFit(const Satzkontext& k, const Kadenz& cadence, const Kadmatch& mat
         }
         const int end = pos + Units(line.duration, distance);
         for (; s < steps.size() && steps[s].time < end; ++s) {
-            if (steps[s].time >= pos && written && s < bach.size() && !bach[s].valid) {
-                bachChords += bachChords.empty() ? "-" : " -";
-            } else if (steps[s].time >= pos && written && s < bach.size()) {
-                const ChordShape mine = ShapeOf(current, k.tonleiter);
-                ++row.steps;
-                row.same +=
-                    mine.valid && mine.root == bach[s].root && mine.quality == bach[s].quality ? 1 : 0;
-                row.sameBass += mine.valid && mine.bass == bach[s].bass ? 1 : 0;
-                bachChords += (bachChords.empty() ? "" : " ") + RelativeChord(bach[s], key.tonic);
+            if (steps[s].time < pos || !written || s >= bach.size()) {
+                continue;
             }
+            bachChords += (bachChords.empty() ? "" : " ") + RelativeChord(bach[s], key.tonic);
+            if (!bach[s].valid) {
+                continue;
+            }
+            const ChordShape mine = ShapeOf(current, k.tonleiter);
+            ++row.steps;
+            row.same += mine.valid && mine.root == bach[s].root && mine.quality == bach[s].quality ? 1 : 0;
+            row.sameBass += mine.valid && mine.bass == bach[s].bass ? 1 : 0;
         }
         pos = end;
     }
