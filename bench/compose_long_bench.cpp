@@ -207,8 +207,10 @@ void BM_HarmonisePhrase(benchmark::State& state) {
     TimeCommand(state, ChoraleVoices::kAllFour, kRangePhrase, Harmonise);
 }
 
-/// A phrase harmonised again in a score already harmonised throughout: the new symbols replace symbols
-/// rather than empty columns, so the systems after the phrase keep their breaks as a rule.
+/// A phrase harmonised again in a score already harmonised throughout, whose cadences are annotated: the
+/// new symbols replace symbols rather than empty columns, and the annotations the command clears move
+/// nothing, so the pass starts at the phrase; the systems after it keep their breaks only where the new
+/// setting of the phrase is as wide as the old.
 void BM_HarmonisePhraseAgain(benchmark::State& state) {
     TimeCommand(state, ChoraleVoices::kAllFour, kRangePhrase, Harmonise, false, false, Harmonise);
 }

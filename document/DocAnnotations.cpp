@@ -58,7 +58,7 @@ void CVarnelDoc::SetNoteAnnotation(int v, int i, const std::string& text) {
         position = static_cast<int>(annotationTexts_.size()) - 1;
         annotationIndex_.emplace(text, position);
     }
-    voices_.At(v, static_cast<std::size_t>(i)).annotation = position;
+    voices_.MarkAt(v, static_cast<std::size_t>(i)).annotation = position;
     noNoteAnnotations_ = 0;
     noteAnnotationsDrawn_ = 0;
 }
@@ -86,7 +86,7 @@ void CVarnelDoc::ClearNoteAnnotations() {
                 if (std::as_const(voices_)[v][static_cast<std::size_t>(i)].annotation == kNoAnnotation) {
                     continue;
                 }
-                CNotePause& element = voices_.At(v, static_cast<std::size_t>(i));
+                CNotePause& element = voices_.MarkAt(v, static_cast<std::size_t>(i));
                 for (DocumentView* view : views_) {
                     view->DelTool(TooltipKind::kNote, AnnotationToolId(v, i));
                 }

@@ -219,7 +219,7 @@ void CVarnelDoc::SetFunktionAnnotation(int first, int last, const std::string& t
                                        int kind) {
     const int end = std::min(last, GetFunktionCount() - 1);
     for (int n = std::max(first, 0); n <= end; ++n) {
-        CAbstractFunktion& symbol = *funktionen_[static_cast<std::size_t>(n)];
+        CAbstractFunktion& symbol = *funktionen_.MarkAt(static_cast<std::size_t>(n));
         symbol.SetText(text);
         symbol.SetInfo(kind);
         symbol.SetHighlight(colour);
@@ -234,12 +234,12 @@ void CVarnelDoc::ClearFunktionAnnotations() {
     }
     for (int n = 0; n < GetFunktionCount(); ++n) {
         // Symbols without an annotation or highlight are not written: they stay shared with the undo
-        // history and unchanged for the layout pass.
+        // history. The layout pass reads no annotation, so none of this is a change for it.
         const CAbstractFunktion& current = *std::as_const(funktionen_)[static_cast<std::size_t>(n)];
         if (current.GetText().empty() && !current.HasHighlight()) {
             continue;
         }
-        CAbstractFunktion& symbol = *funktionen_[static_cast<std::size_t>(n)];
+        CAbstractFunktion& symbol = *funktionen_.MarkAt(static_cast<std::size_t>(n));
         if (!symbol.GetText().empty()) {
             for (DocumentView* view : views_) {
                 view->DelTool(TooltipKind::kSymbol, n + 1);

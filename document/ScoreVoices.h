@@ -68,6 +68,12 @@ public:
         voice[i].systemLine = line;
         voice[i].x = x;
     }
+    /// Element i of voice v (it must exist) for writing what neither the layout pass nor the index
+    /// reads: its annotation (not its colour: a lower voice's note in another colour on the upper
+    /// voice's line stands beside it). No change for the layout pass and no write (see Writes), so
+    /// clearing the annotations of a whole score after an edit leaves the pass to redo only what the
+    /// edit moved.
+    CNotePause& MarkAt(int v, std::size_t i) { return Unshared(v)[i]; }
     /// Keeps only the elements [from, to) of voice v. A voice shared with another ScoreVoices copies
     /// just those elements, so trimming a long voice to a short passage costs the passage.
     void Keep(int v, std::size_t from, std::size_t to);
@@ -87,8 +93,8 @@ public:
     /// The onset of the first element of voice v at or after (line, x); -1 when none is.
     int VoiceTimeAtLayout(int v, int line, int x) const;
 
-    /// Grows with every write to the voices other than a layout position (Place): equal values mean
-    /// that nothing written in the voices changed in between.
+    /// Grows with every write to the voices other than a layout position (Place) or an annotation (MarkAt):
+    /// equal values mean that nothing written in the voices changed in between.
     std::uint64_t Writes() const { return writes_; }
 
     /// What changed in voice v since the layout pass last cleared the marks.
@@ -109,6 +115,10 @@ private:
     /// Own without counting a write: for layout positions alone.
     Voice& OwnStorage(int v) {
         MarkStale();
+        return Unshared(v);
+    }
+    /// Voice v for writing, copied first when another ScoreVoices shares it; the index stays.
+    Voice& Unshared(int v) {
         std::shared_ptr<Voice>& voice = voices_[static_cast<std::size_t>(v)];
         if (voice.use_count() > 1) {
             voice = std::make_shared<Voice>(*voice);

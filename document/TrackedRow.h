@@ -10,8 +10,9 @@
 
 /// A vector whose every write goes through a member that reports what it may change (RowChange):
 /// an entry by index, an insertion, an erasure; anything wider (a mutable walk over all entries, an
-/// assignment) reports the whole row. Reading never reports, so read through a const reference or the
-/// const members; the iterators are const, which keeps a write from slipping past unreported.
+/// assignment) reports the whole row; only marks that the layout pass never reads are written
+/// unreported (MarkAt). Reading never reports, so read through a const reference or the const members;
+/// the iterators are const, which keeps a write from slipping past unreported.
 ///
 /// A copy shares the entries with the row it was copied from until either side writes (the document's
 /// undo snapshots take the row this way at no cost per entry): the first write through a row whose
@@ -51,6 +52,10 @@ public:
         change_.Touched(i, items_->size());
         return Own()[i];
     }
+    /// Entry i for writing what the layout pass never reads (a symbol's annotation and highlight): not
+    /// reported, so clearing the marks of a whole row after an edit leaves the pass to redo only what
+    /// the edit moved.
+    T& MarkAt(std::size_t i) { return Own()[i]; }
     /// Every entry for writing: the whole row is reported.
     Storage& MutableAll() {
         change_.Everything();

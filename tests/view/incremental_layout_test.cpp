@@ -55,6 +55,19 @@ void Relength(CVarnelDoc& doc, int v, int i, int length) {
     doc.ChangeNote(v, i, e.pitch, e.accidental, e.line, length, e.fermata != 0);
 }
 
+/// An annotation on every fifth element of every voice, as the examination leaves them; with `colour`
+/// the elements are coloured too.
+void MarkNotes(CVarnelDoc& doc, bool colour) {
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int i = 0; i < doc.GetNotePauseCount(v); i += 5) {
+            if (colour) {
+                doc.SetNoteColour(v, i, 2);
+            }
+            doc.SetNoteAnnotation(v, i, "parallel fifths");
+        }
+    }
+}
+
 /// Edits at the start, in the middle and at the end of the rows, and the wide ones (key, undo, redo,
 /// load, display), applied one after the other to the same score.
 std::vector<EditCase> Edits() {
@@ -87,6 +100,18 @@ std::vector<EditCase> Edits() {
         {"delete a bar line", [](CVarnelDoc& d) { d.DeleteTaktstrich(d.GetTaktstrichCount() / 4); }},
         {"label a bar line", [](CVarnelDoc& d) { d.SetTaktLabel(d.GetTaktstrichCount() / 2, "Fine"); }},
         {"an element of length 0 in the middle", [](CVarnelDoc& d) { d.InsertRest(3, Middle(d, 3), 0); }},
+        {"annotate every symbol",
+         [](CVarnelDoc& d) {
+             d.SetFunktionAnnotation(0, d.GetFunktionCount() - 1, "cadence", 0xff00aa00, 1);
+         }},
+        {"colour and annotate every fifth note", [](CVarnelDoc& d) { MarkNotes(d, true); }},
+        {"fill a symbol, which clears the symbols' annotations",
+         [](CVarnelDoc& d) { StandardSymbol(d, d.GetFunktionCount() / 4, 2); }},
+        {"change a pitch and clear the notes' marks",
+         [](CVarnelDoc& d) {
+             d.SetNotePitch(1, Middle(d, 1), 4);
+             d.UpdateAfterEdit();
+         }},
         {"undo", [](CVarnelDoc& d) { d.Undo(); }},
         {"redo", [](CVarnelDoc& d) { d.Redo(); }},
         {"change the key", [](CVarnelDoc& d) { d.ChangeKey(Tonart(-2, false), 1); }},
@@ -205,6 +230,29 @@ TEST_F(IncrementalCostTest, AnEditRedoesOnlyTheSystemsItMoves) {
     doc->SetNotePitch(0, Middle(*doc, 0), 7);
     layouter_.LayoutScore(*doc);
     EXPECT_LE(layouter_.SystemsLaidOutLastPass(), 3) << "after a pass over another score";
+}
+
+TEST_F(IncrementalCostTest, AnnotationsOnTheWholeScoreAreNoChangeToTheLayout) {
+    std::string error;
+    ASSERT_TRUE(FillWithChorale(*doc, 2, 16, error)) << error;
+    layouter_.LayoutScore(*doc);
+    ASSERT_GT(doc->GetMaxLine(), 40);
+
+    // What an examination leaves all over the score: remarks on the symbols and on the notes.
+    doc->SetFunktionAnnotation(0, doc->GetFunktionCount() - 1, "hidden fifths", 0xffff0000, 2);
+    MarkNotes(*doc, false);
+    layouter_.LayoutScore(*doc);
+    EXPECT_EQ(layouter_.SystemsLaidOutLastPass(), 0) << "annotations move nothing";
+
+    // An edit in the middle clears every annotation; the pass still redoes only the edit's systems.
+    doc->SetNotePitch(0, Middle(*doc, 0), 3);
+    doc->UpdateAfterEdit();
+    ASSERT_TRUE(doc->GetNoteAnnotation(0, 0).empty());
+    std::string remark;
+    doc->GetFunktionAnnotation(0, remark, nullptr, nullptr);
+    ASSERT_TRUE(remark.empty());
+    layouter_.LayoutScore(*doc);
+    EXPECT_LE(layouter_.SystemsLaidOutLastPass(), 3) << "clearing the annotations before the edit";
 }
 
 } // namespace
