@@ -63,6 +63,22 @@ protected:
         ui_.layouter.LayoutScore(*doc);
         return SymbolsBefore(before);
     }
+    /// Two 4/4 bars of a bass line in quarters, C F G C | A D G C with a fermata on the last, the
+    /// upper voices empty and a plain figured-bass chord (a triad over the bass) on every note.
+    void AddFiguredBass() {
+        doc->SetBusy(true);
+        for (const int line : {13, 16, 17, 13, 11, 14, 10, 13}) {
+            const int i = doc->GetNotePauseCount(3);
+            doc->InsertNote(3, i, 0, 0, line, 12, i == 7, 0);
+        }
+        doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+        doc->InsertTaktstrich(96, CTaktstrich::kFinal, false);
+        doc->SetBusy(false);
+        doc->ApplyAccidentals(0);
+        doc->SetFunktionDisplayMode(CVarnelDoc::kFiguredBass);
+        doc->FillFunktionenUpTo(7);
+        ui_.layouter.LayoutScore(*doc);
+    }
     std::vector<std::string> SymbolsBefore(int before) const {
         std::vector<std::string> fields;
         for (int n = 0; n < doc->GetFunktionCount(); ++n) {
@@ -373,6 +389,32 @@ TEST_F(ComposeCommandsTest, FiguredBassKeepsTheDocumentsPosition) {
     EXPECT_EQ(Sounding(*doc, 3), bass) << "the bass stays as written";
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoRealizeChords);
     EXPECT_FALSE(doc->IsBusy());
+}
+
+// "Early BC-Style (open position)" lets soprano and tenor lie more than an octave apart; without it the
+// realisation keeps the upper voices in close position.
+TEST_F(ComposeCommandsTest, FiguredBassEarlyStyleChoosesOpenOtherwiseClosePosition) {
+    AddFiguredBass();
+    struct Case {
+        bool earlyStyle;
+        bool openPosition;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        ui_.gbAnswer = GbKomposAnswer{kRangeAll, c.earlyStyle};
+        ASSERT_EQ(Driver().OnGeneralbass(), kComposeDone) << c.earlyStyle;
+        const std::vector<int> soprano = Sounding(*doc, 0);
+        const std::vector<int> tenor = Sounding(*doc, 2);
+        ASSERT_EQ(soprano.size(), 96u);
+        ASSERT_EQ(tenor.size(), 96u);
+        int open = 0;
+        for (std::size_t onset = 0; onset < soprano.size(); onset += 12) {
+            ASSERT_GE(tenor[onset], 0) << "a chord on every bass note";
+            open += soprano[onset] - tenor[onset] > 12 ? 1 : 0;
+        }
+        EXPECT_EQ(open > 0, c.openPosition)
+            << "early style " << c.earlyStyle << ": " << open << " open chords";
+        doc->Undo();
+    }
 }
 
 } // namespace
