@@ -31,6 +31,20 @@ std::vector<int> PitchClasses(const CVarnelDoc& doc, int v) {
     return classes;
 }
 
+/// The elements of the alto, tenor and bass as "pitch/length" (pitch -1 a rest), one line per voice.
+std::string LowerVoices(const CVarnelDoc& doc) {
+    std::string text;
+    for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            const CNotePause& element = doc.GetNotePause(v, i);
+            text += std::to_string(element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch)) + "/" +
+                    std::to_string(element.length) + " ";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 class ComposeAnalysisTest : public ComposeTest {
 protected:
     void SetUp() override { ASSERT_TRUE(cadencesLoaded_); }
@@ -199,6 +213,54 @@ TEST_F(ComposeAnalysisTest, PassingNotesComeFromTheFigurationNetworkOfTheMode) {
     EXPECT_GT(now, counted) << "passing notes were added";
     EXPECT_EQ(PitchClasses(*doc, 0), melody) << "the melody stays";
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoPassingNotes);
+}
+
+// A minor piece takes the figuration network of the minor mode: with the major one choosing upper
+// neighbours and the minor one passing notes, the result is that of passing notes.
+TEST_F(ComposeAnalysisTest, PassingNotesInMinorComeFromTheMinorNetwork) {
+    doc->SetKey(Tonart(0, true));
+    // A minor: A B C B | A G A. | C D E D | C B A.
+    AddMelody({{13, 12},
+               {14, 12},
+               {15, 12},
+               {14, 12},
+               {13, 12},
+               {12, 12},
+               {13, 24, true},
+               {15, 12},
+               {16, 12},
+               {17, 12},
+               {16, 12},
+               {15, 12},
+               {14, 12},
+               {13, 24, true}});
+    ASSERT_EQ(Driver().OnTonsatz(), kComposeDone);
+    const std::string composed = LowerVoices(*doc);
+    // The lower voices after passing notes with the networks of major and minor choosing these types.
+    const auto figured = [this](int majorType, int minorType) {
+        std::array<Netz, 2> nets;
+        for (int mode = 0; mode < 2; ++mode) {
+            Akkordschema schema;
+            schema.SetSchema(Akkordschema::kJazz).Build(mode);
+            nets[static_cast<std::size_t>(mode)] = AlwaysChoosing(schema, mode == 0 ? majorType : minorType);
+        }
+        // The style stays prepared, so the command keeps the networks installed here.
+        GetStilNetz(0, kFigurationNetz) = nets[0];
+        GetStilNetz(1, kFigurationNetz) = nets[1];
+        const int result = Driver().OnUmspielen();
+        GetStilNetz(0, kFigurationNetz) = Netz();
+        GetStilNetz(1, kFigurationNetz) = Netz();
+        const std::string after = LowerVoices(*doc);
+        if (result == kComposeDone) {
+            doc->Undo();
+        }
+        return after;
+    };
+    const std::string passing = figured(1, 1);
+    const std::string neighbours = figured(3, 3);
+    ASSERT_NE(passing, composed) << "passing notes fit the setting";
+    ASSERT_NE(passing, neighbours) << "the two types give different notes";
+    EXPECT_EQ(figured(3, 1), passing);
 }
 
 // ---- double voice ----
