@@ -31,20 +31,6 @@ std::vector<int> PitchClasses(const CVarnelDoc& doc, int v) {
     return classes;
 }
 
-/// The elements of the alto, tenor and bass as "pitch/length" (pitch -1 a rest), one line per voice.
-std::string LowerVoices(const CVarnelDoc& doc) {
-    std::string text;
-    for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
-        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
-            const CNotePause& element = doc.GetNotePause(v, i);
-            text += std::to_string(element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch)) + "/" +
-                    std::to_string(element.length) + " ";
-        }
-        text += "\n";
-    }
-    return text;
-}
-
 class ComposeAnalysisTest : public ComposeTest {
 protected:
     void SetUp() override { ASSERT_TRUE(cadencesLoaded_); }
@@ -112,8 +98,12 @@ const CommandCase kCommands[] = {
 
 TEST_F(ComposeAnalysisTest, EachCommandIsOneUndoStep) {
     ComposeTwoPhrases();
-    // The doubling goes into the tenor, an octave off, so that the score surely changes.
+    // The doubling goes into the tenor, an octave off, and the figuration network chooses passing notes,
+    // so that the score surely changes.
     ui_.doppelnAnswer = DoppelnAnswer{0, 0, 1, 6};
+    Akkordschema schema;
+    schema.SetSchema(Akkordschema::kJazz).Build(0);
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(schema, 1);
     for (const CommandCase& c : kCommands) {
         const std::string before = doc->SaveToBytes();
         const int snapshots = doc->GetUndoSnapshotCount();
@@ -126,6 +116,7 @@ TEST_F(ComposeAnalysisTest, EachCommandIsOneUndoStep) {
         doc->Undo();
         EXPECT_EQ(doc->SaveToBytes(), before) << c.name << ": one Undo restores the score";
     }
+    GetStilNetz(0, kFigurationNetz) = Netz();
 }
 
 TEST_F(ComposeAnalysisTest, CancelledDialogsChangeNothing) {
@@ -177,9 +168,17 @@ TEST_F(ComposeAnalysisTest, RefusedPhrasingEndsPassingNotesAfterTheSnapshot) {
     // Five bars without fermata: the question is asked.
     AddMelody({{15, 24}, {16, 24}, {17, 24}, {15, 24}, {17, 24}, {18, 24}, {19, 24}, {18, 24}, {17, 48}});
     ui_.fermateAnswer = {false, true};
+    // A style with a figuration network: without one the command ends before its snapshot. The style is
+    // made ready first, so that the command keeps the network installed here.
+    ASSERT_NE(PrepareStil(stilliste_, doc->GetKompPar(), doc->IsMinor()), 0);
+    Akkordschema schema;
+    schema.SetSchema(Akkordschema::kJazz).Build(0);
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(schema, 1);
     const std::string before = doc->SaveToBytes();
     const int snapshots = doc->GetUndoSnapshotCount();
-    EXPECT_EQ(Driver().OnUmspielen(), kComposeRefused);
+    const int result = Driver().OnUmspielen();
+    GetStilNetz(0, kFigurationNetz) = Netz();
+    EXPECT_EQ(result, kComposeRefused);
     EXPECT_EQ(ui_.fermateShown, 1);
     EXPECT_TRUE(services_.fermataWarningOff) << "the box counts whatever the answer";
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
@@ -215,6 +214,28 @@ TEST_F(ComposeAnalysisTest, PassingNotesComeFromTheFigurationNetworkOfTheMode) {
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoPassingNotes);
 }
 
+// "Add passing notes" that would add nothing says why, changes nothing and takes no undo step: with a
+// style that has no figuration network, and with a network that finds no passing note that fits.
+TEST_F(ComposeAnalysisTest, PassingNotesThatAddNothingSayWhyAndTakeNoUndoStep) {
+    ComposeTwoPhrases();
+    Akkordschema schema;
+    schema.SetSchema(Akkordschema::kJazz).Build(0);
+    struct Case {
+        const char* name;
+        Netz network;
+        std::string message;
+    };
+    const Case cases[] = {{"no network", Netz(), NoFigurationNetworkText(std::string(kPopStyleName))},
+                          {"none fits", AlwaysChoosing(schema, 0), kNoPassingNotesFitText}};
+    for (const Case& c : cases) {
+        // The style stays prepared, so the command keeps the network installed here.
+        GetStilNetz(0, kFigurationNetz) = c.network;
+        ExpectNothingToDo([this] { return Driver().OnUmspielen(); }, c.message, CVarnelDoc::kUndoCompose,
+                          c.name);
+        GetStilNetz(0, kFigurationNetz) = Netz();
+    }
+}
+
 // A minor piece takes the figuration network of the minor mode: with the major one choosing upper
 // neighbours and the minor one passing notes, the result is that of passing notes.
 TEST_F(ComposeAnalysisTest, PassingNotesInMinorComeFromTheMinorNetwork) {
@@ -235,7 +256,7 @@ TEST_F(ComposeAnalysisTest, PassingNotesInMinorComeFromTheMinorNetwork) {
                {14, 12},
                {13, 24, true}});
     ASSERT_EQ(Driver().OnTonsatz(), kComposeDone);
-    const std::string composed = LowerVoices(*doc);
+    const std::string composed = VoicesText(*doc, 1, 3);
     // The lower voices after passing notes with the networks of major and minor choosing these types.
     const auto figured = [this](int majorType, int minorType) {
         std::array<Netz, 2> nets;
@@ -250,7 +271,7 @@ TEST_F(ComposeAnalysisTest, PassingNotesInMinorComeFromTheMinorNetwork) {
         const int result = Driver().OnUmspielen();
         GetStilNetz(0, kFigurationNetz) = Netz();
         GetStilNetz(1, kFigurationNetz) = Netz();
-        const std::string after = LowerVoices(*doc);
+        const std::string after = VoicesText(*doc, 1, 3);
         if (result == kComposeDone) {
             doc->Undo();
         }
