@@ -8,7 +8,7 @@
 /// own; the mark is put back as found when the object goes, on every way out.
 class BusyMark {
 public:
-    BusyMark(CVarnelDoc& doc, int undoCode) : doc_(doc) {
+    BusyMark(CVarnelDoc& doc, int undoCode) : doc_(doc), mark_(doc.MarkUndo()) {
         doc_.PushUndo(undoCode);
         wasBusy_ = doc_.IsBusy();
         doc_.SetBusy(true);
@@ -17,7 +17,12 @@ public:
     BusyMark(const BusyMark&) = delete;
     BusyMark& operator=(const BusyMark&) = delete;
 
+    /// The step changed nothing after all: its snapshot leaves the history again, so that it leaves no
+    /// undo step behind.
+    void Withdraw() { doc_.DiscardUndoSince(mark_); }
+
 private:
     CVarnelDoc& doc_;
+    CVarnelDoc::UndoMark mark_;
     bool wasBusy_ = false;
 };

@@ -9,11 +9,14 @@
 #include "engine/doubling/Stimmverdopplung.h"
 #include "engine/figuration/MarkStimmfuehrungsfehler.h"
 #include "engine/figuration/Umspielung.h"
+#include "engine/netz/Netz.h"
 #include "engine/search/Akkordaussetzung.h"
 #include "engine/styleprep/StilNetze.h"
 #include "model/app/CVarnelApp.h"
 
+#include <array>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -34,7 +37,28 @@ bool IsValid(const DoppelnAnswer& answer) {
            answer.interval >= 0 && answer.interval < kIntervalEntries;
 }
 
+/// True when the grids hold the same notes, held (tied) or not, as before.
+bool SameGrids(const std::array<Notenliste, Satzkontext::kVoiceCount>& grids,
+               const std::array<Notenliste, Satzkontext::kVoiceCount>& before) {
+    for (std::size_t v = 0; v < grids.size(); ++v) {
+        if (grids[v].GetSize() != before[v].GetSize()) {
+            return false;
+        }
+        for (int u = 0; u < grids[v].GetSize(); ++u) {
+            if (grids[v][u] != before[v][u] || grids[v][u].held != before[v][u].held) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::string NoFigurationNetworkText(const std::string& style) {
+    return "The style \"" + style + "\" has no figuration network, so it cannot add passing notes. " +
+           "Nothing was changed.";
+}
 
 int ComposeDriver::OnUmspielen() {
     int schema = 0;
@@ -45,6 +69,12 @@ int ComposeDriver::OnUmspielen() {
         return begun;
     }
 
+    // The figuration network of the document's mode; a style that runs on chord statistics loaded none.
+    Netz& network = GetStilNetz(Mode(), kFigurationNetz);
+    if (network.GetStilIndex() == -1) {
+        return TellNothingToDo(NoFigurationNetworkText(LoadedStyleName()));
+    }
+
     BusyMark busy(doc_, CVarnelDoc::kUndoPassingNotes);
     std::unique_ptr<Satzkontext> context;
     if (const int opened = OpenContext(start, end, schema, true, context); opened != kComposeDone) {
@@ -53,8 +83,12 @@ int ComposeDriver::OnUmspielen() {
     // No harmonisation and no voicing search: the figuration is laid over what the score holds.
     context->BuildParameters(start);
     context->ComputeMotionFeatures(start);
-    auto figuration =
-        std::make_unique<Umspielung>(context.get(), GetStilNetz(Mode(), kFigurationNetz), start, end);
+    const std::array<Notenliste, Satzkontext::kVoiceCount> unfigured = context->stimmen;
+    auto figuration = std::make_unique<Umspielung>(context.get(), network, start, end);
+    if (SameGrids(context->stimmen, unfigured)) {
+        busy.Withdraw();
+        return TellNothingToDo(kNoPassingNotesFitText);
+    }
     WriteBackVoices(*context, start, end, GetMelodyVoice());
 
     figuration.reset();

@@ -196,8 +196,17 @@ int ComposeDriver::BeginKompos(int kind, int& schema, int& start, int& end) {
 
 void ComposeDriver::WriteBackVoices(Satzkontext& context, int start, int end, int melodyVoice,
                                     bool fermatas) {
+    WriteBackVoices(context, std::vector<TimeSpan>{{start, end}}, melodyVoice, fermatas);
+}
+
+void ComposeDriver::WriteBackVoices(Satzkontext& context, const std::vector<TimeSpan>& voiceSpans,
+                                    int melodyVoice, bool fermatas) {
+    const int start = voiceSpans.front().start;
+    const int end = voiceSpans.back().end;
     context.RemoveFunktionen(start, end);
-    context.WriteVoices(start, end, melodyVoice);
+    for (const TimeSpan& span : voiceSpans) {
+        context.WriteVoices(span.start, span.end, melodyVoice);
+    }
     if (fermatas) {
         SetPhraseEndFermatas(context, start, end);
     }
@@ -205,6 +214,17 @@ void ComposeDriver::WriteBackVoices(Satzkontext& context, int start, int end, in
     context.WriteFunktionen(start, end);
     ui_.RepaintScore(doc_);
     doc_.TrimFunktionen(false);
+}
+
+int ComposeDriver::TellNothingToDo(const std::string& text) {
+    ui_.SetArrowCursor();
+    ShowMessageBox(text, kMbOk | kMbIconInformation, 0);
+    return kComposeNothingToDo;
+}
+
+std::string ComposeDriver::LoadedStyleName() const {
+    const Stilliste& styles = services_.stilliste;
+    return styles.IsEmpty() ? std::string() : styles.GetAt(GetLoadedStilIndex(Mode())).name;
 }
 
 int ComposeDriver::OnHarmonisieren() {
@@ -365,11 +385,18 @@ int ComposeDriver::OnGeneralbass() {
     if (!answer) {
         return kComposeCancelled;
     }
+    GetComposeRange(doc_, ui_, answer->rangeMode, firstVoice, kBassVoice, start, end);
+    // The upper voices are set where harmony symbols stand; elsewhere they stay as written.
+    const std::vector<TimeSpan> spans = HarmonySpans(doc_, start, end);
+    if (spans.empty()) {
+        return TellNothingToDo(kNoHarmoniesToRealiseText);
+    }
+    start = spans.front().start;
+    end = spans.back().end;
     ui_.SetWaitCursor();
     const int schema = KompParSchema();
     // The bass stays as written.
     SetMelodyVoice(kBassVoice);
-    GetComposeRange(doc_, ui_, answer->rangeMode, firstVoice, kBassVoice, start, end);
 
     BusyMark busy(doc_, CVarnelDoc::kUndoRealizeChords);
     std::unique_ptr<Satzkontext> context;
@@ -383,7 +410,7 @@ int ComposeDriver::OnGeneralbass() {
     auto realisation = std::make_unique<Akkordaussetzung>(context.get(), komp, doc_.GetTonsatzAmbitus(),
                                                           start, end, komp.nr_of_voices, false);
     context->WriteChordTones(start, end);
-    WriteBackVoices(*context, start, end, kBassVoice);
+    WriteBackVoices(*context, spans, kBassVoice);
 
     realisation.reset();
     context.reset();

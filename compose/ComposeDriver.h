@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class Akkordaussetzung;
 class CVarnelDoc;
@@ -19,6 +21,7 @@ struct CanonPar;
 class Formschemaliste;
 class Formteil;
 struct KompPar;
+struct TimeSpan;
 struct VarPar;
 struct VoiceSection;
 
@@ -29,6 +32,21 @@ inline constexpr int kComposeNoStyle = -1;   ///< the style could not be made re
 inline constexpr int kComposeRefused = -2;   ///< the phrasing question was refused; nothing written
 inline constexpr int kComposeNoChord = -3;   ///< a harmony had no allowed voicing; nothing written
 inline constexpr int kComposeCancelled = -4; ///< the command's dialog was cancelled; nothing changed
+/// The section held nothing the command could work on: the user was told why, nothing changed and no
+/// undo step was taken.
+inline constexpr int kComposeNothingToDo = -5;
+
+/// What the figured-bass realisation says when the section holds no harmony symbol to set the upper
+/// voices over.
+inline constexpr const char* kNoHarmoniesToRealiseText =
+    "The chosen section holds no harmony symbols, so no upper voices can be set over the bass. "
+    "Nothing was changed.";
+/// What "Add passing notes" says when its figuration network finds no passing or neighbour note that fits.
+inline constexpr const char* kNoPassingNotesFitText =
+    "No passing or neighbour notes fit the voices of the chosen section. Nothing was changed.";
+/// What "Add passing notes" says when the style in use has no figuration network (a style that runs on
+/// chord statistics).
+std::string NoFigurationNetworkText(const std::string& style);
 
 /// Runs the compose commands of one score view on its document: style made ready, dialog, melody voice
 /// and range, one undo snapshot with the busy mark, a working context, the engine, the write-back and
@@ -219,6 +237,15 @@ private:
     /// around the melody voice (-1 all four), with `fermatas` the phrase ends given their fermatas, the
     /// symbols written, surplus symbols trimmed; repaints between.
     void WriteBackVoices(Satzkontext& context, int start, int end, int melodyVoice, bool fermatas = false);
+    /// The same over the range from the first span's start to the last span's end, with the voices
+    /// written in the spans only (not empty).
+    void WriteBackVoices(Satzkontext& context, const std::vector<TimeSpan>& voiceSpans, int melodyVoice,
+                         bool fermatas = false);
+    /// The end of a command that found nothing to work on: the arrow cursor and `text` in a message box.
+    /// Gives kComposeNothingToDo.
+    int TellNothingToDo(const std::string& text);
+    /// The name of the catalogue style loaded for the document's mode (empty for an empty catalogue).
+    std::string LoadedStyleName() const;
     /// The harmonic analysis of [start, end) in a chord schema, written as symbols.
     void AnalyseHarmonies(int chordSchema, int start, int end);
     /// The catalogue index of the document's style. A style that left the catalogue is replaced in the

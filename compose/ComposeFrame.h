@@ -7,6 +7,8 @@
 #include "model/options/KompPar.h"
 #include "model/options/VarPar.h"
 
+#include <vector>
+
 class CVarnelDoc;
 class Kadenzliste;
 class Kadinfoliste;
@@ -63,6 +65,19 @@ void GetComposeRangeMarking(const CVarnelDoc& doc, const ComposeMarking& marking
 /// The range of a range mode (0 whole piece, 1 current phrase, anything else the marking), clamped.
 void GetComposeRange(const CVarnelDoc& doc, const ComposeUi& ui, int rangeMode, int firstVoice,
                      int melodyVoice, int& start, int& end);
+
+/// A stretch of time [start, end) in 1/48 whole notes.
+struct TimeSpan {
+    int start = 0;
+    int end = 0;
+    bool operator==(const TimeSpan&) const = default;
+};
+
+/// The stretches of [start, end) that its harmony symbols govern, in time order: from each symbol that
+/// names a harmony over the empty symbols after it up to the next such symbol, but not through a bar
+/// (or the part of it inside the range) that holds none: the harmony then ends at the bar line after
+/// it. Before the first such symbol of the range nothing is governed; empty when the range holds none.
+std::vector<TimeSpan> HarmonySpans(const CVarnelDoc& doc, int start, int end);
 
 // ---- the remaining frame steps (ComposeFrame.cpp) ----
 

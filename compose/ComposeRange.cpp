@@ -1,8 +1,13 @@
-// The time range of a compose command: the whole piece, the phrase at the caret or the marking.
+// The time range of a compose command: the whole piece, the phrase at the caret or the marking, and the
+// stretches of a range that its harmony symbols govern.
 #include "compose/ComposeFrame.h"
 #include "document/CVarnelDoc.h"
+#include "engine/context/Satzkontext.h"
+#include "harmony/symbols/CAbstractFunktion.h"
 #include "model/score/CNotePause.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -35,7 +40,55 @@ int TimeOfSymbol(const CVarnelDoc& doc, int lineIn, int xIn) {
     return doc.GetTimeAtLayout(line, x);
 }
 
+/// The time of the first bar line after t; INT_MAX when none follows.
+int BarLineAfter(const CVarnelDoc& doc, int t) {
+    int after = INT_MAX;
+    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
+        const int time = static_cast<int>(doc.GetTaktstrichTime(i));
+        if (time > t) {
+            after = std::min(after, time);
+        }
+    }
+    return after;
+}
+
+/// The onsets in [start, end) of the symbols that name a harmony, ascending and each once.
+std::vector<int> HarmonyOnsets(const CVarnelDoc& doc, int start, int end) {
+    std::vector<int> onsets;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        if (doc.GetFunktion(n).IsEmpty()) {
+            continue;
+        }
+        const int onset = SymbolOnset(doc, n);
+        if (onset >= start && onset < end) {
+            onsets.push_back(onset);
+        }
+    }
+    std::sort(onsets.begin(), onsets.end());
+    onsets.erase(std::unique(onsets.begin(), onsets.end()), onsets.end());
+    return onsets;
+}
+
 } // namespace
+
+std::vector<TimeSpan> HarmonySpans(const CVarnelDoc& doc, int start, int end) {
+    const std::vector<int> onsets = HarmonyOnsets(doc, start, end);
+    std::vector<TimeSpan> spans;
+    for (std::size_t k = 0; k < onsets.size(); ++k) {
+        const int from = onsets[k];
+        const int next = k + 1 < onsets.size() ? onsets[k + 1] : end;
+        // The harmony runs on to the next one unless the bar after its own holds no harmony.
+        const int barEnd = BarLineAfter(doc, from);
+        const bool nextBarEmpty = barEnd < next && next >= std::min(BarLineAfter(doc, barEnd), end);
+        const int to = nextBarEmpty ? barEnd : next;
+        if (!spans.empty() && spans.back().end == from) {
+            spans.back().end = to;
+        } else {
+            spans.push_back({from, to});
+        }
+    }
+    return spans;
+}
 
 void GetComposeRangeAll(const CVarnelDoc& doc, int /*melodyVoice*/, int& start, int& end) {
     start = 0;

@@ -295,6 +295,11 @@ public:
     /// are as at the mark. Without such a snapshot the command changed nothing that can be undone, and
     /// only those flags go back. The views are refreshed either way.
     void RollBackTo(const UndoMark& mark);
+    /// After a command that took its undo snapshot and then changed nothing: the snapshots taken since
+    /// the mark leave the history unrestored, and the action code and undo position are as at the mark,
+    /// so that the next Undo takes back the step before the command. The document itself, its busy state
+    /// and its modified flag stay as they are.
+    void DiscardUndoSince(const UndoMark& mark);
     bool IsBusy() const { return busy_ != 0; }
     /// Compound operations set busy after their one snapshot and clear it at their end.
     void SetBusy(bool busy) { busy_ = busy ? 1 : 0; }
@@ -747,6 +752,11 @@ private:
     std::unique_ptr<CVarnelDoc> MakeSnapshot();
     void AppendSnapshot(std::unique_ptr<CVarnelDoc> snapshot);
     void RefreshAfterRestore();
+    /// The index of the first snapshot taken since the mark (the count when there is none, or when the
+    /// mark's newest snapshot has left the history).
+    std::size_t FirstSnapshotSince(const UndoMark& mark) const;
+    /// The undo position of the mark, moved down by the oldest snapshots given up since it.
+    int PositionOfMark(const UndoMark& mark, std::size_t first) const;
     /// The document becomes `snapshot`: refreshed, with its current voice and caret.
     void RestoreSnapshot(const CVarnelDoc& snapshot);
     /// The tail of every element edit at index i: modified, refresh, beam and triplet repair at i - 1.

@@ -72,30 +72,48 @@ CVarnelDoc::UndoMark CVarnelDoc::MarkUndo() const {
             modified_};
 }
 
-void CVarnelDoc::RollBackTo(const UndoMark& mark) {
+std::size_t CVarnelDoc::FirstSnapshotSince(const UndoMark& mark) const {
     // PushUndo and Undo append their snapshots; a full history gives up its oldest one first. So the
     // snapshots taken since the mark stand right after the mark's newest one, wherever that is now.
-    std::size_t first = 0;
-    if (mark.newest != nullptr) {
-        const auto found = std::find_if(undoSnapshots_.begin(), undoSnapshots_.end(),
-                                        [&](const auto& snapshot) { return snapshot.get() == mark.newest; });
-        // Gone (a load or a redo dropped it): nothing of the history tells the state before.
-        first = found == undoSnapshots_.end() ? undoSnapshots_.size()
-                                              : static_cast<std::size_t>(found - undoSnapshots_.begin()) + 1;
+    if (mark.newest == nullptr) {
+        return 0;
     }
+    const auto found = std::find_if(undoSnapshots_.begin(), undoSnapshots_.end(),
+                                    [&](const auto& snapshot) { return snapshot.get() == mark.newest; });
+    // Gone (a load or a redo dropped it): nothing of the history tells the state before.
+    return found == undoSnapshots_.end() ? undoSnapshots_.size()
+                                         : static_cast<std::size_t>(found - undoSnapshots_.begin()) + 1;
+}
+
+int CVarnelDoc::PositionOfMark(const UndoMark& mark, std::size_t first) const {
+    // Oldest snapshots given up since the mark move every position down by their number.
+    const int droppedOldest = mark.count - static_cast<int>(first);
+    return mark.position < 0 ? mark.position : std::max(mark.position - droppedOldest, 0);
+}
+
+void CVarnelDoc::RollBackTo(const UndoMark& mark) {
+    const std::size_t first = FirstSnapshotSince(mark);
     busy_ = mark.busy ? 1 : 0;
     if (first >= undoSnapshots_.size()) {
         modified_ = mark.modified;
         UpdateAllViews();
         return;
     }
-    // Oldest snapshots given up since the mark move every position down by their number.
-    const int droppedOldest = mark.count - static_cast<int>(first);
     RestoreSnapshot(*undoSnapshots_[first]);
     undoSnapshots_.erase(undoSnapshots_.begin() + static_cast<std::ptrdiff_t>(first), undoSnapshots_.end());
     lastActionCode_ = mark.lastActionCode;
-    undoPosition_ = mark.position < 0 ? mark.position : std::max(mark.position - droppedOldest, 0);
+    undoPosition_ = PositionOfMark(mark, first);
     modified_ = mark.modified;
+}
+
+void CVarnelDoc::DiscardUndoSince(const UndoMark& mark) {
+    const std::size_t first = FirstSnapshotSince(mark);
+    if (first >= undoSnapshots_.size()) {
+        return;
+    }
+    undoSnapshots_.erase(undoSnapshots_.begin() + static_cast<std::ptrdiff_t>(first), undoSnapshots_.end());
+    lastActionCode_ = mark.lastActionCode;
+    undoPosition_ = PositionOfMark(mark, first);
 }
 
 void CVarnelDoc::Redo() {

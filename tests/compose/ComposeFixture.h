@@ -2,11 +2,13 @@
 // the test statistics, the test cadences and a scripted view.
 #pragma once
 
+#include "compose/ComposeDriver.h"
 #include "compose/ComposeServices.h"
 #include "compose/ComposeUi.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/styleprep/PrepareStil.h"
 #include "model/options/StyleNames.h"
+#include "model/score/CNotePause.h"
 #include "model/score/CTaktstrich.h"
 #include "styles/Stilliste.h"
 #include "tests/document/DocumentFixture.h"
@@ -205,6 +207,21 @@ public:
     TestLayouter layouter;
 };
 
+/// Voices first..last as "pitch/length" per element (pitch -1 a rest), one line per voice: the notes a
+/// test compares, readable in a failure.
+inline std::string VoicesText(const CVarnelDoc& doc, int first = 0, int last = CVarnelDoc::kVoiceCount - 1) {
+    std::string text;
+    for (int v = first; v <= last; ++v) {
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            const CNotePause& element = doc.GetNotePause(v, i);
+            text += std::to_string(element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch)) + "/" +
+                    std::to_string(element.length) + " ";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 /// One melody note: staff line (15 = C), length in 1/48 units, fermata.
 struct MelodyNote {
     int line;
@@ -273,6 +290,27 @@ protected:
                    {17, 12},
                    {16, 12},
                    {15, 24, true}});
+    }
+
+    /// Runs a command that finds nothing to work on and checks how it ends: `message` is the one box
+    /// shown, the score is as it was, and no undo step was taken (the last one is still `lastAction`'s);
+    /// no busy mark, no wait cursor. `name` labels the failures.
+    void ExpectNothingToDo(const std::function<int()>& command, const std::string& message, int lastAction,
+                           const std::string& name) {
+        const std::string voices = VoicesText(*doc);
+        const std::string before = doc->SaveToBytes();
+        const int snapshots = doc->GetUndoSnapshotCount();
+        presenter_.shown.clear();
+
+        EXPECT_EQ(command(), kComposeNothingToDo) << name;
+
+        EXPECT_EQ(presenter_.shown, std::vector<std::string>{message}) << name;
+        EXPECT_EQ(VoicesText(*doc), voices) << name;
+        EXPECT_TRUE(doc->SaveToBytes() == before) << name << ": the score is as it was";
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots) << name << ": no undo step";
+        EXPECT_EQ(doc->GetLastActionCode(), lastAction) << name;
+        EXPECT_FALSE(doc->IsBusy()) << name;
+        EXPECT_FALSE(ui_.waitCursor) << name;
     }
 
     ScriptedComposeUi ui_;

@@ -98,8 +98,12 @@ const CommandCase kCommands[] = {
 
 TEST_F(ComposeAnalysisTest, EachCommandIsOneUndoStep) {
     ComposeTwoPhrases();
-    // The doubling goes into the tenor, an octave off, so that the score surely changes.
+    // The doubling goes into the tenor, an octave off, and the figuration network chooses passing notes,
+    // so that the score surely changes.
     ui_.doppelnAnswer = DoppelnAnswer{0, 0, 1, 6};
+    Akkordschema schema;
+    schema.SetSchema(Akkordschema::kJazz).Build(0);
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(schema, 1);
     for (const CommandCase& c : kCommands) {
         const std::string before = doc->SaveToBytes();
         const int snapshots = doc->GetUndoSnapshotCount();
@@ -112,6 +116,7 @@ TEST_F(ComposeAnalysisTest, EachCommandIsOneUndoStep) {
         doc->Undo();
         EXPECT_EQ(doc->SaveToBytes(), before) << c.name << ": one Undo restores the score";
     }
+    GetStilNetz(0, kFigurationNetz) = Netz();
 }
 
 TEST_F(ComposeAnalysisTest, CancelledDialogsChangeNothing) {
@@ -163,9 +168,17 @@ TEST_F(ComposeAnalysisTest, RefusedPhrasingEndsPassingNotesAfterTheSnapshot) {
     // Five bars without fermata: the question is asked.
     AddMelody({{15, 24}, {16, 24}, {17, 24}, {15, 24}, {17, 24}, {18, 24}, {19, 24}, {18, 24}, {17, 48}});
     ui_.fermateAnswer = {false, true};
+    // A style with a figuration network: without one the command ends before its snapshot. The style is
+    // made ready first, so that the command keeps the network installed here.
+    ASSERT_NE(PrepareStil(stilliste_, doc->GetKompPar(), doc->IsMinor()), 0);
+    Akkordschema schema;
+    schema.SetSchema(Akkordschema::kJazz).Build(0);
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(schema, 1);
     const std::string before = doc->SaveToBytes();
     const int snapshots = doc->GetUndoSnapshotCount();
-    EXPECT_EQ(Driver().OnUmspielen(), kComposeRefused);
+    const int result = Driver().OnUmspielen();
+    GetStilNetz(0, kFigurationNetz) = Netz();
+    EXPECT_EQ(result, kComposeRefused);
     EXPECT_EQ(ui_.fermateShown, 1);
     EXPECT_TRUE(services_.fermataWarningOff) << "the box counts whatever the answer";
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
@@ -199,6 +212,76 @@ TEST_F(ComposeAnalysisTest, PassingNotesComeFromTheFigurationNetworkOfTheMode) {
     EXPECT_GT(now, counted) << "passing notes were added";
     EXPECT_EQ(PitchClasses(*doc, 0), melody) << "the melody stays";
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoPassingNotes);
+}
+
+// "Add passing notes" that would add nothing says why, changes nothing and takes no undo step: with a
+// style that has no figuration network, and with a network that finds no passing note that fits.
+TEST_F(ComposeAnalysisTest, PassingNotesThatAddNothingSayWhyAndTakeNoUndoStep) {
+    ComposeTwoPhrases();
+    Akkordschema schema;
+    schema.SetSchema(Akkordschema::kJazz).Build(0);
+    struct Case {
+        const char* name;
+        Netz network;
+        std::string message;
+    };
+    const Case cases[] = {{"no network", Netz(), NoFigurationNetworkText(std::string(kPopStyleName))},
+                          {"none fits", AlwaysChoosing(schema, 0), kNoPassingNotesFitText}};
+    for (const Case& c : cases) {
+        // The style stays prepared, so the command keeps the network installed here.
+        GetStilNetz(0, kFigurationNetz) = c.network;
+        ExpectNothingToDo([this] { return Driver().OnUmspielen(); }, c.message, CVarnelDoc::kUndoCompose,
+                          c.name);
+        GetStilNetz(0, kFigurationNetz) = Netz();
+    }
+}
+
+// A minor piece takes the figuration network of the minor mode: with the major one choosing upper
+// neighbours and the minor one passing notes, the result is that of passing notes.
+TEST_F(ComposeAnalysisTest, PassingNotesInMinorComeFromTheMinorNetwork) {
+    doc->SetKey(Tonart(0, true));
+    // A minor: A B C B | A G A. | C D E D | C B A.
+    AddMelody({{13, 12},
+               {14, 12},
+               {15, 12},
+               {14, 12},
+               {13, 12},
+               {12, 12},
+               {13, 24, true},
+               {15, 12},
+               {16, 12},
+               {17, 12},
+               {16, 12},
+               {15, 12},
+               {14, 12},
+               {13, 24, true}});
+    ASSERT_EQ(Driver().OnTonsatz(), kComposeDone);
+    const std::string composed = VoicesText(*doc, 1, 3);
+    // The lower voices after passing notes with the networks of major and minor choosing these types.
+    const auto figured = [this](int majorType, int minorType) {
+        std::array<Netz, 2> nets;
+        for (int mode = 0; mode < 2; ++mode) {
+            Akkordschema schema;
+            schema.SetSchema(Akkordschema::kJazz).Build(mode);
+            nets[static_cast<std::size_t>(mode)] = AlwaysChoosing(schema, mode == 0 ? majorType : minorType);
+        }
+        // The style stays prepared, so the command keeps the networks installed here.
+        GetStilNetz(0, kFigurationNetz) = nets[0];
+        GetStilNetz(1, kFigurationNetz) = nets[1];
+        const int result = Driver().OnUmspielen();
+        GetStilNetz(0, kFigurationNetz) = Netz();
+        GetStilNetz(1, kFigurationNetz) = Netz();
+        const std::string after = VoicesText(*doc, 1, 3);
+        if (result == kComposeDone) {
+            doc->Undo();
+        }
+        return after;
+    };
+    const std::string passing = figured(1, 1);
+    const std::string neighbours = figured(3, 3);
+    ASSERT_NE(passing, composed) << "passing notes fit the setting";
+    ASSERT_NE(passing, neighbours) << "the two types give different notes";
+    EXPECT_EQ(figured(3, 1), passing);
 }
 
 // ---- double voice ----

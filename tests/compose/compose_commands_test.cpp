@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,51 @@ protected:
         }
         ui_.layouter.LayoutScore(*doc);
         return SymbolsBefore(before);
+    }
+    /// A bass line in quarters on the staff lines given (a fermata on the last), with a bar line every
+    /// four quarters and a final one.
+    void AddBass(const std::vector<int>& lines) {
+        doc->SetBusy(true);
+        for (const int line : lines) {
+            const int i = doc->GetNotePauseCount(3);
+            doc->InsertNote(3, i, 0, 0, line, 12, i + 1 == static_cast<int>(lines.size()), 0);
+        }
+        const int length = 12 * static_cast<int>(lines.size());
+        for (int t = 48; t < length; t += 48) {
+            doc->InsertTaktstrich(static_cast<unsigned>(t), CTaktstrich::kPlain, false);
+        }
+        doc->InsertTaktstrich(static_cast<unsigned>(length), CTaktstrich::kFinal, false);
+        doc->SetBusy(false);
+        doc->ApplyAccidentals(0);
+    }
+    /// Two 4/4 bars of a bass line, C F G C | A D G C, the upper voices empty and a plain figured-bass
+    /// chord (a triad over the bass) on every note.
+    void AddFiguredBass() {
+        AddBass({13, 16, 17, 13, 11, 14, 10, 13});
+        doc->SetFunktionDisplayMode(CVarnelDoc::kFiguredBass);
+        doc->FillFunktionenUpTo(7);
+        ui_.layouter.LayoutScore(*doc);
+    }
+    /// Three 4/4 bars, C F G C | A D G C | F D G C under soprano, alto and tenor holding one note a bar,
+    /// with a symbol on every bass note: a plain figured-bass chord in the bars `figured` (0-2), an
+    /// empty one elsewhere.
+    void AddFiguredBars(const std::vector<int>& figured) {
+        AddBass({13, 16, 17, 13, 11, 14, 10, 13, 16, 14, 17, 13});
+        doc->SetBusy(true);
+        for (int bar = 0; bar < 3; ++bar) {
+            AddNote(0, 0, 17, 48);
+            AddNote(1, 0, 15, 48);
+            AddNote(2, 0, 24, 48);
+        }
+        doc->FillFunktionenUpTo(11);
+        for (const int bar : figured) {
+            for (int n = 4 * bar; n < 4 * bar + 4; ++n) {
+                doc->SetFunktionGeneralbass(n, std::nullopt, 1, 0, {});
+            }
+        }
+        doc->SetBusy(false);
+        doc->ApplyAccidentals(0);
+        ui_.layouter.LayoutScore(*doc);
     }
     std::vector<std::string> SymbolsBefore(int before) const {
         std::vector<std::string> fields;
@@ -373,6 +420,99 @@ TEST_F(ComposeCommandsTest, FiguredBassKeepsTheDocumentsPosition) {
     EXPECT_EQ(Sounding(*doc, 3), bass) << "the bass stays as written";
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoRealizeChords);
     EXPECT_FALSE(doc->IsBusy());
+}
+
+// "Early BC-Style (open position)" lets soprano and tenor lie more than an octave apart; without it the
+// realisation keeps the upper voices in close position.
+TEST_F(ComposeCommandsTest, FiguredBassEarlyStyleChoosesOpenOtherwiseClosePosition) {
+    AddFiguredBass();
+    struct Case {
+        bool earlyStyle;
+        bool openPosition;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        ui_.gbAnswer = GbKomposAnswer{kRangeAll, c.earlyStyle};
+        ASSERT_EQ(Driver().OnGeneralbass(), kComposeDone) << c.earlyStyle;
+        const std::vector<int> soprano = Sounding(*doc, 0);
+        const std::vector<int> tenor = Sounding(*doc, 2);
+        ASSERT_EQ(soprano.size(), 96u);
+        ASSERT_EQ(tenor.size(), 96u);
+        int open = 0;
+        for (std::size_t onset = 0; onset < soprano.size(); onset += 12) {
+            ASSERT_GE(tenor[onset], 0) << "a chord on every bass note";
+            open += soprano[onset] - tenor[onset] > 12 ? 1 : 0;
+        }
+        EXPECT_EQ(open > 0, c.openPosition)
+            << "early style " << c.earlyStyle << ": " << open << " open chords";
+        doc->Undo();
+    }
+}
+
+// A section without a harmony to realise is reported and left alone, with no undo step: with no
+// symbols at all, and with empty ones only.
+TEST_F(ComposeCommandsTest, FiguredBassWithoutHarmoniesSaysSoAndChangesNothing) {
+    AddTwoPhraseMelody();
+    ASSERT_EQ(Driver().OnTonsatz(), kComposeDone);
+    doc->SetBusy(true);
+    while (doc->GetFunktionCount() > 0) {
+        doc->DeleteFunktion(0);
+    }
+    doc->SetBusy(false);
+    struct Case {
+        const char* name;
+        int emptySymbols;
+    };
+    for (const Case c : {Case{"no symbols", 0}, Case{"empty symbols", 15}}) {
+        doc->SetBusy(true);
+        doc->FillFunktionenUpTo(c.emptySymbols - 1);
+        doc->SetBusy(false);
+        ui_.layouter.LayoutScore(*doc);
+        ExpectNothingToDo([this] { return Driver().OnGeneralbass(); }, kNoHarmoniesToRealiseText,
+                          CVarnelDoc::kUndoCompose, c.name);
+    }
+}
+
+// The upper voices are set where the harmonies stand and left as they were elsewhere: before the first
+// harmony of the section and in a bar without a harmony of its own, which the harmony before it does
+// not reach into.
+TEST_F(ComposeCommandsTest, FiguredBassSetsTheUpperVoicesOnlyWhereHarmoniesStand) {
+    struct Case {
+        std::vector<int> figured;
+        std::vector<bool> realised;
+    };
+    const Case cases[] = {{{0}, {true, false, false}},
+                          {{2}, {false, false, true}},
+                          {{0, 2}, {true, false, true}},
+                          {{1, 2}, {false, true, true}}};
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        AddFiguredBars(c.figured);
+        std::vector<std::vector<VoiceNote>> before;
+        for (int v = 0; v < 3; ++v) {
+            before.push_back(Notes(*doc, v));
+        }
+        const std::vector<VoiceNote> bass = Notes(*doc, 3);
+        presenter_.shown.clear();
+
+        EXPECT_EQ(Driver().OnGeneralbass(), kComposeDone);
+
+        EXPECT_TRUE(presenter_.shown.empty());
+        EXPECT_EQ(Notes(*doc, 3), bass) << "the bass stays as written";
+        for (int v = 0; v < 3; ++v) {
+            const std::vector<VoiceNote> after = Notes(*doc, v);
+            for (int bar = 0; bar < 3; ++bar) {
+                std::vector<VoiceNote> was;
+                std::vector<VoiceNote> now;
+                std::copy_if(before[v].begin(), before[v].end(), std::back_inserter(was),
+                             [bar](const VoiceNote& note) { return note.onset / 48 == bar; });
+                std::copy_if(after.begin(), after.end(), std::back_inserter(now),
+                             [bar](const VoiceNote& note) { return note.onset / 48 == bar; });
+                EXPECT_EQ(now != was, c.realised[static_cast<std::size_t>(bar)])
+                    << "voice " << v << ", bar " << bar + 1 << " of the case with harmonies in bar "
+                    << c.figured.front() + 1;
+            }
+        }
+    }
 }
 
 } // namespace

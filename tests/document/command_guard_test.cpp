@@ -132,6 +132,49 @@ TEST_F(CommandGuardTest, AFullHistoryKeepsItsStepsAfterARollback) {
     EXPECT_EQ(State().lines.back(), before.lines[before.lines.size() - 2]);
 }
 
+// A command that took its snapshot and then changed nothing gives the snapshot back: the history is as
+// before the command (less the oldest snapshot a full history gave up for it), the document and its
+// flags are untouched, and Undo takes back the step before the command.
+TEST_F(CommandGuardTest, ADiscardedSnapshotLeavesTheHistoryAsBeforeTheCommand) {
+    struct Case {
+        const char* name;
+        int edits;
+        int undos;
+        int givenUp;
+    };
+    const Case cases[] = {{"a short history", 3, 0, 0},
+                          {"after an undo, with a redo waiting", 4, 1, 0},
+                          {"a full history", CVarnelDoc::kMaxUndoSnapshots + 3, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        for (int i = 0; i < c.edits; ++i) {
+            AddNote(i % 20);
+        }
+        for (int i = 0; i < c.undos; ++i) {
+            doc->Undo();
+        }
+        doc->SetModifiedFlag(true);
+        const DocState before = State();
+        const CVarnelDoc::UndoMark mark = doc->MarkUndo();
+        doc->PushUndo(CVarnelDoc::kUndoPassingNotes);
+        doc->SetBusy(true);
+
+        doc->DiscardUndoSince(mark);
+
+        DocState expected = before;
+        expected.snapshots -= c.givenUp;
+        expected.position -= c.givenUp;
+        expected.busy = true;
+        EXPECT_EQ(State(), expected);
+        doc->SetBusy(false);
+        EXPECT_EQ(doc->CanRedo(), c.undos > 0);
+        doc->Undo();
+        EXPECT_EQ(State().lines, std::vector<int>(before.lines.begin(), before.lines.end() - 1));
+    }
+}
+
 TEST_F(CommandGuardTest, ACommandThatRunsThroughKeepsItsEdit) {
     EXPECT_EQ(Run([&] { AddNote(13); }), std::nullopt);
     EXPECT_EQ(State().lines, std::vector<int>{13});

@@ -75,6 +75,13 @@ protected:
         view->UpdateAfterEdit();
     }
 
+    /// Opens a shipped example score ("Four-part settings/..." for a setting) and lays it out.
+    void OpenExample(const std::string& name) {
+        const std::string path = std::string(VARNEL_SOURCE_DATA_DIR) + "/Example/" + name;
+        ASSERT_TRUE(doc->OnOpenDocument(path)) << path;
+        view->UpdateAfterEdit();
+    }
+
     Stilliste stilliste_;
     Kadenzliste kadenzliste_;
     ComposeServices services_{stilliste_, kadenzliste_};
@@ -266,6 +273,52 @@ TEST_F(ComposeViewTest, CorrectVoiceLeadingRealisesTheStretchAndExaminesWithoutI
     EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoVoiceLeadingAnalysis);
     EXPECT_EQ(services_.examinationReanalyse, 0) << "the stretch holds harmonies";
     EXPECT_FALSE(view->HasMarking());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// "Realize figured bass" over a four-part setting without harmony symbols says so and leaves the
+// setting and the undo history as they were.
+TEST_F(ComposeViewTest, FiguredBassWithoutSymbolsSaysSoAndKeepsTheSetting) {
+    OpenExample("Four-part settings/Chorale 028 - Nun komm, der Heiden Heiland.vrn");
+    const std::string voices = VoicesText(*doc);
+    const int snapshots = doc->GetUndoSnapshotCount();
+    const int action = doc->GetLastActionCode();
+    script = [](QDialog& dialog) { Press(dialog, kIdOkButton); };
+
+    EXPECT_TRUE(view->OnCommand(cmd::kFiguredBass));
+
+    EXPECT_EQ(titles, std::vector<std::string>{"Realize figured bass"});
+    EXPECT_EQ(presenter_.shown, std::vector<std::string>{kNoHarmoniesToRealiseText});
+    EXPECT_EQ(VoicesText(*doc), voices) << "soprano, alto and tenor keep their notes";
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots) << "no undo step";
+    EXPECT_EQ(doc->GetLastActionCode(), action);
+    EXPECT_FALSE(doc->IsBusy());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// "Add passing notes" after Harmonize and Realise chords, in a style that runs on chord statistics and
+// so has no figuration network: it says why and takes no undo step, so Undo still takes back the
+// realisation.
+TEST_F(ComposeViewTest, PassingNotesWithoutAFigurationNetworkSayWhyAndTakeNoUndoStep) {
+    OpenExample("Chorale 001 - Aus meines Herzens Grunde.vrn");
+    script = [](QDialog& dialog) { Press(dialog, kIdOkButton); };
+    ASSERT_TRUE(view->OnCommand(cmd::kHarmonize));
+    ASSERT_TRUE(view->OnCommand(cmd::kRealiseChords));
+    ASSERT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoRealizeChords);
+    ASSERT_TRUE(presenter_.shown.empty());
+    const std::string voices = VoicesText(*doc);
+    const int snapshots = doc->GetUndoSnapshotCount();
+    titles.clear();
+
+    EXPECT_TRUE(view->OnCommand(cmd::kPassingNotes));
+
+    EXPECT_EQ(titles, std::vector<std::string>{"Add passing notes"});
+    EXPECT_EQ(presenter_.shown,
+              std::vector<std::string>{NoFigurationNetworkText(std::string(kPopStyleName))});
+    EXPECT_EQ(VoicesText(*doc), voices);
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots) << "no undo step";
+    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoRealizeChords) << "Undo takes back the realisation";
+    EXPECT_FALSE(doc->IsBusy());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
