@@ -18,6 +18,7 @@
 #include "forms/fugue/Fugenkomposition.h"
 #include "forms/fugue/ThemaabschnittMap.h"
 #include "forms/fugue/Themeneinsatz.h"
+#include "model/score/CTaktstrich.h"
 #include "styles/Stilliste.h"
 
 #include <algorithm>
@@ -52,6 +53,18 @@ void OrderSchemaRows(const FugenPar& fugen, int voiceCount, std::array<int, 4>& 
         taken[static_cast<std::size_t>(best)] = true;
         places[static_cast<std::size_t>(best)] = place;
         voices.push_back(fugen.voice_assignment[static_cast<std::size_t>(best)]);
+    }
+}
+
+/// Leaves the bar lines of a fugue ending at `end` to its metre: the writer keeps bar lines of other
+/// kinds where they stand, so the melody's final bar line, repeat signs and double bar lines would stand
+/// inside the fugue, and a bar line of the working material after its end would follow the final one.
+void KeepMetreBarLines(CVarnelDoc& doc, int end) {
+    for (int i = doc.GetTaktstrichCount() - 1; i >= 0; --i) {
+        if (doc.GetTaktstrichType(i) != CTaktstrich::kPlain ||
+            doc.GetTaktstrichTime(i) > static_cast<unsigned int>(end)) {
+            doc.DeleteTaktstrich(i);
+        }
     }
 }
 
@@ -229,6 +242,9 @@ int ComposeDriver::OnFuge() {
         Formabschnittliste sections;
         Fugenkomposition(*context, doc_.GetKompPar(), doc_.GetKontrapunktAmbitus(), fugen, *form,
                          subject.firstOnset, subject.voiceLength, melody, fugueEnd, entries, sections);
+        if (fugueEnd > 0) {
+            KeepMetreBarLines(doc_, fugueEnd);
+        }
         context->WriteVoices(0, fugueEnd, -1);
         SetPhraseEndFermatas(*context, 0, fugueEnd);
         if (fugueEnd > 0) {

@@ -174,7 +174,7 @@ private:
             pos_[sv] = doc_.GetNotePauseCount(v);
             const int voiceEnd = onsets.back();
             if (v != keep_ && voiceEnd < from_) {
-                writer_.InsertSplitRest(v, pos_[sv], from_ - voiceEnd, BarPosition(voiceEnd), triplets_[sv]);
+                WriteRest(v, pos_[sv], voiceEnd, from_ - voiceEnd, triplets_[sv]);
             }
             keepTime_[sv] = from_;
             return;
@@ -316,13 +316,43 @@ private:
                 }
                 pos += doc_.GetNotePauseCount(v) > before ? 1 : 0;
             } else if (e.IsRest()) {
-                writer_.InsertSplitRest(v, pos, piece.length, BarPosition(time), triplet);
+                WriteRest(v, pos, time, piece.length, triplet);
             } else {
                 writer_.InsertSplitNote(v, pos, e.pitch, e.accidental, e.line, piece.length, e.fermata != 0,
                                         BarPosition(time), triplet);
             }
             time += piece.length;
         }
+    }
+
+    /// A rest of `length` units from time t at `pos` of voice v. The note writer ends rests at the
+    /// metre's bar lines; a bar line of another kind may stand inside a bar (a repeat sign where the
+    /// repeated music begins), and the layout draws a rest once, at its start, so a rest written over
+    /// it would leave the stretch after it empty: the rest is cut there too.
+    void WriteRest(int v, int& pos, int t, int length, VoiceWriter::TripletState& triplet) {
+        const int end = t + length;
+        while (t < end) {
+            const int cut = NextRestCut(t, end);
+            writer_.InsertSplitRest(v, pos, cut - t, BarPosition(t), triplet);
+            t = cut;
+        }
+    }
+
+    /// The first bar line after t at which a rest ending at `end` is cut, or `end`. No cut leaves a
+    /// piece shorter than a writable value.
+    int NextRestCut(int t, int end) const {
+        constexpr int kShortestValue = 2;
+        for (int i = doc_.FindLastTaktstrichBefore(static_cast<unsigned int>(t)) + 1;
+             i < doc_.GetTaktstrichCount(); ++i) {
+            const int barLine = static_cast<int>(doc_.GetTaktstrichTime(i));
+            if (barLine > end - kShortestValue) {
+                break;
+            }
+            if (barLine >= t + kShortestValue) {
+                return barLine;
+            }
+        }
+        return end;
     }
 
     void WriteUnit(int u) {
@@ -379,7 +409,7 @@ private:
         const Note note = Grid(v, g);
         const bool beforeSection = g < 0 && !(keep_ == -1 && v == Satzkontext::GetMelodyVoice());
         if (note.IsRest() || beforeSection) {
-            writer_.InsertSplitRest(v, pos_[sv], length, BarPosition(u), triplets_[sv]);
+            WriteRest(v, pos_[sv], u, length, triplets_[sv]);
             return;
         }
         int accidental = 0;

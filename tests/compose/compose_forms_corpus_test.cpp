@@ -5,7 +5,7 @@
 #include "model/score/CNotePause.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/compose/ComposeCorpus.h"
-#include "tests/document/DocumentFixture.h"
+#include "tests/compose/ShippedFormsFixture.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 
@@ -48,22 +48,8 @@ Outcome Read(const CVarnelDoc& doc) {
 
 using FormCase = std::tuple<const char*, bool>; ///< chorale, fugue (else canon)
 
-class ComposeFormsCorpusTest : public DocumentTest, public ::testing::WithParamInterface<FormCase> {
+class ComposeFormsCorpusTest : public ShippedFormsTest, public ::testing::WithParamInterface<FormCase> {
 protected:
-    ComposeFormsCorpusTest() { app_.SetTestMode(true); }
-    ~ComposeFormsCorpusTest() override {
-        GetFormschemaliste().DeleteAll();
-        ForgetPreparedStil();
-    }
-
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(compose_.Load(VARNEL_SOURCE_DATA_DIR, error)) << error;
-        GetFormschemaliste().DeleteAll();
-        ASSERT_TRUE(
-            GetFormschemaliste().LoadFromFile(fs::path(VARNEL_SOURCE_DATA_DIR) / "fugenschemata.xml"));
-    }
-
     /// A new score with the chorale's melody, titled "Melody", laid out.
     void Prepare(CVarnelDoc& d) {
         ChoraleRecord record;
@@ -81,8 +67,6 @@ protected:
         ComposeDriver driver(d, compose_.services, compose_.ui);
         return std::get<1>(GetParam()) ? driver.OnFuge() : driver.OnKanon();
     }
-
-    composecorpus::ShippedCompose compose_;
 };
 
 TEST_P(ComposeFormsCorpusTest, RunsAlikeEndsWithAFinalBarLineAndUndoesInOneStep) {

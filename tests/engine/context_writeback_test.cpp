@@ -332,6 +332,44 @@ TEST_F(WriteBackTest, PlainBarLinesFollowTheMetre) {
     EXPECT_GE(doc->FindTaktstrichAt(96), 0);
 }
 
+/// A bar line of another kind inside the second of two 4/4 bars of rests, and the rests the write-back
+/// leaves there.
+struct InnerBarLineCase {
+    const char* name;
+    int time;
+    int type;
+    std::vector<int> rests;
+};
+
+void PrintTo(const InnerBarLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InnerBarLineTest : public WriteBackTest, public ::testing::WithParamInterface<InnerBarLineCase> {};
+
+// The layout draws a rest once, at its start: a rest written over a bar line would leave the part of
+// the bar after it empty.
+TEST_P(InnerBarLineTest, RestsEndAtTheBarLine) {
+    const InnerBarLineCase& c = GetParam();
+    RestBars();
+    doc->InsertTaktstrich(static_cast<unsigned int>(c.time), c.type, false);
+    auto context = Extract(0, 96);
+    context->WriteVoicesToDocument(0, 96, -1, context->tonleiter);
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        EXPECT_EQ(Lengths(v), c.rests) << "voice " << v;
+    }
+    EXPECT_GE(doc->FindTaktstrichAt(static_cast<unsigned int>(c.time)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InnerBarLineTest,
+    ::testing::Values(InnerBarLineCase{"RepeatBegin", 84, CTaktstrich::kRepeatBegin, {48, 36, 12}},
+                      InnerBarLineCase{"RepeatEnd", 60, CTaktstrich::kRepeatEnd, {48, 12, 36}},
+                      InnerBarLineCase{"Double", 72, CTaktstrich::kDouble, {48, 24, 24}},
+                      // No rest is one unit long: the bar line is left inside the rest.
+                      InnerBarLineCase{"OneUnitIn", 49, CTaktstrich::kRepeatBegin, {48, 48}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 /// A melody whose bars are irregular (an upbeat of a quarter, two bars of three quarters), so that
 /// fitting the 4/4 bar lines puts one inside the note written at unit 48.
 struct HeldOverCase {
