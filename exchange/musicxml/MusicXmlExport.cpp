@@ -97,7 +97,10 @@ void AddFirstMeasureHead(const CVarnelDoc& doc, XMLNode& measure, int firstVoice
     AddTagged(*AddTagged(*AddTagged(measure, "print"), "system_layout"), "top_system_distance", "280");
     XMLNode* attributes = AddTagged(measure, "attributes");
     AddTagged(*attributes, "divisions", "12");
-    AddTagged(*AddTagged(*attributes, "key"), "fifths", std::to_string(doc.GetKeyAccidentals()));
+    XMLNode* key = AddTagged(*attributes, "key");
+    AddTagged(*key, "fifths", std::to_string(doc.GetKeyAccidentals()));
+    // Without the mode a reader takes a minor key for its relative major.
+    AddTagged(*key, "mode", doc.IsMinor() ? "minor" : "major");
     int numerator = 4;
     int denominator = 4;
     doc.GetTaktart(numerator, denominator);

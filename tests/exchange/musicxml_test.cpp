@@ -308,6 +308,33 @@ TEST_F(MusicXmlTest, TimeSignatures) {
     }
 }
 
+TEST_F(MusicXmlTest, TheKeyNamesItsMode) {
+    struct Case {
+        Tonart key;
+        Strings written; ///< the children of `key`, with their texts
+    };
+    const Case cases[] = {{Tonart(0, false), {"fifths 0", "mode major"}},
+                          {Tonart(0, true), {"fifths 0", "mode minor"}},
+                          {Tonart(1, true), {"fifths 1", "mode minor"}},
+                          {Tonart(-3, false), {"fifths -3", "mode major"}}};
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetKey(c.key);
+        for (int v = 0; v < 4; ++v) {
+            Note(v, 0, v < 2 ? 8 : 20, 48);
+        }
+        const std::unique_ptr<XMLNode> tree = Tree();
+        for (int p = 0; p < 4; ++p) {
+            const XMLNode* key = Measures(*tree, p)[0]->FindChild("attributes")->FindChild("key");
+            Strings written;
+            for (const std::string& name : ChildNames(*key)) {
+                written.push_back(name + " " + TextOf(key, name.c_str()));
+            }
+            EXPECT_EQ(written, c.written) << "part " << p;
+        }
+    }
+}
+
 TEST_F(MusicXmlTest, PartsNameTheirSoundsAndTheFirstPartTheTempo) {
     for (int v = 0; v < 4; ++v) {
         Note(v, 0, v < 2 ? 8 : 20, 48);
