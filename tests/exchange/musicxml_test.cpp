@@ -416,6 +416,46 @@ TEST_F(MusicXmlTest, VoltasBecomeEndings) {
         << "the order MusicXML requires";
 }
 
+TEST_F(MusicXmlTest, SectionLabelsStandAboveTheTopPart) {
+    // A fugue's sections: the opening bar line and two later ones labelled; the soprano ends after the
+    // first bar, so in the part of its own it rests where the later labels stand.
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < (v == 0 ? 1 : 3); ++k) {
+            Note(v, 0, v < 2 ? 8 : 20, 48);
+        }
+    }
+    Bars(48, 144);
+    doc->SetTaktLabelAt(0, "Exposition");
+    doc->SetTaktLabel(0, "1. Musical development");
+    doc->SetTaktLabel(1, "Coda");
+    for (const bool onePartPerVoice : {true, false}) {
+        const std::unique_ptr<XMLNode> tree = Tree(onePartPerVoice);
+        const auto top = Measures(*tree, 0);
+        ASSERT_EQ(top.size(), 3u);
+        const auto opening = [&top](std::size_t j, std::size_t count) {
+            const Strings contents = Contents(*top[j]);
+            return Strings(contents.begin(), contents.begin() + std::min(count, contents.size()));
+        };
+        EXPECT_EQ(opening(0, 3), (Strings{"dir metronome 120", "dir Exposition", "C4 d48 whole"}));
+        EXPECT_EQ(opening(1, 1), (Strings{"dir 1. Musical development"}));
+        EXPECT_EQ(opening(2, 2), (Strings{"dir Coda", onePartPerVoice ? "rest d48 whole" : "C4 d48 whole"}))
+            << "the alto sings on where the soprano ends";
+        // Every part's words: the labels above the top part, nothing in the others.
+        for (int p = 0; p < (onePartPerVoice ? 4 : 2); ++p) {
+            int labels = 0;
+            for (const XMLNode* measure : Measures(*tree, p)) {
+                for (const XMLNode* direction : measure->FindChildren("direction")) {
+                    if (direction->FindChild("direction-type")->FindChild("words") != nullptr) {
+                        EXPECT_EQ(AttributeOr(direction, "placement"), "above");
+                        ++labels;
+                    }
+                }
+            }
+            EXPECT_EQ(labels, p == 0 ? 3 : 0) << "part " << p;
+        }
+    }
+}
+
 TEST_F(MusicXmlTest, TwoVoicesPerPartBackUpBetweenThem) {
     for (int v = 0; v < 4; ++v) {
         for (int k = 0; k < 4; ++k) {
