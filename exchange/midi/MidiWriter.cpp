@@ -13,6 +13,7 @@ namespace {
 constexpr int kMinTimebase = 24;
 constexpr int kMaxTimebase = 9600;
 constexpr int kMaxBlank = 32;
+constexpr int kUnitsPerSixteenth = 3;
 constexpr int kTracks = 5;
 constexpr std::uint8_t kChannelVolume = 80;
 /// The largest delta time a file may hold (four bytes of variable-length quantity).
@@ -74,13 +75,61 @@ void MetreOf(const CVarnelDoc& doc, int& numerator, int& power) {
     }
 }
 
-std::string ConductorTrack(const CVarnelDoc& doc, int timebase) {
+/// A bar of `units` (1/48 whole notes) as a time signature: counted in the metre's own note value
+/// where that divides the bar, else in the largest shorter value that does. False when no value down
+/// to a sixteenth does (a triplet length).
+bool BarAsMetre(int units, int metrePower, int& numerator, int& power) {
+    if (units <= 0) {
+        return false;
+    }
+    for (power = metrePower; power <= 4; ++power) {
+        if (units * (1 << power) % 48 == 0) {
+            break;
+        }
+    }
+    if (power > 4) {
+        return false;
+    }
+    numerator = units * (1 << power) / 48;
+    return numerator <= 255;
+}
+
+void TimeSignature(TrackBytes& track, std::uint64_t delta, int numerator, int power) {
+    track.Vlq(delta);
+    for (const int byte : {0xFF, 0x58, 0x04, numerator, power, 0x18, 0x08}) {
+        track.Byte(byte);
+    }
+}
+
+/// The length of the bar before the metre begins, in 1/48 whole notes, or 0: an upbeat (a first bar
+/// line before a whole bar) opens the file with a bar of its own length, which also holds the
+/// starting blank, so that notation programs and the import see the bar lines where the score has
+/// them. A length without a time signature of its own (a triplet value) gives 0.
+int UpbeatBar(const CVarnelDoc& doc, int blankUnits, int metrePower, int& numerator, int& power) {
+    const int bar = doc.GetBarLength48();
+    if (doc.GetTaktstrichCount() == 0 || bar <= 0) {
+        return 0;
+    }
+    const long long first = doc.GetTaktstrichTime(0);
+    if (first <= 0 || first >= bar) {
+        return 0;
+    }
+    const int units = static_cast<int>((first + blankUnits) % bar);
+    return BarAsMetre(units, std::min(metrePower, 4), numerator, power) ? units : 0;
+}
+
+std::string ConductorTrack(const CVarnelDoc& doc, int timebase, int blank) {
     TrackBytes track;
     int numerator = 4;
     int power = 2;
     MetreOf(doc, numerator, power);
-    for (const int byte : {0x00, 0xFF, 0x58, 0x04, numerator, power, 0x18, 0x08}) {
-        track.Byte(byte);
+    int upbeatNumerator = 0;
+    int upbeatPower = 0;
+    const int upbeat = UpbeatBar(doc, blank * kUnitsPerSixteenth, power, upbeatNumerator, upbeatPower);
+    if (upbeat > 0) {
+        TimeSignature(track, 0, upbeatNumerator, upbeatPower);
+    } else {
+        TimeSignature(track, 0, numerator, power);
     }
     for (const int byte : {0x00, 0xFF, 0x59, 0x02, doc.GetKeyAccidentals(), doc.IsMinor() ? 1 : 0}) {
         track.Byte(byte);
@@ -101,6 +150,11 @@ std::string ConductorTrack(const CVarnelDoc& doc, int timebase) {
     track.Text(title);
     // The end stands at the score's length; a length beyond one delta is reached by empty text events.
     std::uint64_t delta = Ticks(doc.GetScoreLength(), timebase);
+    if (upbeat > 0) {
+        const std::uint64_t metreStart = Ticks(upbeat, timebase);
+        TimeSignature(track, metreStart, numerator, power);
+        delta = delta > metreStart ? delta - metreStart : 0;
+    }
     for (; delta > kMaxDelta; delta -= kMaxDelta) {
         track.Vlq(kMaxDelta);
         for (const int byte : {0xFF, 0x01, 0x00}) {
@@ -272,7 +326,7 @@ std::string BuildMidiFile(const CVarnelDoc& doc, int timebase, int blank, int pe
     for (const int byte : {0, 0, 0, 6, 0, 1, 0, kTracks, timebase >> 8, timebase & 0xFF}) {
         file.push_back(static_cast<char>(byte));
     }
-    file += ConductorTrack(doc, timebase);
+    file += ConductorTrack(doc, timebase, blank);
     for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
         file += VoiceTrackWriter(doc, v, timebase, blank, percent).Write();
     }

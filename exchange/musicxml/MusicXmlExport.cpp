@@ -97,7 +97,10 @@ void AddFirstMeasureHead(const CVarnelDoc& doc, XMLNode& measure, int firstVoice
     AddTagged(*AddTagged(*AddTagged(measure, "print"), "system_layout"), "top_system_distance", "280");
     XMLNode* attributes = AddTagged(measure, "attributes");
     AddTagged(*attributes, "divisions", "12");
-    AddTagged(*AddTagged(*attributes, "key"), "fifths", std::to_string(doc.GetKeyAccidentals()));
+    XMLNode* key = AddTagged(*attributes, "key");
+    AddTagged(*key, "fifths", std::to_string(doc.GetKeyAccidentals()));
+    // Without the mode a reader takes a minor key for its relative major.
+    AddTagged(*key, "mode", doc.IsMinor() ? "minor" : "major");
     int numerator = 4;
     int denominator = 4;
     doc.GetTaktart(numerator, denominator);
@@ -332,6 +335,28 @@ long long WriteVoiceOfMeasure(const CVarnelDoc& doc, XMLNode& measure, const Not
     return duration;
 }
 
+/// The labels of the score's sections (a fugue's exposition, developments and coda) by the time of the
+/// bar they name: a bar line's label names the bar after it, the opening bar line's the first bar.
+std::map<long long, std::string> SectionLabels(const CVarnelDoc& doc) {
+    std::map<long long, std::string> labels;
+    if (const std::string& opening = doc.GetTaktstrich(-1).label; !opening.empty()) {
+        labels[0] = opening;
+    }
+    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
+        if (const std::string& label = doc.GetTaktstrich(i).label; !label.empty()) {
+            labels[doc.GetTaktstrichTime(i)] = label;
+        }
+    }
+    return labels;
+}
+
+/// A section's label as text above the staff.
+void AddSectionLabel(XMLNode& measure, const std::string& label) {
+    XMLNode* direction = AddTagged(measure, "direction");
+    direction->SetAttribute("placement", "above");
+    AddTagged(*AddTagged(*direction, "direction_type"), "words", label);
+}
+
 const Ending* Find(const std::map<int, Ending>& endings, int measure) {
     const auto found = endings.find(measure);
     return found != endings.end() ? &found->second : nullptr;
@@ -394,6 +419,9 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
     const int lastVoice = firstVoice + voicesPerPart - 1;
     const bool pickup = HasPickup(doc, barLength);
     const Endings endings = FindEndings(doc);
+    // The sections' labels stand above the top part, at the start of the bar they name.
+    const std::map<long long, std::string> labels =
+        firstVoice == 0 ? SectionLabels(doc) : std::map<long long, std::string>{};
     MusicXmlSymbolCursor symbolCursor(doc, symbols.symbols);
     const std::vector<MeasureSpan> spans = MeasureSpans(model);
     for (int j = 0; j < static_cast<int>(spans.size()); ++j) {
@@ -414,6 +442,7 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
             silence.Append(std::make_unique<CNotePause>(CNotePause::kRest, 0, 0, span.length, false, 0),
                            span.start, -1);
         }
+        bool labelled = false; // by the first voice the measure holds
         for (int v = firstVoice; v <= lastVoice; ++v) {
             const bool first = v == firstVoice;
             const Notenereignisliste* list =
@@ -422,6 +451,10 @@ void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice
                 continue;
             }
             AddLeftBarline(*measure, OpensWithRepeat(doc, *list), first ? Find(endings.starts, j) : nullptr);
+            if (const auto label = labels.find(span.start); !labelled && label != labels.end()) {
+                AddSectionLabel(*measure, label->second);
+            }
+            labelled = true;
             const long long duration =
                 WriteVoiceOfMeasure(doc, *measure, *list, v, states[static_cast<std::size_t>(v - firstVoice)],
                                     v == symbols.voice ? &symbolCursor : nullptr, barLength);

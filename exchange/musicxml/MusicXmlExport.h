@@ -45,11 +45,13 @@ struct MusicXmlPartSymbols {
 };
 
 /// Appends one `part` (id "P" + first voice / voices per part + 1) with its measures: measure j holds
-/// list j of the part's voices from the model; measure 1 starts with `print` and `attributes` (a
-/// common-time or alla-breve symbol, and in the first part the tempo); an upbeat makes the first
-/// measure number 0, `implicit`. Bar lines: a forward repeat on the left of each voice, the right one
+/// list j of the part's voices from the model; measure 1 starts with `print` and `attributes` (the key
+/// with its mode, a common-time or alla-breve symbol, and in the first part the tempo); an upbeat makes the
+/// first measure number 0, `implicit`. Bar lines: a forward repeat on the left of each voice, the right one
 /// after the first voice, and the voltas as `ending`s. The part of `symbols.voice` writes the symbols
-/// below its staff, each at its onset.
+/// below its staff, each at its onset. The part of the soprano writes the labels of the score's
+/// sections (a fugue's "Exposition", developments and "Coda") as text above its staff at the start of
+/// the bars they name.
 void BuildMusicXML_Measures(const CVarnelDoc& doc, XMLNode& root, int firstVoice, const ExportModel& model,
                             const MusicXmlPartSymbols& symbols, int voicesPerPart, int barLength);
 

@@ -22,6 +22,10 @@
 namespace {
 
 constexpr int kKeyNameSize = 20;
+/// What a reader is told where the screen marks a chord "!": it has no name in the form shown (no
+/// function, numeral or chord name for its tones), or no figures over the bass note under it.
+constexpr const char* kNoChordName = "(no chord name)";
+constexpr const char* kNoFigures = "(no figures)";
 /// Struck through (the shortened dominant, a struck numeral): U+0338 COMBINING LONG SOLIDUS OVERLAY.
 constexpr const char* kStrokeMark = "\xCC\xB8";
 
@@ -60,7 +64,7 @@ void AddJazzHarmony(const CVarnelDoc& doc, int s, XMLNode& measure) {
     CFunktionJazz jazz;
     doc.GetFunktionAsJazz(s, key, jazz);
     if (jazz.jazz_base == CFunktionJazz::kNotConvertible) {
-        AddPlainText(measure, "!");
+        AddPlainText(measure, kNoChordName);
         return;
     }
     const std::string root = MakeJazzRootName(key, jazz.jazz_base, jazz.jazz_base_shift);
@@ -113,7 +117,7 @@ void AddFiguredBass(const CVarnelDoc& doc, int s, XMLNode& measure, int duration
         return;
     }
     if (fields.bass_isvorrausnahme != 0 || (!fields.figures.empty() && fields.figures.front() == "!")) {
-        AddPlainText(measure, fields.bass_isvorrausnahme != 0 ? "/" : "!");
+        AddPlainText(measure, fields.bass_isvorrausnahme != 0 ? "/" : kNoFigures);
         return;
     }
     if (fields.figures.empty()) {
@@ -151,23 +155,86 @@ void AddBlankFigures(XMLNode& measure, int duration) {
     figured->AddElement("duration", std::to_string(duration));
 }
 
+/// Whether the items are the renderers' mark of a symbol without a form in the mode: "!" alone.
+bool IsNoFormMark(const std::vector<FunktionRenderItem>& items) {
+    if (items.size() != 1) {
+        return false;
+    }
+    const std::string& text = items.front().text;
+    const std::size_t mark = text.find_first_not_of(' ');
+    return mark != std::string::npos && text.compare(mark, std::string::npos, "!") == 0;
+}
+
+/// The superscript or subscript form of a figure's characters: digits, and in superscript the marks
+/// of a lowered (">") or raised ("<") tone and the neapolitan "n"; other characters stay as they are.
+std::string ShiftedFigure(const std::string& text, bool raised) {
+    static constexpr const char* kRaisedDigits[] = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074",
+                                                    "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+    static constexpr const char* kLoweredDigits[] = {"\u2080", "\u2081", "\u2082", "\u2083", "\u2084",
+                                                     "\u2085", "\u2086", "\u2087", "\u2088", "\u2089"};
+    std::string shifted;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            shifted += (raised ? kRaisedDigits : kLoweredDigits)[c - '0'];
+        } else if (raised && c == '>') {
+            shifted += "\u02C3";
+        } else if (raised && c == '<') {
+            shifted += "\u02C2";
+        } else if (raised && c == 'n') {
+            shifted += "\u207F";
+        } else {
+            shifted += c;
+        }
+    }
+    return shifted;
+}
+
+/// Function theory draws the bass tone's digit below the letters and the added tones above their
+/// right. Readers run the words of a direction into one line at one height, so there the digit is
+/// written in subscript and the added tones in superscript (two of them apart by a space, the upper
+/// first), at the letters' size: "D" with the third in the bass reads D₃, with a seventh D⁷.
+void ShiftFunctionFigures(std::vector<FunktionRenderItem>& items) {
+    bool raisedBefore = false;
+    for (FunktionRenderItem& item : items) {
+        if (item.IsLine() || item.fontKind != FunktionRenderItem::kSymbolFont ||
+            item.size != FunktionRenderItem::kSmallSize || item.y == 0) {
+            continue;
+        }
+        const bool raised = item.y < 0;
+        const bool digits = item.text.find_first_of("0123456789") != std::string::npos;
+        if (!raised && !digits) {
+            continue; // the target of a secondary function, beside the letters
+        }
+        item.text = (raised && raisedBefore ? " " : "") + ShiftedFigure(item.text, raised);
+        item.size = FunktionRenderItem::kMainSize;
+        raisedBefore = raised;
+    }
+}
+
 void AddTextSymbol(const CVarnelDoc& doc, int s, bool keyName, XMLNode& measure) {
-    CFunktionRenderObjects items;
+    CFunktionRenderObjects rendered;
     int width = 0;
-    switch (doc.GetFunktionDisplayMode()) {
+    const int mode = doc.GetFunktionDisplayMode();
+    switch (mode) {
     case CVarnelDoc::kRomanNumerals:
-        doc.RenderRomanFunktion(s, items, width);
+        doc.RenderRomanFunktion(s, rendered, width);
         break;
     case CVarnelDoc::kChordDegrees:
-        doc.RenderStufenFunktion(s, items, width);
+        doc.RenderStufenFunktion(s, rendered, width);
         break;
     default:
-        doc.RenderStandardFunktion(s, items, width);
+        doc.RenderStandardFunktion(s, rendered, width);
         break;
     }
+    std::vector<FunktionRenderItem> items = rendered.GetItems();
+    if (IsNoFormMark(items)) {
+        items.front().text = kNoChordName;
+    } else if (mode == CVarnelDoc::kFunctionTheory) {
+        ShiftFunctionFigures(items);
+    }
     const std::string key = keyName ? KeyNameText(doc.GetFunktionKey(s)) : std::string();
-    if (items.GetCount() > 0 || !key.empty()) {
-        BuildMusicXML_TextSymbol(items.GetItems(), key, measure);
+    if (!items.empty() || !key.empty()) {
+        BuildMusicXML_TextSymbol(items, key, measure);
     }
 }
 

@@ -31,9 +31,11 @@ int SymbolCarrierVoice(const CVarnelDoc& doc);
 /// Appends symbol s to the measure at the current position, in the document's display mode: a jazz
 /// chord name as a `harmony` (root, kind, bass) below the staff, figured bass as a `figured-bass`,
 /// the other modes as a `direction` of text below the staff. The name of the key ("G:"), when asked
-/// for, stands as text in front of it. A symbol without a form in the mode writes "!", as the score
-/// shows it; a figured-bass triad without figures writes nothing. A `figured-bass` gets the duration
-/// when it is above 0: the time until the next figures under the same note.
+/// for, stands as text in front of it. Function theory writes the bass tone's digit in subscript and
+/// the added tones in superscript (D₃, D⁷), as the score shows them below and above. A symbol without
+/// a form in the mode, which the score marks "!", writes "(no chord name)", and figured bass that does
+/// not fit the bass note "(no figures)"; a figured-bass triad without figures writes nothing. A
+/// `figured-bass` gets the duration when it is above 0: the time until the next figures under the same note.
 void BuildMusicXML_Symbol(const CVarnelDoc& doc, int s, bool keyName, XMLNode& measure,
                           int figureDuration = 0);
 

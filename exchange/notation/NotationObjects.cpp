@@ -27,6 +27,11 @@ std::string FormatVoltaCoordinate(double value) {
     return netztext::FormatFixed(value, 0, kVoltaDecimals);
 }
 
+int ConvertNotationTempo(int value) {
+    constexpr int kMillisecondsPerMinute = 60000;
+    return (kMillisecondsPerMinute + value / 2) / value;
+}
+
 XMLNode* AddConstant(XMLNode& parent, const char* name, std::initializer_list<ConstantAttribute> attributes) {
     XMLNode* element = parent.AddElement(name);
     for (const ConstantAttribute& attribute : attributes) {

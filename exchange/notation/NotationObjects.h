@@ -17,6 +17,10 @@ inline constexpr const char* kNotationFermataFace = "brevant3";
 std::string FormatNotationPosition(double value);
 /// A volta coordinate: "%f" in the C locale (-0.5 gives "-0.500000").
 std::string FormatVoltaCoordinate(double value);
+/// The file's tempo (quarters a minute) from the score's (milliseconds a quarter), and back: 60000
+/// divided by `value`, to the nearest whole number, so that a tempo survives a write and a read
+/// (667 ms is 90 a minute, 90 a minute 667 ms). `value` must be above 0.
+int ConvertNotationTempo(int value);
 
 /// One attribute of a constant element of the format.
 struct ConstantAttribute {

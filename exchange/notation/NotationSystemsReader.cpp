@@ -3,6 +3,7 @@
 
 #include "document/CVarnelDoc.h"
 #include "document/DocFileContents.h"
+#include "exchange/notation/NotationObjects.h"
 #include "exchange/notation/NotationReader.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
@@ -60,7 +61,7 @@ void NotationSystemsReader::ReadSystem(const XMLNode& system, bool first) {
     if (first && system.HasAttribute("tempo")) {
         const int tempo = ParseDecimal(AttributeOf(system, "tempo"));
         if (tempo > 0) {
-            doc_.SetTempo(std::clamp(60000 / tempo, kFastestTempo, kSlowestTempo));
+            doc_.SetTempo(std::clamp(ConvertNotationTempo(tempo), kFastestTempo, kSlowestTempo));
         }
     }
     const XMLNode* staves = system.FindChild("staves");

@@ -190,7 +190,7 @@ bool ExportNotationFile(const CVarnelDoc& doc, const std::filesystem::path& path
 XMLNode* AddNotationSystem(const CVarnelDoc& doc, XMLNode& systems, bool first) {
     XMLNode* system = systems.AddElement("system");
     const int tempo = doc.GetTempo() > 0 ? doc.GetTempo() : kDefaultTempo;
-    SetIntAttribute(*system, "tempo", 60000 / tempo);
+    SetIntAttribute(*system, "tempo", ConvertNotationTempo(tempo));
     system->SetAttribute("instrNotation", first ? "long" : "short");
     system->SetAttribute("beamGrouping", "0");
     return system->AddElement("staves");

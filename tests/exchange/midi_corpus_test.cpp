@@ -1,6 +1,9 @@
-// Imports every chorale MIDI file of the example corpus and compares the four voices with its JSON twin.
+// Imports every chorale MIDI file of the example corpus and compares the four voices with its JSON twin;
+// the program's own MIDI export of the chorales with an upbeat comes back with its bar lines.
 #include "exchange/midi/MidiScan.h"
+#include "exchange/midi/MidiWriter.h"
 #include "tests/document/DocumentFixture.h"
+#include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +95,61 @@ bool HasRegularBars(const ChoraleRecord& chorale) {
         }
     }
     return true;
+}
+
+// The bar lines from an upbeat on as long as they follow the metre (a file without bar-line markers
+// gives no others); none without an upbeat.
+std::vector<int> UpbeatAndRegularBars(const ChoraleRecord& chorale) {
+    const int bar = 48 * chorale.metreNumerator / chorale.metreDenominator;
+    std::vector<int> bars;
+    for (std::size_t i = 0; i < chorale.bars.size() && chorale.bars[0] < bar; ++i) {
+        if (chorale.bars[i] != chorale.bars[0] + bar * static_cast<int>(i)) {
+            break;
+        }
+        bars.push_back(chorale.bars[i]);
+    }
+    return bars;
+}
+
+TEST_F(MidiCorpusTest, TheExportOfAChoraleWithAnUpbeatImportsWithItsBarLines) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales")) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    int checked = 0;
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        ChoraleRecord chorale;
+        std::string error;
+        ASSERT_TRUE(LoadChorale(file, chorale, error)) << error;
+        const std::vector<int> expected = UpbeatAndRegularBars(chorale);
+        if (expected.size() < 2 || FirstSoundingOnset(chorale) != 0) {
+            continue;
+        }
+        doc->OnNewDocument();
+        ASSERT_TRUE(FillDocument(chorale, *doc, ChoraleVoices::kAllFour, error)) << error;
+        CVarnelDoc read;
+        read.OnNewDocument();
+        MidiScan scan(read);
+        ASSERT_EQ(scan.ScanMidiBytes(BuildMidiFile(*doc, 96, 0, 100), file.string()), 0);
+        ASSERT_EQ(scan.ImportMidiFile(), 0);
+        int numerator = 0;
+        int denominator = 0;
+        read.GetTaktart(numerator, denominator);
+        EXPECT_EQ(numerator, chorale.metreNumerator);
+        EXPECT_EQ(denominator, chorale.metreDenominator);
+        std::vector<int> bars;
+        for (int i = 0; i < read.GetTaktstrichCount() && bars.size() < expected.size(); ++i) {
+            bars.push_back(static_cast<int>(read.GetTaktstrichTime(i)));
+        }
+        EXPECT_EQ(bars, expected);
+        ++checked;
+    }
+    EXPECT_GE(checked, 100) << "chorales with an upbeat";
 }
 
 TEST_F(MidiCorpusTest, EveryChoraleImportsItsVoicesKeyAndMetre) {

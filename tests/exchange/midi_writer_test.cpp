@@ -384,6 +384,73 @@ TEST_F(MidiWriterTest, TheImportReadsBackWhatWasWritten) {
     }
 }
 
+TEST_F(MidiWriterTest, AnUpbeatOpensWithABarOfItsOwnLength) {
+    // The soprano: the upbeat as one note, then two bars of quarters; bar lines after the upbeat, after
+    // each bar. The metres as an independent reader sees them, and the bar lines the import makes of
+    // the file.
+    struct Case {
+        const char* what;
+        int numerator;
+        int denominator;
+        int upbeat; ///< the first bar line
+        int blank;  ///< starting blank in sixteenths
+        std::string metres;
+        std::vector<unsigned> bars; ///< empty: not read back
+    };
+    const Case cases[] = {
+        {"a quarter before 3/4", 3, 4, 12, 0, "0 metre 1/4|96 metre 3/4|", {12, 48, 84}},
+        {"an eighth before 4/4", 4, 4, 6, 0, "0 metre 1/8|48 metre 4/4|", {6, 54, 102}},
+        {"a dotted quarter before 6/8", 6, 8, 18, 0, "0 metre 3/8|144 metre 6/8|", {18, 54, 90}},
+        {"a half before common time", -1, 4, 24, 0, "0 metre 2/4|192 metre 4/4|", {24, 72, 120}},
+        {"the starting blank belongs to the short bar",
+         3,
+         4,
+         12,
+         4,
+         "0 metre 2/4|192 metre 3/4|",
+         {12, 48, 84}},
+        {"a full first bar is no upbeat", 3, 4, 36, 0, "0 metre 3/4|", {36, 72, 108}},
+        {"a triplet upbeat has no bar of its own", 2, 4, 8, 0, "0 metre 2/4|", {}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetTimeSignature(c.numerator, c.denominator);
+        const int bar = doc->GetBarLength48();
+        AddPitch(0, 48, c.upbeat);
+        for (int k = 0; k < 2 * bar / 12; ++k) {
+            AddPitch(0, 50 + k, 12);
+        }
+        for (int k = 0; k < 3; ++k) {
+            Bar(static_cast<unsigned>(c.upbeat + k * bar),
+                k == 2 ? CTaktstrich::kFinal : CTaktstrich::kPlain);
+        }
+        const fs::path path = root_ / "upbeat.mid";
+        ASSERT_TRUE(WriteMidiFile(*doc, path, 96, c.blank, 100));
+        std::string metres;
+        std::istringstream dump(DumpMidi(path));
+        for (std::string line; std::getline(dump, line);) {
+            if (line.find(" metre ") != std::string::npos) {
+                metres += line.substr(2, line.rfind(' ', line.rfind(' ') - 1) - 2) + "|";
+            }
+        }
+        EXPECT_EQ(metres, c.metres) << c.what;
+        if (c.bars.empty()) {
+            continue;
+        }
+        CVarnelDoc read;
+        read.OnNewDocument();
+        MidiScan scan(read);
+        ASSERT_EQ(scan.ScanMidiFile(path.string()), 0) << c.what;
+        ASSERT_EQ(scan.ImportMidiFile(), 0) << c.what;
+        std::vector<unsigned> bars;
+        for (int i = 0; i < read.GetTaktstrichCount(); ++i) {
+            bars.push_back(read.GetTaktstrichTime(i));
+        }
+        EXPECT_EQ(bars, c.bars) << c.what << ": the import's bar lines";
+        EXPECT_EQ(SoundingNotes(read, 0), SoundingNotes(*doc, 0)) << c.what;
+    }
+}
+
 TEST_F(MidiWriterTest, AFileThatCannotBeWrittenLeavesTheOldOne) {
     AddPitch(0, 48, 12);
     { std::ofstream(root_ / "plain") << "x"; }

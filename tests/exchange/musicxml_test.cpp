@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -139,6 +140,13 @@ protected:
             }
         }
         return out;
+    }
+    /// A new score of one chord: a whole note in every voice, the bass on staff line `bassLine`.
+    void OneChord(int bassLine = 20) {
+        doc->OnNewDocument();
+        for (int v = 0; v < 4; ++v) {
+            Note(v, 0, v < 2 ? 8 : v == 2 ? 20 : bassLine, 48);
+        }
     }
     std::string Written(const CNotePause& element, bool upper, int start = 0, int barLength = 48) {
         return DescribeNote(*BuildMusicXML_Note(element, *doc, upper, false, false, start, barLength));
@@ -308,6 +316,30 @@ TEST_F(MusicXmlTest, TimeSignatures) {
     }
 }
 
+TEST_F(MusicXmlTest, TheKeyNamesItsMode) {
+    struct Case {
+        Tonart key;
+        Strings written; ///< the children of `key`, with their texts
+    };
+    const Case cases[] = {{Tonart(0, false), {"fifths 0", "mode major"}},
+                          {Tonart(0, true), {"fifths 0", "mode minor"}},
+                          {Tonart(1, true), {"fifths 1", "mode minor"}},
+                          {Tonart(-3, false), {"fifths -3", "mode major"}}};
+    for (const Case& c : cases) {
+        OneChord();
+        doc->SetKey(c.key);
+        const std::unique_ptr<XMLNode> tree = Tree();
+        for (int p = 0; p < 4; ++p) {
+            const XMLNode* key = Measures(*tree, p)[0]->FindChild("attributes")->FindChild("key");
+            Strings written;
+            for (const std::string& name : ChildNames(*key)) {
+                written.push_back(name + " " + TextOf(key, name.c_str()));
+            }
+            EXPECT_EQ(written, c.written) << "part " << p;
+        }
+    }
+}
+
 TEST_F(MusicXmlTest, PartsNameTheirSoundsAndTheFirstPartTheTempo) {
     for (int v = 0; v < 4; ++v) {
         Note(v, 0, v < 2 ? 8 : 20, 48);
@@ -387,6 +419,46 @@ TEST_F(MusicXmlTest, VoltasBecomeEndings) {
     EXPECT_EQ(ChildNames(*Measures(*tree, 0)[2]->FindChildren("barline").back()),
               (Strings{"bar-style", "ending", "repeat"}))
         << "the order MusicXML requires";
+}
+
+TEST_F(MusicXmlTest, SectionLabelsStandAboveTheTopPart) {
+    // A fugue's sections: the opening bar line and two later ones labelled; the soprano ends after the
+    // first bar, so in the part of its own it rests where the later labels stand.
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < (v == 0 ? 1 : 3); ++k) {
+            Note(v, 0, v < 2 ? 8 : 20, 48);
+        }
+    }
+    Bars(48, 144);
+    doc->SetTaktLabelAt(0, "Exposition");
+    doc->SetTaktLabel(0, "1. Musical development");
+    doc->SetTaktLabel(1, "Coda");
+    for (const bool onePartPerVoice : {true, false}) {
+        const std::unique_ptr<XMLNode> tree = Tree(onePartPerVoice);
+        const auto top = Measures(*tree, 0);
+        ASSERT_EQ(top.size(), 3u);
+        const auto opening = [&top](std::size_t j, std::size_t count) {
+            const Strings contents = Contents(*top[j]);
+            return Strings(contents.begin(), contents.begin() + std::min(count, contents.size()));
+        };
+        EXPECT_EQ(opening(0, 3), (Strings{"dir metronome 120", "dir Exposition", "C4 d48 whole"}));
+        EXPECT_EQ(opening(1, 1), (Strings{"dir 1. Musical development"}));
+        EXPECT_EQ(opening(2, 2), (Strings{"dir Coda", onePartPerVoice ? "rest d48 whole" : "C4 d48 whole"}))
+            << "the alto sings on where the soprano ends";
+        // Every part's words: the labels above the top part, nothing in the others.
+        for (int p = 0; p < (onePartPerVoice ? 4 : 2); ++p) {
+            int labels = 0;
+            for (const XMLNode* measure : Measures(*tree, p)) {
+                for (const XMLNode* direction : measure->FindChildren("direction")) {
+                    if (direction->FindChild("direction-type")->FindChild("words") != nullptr) {
+                        EXPECT_EQ(AttributeOr(direction, "placement"), "above");
+                        ++labels;
+                    }
+                }
+            }
+            EXPECT_EQ(labels, p == 0 ? 3 : 0) << "part " << p;
+        }
+    }
 }
 
 TEST_F(MusicXmlTest, TwoVoicesPerPartBackUpBetweenThem) {
@@ -495,7 +567,108 @@ TEST_F(MusicXmlTest, ASymbolInsideALongerBassNoteIsReachedByMovingBack) {
     }
     const Strings bass = Contents(*Measures(*Tree(), 3)[0]);
     EXPECT_EQ(bass, (Strings{"dir T", "C4 d24 half", "<- 12", "dir D", "-> 12", "dir T", "C4 d24 half",
-                             "<- 12", "dir D 7", "-> 12", "|right light-heavy"}));
+                             "<- 12", "dir D \u2077", "-> 12", "|right light-heavy"}));
+}
+
+/// The words of each direction of a measure as one reader's line each ("D₃"), as readers run them
+/// together.
+Strings WordsRead(const XMLNode& measure) {
+    Strings read;
+    for (const XMLNode* direction : measure.FindChildren("direction")) {
+        std::string line;
+        for (const XMLNode* type : direction->FindChildren("direction-type")) {
+            for (const XMLNode* words : type->FindChildren("words")) {
+                line += words->GetText();
+            }
+        }
+        if (!line.empty()) {
+            read.push_back(line);
+        }
+    }
+    return read;
+}
+
+TEST_F(MusicXmlTest, FunctionTheoryFiguresReadApartFromTheBassTone) {
+    // The screen draws the bass tone's digit below the letters and the added tones above their right;
+    // on one line the digit is lowered and the added tones raised.
+    struct Case {
+        const char* what;
+        FunktionFields fields;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"the third in the bass", {.function_type = CFunktionStandard::kDominant, .bass = 3}, "D\u2083"},
+        {"a seventh", {.function_type = CFunktionStandard::kDominant, .z2 = 7}, "D\u2077"},
+        {"the seventh in the bass and as the figure",
+         {.function_type = CFunktionStandard::kDominant, .bass = 7, .z2 = 7},
+         "D\u2087\u2077"},
+        {"a seventh as the upper figure",
+         {.function_type = CFunktionStandard::kDominant, .z1 = 7},
+         "D\u2077"},
+        {"the fifth in the bass of the tonic",
+         {.function_type = CFunktionStandard::kTonic, .bass = 5},
+         "T\u2085"},
+        {"a raised seventh",
+         {.function_type = CFunktionStandard::kDominant, .z2 = 7, .alt2 = 2},
+         "D\u2077\u02C2"},
+        {"shortened, third in the bass, lowered ninth over the seventh",
+         {.function_type = CFunktionStandard::kDominant,
+          .bass = 3,
+          .z1 = 9,
+          .alt1 = 0,
+          .z2 = 7,
+          .shortened = 1},
+         "D\u0338\u2083\u2079\u02C3 \u2077"},
+        {"the neapolitan sixth",
+         {.function_type = CFunktionStandard::kMinorSubdominant, .z1 = 15},
+         "s\u207F"},
+        {"a secondary dominant keeps its target",
+         {.function_type = CFunktionStandard::kDominant, .inter = 1, .z2 = 7},
+         "D\u2077S "},
+    };
+    for (const Case& c : cases) {
+        OneChord();
+        StoreFunction(*doc, 0, Tonart(), c.fields);
+        EXPECT_EQ(WordsRead(*Measures(*Tree(), 3)[0]), Strings{c.read}) << c.what;
+    }
+}
+
+TEST_F(MusicXmlTest, AChordWithoutANameInTheShownFormSaysSo) {
+    // The screen marks such a chord "!"; a reader is told in words.
+    struct Case {
+        const char* what;
+        int mode;
+        std::function<void()> store;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"a shortened subdominant with its lowered ninth and seventh over the third, in A minor, as jazz",
+         CVarnelDoc::kJazz,
+         [this] {
+             StoreFunction(*doc, 0, Tonart(0, true),
+                           {.function_type = CFunktionStandard::kSubdominant,
+                            .bass = 3,
+                            .z1 = 9,
+                            .alt1 = 0,
+                            .z2 = 7,
+                            .alt2 = 0,
+                            .shortened = 1});
+         },
+         "(no chord name)"},
+        {"a fifth without its third in function theory", CVarnelDoc::kFunctionTheory,
+         [this] { doc->SetFunktionJazz(0, Tonart(), 1, 0, "5", "", 0, 0); }, "(no chord name)"},
+        {"the same as a roman numeral", CVarnelDoc::kRomanNumerals,
+         [this] { doc->SetFunktionJazz(0, Tonart(), 1, 0, "5", "", 0, 0); }, "(no chord name)"},
+        {"a tonic over a bass note outside it, as figured bass", CVarnelDoc::kFiguredBass,
+         [this] { StoreFunction(*doc, 0, Tonart(), {.function_type = CFunktionStandard::kTonic}); },
+         "(no figures)"},
+    };
+    for (const Case& c : cases) {
+        OneChord(21); // the bass on D
+        c.store();
+        doc->SetFunktionDisplayMode(c.mode);
+        EXPECT_EQ(WordsRead(*Measures(*Tree(), 3)[0]), Strings{c.read}) << c.what;
+    }
 }
 
 TEST_F(MusicXmlTest, FiguredBassIsWrittenAsFigures) {

@@ -270,7 +270,7 @@ TEST_F(NotationReaderTest, TempoIsClampedAndTakenFromTheFirstSystemOnly) {
     };
     const Case cases[] = {{" tempo=\"120\"", 500}, {" tempo=\"20\"", 2000}, {" tempo=\"400\"", 200},
                           {" tempo=\"0\"", 500},   {" tempo=\"-60\"", 500}, {"", 500},
-                          {" tempo=\"90\"", 666}};
+                          {" tempo=\"90\"", 667} /* the nearest whole milliseconds */};
     for (const Case& c : cases) {
         doc->OnNewDocument();
         doc->SetTempo(1000);

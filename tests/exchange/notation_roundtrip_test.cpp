@@ -176,6 +176,29 @@ TEST_F(NotationRoundTripTest, ScoresComeBackAsTheyWereWritten) {
     }
 }
 
+TEST_F(NotationRoundTripTest, EveryTempoSurvivesAWriteAndARead) {
+    // Each tempo of 20 to 300 quarters a minute at the nearest whole milliseconds a quarter (as the MIDI
+    // import sets 90 a minute: 667 ms): the file names it in quarters a minute, and reading gives the
+    // same milliseconds, the slowest kept at 2000 ms as the reader keeps every tempo within
+    // 200-2000 ms. Above 256 a minute whole milliseconds are coarser than one quarter a minute, and
+    // ten tempos there have no milliseconds of their own: the file names the nearest.
+    Note(0, 0, 8, 12);
+    std::vector<int> renamed;
+    for (int quarters = 20; quarters <= 300; ++quarters) {
+        const int milliseconds = (60000 + quarters / 2) / quarters;
+        doc->SetTempo(milliseconds);
+        const auto tree = Tree();
+        const int written = std::stoi(AttributeOr(tree->FindChild("systems")->FindChild("system"), "tempo"));
+        if (written != quarters) {
+            renamed.push_back(quarters);
+            EXPECT_EQ(std::abs(written - quarters), 1) << quarters << " a minute";
+        }
+        EXPECT_EQ(ReadBack(*tree)->GetTempo(), std::clamp(milliseconds, 200, 2000))
+            << quarters << " a minute";
+    }
+    EXPECT_EQ(renamed, (std::vector<int>{257, 266, 272, 277, 281, 285, 289, 292, 295, 298}));
+}
+
 /// Chorales of the example material through the program's layout pass: the voices and the bar lines
 /// come back, although the pass breaks its lines inside bars.
 class ChoraleRoundTripTest : public NotationTest, public ::testing::WithParamInterface<int> {

@@ -1,11 +1,16 @@
 // fuguedemo: the fugue template editor over the shipped templates, and the schema window of a fugue
 // composed with the fugue composer, for a look until the commands that open them exist.
 // Usage: fuguedemo editor [--template N] [--bands] [--part SECTION PART]
-//        fuguedemo fugue [--template N] [--bands] [--position T48]
+//        fuguedemo fugue [--template N] [--bands] [--position T48] [--write OUT]
 // "editor" opens the editor with template N (default 2, the standard fugue for four voices) selected and
 // its chart beside it (--part: that part of it selected); "fugue" composes template N on a two-bar subject
 // (the shipped "Pop style" sets the material) and shows the composed template with the score's voices and
 // bars, the play cursor at T48 (1/48 whole notes) when given. --bands shows one band per section.
+// --write OUT writes the composed fugue instead, laid out by the program, as MusicXML (.xml), a MIDI file
+// (.mid) or a notation file (.brvx), for a look at its section labels in other programs.
+#include "exchange/midi/MidiWriter.h"
+#include "exchange/musicxml/MusicXmlExport.h"
+#include "exchange/notation/NotationWriter.h"
 #include "forms/fugue/Formschemaliste.h"
 #include "forms/graphic/SchemaChart.h"
 #include "forms/ui/CFugenSchemaGrafik.h"
@@ -18,6 +23,7 @@
 #include "shell/ui/QtMessagePresenter.h"
 #include "tests/forms/FugueMaterial.h"
 #include "tools/chorales/ChoraleDocument.h"
+#include "view/layout/DrawScore.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,6 +41,7 @@ struct Options {
     int position = -2;
     int section = -1; ///< with --part: the part of the chosen template to select
     int part = -1;
+    std::string write; ///< with --write: the file the fugue goes into
 };
 
 Options ReadOptions(int argc, char** argv) {
@@ -51,6 +58,8 @@ Options ReadOptions(int argc, char** argv) {
             options.part = std::atoi(argv[++i]);
         } else if (option == "--position" && valued) {
             options.position = std::atoi(argv[++i]);
+        } else if (option == "--write" && valued) {
+            options.write = argv[++i];
         } else {
             options.mode = option;
         }
@@ -93,6 +102,21 @@ int RunEditor(const Options& options, Formschemaliste& shipped) {
     return 0;
 }
 
+/// The composed fugue, titled after its template and laid out by the program, in the form the file's
+/// extension names.
+int WriteFugue(CVarnelDoc& doc, const std::string& title, const std::filesystem::path& out) {
+    WindowlessScoreLayouter layouter;
+    const ScopedScoreLayouter useLayouter(&layouter);
+    doc.SetScoreTitle(title);
+    layouter.LayoutScore(doc);
+    const std::string extension = out.extension().string();
+    const bool written = extension == ".xml"   ? ExportMusicXML(doc, out, true, true)
+                         : extension == ".mid" ? WriteMidiFile(doc, out, 96, 0, 100)
+                                               : ExportNotationFile(doc, out, false, true);
+    std::printf("%s %s\n", written ? "written:" : "not written:", out.c_str());
+    return written ? 0 : 1;
+}
+
 int RunFugue(const Options& options, const Formschemaliste& shipped) {
     const fuguematerial::BatchApp app("varnel-fuguedemo");
     composecorpus::ShippedCompose compose;
@@ -117,6 +141,9 @@ int RunFugue(const Options& options, const Formschemaliste& shipped) {
     }
     std::printf("composed \"%s\": %d units, %d entries\n", schema->Bezeichnung.c_str(), fugue.length,
                 fugue.entries.GetSize());
+    if (!options.write.empty()) {
+        return WriteFugue(doc, schema->Bezeichnung, options.write);
+    }
     // The rows as the fugue command gives them: template voices ordered by the score voice that sings them.
     const SchemaRowOrder order = OrderRowsByScoreVoice(fugen.voice_assignment, schema->AnzahlStimmen);
     ScoreSchemaOwner owner([](int voice) { std::printf("edited voice %d\n", voice); },
