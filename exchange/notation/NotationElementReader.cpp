@@ -18,6 +18,8 @@ constexpr int kBassLineOffset = 15;
 constexpr int kLowestOctave = 2;
 /// Octaves above this give no staff line a voice holds; the bound keeps the arithmetic in range.
 constexpr int kHighestOctave = 100;
+/// The highest MIDI key (G10 here, where middle C is C5 and key 60).
+constexpr int kHighestKey = 127;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -89,10 +91,12 @@ void ReadDrawObjects(const XMLNode& element, CNotePause& note) {
     }
 }
 
-/// The staff line of a `pitch` text; false for anything but a letter C to B with an octave from 2
-/// that gives a line inside the staff range.
-bool ReadPitch(std::string_view pitch, bool treble, int& line) {
+/// The staff line and the key (the letter's semitone, 12 per octave, so that middle C, "C5", is 60) of a
+/// `pitch` text; false for anything but a letter C to B with an octave from 2 that gives a line inside
+/// the staff range.
+bool ReadPitch(std::string_view pitch, bool treble, int& line, int& key) {
     static constexpr std::string_view kLetters = "CDEFGAB";
+    static constexpr std::array<int, 7> kSemitones = {0, 2, 4, 5, 7, 9, 11};
     if (pitch.empty()) {
         return false;
     }
@@ -105,6 +109,7 @@ bool ReadPitch(std::string_view pitch, bool treble, int& line) {
         return false;
     }
     line = static_cast<int>(step) + octave * 7 - (treble ? kTrebleLineOffset : kBassLineOffset);
+    key = octave * 12 + kSemitones[step];
     return line >= 0 && line <= kMaxStaffLine;
 }
 
@@ -151,7 +156,8 @@ bool ReadHead(const XMLNode& element, bool treble, bool& tie, CNotePause& note) 
         }
     }
     note.tie = tie ? 1 : 0;
-    if (!head->HasAttribute("pitch") || !ReadPitch(AttributeOf(*head, "pitch"), treble, note.line)) {
+    int key = 0;
+    if (!head->HasAttribute("pitch") || !ReadPitch(AttributeOf(*head, "pitch"), treble, note.line, key)) {
         return false;
     }
     int step = 0;
@@ -160,6 +166,11 @@ bool ReadHead(const XMLNode& element, bool treble, bool& tie, CNotePause& note) 
         if (step < -2 || step > 2) {
             return false;
         }
+    }
+    // A note above the MIDI keys can be neither played nor written again, and nothing is composed
+    // around it: it is dropped as a note below the staff is.
+    if (key + step > kHighestKey) {
+        return false;
     }
     // Every note carries its sign until the redundant ones are taken away after reading.
     note.accidental = step != 0 ? step : CNotePause::kNaturalSign;

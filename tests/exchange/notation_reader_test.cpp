@@ -149,7 +149,8 @@ TEST_F(NotationReaderTest, PitchesAndWrittenAccidentals) {
         {"<head pitch=\"F5\"><alter step=\"1\"/></head>", false, 11, 1},
         {"<head pitch=\"B4\"><alter step=\"-2\"/></head>", false, 7, -2},
         {"<head pitch=\"C5\"><alter step=\"0\"/></head>", true, 20, 0},
-        {"<head pitch=\"D2\"/>", true, 0, 0}, // the lowest line of the bass staff's range
+        {"<head pitch=\"D2\"/>", true, 0, 0},    // the lowest line of the bass staff's range
+        {"<head pitch=\"G10\"/>", false, 47, 0}, // the highest key (127 with middle C at 60)
     };
     for (const Case& c : cases) {
         doc->OnNewDocument();
@@ -187,6 +188,10 @@ TEST_F(NotationReaderTest, BadElementsAreDroppedWithTwoMessagesAtMost) {
         {"octave 1", Chord("1/4", "C1")},
         {"below the staff range", Chord("1/4", "C2")},
         {"far above it", Chord("1/4", "C99999999999")},
+        {"above the highest key", Chord("1/4", "C12")},
+        {"a sharp above the highest key",
+         "<chord><duration base=\"1/4\"/><heads><head pitch=\"G10\"><alter step=\"1\"/></head>"
+         "</heads></chord>"},
         {"no heads", "<chord><duration base=\"1/4\"/></chord>"},
         {"no pitch", "<chord><duration base=\"1/4\"/><heads><head/></heads></chord>"},
         {"alteration of three",

@@ -129,6 +129,13 @@ TEST_F(RequestsTest, ErrorCodes) {
                          "<chord><duration base=\"1/4\"/><heads><head pitch=\"C2\"/></heads></chord>") +
              "</brvx-tree></input></compose-score>",
          {"8", "no melody notes"}},
+        {"a melody whose every note the reader drops (above the highest key)",
+         "<compose-score><input><brvx-tree>" +
+             InlineScore("<chord><duration base=\"1/4\"/><heads><head pitch=\"C12\"/></heads></chord>"
+                         "<chord><duration base=\"1/2\"/><heads><head pitch=\"G10\"><alter step=\"1\"/>"
+                         "</head></heads></chord>") +
+             "</brvx-tree></input></compose-score>",
+         {"8", "no melody notes"}},
         {"a score of rests to analyse",
          "<analyze-score><input><brvx-tree>" + InlineScore("<rest><duration base=\"1/1\"/></rest>") +
              "</brvx-tree></input></analyze-score>",
