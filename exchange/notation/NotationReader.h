@@ -1,6 +1,7 @@
 // The notation-file reader: a zipped "score.xml" into the four voices of an empty score.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,17 @@ inline constexpr int kMaxMappedStaves = 100;
 /// Voices of one staff that take part.
 inline constexpr int kMaxVoicesPerStaff = 4;
 
+/// What a read found that the score cannot take as the file gives it.
+struct NotationReadReport {
+    /// Per score voice, the elements (notes, rests and the tied pieces of long notes) the file gives
+    /// it, counted on beyond what the voice holds.
+    std::array<long long, 4> elements{};
+
+    /// The first voice given more elements than a voice of the score holds (CVarnelDoc's limit); -1
+    /// when every one fits.
+    int TooLongVoice() const;
+};
+
 /// Unpacks "score.xml" of the notation file into a temporary file of its own in the user folder,
 /// reads and deletes that copy, parses it and reads it (ReadNotationScore). Returns one of the results
 /// above; a failure shows its message (61266 or 61268 with the path, 61267) and leaves the document
@@ -32,13 +44,14 @@ inline constexpr int kMaxVoicesPerStaff = 4;
 /// not a zip archive", "its \"score.xml\" is larger than 64 MiB", ...). The caller makes the document
 /// busy and names it afterwards.
 int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider,
-                       std::string* problem = nullptr);
+                       std::string* problem = nullptr, NotationReadReport* report = nullptr);
 
 /// Reads a parsed `score` into the document's voices: notes and rests with durations, ties,
 /// triplets, beams, fermatas and voltas, bar lines, key, metre, tempo and each voice's sound. With a
 /// provider the voices it maps are read (nothing when it refuses); without one the first four voices
-/// of each system in order. Harmony symbols, lyrics and the layout are not read.
-void ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider);
+/// of each system in order. Harmony symbols, lyrics and the layout are not read. A voice longer than
+/// the score holds keeps what fits, and the message says so.
+NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider);
 
 /// Announces the voices of the first system that has staves (at most four per staff, the staves'
 /// instrument names from the layout) and returns what the provider answers, with its mapping.

@@ -164,9 +164,15 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
         }
         pieces.push_back(piece);
     }
+    const auto size = static_cast<long long>(pieces.size());
     for (long long k = 0; k < count; ++k) {
         const bool last = k + 1 == count;
         for (std::size_t p = 0; p < pieces.size(); ++p) {
+            if (doc_.GetNotePauseCount(target) > CVarnelDoc::kMaxVoiceElements) {
+                // The voice is full: what the file gives it beyond is counted, not read.
+                elements_[static_cast<std::size_t>(target)] += (count - k) * size - static_cast<long long>(p);
+                return;
+            }
             CNotePause copy(pieces[p]);
             if (!last) {
                 if (!note.IsRest()) {
@@ -179,25 +185,22 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
             if (k > 0 && note.IsTripletStart()) {
                 copy.triplet = CNotePause::kTripletInner;
             }
-            if (!AppendOne(target, copy)) {
-                ReportElementError(target);
-                return;
-            }
+            AppendOne(target, copy);
         }
     }
 }
 
-bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
+void NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
     if (!doc_.AppendNotePause(target, note)) {
-        return false; // the voice is full
+        return;
     }
+    ++elements_[static_cast<std::size_t>(target)];
     VoiceState& voice = voices_[target];
     voice.time += note.length;
     if (voice.barLength > 0 && voice.time >= voice.lastBar + voice.barLength) {
         voice.lastBar += voice.barLength;
         doc_.InsertTaktstrich(static_cast<unsigned int>(voice.lastBar), CTaktstrich::kPlain, false);
     }
-    return true;
 }
 
 void NotationSystemsReader::ReportElementError(int target) {

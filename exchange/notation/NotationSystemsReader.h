@@ -3,6 +3,7 @@
 
 #include "model/sound/TuneRecords.h"
 
+#include <array>
 #include <deque>
 #include <map>
 #include <string>
@@ -35,6 +36,8 @@ public:
         : doc_(doc), sounds_(sounds), voiceMap_(voiceMap) {}
 
     void Read(const XMLNode& systems);
+    /// Per target voice, the elements the file gave it, counted on beyond what the voice holds.
+    const std::array<long long, 4>& Elements() const { return elements_; }
 
 private:
     struct VoiceState {
@@ -58,9 +61,10 @@ private:
     void SetSound(int target, const NotationSound* sound);
     void QueueTimeChange(int target, int time, int barLength);
     void ApplyQueuedTimeChange(int target);
-    /// Appends `note` (and `count` - 1 copies) to the target voice with the bar lines they complete.
+    /// Appends `note` (and `count` - 1 copies) to the target voice with the bar lines they complete;
+    /// once the voice is full the rest is only counted.
     void AppendElements(int target, const CNotePause& note, long long count);
-    bool AppendOne(int target, const CNotePause& note);
+    void AppendOne(int target, const CNotePause& note);
     void ReportElementError(int target);
 
     CVarnelDoc& doc_;
@@ -71,4 +75,5 @@ private:
     bool timeTaken_ = false;
     bool keyTaken_ = false;
     int errorsReported_ = 0;
+    std::array<long long, 4> elements_{};
 };

@@ -74,7 +74,7 @@ protected:
         const auto root = XMLConverter::Parse(text);
         ASSERT_NE(root, nullptr);
         doc->SetBusy(true);
-        ReadNotationScore(*doc, *root, provider);
+        report_ = ReadNotationScore(*doc, *root, provider);
         doc->SetBusy(false);
     }
     std::vector<Element> Voice(int v) const {
@@ -93,6 +93,8 @@ protected:
         }
         return out;
     }
+
+    NotationReadReport report_;
 };
 
 TEST_F(NotationReaderTest, DurationsTiesAndTriplets) {
@@ -260,12 +262,44 @@ TEST_F(NotationReaderTest, ATripletOfAWholeBarOfSevenStaysWithinTheLongestNote) 
     EXPECT_GE(total, 56 + 12);
 }
 
-TEST_F(NotationReaderTest, AHugeBarCountEndsAtTheVoiceLimit) {
-    const auto start = std::chrono::steady_clock::now();
-    Read(Score({{Chord("2000000000") + Chord("1/4")}}));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    EXPECT_EQ(doc->GetNotePauseCount(0), CVarnelDoc::kMaxVoiceElements + 1);
-    EXPECT_EQ(presenter_.shown.size(), 2u) << "the element that did not fit and the quarter after it";
+TEST_F(NotationReaderTest, AVoiceLongerThanAScoreHoldsIsCutWithOneMessage) {
+    const long long capacity = CVarnelDoc::kMaxVoiceElements + 1;
+    const std::string full = std::to_string(capacity);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> staves;
+        int voice;          ///< the voice cut, -1 none
+        long long elements; ///< what the file gives that voice
+    };
+    const Case cases[] = {
+        {"exactly what a voice holds", {{Chord(full)}}, -1, capacity},
+        {"one element more",
+         {{Chord(std::to_string(capacity - 1)) + Chord("1/4") + RestXml("1/4")}},
+         0,
+         capacity + 1},
+        {"the alto, of bars", {{Chord("1/4")}, {Chord("2000000000") + Chord("1/4")}}, 1, 2000000001},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        const auto start = std::chrono::steady_clock::now();
+        Read(Score(c.staves));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
+        const int v = c.voice < 0 ? 0 : c.voice;
+        EXPECT_EQ(doc->GetNotePauseCount(v), capacity) << c.what;
+        EXPECT_EQ(report_.TooLongVoice(), c.voice) << c.what;
+        EXPECT_EQ(report_.elements[static_cast<std::size_t>(v)], c.elements) << c.what;
+        if (c.voice < 0) {
+            EXPECT_TRUE(presenter_.shown.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
+        EXPECT_EQ(presenter_.shown[0], std::string("The voice ") + (c.voice == 0 ? "Soprano" : "Alto") +
+                                           " has " + std::to_string(c.elements) +
+                                           " notes and rests; a score holds at most " + full +
+                                           " per voice. Only the first " + full + " were imported.")
+            << c.what;
+    }
 }
 
 TEST_F(NotationReaderTest, TempoIsClampedAndTakenFromTheFirstSystemOnly) {
