@@ -137,16 +137,26 @@ void ReadTriplet(const XMLNode& duration, CNotePause& note, int& tripletRemainde
     note.length = written * 2 / 3;
 }
 
-/// Steps 7-10: beam, tie, pitch and written accidental of a chord's first head.
-bool ReadHead(const XMLNode& element, bool treble, bool& tie, CNotePause& note) {
+/// Head `index` of a chord; null when it has fewer.
+const XMLNode* HeadOf(const XMLNode& element, int index) {
+    const XMLNode* heads = element.FindChild("heads");
+    if (heads == nullptr) {
+        return nullptr;
+    }
+    for (int c = 0; c < heads->GetChildCount(); ++c) {
+        const XMLNode* child = heads->GetChild(c)->AsElement();
+        if (child != nullptr && child->GetName() == "head" && index-- == 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+/// Steps 7-10: beam, tie, pitch and written accidental of a chord's head.
+bool ReadHead(const XMLNode& element, const XMLNode& head, bool treble, bool& tie, CNotePause& note) {
     const XMLNode* beam = element.FindChild("beam");
     note.beam = beam != nullptr && AttributeOf(*beam, "group") == "force" ? 1 : 0;
-    const XMLNode* heads = element.FindChild("heads");
-    const XMLNode* head = heads != nullptr ? heads->FindChild("head") : nullptr;
-    if (head == nullptr) {
-        return false;
-    }
-    if (const XMLNode* tieNode = head->FindChild("tie")) {
+    if (const XMLNode* tieNode = head.FindChild("tie")) {
         if (tieNode->HasAttribute("begin")) {
             if (AttributeOf(*tieNode, "begin") == "true") {
                 tie = true;
@@ -157,11 +167,11 @@ bool ReadHead(const XMLNode& element, bool treble, bool& tie, CNotePause& note) 
     }
     note.tie = tie ? 1 : 0;
     int key = 0;
-    if (!head->HasAttribute("pitch") || !ReadPitch(AttributeOf(*head, "pitch"), treble, note.line, key)) {
+    if (!head.HasAttribute("pitch") || !ReadPitch(AttributeOf(head, "pitch"), treble, note.line, key)) {
         return false;
     }
     int step = 0;
-    if (const XMLNode* alter = head->FindChild("alter")) {
+    if (const XMLNode* alter = head.FindChild("alter")) {
         step = ParseDecimal(AttributeOf(*alter, "step"));
         if (step < -2 || step > 2) {
             return false;
@@ -179,9 +189,10 @@ bool ReadHead(const XMLNode& element, bool treble, bool& tie, CNotePause& note) 
 
 } // namespace
 
-bool ReadNotationElement(const XMLNode& element, bool treble, int barLength, bool& tie, int& tripletRemainder,
-                         CNotePause& note, long long& count) {
+bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
+                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing) {
     count = 1;
+    headMissing = false;
     note = CNotePause(element.GetName() == "rest" ? CNotePause::kRest : 0, 0, 0, 0, false, 0);
     const XMLNode* duration = element.FindChild("duration");
     if (duration == nullptr || !duration->HasAttribute("base") ||
@@ -198,9 +209,18 @@ bool ReadNotationElement(const XMLNode& element, bool treble, int barLength, boo
         note.length += note.length / 2;
     }
     ReadTriplet(*duration, note, tripletRemainder);
+    // A fermata over a chord holds every note of it.
     ReadDrawObjects(element, note);
     if (note.IsRest()) {
         return true;
     }
-    return ReadHead(element, treble, tie, note);
+    const XMLNode* read = HeadOf(element, head);
+    if (read == nullptr && head > 0 && HeadOf(element, 0) != nullptr) {
+        // The chord has no note for this voice: it rests, and a tie into it ends.
+        headMissing = true;
+        tie = false;
+        note.pitch = CNotePause::kRest;
+        return true;
+    }
+    return read != nullptr && ReadHead(element, *read, treble, tie, note);
 }

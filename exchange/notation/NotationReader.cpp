@@ -213,18 +213,27 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
         return report;
     }
     std::map<int, int> mapping;
-    if (provider != nullptr && !MapNotationVoices(root, *provider, mapping)) {
+    if (provider == nullptr) {
+        mapping = DefaultVoiceMapping(CollectSourceVoices(root));
+    } else if (!MapNotationVoices(root, *provider, mapping)) {
         return report;
     }
     doc.SetScoreTitle(ReadTitle(root));
-    NotationSystemsReader reader(doc, sounds, provider != nullptr ? &mapping : nullptr);
+    NotationSystemsReader reader(doc, sounds, mapping);
     reader.Read(*systems);
     report.elements = reader.Elements();
+    report.unevenChordBar = reader.UnevenChordBar();
     doc.RemoveRedundantAccidentals();
     doc.RefreshAccidentalsAndTies();
     if (const int v = report.TooLongVoice(); v >= 0) {
         ShowMessageBox(TooLongVoiceText(v, report.elements[static_cast<std::size_t>(v)]), kMbIconExclamation,
                        0);
+    }
+    if (report.unevenChordBar > 0) {
+        ShowMessageBox("In bar " + std::to_string(report.unevenChordBar) +
+                           " a chord holds fewer notes than the voices read from it, so its notes cannot be "
+                           "told apart: the voices of its missing notes rest there.",
+                       kMbIconExclamation, 0);
     }
     return report;
 }
@@ -236,47 +245,4 @@ int NotationReadReport::TooLongVoice() const {
         }
     }
     return -1;
-}
-
-bool MapNotationVoices(const XMLNode& root, VoiceMappingProvider& provider, std::map<int, int>& mapping) {
-    std::map<std::string, std::string> instruments;
-    const XMLNode* layout = root.FindChild("layout");
-    const XMLNode* layoutStaves = layout != nullptr ? layout->FindChild("staves") : nullptr;
-    if (layoutStaves != nullptr) {
-        for (const XMLNode* staffLayout : layoutStaves->FindChildren("staffLayout")) {
-            const XMLNode* instrument = staffLayout->FindChild("instrument");
-            const std::string name =
-                instrument != nullptr ? AttributeText(*instrument, "name") : std::string();
-            if (staffLayout->HasAttribute("description") && !name.empty()) {
-                instruments.emplace(AttributeText(*staffLayout, "description"), name);
-            }
-        }
-    }
-    const XMLNode* systems = root.FindChild("systems");
-    const XMLNode* staves = nullptr;
-    if (systems != nullptr) {
-        for (const XMLNode* system : systems->FindChildren("system")) {
-            if ((staves = system->FindChild("staves")) != nullptr) {
-                break;
-            }
-        }
-    }
-    if (staves != nullptr) {
-        int i = 0;
-        for (const XMLNode* staff : staves->FindChildren("staff")) {
-            if (i >= kMaxMappedStaves) {
-                break;
-            }
-            const std::string key = AttributeText(*staff, "layout");
-            const auto named = instruments.find(key);
-            const std::string instrument = named != instruments.end() ? named->second : std::string();
-            const XMLNode* voices = staff->FindChild("voices");
-            const int count = voices != nullptr ? static_cast<int>(voices->FindChildren("voice").size()) : 0;
-            for (int k = 0; k < count && k < kMaxVoicesPerStaff; ++k) {
-                provider.AddVoice(i, key, instrument, k);
-            }
-            ++i;
-        }
-    }
-    return provider.GetMapping(mapping);
 }

@@ -208,6 +208,14 @@ bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, in
                      " notes; a score holds at most " + std::to_string(CVarnelDoc::kMaxVoiceElements + 1));
         return false;
     }
+    // Notes of chords that cannot be told apart would be analysed or composed over in the wrong voices.
+    if (readReport_.unevenChordBar > 0) {
+        AddError(request, kRequestVoicesUnclear,
+                 "the score's voices cannot be told apart: in bar " +
+                     std::to_string(readReport_.unevenChordBar) +
+                     " a chord holds fewer notes than the voices read from it");
+        return false;
+    }
     if (const XMLNode* minor = input.FindChild("minor")) {
         Tonart key = doc_->GetKey();
         key.minor = minor->GetText() == "true" ? 1 : 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -444,6 +445,71 @@ TEST_F(NotationReaderTest, VoicesInOrderWithoutAMapping) {
     }
 }
 
+/// A chord of the given heads, a quarter long.
+std::string ChordOf(const std::vector<std::string>& pitches) {
+    std::string heads;
+    for (const std::string& pitch : pitches) {
+        heads += "<head pitch=\"" + pitch + "\"/>";
+    }
+    return "<chord><duration base=\"1/4\"/><heads>" + heads + "</heads></chord>";
+}
+
+TEST_F(NotationReaderTest, WithoutAMappingClefsAndChordsPlaceTheVoices) {
+    const std::string bassClef = "<clefSign clef=\"bass\"/>";
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> staves;
+        std::array<std::vector<int>, 4> lines; ///< the staff lines each voice reads, -1 a rest
+        int unevenBar;
+    };
+    const Case cases[] = {
+        {"a treble and a bass staff give soprano and bass",
+         {{Chord("1/4", "C5")}, {bassClef + Chord("1/4", "C3")}},
+         {{{8}, {}, {}, {6}}},
+         0},
+        {"chords of three notes over a bass staff give all four voices, in the order of their notes",
+         {{ChordOf({"G5", "E5", "C5"}) + ChordOf({"A5", "F5", "C5"})},
+          {bassClef + Chord("1/4") + Chord("1/4")}},
+         {{{12, 13}, {10, 11}, {20, 20}, {20, 20}}},
+         0},
+        {"a chord short of a note leaves the voice of the missing note resting",
+         {{ChordOf({"G5", "E5", "C5"}) + ChordOf({"A5", "F5"})}, {bassClef + Chord("1/4") + Chord("1/4")}},
+         {{{12, 13}, {10, 11}, {20, -1}, {20, 20}}},
+         1},
+        {"a rest of a chord voice rests in every voice read from it",
+         {{RestXml("1/4") + ChordOf({"A5", "F5", "C5"})}, {bassClef + Chord("1/4") + Chord("1/4")}},
+         {{{-1, 13}, {-1, 11}, {-1, 20}, {20, 20}}},
+         0},
+        {"two treble staves of two voices: in order",
+         {{Chord("1/4", "C5"), Chord("1/4", "D5")}, {Chord("1/4", "E5"), Chord("1/4", "F5")}},
+         {{{8}, {9}, {22}, {23}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(Score(c.staves));
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            std::vector<int> lines;
+            for (const Element& e : Voice(v)) {
+                lines.push_back(e.rest ? -1 : e.line);
+            }
+            EXPECT_EQ(lines, c.lines[static_cast<std::size_t>(v)]) << c.what << ", voice " << v;
+        }
+        EXPECT_EQ(report_.unevenChordBar, c.unevenBar) << c.what;
+        if (c.unevenBar == 0) {
+            EXPECT_TRUE(presenter_.shown.empty()) << c.what;
+        } else {
+            ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
+            EXPECT_EQ(
+                presenter_.shown[0],
+                "In bar 1 a chord holds fewer notes than the voices read from it, so its notes cannot be "
+                "told apart: the voices of its missing notes rest there.")
+                << c.what;
+        }
+    }
+}
+
 TEST_F(NotationReaderTest, TheProviderChoosesTheVoices) {
     const std::string text =
         Score({{Chord("1/4", "C5"), Chord("1/4", "D5"), Chord("1/4"), Chord("1/4"), Chord("1/4")},
@@ -477,6 +543,20 @@ TEST_F(NotationReaderTest, TheProviderChoosesTheVoices) {
     EXPECT_EQ(doc->GetNotePauseCount(3), 1);
     EXPECT_EQ(doc->GetNotePause(3, 0).line, 8 + 12) << "the first voice of the first staff becomes the bass";
     EXPECT_EQ(doc->GetNotePauseCount(0), 0);
+
+    // Each note of a voice's chords is offered as a voice of its own, under a key of its own.
+    doc->OnNewDocument();
+    StaffPairsProvider chords;
+    chords.answer = {{0, 3}, {10, 0}, {20, 1}};
+    Read(Score({{ChordOf({"G5", "E5", "C5"})}, {"<clefSign clef=\"bass\"/>" + Chord("1/4")}}), &chords);
+    EXPECT_EQ(chords.announced, (std::vector<A>{{0, "1", "Flute", 0, 0},
+                                                {0, "1", "Flute", 0, 1},
+                                                {0, "1", "Flute", 0, 2},
+                                                {1, "2", "", 0, 0, true}}));
+    EXPECT_EQ(Voice(3), (std::vector<Element>{N(12, 12 + 12)})) << "the first notes into the bass";
+    EXPECT_EQ(Voice(0), (std::vector<Element>{N(12, 10)})) << "the second notes into the soprano";
+    EXPECT_EQ(Voice(1), (std::vector<Element>{N(12, 8)})) << "the third notes into the alto";
+    EXPECT_EQ(doc->GetNotePauseCount(2), 0) << "the bass staff is not mapped";
 }
 
 /// Notation files on disk.

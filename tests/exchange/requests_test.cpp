@@ -627,6 +627,46 @@ TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
     }
 }
 
+TEST_F(ScoreRequestsTest, AnalyseReadsEveryLayoutOfTheFourVoicesOrSaysItCannot) {
+    struct Case {
+        const char* name;
+        bool threeOnOne;
+        bool altoRestsFirst;
+        ErrorOf error;
+    };
+    const Case cases[] = {
+        {"two staves", false, false, {"0", ""}},
+        {"three on one", true, false, {"0", ""}},
+        {"three on one, a chord short of the alto",
+         true,
+         true,
+         {"11", "the score's voices cannot be told apart: in bar 1 a chord holds fewer notes than the voices "
+                "read from it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        WriteCadences(folder_ / "cadences.brvx");
+        if (c.altoRestsFirst) {
+            doc->ChangeToRest(1, 0, 12, false);
+        }
+        ASSERT_TRUE(ExportNotationFile(*doc, folder_ / "cadences.brvx", c.threeOnOne, false));
+        const XMLNode* request =
+            Answer("<analyze-score><input><brvx-file>cadences.brvx</brvx-file></input></analyze-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        if (c.error.code != "0") {
+            EXPECT_EQ(request->FindChild("output"), nullptr);
+            EXPECT_FALSE(fs::exists(folder_ / "cadences_result.brvx"));
+            continue;
+        }
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(SoundingUnits(*processor_->GetDocument(), v), SoundingUnits(*doc, v)) << "voice " << v;
+        }
+        fs::remove(folder_ / "cadences_result.brvx");
+    }
+}
+
 TEST_F(ScoreRequestsTest, AnalyseDescribesTheHarmoniesOfTheVoicesAsRead) {
     WriteCadences(folder_ / "cadences.brvx");
     std::array<std::vector<int>, 4> written;
