@@ -19,7 +19,8 @@ std::string AttributeText(const XMLNode& node, std::string_view name) {
 /// The `name` elements inside the `group` child of `parent`, at most `most` of them.
 std::vector<const XMLNode*> ChildrenOf(const XMLNode& parent, const char* group, const char* name, int most) {
     const XMLNode* holder = parent.FindChild(group);
-    std::vector<const XMLNode*> found = holder != nullptr ? holder->FindChildren(name) : std::vector<const XMLNode*>();
+    std::vector<const XMLNode*> found =
+        holder != nullptr ? holder->FindChildren(name) : std::vector<const XMLNode*>();
     if (found.size() > static_cast<std::size_t>(most)) {
         found.resize(static_cast<std::size_t>(most));
     }
@@ -42,9 +43,11 @@ int MostNotes(const XMLNode& voice, int most) {
     }
     for (int c = 0; c < noteObjects->GetChildCount() && most < kMaxVoicesPerStaff; ++c) {
         const XMLNode* chord = noteObjects->GetChild(c)->AsElement();
-        const XMLNode* heads = chord != nullptr && chord->GetName() == "chord" ? chord->FindChild("heads") : nullptr;
+        const XMLNode* heads =
+            chord != nullptr && chord->GetName() == "chord" ? chord->FindChild("heads") : nullptr;
         if (heads != nullptr) {
-            most = std::max(most, std::min(static_cast<int>(heads->FindChildren("head").size()), kMaxVoicesPerStaff));
+            most = std::max(
+                most, std::min(static_cast<int>(heads->FindChildren("head").size()), kMaxVoicesPerStaff));
         }
     }
     return most;
