@@ -160,20 +160,16 @@ void UpdateInstaller::SetBackupFolder(const std::string& name) {
 }
 
 std::optional<int> UpdateInstaller::PrepareMainDialog(MessageBoxes& boxes) {
-    if (!standalone_) {
+    if (!standalone_ || GetProductName()) {
         return std::nullopt;
     }
-    // Without a usable description there is nothing to install: the user learns why, and a caller
-    // from the exit status.
+    // Without a description that names the product there is nothing to install: the user learns why,
+    // and a caller from the exit status. (A named product's description that holds nothing fails the
+    // run with the same text in the log.)
     const UpdateDescription description(ownFolder_ / kDescriptionName);
-    std::optional<std::string> problem = description.Problem();
-    if (!problem && !GetProductName()) {
-        problem = "sie nennt kein bekanntes Produkt (\"" + description.ReadAppName() + "\")";
-    }
-    if (!problem) {
-        return std::nullopt;
-    }
-    const std::string text = Text(kTextDescriptionUnusable, {description.File().string(), *problem});
+    const std::string problem = description.Problem().value_or("sie nennt kein bekanntes Produkt (\"" +
+                                                               description.ReadAppName() + "\")");
+    const std::string text = Text(kTextDescriptionUnusable, {description.File().string(), problem});
     if (environment_.errors != nullptr) {
         *environment_.errors << text << '\n';
     }

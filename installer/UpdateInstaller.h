@@ -94,9 +94,10 @@ public:
     /// caller and binds the support library. Returns the exit code when the program must end before
     /// any window (usage, root, library); nothing when it goes on to the window.
     std::optional<int> StartUp(const std::vector<std::string>& arguments, MessageBoxes& boxes);
-    /// The checks before the window is made: in standalone mode the update description and the
-    /// product lookup. Nothing when the window is to be made; otherwise the exit code, after the
-    /// reason (text 562) was shown and written to the error stream.
+    /// The checks before the window is made: in standalone mode the product lookup in the update
+    /// description. Nothing when the window is to be made; otherwise the exit code, after the reason
+    /// (text 562: the description is missing, unreadable, empty, damaged or names no known product)
+    /// was shown and written to the error stream.
     std::optional<int> PrepareMainDialog(MessageBoxes& boxes);
     void SetView(InstallerView* view) { view_ = view; }
     /// Unbinds the support library and deletes the files a restore remembered (the program's end).
