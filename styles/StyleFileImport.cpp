@@ -146,6 +146,44 @@ bool ScoreNamesSafe(const StilEintrag& entry) {
     return true;
 }
 
+/// The nets the entry names, each staged in `folder` under its name for `newName`; false with the
+/// reason in `why` when a name is no plain file name.
+bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::string& folder,
+              std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries, std::string& why) {
+    for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
+        const std::string& name = entry.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
+        if (name.empty()) {
+            continue;
+        }
+        const std::string finalName = ImportedNetName(name, entry.name, newName, slot);
+        if (!IsSafeStyleFileName(name) || !IsSafeStyleFileName(finalName)) {
+            why = "it names the network \"" + name + "\", which is no plain file name";
+            return false;
+        }
+        nets.push_back({static_cast<std::size_t>(slot), finalName, folder + finalName + kStagingSuffix});
+        netEntries.push_back({name, nets.back().staged, kMaxStyleFileNetBytes});
+    }
+    return true;
+}
+
+/// Renames every staged net over its final name and gives the entry those names; false with the reason
+/// in `why` (the nets not yet moved removed) when one cannot be moved.
+bool PutNetsInPlace(const std::vector<StagedNet>& nets, const std::string& folder, StilEintrag& entry,
+                    std::string& why) {
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        std::error_code error;
+        fs::rename(nets[i].staged, folder + nets[i].finalName, error);
+        if (error) {
+            RemoveStaged(std::vector<StagedNet>(nets.begin() + static_cast<std::ptrdiff_t>(i), nets.end()));
+            why = "the network \"" + nets[i].finalName + "\" could not be put in place (" + error.message() +
+                  ")";
+            return false;
+        }
+        entry.files[StilEintrag::kPatternSlots + nets[i].slot] = nets[i].finalName;
+    }
+    return true;
+}
+
 /// Why an import into `folder` under `newName` cannot even begin; nothing when it can.
 std::optional<std::string> RefusedImport(const std::string& folder, const std::string& newName) {
     const CVarnelApp* app = GetVarnelApp();
@@ -178,17 +216,8 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     }
     std::vector<StagedNet> nets;
     std::vector<Extraction> netEntries;
-    for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
-        const std::string& name = entry.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
-        if (name.empty()) {
-            continue;
-        }
-        const std::string finalName = ImportedNetName(name, entry.name, newName, slot);
-        if (!IsSafeStyleFileName(name) || !IsSafeStyleFileName(finalName)) {
-            return fail("it names the network \"" + name + "\", which is no plain file name");
-        }
-        nets.push_back({static_cast<std::size_t>(slot), finalName, folder + finalName + kStagingSuffix});
-        netEntries.push_back({name, nets.back().staged, kMaxStyleFileNetBytes});
+    if (!PlanNets(entry, newName, folder, nets, netEntries, why)) {
+        return fail();
     }
     if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
         scoreFolder += '/';
@@ -217,15 +246,8 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         RemoveStaged(nets);
         return fail();
     }
-    for (std::size_t i = 0; i < nets.size(); ++i) {
-        std::error_code error;
-        fs::rename(nets[i].staged, folder + nets[i].finalName, error);
-        if (error) {
-            RemoveStaged(std::vector<StagedNet>(nets.begin() + static_cast<std::ptrdiff_t>(i), nets.end()));
-            return fail("the network \"" + nets[i].finalName + "\" could not be put in place (" +
-                        error.message() + ")");
-        }
-        entry.files[StilEintrag::kPatternSlots + nets[i].slot] = nets[i].finalName;
+    if (!PutNetsInPlace(nets, folder, entry, why)) {
+        return fail();
     }
     for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
         entry.files[static_cast<std::size_t>(slot)].clear();
