@@ -30,8 +30,8 @@ CVarnelApp& Application() {
 class EveryVoiceProvider : public VoiceMappingProvider {
 public:
     void SetSourceName(const std::string&) override {}
-    void AddVoice(int staff, const std::string&, const std::string&, int voice) override {
-        const int key = staff * 100 + voice;
+    void AddVoice(const NotationSourceVoice& voice) override {
+        const int key = voice.Key();
         mapping_[key] = (key * 7 + 3) % 6 - 1;
     }
     bool GetMapping(std::map<int, int>& mapping) override {

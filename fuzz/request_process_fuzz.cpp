@@ -31,11 +31,13 @@ class ConfinedFiles final : public RequestScoreFiles {
 public:
     explicit ConfinedFiles(fs::path folder) : folder_(std::move(folder)) {}
 
-    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice, std::string& problem) override {
-        return Inside(path) && files_.ReadFile(doc, path, melodyVoice, problem);
+    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice, std::string& problem,
+                  NotationReadReport& report) override {
+        return Inside(path) && files_.ReadFile(doc, path, melodyVoice, problem, report);
     }
-    void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) override {
-        files_.ReadTree(doc, score, melodyVoice);
+    void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice,
+                  NotationReadReport& report) override {
+        files_.ReadTree(doc, score, melodyVoice, report);
     }
     std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) override {
         return files_.BuildTree(doc, symbols);

@@ -84,7 +84,7 @@ std::optional<fs::path> UpdateInstaller::UserFilesFolder() const {
 
 void UpdateInstaller::InstallThreadProc() {
     const int build = UpdateDescription(ownFolder_ / kDescriptionName).ReadUpdateBuild();
-    const bool complete = RunInstall();
+    const bool complete = RunGuarded([this] { return RunInstall(); }, kTextNotComplete);
     lastRunFailed_.store(!complete);
     if (!standalone_ && complete && library_) {
         library_->SetVandreDate(productKey_);

@@ -74,6 +74,7 @@ constexpr OwnEntry kOwnTable[] = {
      "systemweite Installation wird über die Paketverwaltung aktualisiert."},
     {kTextRunAsRoot, "Die Online-Aktualisierung wird nicht als root ausgeführt."},
     {kTextDescriptionUnusable, "Die Beschreibung der Online-Aktualisierung \"%s\" ist unbrauchbar: %s."},
+    {kTextRunError, "Der Vorgang wurde durch einen Fehler abgebrochen: %s."},
     {kTextStart, "Starten"},
     {kTextVersionLine, "Online-Aktualisierung - Version %s"},
 };

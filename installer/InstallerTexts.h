@@ -68,6 +68,7 @@ enum TextId : int {
     kTextNotOwnRoot = 560,
     kTextRunAsRoot = 561,
     kTextDescriptionUnusable = 562,
+    kTextRunError = 563,
     kTextStart = 1001,
     kTextVersionLine = 1002,
 };

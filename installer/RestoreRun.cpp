@@ -74,7 +74,7 @@ bool UpdateInstaller::AddRecord(bool deletion, RunCounters& counters, const std:
 
 void UpdateInstaller::RestoreThreadProc() {
     const int build = BackupRecord(backupRecordPath_).ReadBuild();
-    const bool complete = RunRestore();
+    const bool complete = RunGuarded([this] { return RunRestore(); }, kTextRestoreNotComplete);
     lastRunFailed_.store(!complete);
     if (complete && library_) {
         library_->SetProgramUninstallVersion(build, cmFlag_ ? 1 : 0);

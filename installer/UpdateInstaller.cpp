@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <iostream>
 #include <system_error>
 
@@ -158,8 +159,22 @@ void UpdateInstaller::SetBackupFolder(const std::string& name) {
     backupRecordPath_ = folder ? *folder / kBackupRecordName : fs::path();
 }
 
-bool UpdateInstaller::PrepareMainDialog() {
-    return !standalone_ || GetProductName();
+std::optional<int> UpdateInstaller::PrepareMainDialog(MessageBoxes& boxes) {
+    if (!standalone_ || GetProductName()) {
+        return std::nullopt;
+    }
+    // Without a description that names the product there is nothing to install: the user learns why,
+    // and a caller from the exit status. (A named product's description that holds nothing fails the
+    // run with the same text in the log.)
+    const UpdateDescription description(ownFolder_ / kDescriptionName);
+    const std::string problem = description.Problem().value_or("sie nennt kein bekanntes Produkt (\"" +
+                                                               description.ReadAppName() + "\")");
+    const std::string text = Text(kTextDescriptionUnusable, {description.File().string(), problem});
+    if (environment_.errors != nullptr) {
+        *environment_.errors << text << '\n';
+    }
+    boxes.ShowMessage(text, title_);
+    return kExitUnusableDescription;
 }
 
 void UpdateInstaller::ShutDown() {
@@ -274,6 +289,18 @@ bool UpdateInstaller::HandBack(std::string& message) {
     }
     message = Text(kTextCallerNotStarted, {displayName_});
     return false;
+}
+
+bool UpdateInstaller::RunGuarded(const std::function<bool()>& run, int notCompleteText) {
+    try {
+        return run();
+    } catch (const std::exception& error) {
+        // A fault of the program ends the run as failed, with its reason in the log; the installer
+        // stays, so the log can be read and copied.
+        LogText(kTextRunError, {error.what()});
+        LogText(notCompleteText);
+        return false;
+    }
 }
 
 bool UpdateInstaller::Pause(int milliseconds) {

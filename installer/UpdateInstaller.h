@@ -25,6 +25,9 @@
 
 namespace vandre {
 
+/// Exit code of a standalone run whose update description cannot be used.
+inline constexpr int kExitUnusableDescription = 1;
+
 /// What the window does for the installer. Called from the worker thread as well; the window
 /// carries the calls over to its own thread.
 class InstallerView {
@@ -91,9 +94,11 @@ public:
     /// caller and binds the support library. Returns the exit code when the program must end before
     /// any window (usage, root, library); nothing when it goes on to the window.
     std::optional<int> StartUp(const std::vector<std::string>& arguments, MessageBoxes& boxes);
-    /// The checks before the window is made: in standalone mode the product lookup. False: end
-    /// without a window and without a message.
-    bool PrepareMainDialog();
+    /// The checks before the window is made: in standalone mode the product lookup in the update
+    /// description. Nothing when the window is to be made; otherwise the exit code, after the reason
+    /// (text 562: the description is missing, unreadable, empty, damaged or names no known product)
+    /// was shown and written to the error stream.
+    std::optional<int> PrepareMainDialog(MessageBoxes& boxes);
     void SetView(InstallerView* view) { view_ = view; }
     /// Unbinds the support library and deletes the files a restore remembered (the program's end).
     void ShutDown();
@@ -174,6 +179,8 @@ public:
     std::optional<std::filesystem::path> UserFilesFolder() const;
 
 private:
+    /// The run's result; an exception inside it logs its reason and `notCompleteText`, and is false.
+    bool RunGuarded(const std::function<bool()>& run, int notCompleteText);
     /// Waits unless a stop was requested; false when stopped.
     bool Pause(int milliseconds);
     bool StopRequested() const { return stopRequested_.load(); }

@@ -11,7 +11,12 @@ bool WorkerThread::Start(std::function<void()> procedure) {
     }
     started_.store(true);
     thread_ = std::thread([this, run = std::move(procedure)] {
-        run();
+        try {
+            run();
+        } catch (...) {
+            // The procedures record their own failures; an exception must not leave the thread, which
+            // would end the program.
+        }
         started_.store(false);
     });
     return true;

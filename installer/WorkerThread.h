@@ -8,8 +8,9 @@
 namespace vandre {
 
 /// Runs one procedure on a thread of its own. The started flag is set while the procedure runs and
-/// cleared as the thread's last action. Stop joins the thread; the procedure itself must look at its
-/// owner's stop request, since a thread is never killed (that could leave half-written files).
+/// cleared as the thread's last action; an exception the procedure lets out ends it there. Stop joins the
+/// thread; the procedure itself must look at its owner's stop request, since a thread is never killed (that
+/// could leave half-written files).
 class WorkerThread {
 public:
     WorkerThread() = default;

@@ -59,8 +59,9 @@ public:
 
     /// Reads the first style of a style file into `entry`, its pattern and statistics names cleared (a
     /// style file carries none). 1 on success, 0 when the file holds no readable catalogue with a style.
-    /// Nothing changes but a temporary file in the networks folder, which is removed again.
-    int ReadPackageStil(const std::string& path, StilEintrag& entry) const;
+    /// Nothing changes but a temporary file in the networks folder, which is removed again. On failure
+    /// `problem`, when given, says why in a few words ("it is not a zip archive, or cannot be opened").
+    int ReadPackageStil(const std::string& path, StilEintrag& entry, std::string* problem = nullptr) const;
     /// Imports a style file under `newName` and saves the catalogue: its nets renamed for the new name
     /// into the networks folder, and, unless `scoreFolder` is empty (the scores are then dropped), its
     /// scores into `scoreFolder`, asking through `question` (null: existing files are kept) before a file
@@ -68,9 +69,10 @@ public:
     /// replaced in place, its old pattern files removed. 1 on success; 0 with the catalogue and the
     /// networks folder unchanged when the file is damaged or names a file outside its folder, when a
     /// net or a marked score cannot be extracted, when the question is cancelled, when the entry names
-    /// no net, or when `newName` is the style in training.
+    /// no net, or when `newName` is the style in training; `problem`, when given, then says why in a few
+    /// words ("its \"hfd_A.net\" is larger than 16 MiB").
     int ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
-                      std::string scoreFolder, OverwriteQuestion* question);
+                      std::string scoreFolder, OverwriteQuestion* question, std::string* problem = nullptr);
 
     /// Overrides the networks folder (with trailing separator); empty goes back to the application's.
     void SetNetworksFolder(std::string folder) { networksFolder_ = std::move(folder); }

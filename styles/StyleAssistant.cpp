@@ -5,6 +5,7 @@
 #include "model/app/StringTable.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleChange.h"
+#include "styles/StyleFilePackage.h"
 #include "styles/StyleImportCheck.h"
 
 namespace {
@@ -135,8 +136,9 @@ int StyleAssistant::ImportFile() {
         return kEnd;
     }
     imported_ = StilEintrag{};
-    if (catalogue_.ReadPackageStil(path_, imported_) == 0) {
-        ShowMessageBoxId(kReadFailedId, kMbOk | kMbIconExclamation, 0);
+    std::string problem;
+    if (catalogue_.ReadPackageStil(path_, imported_, &problem) == 0) {
+        ShowMessageBox(WithReason(LoadStringText(kReadFailedId), problem), kMbOk | kMbIconExclamation, 0);
         return kEnd;
     }
     return 2;
@@ -154,8 +156,10 @@ int StyleAssistant::ImportOptions() {
         return end.backMark == AssistantPageEnd::kBack ? 1 : kEnd;
     }
     const std::string folder = ImportScoreFolder(choice.withScores, choice.folder);
-    if (catalogue_.ImportPackage(imported_, path_, choice.name, folder, host_.ScoreQuestion()) == 0) {
-        ShowMessageBoxId(kImportFailedId, kMbOk | kMbIconExclamation, 0);
+    std::string problem;
+    if (catalogue_.ImportPackage(imported_, path_, choice.name, folder, host_.ScoreQuestion(), &problem) ==
+        0) {
+        ShowMessageBox(WithReason(LoadStringText(kImportFailedId), problem), kMbOk | kMbIconExclamation, 0);
         return kEnd;
     }
     host_.SelectStyleLine(choice.name);

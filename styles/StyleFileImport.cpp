@@ -56,34 +56,43 @@ std::string ImportedNetName(const std::string& name, const std::string& oldStyle
     return result.append(name, pos);
 }
 
-/// True when every entry is in the archive and the sizes they declare fit their bounds and, all
-/// together, what the budget has left: checked before anything is written.
-bool DeclaredSizesFit(ZipReadArchive* zip, const std::vector<Extraction>& entries, std::uint64_t budget) {
+/// Why an entry is missing from the archive, or the sizes they declare do not fit their bounds or, all
+/// together, what the budget has left; nothing when all fit. Checked before anything is written.
+std::optional<std::string> DeclaredSizesProblem(ZipReadArchive* zip, const std::vector<Extraction>& entries,
+                                                std::uint64_t budget) {
     std::uint64_t total = 0;
     for (const Extraction& entry : entries) {
-        std::optional<std::uint64_t> size;
-        if (LocateZipEntry(zip, entry.name.c_str())) {
-            size = CurrentZipEntrySize(zip);
+        if (!LocateZipEntry(zip, entry.name.c_str())) {
+            return "it holds no \"" + entry.name + "\"";
         }
+        const std::optional<std::uint64_t> size = CurrentZipEntrySize(zip);
         if (!size || *size > entry.maxBytes || *size > budget - total) {
-            return false;
+            return EntryProblem(zip, entry.name, entry.maxBytes, budget - total);
         }
         total += *size;
     }
-    return true;
+    return std::nullopt;
 }
 
-/// Copies each entry out of the archive within the budget; false (files already copied stay) when one
-/// fails or the sizes do not fit, which is found before the first is written.
+/// Copies each entry out of the archive within the budget; false (files already copied stay) with the
+/// reason in `problem` when one fails or the sizes do not fit, which is found before the first is
+/// written.
 bool ExtractEntries(const std::string& archive, const std::vector<Extraction>& entries,
-                    ZipUnpackBudget& budget) {
+                    ZipUnpackBudget& budget, std::string& problem) {
     ZipReadHandle zip = OpenZipForReading(archive);
-    if (!zip || !DeclaredSizesFit(zip.get(), entries, budget.Remaining())) {
+    if (!zip) {
+        problem = FileProblem(archive).value_or("it is not a zip archive, or cannot be opened");
+        return false;
+    }
+    if (std::optional<std::string> why = DeclaredSizesProblem(zip.get(), entries, budget.Remaining())) {
+        problem = *why;
         return false;
     }
     for (const Extraction& entry : entries) {
+        const std::uint64_t left = budget.Remaining();
         if (!LocateZipEntry(zip.get(), entry.name.c_str()) ||
             ExtractZipEntry(zip.get(), entry.target, entry.maxBytes, &budget) != 1) {
+            problem = EntryProblem(zip.get(), entry.name, entry.maxBytes, left);
             return false;
         }
     }
@@ -137,18 +146,10 @@ bool ScoreNamesSafe(const StilEintrag& entry) {
     return true;
 }
 
-} // namespace
-
-int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
-                             std::string scoreFolder, OverwriteQuestion* question) {
-    const std::string folder = GetNetworksFolder();
-    const CVarnelApp* app = GetVarnelApp();
-    if (folder.empty() || newName.empty() || !IsSafeStyleName(newName) ||
-        (app != nullptr && app->GetTrainingMark() != 0 && app->GetTrainingName() == newName)) {
-        return 0;
-    }
-    std::vector<StagedNet> nets;
-    std::vector<Extraction> netEntries;
+/// The nets the entry names, each staged in `folder` under its name for `newName`; false with the
+/// reason in `why` when a name is no plain file name.
+bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::string& folder,
+              std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries, std::string& why) {
     for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
         const std::string& name = entry.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
         if (name.empty()) {
@@ -156,16 +157,76 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         }
         const std::string finalName = ImportedNetName(name, entry.name, newName, slot);
         if (!IsSafeStyleFileName(name) || !IsSafeStyleFileName(finalName)) {
-            return 0;
+            why = "it names the network \"" + name + "\", which is no plain file name";
+            return false;
         }
         nets.push_back({static_cast<std::size_t>(slot), finalName, folder + finalName + kStagingSuffix});
         netEntries.push_back({name, nets.back().staged, kMaxStyleFileNetBytes});
     }
+    return true;
+}
+
+/// Renames every staged net over its final name and gives the entry those names; false with the reason
+/// in `why` (the nets not yet moved removed) when one cannot be moved.
+bool PutNetsInPlace(const std::vector<StagedNet>& nets, const std::string& folder, StilEintrag& entry,
+                    std::string& why) {
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        std::error_code error;
+        fs::rename(nets[i].staged, folder + nets[i].finalName, error);
+        if (error) {
+            RemoveStaged(std::vector<StagedNet>(nets.begin() + static_cast<std::ptrdiff_t>(i), nets.end()));
+            why = "the network \"" + nets[i].finalName + "\" could not be put in place (" + error.message() +
+                  ")";
+            return false;
+        }
+        entry.files[StilEintrag::kPatternSlots + nets[i].slot] = nets[i].finalName;
+    }
+    return true;
+}
+
+/// Why an import into `folder` under `newName` cannot even begin; nothing when it can.
+std::optional<std::string> RefusedImport(const std::string& folder, const std::string& newName) {
+    const CVarnelApp* app = GetVarnelApp();
+    if (folder.empty()) {
+        return "there is no folder for the networks";
+    }
+    if (newName.empty() || !IsSafeStyleName(newName)) {
+        return "\"" + newName + "\" cannot be the name of a style";
+    }
+    if (app != nullptr && app->GetTrainingMark() != 0 && app->GetTrainingName() == newName) {
+        return "the style \"" + newName + "\" is in training";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
+                             std::string scoreFolder, OverwriteQuestion* question, std::string* problem) {
+    std::string why;
+    const auto fail = [&why, problem](std::string reason = {}) {
+        if (problem != nullptr) {
+            *problem = reason.empty() ? why : std::move(reason);
+        }
+        return 0;
+    };
+    const std::string folder = GetNetworksFolder();
+    if (std::optional<std::string> refused = RefusedImport(folder, newName)) {
+        return fail(*refused);
+    }
+    std::vector<StagedNet> nets;
+    std::vector<Extraction> netEntries;
+    if (!PlanNets(entry, newName, folder, nets, netEntries, why)) {
+        return fail();
+    }
     if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
         scoreFolder += '/';
     }
-    if (nets.empty() || (!scoreFolder.empty() && !ScoreNamesSafe(entry))) {
-        return 0;
+    if (nets.empty()) {
+        return fail("it holds no network");
+    }
+    if (!scoreFolder.empty() && !ScoreNamesSafe(entry)) {
+        return fail("it names a score whose name is no plain file name");
     }
     std::vector<Extraction> marked;
     if (scoreFolder.empty()) {
@@ -173,20 +234,20 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         entry.testScores.RemoveAll();
     }
     ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
-    if (!ExtractEntries(path, netEntries, budget) ||
-        (!scoreFolder.empty() && !PlanScores(entry, scoreFolder, question, marked)) ||
-        (!marked.empty() && !ExtractEntries(path, marked, budget))) {
-        RemoveStaged(nets);
-        return 0;
+    bool extracted = ExtractEntries(path, netEntries, budget, why);
+    if (extracted && !scoreFolder.empty() && !PlanScores(entry, scoreFolder, question, marked)) {
+        why = "the import was cancelled";
+        extracted = false;
     }
-    for (std::size_t i = 0; i < nets.size(); ++i) {
-        std::error_code error;
-        fs::rename(nets[i].staged, folder + nets[i].finalName, error);
-        if (error) {
-            RemoveStaged(std::vector<StagedNet>(nets.begin() + static_cast<std::ptrdiff_t>(i), nets.end()));
-            return 0;
-        }
-        entry.files[StilEintrag::kPatternSlots + nets[i].slot] = nets[i].finalName;
+    if (extracted && !marked.empty()) {
+        extracted = ExtractEntries(path, marked, budget, why);
+    }
+    if (!extracted) {
+        RemoveStaged(nets);
+        return fail();
+    }
+    if (!PutNetsInPlace(nets, folder, entry, why)) {
+        return fail();
     }
     for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
         entry.files[static_cast<std::size_t>(slot)].clear();

@@ -11,6 +11,7 @@
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -113,6 +114,48 @@ bool WriteArchive(const std::string& path, const fs::path& catalogue, const Stil
 
 } // namespace
 
+std::string EntryProblem(ZipReadArchive* archive, const std::string& name, std::uint64_t maxBytes,
+                         std::uint64_t budgetLeft) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1024} * 1024;
+    const std::optional<std::uint64_t> size = CurrentZipEntrySize(archive);
+    const std::string quoted = "\"" + name + "\"";
+    if (size && *size > std::min(maxBytes, kMaxZipEntrySize)) {
+        return "its " + quoted + " is larger than " +
+               std::to_string(std::min(maxBytes, kMaxZipEntrySize) / kMiB) + " MiB";
+    }
+    if (size && *size > budgetLeft) {
+        return "its files are larger than " + std::to_string(kMaxStyleFileTotalBytes / kMiB) +
+               " MiB together";
+    }
+    return "its " + quoted + " cannot be unpacked (the archive is damaged)";
+}
+
+std::optional<std::string> FileProblem(const std::string& path) {
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        return "it does not exist";
+    }
+    if (!fs::is_regular_file(path, error)) {
+        return "it is not a file";
+    }
+    return std::nullopt;
+}
+
+std::string WithReason(std::string message, const std::string& reason) {
+    if (reason.empty()) {
+        return message;
+    }
+    if (message.empty() || message.back() != '.') {
+        return message + ": " + reason + ".";
+    }
+    // A message that is a sentence of its own is followed by the reason as the next one.
+    std::string sentence = reason;
+    if (sentence.front() >= 'a' && sentence.front() <= 'z') {
+        sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
+    }
+    return message + " " + sentence + ".";
+}
+
 int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
                       OverwriteQuestion* question) {
     const std::string path = scoreFolder + fileName;
@@ -161,17 +204,32 @@ int StilEintrag::Export(const std::string& path, bool exportScores, const std::s
     return result;
 }
 
-int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry) const {
+int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry, std::string* problem) const {
+    const auto fail = [problem](std::string why) {
+        if (problem != nullptr) {
+            *problem = std::move(why);
+        }
+        return 0;
+    };
     const std::string folder = GetNetworksFolder();
     if (folder.empty()) {
-        return 0;
+        return fail("there is no folder for the networks");
+    }
+    if (std::optional<std::string> why = FileProblem(path)) {
+        return fail(*why);
     }
     const fs::path catalogue = folder + kPackageCatalogue;
     {
         ZipReadHandle zip = OpenZipForReading(path);
-        if (!zip || !LocateZipEntry(zip.get(), kPackageCatalogue) ||
-            ExtractZipEntry(zip.get(), catalogue, Stilliste::kMaxFileBytes) != 1) {
-            return 0;
+        if (!zip) {
+            return fail("it is not a zip archive, or cannot be opened");
+        }
+        if (!LocateZipEntry(zip.get(), kPackageCatalogue)) {
+            return fail(std::string("it holds no \"") + kPackageCatalogue + "\"");
+        }
+        if (ExtractZipEntry(zip.get(), catalogue, Stilliste::kMaxFileBytes) != 1) {
+            return fail(
+                EntryProblem(zip.get(), kPackageCatalogue, Stilliste::kMaxFileBytes, kMaxZipEntrySize));
         }
         CloseZipForReading(std::move(zip));
     }
@@ -179,7 +237,7 @@ int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry) cons
     const bool loaded = read.LoadFromFile(catalogue.string());
     RemoveFile(catalogue);
     if (!loaded || read.GetSize() == 0) {
-        return 0;
+        return fail(std::string("its \"") + kPackageCatalogue + "\" holds no style");
     }
     entry = read[0];
     // A style file carries no patterns or statistics; names of them could only point at other files.

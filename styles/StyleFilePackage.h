@@ -1,8 +1,12 @@
-// Style files (".vsf"): the question an import asks before it overwrites a score.
+// Style files (".vsf"): the bounds of what they unpack, why one is refused, and the question an import
+// asks before it overwrites a score.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+class ZipReadArchive;
 
 /// What a style file may unpack: each entry by what its kind can sanely be, and all of them together.
 /// The bounds lie far above any style the trainer makes (its nets are well under a megabyte) and keep a
@@ -10,6 +14,20 @@
 inline constexpr std::uint64_t kMaxStyleFileNetBytes = std::uint64_t{16} * 1024 * 1024;
 inline constexpr std::uint64_t kMaxStyleFileScoreBytes = std::uint64_t{32} * 1024 * 1024;
 inline constexpr std::uint64_t kMaxStyleFileTotalBytes = std::uint64_t{64} * 1024 * 1024;
+
+/// Why the current entry `name` of the archive could not be extracted within `maxBytes` and what the
+/// archive's budget had left, in a few words: "its \"hfd_A.net\" is larger than 16 MiB", "its files
+/// are larger than 64 MiB together", or "its \"hfd_A.net\" cannot be unpacked (the archive is damaged)".
+std::string EntryProblem(ZipReadArchive* archive, const std::string& name, std::uint64_t maxBytes,
+                         std::uint64_t budgetLeft);
+
+/// Why a style file that is no readable archive was refused ("it does not exist", "it is not a file",
+/// "it is not a zip archive, or cannot be opened"); nothing when it is a file.
+std::optional<std::string> FileProblem(const std::string& path);
+
+/// A message of the style import with the reason after it: "Style could not be imported: <reason>.", or,
+/// after a message that ends a sentence, "Style cannot be imported. <Reason>.".
+std::string WithReason(std::string message, const std::string& reason);
 
 /// The five-button question of the style import (Yes, Yes all, No, No none, Cancel). The Qt layer
 /// answers it with the five-button message dialog; tests script it.

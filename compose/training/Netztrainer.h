@@ -39,6 +39,8 @@ public:
     static constexpr int kPatternFileFailed = -1;
     static constexpr int kNetworkFileFailed = -2;
     static constexpr int kStopped = -3;
+    /// A run ended by a fault of the program (an exception), not by its files.
+    static constexpr int kFailedWithError = -4;
     /// Range of the first random weights.
     static constexpr float kInitialWeightRange = 0.5f;
 

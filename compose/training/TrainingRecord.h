@@ -48,7 +48,8 @@ private:
 
 /// What a finished run hands back to the user-interface thread.
 struct TrainingOutcome {
-    int result = 0;        ///< 0 trained, -1 a pattern file failed, -2 a net file failed, -3 stopped
+    int result =
+        0; ///< 0 trained, -1 a pattern file failed, -2 a net file failed, -3 stopped, -4 ended by a fault
     std::string styleName; ///< the style trained
     std::array<float, StilEintrag::kNetzSlots> trainingQuality{};
     std::array<float, StilEintrag::kNetzSlots> testQuality{};

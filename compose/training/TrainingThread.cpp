@@ -10,6 +10,7 @@
 
 #include <array>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -32,6 +33,15 @@ constexpr int kCompletedBoxId = 32897;
 constexpr int kStatisticsId = 32999;
 constexpr int kStatisticsHeaderId = 33000;
 constexpr int kNetsPerMode = 4;
+
+/// The protocol's line for a run that a fault ended: the failure text with the fault's reason.
+std::string FailureLine(const std::string& reason) {
+    std::string text = LoadStringText(kFailedId);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text + ": " + reason;
+}
 
 /// The window as the run reaches it: every call is dropped once the program is leaving.
 class GuardedWindow final : public TrainingSink {
@@ -163,11 +173,18 @@ int RunTraining(const StilEintrag& entry, TrainingWindow& window, TrainingContro
             LoadStringText(kStartTrainingId),
         false);
     int result = 0;
-    for (int k = 0; major && k < kNetsPerMode && (k == 0 || result == 0); ++k) {
-        result = run.TrainNet(k, k + 1);
-    }
-    for (int k = kNetsPerMode; minor && k < 2 * kNetsPerMode && result == 0; ++k) {
-        result = run.TrainNet(k, major ? k + 1 : k - 3);
+    try {
+        for (int k = 0; major && k < kNetsPerMode && (k == 0 || result == 0); ++k) {
+            result = run.TrainNet(k, k + 1);
+        }
+        for (int k = kNetsPerMode; minor && k < 2 * kNetsPerMode && result == 0; ++k) {
+            result = run.TrainNet(k, major ? k + 1 : k - 3);
+        }
+    } catch (const std::exception& error) {
+        // A fault of the program ends this run as failed, with its reason in the protocol; the program
+        // and the user's scores go on.
+        guarded.AppendProtocol("\r\n" + FailureLine(error.what()) + "\r\n", true);
+        result = Netztrainer::kFailedWithError;
     }
 
     if (control.Quitting()) {
@@ -222,7 +239,14 @@ bool TrainingWorker::Start(const StilEintrag& entry, TrainingWindow& window, Tra
     running_.store(true);
     thread_ = std::thread([this, entry, &window, options = std::move(options)] {
         platform::LowerCurrentThreadPriority();
-        const int result = RunTraining(entry, window, *control_, options);
+        int result = Netztrainer::kFailedWithError;
+        try {
+            result = RunTraining(entry, window, *control_, options);
+        } catch (const std::exception&) {
+            // The run's own end failed (a call into the window): the run has failed, and nothing more
+            // can be said to the window. An exception must not leave the thread, which would end the
+            // program.
+        }
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             result_ = result;

@@ -27,13 +27,15 @@ struct TrainingOptions {
 /// at the first net that fails. Ends with the result box, the statistics on success, and the end of the
 /// run handed to the user-interface thread. 0 trained, -1 a pattern file failed, -2 a net file failed,
 /// -3 stopped. Once the control's quit flag is set the run stops, removes the temporary nets it wrote
-/// and makes no further call into the window. Runs on the worker thread (or, without window, on the
-/// caller's).
+/// and makes no further call into the window. An exception inside the training ends the run as failed
+/// (-4, Netztrainer::kFailedWithError) with its reason in the protocol. Runs on the worker thread (or,
+/// without window, on the caller's).
 int RunTraining(const StilEintrag& entry, TrainingWindow& window, TrainingControl& control,
                 const TrainingOptions& options);
 
-/// The worker thread of the style training: one run at a time, at the lowest priority. The window must
-/// outlive a run; the program's end stops the run through StopForExit.
+/// The worker thread of the style training: one run at a time, at the lowest priority. No exception
+/// leaves the thread (one that escapes the run makes its result -4). The window must outlive a run; the
+/// program's end stops the run through StopForExit.
 class TrainingWorker {
 public:
     TrainingWorker() = default;

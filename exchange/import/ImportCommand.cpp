@@ -2,7 +2,9 @@
 #include "exchange/import/ImportCommand.h"
 
 #include "document/CVarnelDoc.h"
+#include "exchange/midi/MidiImport.h"
 #include "exchange/midi/MidiScan.h"
+#include "exchange/notation/ImportVoiceChoices.h"
 #include "exchange/notation/NotationReader.h"
 #include "exchange/notation/VoiceMappingProvider.h"
 #include "model/app/CMainFrame_t.h"
@@ -64,6 +66,21 @@ bool ReadHeader(const std::filesystem::path& file, std::string& header) {
 
 void ShowFastImportMessage(const std::string& path, int stringId) {
     ShowMessageBox("File: " + path + "  " + LoadStringText(stringId), kMbIconStop, 0);
+}
+
+/// The message of a voice the MIDI import stopped writing at its limit (empty when none was cut),
+/// after `prefix`: the score then holds only the beginning of that voice.
+void ShowCutVoiceMessage(const MidiScan& scan, const std::string& prefix) {
+    const int v = scan.GetCutVoice();
+    if (v < 0) {
+        return;
+    }
+    const std::string limit = std::to_string(MidiImport::kMaxVoiceElements + 1);
+    ShowMessageBox(prefix + "The voice " +
+                       ImportVoiceChoices::GetChoiceTexts()[static_cast<std::size_t>(v) + 1] +
+                       " has more than " + limit + " notes and rests; the MIDI import takes at most " +
+                       limit + " per voice. Only the first " + limit + " were imported.",
+                   kMbIconExclamation, 0);
 }
 
 } // namespace
@@ -146,6 +163,7 @@ int ImportMidi(CVarnelDoc& doc, const std::string& path, ImportUi& ui) {
         ShowMessageBoxId(MidiScan::GetResultMessageId(kDamagedChunk), kMbIconStop, 0);
         return kDamagedChunk;
     }
+    ShowCutVoiceMessage(scan, "");
     return 0;
 }
 
@@ -162,6 +180,7 @@ int ImportMidiFast(CVarnelDoc& doc, const std::string& path, ImportUi& ui) {
         ShowFastImportMessage(path, MidiScan::GetResultMessageId(kDamagedChunk));
         return kDamagedChunk;
     }
+    ShowCutVoiceMessage(scan, "File: " + path + "  ");
     // Only the file name loses its extension: a dot in a folder name must not cut the path.
     const std::filesystem::path file(path);
     const std::filesystem::path target =

@@ -83,6 +83,7 @@ int MidiImport::Import(CVarnelDoc& doc) {
     deviceName_ = defaults.settings.GetDeviceName();
     doc.SetBusy(true);
     std::fill(std::begin(done_), std::end(done_), false);
+    cutVoice_ = -1;
     latestEnd_ = 0;
     barLineMarkers_.clear();
     doc.SetTimeSignature(scan_.GetNumerator(), scan_.GetDenominator());
@@ -255,7 +256,7 @@ void MidiImport::AddBarLineMarker(std::int64_t step) {
 }
 
 void MidiImport::WriteNotes(CVarnelDoc& doc, int v, int key, std::int64_t length, std::int64_t start,
-                            int& count, bool fermata) const {
+                            int& count, bool fermata) {
     const int bar = scan_.GetBarLength16();
     const int anacrusis = scan_.GetAnacrusis() / 2;
     while (length > 0 && count <= kMaxVoiceElements) {
@@ -275,6 +276,9 @@ void MidiImport::WriteNotes(CVarnelDoc& doc, int v, int key, std::int64_t length
         ++count;
         length -= piece;
         start += piece;
+    }
+    if (length > 0 && cutVoice_ < 0) {
+        cutVoice_ = v;
     }
 }
 

@@ -27,6 +27,8 @@ public:
 
     /// 0 when done, 2 when a chunk is damaged; on 2 the document is left as it was.
     int Run();
+    /// The first voice the last Run stopped writing at kMaxVoiceElements; -1 when all fitted.
+    int GetCutVoice() const { return cutVoice_; }
 
     /// The grid step (sixteenth of the score) of a time in ticks.
     std::int64_t GridStep(std::uint64_t time) const;
@@ -58,13 +60,14 @@ private:
     void AddBarLineMarker(std::int64_t step);
     /// Writes a note (key above 0) or rest (key 0) of `length` steps from `start` as tied pieces.
     void WriteNotes(CVarnelDoc& doc, int v, int key, std::int64_t length, std::int64_t start, int& count,
-                    bool fermata) const;
+                    bool fermata);
     void InsertBarLines(CVarnelDoc& doc) const;
 
     const MidiScan& scan_;
     CVarnelDoc& document_;
     std::string deviceName_;
     bool done_[4] = {false, false, false, false};
+    int cutVoice_ = -1;
     std::int64_t latestEnd_ = 0;
     std::vector<std::int64_t> barLineMarkers_;
 };

@@ -373,7 +373,10 @@ void MidiScan::ReleaseTracks() {
 }
 
 int MidiScan::ImportMidiFile() {
-    return MidiImport(*this, document_).Run();
+    MidiImport import(*this, document_);
+    const int result = import.Run();
+    cutVoice_ = result == kMidiOk ? import.GetCutVoice() : -1;
+    return result;
 }
 
 bool MidiScan::SetKey(int sharps, bool minor) {

@@ -40,6 +40,9 @@ public:
     /// Writes the chosen tracks into the four voices of the document (see MidiImport): 0 done,
     /// 2 a damaged chunk. A failure leaves the document as it was.
     int ImportMidiFile();
+    /// The first voice the last import stopped writing at its limit (MidiImport::kMaxVoiceElements);
+    /// -1 when every voice fitted.
+    int GetCutVoice() const { return cutVoice_; }
     /// Frees the records and the file's bytes.
     void ReleaseTracks();
     /// The string-table id of the message for a nonzero scan result; 0 for 0 or an unknown result.
@@ -135,6 +138,7 @@ private:
     bool keySeen_ = false;
     int anacrusis_ = 0;
     int stretch_ = 2;
+    int cutVoice_ = -1;
     int thirtySecondsPerQuarter_ = 8;
     std::vector<std::unique_ptr<MidiTrack>> tracks_;
     int voiceTracks_[kVoiceCount] = {kNoTrack, kNoTrack, kNoTrack, kNoTrack};

@@ -9,26 +9,30 @@ namespace {
 
 constexpr int kVoiceStringId = 33163;
 constexpr int kVoiceNameIds[] = {32884, 32888, 33247, 33041}; // soprano, alto, tenor, bass
-constexpr int kPresetRows = 4;
 
 } // namespace
 
-CImportVoiceEntry::CImportVoiceEntry(int staffIndex, std::string layoutKey, std::string instrumentName,
-                                     int voiceIndex)
-    : staff(staffIndex), layout(std::move(layoutKey)), instrument(std::move(instrumentName)),
-      voice(voiceIndex) {
-    label = (instrument.empty() ? layout : instrument) + ", " + std::to_string(voice + 1);
+CImportVoiceEntry::CImportVoiceEntry(NotationSourceVoice voice) : source(std::move(voice)) {
+    label = (source.instrument.empty() ? source.layout : source.instrument) + ", " +
+            std::to_string(source.voice + 1);
+    if (source.notes > 1) {
+        label += ", note " + std::to_string(source.note + 1);
+    }
 }
 
-void ImportVoiceChoices::AddVoice(int staff, const std::string& layout, const std::string& instrument,
-                                  int voice) {
-    entries_.emplace_back(staff, layout, instrument, voice);
+void ImportVoiceChoices::AddVoice(const NotationSourceVoice& voice) {
+    entries_.emplace_back(voice);
     choices_.push_back(kNone);
 }
 
 void ImportVoiceChoices::Preset() {
-    for (int row = 0; row < GetRowCount(); ++row) {
-        choices_[static_cast<std::size_t>(row)] = row < kPresetRows ? row + 1 : kNone;
+    std::vector<NotationSourceVoice> voices;
+    for (const CImportVoiceEntry& entry : entries_) {
+        voices.push_back(entry.source);
+    }
+    const std::vector<int> targets = DefaultVoiceTargets(voices);
+    for (std::size_t row = 0; row < entries_.size(); ++row) {
+        choices_[row] = targets[row] + 1;
     }
 }
 

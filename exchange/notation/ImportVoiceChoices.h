@@ -1,22 +1,22 @@
 // The rules of the voice-assignment dialog of a notation import, without its window.
 #pragma once
 
+#include "exchange/notation/SourceVoices.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
 /// One voice announced by the reader, with the label its row shows.
 struct CImportVoiceEntry {
-    int staff = 0;
-    std::string layout;
-    std::string instrument;
-    int voice = 0;
-    /// The instrument name (the layout key when it has none), ", " and the voice number from 1.
+    NotationSourceVoice source;
+    /// The instrument name (the layout key when it has none), ", " and the voice number from 1; for a
+    /// voice of chords, ", note " and the note's number from 1.
     std::string label;
 
-    CImportVoiceEntry(int staffIndex, std::string layoutKey, std::string instrumentName, int voiceIndex);
-    /// The voice's key in the mapping: staff × 100 + voice.
-    int GetKey() const { return staff * 100 + voice; }
+    explicit CImportVoiceEntry(NotationSourceVoice voice);
+    /// The voice's key in the mapping (NotationSourceVoice::Key).
+    int GetKey() const { return source.Key(); }
 };
 
 /// The rows of the dialog: one per announced voice, each with the choice of its combo box (0 "---",
@@ -29,11 +29,13 @@ public:
 
     void SetSourceName(const std::string& name) { sourceName_ = name; }
 
-    void AddVoice(int staff, const std::string& layout, const std::string& instrument, int voice);
+    void AddVoice(const NotationSourceVoice& voice);
     int GetRowCount() const { return static_cast<int>(entries_.size()); }
     const CImportVoiceEntry& GetEntry(int row) const { return entries_[static_cast<std::size_t>(row)]; }
 
-    /// The first four rows take soprano, alto, tenor and bass; later rows "---".
+    /// Every row takes the voice the reader gives it when nobody chooses (DefaultVoiceTargets): the
+    /// voices in the treble clef from the soprano down, those in the bass clef the lowest; "---" for
+    /// rows beyond four.
     void Preset();
     int GetChoice(int row) const;
     void SetChoice(int row, int choice);

@@ -18,6 +18,8 @@ constexpr int kBassLineOffset = 15;
 constexpr int kLowestOctave = 2;
 /// Octaves above this give no staff line a voice holds; the bound keeps the arithmetic in range.
 constexpr int kHighestOctave = 100;
+/// The highest MIDI key (G10 here, where middle C is C5 and key 60).
+constexpr int kHighestKey = 127;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -89,10 +91,12 @@ void ReadDrawObjects(const XMLNode& element, CNotePause& note) {
     }
 }
 
-/// The staff line of a `pitch` text; false for anything but a letter C to B with an octave from 2
-/// that gives a line inside the staff range.
-bool ReadPitch(std::string_view pitch, bool treble, int& line) {
+/// The staff line and the key (the letter's semitone, 12 per octave, so that middle C, "C5", is 60) of a
+/// `pitch` text; false for anything but a letter C to B with an octave from 2 that gives a line inside
+/// the staff range.
+bool ReadPitch(std::string_view pitch, bool treble, int& line, int& key) {
     static constexpr std::string_view kLetters = "CDEFGAB";
+    static constexpr std::array<int, 7> kSemitones = {0, 2, 4, 5, 7, 9, 11};
     if (pitch.empty()) {
         return false;
     }
@@ -105,6 +109,7 @@ bool ReadPitch(std::string_view pitch, bool treble, int& line) {
         return false;
     }
     line = static_cast<int>(step) + octave * 7 - (treble ? kTrebleLineOffset : kBassLineOffset);
+    key = octave * 12 + kSemitones[step];
     return line >= 0 && line <= kMaxStaffLine;
 }
 
@@ -132,16 +137,26 @@ void ReadTriplet(const XMLNode& duration, CNotePause& note, int& tripletRemainde
     note.length = written * 2 / 3;
 }
 
-/// Steps 7-10: beam, tie, pitch and written accidental of a chord's first head.
-bool ReadHead(const XMLNode& element, bool treble, bool& tie, CNotePause& note) {
+/// Head `index` of a chord; null when it has fewer.
+const XMLNode* HeadOf(const XMLNode& element, int index) {
+    const XMLNode* heads = element.FindChild("heads");
+    if (heads == nullptr) {
+        return nullptr;
+    }
+    for (int c = 0; c < heads->GetChildCount(); ++c) {
+        const XMLNode* child = heads->GetChild(c)->AsElement();
+        if (child != nullptr && child->GetName() == "head" && index-- == 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+/// Steps 7-10: beam, tie, pitch and written accidental of a chord's head.
+bool ReadHead(const XMLNode& element, const XMLNode& head, bool treble, bool& tie, CNotePause& note) {
     const XMLNode* beam = element.FindChild("beam");
     note.beam = beam != nullptr && AttributeOf(*beam, "group") == "force" ? 1 : 0;
-    const XMLNode* heads = element.FindChild("heads");
-    const XMLNode* head = heads != nullptr ? heads->FindChild("head") : nullptr;
-    if (head == nullptr) {
-        return false;
-    }
-    if (const XMLNode* tieNode = head->FindChild("tie")) {
+    if (const XMLNode* tieNode = head.FindChild("tie")) {
         if (tieNode->HasAttribute("begin")) {
             if (AttributeOf(*tieNode, "begin") == "true") {
                 tie = true;
@@ -151,15 +166,21 @@ bool ReadHead(const XMLNode& element, bool treble, bool& tie, CNotePause& note) 
         }
     }
     note.tie = tie ? 1 : 0;
-    if (!head->HasAttribute("pitch") || !ReadPitch(AttributeOf(*head, "pitch"), treble, note.line)) {
+    int key = 0;
+    if (!head.HasAttribute("pitch") || !ReadPitch(AttributeOf(head, "pitch"), treble, note.line, key)) {
         return false;
     }
     int step = 0;
-    if (const XMLNode* alter = head->FindChild("alter")) {
+    if (const XMLNode* alter = head.FindChild("alter")) {
         step = ParseDecimal(AttributeOf(*alter, "step"));
         if (step < -2 || step > 2) {
             return false;
         }
+    }
+    // A note above the MIDI keys can be neither played nor written again, and nothing is composed
+    // around it: it is dropped as a note below the staff is.
+    if (key + step > kHighestKey) {
+        return false;
     }
     // Every note carries its sign until the redundant ones are taken away after reading.
     note.accidental = step != 0 ? step : CNotePause::kNaturalSign;
@@ -168,9 +189,10 @@ bool ReadHead(const XMLNode& element, bool treble, bool& tie, CNotePause& note) 
 
 } // namespace
 
-bool ReadNotationElement(const XMLNode& element, bool treble, int barLength, bool& tie, int& tripletRemainder,
-                         CNotePause& note, long long& count) {
+bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
+                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing) {
     count = 1;
+    headMissing = false;
     note = CNotePause(element.GetName() == "rest" ? CNotePause::kRest : 0, 0, 0, 0, false, 0);
     const XMLNode* duration = element.FindChild("duration");
     if (duration == nullptr || !duration->HasAttribute("base") ||
@@ -187,9 +209,18 @@ bool ReadNotationElement(const XMLNode& element, bool treble, int barLength, boo
         note.length += note.length / 2;
     }
     ReadTriplet(*duration, note, tripletRemainder);
+    // A fermata over a chord holds every note of it.
     ReadDrawObjects(element, note);
     if (note.IsRest()) {
         return true;
     }
-    return ReadHead(element, treble, tie, note);
+    const XMLNode* read = HeadOf(element, head);
+    if (read == nullptr && head > 0 && HeadOf(element, 0) != nullptr) {
+        // The chord has no note for this voice: it rests, and a tie into it ends.
+        headMissing = true;
+        tie = false;
+        note.pitch = CNotePause::kRest;
+        return true;
+    }
+    return read != nullptr && ReadHead(element, *read, treble, tie, note);
 }

@@ -3,6 +3,7 @@
 
 #include "document/CVarnelDoc.h"
 #include "engine/netz/NetzText.h"
+#include "exchange/notation/ImportVoiceChoices.h"
 #include "exchange/notation/NotationSystemsReader.h"
 #include "exchange/notation/NotationWriter.h"
 #include "exchange/notation/VoiceMappingProvider.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr int kNotUnpackedStringId = 61266;
 constexpr int kCopyNotReadStringId = 61267;
 constexpr int kNotXmlStringId = 61268;
+/// The elements one voice of a score holds.
+constexpr long long kNotationVoiceCapacity = CVarnelDoc::kMaxVoiceElements + 1;
 /// The writer puts the title above the first note in the main text size.
 constexpr float kTitleHeight = 12;
 
@@ -109,6 +112,13 @@ std::string ReadTitle(const XMLNode& root) {
     return {};
 }
 
+std::string TooLongVoiceText(int v, long long elements) {
+    const std::string capacity = std::to_string(kNotationVoiceCapacity);
+    return "The voice " + ImportVoiceChoices::GetChoiceTexts()[static_cast<std::size_t>(v) + 1] + " has " +
+           std::to_string(elements) + " notes and rests; a score holds at most " + capacity +
+           " per voice. Only the first " + capacity + " were imported.";
+}
+
 void ShowPathMessage(int stringId, const std::filesystem::path& path) {
     ShowMessageBox(FormatStringText(stringId, path.string()), kMbIconExclamation, 0);
 }
@@ -158,7 +168,7 @@ bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy, std:
 } // namespace
 
 int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider,
-                       std::string* problem) {
+                       std::string* problem, NotationReadReport* report) {
     std::string why;
     const auto fail = [&](int result) {
         if (problem != nullptr) {
@@ -188,65 +198,51 @@ int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, Voice
         ShowPathMessage(kNotXmlStringId, path);
         return fail(kNotationNotXml);
     }
-    ReadNotationScore(doc, *root, provider);
+    const NotationReadReport read = ReadNotationScore(doc, *root, provider);
+    if (report != nullptr) {
+        *report = read;
+    }
     return kNotationImported;
 }
 
-void ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider) {
+NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider) {
+    NotationReadReport report;
     const NotationSoundTable sounds = ReadSoundTable(root);
     const XMLNode* systems = root.FindChild("systems");
     if (systems == nullptr) {
-        return;
+        return report;
     }
     std::map<int, int> mapping;
-    if (provider != nullptr && !MapNotationVoices(root, *provider, mapping)) {
-        return;
+    if (provider == nullptr) {
+        mapping = DefaultVoiceMapping(CollectSourceVoices(root));
+    } else if (!MapNotationVoices(root, *provider, mapping)) {
+        return report;
     }
     doc.SetScoreTitle(ReadTitle(root));
-    NotationSystemsReader(doc, sounds, provider != nullptr ? &mapping : nullptr).Read(*systems);
+    NotationSystemsReader reader(doc, sounds, mapping);
+    reader.Read(*systems);
+    report.elements = reader.Elements();
+    report.unevenChordBar = reader.UnevenChordBar();
     doc.RemoveRedundantAccidentals();
     doc.RefreshAccidentalsAndTies();
+    if (const int v = report.TooLongVoice(); v >= 0) {
+        ShowMessageBox(TooLongVoiceText(v, report.elements[static_cast<std::size_t>(v)]), kMbIconExclamation,
+                       0);
+    }
+    if (report.unevenChordBar > 0) {
+        ShowMessageBox("In bar " + std::to_string(report.unevenChordBar) +
+                           " a chord holds fewer notes than the voices read from it, so its notes cannot be "
+                           "told apart: the voices of its missing notes rest there.",
+                       kMbIconExclamation, 0);
+    }
+    return report;
 }
 
-bool MapNotationVoices(const XMLNode& root, VoiceMappingProvider& provider, std::map<int, int>& mapping) {
-    std::map<std::string, std::string> instruments;
-    const XMLNode* layout = root.FindChild("layout");
-    const XMLNode* layoutStaves = layout != nullptr ? layout->FindChild("staves") : nullptr;
-    if (layoutStaves != nullptr) {
-        for (const XMLNode* staffLayout : layoutStaves->FindChildren("staffLayout")) {
-            const XMLNode* instrument = staffLayout->FindChild("instrument");
-            const std::string name =
-                instrument != nullptr ? AttributeText(*instrument, "name") : std::string();
-            if (staffLayout->HasAttribute("description") && !name.empty()) {
-                instruments.emplace(AttributeText(*staffLayout, "description"), name);
-            }
+int NotationReadReport::TooLongVoice() const {
+    for (std::size_t v = 0; v < elements.size(); ++v) {
+        if (elements[v] > kNotationVoiceCapacity) {
+            return static_cast<int>(v);
         }
     }
-    const XMLNode* systems = root.FindChild("systems");
-    const XMLNode* staves = nullptr;
-    if (systems != nullptr) {
-        for (const XMLNode* system : systems->FindChildren("system")) {
-            if ((staves = system->FindChild("staves")) != nullptr) {
-                break;
-            }
-        }
-    }
-    if (staves != nullptr) {
-        int i = 0;
-        for (const XMLNode* staff : staves->FindChildren("staff")) {
-            if (i >= kMaxMappedStaves) {
-                break;
-            }
-            const std::string key = AttributeText(*staff, "layout");
-            const auto named = instruments.find(key);
-            const std::string instrument = named != instruments.end() ? named->second : std::string();
-            const XMLNode* voices = staff->FindChild("voices");
-            const int count = voices != nullptr ? static_cast<int>(voices->FindChildren("voice").size()) : 0;
-            for (int k = 0; k < count && k < kMaxVoicesPerStaff; ++k) {
-                provider.AddVoice(i, key, instrument, k);
-            }
-            ++i;
-        }
-    }
-    return provider.GetMapping(mapping);
+    return -1;
 }

@@ -1,6 +1,9 @@
 // The notation-file reader: a zipped "score.xml" into the four voices of an empty score.
 #pragma once
 
+#include "exchange/notation/SourceVoices.h"
+
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -20,10 +23,22 @@ inline constexpr int kNotationNotXml = -3;
 /// The largest "score.xml" read. The fullest score the program holds takes 14 MB in this form, and
 /// still well under half of the cap with a harmony symbol written at every note.
 inline constexpr std::size_t kMaxNotationTextBytes = 64u * 1024u * 1024u;
-/// Staves of a file's first system whose voices are offered for the mapping; later ones are not read.
-inline constexpr int kMaxMappedStaves = 100;
-/// Voices of one staff that take part.
-inline constexpr int kMaxVoicesPerStaff = 4;
+
+/// What a read found that the score cannot take as the file gives it.
+struct NotationReadReport {
+    /// Per score voice, the elements (notes, rests and the tied pieces of long notes) the file gives
+    /// it, counted on beyond what the voice holds.
+    std::array<long long, 4> elements{};
+
+    /// The first bar (from 1) where a chord holds fewer notes than the score voices read from its
+    /// voice, so that which of them its notes belong to cannot be told; 0 when there is none. The
+    /// voices of the missing notes rest there.
+    int unevenChordBar = 0;
+
+    /// The first voice given more elements than a voice of the score holds (CVarnelDoc's limit); -1
+    /// when every one fits.
+    int TooLongVoice() const;
+};
 
 /// Unpacks "score.xml" of the notation file into a temporary file of its own in the user folder,
 /// reads and deletes that copy, parses it and reads it (ReadNotationScore). Returns one of the results
@@ -32,21 +47,21 @@ inline constexpr int kMaxVoicesPerStaff = 4;
 /// not a zip archive", "its \"score.xml\" is larger than 64 MiB", ...). The caller makes the document
 /// busy and names it afterwards.
 int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, VoiceMappingProvider* provider,
-                       std::string* problem = nullptr);
+                       std::string* problem = nullptr, NotationReadReport* report = nullptr);
 
 /// Reads a parsed `score` into the document's voices: notes and rests with durations, ties,
-/// triplets, beams, fermatas and voltas, bar lines, key, metre, tempo and each voice's sound. With a
-/// provider the voices it maps are read (nothing when it refuses); without one the first four voices
-/// of each system in order. Harmony symbols, lyrics and the layout are not read.
-void ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider);
+/// triplets, beams, fermatas and voltas, bar lines, key, metre, tempo and each voice's sound. The
+/// source voices (CollectSourceVoices, the notes of chords each a voice of its own) are read as the
+/// provider maps them (nothing when it refuses), without one as DefaultVoiceTargets places them.
+/// Harmony symbols, lyrics and the layout are not read. A voice longer than the score holds keeps what
+/// fits, and chords with fewer notes than the voices read from them leave those voices resting; a
+/// message says either.
+NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider);
 
-/// Announces the voices of the first system that has staves (at most four per staff, the staves'
-/// instrument names from the layout) and returns what the provider answers, with its mapping.
-bool MapNotationVoices(const XMLNode& root, VoiceMappingProvider& provider, std::map<int, int>& mapping);
-
-/// One `chord` or `rest` as an element of a voice. `tie` is the voice's running tie flag and
-/// `tripletRemainder` the written length left in its triplet group; both are updated. `count` is how
-/// many equal elements the `chord` or `rest` stands for (a `base` of n bars). False when it cannot be
-/// read; `note` is then undefined.
-bool ReadNotationElement(const XMLNode& element, bool treble, int barLength, bool& tie, int& tripletRemainder,
-                         CNotePause& note, long long& count);
+/// One `chord` or `rest` as an element of a voice, with head `head` (from 0) of a chord. `tie` is the
+/// voice's running tie flag and `tripletRemainder` the written length left in its triplet group; both
+/// are updated. `count` is how many equal elements the `chord` or `rest` stands for (a `base` of n
+/// bars). A chord with fewer heads reads as a rest of its length, and `headMissing` is set. False when
+/// it cannot be read; `note` is then undefined.
+bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
+                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing);

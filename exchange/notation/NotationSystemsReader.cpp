@@ -5,6 +5,7 @@
 #include "document/DocFileContents.h"
 #include "exchange/notation/NotationObjects.h"
 #include "exchange/notation/NotationReader.h"
+#include "exchange/notation/SourceVoices.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
@@ -68,68 +69,77 @@ void NotationSystemsReader::ReadSystem(const XMLNode& system, bool first) {
     if (staves == nullptr) {
         return;
     }
-    int inOrder = 0;
     int staffIndex = 0;
     for (const XMLNode* staff : staves->FindChildren("staff")) {
         const int i = staffIndex++;
         const std::string layout(AttributeOf(*staff, "layout"));
         const XMLNode* voices = staff->FindChild("voices");
-        if (voices == nullptr) {
+        if (voices == nullptr || i >= kMaxMappedStaves) {
             continue;
         }
         int k = 0;
         for (const XMLNode* voice : voices->FindChildren("voice")) {
             const int number = k++;
-            int target = -1;
-            if (voiceMap_ != nullptr) {
-                const auto mapped = number < kMaxVoicesPerStaff && i < kMaxMappedStaves
-                                        ? voiceMap_->find(i * 100 + number)
-                                        : voiceMap_->end();
-                target = mapped != voiceMap_->end() ? mapped->second : -1;
-            } else {
-                target = inOrder++;
-            }
             const XMLNode* noteObjects = voice->FindChild("noteObjects");
-            if (target < 0 || target >= kVoices || noteObjects == nullptr) {
+            if (number >= kMaxVoicesPerStaff || noteObjects == nullptr) {
                 continue;
             }
-            ReadVoice(*noteObjects, target, layout + "@@" + std::to_string(number), first);
+            // Each note of the voice's chords may go to a score voice of its own.
+            std::vector<Part> parts;
+            for (int head = 0; head < kMaxVoicesPerStaff; ++head) {
+                const auto mapped = voiceMap_.find(i * 100 + head * 10 + number);
+                if (mapped != voiceMap_.end() && mapped->second >= 0 && mapped->second < kVoices) {
+                    parts.push_back({head, mapped->second});
+                }
+            }
+            if (!parts.empty()) {
+                ReadVoice(*noteObjects, parts, layout + "@@" + std::to_string(number), first);
+            }
         }
     }
 }
 
-void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, int target, const std::string& soundKey,
-                                      bool firstSystem) {
+void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vector<Part>& parts,
+                                      const std::string& soundKey, bool firstSystem) {
     const auto found = sounds_.find(soundKey);
     const NotationSound* sound = found != sounds_.end() ? &found->second : nullptr;
-    bool firstElement = true;
+    std::vector<bool> firstElement(parts.size(), true);
     for (int c = 0; c < noteObjects.GetChildCount(); ++c) {
-        if (const XMLNode* child = noteObjects.GetChild(c)->AsElement()) {
-            ReadNoteObject(*child, target, sound, firstSystem, firstElement);
+        const XMLNode* child = noteObjects.GetChild(c)->AsElement();
+        if (child == nullptr) {
+            continue;
+        }
+        int failed = -1;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            const Part& part = parts[p];
+            ApplyQueuedTimeChange(part.target);
+            const std::string& name = child->GetName();
+            if (name == "chord" || name == "rest") {
+                const bool first = firstElement[p];
+                firstElement[p] = false;
+                if (!ReadNote(*child, part, sound, firstSystem, first) && failed < 0) {
+                    failed = part.target;
+                }
+            } else if (name == "timeSign") {
+                ReadTimeSign(*child, part.target);
+            } else if (name == "barline") {
+                ReadBarline(*child, part.target);
+            } else if (name == "keySign") {
+                ReadKeySign(*child);
+            }
+        }
+        // One message for an element, however many voices it was read into.
+        if (failed >= 0) {
+            ReportElementError(failed);
         }
     }
 }
 
-void NotationSystemsReader::ReadNoteObject(const XMLNode& child, int target, const NotationSound* sound,
-                                           bool firstSystem, bool& firstElement) {
-    ApplyQueuedTimeChange(target);
-    const std::string& name = child.GetName();
-    if (name == "chord" || name == "rest") {
-        ReadNote(child, target, sound, firstSystem, firstElement);
-    } else if (name == "timeSign") {
-        ReadTimeSign(child, target);
-    } else if (name == "barline") {
-        ReadBarline(child, target);
-    } else if (name == "keySign") {
-        ReadKeySign(child);
-    }
-}
-
-void NotationSystemsReader::ReadNote(const XMLNode& element, int target, const NotationSound* sound,
-                                     bool firstSystem, bool& firstElement) {
+bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, const NotationSound* sound,
+                                     bool firstSystem, bool firstElement) {
+    const int target = part.target;
     VoiceState& voice = voices_[target];
     if (firstElement) {
-        firstElement = false;
         // A system always begins with a bar.
         if (voice.time != 0 && voice.time != voice.lastBar) {
             doc_.InsertTaktstrich(static_cast<unsigned int>(voice.time), CTaktstrich::kPlain, false);
@@ -141,12 +151,16 @@ void NotationSystemsReader::ReadNote(const XMLNode& element, int target, const N
     }
     CNotePause note(0, 0, 0, 0, false, 0);
     long long count = 1;
-    if (!ReadNotationElement(element, target < 2, voice.barLength, voice.tie, voice.tripletRemainder, note,
-                             count)) {
-        ReportElementError(target);
-        return;
+    bool headMissing = false;
+    if (!ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie,
+                             voice.tripletRemainder, note, count, headMissing)) {
+        return false;
+    }
+    if (headMissing && unevenChordBar_ == 0) {
+        unevenChordBar_ = BarNumberAt(target);
     }
     AppendElements(target, note, count);
+    return true;
 }
 
 void NotationSystemsReader::AppendElements(int target, const CNotePause& note, long long count) {
@@ -165,9 +179,15 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
         }
         pieces.push_back(piece);
     }
+    const auto size = static_cast<long long>(pieces.size());
     for (long long k = 0; k < count; ++k) {
         const bool last = k + 1 == count;
         for (std::size_t p = 0; p < pieces.size(); ++p) {
+            if (doc_.GetNotePauseCount(target) > CVarnelDoc::kMaxVoiceElements) {
+                // The voice is full: what the file gives it beyond is counted, not read.
+                elements_[static_cast<std::size_t>(target)] += (count - k) * size - static_cast<long long>(p);
+                return;
+            }
             CNotePause copy(pieces[p]);
             if (!last) {
                 if (!note.IsRest()) {
@@ -180,25 +200,26 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
             if (k > 0 && note.IsTripletStart()) {
                 copy.triplet = CNotePause::kTripletInner;
             }
-            if (!AppendOne(target, copy)) {
-                ReportElementError(target);
-                return;
-            }
+            AppendOne(target, copy);
         }
     }
 }
 
-bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
+void NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
     if (!doc_.AppendNotePause(target, note)) {
-        return false; // the voice is full
+        return;
     }
+    ++elements_[static_cast<std::size_t>(target)];
     VoiceState& voice = voices_[target];
     voice.time += note.length;
     if (voice.barLength > 0 && voice.time >= voice.lastBar + voice.barLength) {
         voice.lastBar += voice.barLength;
         doc_.InsertTaktstrich(static_cast<unsigned int>(voice.lastBar), CTaktstrich::kPlain, false);
     }
-    return true;
+}
+
+int NotationSystemsReader::BarNumberAt(int target) const {
+    return doc_.FindLastTaktstrichBefore(static_cast<unsigned int>(voices_[target].time)) + 2;
 }
 
 void NotationSystemsReader::ReportElementError(int target) {
@@ -206,12 +227,10 @@ void NotationSystemsReader::ReportElementError(int target) {
         return;
     }
     ++errorsReported_;
-    const int time = voices_[target].time;
-    const int bar = doc_.FindLastTaktstrichBefore(static_cast<unsigned int>(time)) + 2;
     std::string text = LoadStringText(kElementErrorStringId);
     const std::size_t at = text.find("%i");
     if (at != std::string::npos) {
-        text.replace(at, 2, std::to_string(bar));
+        text.replace(at, 2, std::to_string(BarNumberAt(target)));
     }
     ShowMessageBox(text, kMbIconExclamation, 0);
 }

@@ -3,10 +3,12 @@
 
 #include "model/sound/TuneRecords.h"
 
+#include <array>
 #include <deque>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CNotePause;
 class CVarnelDoc;
@@ -24,17 +26,23 @@ struct NotationSound {
 /// The sounds of the file by "<layout key>@@<index within the staff layout>".
 using NotationSoundTable = std::map<std::string, NotationSound>;
 
-/// Reads the systems into the document's voices. Each target voice keeps its running time, last bar
-/// line, bar length, running tie flag, triplet remainder and the metre changes queued for it by the
-/// voices read before it. Element errors are reported at most twice per file (message 40026 with the
-/// bar number). Observes the document and the table for one Read.
+/// Reads the systems into the document's voices: each voice of a staff (or each note of its chords)
+/// into the score voice the mapping gives its key (NotationSourceVoice::Key). Each target voice keeps
+/// its running time, last bar line, bar length, running tie flag, triplet remainder and the metre
+/// changes queued for it by the voices read before it. Element errors are reported at most twice per
+/// file (message 40026 with the bar number). Observes the document, the table and the mapping for one
+/// Read.
 class NotationSystemsReader {
 public:
     NotationSystemsReader(CVarnelDoc& doc, const NotationSoundTable& sounds,
-                          const std::map<int, int>* voiceMap)
+                          const std::map<int, int>& voiceMap)
         : doc_(doc), sounds_(sounds), voiceMap_(voiceMap) {}
 
     void Read(const XMLNode& systems);
+    /// Per target voice, the elements the file gave it, counted on beyond what the voice holds.
+    const std::array<long long, 4>& Elements() const { return elements_; }
+    /// The first bar where a chord had no note for a voice read from it; 0 when none.
+    int UnevenChordBar() const { return unevenChordBar_; }
 
 private:
     struct VoiceState {
@@ -45,30 +53,40 @@ private:
         int tripletRemainder = 0;
         std::deque<std::pair<int, int>> timeChanges; ///< (time, bar length), queued by lower voices
     };
+    /// One note of a source voice's chords (0 for single notes) and the score voice it goes to.
+    struct Part {
+        int head;
+        int target;
+    };
 
     void ReadSystem(const XMLNode& system, bool first);
-    void ReadVoice(const XMLNode& noteObjects, int target, const std::string& soundKey, bool firstSystem);
-    void ReadNoteObject(const XMLNode& child, int target, const NotationSound* sound, bool firstSystem,
-                        bool& firstElement);
-    void ReadNote(const XMLNode& element, int target, const NotationSound* sound, bool firstSystem,
-                  bool& firstElement);
+    void ReadVoice(const XMLNode& noteObjects, const std::vector<Part>& parts, const std::string& soundKey,
+                   bool firstSystem);
+    /// False when the element cannot be read.
+    bool ReadNote(const XMLNode& element, const Part& part, const NotationSound* sound, bool firstSystem,
+                  bool firstElement);
     void ReadTimeSign(const XMLNode& element, int target);
     void ReadBarline(const XMLNode& element, int target);
     void ReadKeySign(const XMLNode& element);
     void SetSound(int target, const NotationSound* sound);
     void QueueTimeChange(int target, int time, int barLength);
     void ApplyQueuedTimeChange(int target);
-    /// Appends `note` (and `count` - 1 copies) to the target voice with the bar lines they complete.
+    /// Appends `note` (and `count` - 1 copies) to the target voice with the bar lines they complete;
+    /// once the voice is full the rest is only counted.
     void AppendElements(int target, const CNotePause& note, long long count);
-    bool AppendOne(int target, const CNotePause& note);
+    void AppendOne(int target, const CNotePause& note);
+    /// The number (from 1) of the bar the target voice has reached.
+    int BarNumberAt(int target) const;
     void ReportElementError(int target);
 
     CVarnelDoc& doc_;
     const NotationSoundTable& sounds_;
-    const std::map<int, int>* voiceMap_;
+    const std::map<int, int>& voiceMap_;
     VoiceState voices_[4];
     std::string defaultDevice_;
     bool timeTaken_ = false;
     bool keyTaken_ = false;
     int errorsReported_ = 0;
+    std::array<long long, 4> elements_{};
+    int unevenChordBar_ = 0;
 };

@@ -24,14 +24,15 @@ std::optional<MelodyVoiceMapper> MapperFor(int melodyVoice) {
 } // namespace
 
 bool NotationRequestFiles::ReadFile(CVarnelDoc& doc, const std::filesystem::path& path, int melodyVoice,
-                                    std::string& problem) {
+                                    std::string& problem, NotationReadReport& report) {
     std::optional<MelodyVoiceMapper> mapper = MapperFor(melodyVoice);
-    return ImportNotationFile(doc, path, mapper ? &*mapper : nullptr, &problem) == kNotationImported;
+    return ImportNotationFile(doc, path, mapper ? &*mapper : nullptr, &problem, &report) == kNotationImported;
 }
 
-void NotationRequestFiles::ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) {
+void NotationRequestFiles::ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice,
+                                    NotationReadReport& report) {
     std::optional<MelodyVoiceMapper> mapper = MapperFor(melodyVoice);
-    ReadNotationScore(doc, score, mapper ? &*mapper : nullptr);
+    report = ReadNotationScore(doc, score, mapper ? &*mapper : nullptr);
 }
 
 std::unique_ptr<XMLNode> NotationRequestFiles::BuildTree(const CVarnelDoc& doc, bool symbols) {

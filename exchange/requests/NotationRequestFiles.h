@@ -8,9 +8,10 @@
 /// notation writer in two staves.
 class NotationRequestFiles final : public RequestScoreFiles {
 public:
-    bool ReadFile(CVarnelDoc& doc, const std::filesystem::path& path, int melodyVoice,
-                  std::string& problem) override;
-    void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) override;
+    bool ReadFile(CVarnelDoc& doc, const std::filesystem::path& path, int melodyVoice, std::string& problem,
+                  NotationReadReport& report) override;
+    void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice,
+                  NotationReadReport& report) override;
     std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) override;
     bool WriteFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool symbols) override;
 };

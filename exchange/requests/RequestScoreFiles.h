@@ -1,6 +1,8 @@
 // How the batch requests read and write scores in the notation format.
 #pragma once
 
+#include "exchange/notation/NotationReader.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,12 +23,14 @@ public:
 
     /// Reads the file into the new, empty document, which the caller keeps busy. With a melody voice
     /// 0-3 only the first voice of the file's first staff is read, into that voice. True when the file
-    /// could be read; after a failure the document holds whatever was read, and `problem` says why in
-    /// a few words ("it does not exist", "it is not a zip archive", ...).
+    /// could be read, with what the score could not take in `report`; after a failure the document
+    /// holds whatever was read, and `problem` says why in a few words ("it does not exist", "it is not
+    /// a zip archive", ...).
     virtual bool ReadFile(CVarnelDoc& doc, const std::filesystem::path& path, int melodyVoice,
-                          std::string& problem) = 0;
+                          std::string& problem, NotationReadReport& report) = 0;
     /// Reads a parsed `score` element into the new, empty document, likewise.
-    virtual void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) = 0;
+    virtual void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice,
+                          NotationReadReport& report) = 0;
     /// The `score` tree of the document, with the harmony symbols as text when `symbols` is set.
     virtual std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) = 0;
     /// Writes the document as a notation file; true when the file was written.

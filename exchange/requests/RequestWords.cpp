@@ -42,6 +42,15 @@ int MelodyVoiceWord(std::string_view word) {
     return Lookup(kMelodyVoices, word, 0);
 }
 
+std::string_view VoiceWordOf(int v) {
+    for (const auto& [text, value] : kMelodyVoices) {
+        if (value == v) {
+            return text;
+        }
+    }
+    return {};
+}
+
 std::optional<int> ChordRepresentationWord(std::string_view word) {
     if (word == "none") {
         return std::nullopt;

@@ -6,6 +6,8 @@
 
 /// Melody voice of "melody-voice": "soprano" 0, "alto" 1, "tenor" 2, "bass" 3; anything else 0.
 int MelodyVoiceWord(std::string_view word);
+/// The word of voice 0-3 ("soprano" to "bass"); empty for any other number.
+std::string_view VoiceWordOf(int v);
 
 /// Display mode of "chord-representation": "function theory" 0, "roman numeral" 1, "chord theory" 2,
 /// "jazz" 3, "figured bass" 4; nothing for "none" (no symbols in the result); any other word 0.

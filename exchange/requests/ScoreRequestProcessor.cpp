@@ -181,6 +181,7 @@ void ScoreRequestProcessor::AnalyzeScore(XMLNode& request) {
 }
 
 bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, int melodyVoice) {
+    readReport_ = NotationReadReport();
     const XMLNode* file = input.FindChild("brvx-file");
     const XMLNode* tree = input.FindChild("brvx-tree");
     std::string problem;
@@ -199,6 +200,22 @@ bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, in
         AddError(request, kRequestMissingInput, "missing brvx input");
         return false;
     }
+    // A voice cut to what the score holds would be answered as if it were the whole.
+    if (const int v = readReport_.TooLongVoice(); v >= 0) {
+        const std::string voice = melodyVoice >= 0 ? "the melody" : "the " + std::string(VoiceWordOf(v));
+        AddError(request, kRequestTooLong,
+                 voice + " has " + std::to_string(readReport_.elements[static_cast<std::size_t>(v)]) +
+                     " notes; a score holds at most " + std::to_string(CVarnelDoc::kMaxVoiceElements + 1));
+        return false;
+    }
+    // Notes of chords that cannot be told apart would be analysed or composed over in the wrong voices.
+    if (readReport_.unevenChordBar > 0) {
+        AddError(request, kRequestVoicesUnclear,
+                 "the score's voices cannot be told apart: in bar " +
+                     std::to_string(readReport_.unevenChordBar) +
+                     " a chord holds fewer notes than the voices read from it");
+        return false;
+    }
     if (const XMLNode* minor = input.FindChild("minor")) {
         Tonart key = doc_->GetKey();
         key.minor = minor->GetText() == "true" ? 1 : 0;
@@ -212,7 +229,7 @@ bool ScoreRequestProcessor::LoadInputFile(const XMLNode& element, int melodyVoic
     NewDocument();
     // The reader inserts bar lines through document operations; busy, they take no undo snapshots.
     doc_->SetBusy(true);
-    const bool read = files_.ReadFile(*doc_, path, melodyVoice, problem);
+    const bool read = files_.ReadFile(*doc_, path, melodyVoice, problem, readReport_);
     doc_->SetBusy(false);
     return read;
 }
@@ -225,7 +242,7 @@ bool ScoreRequestProcessor::LoadInputTree(const XMLNode& element, int melodyVoic
     }
     NewDocument();
     doc_->SetBusy(true);
-    files_.ReadTree(*doc_, *score, melodyVoice);
+    files_.ReadTree(*doc_, *score, melodyVoice, readReport_);
     doc_->SetBusy(false);
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "compose/ComposeUi.h"
+#include "exchange/notation/NotationReader.h"
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,9 @@ inline constexpr int kRequestNoChord = 6;          ///< "no chord could be deter
 inline constexpr int kRequestResultNotWritten = 7; ///< "result file could not be written"
 inline constexpr int kRequestNoMelody = 8;         ///< "no melody notes"
 inline constexpr int kRequestFailed = 9;           ///< "command failed: " + the error's text
+inline constexpr int kRequestTooLong = 10;         ///< "the melody has N notes; a score holds at most M"
+/// "the score's voices cannot be told apart: ..." (a chord with fewer notes than the voices read from it)
+inline constexpr int kRequestVoicesUnclear = 11;
 
 /// Performs one request element on a document of its own and appends the reply to it: "output" on
 /// success, then "error" with the code and its text. The operations are "get-harmonization-styles",
@@ -74,7 +78,8 @@ private:
 
     /// Steps shared by both score operations: the score read from "brvx-file" and then from
     /// "brvx-tree" (which replaces it), and the key's mode from "minor". False when the operation ends
-    /// with its error appended.
+    /// with its error appended, also when a voice read is longer than the score holds or the notes of a
+    /// chord cannot be told apart.
     bool LoadInput(XMLNode& request, const XMLNode& input, int melodyVoice);
     /// False with the reason in `problem` when the file cannot be read.
     bool LoadInputFile(const XMLNode& element, int melodyVoice, std::string& problem);
@@ -90,5 +95,7 @@ private:
     RequestScoreFiles& files_;
     BatchComposeUi ui_;
     std::unique_ptr<CVarnelDoc> doc_;
+    /// What the score last read could not take.
+    NotationReadReport readReport_;
     std::filesystem::path resultPath_;
 };

@@ -30,9 +30,8 @@ void CImportVoiceSelect::SetSourceName(const std::string& name) {
     choices_.SetSourceName(name);
 }
 
-void CImportVoiceSelect::AddVoice(int staff, const std::string& layout, const std::string& instrument,
-                                  int voice) {
-    choices_.AddVoice(staff, layout, instrument, voice);
+void CImportVoiceSelect::AddVoice(const NotationSourceVoice& voice) {
+    choices_.AddVoice(voice);
 }
 
 bool CImportVoiceSelect::GetMapping(std::map<int, int>& mapping) {

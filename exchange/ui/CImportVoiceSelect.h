@@ -13,14 +13,15 @@ class QLabel;
 
 /// The dialog "Select voice": one row per voice the reader announces, labelled by instrument (or
 /// layout key) and number, with a combo box in the second column offering "---" and the four score
-/// voices. The first four rows start as soprano to bass; choosing a voice in one row takes it from any
-/// other. OK hands the chosen mapping to the reader; Cancel hands an empty one, so nothing is read.
+/// voices. The rows start with the voices the reader gives them when nobody chooses (the treble-clef
+/// voices from the soprano down, the bass-clef ones the lowest); choosing a voice in one row takes it
+/// from any other. OK hands the chosen mapping to the reader; Cancel hands an empty one, so nothing is read.
 class CImportVoiceSelect final : public QDialog, public VoiceMappingProvider {
 public:
     explicit CImportVoiceSelect(QWidget* parent = nullptr);
 
     void SetSourceName(const std::string& name) override;
-    void AddVoice(int staff, const std::string& layout, const std::string& instrument, int voice) override;
+    void AddVoice(const NotationSourceVoice& voice) override;
     /// Shows the dialog modally. The mapping is what OK chose, empty after Cancel; true in both cases.
     bool GetMapping(std::map<int, int>& mapping) override;
 

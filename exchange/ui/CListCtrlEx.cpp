@@ -32,9 +32,26 @@ void CListCtrlEx::CListComboBox::showPopup() {
     dropped_ = true;
     activated_ = -1;
     QComboBox::showPopup();
+    // The drop-down holds the mouse while it is open: its frame and its list see the release first.
+    if (!filtering_ && view()->parentWidget() != nullptr) {
+        view()->parentWidget()->installEventFilter(this);
+        view()->viewport()->installEventFilter(this);
+        filtering_ = true;
+    }
+}
+
+bool CListCtrlEx::CListComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        passOverRelease_ = false;
+    } else if (event->type() == QEvent::MouseButtonRelease && passOverRelease_) {
+        passOverRelease_ = false;
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void CListCtrlEx::CListComboBox::hidePopup() {
+    passOverRelease_ = false;
     QComboBox::hidePopup();
     if (dropped_) {
         dropped_ = false;
@@ -200,7 +217,7 @@ void CListCtrlEx::SetComboSelection(int row, int column, int index) {
     SetItemText(row, column, combo->itemText(index));
 }
 
-bool CListCtrlEx::ShowCombo(int row, int column) {
+bool CListCtrlEx::ShowCombo(int row, int column, bool byDoubleClick) {
     CListComboBox* combo = GetComboBox(row, column);
     QTreeWidgetItem* item = topLevelItem(row);
     if (combo == nullptr || item == nullptr) {
@@ -231,6 +248,9 @@ bool CListCtrlEx::ShowCombo(int row, int column) {
     }
     combo->show();
     combo->setFocus(Qt::OtherFocusReason);
+    if (byDoubleClick) {
+        combo->PassOverNextRelease();
+    }
     combo->showPopup();
     return true;
 }
@@ -260,7 +280,7 @@ int CListCtrlEx::FirstSelectedRow() const {
 void CListCtrlEx::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!event->modifiers().testFlag(Qt::ControlModifier)) {
         const QModelIndex cell = indexAt(event->position().toPoint());
-        if (cell.isValid() && ShowCombo(cell.row(), cell.column())) {
+        if (cell.isValid() && ShowCombo(cell.row(), cell.column(), true)) {
             event->accept();
             return;
         }

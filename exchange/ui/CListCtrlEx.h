@@ -43,10 +43,14 @@ public:
 
         void showPopup() override;
         void hidePopup() override;
+        /// The drop-down is being opened by the press of a double click: the release that ends the click
+        /// goes to the open drop-down, where it would close it at once, so it is passed over.
+        void PassOverNextRelease() { passOverRelease_ = true; }
 
     protected:
         void focusOutEvent(QFocusEvent* event) override;
         void keyPressEvent(QKeyEvent* event) override;
+        bool eventFilter(QObject* watched, QEvent* event) override;
 
     private:
         /// The drop-down closed: a chosen entry goes into the cell and to the callback, and the focus
@@ -66,6 +70,8 @@ public:
         int selection_ = 0;
         int activated_ = -1;
         bool dropped_ = false;
+        bool passOverRelease_ = false;
+        bool filtering_ = false;
         ComboCallback callback_;
         void* owner_;
     };
@@ -98,8 +104,9 @@ public:
     /// the cell has no combo box or no such entry.
     void SetComboSelection(int row, int column, int index);
     /// Shows the cell's combo box over the cell (cut at the list's right edge), with the entry the
-    /// cell's text begins, its drop-down open and the focus; false when the cell has none.
-    bool ShowCombo(int row, int column);
+    /// cell's text begins, its drop-down open and the focus; false when the cell has none. When a double
+    /// click's press opens it, the release that follows is passed over (`byDoubleClick`).
+    bool ShowCombo(int row, int column, bool byDoubleClick = false);
     /// The first column 0-19 of the row with a combo box; -1 when none.
     int FindComboColumn(int row) const;
     /// The cell's combo box, or null.

@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     }
     int exitCode = 0;
     {
-        if (!installer.PrepareMainDialog()) {
-            return 0;
+        if (const std::optional<int> refused = installer.PrepareMainDialog(boxes)) {
+            return *refused;
         }
         vandre::InstallerWindow window(installer, boxes);
         boxes.SetParent(&window);

@@ -4,6 +4,7 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "styles/Stilliste.h"
+#include "styles/StyleFilePackage.h"
 #include "styles/StyleImportCheck.h"
 #include "styles/ui/CStilbearbeitung.h"
 #include "styles/ui/CStilimport.h"
@@ -91,8 +92,10 @@ void CStilbearbeitung::OnImport() {
     const std::string& path = chosen.front();
     Stilliste& catalogue = services_.catalogue;
     StilEintrag read;
-    if (catalogue.ReadPackageStil(path, read) == 0) {
-        Tell(kImportInitFailedId, kMbOk | kMbIconExclamation);
+    std::string problem;
+    if (catalogue.ReadPackageStil(path, read, &problem) == 0) {
+        services_.boxes.Show(WithReason(LoadStringText(kImportInitFailedId), problem),
+                             kMbOk | kMbIconExclamation, 0);
         return;
     }
     CStilimport dialog(catalogue, services_.files, CStilimport::kDialogId, this);
@@ -106,8 +109,9 @@ void CStilbearbeitung::OnImport() {
         return;
     }
     const std::string folder = ImportScoreFolder(dialog.scoresFlag != 0, dialog.folder);
-    if (catalogue.ImportPackage(read, path, dialog.name, folder, &services_.scoreQuestion) == 0) {
-        Tell(kImportFailedId, kMbOk | kMbIconExclamation);
+    if (catalogue.ImportPackage(read, path, dialog.name, folder, &services_.scoreQuestion, &problem) == 0) {
+        services_.boxes.Show(WithReason(LoadStringText(kImportFailedId), problem), kMbOk | kMbIconExclamation,
+                             0);
         return;
     }
     // A style new to the catalogue gets its line at the end; a replaced one keeps its line.

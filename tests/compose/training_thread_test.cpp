@@ -5,6 +5,7 @@
 #include "compose/training/PatternFiles.h"
 #include "compose/training/StilTraining.h"
 #include "compose/training/TrainingThread.h"
+#include "model/lists/Objektliste.h"
 #include "tests/compose/TrainingFixture.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,36 @@ TEST_F(ThreadTest, LeavingTheProgramStopsTheWorkerAndLeavesNoTemporaries) {
     EXPECT_TRUE(log.ended.empty()) << "no call into the window after the quit flag";
     EXPECT_EQ(log.failedRuns, 0);
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(ThreadTest, AnErrorInsideARunEndsItAsFailedWithItsReason) {
+    const StilEintrag entry = Style(true, false);
+    // The second net's first progress report meets a fault of the program.
+    window_.onProgress = [this](int) {
+        if (window_.Log().protocol.find("[2. of 4 nets]") != std::string::npos) {
+            throw InvalidArgumentError("element index 999 outside the voice");
+        }
+    };
+    TrainingWorker worker;
+    window_.ResetAndShow("");
+    ASSERT_TRUE(worker.Start(entry, window_, TrainingOptions{Networks(), std::nullopt}));
+    EXPECT_EQ(worker.Wait(), Netztrainer::kFailedWithError);
+    const WindowLog log = window_.Log();
+    EXPECT_NE(log.protocol.find("Network training failed: element index 999 outside the voice"),
+              std::string::npos)
+        << log.protocol;
+    EXPECT_EQ(log.failedRuns, 1);
+    ASSERT_EQ(log.ended.size(), 1u);
+    EXPECT_EQ(log.ended[0].result, Netztrainer::kFailedWithError);
+    EXPECT_EQ(boxes_.Count("Network training failed."), 1);
+    EXPECT_TRUE(Temporaries().empty()) << "the first net's result is rejected with the run";
+    EXPECT_FALSE(worker.IsRunning());
+
+    // The program goes on: the next run trains.
+    window_.onProgress = nullptr;
+    window_.ResetAndShow("");
+    ASSERT_TRUE(worker.Start(entry, window_, TrainingOptions{Networks(), std::nullopt}));
+    EXPECT_EQ(worker.Wait(), 0);
 }
 
 class RecordTest : public TrainingSandbox {};

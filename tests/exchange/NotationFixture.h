@@ -86,12 +86,15 @@ public:
         std::string layout;
         std::string instrument;
         int voice;
+        int note = 0;
+        bool bassClef = false;
         bool operator==(const Announced&) const = default;
     };
 
     void SetSourceName(const std::string& name) override { source = name; }
-    void AddVoice(int staff, const std::string& layout, const std::string& instrument, int voice) override {
-        announced.push_back({staff, layout, instrument, voice});
+    void AddVoice(const NotationSourceVoice& voice) override {
+        announced.push_back(
+            {voice.staff, voice.layout, voice.instrument, voice.voice, voice.note, voice.bassClef});
     }
     bool GetMapping(std::map<int, int>& mapping) override {
         mapping = answer;

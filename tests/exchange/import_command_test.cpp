@@ -1,6 +1,7 @@
 // Tests of the import commands' document side: the kind by the first bytes, the dispatch to the MIDI
 // and notation readers, the naming of the new score, and the fast MIDI import that saves beside the file.
 #include "exchange/import/ImportCommand.h"
+#include "exchange/midi/MidiImport.h"
 #include "exchange/midi/MidiScan.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/RecentFileList.h"
@@ -55,14 +56,14 @@ std::string MidiBytes() {
     return file.Bytes();
 }
 
-std::string NotationBytes(const fs::path& work) {
+/// A notation file of one staff and voice holding `noteObjects` (a half note E5 unless given).
+std::string NotationBytes(const fs::path& work,
+                          const std::string& noteObjects =
+                              "<chord><duration base=\"1/2\"/><heads><head pitch=\"E5\"/></heads></chord>") {
     const fs::path text = work / "score.tmp";
     std::ofstream(text, std::ios::binary)
-        << "<score><systems><system><staves><staff><voices><voice><noteObjects><chord><duration "
-           "base=\"1/2\"/>"
-           "<heads><head "
-           "pitch=\"E5\"/></heads></chord></noteObjects></voice></voices></staff></staves></system>"
-           "</systems></score>";
+        << "<score><systems><system><staves><staff><voices><voice><noteObjects>" + noteObjects +
+               "</noteObjects></voice></voices></staff></staves></system></systems></score>";
     const fs::path zip = work / "zip.tmp";
     ZipWriteHandle archive = OpenZipForWriting(zip);
     AddFileToZip(archive.get(), text, "score.xml");
@@ -211,6 +212,50 @@ TEST_F(ImportCommandTest, FailuresAreShown) {
     ASSERT_EQ(presenter_.shown.size(), 1u);
     EXPECT_EQ(presenter_.shown[0], "The file could not be read: " + missing.string());
     EXPECT_EQ(imported->GetPathName(), "") << "an unreadable file names nothing";
+}
+
+TEST_F(ImportCommandTest, AVoiceLongerThanTheImportTakesIsCutAndSaysSo) {
+    // One tick a quarter: a gap of 2^27 quarters gives more rests than the import writes.
+    MidiFileBuilder midi(1, 1);
+    midi.AddChunk().NoteOn(0, 0, 60).NoteOff(1, 0, 60).NoteOn(1u << 27, 0, 62).NoteOff(1, 0, 62).End();
+    const std::string midiLimit = std::to_string(MidiImport::kMaxVoiceElements + 1);
+    const std::string midiText = "The voice Soprano has more than " + midiLimit +
+                                 " notes and rests; the MIDI import takes at most " + midiLimit +
+                                 " per voice. Only the first " + midiLimit + " were imported.";
+    const std::string limit = std::to_string(CVarnelDoc::kMaxVoiceElements + 1);
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+        bool fast;
+        std::string message;
+        int elements;
+    };
+    const Case cases[] = {
+        {"the MIDI import", "long.mid", midi.Bytes(), false, midiText, MidiImport::kMaxVoiceElements + 1},
+        {"the fast MIDI import", "fast.mid", midi.Bytes(), true,
+         "File: " + (music_ / "fast.mid").string() + "  " + midiText, MidiImport::kMaxVoiceElements + 1},
+        {"the notation import", "long.brvx",
+         NotationBytes(root_, "<chord><duration base=\"16302\"/><heads><head pitch=\"E5\"/></heads></chord>"),
+         false,
+         "The voice Soprano has 16302 notes and rests; a score holds at most " + limit +
+             " per voice. Only the first " + limit + " were imported.",
+         CVarnelDoc::kMaxVoiceElements + 1},
+    };
+    for (const Case& c : cases) {
+        presenter_.shown.clear();
+        const fs::path file = File(c.name, c.bytes);
+        auto imported = std::make_unique<CVarnelDoc>();
+        imported->OnNewDocument();
+        if (c.fast) {
+            EXPECT_EQ(ImportMidiFast(*imported, file.string(), ui_), 0) << c.what;
+        } else {
+            ImportFile(*imported, file.string(), ui_);
+        }
+        EXPECT_EQ(imported->GetNotePauseCount(0), c.elements) << c.what << ": what fits is kept";
+        ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
+        EXPECT_EQ(presenter_.shown[0], c.message) << c.what;
+    }
 }
 
 TEST_F(ImportCommandTest, FastImportSavesBesideTheFileAndAsksBeforeReplacing) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -132,6 +133,21 @@ TEST_F(ListCtrlTest, DoubleClickOpensTheCellsComboAndAChoiceIsReported) {
     EXPECT_EQ(combo->GetSelection(), 2);
     EXPECT_FALSE(combo->isVisible()) << "the focus went back to the list";
     EXPECT_EQ(list.window()->focusWidget(), &list);
+}
+
+TEST_F(ListCtrlTest, ADoubleClickAsTheWindowSystemDeliversItLeavesTheListOpen) {
+    // Through the window, as a person's double click arrives: press, release, press (the double
+    // click), release; once a drop-down is open, it takes the mouse.
+    QWindow* window = list.window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, list.viewport()->mapTo(list.window(), CellCentre(1, 1)));
+    QCoreApplication::processEvents();
+    CListCtrlEx::CListComboBox* combo = list.GetComboBox(1, 1);
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_TRUE(combo->view()->isVisible()) << "the release that ends the double click does not close it";
+    Pick(combo, 3);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].text, "Tenor");
 }
 
 TEST_F(ListCtrlTest, ClosingWithoutAChoiceWritesNothing) {

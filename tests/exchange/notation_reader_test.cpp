@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,7 @@ protected:
         const auto root = XMLConverter::Parse(text);
         ASSERT_NE(root, nullptr);
         doc->SetBusy(true);
-        ReadNotationScore(*doc, *root, provider);
+        report_ = ReadNotationScore(*doc, *root, provider);
         doc->SetBusy(false);
     }
     std::vector<Element> Voice(int v) const {
@@ -93,6 +94,8 @@ protected:
         }
         return out;
     }
+
+    NotationReadReport report_;
 };
 
 TEST_F(NotationReaderTest, DurationsTiesAndTriplets) {
@@ -149,7 +152,8 @@ TEST_F(NotationReaderTest, PitchesAndWrittenAccidentals) {
         {"<head pitch=\"F5\"><alter step=\"1\"/></head>", false, 11, 1},
         {"<head pitch=\"B4\"><alter step=\"-2\"/></head>", false, 7, -2},
         {"<head pitch=\"C5\"><alter step=\"0\"/></head>", true, 20, 0},
-        {"<head pitch=\"D2\"/>", true, 0, 0}, // the lowest line of the bass staff's range
+        {"<head pitch=\"D2\"/>", true, 0, 0},    // the lowest line of the bass staff's range
+        {"<head pitch=\"G10\"/>", false, 47, 0}, // the highest key (127 with middle C at 60)
     };
     for (const Case& c : cases) {
         doc->OnNewDocument();
@@ -187,6 +191,10 @@ TEST_F(NotationReaderTest, BadElementsAreDroppedWithTwoMessagesAtMost) {
         {"octave 1", Chord("1/4", "C1")},
         {"below the staff range", Chord("1/4", "C2")},
         {"far above it", Chord("1/4", "C99999999999")},
+        {"above the highest key", Chord("1/4", "C12")},
+        {"a sharp above the highest key",
+         "<chord><duration base=\"1/4\"/><heads><head pitch=\"G10\"><alter step=\"1\"/></head>"
+         "</heads></chord>"},
         {"no heads", "<chord><duration base=\"1/4\"/></chord>"},
         {"no pitch", "<chord><duration base=\"1/4\"/><heads><head/></heads></chord>"},
         {"alteration of three",
@@ -255,12 +263,44 @@ TEST_F(NotationReaderTest, ATripletOfAWholeBarOfSevenStaysWithinTheLongestNote) 
     EXPECT_GE(total, 56 + 12);
 }
 
-TEST_F(NotationReaderTest, AHugeBarCountEndsAtTheVoiceLimit) {
-    const auto start = std::chrono::steady_clock::now();
-    Read(Score({{Chord("2000000000") + Chord("1/4")}}));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    EXPECT_EQ(doc->GetNotePauseCount(0), CVarnelDoc::kMaxVoiceElements + 1);
-    EXPECT_EQ(presenter_.shown.size(), 2u) << "the element that did not fit and the quarter after it";
+TEST_F(NotationReaderTest, AVoiceLongerThanAScoreHoldsIsCutWithOneMessage) {
+    const long long capacity = CVarnelDoc::kMaxVoiceElements + 1;
+    const std::string full = std::to_string(capacity);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> staves;
+        int voice;          ///< the voice cut, -1 none
+        long long elements; ///< what the file gives that voice
+    };
+    const Case cases[] = {
+        {"exactly what a voice holds", {{Chord(full)}}, -1, capacity},
+        {"one element more",
+         {{Chord(std::to_string(capacity - 1)) + Chord("1/4") + RestXml("1/4")}},
+         0,
+         capacity + 1},
+        {"the alto, of bars", {{Chord("1/4")}, {Chord("2000000000") + Chord("1/4")}}, 1, 2000000001},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        const auto start = std::chrono::steady_clock::now();
+        Read(Score(c.staves));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
+        const int v = c.voice < 0 ? 0 : c.voice;
+        EXPECT_EQ(doc->GetNotePauseCount(v), capacity) << c.what;
+        EXPECT_EQ(report_.TooLongVoice(), c.voice) << c.what;
+        EXPECT_EQ(report_.elements[static_cast<std::size_t>(v)], c.elements) << c.what;
+        if (c.voice < 0) {
+            EXPECT_TRUE(presenter_.shown.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
+        EXPECT_EQ(presenter_.shown[0], std::string("The voice ") + (c.voice == 0 ? "Soprano" : "Alto") +
+                                           " has " + std::to_string(c.elements) +
+                                           " notes and rests; a score holds at most " + full +
+                                           " per voice. Only the first " + full + " were imported.")
+            << c.what;
+    }
 }
 
 TEST_F(NotationReaderTest, TempoIsClampedAndTakenFromTheFirstSystemOnly) {
@@ -405,6 +445,71 @@ TEST_F(NotationReaderTest, VoicesInOrderWithoutAMapping) {
     }
 }
 
+/// A chord of the given heads, a quarter long.
+std::string ChordOf(const std::vector<std::string>& pitches) {
+    std::string heads;
+    for (const std::string& pitch : pitches) {
+        heads += "<head pitch=\"" + pitch + "\"/>";
+    }
+    return "<chord><duration base=\"1/4\"/><heads>" + heads + "</heads></chord>";
+}
+
+TEST_F(NotationReaderTest, WithoutAMappingClefsAndChordsPlaceTheVoices) {
+    const std::string bassClef = "<clefSign clef=\"bass\"/>";
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> staves;
+        std::array<std::vector<int>, 4> lines; ///< the staff lines each voice reads, -1 a rest
+        int unevenBar;
+    };
+    const Case cases[] = {
+        {"a treble and a bass staff give soprano and bass",
+         {{Chord("1/4", "C5")}, {bassClef + Chord("1/4", "C3")}},
+         {{{8}, {}, {}, {6}}},
+         0},
+        {"chords of three notes over a bass staff give all four voices, in the order of their notes",
+         {{ChordOf({"G5", "E5", "C5"}) + ChordOf({"A5", "F5", "C5"})},
+          {bassClef + Chord("1/4") + Chord("1/4")}},
+         {{{12, 13}, {10, 11}, {20, 20}, {20, 20}}},
+         0},
+        {"a chord short of a note leaves the voice of the missing note resting",
+         {{ChordOf({"G5", "E5", "C5"}) + ChordOf({"A5", "F5"})}, {bassClef + Chord("1/4") + Chord("1/4")}},
+         {{{12, 13}, {10, 11}, {20, -1}, {20, 20}}},
+         1},
+        {"a rest of a chord voice rests in every voice read from it",
+         {{RestXml("1/4") + ChordOf({"A5", "F5", "C5"})}, {bassClef + Chord("1/4") + Chord("1/4")}},
+         {{{-1, 13}, {-1, 11}, {-1, 20}, {20, 20}}},
+         0},
+        {"two treble staves of two voices: in order",
+         {{Chord("1/4", "C5"), Chord("1/4", "D5")}, {Chord("1/4", "E5"), Chord("1/4", "F5")}},
+         {{{8}, {9}, {22}, {23}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(Score(c.staves));
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            std::vector<int> lines;
+            for (const Element& e : Voice(v)) {
+                lines.push_back(e.rest ? -1 : e.line);
+            }
+            EXPECT_EQ(lines, c.lines[static_cast<std::size_t>(v)]) << c.what << ", voice " << v;
+        }
+        EXPECT_EQ(report_.unevenChordBar, c.unevenBar) << c.what;
+        if (c.unevenBar == 0) {
+            EXPECT_TRUE(presenter_.shown.empty()) << c.what;
+        } else {
+            ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
+            EXPECT_EQ(
+                presenter_.shown[0],
+                "In bar 1 a chord holds fewer notes than the voices read from it, so its notes cannot be "
+                "told apart: the voices of its missing notes rest there.")
+                << c.what;
+        }
+    }
+}
+
 TEST_F(NotationReaderTest, TheProviderChoosesTheVoices) {
     const std::string text =
         Score({{Chord("1/4", "C5"), Chord("1/4", "D5"), Chord("1/4"), Chord("1/4"), Chord("1/4")},
@@ -438,6 +543,20 @@ TEST_F(NotationReaderTest, TheProviderChoosesTheVoices) {
     EXPECT_EQ(doc->GetNotePauseCount(3), 1);
     EXPECT_EQ(doc->GetNotePause(3, 0).line, 8 + 12) << "the first voice of the first staff becomes the bass";
     EXPECT_EQ(doc->GetNotePauseCount(0), 0);
+
+    // Each note of a voice's chords is offered as a voice of its own, under a key of its own.
+    doc->OnNewDocument();
+    StaffPairsProvider chords;
+    chords.answer = {{0, 3}, {10, 0}, {20, 1}};
+    Read(Score({{ChordOf({"G5", "E5", "C5"})}, {"<clefSign clef=\"bass\"/>" + Chord("1/4")}}), &chords);
+    EXPECT_EQ(chords.announced, (std::vector<A>{{0, "1", "Flute", 0, 0},
+                                                {0, "1", "Flute", 0, 1},
+                                                {0, "1", "Flute", 0, 2},
+                                                {1, "2", "", 0, 0, true}}));
+    EXPECT_EQ(Voice(3), (std::vector<Element>{N(12, 12 + 12)})) << "the first notes into the bass";
+    EXPECT_EQ(Voice(0), (std::vector<Element>{N(12, 10)})) << "the second notes into the soprano";
+    EXPECT_EQ(Voice(1), (std::vector<Element>{N(12, 8)})) << "the third notes into the alto";
+    EXPECT_EQ(doc->GetNotePauseCount(2), 0) << "the bass staff is not mapped";
 }
 
 /// Notation files on disk.

@@ -203,21 +203,27 @@ TEST_F(NotationRoundTripTest, EveryTempoSurvivesAWriteAndARead) {
 /// come back, although the pass breaks its lines inside bars.
 class ChoraleRoundTripTest : public NotationTest, public ::testing::WithParamInterface<int> {
 protected:
+    /// The chorale of the test's number in the document; its file name in `name`.
+    void LoadChoraleOfTheTest(std::string& name) {
+        const auto files = ListChoraleFiles(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
+        ASSERT_GT(files.size(), static_cast<std::size_t>(GetParam()));
+        const std::filesystem::path& file = files[static_cast<std::size_t>(GetParam())];
+        ChoraleRecord record;
+        std::string error;
+        ASSERT_TRUE(LoadChorale(file, record, error)) << error;
+        ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) << error;
+        name = file.filename().string();
+    }
+
     WindowlessScoreLayouter program;
     ScopedScoreLayouter useProgram{&program};
 };
 
 TEST_P(ChoraleRoundTripTest, VoicesComeBackAndBarLinesStay) {
-    const auto files = ListChoraleFiles(std::filesystem::path(VARNEL_CORPUS_DIR) / "chorales");
-    ASSERT_GT(files.size(), static_cast<std::size_t>(GetParam()));
-    const std::filesystem::path& file = files[static_cast<std::size_t>(GetParam())];
-    ChoraleRecord record;
-    std::string error;
-    ASSERT_TRUE(LoadChorale(file, record, error)) << error;
-    ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) << error;
+    std::string name;
+    ASSERT_NO_FATAL_FAILURE(LoadChoraleOfTheTest(name));
     const auto tree = Tree();
     const auto read = ReadBack(*tree);
-    const std::string name = file.filename().string();
     for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
         EXPECT_EQ(SoundingOf(*read, v), SoundingOf(*doc, v)) << name << " voice " << v;
     }
@@ -226,6 +232,43 @@ TEST_P(ChoraleRoundTripTest, VoicesComeBackAndBarLinesStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstTen, ChoraleRoundTripTest, ::testing::Range(0, 10));
+
+/// Chorales written in the three-on-one layout (soprano, alto and tenor as the notes of one voice's
+/// chords, the bass on a staff of its own) and read back in the reader's own order, as a request to
+/// analyse reads them: the four voices and the bar lines come back.
+class ThreeOnOneRoundTripTest : public ChoraleRoundTripTest {};
+
+TEST_P(ThreeOnOneRoundTripTest, FourVoicesComeBackInTheReadersOwnOrder) {
+    std::string name;
+    ASSERT_NO_FATAL_FAILURE(LoadChoraleOfTheTest(name));
+    const auto tree = BuildNotationTree(*doc, true, false);
+    CVarnelDoc read;
+    read.OnNewDocument();
+    read.SetBusy(true);
+    const NotationReadReport report = ReadNotationScore(read, *Reparse(*tree), nullptr);
+    read.SetBusy(false);
+    EXPECT_EQ(report.unevenChordBar, 0) << name;
+    // The layout writes one fermata over a chord, which holds all of its notes: the alto and the tenor
+    // are compared without theirs.
+    const auto withoutFermatas = [](std::vector<Sounding> notes) {
+        for (Sounding& note : notes) {
+            note.fermata = false;
+        }
+        return notes;
+    };
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        const bool inner = v == 1 || v == 2;
+        EXPECT_EQ(FirstDifference(inner ? withoutFermatas(SoundingOf(read, v)) : SoundingOf(read, v),
+                                  inner ? withoutFermatas(SoundingOf(*doc, v)) : SoundingOf(*doc, v)),
+                  "")
+            << name << " voice " << v;
+    }
+    EXPECT_EQ(FirstDifference(BarLinesOf(read), BarLinesOf(*doc)), "") << name;
+    EXPECT_TRUE(presenter_.shown.empty())
+        << name << ": " << (presenter_.shown.empty() ? "" : presenter_.shown[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstTwenty, ThreeOnOneRoundTripTest, ::testing::Range(0, 20));
 
 /// What the symbols of a written tree show: the key names, the jazz names (a root in the main size
 /// and what follows it in the small size or after a slash), and how many symbols begin with a main

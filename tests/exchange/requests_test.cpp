@@ -66,6 +66,25 @@ std::string InlineScore(const std::string& noteObjects) {
            "</noteObjects></voice></voices></staff></staves></system></systems></score>";
 }
 
+/// `count` quarter notes at middle C.
+std::string Quarters(int count) {
+    std::string notes;
+    for (int i = 0; i < count; ++i) {
+        notes += "<chord><duration base=\"1/4\"/><heads><head pitch=\"C5\"/></heads></chord>";
+    }
+    return notes;
+}
+
+/// Writes a notation file holding `score` as its "score.xml".
+void WriteScoreFile(const fs::path& path, const std::string& score) {
+    const fs::path text = path.parent_path() / "score.xml.in";
+    WriteText(text, score);
+    ZipWriteHandle archive = OpenZipForWriting(path);
+    ASSERT_EQ(AddFileToZip(archive.get(), text, "score.xml"), 1);
+    ASSERT_TRUE(CloseZipForWriting(std::move(archive)));
+    fs::remove(text);
+}
+
 TEST_F(RequestsTest, StyleListMatchesTheGoldenReply) {
     StilEintrag jazz;
     jazz.name = "Jazz style";
@@ -129,6 +148,28 @@ TEST_F(RequestsTest, ErrorCodes) {
                          "<chord><duration base=\"1/4\"/><heads><head pitch=\"C2\"/></heads></chord>") +
              "</brvx-tree></input></compose-score>",
          {"8", "no melody notes"}},
+        {"a melody whose every note the reader drops (above the highest key)",
+         "<compose-score><input><brvx-tree>" +
+             InlineScore("<chord><duration base=\"1/4\"/><heads><head pitch=\"C12\"/></heads></chord>"
+                         "<chord><duration base=\"1/2\"/><heads><head pitch=\"G10\"><alter step=\"1\"/>"
+                         "</head></heads></chord>") +
+             "</brvx-tree></input></compose-score>",
+         {"8", "no melody notes"}},
+        {"a melody longer than a score holds",
+         "<compose-score><input><brvx-file>long.brvx</brvx-file></input></compose-score>",
+         {"10", "the melody has 17000 notes; a score holds at most 16301"},
+         [this] { WriteScoreFile(folder_ / "long.brvx", InlineScore(Quarters(17000))); }},
+        {"a score to analyse whose alto is longer than a score holds",
+         "<analyze-score><input><brvx-file>long.brvx</brvx-file></input></analyze-score>",
+         {"10", "the alto has 16302 notes; a score holds at most 16301"},
+         [this] {
+             WriteScoreFile(
+                 folder_ / "long.brvx",
+                 "<score><systems><system><staves><staff><voices><voice><noteObjects>" + Quarters(4) +
+                     "</noteObjects></voice><voice><noteObjects>" +
+                     "<chord><duration base=\"16302\"/><heads><head pitch=\"A4\"/></heads></chord>"
+                     "</noteObjects></voice></voices></staff></staves></system></systems></score>");
+         }},
         {"a score of rests to analyse",
          "<analyze-score><input><brvx-tree>" + InlineScore("<rest><duration base=\"1/1\"/></rest>") +
              "</brvx-tree></input></analyze-score>",
@@ -455,15 +496,17 @@ TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
 class FailingReads final : public RequestScoreFiles {
 public:
     explicit FailingReads(RequestScoreFiles& files) : files_(files) {}
-    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice, std::string& problem) override {
-        const bool read = files_.ReadFile(doc, path, melodyVoice, problem);
+    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice, std::string& problem,
+                  NotationReadReport& report) override {
+        const bool read = files_.ReadFile(doc, path, melodyVoice, problem, report);
         if (fail) {
             (void)doc.GetNotePause(3, 999);
         }
         return read;
     }
-    void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice) override {
-        files_.ReadTree(doc, score, melodyVoice);
+    void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice,
+                  NotationReadReport& report) override {
+        files_.ReadTree(doc, score, melodyVoice, report);
     }
     std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) override {
         return files_.BuildTree(doc, symbols);
@@ -581,6 +624,46 @@ TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
         ASSERT_TRUE(result.read);
         EXPECT_EQ(FormOf(result.symbolTexts), c.form) << ::testing::PrintToString(result.symbolTexts);
         EXPECT_EQ(processor_->GetDocument()->GetFunktionDisplayMode(), c.mode);
+    }
+}
+
+TEST_F(ScoreRequestsTest, AnalyseReadsEveryLayoutOfTheFourVoicesOrSaysItCannot) {
+    struct Case {
+        const char* name;
+        bool threeOnOne;
+        bool altoRestsFirst;
+        ErrorOf error;
+    };
+    const Case cases[] = {
+        {"two staves", false, false, {"0", ""}},
+        {"three on one", true, false, {"0", ""}},
+        {"three on one, a chord short of the alto",
+         true,
+         true,
+         {"11", "the score's voices cannot be told apart: in bar 1 a chord holds fewer notes than the voices "
+                "read from it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        WriteCadences(folder_ / "cadences.brvx");
+        if (c.altoRestsFirst) {
+            doc->ChangeToRest(1, 0, 12, false);
+        }
+        ASSERT_TRUE(ExportNotationFile(*doc, folder_ / "cadences.brvx", c.threeOnOne, false));
+        const XMLNode* request =
+            Answer("<analyze-score><input><brvx-file>cadences.brvx</brvx-file></input></analyze-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        if (c.error.code != "0") {
+            EXPECT_EQ(request->FindChild("output"), nullptr);
+            EXPECT_FALSE(fs::exists(folder_ / "cadences_result.brvx"));
+            continue;
+        }
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(SoundingUnits(*processor_->GetDocument(), v), SoundingUnits(*doc, v)) << "voice " << v;
+        }
+        fs::remove(folder_ / "cadences_result.brvx");
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -18,7 +20,12 @@ protected:
     /// Announces `count` voices: two per staff, the first staff with an instrument name.
     void Announce(int count) {
         for (int k = 0; k < count; ++k) {
-            dialog.AddVoice(k / 2, std::to_string(k / 2 + 1), k < 2 ? "Flute" : "", k % 2);
+            NotationSourceVoice voice;
+            voice.staff = k / 2;
+            voice.layout = std::to_string(k / 2 + 1);
+            voice.instrument = k < 2 ? "Flute" : "";
+            voice.voice = k % 2;
+            dialog.AddVoice(voice);
         }
     }
     void Show() {
@@ -93,6 +100,54 @@ TEST_F(VoiceDialogTest, AVoiceChosenInOneRowLeavesTheOther) {
     EXPECT_EQ(Cell(4), "Bass");
     QTest::mouseClick(Button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(dialog.GetChosenMapping(), (std::map<int, int>{{100, 1}, {200, 3}}));
+}
+
+TEST_F(VoiceDialogTest, ChordNotesAndBassClefsArePresetAsTheReaderPlacesThem) {
+    const auto voice = [](int staff, const char* instrument, int note, int notes, bool bassClef) {
+        NotationSourceVoice v;
+        v.staff = staff;
+        v.layout = std::to_string(staff + 1);
+        v.instrument = instrument;
+        v.note = note;
+        v.notes = notes;
+        v.bassClef = bassClef;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<NotationSourceVoice> voices;
+        std::vector<QString> labels;
+        std::vector<QString> cells;
+        std::map<int, int> mapping;
+    };
+    const Case cases[] = {
+        {"three on one",
+         {voice(0, "Sopran / Alt / Tenor", 0, 3, false), voice(0, "Sopran / Alt / Tenor", 1, 3, false),
+          voice(0, "Sopran / Alt / Tenor", 2, 3, false), voice(1, "Bass", 0, 1, true)},
+         {"Sopran / Alt / Tenor, 1, note 1", "Sopran / Alt / Tenor, 1, note 2",
+          "Sopran / Alt / Tenor, 1, note 3", "Bass, 1"},
+         {"Soprano", "Alto", "Tenor", "Bass"},
+         {{0, 0}, {10, 1}, {20, 2}, {100, 3}}},
+        {"a treble and a bass staff",
+         {voice(0, "Melody", 0, 1, false), voice(1, "", 0, 1, true)},
+         {"Melody, 1", "2, 1"},
+         {"Soprano", "Bass"},
+         {{0, 0}, {100, 3}}},
+    };
+    for (const Case& c : cases) {
+        CImportVoiceSelect select;
+        for (const NotationSourceVoice& v : c.voices) {
+            select.AddVoice(v);
+        }
+        select.InitDialog();
+        for (std::size_t row = 0; row < c.voices.size(); ++row) {
+            const int r = static_cast<int>(row);
+            EXPECT_EQ(select.GetList()->GetItemText(r, 0), c.labels[row]) << c.what;
+            EXPECT_EQ(select.GetList()->GetItemText(r, 1), c.cells[row]) << c.what;
+        }
+        select.accept();
+        EXPECT_EQ(select.GetChosenMapping(), c.mapping) << c.what;
+    }
 }
 
 TEST_F(VoiceDialogTest, CancelReadsNothingButDoesNotStopTheImport) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <future>
+#include <stdexcept>
 #include <vector>
 
 namespace installertest {
@@ -553,6 +554,38 @@ TEST_F(InstallTest, EachEntryWaitsAndTheBuildNumberReachesTheLibrary) {
     EXPECT_TRUE(installer_->LastRunFailed());
     EXPECT_EQ(std::count_if(library_.calls.begin(), library_.calls.end(),
                             [](const std::string& call) { return call.rfind("uninstall", 0) == 0; }),
+              0);
+}
+
+/// A clock that fails as a fault of the program would: its first wait throws.
+class ThrowingClock final : public vandre::Clock {
+public:
+    bool Wait(std::chrono::milliseconds, const std::atomic<bool>&) override {
+        throw std::out_of_range("element index 999 outside the list");
+    }
+};
+
+TEST_F(InstallTest, AnErrorInsideARunEndsItAsFailedWithItsReason) {
+    WriteFile(update_ / "a.txt", "a");
+    Describe("[Vandre]\nFileNum=1\nFile01=*a.txt\n");
+    ThrowingClock clock;
+    vandre::InstallerEnvironment environment = Environment(update_);
+    environment.clock = &clock;
+    installer_ = std::make_unique<vandre::UpdateInstaller>(environment);
+    ASSERT_FALSE(installer_->StartUp(LaunchedArguments(update_), boxes_).has_value());
+    installer_->SetView(&view_);
+    ASSERT_TRUE(installer_->StartRun());
+    installer_->WaitForRun();
+    EXPECT_FALSE(installer_->IsRunning());
+    EXPECT_TRUE(installer_->LastRunFailed());
+    EXPECT_TRUE(
+        LogHas("Der Vorgang wurde durch einen Fehler abgebrochen: element index 999 outside the list."))
+        << Log();
+    EXPECT_TRUE(LogHas("Die Online-Aktualisierung konnte nicht vollständig installiert werden.")) << Log();
+    EXPECT_FALSE(fs::exists(install_ / "a.txt"));
+    EXPECT_TRUE(view_.copyEnabled) << "the log can be copied, as after any run";
+    EXPECT_EQ(std::count_if(library_.calls.begin(), library_.calls.end(),
+                            [](const std::string& call) { return call.rfind("setvandredate", 0) == 0; }),
               0);
 }
 

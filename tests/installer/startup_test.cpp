@@ -182,6 +182,44 @@ TEST_F(StartUpTest, StandaloneRefusesARootItDoesNotOwnInItsLog) {
     EXPECT_FALSE(fs::exists(install_ / "a.txt"));
 }
 
+TEST_F(StartUpTest, StandaloneSaysWhyItCannotUseItsDescriptionAndFails) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> description; ///< none: no "vandre.ini"
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "die Datei fehlt"},
+        {"empty", "", "sie enthält weder Einträge noch eine Version"},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0garbage", 17),
+         "sie enthält weder Einträge noch eine Version"},
+        {"an unknown product", "[Vandre]\nAppName=otherproduct\nFileNum=1\nFile01=*a.txt\n",
+         "sie nennt kein bekanntes Produkt (\"otherproduct\")"},
+        {"no product", "[Vandre]\nVersion=12.0.8.0\n", "sie nennt kein bekanntes Produkt (\"\")"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(update_ / "vandre.ini");
+        if (c.description) {
+            WriteFile(update_ / "vandre.ini", *c.description);
+        }
+        boxes_.shown.clear();
+        errors_.str("");
+        ASSERT_FALSE(StartWith({(update_ / "vandre").string()}, Environment(update_)).has_value()) << c.what;
+        EXPECT_EQ(installer_->PrepareMainDialog(boxes_), 1) << c.what;
+        const std::string text = "Die Beschreibung der Online-Aktualisierung \"" +
+                                 (update_ / "vandre.ini").string() + "\" ist unbrauchbar: " + c.reason + ".";
+        ASSERT_EQ(boxes_.shown.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_.shown[0].first, text) << c.what;
+        EXPECT_EQ(boxes_.shown[0].second, "Online-Aktualisierung") << c.what;
+        EXPECT_EQ(errors_.str(), text + "\n") << c.what;
+    }
+    Describe("[Vandre]\nAppName=varnel\nFileNum=1\nFile01=*a.txt\n");
+    boxes_.shown.clear();
+    ASSERT_FALSE(StartWith({(update_ / "vandre").string()}, Environment(update_)).has_value());
+    EXPECT_EQ(installer_->PrepareMainDialog(boxes_), std::nullopt) << "a usable description opens the window";
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
 TEST_F(StartUpTest, CallerIsClosedAndWaitedFor) {
     const pid_t caller = Spawn(install_ / "varnel", "wait");
     std::vector<std::string> arguments = LaunchedArguments(update_);

@@ -38,7 +38,7 @@ protected:
     }
     std::unique_ptr<vandre::InstallerWindow> Open(bool launched) {
         Start(launched, update_);
-        EXPECT_TRUE(installer_->PrepareMainDialog());
+        EXPECT_EQ(installer_->PrepareMainDialog(boxes_), std::nullopt);
         auto window = std::make_unique<vandre::InstallerWindow>(*installer_, boxes_);
         window->show();
         return window;

@@ -259,13 +259,15 @@ TEST_F(StyleAssistantTest, FailuresOfTheImportEndWithTheirMessage) {
     vsf_ = (temp_.Path() / "damaged.vsf").string();
     ScriptedPages& unread = Run({{P::kStart}, {P::kImportFile}}, 1);
     EXPECT_EQ(unread.shown.back(), P::kImportFile);
-    EXPECT_EQ(boxes_.Count("Error initializing style import."), 1);
+    EXPECT_EQ(boxes_.Count("Error initializing style import. It is not a zip archive, or cannot be opened."),
+              1);
 
     WriteJazzFile();
     app_.SetTrainingMark(1);
     app_.SetTrainingName("Jazz");
     Run({{P::kStart}, {P::kImportFile}, {P::kImportOptions}}, 1);
-    EXPECT_EQ(boxes_.Count("Style cannot be imported."), 1) << "not under the name of the style in training";
+    EXPECT_EQ(boxes_.Count("Style cannot be imported. The style \"Jazz\" is in training."), 1)
+        << "not under the name of the style in training";
     EXPECT_EQ(catalogue_.FindStil("Jazz"), -1);
     EXPECT_TRUE(host_.selected.empty());
 }

@@ -119,13 +119,15 @@ protected:
         EXPECT_EQ(ExtractZipEntry(zip.get(), out), 1);
         return Read(out);
     }
+    /// Reads and imports the style file; -1 when it cannot even be read. `problem` takes the reason of
+    /// a refusal.
     int Import(const std::string& vsf, const std::string& name, const std::string& folder,
-               OverwriteQuestion* question = nullptr) {
+               OverwriteQuestion* question = nullptr, std::string* problem = nullptr) {
         StilEintrag entry;
-        if (catalogue_.ReadPackageStil(vsf, entry) != 1) {
+        if (catalogue_.ReadPackageStil(vsf, entry, problem) != 1) {
             return -1;
         }
-        return catalogue_.ImportPackage(entry, vsf, name, folder, question);
+        return catalogue_.ImportPackage(entry, vsf, name, folder, question, problem);
     }
     /// Every file below the sandbox (networks, scores, targets and elsewhere), as paths relative to it.
     std::vector<std::string> AllFiles() const {
@@ -335,20 +337,37 @@ TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {
         const char* what;
         std::vector<std::pair<std::string, std::string>> entries;
         bool oversize;
+        const char* reason;
+        int result = 0; ///< -1: not even read
     } cases[] = {
-        {"entry ../x", {{"_Stilliste.txt", header + net(0, "../x")}, {"../x", "evil"}}, false},
+        {"entry ../x",
+         {{"_Stilliste.txt", header + net(0, "../x")}, {"../x", "evil"}},
+         false,
+         "it names the network \"../x\", which is no plain file name"},
         {"net name with a slash",
          {{"_Stilliste.txt", header + net(0, "sub/hfd_A.net")}, {"sub/hfd_A.net", "x"}},
-         false},
+         false,
+         "it names the network \"sub/hfd_A.net\", which is no plain file name"},
         {"score outside the folder",
          {{"_Stilliste.txt", header + net(0, "hfd_A.net") + "Trainingsdatei\t..\\..\\x.vrn\r\n"},
           {"hfd_A.net", "net"},
           {"..\\..\\x.vrn", "evil"}},
-         false},
+         false,
+         "it holds no \"x.vrn\""},
         {"first net missing from the archive",
          {{"_Stilliste.txt", header + net(0, "hfd_A.net") + net(1, "hud_A.net")}, {"hud_A.net", "net"}},
-         false},
-        {"oversized entry", {{"hfd_A.net", "abcdefgh"}, {"_Stilliste.txt", oversized}}, true},
+         false,
+         "it holds no \"hfd_A.net\""},
+        {"oversized entry",
+         {{"hfd_A.net", "abcdefgh"}, {"_Stilliste.txt", oversized}},
+         true,
+         "its \"hfd_A.net\" is larger than 16 MiB"},
+        {"no catalogue", {{"hfd_A.net", "net"}}, false, "it holds no \"_Stilliste.txt\"", -1},
+        {"a catalogue without a style",
+         {{"_Stilliste.txt", "no style here"}},
+         false,
+         "its \"_Stilliste.txt\" holds no style",
+         -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,7 +381,9 @@ TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {
             Write(Vsf(), bytes);
         }
         const std::vector<std::string> before = AllFiles();
-        EXPECT_EQ(Import(Vsf(), "A", Target().string()), 0);
+        std::string problem;
+        EXPECT_EQ(Import(Vsf(), "A", Target().string(), nullptr, &problem), c.result);
+        EXPECT_EQ(problem, c.reason);
         EXPECT_EQ(AllFiles(), before);
         EXPECT_EQ(catalogue_.GetSize(), 0);
     }
@@ -378,22 +399,30 @@ TEST_F(StyleFileTest, ArchivesThatUnpackTooMuchWriteNothing) {
         const char* what;
         std::string catalogue;
         std::vector<std::pair<std::string, std::uint64_t>> entries;
+        const char* reason;
     } cases[] = {
-        {"a net larger than any network", "Name\tA\r\n" + net, {{"hfd_A.net", 17 * kMiB}}},
+        {"a net larger than any network",
+         "Name\tA\r\n" + net,
+         {{"hfd_A.net", 17 * kMiB}},
+         "its \"hfd_A.net\" is larger than 16 MiB"},
         {"a score larger than any score",
          "Name\tA\r\n" + net + line("Trainingsdatei", "big.vrn"),
-         {{"hfd_A.net", 10}, {"big.vrn", 33 * kMiB}}},
+         {{"hfd_A.net", 10}, {"big.vrn", 33 * kMiB}},
+         "its \"big.vrn\" is larger than 32 MiB"},
         {"scores that together pass the total",
          "Name\tA\r\n" + net + line("Trainingsdatei", "1.vrn") + line("Trainingsdatei", "2.vrn") +
              line("Testdatei", "3.vrn"),
-         {{"hfd_A.net", 10}, {"1.vrn", 24 * kMiB}, {"2.vrn", 24 * kMiB}, {"3.vrn", 24 * kMiB}}},
+         {{"hfd_A.net", 10}, {"1.vrn", 24 * kMiB}, {"2.vrn", 24 * kMiB}, {"3.vrn", 24 * kMiB}},
+         "its files are larger than 64 MiB together"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteZerosZip(Vsf(), c.entries, c.catalogue);
         ASSERT_LT(fs::file_size(Vsf()), 256u * 1024u) << "the archive itself is small";
         const std::vector<std::string> before = AllFiles();
-        EXPECT_EQ(Import(Vsf(), "A", Target().string()), 0);
+        std::string problem;
+        EXPECT_EQ(Import(Vsf(), "A", Target().string(), nullptr, &problem), 0);
+        EXPECT_EQ(problem, c.reason);
         EXPECT_EQ(AllFiles(), before);
         EXPECT_EQ(catalogue_.GetSize(), 0);
     }

@@ -1,6 +1,7 @@
 // The style management window with scripted boxes, dialogs and file dialogs on the offscreen platform:
 // its list and buttons, New, Copy, Modify, Delete, Train, Export, Import, Info and help.
 #include "model/app/MessageBox.h"
+#include "model/zip/ZipHelpers.h"
 #include "styles/ui/CStilbearbeitung.h"
 #include "styles/ui/CStilimport.h"
 #include "tests/styles/StyleWindowFixture.h"
@@ -279,6 +280,57 @@ TEST_F(StyleWindowTest, ImportAppendsANewStyleAndReplacesAnExistingOneInPlace) {
     EXPECT_EQ(Lines(), Names());
     EXPECT_EQ(window_->SelectedIndex(), 2);
     EXPECT_EQ(shell_.refills, 2);
+}
+
+TEST_F(StyleWindowTest, ARefusedImportSaysWhy) {
+    window_->show();
+    window_->SelectLine(2);
+    const std::string vsf = (temp_.Path() / "Mine.vsf").string();
+    ASSERT_EQ(catalogue_[2].Export(vsf, false, Networks()), 1);
+    // The same style file without its networks: its catalogue alone.
+    const fs::path catalogueText = temp_.Path() / "catalogue.txt";
+    {
+        ZipReadHandle zip = OpenZipForReading(vsf);
+        ASSERT_TRUE(zip && LocateZipEntry(zip.get(), "_Stilliste.txt"));
+        ASSERT_EQ(ExtractZipEntry(zip.get(), catalogueText), 1);
+    }
+    const std::string withoutNets = (temp_.Path() / "nonets.vsf").string();
+    ZipWriteHandle archive = OpenZipForWriting(withoutNets);
+    ASSERT_EQ(AddFileToZip(archive.get(), catalogueText, "_Stilliste.txt"), 1);
+    ASSERT_TRUE(CloseZipForWriting(std::move(archive)));
+    Write(temp_.Path() / "damaged.vsf", "no zip");
+    struct Case {
+        std::string file;
+        bool dialogShown;
+        std::string message;
+    };
+    const Case cases[] = {
+        {(temp_.Path() / "damaged.vsf").string(), false,
+         "Error with the initialization of the style import: it is not a zip archive, or cannot be opened."},
+        {(temp_.Path() / "none.vsf").string(), false,
+         "Error with the initialization of the style import: it does not exist."},
+        {withoutNets, true, "Style could not be imported: it holds no \"hfd_Mine.net\"."},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = windowBoxes_.Shown().size();
+        files_.opens.push_back({c.file});
+        const auto click = [&] { Click(*window_, CStilbearbeitung::kIdImport); };
+        if (c.dialogShown) {
+            EXPECT_TRUE(WithModalScript({[](QWidget& import) {
+                                            SetText(import, 223, "Other");
+                                            import.findChild<QWidget*>("252")->setProperty("checked", false);
+                                            Click(import, kIdOkButton);
+                                        }},
+                                        click))
+                << c.file;
+        } else {
+            click();
+        }
+        const std::vector<std::string> shown = windowBoxes_.Shown();
+        ASSERT_EQ(shown.size(), before + 1) << c.file;
+        EXPECT_EQ(shown.back(), c.message);
+        EXPECT_EQ(catalogue_.FindStil("Other"), -1);
+    }
 }
 
 TEST_F(StyleWindowTest, InfoShowsItsTextInTheWindowsOwnBox) {

@@ -1,0 +1,176 @@
+// The voices a notation file offers the score, and where they go when nobody chooses.
+#include "exchange/notation/SourceVoices.h"
+
+#include "exchange/notation/VoiceMappingProvider.h"
+#include "model/xml/XMLNode.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr int kScoreVoices = 4;
+
+std::string AttributeText(const XMLNode& node, std::string_view name) {
+    const std::string* value = node.GetAttribute(name);
+    return value != nullptr ? *value : std::string();
+}
+
+/// The `name` elements inside the `group` child of `parent`, at most `most` of them.
+std::vector<const XMLNode*> ChildrenOf(const XMLNode& parent, const char* group, const char* name, int most) {
+    const XMLNode* holder = parent.FindChild(group);
+    std::vector<const XMLNode*> found =
+        holder != nullptr ? holder->FindChildren(name) : std::vector<const XMLNode*>();
+    if (found.size() > static_cast<std::size_t>(most)) {
+        found.resize(static_cast<std::size_t>(most));
+    }
+    return found;
+}
+
+std::vector<const XMLNode*> StavesOf(const XMLNode& system) {
+    return ChildrenOf(system, "staves", "staff", kMaxMappedStaves);
+}
+
+std::vector<const XMLNode*> VoicesOf(const XMLNode& staff) {
+    return ChildrenOf(staff, "voices", "voice", kMaxVoicesPerStaff);
+}
+
+/// The most heads a chord of the voice holds, at least 1 and at most kMaxVoicesPerStaff.
+int MostNotes(const XMLNode& voice, int most) {
+    const XMLNode* noteObjects = voice.FindChild("noteObjects");
+    if (noteObjects == nullptr) {
+        return most;
+    }
+    for (int c = 0; c < noteObjects->GetChildCount() && most < kMaxVoicesPerStaff; ++c) {
+        const XMLNode* chord = noteObjects->GetChild(c)->AsElement();
+        const XMLNode* heads =
+            chord != nullptr && chord->GetName() == "chord" ? chord->FindChild("heads") : nullptr;
+        if (heads != nullptr) {
+            most = std::max(
+                most, std::min(static_cast<int>(heads->FindChildren("head").size()), kMaxVoicesPerStaff));
+        }
+    }
+    return most;
+}
+
+/// The clef the voice's note objects name first, or `otherwise`.
+bool IsBassClef(const XMLNode& voice, bool otherwise) {
+    const XMLNode* noteObjects = voice.FindChild("noteObjects");
+    const XMLNode* clef = noteObjects != nullptr ? noteObjects->FindChild("clefSign") : nullptr;
+    return clef != nullptr && clef->HasAttribute("clef") ? AttributeText(*clef, "clef") == "bass" : otherwise;
+}
+
+struct StaffLayout {
+    std::string instrument;
+    bool bassClef = false;
+};
+
+/// The instrument names and clefs of the layout's staff layouts, by description.
+std::map<std::string, StaffLayout> ReadStaffLayouts(const XMLNode& root) {
+    std::map<std::string, StaffLayout> layouts;
+    const XMLNode* layout = root.FindChild("layout");
+    const XMLNode* staves = layout != nullptr ? layout->FindChild("staves") : nullptr;
+    if (staves == nullptr) {
+        return layouts;
+    }
+    for (const XMLNode* staffLayout : staves->FindChildren("staffLayout")) {
+        if (!staffLayout->HasAttribute("description")) {
+            continue;
+        }
+        StaffLayout read;
+        if (const XMLNode* instrument = staffLayout->FindChild("instrument")) {
+            read.instrument = AttributeText(*instrument, "name");
+        }
+        if (const XMLNode* notation = staffLayout->FindChild("notation")) {
+            read.bassClef = AttributeText(*notation, "defaultClef") == "bass";
+        }
+        layouts.emplace(AttributeText(*staffLayout, "description"), std::move(read));
+    }
+    return layouts;
+}
+
+} // namespace
+
+std::vector<NotationSourceVoice> CollectSourceVoices(const XMLNode& root) {
+    std::vector<NotationSourceVoice> found;
+    const XMLNode* systems = root.FindChild("systems");
+    if (systems == nullptr) {
+        return found;
+    }
+    // How many notes the chords of each voice hold, over the whole file.
+    std::map<int, int> notes;
+    const XMLNode* first = nullptr;
+    for (const XMLNode* system : systems->FindChildren("system")) {
+        const std::vector<const XMLNode*> staves = StavesOf(*system);
+        if (first == nullptr && system->FindChild("staves") != nullptr) {
+            first = system;
+        }
+        for (std::size_t i = 0; i < staves.size(); ++i) {
+            const std::vector<const XMLNode*> voices = VoicesOf(*staves[i]);
+            for (std::size_t k = 0; k < voices.size(); ++k) {
+                int& most = notes[static_cast<int>(i * 100 + k)];
+                most = MostNotes(*voices[k], std::max(most, 1));
+            }
+        }
+    }
+    if (first == nullptr) {
+        return found;
+    }
+    const std::map<std::string, StaffLayout> layouts = ReadStaffLayouts(root);
+    const std::vector<const XMLNode*> staves = StavesOf(*first);
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        const std::string key = AttributeText(*staves[i], "layout");
+        const auto layout = layouts.find(key);
+        const std::vector<const XMLNode*> voices = VoicesOf(*staves[i]);
+        for (std::size_t k = 0; k < voices.size(); ++k) {
+            NotationSourceVoice voice;
+            voice.staff = static_cast<int>(i);
+            voice.layout = key;
+            voice.voice = static_cast<int>(k);
+            voice.notes = notes[static_cast<int>(i * 100 + k)];
+            if (layout != layouts.end()) {
+                voice.instrument = layout->second.instrument;
+            }
+            voice.bassClef = IsBassClef(*voices[k], layout != layouts.end() && layout->second.bassClef);
+            for (voice.note = 0; voice.note < voice.notes; ++voice.note) {
+                found.push_back(voice);
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<int> DefaultVoiceTargets(const std::vector<NotationSourceVoice>& voices) {
+    const auto lower = static_cast<int>(
+        std::count_if(voices.begin(), voices.end(), [](const NotationSourceVoice& v) { return v.bassClef; }));
+    const bool fit = voices.size() <= static_cast<std::size_t>(kScoreVoices);
+    int nextUpper = 0;
+    int nextLower = kScoreVoices - lower;
+    std::vector<int> targets;
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+        if (!fit) {
+            targets.push_back(i < static_cast<std::size_t>(kScoreVoices) ? static_cast<int>(i) : -1);
+        } else {
+            targets.push_back(voices[i].bassClef ? nextLower++ : nextUpper++);
+        }
+    }
+    return targets;
+}
+
+std::map<int, int> DefaultVoiceMapping(const std::vector<NotationSourceVoice>& voices) {
+    const std::vector<int> targets = DefaultVoiceTargets(voices);
+    std::map<int, int> mapping;
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+        if (targets[i] >= 0) {
+            mapping[voices[i].Key()] = targets[i];
+        }
+    }
+    return mapping;
+}
+
+bool MapNotationVoices(const XMLNode& root, VoiceMappingProvider& provider, std::map<int, int>& mapping) {
+    for (const NotationSourceVoice& voice : CollectSourceVoices(root)) {
+        provider.AddVoice(voice);
+    }
+    return provider.GetMapping(mapping);
+}

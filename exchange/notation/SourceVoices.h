@@ -1,0 +1,50 @@
+// The voices a notation file offers the score, and where they go when nobody chooses.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class VoiceMappingProvider;
+class XMLNode;
+
+/// Staves of a file's first system whose voices are offered for the mapping; later ones are not read.
+inline constexpr int kMaxMappedStaves = 100;
+/// Voices of one staff that take part, and notes of one chord that can go to voices of their own.
+inline constexpr int kMaxVoicesPerStaff = 4;
+
+/// One voice a notation file offers: a voice of a staff of the file's first system or, when that voice
+/// holds chords, one note of its chords (the first heads, the second heads, ...), as the three-on-one
+/// layout writes soprano, alto and tenor as the notes of one voice's chords.
+struct NotationSourceVoice {
+    int staff = 0;          ///< the staff's index in the first system, from 0
+    std::string layout;     ///< the staff's layout key (may be empty)
+    std::string instrument; ///< the instrument name of that layout (may be empty)
+    int voice = 0;          ///< the voice's index within its staff, 0-3
+    int note = 0;           ///< which note of the voice's chords, from 0
+    int notes = 1;          ///< how many notes the voice's fullest chord holds (1: single notes)
+    bool bassClef = false;  ///< the voice stands in the bass clef
+
+    /// The key in a mapping: staff × 100 + note × 10 + voice, so the first notes of a voice keep the
+    /// key staff × 100 + voice.
+    int Key() const { return staff * 100 + note * 10 + voice; }
+};
+
+/// The source voices of a parsed `score`: the voices of the first system that has staves (at most four
+/// per staff, of the first kMaxMappedStaves staves), each voice split into as many as its fullest
+/// chord anywhere in the file has notes (at most four), with the staves' instrument names and clefs
+/// from the layout (a voice's own clef sign in that system overrides its staff's).
+std::vector<NotationSourceVoice> CollectSourceVoices(const XMLNode& root);
+
+/// The score voice (0-3) of each source voice when nobody chooses; -1 for one that is not read. When
+/// they fit, the voices in the treble clef take the score's voices from the soprano down and those in
+/// the bass clef the lowest ones, so that a treble and a bass staff give soprano and bass and a
+/// three-on-one file all four voices; when they do not fit, the first four in order.
+std::vector<int> DefaultVoiceTargets(const std::vector<NotationSourceVoice>& voices);
+
+/// Key → score voice of DefaultVoiceTargets.
+std::map<int, int> DefaultVoiceMapping(const std::vector<NotationSourceVoice>& voices);
+
+/// Announces the source voices of the score to the provider and returns what the provider answers,
+/// with its mapping.
+bool MapNotationVoices(const XMLNode& root, VoiceMappingProvider& provider, std::map<int, int>& mapping);
