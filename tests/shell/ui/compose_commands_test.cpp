@@ -1,6 +1,8 @@
 // The compose commands in the program's window: "Score" by its key on an example melody, "Harmonize"
 // over a marked bar, and the figured-bass realisation and the passing notes from the Compose menu, each
-// one undo step, through the real main window and score view.
+// one undo step (or, where it changes nothing, a box and none), through the real main window and score
+// view.
+#include "compose/ComposeDriver.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CommandIds.h"
 #include "model/ui/ComposeDialogSupport.h"
@@ -9,6 +11,7 @@
 #include "shell/ui/CommandRouter.h"
 #include "styles/ui/COptionen.h"
 #include "tests/compose/SymbolReading.h"
+#include "tests/shell/ui/BoxScript.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "tests/support/FunctionSymbols.h"
 #include "tests/view/DialogScriptSeam.h"
@@ -19,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -196,10 +200,14 @@ TEST_F(ComposeWindowTest, FiguredBassAndPassingNotesRunFromTheComposeMenuWithThe
         const char* caption;
         const char* dialogTitle;
         int undoCode;
+        // The box the command answers with instead of an undo step ("" for none).
+        std::string message;
     } entries[] = {
         {cmd::kFiguredBass, "Realize &figured bass...", "Realize figured bass",
-         CVarnelDoc::kUndoRealizeChords},
-        {cmd::kPassingNotes, "Add &passing notes...", "Add passing notes", CVarnelDoc::kUndoPassingNotes},
+         CVarnelDoc::kUndoRealizeChords, ""},
+        // "Pop style" runs on chord statistics and has no figuration network.
+        {cmd::kPassingNotes, "Add &passing notes...", "Add passing notes", CVarnelDoc::kUndoRealizeChords,
+         NoFigurationNetworkText("Pop style")},
     };
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.caption);
@@ -219,14 +227,23 @@ TEST_F(ComposeWindowTest, FiguredBassAndPassingNotesRunFromTheComposeMenuWithThe
             dialog.findChild<QAbstractButton*>(QString::number(kIdOkButton))->click();
             return dialog.result();
         };
+        std::string shown;
+        if (!entry.message.empty()) {
+            boxscript::WhenBoxOpens([&shown](QMessageBox& box) {
+                shown = box.text().toStdString();
+                box.button(QMessageBox::Ok)->click();
+            });
+        }
         const int undoSteps = doc.GetUndoSnapshotCount();
         action->trigger();
         Settle();
         view.SetModalSeam(nullptr);
         ASSERT_FALSE(titles.empty());
         EXPECT_EQ(titles.front(), entry.dialogTitle);
+        EXPECT_EQ(shown, entry.message);
         EXPECT_EQ(doc.GetLastActionCode(), entry.undoCode);
-        EXPECT_EQ(doc.GetUndoSnapshotCount(), undoSteps + 1) << "one step of Undo";
+        EXPECT_EQ(doc.GetUndoSnapshotCount(), undoSteps + (entry.message.empty() ? 1 : 0))
+            << "one step of Undo, none for a command that changed nothing";
         for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
             EXPECT_EQ(doc.GetVoiceLength(v), doc.GetVoiceLength(0)) << "voice " << v;
         }
