@@ -406,6 +406,10 @@ public:
     void SetTaktLabelAt(unsigned int t, const std::string& text);
     /// Moves every bar line later than t by d units.
     void ShiftTaktstriche(int d, unsigned int t);
+    /// Whether voice v may grow by `length` units and still end at or before the final bar line that
+    /// closes the score (the last bar line, when it is a final one); without one, or without growing, it
+    /// always may. Note entry keeps to it, since the bar lines stay where they are when a voice grows.
+    bool FitsBeforeFinalBarLine(int v, int length) const;
     /// Plain bar lines every n units from f (n when f is 0) to the score's end; rests split at
     /// and merged within bars; accidental signs rewritten for the new bars. Snapshot 24.
     void MakeRegularBarLines(int n, int f);

@@ -1,8 +1,10 @@
-// Bar lines of the score: regular bar lines, rests split and merged at them, rest insertion, labels.
+// Bar lines of the score: regular bar lines, rests split and merged at them, rest insertion, labels, and
+// the final bar line as the end that note entry keeps every voice within.
 #include "tests/document/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,6 +111,44 @@ TEST_F(DocumentTest, BarLabelsAndShifting) {
     EXPECT_EQ(doc->GetTaktstrich(0).label, "");
     doc->ShiftTaktstriche(24, 48);
     EXPECT_EQ(BarTimes(*doc), (std::vector<unsigned int>{48, 120}));
+}
+
+TEST_F(DocumentTest, OnlyAClosingFinalBarLineLimitsHowFarAVoiceMayGrow) {
+    using Bar = std::pair<unsigned int, int>;
+    const int plain = CTaktstrich::kPlain;
+    const int final = CTaktstrich::kFinal;
+    struct Case {
+        const char* name;
+        std::vector<Bar> barLines;
+        int voice;
+        int quarters; ///< the voice's length before it grows
+        int added;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"no bar lines", {}, 0, 4, 12, true},
+        {"a plain bar line at the end: the voice goes on", {{48, plain}}, 0, 4, 12, true},
+        {"filled to the final bar line", {{24, plain}, {48, final}}, 0, 4, 12, false},
+        {"a placeholder takes no time", {{48, final}}, 0, 4, 0, true},
+        {"room for exactly the quarter", {{48, final}}, 2, 3, 12, true},
+        {"a dotted quarter where a quarter is left", {{48, final}}, 2, 3, 18, false},
+        {"an empty voice up to the end", {{48, final}}, 3, 0, 48, true},
+        {"a final bar line with bars after it", {{48, final}, {96, plain}}, 0, 4, 12, true},
+        {"a voice already past the end", {{36, final}}, 1, 4, 3, false},
+    };
+    for (const Case& c : cases) {
+        CVarnelDoc score;
+        score.OnNewDocument();
+        score.SetBusy(true);
+        for (int k = 0; k < c.quarters; ++k) {
+            score.InsertNote(c.voice, k, 0, 0, 10, 12, false, 0);
+        }
+        for (const auto& [time, type] : c.barLines) {
+            score.InsertTaktstrich(time, type, false);
+        }
+        score.SetBusy(false);
+        EXPECT_EQ(score.FitsBeforeFinalBarLine(c.voice, c.added), c.fits) << c.name;
+    }
 }
 
 } // namespace

@@ -283,7 +283,7 @@ public:
     void OnKeyUp(int key, int repeatCount, int keyFlags, Qt::KeyboardModifiers modifiers);
     /// A note at the staff line with the main frame's value, dot and accidental, and this fermata and
     /// volta; modifier > 0 doubles, < 0 halves its length. Nothing below line 1; a refused insertion
-    /// (full voice) moves no cursor and sounds nothing.
+    /// (full voice, or no room before the final bar line) moves no cursor and sounds nothing.
     void InsertNoteAtCursor(int line, bool fermata, int volta, int modifier);
     /// A rest of the main frame's value (and dot), changed by the modifier first.
     void InsertRestAtCursor(int modifier);
@@ -381,6 +381,9 @@ private:
     void ClearEntryState();
     /// Deletes element i of the voice and trims surplus empty symbols as one undo step.
     void DeleteNoteAndTrim(int voice, int i);
+    /// Whether the voice may grow by `length` without running past the final bar line; when it may
+    /// not, the user is told why and the entry is refused.
+    bool RoomBeforeFinalBarLine(int voice, int length);
     /// Copies the marking's rows into the internal clipboard.
     void CopyMarking();
     void CursorUpOrDown(int voice, bool up);

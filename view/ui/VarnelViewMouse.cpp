@@ -120,6 +120,8 @@ void CVarnelView::EntryByClick(const geometry::LayoutPoint& point, bool shift) {
     } else if (frame_->IsPlaceholderMode()) {
         ClearMarking();
         doc_.InsertPlaceholder(voice, index);
+    } else if (!RoomBeforeFinalBarLine(voice, length)) {
+        return;
     } else if (entry::IsNoteValue(value)) {
         const int line = StaffPositionFromY(point.y, voice >= 2);
         ClearMarking();
