@@ -18,8 +18,10 @@
 #include "model/sound/TuneRecords.h"
 #include "model/values/Tonart.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -410,6 +412,11 @@ public:
     /// closes the score (the last bar line, when it is a final one); without one, or without growing, it
     /// always may. Note entry keeps to it, since the bar lines stay where they are when a voice grows.
     bool FitsBeforeFinalBarLine(int v, int length) const;
+    /// Runs an edit of the user's. When a final bar line closes the score and the edit leaves a voice
+    /// running further past the final bar line that closes it afterwards than before, the edit is taken
+    /// back without a trace (score, undo history and modified flag as before) and the answer is false.
+    /// An edit that moves the bar lines along with the voices passes.
+    bool EditWithinFinalBarLine(const std::function<void()>& edit);
     /// Plain bar lines every n units from f (n when f is 0) to the score's end; rests split at
     /// and merged within bars; accidental signs rewritten for the new bars. Snapshot 24.
     void MakeRegularBarLines(int n, int f);
@@ -746,6 +753,24 @@ private:
     /// The alteration in force for a letter (0 C ... 6 B) at `index` of the recorded voice while a
     /// recording is written (DocRecording.cpp).
     int InForceAt(int index, int letter) const;
+    /// The time of the final bar line that closes the score (the last bar line, when it is a final one);
+    /// nothing without one (DocFinalBarLine.cpp).
+    std::optional<unsigned int> ClosingFinalBarLine() const;
+    /// After a recording written into a score that a final bar line at `finalBarLine` closed, with the
+    /// voices `lengths` long before: the final bar line closes the recorded voice too, and every other
+    /// voice that reached it is filled with rests to where it stands now (DocFinalBarLine.cpp).
+    void CloseRecordingWithFinalBarLine(unsigned int finalBarLine,
+                                        const std::array<int, kVoiceCount>& lengths);
+    /// Appends rests to voice v up to time `end`, cut at the bar lines (DocFinalBarLine.cpp).
+    void AppendRestsUpTo(int v, unsigned int end);
+    /// Inserts copies of notes of voice `source` into voice `target` at p, which moves on past them; notes
+    /// moved between the staves keep their pitch (DocRanges.cpp).
+    void PasteNotes(int target, int source, const std::vector<CNotePause>& notes, int& p);
+    /// After a paste at time t that moves the bar lines behind it by `span`: rests after the pasted notes
+    /// (at `pasteEnd`) of every voice that went on behind t (`lengths` before) and grew by less
+    /// (DocRanges.cpp).
+    void PadPastedVoices(int t, int span, const std::array<int, kVoiceCount>& pasteEnd,
+                         const std::array<int, kVoiceCount>& lengths);
     /// A copy of the present state for the history; when the history is full, the oldest snapshot
     /// is taken out of it and reused.
     std::unique_ptr<CVarnelDoc> MakeSnapshot();

@@ -154,16 +154,6 @@ void CVarnelDoc::ShiftTaktstriche(int d, unsigned int t) {
     }
 }
 
-bool CVarnelDoc::FitsBeforeFinalBarLine(int v, int length) const {
-    const int last = GetTaktstrichCount() - 1;
-    if (length <= 0 || last < 0 || GetTaktstrichType(last) != CTaktstrich::kFinal) {
-        // Only a final bar line closes the score: past any other a voice runs on while it is written.
-        return true;
-    }
-    const long long end = static_cast<long long>(GetVoiceLength(v)) + length;
-    return end <= static_cast<long long>(GetTaktstrichTime(last));
-}
-
 void CVarnelDoc::MakeRegularBarLines(int n, int f) {
     const int scoreLength = ApplyAccidentals(0);
     PushUndo(kUndoBarline);

@@ -1,9 +1,11 @@
 // Bar lines of the score: regular bar lines, rests split and merged at them, rest insertion, labels, and
-// the final bar line as the end that note entry keeps every voice within.
+// the final bar line as the end that note entry and every other edit keep each voice within.
 #include "tests/document/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -148,6 +150,76 @@ TEST_F(DocumentTest, OnlyAClosingFinalBarLineLimitsHowFarAVoiceMayGrow) {
         }
         score.SetBusy(false);
         EXPECT_EQ(score.FitsBeforeFinalBarLine(c.voice, c.added), c.fits) << c.name;
+    }
+}
+
+TEST_F(DocumentTest, AnEditThatRunsAVoicePastTheFinalBarLineIsTakenBackWithoutATrace) {
+    const auto lengthen = [this](int v, int i) {
+        return [this, v, i] { doc->GetNotePause(v, i).length = 24; }; // in place, no snapshot
+    };
+    const auto append = [this](int v) { return [this, v] { AddNote(v, 0, 10, 12); }; }; // with a snapshot
+    struct Case {
+        const char* name;
+        int finalBarLine; ///< 0: the last bar line is a plain one
+        int sopranoQuarters;
+        std::function<void()> edit;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"a note lengthened in place past the end", 48, 4, lengthen(0, 0), false},
+        {"a note appended past the end", 48, 4, append(1), false},
+        {"a note appended where there is room", 48, 3, append(0), true},
+        {"no final bar line at the end", 0, 4, append(0), true},
+        {"the final bar line moved along", 48, 4,
+         [this, append] {
+             append(0)();
+             doc->ShiftTaktstriche(12, 0);
+             for (const int v : {1, 2, 3}) {
+                 append(v)();
+             }
+         },
+         true},
+        {"the final bar line taken away", 48, 4,
+         [this, append] {
+             append(0)();
+             doc->DeleteTaktstrich(doc->GetTaktstrichCount() - 1);
+         },
+         true},
+        {"a voice past the end that grows further", 36, 4, append(0), false},
+        {"a voice past the end that gets shorter", 36, 4, [this] { doc->DeleteNote(0, 3, true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        doc->SetBusy(true);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            for (int q = 0; q < (v == 0 ? c.sopranoQuarters : 4); ++q) {
+                AddNote(v, 0, 10, 12);
+            }
+        }
+        doc->InsertTaktstrich(24, CTaktstrich::kPlain, false);
+        doc->InsertTaktstrich(c.finalBarLine > 0 ? c.finalBarLine : 48,
+                              c.finalBarLine > 0 ? CTaktstrich::kFinal : CTaktstrich::kPlain, false);
+        doc->SetBusy(false);
+        // An undone edit before: its redo must survive a refused edit.
+        doc->InsertTaktstrich(12, CTaktstrich::kPlain, false);
+        doc->Undo();
+        doc->SetModifiedFlag(false);
+        const std::string before = doc->SaveToBytes();
+        const int snapshots = doc->GetUndoSnapshotCount();
+        const int position = doc->GetUndoPosition();
+        const int action = doc->GetLastActionCode();
+        EXPECT_EQ(doc->EditWithinFinalBarLine(c.edit), c.stands);
+        if (c.stands) {
+            EXPECT_FALSE(doc->SaveToBytes() == before) << "the edit stands";
+            continue;
+        }
+        EXPECT_TRUE(doc->SaveToBytes() == before);
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+        EXPECT_EQ(doc->GetUndoPosition(), position);
+        EXPECT_EQ(doc->GetLastActionCode(), action);
+        EXPECT_TRUE(doc->CanRedo());
+        EXPECT_FALSE(doc->IsModified());
     }
 }
 

@@ -311,8 +311,9 @@ public:
     bool IsKeyboardHighlightShown() const;
     /// Halves (-1) or doubles (+1) the lengths in the marking.
     void ScaleMarkedDurations(int direction);
-    /// The Delete command with a marking.
-    void DeleteMarkedRange();
+    /// The Delete command with a marking; false when it was refused (it would run a voice past the final
+    /// bar line).
+    bool DeleteMarkedRange();
     int GetKeyboardMarkingState() const { return input_.keyboardState; }
     int GetAnchorRow() const { return input_.anchorRow; }
     int GetAnchorIndex() const { return input_.anchorIndex; }
@@ -379,11 +380,17 @@ private:
     void ChangeLengthAtCaret(bool lengthen);
     void ChangePitchAtCaret(bool up);
     void ClearEntryState();
-    /// Deletes element i of the voice and trims surplus empty symbols as one undo step.
-    void DeleteNoteAndTrim(int voice, int i);
+    /// Deletes element i of the voice and trims surplus empty symbols as one undo step; false when the
+    /// deletion was refused (a triplet it breaks up would run the voice past the final bar line).
+    bool DeleteNoteAndTrim(int voice, int i);
     /// Whether the voice may grow by `length` without running past the final bar line; when it may
     /// not, the user is told why and the entry is refused.
     bool RoomBeforeFinalBarLine(int voice, int length);
+    /// Runs an edit of the document (CVarnelDoc::EditWithinFinalBarLine); when it would run a voice
+    /// past the final bar line it is taken back, the user is told why, and the answer is false.
+    bool EditWithinFinalBarLine(const std::function<void()>& edit);
+    /// Tells the user that an edit was refused because a voice would run past the final bar line.
+    void RefuseRunPastFinalBarLine();
     /// Copies the marking's rows into the internal clipboard.
     void CopyMarking();
     void CursorUpOrDown(int voice, bool up);

@@ -141,28 +141,44 @@ void CVarnelView::ChangePitchAtCaret(bool up) {
     }
 }
 
-void CVarnelView::DeleteNoteAndTrim(int voice, int i) {
+bool CVarnelView::DeleteNoteAndTrim(int voice, int i) {
     if (!entry::IsVoice(voice) || i < 0 || i >= doc_.GetNotePauseCount(voice)) {
-        return;
+        return true;
     }
-    // One undo step: the snapshot the deletion would take, then the deletion and the trimming of the
-    // symbols it leaves over (each of which would take a snapshot of its own) under the busy mark.
-    const BusyMark step(doc_, CVarnelDoc::kUndoNoteDelete);
-    doc_.DeleteNote(voice, i, true);
-    UpdateAfterEdit();
-    doc_.TrimFunktionen(true);
+    // A deletion shortens the voice, unless it breaks up a triplet whose other notes get back their
+    // written lengths.
+    return EditWithinFinalBarLine([&] {
+        // One undo step: the snapshot the deletion would take, then the deletion and the trimming of the
+        // symbols it leaves over (each of which would take a snapshot of its own) under the busy mark.
+        const BusyMark step(doc_, CVarnelDoc::kUndoNoteDelete);
+        doc_.DeleteNote(voice, i, true);
+        UpdateAfterEdit();
+        doc_.TrimFunktionen(true);
+    });
 }
 
 bool CVarnelView::RoomBeforeFinalBarLine(int voice, int length) {
     if (doc_.FitsBeforeFinalBarLine(voice, length)) {
         return true;
     }
+    RefuseRunPastFinalBarLine();
+    return false;
+}
+
+bool CVarnelView::EditWithinFinalBarLine(const std::function<void()>& edit) {
+    if (doc_.EditWithinFinalBarLine(edit)) {
+        return true;
+    }
+    RefuseRunPastFinalBarLine();
+    return false;
+}
+
+void CVarnelView::RefuseRunPastFinalBarLine() {
     // The bar lines stay where they are when a voice grows: past the final bar line the voice would
     // run on beyond the end of the score, tied across it, into every export.
     ShowMessageBox("There is no room before the final bar line: the voice would run past the end of the "
                    "score.\nDelete or shorten notes of the voice first, or delete the final bar line.",
                    kMbOk | kMbIconExclamation, 0);
-    return false;
 }
 
 void CVarnelView::PreviewEnteredNote(int voice, int index) {

@@ -116,7 +116,9 @@ void CVarnelView::EntryByClick(const geometry::LayoutPoint& point, bool shift) {
     int used = index;
     if (shift) {
         used = doc_.FindNoteAtLayout(voice, point.system, point.x, 1);
-        DeleteNoteAndTrim(voice, used);
+        if (!DeleteNoteAndTrim(voice, used)) {
+            return;
+        }
     } else if (frame_->IsPlaceholderMode()) {
         ClearMarking();
         doc_.InsertPlaceholder(voice, index);
