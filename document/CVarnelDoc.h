@@ -408,15 +408,6 @@ public:
     void SetTaktLabelAt(unsigned int t, const std::string& text);
     /// Moves every bar line later than t by d units.
     void ShiftTaktstriche(int d, unsigned int t);
-    /// Whether voice v may grow by `length` units and still end at or before the final bar line that
-    /// closes the score (the last bar line, when it is a final one); without one, or without growing, it
-    /// always may. Note entry keeps to it, since the bar lines stay where they are when a voice grows.
-    bool FitsBeforeFinalBarLine(int v, int length) const;
-    /// Runs an edit of the user's. When a final bar line closes the score and the edit leaves a voice
-    /// running further past the final bar line that closes it afterwards than before, the edit is taken
-    /// back without a trace (score, undo history and modified flag as before) and the answer is false.
-    /// An edit that moves the bar lines along with the voices passes.
-    bool EditWithinFinalBarLine(const std::function<void()>& edit);
     /// Plain bar lines every n units from f (n when f is 0) to the score's end; rests split at
     /// and merged within bars; accidental signs rewritten for the new bars. Snapshot 24.
     void MakeRegularBarLines(int n, int f);
@@ -426,6 +417,18 @@ public:
     /// Inserts rests of writable values for length L at index i; returns the index after the last
     /// one (a remainder below 2 units is dropped).
     int InsertRests(int v, int i, int length);
+
+    // ---- The final bar line that closes the score (DocFinalBarLine.cpp) ----
+
+    /// Whether voice v may grow by `length` units and still end at or before the final bar line that
+    /// closes the score (the last bar line, when it is a final one); without one, or without growing, it
+    /// always may. Note entry keeps to it, since the bar lines stay where they are when a voice grows.
+    bool FitsBeforeFinalBarLine(int v, int length) const;
+    /// Runs an edit of the user's. When a final bar line closes the score and the edit leaves a voice
+    /// running further past the final bar line that closes it afterwards than before, the edit is taken
+    /// back without a trace (score, undo history and modified flag as before) and the answer is false.
+    /// An edit that moves the bar lines along with the voices passes.
+    bool EditWithinFinalBarLine(const std::function<void()>& edit);
 
     // ---- Ranges and the internal clipboard (DocRanges.cpp) ----
 
@@ -440,7 +443,9 @@ public:
     bool WouldDeleteRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine,
                           int endX) const;
     /// Inserts the clipboard with its first row at the target voice (4 the symbol row) at a layout
-    /// position; notes moved between staves keep their pitch. One snapshot 31 and one undo step.
+    /// position; notes moved between staves keep their pitch. A copy of the four voices moves the bar
+    /// lines behind the position by the copied span, and a voice that goes on behind it and gets less
+    /// than the span gets rests after its pasted notes. One snapshot 31 and one undo step.
     void PasteRange(int targetVoice, int line, int x);
     /// Doubles (+1) or halves (-1) the note values of a range; triplets and placeholders keep
     /// theirs. One snapshot 20; beams and ties that no longer fit are cleared.
