@@ -1,5 +1,6 @@
 // The score window's edit commands on a finished setting: none of them runs a voice past the final bar
 // line that closes the score; a command that would is refused with a message and changes nothing.
+#include "document/NoteClipboard.h"
 #include "model/app/CommandIds.h"
 #include "tests/view/ViewInputFixture.h"
 
@@ -58,6 +59,15 @@ protected:
     void Copy(int mask, int v, int first, int last) {
         Mark(mask, v, first, last);
         Run(cmd::kCopy);
+    }
+    /// What the clipboard holds: the size of each row, then the span.
+    static std::vector<int> Clipboard() {
+        std::vector<int> held;
+        for (int s = 0; s < NoteClipboard::kSlotCount; ++s) {
+            held.push_back(GetNoteClipboard().GetSlotSize(s));
+        }
+        held.push_back(GetNoteClipboard().span);
+        return held;
     }
     std::vector<int> VoiceLengths() const {
         std::vector<int> lengths;
@@ -121,11 +131,13 @@ TEST_F(FinishedScoreTest, NoCommandRunsAVoicePastTheFinalBarLine) {
         const std::string before = doc->SaveToBytes();
         const int snapshots = doc->GetUndoSnapshotCount();
         const int caret = view->GetCursorIndex();
+        const std::vector<int> clipboard = Clipboard();
         c.command();
         EXPECT_EQ(VoiceLengths(), (std::vector<int>{96, 96, 96, 96}));
         EXPECT_TRUE(doc->SaveToBytes() == before) << "changes nothing";
         EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots) << "and takes no undo step";
         EXPECT_EQ(view->GetCursorIndex(), caret);
+        EXPECT_EQ(Clipboard(), clipboard) << "nor the clipboard";
         EXPECT_EQ(presenter_.shown.size(), 1U) << "but says why";
         for (const std::string& text : presenter_.shown) {
             EXPECT_NE(text.find("no room before the final bar line"), std::string::npos) << text;

@@ -245,6 +245,8 @@ TEST_F(MarkingTest, CopyLeavesTheScoreAndPasteNeedsAVoice) {
     EXPECT_EQ(doc->SaveToBytes(), before);
     EXPECT_FALSE(view->HasMarking());
     EXPECT_EQ(GetNoteClipboard().GetSlotSize(0), 1);
+    Run(cmd::kCut);
+    EXPECT_EQ(GetNoteClipboard().GetSlotSize(0), 1) << "a cut without a marking keeps the clipboard";
     frame.SetInputVoice(-1);
     Run(cmd::kPaste);
     EXPECT_EQ(doc->SaveToBytes(), before) << "no voice, no paste";

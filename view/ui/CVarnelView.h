@@ -391,8 +391,9 @@ private:
     bool EditWithinFinalBarLine(const std::function<void()>& edit);
     /// Tells the user that an edit was refused because a voice would run past the final bar line.
     void RefuseRunPastFinalBarLine();
-    /// Copies the marking's rows into the internal clipboard.
-    void CopyMarking();
+    /// Copies the marking's rows into the internal clipboard; false when the marking has no rows, which
+    /// leaves the clipboard alone.
+    bool CopyMarking();
     void CursorUpOrDown(int voice, bool up);
     void JumpToBarLine(int voice, bool forward);
     /// The cursor to the voice's element nearest its place `systems` systems later (earlier when

@@ -86,19 +86,21 @@ void CVarnelView::OnBearbeitenAlles() {
     RepaintScore();
 }
 
-void CVarnelView::CopyMarking() {
+bool CVarnelView::CopyMarking() {
     int first = -1;
     int last = -1;
     marking::MarkingToVoiceRange(marking_.mask, first, last);
     doc_.CopyRange(first, last, marking_.startSystem, marking_.startX, marking_.endSystem, marking_.endX);
+    return first >= 0 && last >= 0;
 }
 
 void CVarnelView::OnBearbeitenAusschneiden() {
-    // A refused cut leaves the clipboard as it was too.
-    NoteClipboard before = std::move(GetNoteClipboard());
-    CopyMarking();
-    if (!DeleteMarkedRange()) {
-        GetNoteClipboard() = std::move(before);
+    // A cut without rows, and a refused one, leave the clipboard as it was.
+    NoteClipboard before;
+    std::swap(before, GetNoteClipboard());
+    const bool copied = CopyMarking();
+    if (!DeleteMarkedRange() || !copied) {
+        std::swap(before, GetNoteClipboard());
     }
 }
 
