@@ -18,8 +18,10 @@
 #include "model/sound/TuneRecords.h"
 #include "model/values/Tonart.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -421,6 +423,18 @@ public:
     /// one (a remainder below 2 units is dropped).
     int InsertRests(int v, int i, int length);
 
+    // ---- The final bar line that closes the score (DocFinalBarLine.cpp) ----
+
+    /// Whether voice v may grow by `length` units and still end at or before the final bar line that
+    /// closes the score (the last bar line, when it is a final one); without one, or without growing, it
+    /// always may. Note entry keeps to it, since the bar lines stay where they are when a voice grows.
+    bool FitsBeforeFinalBarLine(int v, int length) const;
+    /// Runs an edit of the user's. When a final bar line closes the score and the edit leaves a voice
+    /// running further past the final bar line that closes it afterwards than before, the edit is taken
+    /// back without a trace (score, undo history and modified flag as before) and the answer is false.
+    /// An edit that moves the bar lines along with the voices passes.
+    bool EditWithinFinalBarLine(const std::function<void()>& edit);
+
     // ---- Ranges and the internal clipboard (DocRanges.cpp) ----
 
     /// Copies voices first..last (4 the symbol row) between two layout positions into the internal
@@ -434,7 +448,9 @@ public:
     bool WouldDeleteRange(int firstVoice, int lastVoice, int startLine, int startX, int endLine,
                           int endX) const;
     /// Inserts the clipboard with its first row at the target voice (4 the symbol row) at a layout
-    /// position; notes moved between staves keep their pitch. One snapshot 31 and one undo step.
+    /// position; notes moved between staves keep their pitch. A copy of the four voices moves the bar
+    /// lines behind the position by the copied span, and a voice that goes on behind it and gets less
+    /// than the span gets rests after its pasted notes. One snapshot 31 and one undo step.
     void PasteRange(int targetVoice, int line, int x);
     /// Doubles (+1) or halves (-1) the note values of a range; triplets and placeholders keep
     /// theirs. One snapshot 20; beams and ties that no longer fit are cleared.
@@ -747,6 +763,24 @@ private:
     /// The alteration in force for a letter (0 C ... 6 B) at `index` of the recorded voice while a
     /// recording is written (DocRecording.cpp).
     int InForceAt(int index, int letter) const;
+    /// The time of the final bar line that closes the score (the last bar line, when it is a final one);
+    /// nothing without one (DocFinalBarLine.cpp).
+    std::optional<unsigned int> ClosingFinalBarLine() const;
+    /// After a recording written into a score that a final bar line at `finalBarLine` closed, with the
+    /// voices `lengths` long before: the final bar line closes the recorded voice too, and every other
+    /// voice that reached it is filled with rests to where it stands now (DocFinalBarLine.cpp).
+    void CloseRecordingWithFinalBarLine(unsigned int finalBarLine,
+                                        const std::array<int, kVoiceCount>& lengths);
+    /// Appends rests to voice v up to time `end`, cut at the bar lines (DocFinalBarLine.cpp).
+    void AppendRestsUpTo(int v, unsigned int end);
+    /// Inserts copies of notes of voice `source` into voice `target` at p, which moves on past them; notes
+    /// moved between the staves keep their pitch (DocRanges.cpp).
+    void PasteNotes(int target, int source, const std::vector<CNotePause>& notes, int& p);
+    /// After a paste at time t that moves the bar lines behind it by `span`: rests after the pasted notes
+    /// (at `pasteEnd`) of every voice that went on behind t (`lengths` before) and grew by less
+    /// (DocRanges.cpp).
+    void PadPastedVoices(int t, int span, const std::array<int, kVoiceCount>& pasteEnd,
+                         const std::array<int, kVoiceCount>& lengths);
     /// A copy of the present state for the history; when the history is full, the oldest snapshot
     /// is taken out of it and reused.
     std::unique_ptr<CVarnelDoc> MakeSnapshot();

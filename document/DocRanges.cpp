@@ -3,6 +3,7 @@
 #include "document/NoteClipboard.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -161,6 +162,14 @@ void CVarnelDoc::PasteRange(int targetVoice, int line, int x) {
     UpdateAfterEdit();
     const int t = GetTimeAtLayout(line, x);
     const NoteClipboard& clipboard = GetNoteClipboard();
+    // Where the paste goes into each voice, moved on past the notes pasted there, and the voice's length.
+    std::array<int, kVoiceCount> pasteEnd{};
+    std::array<int, kVoiceCount> lengths{};
+    for (int v = 0; v < kVoiceCount; ++v) {
+        pasteEnd[static_cast<std::size_t>(v)] =
+            std::clamp(FindNoteAtLayout(v, line, x, 0), 0, GetNotePauseCount(v));
+        lengths[static_cast<std::size_t>(v)] = GetVoiceLength(v);
+    }
     for (int s = 0; s < NoteClipboard::kSlotCount; ++s) {
         const NoteClipboard::Slot& slot = clipboard.slots[static_cast<std::size_t>(s)];
         const int target = targetVoice + s;
@@ -181,26 +190,12 @@ void CVarnelDoc::PasteRange(int targetVoice, int line, int x) {
             }
             continue;
         }
-        const int p0 = std::clamp(FindNoteAtLayout(target, line, x, 0), 0, GetNotePauseCount(target));
-        int p = p0;
-        for (const CNotePause& note : slot.notes) {
-            if (GetNotePauseCount(target) > kMaxVoiceElements) {
-                continue;
-            }
-            CNotePause copy(note);
-            if (copy.pitch >= 0) {
-                copy.line = MoveLineBetweenStaves(copy.line, slot.voice, target);
-            }
-            InsertElement(target, p, copy);
-            ++p;
-        }
-        for (const int i : {p0 - 1, p0, p - 1, p}) {
-            RepairTriplets(target, i);
-        }
+        PasteNotes(target, slot.voice, slot.notes, pasteEnd[static_cast<std::size_t>(target)]);
     }
     const bool allFourVoices = clipboard.slots[0].voice == 0 && clipboard.slots[1].voice == 1 &&
                                clipboard.slots[2].voice == 2 && clipboard.slots[3].voice == 3;
     if (allFourVoices && t >= 0) {
+        PadPastedVoices(t, clipboard.span, pasteEnd, lengths);
         ShiftTaktstriche(clipboard.span, static_cast<unsigned int>(t));
         for (std::size_t k = 0; k < clipboard.barOffsets.size(); ++k) {
             InsertTaktstrich(static_cast<unsigned int>(t) + clipboard.barOffsets[k], clipboard.barTypes[k],
@@ -208,6 +203,38 @@ void CVarnelDoc::PasteRange(int targetVoice, int line, int x) {
         }
     }
     busy_ = wasBusy;
+}
+
+void CVarnelDoc::PasteNotes(int target, int source, const std::vector<CNotePause>& notes, int& p) {
+    const int p0 = p;
+    for (const CNotePause& note : notes) {
+        if (GetNotePauseCount(target) > kMaxVoiceElements) {
+            continue;
+        }
+        CNotePause copy(note);
+        if (copy.pitch >= 0) {
+            copy.line = MoveLineBetweenStaves(copy.line, source, target);
+        }
+        InsertElement(target, p, copy);
+        ++p;
+    }
+    for (const int i : {p0 - 1, p0, p - 1, p}) {
+        RepairTriplets(target, i);
+    }
+}
+
+void CVarnelDoc::PadPastedVoices(int t, int span, const std::array<int, kVoiceCount>& pasteEnd,
+                                 const std::array<int, kVoiceCount>& lengths) {
+    // The bar lines behind the paste move by the span. A voice that goes on behind it and grew by less
+    // gets rests after its pasted notes, so that what follows stays in its bars and every voice still
+    // reaches the final bar line.
+    for (int v = 0; v < kVoiceCount; ++v) {
+        const int before = lengths[static_cast<std::size_t>(v)];
+        const int grown = GetVoiceLength(v) - before;
+        if (before > t && grown < span) {
+            InsertRests(v, pasteEnd[static_cast<std::size_t>(v)], span - grown);
+        }
+    }
 }
 
 void CVarnelDoc::ScaleDurations(int firstVoice, int lastVoice, int startLine, int startX, int endLine,

@@ -190,7 +190,15 @@ void CVarnelDoc::FinishRecording(int index) {
     if (settings.smooth) {
         AdaptRecordedTempo(grid);
     }
+    const std::optional<unsigned int> finalBarLine = ClosingFinalBarLine();
+    std::array<int, kVoiceCount> lengths{};
+    for (int v = 0; v < kVoiceCount; ++v) {
+        lengths[static_cast<std::size_t>(v)] = GetVoiceLength(v);
+    }
     WriteRecording(std::clamp(index, 0, GetNotePauseCount(r.voice)), grid, settings);
+    if (finalBarLine) {
+        CloseRecordingWithFinalBarLine(*finalBarLine, lengths);
+    }
     RefreshAccidentalsAndTies();
     busy_ = wasBusy;
 }

@@ -1,8 +1,12 @@
-// Bar lines of the score: regular bar lines, rests split and merged at them, rest insertion, labels.
+// Bar lines of the score: regular bar lines, rests split and merged at them, rest insertion, labels, and
+// the final bar line as the end that note entry and every other edit keep each voice within.
 #include "tests/document/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,6 +113,114 @@ TEST_F(DocumentTest, BarLabelsAndShifting) {
     EXPECT_EQ(doc->GetTaktstrich(0).label, "");
     doc->ShiftTaktstriche(24, 48);
     EXPECT_EQ(BarTimes(*doc), (std::vector<unsigned int>{48, 120}));
+}
+
+TEST_F(DocumentTest, OnlyAClosingFinalBarLineLimitsHowFarAVoiceMayGrow) {
+    using Bar = std::pair<unsigned int, int>;
+    const int plain = CTaktstrich::kPlain;
+    const int final = CTaktstrich::kFinal;
+    struct Case {
+        const char* name;
+        std::vector<Bar> barLines;
+        int voice;
+        int quarters; ///< the voice's length before it grows
+        int added;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"no bar lines", {}, 0, 4, 12, true},
+        {"a plain bar line at the end: the voice goes on", {{48, plain}}, 0, 4, 12, true},
+        {"filled to the final bar line", {{24, plain}, {48, final}}, 0, 4, 12, false},
+        {"a placeholder takes no time", {{48, final}}, 0, 4, 0, true},
+        {"room for exactly the quarter", {{48, final}}, 2, 3, 12, true},
+        {"a dotted quarter where a quarter is left", {{48, final}}, 2, 3, 18, false},
+        {"an empty voice up to the end", {{48, final}}, 3, 0, 48, true},
+        {"a final bar line with bars after it", {{48, final}, {96, plain}}, 0, 4, 12, true},
+        {"a voice already past the end", {{36, final}}, 1, 4, 3, false},
+    };
+    for (const Case& c : cases) {
+        CVarnelDoc score;
+        score.OnNewDocument();
+        score.SetBusy(true);
+        for (int k = 0; k < c.quarters; ++k) {
+            score.InsertNote(c.voice, k, 0, 0, 10, 12, false, 0);
+        }
+        for (const auto& [time, type] : c.barLines) {
+            score.InsertTaktstrich(time, type, false);
+        }
+        score.SetBusy(false);
+        EXPECT_EQ(score.FitsBeforeFinalBarLine(c.voice, c.added), c.fits) << c.name;
+    }
+}
+
+TEST_F(DocumentTest, AnEditThatRunsAVoicePastTheFinalBarLineIsTakenBackWithoutATrace) {
+    const auto lengthen = [this](int v, int i) {
+        return [this, v, i] { doc->GetNotePause(v, i).length = 24; }; // in place, no snapshot
+    };
+    const auto append = [this](int v) { return [this, v] { AddNote(v, 0, 10, 12); }; }; // with a snapshot
+    struct Case {
+        const char* name;
+        int finalBarLine; ///< 0: the last bar line is a plain one
+        int sopranoQuarters;
+        std::function<void()> edit;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"a note lengthened in place past the end", 48, 4, lengthen(0, 0), false},
+        {"a note appended past the end", 48, 4, append(1), false},
+        {"a note appended where there is room", 48, 3, append(0), true},
+        {"no final bar line at the end", 0, 4, append(0), true},
+        {"the final bar line moved along", 48, 4,
+         [this, append] {
+             append(0)();
+             doc->ShiftTaktstriche(12, 0);
+             for (const int v : {1, 2, 3}) {
+                 append(v)();
+             }
+         },
+         true},
+        {"the final bar line taken away", 48, 4,
+         [this, append] {
+             append(0)();
+             doc->DeleteTaktstrich(doc->GetTaktstrichCount() - 1);
+         },
+         true},
+        {"a voice past the end that grows further", 36, 4, append(0), false},
+        {"a voice past the end that gets shorter", 36, 4, [this] { doc->DeleteNote(0, 3, true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        doc->SetBusy(true);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            for (int q = 0; q < (v == 0 ? c.sopranoQuarters : 4); ++q) {
+                AddNote(v, 0, 10, 12);
+            }
+        }
+        doc->InsertTaktstrich(24, CTaktstrich::kPlain, false);
+        doc->InsertTaktstrich(c.finalBarLine > 0 ? c.finalBarLine : 48,
+                              c.finalBarLine > 0 ? CTaktstrich::kFinal : CTaktstrich::kPlain, false);
+        doc->SetBusy(false);
+        // An undone edit before: its redo must survive a refused edit.
+        doc->InsertTaktstrich(12, CTaktstrich::kPlain, false);
+        doc->Undo();
+        doc->SetModifiedFlag(false);
+        const std::string before = doc->SaveToBytes();
+        const int snapshots = doc->GetUndoSnapshotCount();
+        const int position = doc->GetUndoPosition();
+        const int action = doc->GetLastActionCode();
+        EXPECT_EQ(doc->EditWithinFinalBarLine(c.edit), c.stands);
+        if (c.stands) {
+            EXPECT_FALSE(doc->SaveToBytes() == before) << "the edit stands";
+            continue;
+        }
+        EXPECT_TRUE(doc->SaveToBytes() == before);
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+        EXPECT_EQ(doc->GetUndoPosition(), position);
+        EXPECT_EQ(doc->GetLastActionCode(), action);
+        EXPECT_TRUE(doc->CanRedo());
+        EXPECT_FALSE(doc->IsModified());
+    }
 }
 
 } // namespace

@@ -96,6 +96,72 @@ TEST_F(RangeTest, CopyAndPasteFourVoicesIsOneUndoStep) {
     EXPECT_EQ(Dump(*doc), before);
 }
 
+TEST_F(RangeTest, AFourVoicePasteKeepsEveryVoiceInStepWithTheBarLinesItMoves) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> slots; ///< the lengths copied of each voice
+        bool shortTenor;                     ///< the tenor ends where the paste goes in
+        std::vector<int> lengths;
+        std::vector<int> altoAfterPaste; ///< the alto's lengths from the paste on
+    };
+    const Case cases[] = {
+        {"voices of the span's length",
+         {{24}, {12, 12}, {24}, {24}},
+         false,
+         {120, 120, 120, 120},
+         {12, 12, 12}},
+        {"a shorter alto gets a rest after its notes",
+         {{24}, {12}, {24}, {24}},
+         false,
+         {120, 120, 120, 120},
+         {12, -12, 12}},
+        {"an alto without notes gets a rest",
+         {{12, 12}, {}, {24}, {24}},
+         false,
+         {120, 120, 120, 120},
+         {-24, 12}},
+        {"a voice that ends where the paste goes in gets none",
+         {{24}, {24}, {}, {24}},
+         true,
+         {120, 120, 48, 120},
+         {24, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        FillTwoBars();
+        doc->InsertTaktstrich(96, CTaktstrich::kFinal, false);
+        if (c.shortTenor) {
+            for (int i = 7; i >= 4; --i) {
+                doc->DeleteNote(2, i, false);
+            }
+            layouter_.LayoutScore(*doc);
+        }
+        ClearClipboard();
+        NoteClipboard& clipboard = GetNoteClipboard();
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            clipboard.slots[static_cast<std::size_t>(v)].voice = v;
+            for (const int length : c.slots[static_cast<std::size_t>(v)]) {
+                clipboard.slots[static_cast<std::size_t>(v)].notes.emplace_back(0, 0, 12, length, false, 0);
+            }
+        }
+        clipboard.span = 24;
+        const auto [line, x] = At(4);
+        doc->PasteRange(0, line, x);
+        std::vector<int> lengths;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            lengths.push_back(doc->GetVoiceLength(v));
+        }
+        EXPECT_EQ(lengths, c.lengths);
+        EXPECT_EQ(doc->GetTaktstrichTime(1), 120u) << "the final bar line moved by the span";
+        std::vector<int> alto;
+        for (int i = 4; i < doc->GetNotePauseCount(1) && alto.size() < c.altoAfterPaste.size(); ++i) {
+            alto.push_back(doc->GetNotePause(1, i).length * (doc->GetNotePause(1, i).IsRest() ? -1 : 1));
+        }
+        EXPECT_EQ(alto, c.altoAfterPaste) << "rests count negative";
+    }
+}
+
 TEST_F(RangeTest, CutIsOneUndoStep) {
     FillTwoBars();
     const std::string before = Dump(*doc);

@@ -429,6 +429,41 @@ TEST_F(RecordingTest, ARecordingFromInsideABarKeepsTheBarsWhole) {
     EXPECT_EQ(doc->GetNotePause(0, 3).line, 10);
 }
 
+TEST_F(RecordingTest, TheFinalBarLineFollowsARecordingAndEveryFinishedVoiceIsFilledToIt) {
+    struct Case {
+        const char* name;
+        int index; ///< where the quarters go into the soprano
+        int quarters;
+        std::vector<unsigned> barLines;
+        std::string soprano;
+        std::string filled; ///< the alto and the bass
+    };
+    const Case cases[] = {
+        {"a bar after the end", 4, 4, {48, 96}, "n12 n12 n12 n12 n12 n12 n12 n12", "n12 n12 n12 n12 r48"},
+        {"half a bar after the end", 4, 2, {48, 72}, "n12 n12 n12 n12 n12 n12", "n12 n12 n12 n12 r24"},
+        {"half a bar inside", 2, 2, {48, 72}, "n12 n12 n12 n12 n12 n12", "n12 n12 n12 n12 r24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A finished bar of quarters, all but the tenor, which is still empty.
+        doc->OnNewDocument();
+        for (const int v : {0, 1, 3}) {
+            for (int q = 0; q < 4; ++q) {
+                AddNote(v, 0, 12, 12);
+            }
+        }
+        doc->InsertTaktstrich(48, CTaktstrich::kFinal, true);
+        Play(Even(c.quarters, 500, 450), 0, c.index);
+        EXPECT_EQ(BarLines(), c.barLines);
+        EXPECT_EQ(doc->GetTaktstrichType(0), CTaktstrich::kPlain) << "the old end is an inner bar line now";
+        EXPECT_EQ(doc->GetTaktstrichType(1), CTaktstrich::kFinal);
+        EXPECT_EQ(Voice(0), c.soprano);
+        EXPECT_EQ(Voice(1), c.filled);
+        EXPECT_EQ(Voice(3), c.filled);
+        EXPECT_EQ(Voice(2), "") << "a voice that did not reach the end stays as it was";
+    }
+}
+
 TEST_F(RecordingTest, CancelWritesNothingAndOneUndoRemovesARecording) {
     AddNote(0, 0, 8, 12);
     const int snapshots = doc->GetUndoPosition();

@@ -3,6 +3,9 @@
 #include "document/NoteClipboard.h"
 #include "model/app/CommandIds.h"
 #include "tests/view/ViewInputFixture.h"
+#include "view/entry/ScoreMarking.h"
+
+#include <functional>
 
 namespace {
 
@@ -59,6 +62,68 @@ TEST_F(MarkingTest, ShiftRightMarksFromTheAnchorAndTheHighlightComesAndGoes) {
     EXPECT_FALSE(view->IsKeyboardHighlightShown());
     EXPECT_TRUE(view->HasMarking());
     EXPECT_EQ(Pixel(between, 100), highlighted);
+}
+
+TEST_F(MarkingTest, TheOverlaysStandOnTheScoreWhereverItIsScrolled) {
+    // Lower than a row of pages, so that the view scrolls down.
+    ShowView(1200, 400);
+    const auto onlyBand = [this](const ScoreMarking& marking) {
+        const std::vector<marking::Band> bands = marking::MarkingBands(*doc, marking);
+        EXPECT_EQ(bands.size(), 1U);
+        return bands.empty() ? marking::Band{} : bands.front();
+    };
+    struct Overlay {
+        const char* name;
+        /// Shows the overlay and gives the place it covers, in document units.
+        std::function<marking::Band()> show;
+        std::function<void()> end;
+    };
+    const Overlay overlays[] = {
+        {"the keyboard highlight",
+         [&] {
+             view->SetCursorIndex(1);
+             Type(Qt::Key_Right, Qt::ShiftModifier);
+             return onlyBand(view->GetMarking());
+         },
+         [&] {
+             EXPECT_TRUE(view->IsKeyboardHighlightShown()) << "drawn over the picture, not by the score";
+             Type(Qt::Key_Left, Qt::ShiftModifier);
+         }},
+        {"the drag region",
+         [&] {
+             QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               ClientOf(0, X(0, 1) - 10, 100));
+             Move(ClientOf(0, X(0, 2) + 10, 100), Qt::LeftButton);
+             return onlyBand(view->GetDragRegion());
+         },
+         [&] {
+             QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                 ClientOf(0, X(0, 1) - 10, 100));
+         }},
+        {"the hover mark",
+         [&] {
+             Choose(0, 3);
+             Move(ClientOf(0, 200, 90));
+             const QPoint top = view->GetInputState().hover;
+             // Five strokes, 6 units apart, from 5 left of the place to 6 right of it.
+             return marking::Band{top.x() - 5, top.y(), top.x() + 6, top.y() + 25};
+         },
+         [&] { Type(Qt::Key_Escape); }},
+    };
+    for (const QPoint scroll : {QPoint(0, 0), QPoint(0, 40)}) {
+        view->ScrollToPosition(scroll);
+        ASSERT_EQ(view->GetScrollPosition(), scroll);
+        for (const Overlay& overlay : overlays) {
+            SCOPED_TRACE(std::string(overlay.name) + " scrolled by " + std::to_string(scroll.y()));
+            const auto [left, top, right, bottom] = overlay.show();
+            const int x = (left + right) / 2;
+            const QRgb insideShown = Pixel(x, top);
+            const QRgb belowShown = Pixel(x, bottom + 1);
+            overlay.end();
+            EXPECT_NE(insideShown, Pixel(x, top)) << "the overlay covers its top edge";
+            EXPECT_EQ(belowShown, Pixel(x, bottom + 1)) << "and nothing below its bottom";
+        }
+    }
 }
 
 TEST_F(MarkingTest, AMoveWithoutShiftLetsTheNextShiftMoveStartAfresh) {
@@ -180,6 +245,8 @@ TEST_F(MarkingTest, CopyLeavesTheScoreAndPasteNeedsAVoice) {
     EXPECT_EQ(doc->SaveToBytes(), before);
     EXPECT_FALSE(view->HasMarking());
     EXPECT_EQ(GetNoteClipboard().GetSlotSize(0), 1);
+    Run(cmd::kCut);
+    EXPECT_EQ(GetNoteClipboard().GetSlotSize(0), 1) << "a cut without a marking keeps the clipboard";
     frame.SetInputVoice(-1);
     Run(cmd::kPaste);
     EXPECT_EQ(doc->SaveToBytes(), before) << "no voice, no paste";

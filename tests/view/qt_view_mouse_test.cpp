@@ -1,10 +1,12 @@
 // The score window's pointer: notes, rests, placeholders and bar lines by click, deleting with Shift,
-// the plain click's row and drag marking, the hover mark, the cursor shapes and the focus.
+// the plain click's row and drag marking, the hover mark, the cursor shapes and the focus; no entry runs a
+// voice past the final bar line.
 #include "model/app/CommandIds.h"
 #include "tests/view/ViewInputFixture.h"
 #include "view/ui/EntryCursors.h"
 
 #include <QFocusEvent>
+#include <functional>
 
 namespace {
 
@@ -218,6 +220,74 @@ TEST_F(PointerTest, PointsAndCoordinates) {
     view->ScrollToPosition(QPoint(0, 0));
     EXPECT_EQ(view->PointToLayout(QPoint(2 * 600, 2 * 100)), (geometry::LayoutPoint{2, 71, 100}));
     EXPECT_EQ(view->StaffPositionFromY(110, false), 18);
+}
+
+/// A finished setting: four quarters in every voice up to a final bar line.
+class FinishedSettingTest : public PointerTest {
+protected:
+    FinishedSettingTest() {
+        doc->InsertTaktstrich(48, CTaktstrich::kFinal, true);
+        view->UpdateAfterEdit();
+    }
+};
+
+TEST_F(FinishedSettingTest, NoEntryPushesAVoicePastTheFinalBarLine) {
+    struct Case {
+        const char* name;
+        int voice;
+        std::function<void()> enter;
+    };
+    const Case cases[] = {
+        {"a quarter clicked into the soprano", 0,
+         [&] {
+             Choose(0, 3);
+             Click(ClientOf(0, X(0, 1) - 3, 110));
+         }},
+        {"a quarter rest clicked into the bass", 3,
+         [&] {
+             Choose(3, 8);
+             Click(ClientOf(0, X(3, 1) - 3, D() + 134));
+         }},
+        {"C typed in the alto", 1,
+         [&] {
+             Choose(1, 3);
+             view->SetCursorIndex(1);
+             Type(Qt::Key_C);
+         }},
+        {"a rest typed in the tenor", 2,
+         [&] {
+             Choose(2, 3);
+             view->SetCursorIndex(4);
+             Type(Qt::Key_Space);
+         }},
+        {"the soprano's first note lengthened", 0,
+         [&] {
+             Choose(0, CMainFrame_t::kNoValue);
+             view->SetCursorIndex(0);
+             Type(Qt::Key_Greater, Qt::ShiftModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string before = doc->SaveToBytes();
+        const int snapshots = doc->GetUndoSnapshotCount();
+        presenter_.shown.clear();
+        c.enter();
+        EXPECT_EQ(doc->GetVoiceLength(c.voice), 48) << c.name;
+        EXPECT_TRUE(doc->SaveToBytes() == before) << c.name << " changes nothing";
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots) << c.name;
+        EXPECT_EQ(presenter_.shown.size(), 1U) << c.name << " is refused with a message";
+    }
+    // Where the voice leaves room, the click enters the note; a placeholder takes no time.
+    presenter_.shown.clear();
+    doc->DeleteNote(0, 3, true);
+    view->UpdateAfterEdit();
+    Choose(0, 3);
+    Click(ClientOf(0, X(0, 1) - 3, 110));
+    EXPECT_EQ(Count(0), 4);
+    frame.SetPlaceholderMode(true);
+    Click(ClientOf(0, X(0, 1) - 3, 110));
+    EXPECT_EQ(Count(0), 5);
+    EXPECT_TRUE(presenter_.shown.empty());
 }
 
 } // namespace

@@ -283,7 +283,7 @@ public:
     void OnKeyUp(int key, int repeatCount, int keyFlags, Qt::KeyboardModifiers modifiers);
     /// A note at the staff line with the main frame's value, dot and accidental, and this fermata and
     /// volta; modifier > 0 doubles, < 0 halves its length. Nothing below line 1; a refused insertion
-    /// (full voice) moves no cursor and sounds nothing.
+    /// (full voice, or no room before the final bar line) moves no cursor and sounds nothing.
     void InsertNoteAtCursor(int line, bool fermata, int volta, int modifier);
     /// A rest of the main frame's value (and dot), changed by the modifier first.
     void InsertRestAtCursor(int modifier);
@@ -311,8 +311,9 @@ public:
     bool IsKeyboardHighlightShown() const;
     /// Halves (-1) or doubles (+1) the lengths in the marking.
     void ScaleMarkedDurations(int direction);
-    /// The Delete command with a marking.
-    void DeleteMarkedRange();
+    /// The Delete command with a marking; false when it was refused (it would run a voice past the final
+    /// bar line).
+    bool DeleteMarkedRange();
     int GetKeyboardMarkingState() const { return input_.keyboardState; }
     int GetAnchorRow() const { return input_.anchorRow; }
     int GetAnchorIndex() const { return input_.anchorIndex; }
@@ -379,10 +380,20 @@ private:
     void ChangeLengthAtCaret(bool lengthen);
     void ChangePitchAtCaret(bool up);
     void ClearEntryState();
-    /// Deletes element i of the voice and trims surplus empty symbols as one undo step.
-    void DeleteNoteAndTrim(int voice, int i);
-    /// Copies the marking's rows into the internal clipboard.
-    void CopyMarking();
+    /// Deletes element i of the voice and trims surplus empty symbols as one undo step; false when the
+    /// deletion was refused (a triplet it breaks up would run the voice past the final bar line).
+    bool DeleteNoteAndTrim(int voice, int i);
+    /// Whether the voice may grow by `length` without running past the final bar line; when it may
+    /// not, the user is told why and the entry is refused.
+    bool RoomBeforeFinalBarLine(int voice, int length);
+    /// Runs an edit of the document (CVarnelDoc::EditWithinFinalBarLine); when it would run a voice
+    /// past the final bar line it is taken back, the user is told why, and the answer is false.
+    bool EditWithinFinalBarLine(const std::function<void()>& edit);
+    /// Tells the user that an edit was refused because a voice would run past the final bar line.
+    void RefuseRunPastFinalBarLine();
+    /// Copies the marking's rows into the internal clipboard; false when the marking has no rows, which
+    /// leaves the clipboard alone.
+    bool CopyMarking();
     void CursorUpOrDown(int voice, bool up);
     void JumpToBarLine(int voice, bool forward);
     /// The cursor to the voice's element nearest its place `systems` systems later (earlier when

@@ -9,6 +9,8 @@
 #include "view/entry/ScoreMarking.h"
 #include "view/ui/CVarnelView.h"
 
+#include <utility>
+
 namespace {
 
 /// The row of the range operations for a row of the caret (the symbol row is 4 there).
@@ -84,16 +86,22 @@ void CVarnelView::OnBearbeitenAlles() {
     RepaintScore();
 }
 
-void CVarnelView::CopyMarking() {
+bool CVarnelView::CopyMarking() {
     int first = -1;
     int last = -1;
     marking::MarkingToVoiceRange(marking_.mask, first, last);
     doc_.CopyRange(first, last, marking_.startSystem, marking_.startX, marking_.endSystem, marking_.endX);
+    return first >= 0 && last >= 0;
 }
 
 void CVarnelView::OnBearbeitenAusschneiden() {
-    CopyMarking();
-    DeleteMarkedRange();
+    // A cut without rows, and a refused one, leave the clipboard as it was.
+    NoteClipboard before;
+    std::swap(before, GetNoteClipboard());
+    const bool copied = CopyMarking();
+    if (!DeleteMarkedRange() || !copied) {
+        std::swap(before, GetNoteClipboard());
+    }
 }
 
 void CVarnelView::OnBearbeitenKopieren() {
@@ -110,8 +118,10 @@ void CVarnelView::OnBearbeitenEinfuegen() {
     int system = 0;
     int x = 0;
     doc_.GetNoteLayout(voice, cursorIndex_, system, x);
-    doc_.PasteRange(RangeRow(voice), system, x);
-    UpdateAfterEdit();
+    // Only a paste of the four voices moves the bar lines along with what it inserts.
+    if (EditWithinFinalBarLine([&] { doc_.PasteRange(RangeRow(voice), system, x); })) {
+        UpdateAfterEdit();
+    }
 }
 
 void CVarnelView::OnBearbeitenLoeschen() {
@@ -136,7 +146,7 @@ void CVarnelView::OnBearbeitenLoeschen() {
     }
 }
 
-void CVarnelView::DeleteMarkedRange() {
+bool CVarnelView::DeleteMarkedRange() {
     int first = -1;
     int last = -1;
     marking::MarkingToVoiceRange(marking_.mask, first, last);
@@ -144,16 +154,23 @@ void CVarnelView::DeleteMarkedRange() {
     if (!doc_.WouldDeleteRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX)) {
         ClearMarking();
         UpdateAfterEdit();
-        return;
+        return true;
     }
-    // One undo step: the snapshot the range deletion takes, and the trimming of the symbols it leaves
-    // over (each of which would take a snapshot of its own) under the same busy mark.
-    const BusyMark step(doc_, CVarnelDoc::kUndoCut);
-    doc_.DeleteRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX);
-    ClearMarking();
-    UpdateAfterEdit();
-    doc_.TrimFunktionen(true);
-    UpdateAfterEdit();
+    // A deletion shortens the voices, unless it breaks up a triplet whose other notes get back their
+    // written lengths, or leaves a voice longer than the bar lines it moves earlier.
+    const bool deleted = EditWithinFinalBarLine([&] {
+        // One undo step: the snapshot the range deletion takes, and the trimming of the symbols it
+        // leaves over (each of which would take a snapshot of its own) under the same busy mark.
+        const BusyMark step(doc_, CVarnelDoc::kUndoCut);
+        doc_.DeleteRange(first, last, m.startSystem, m.startX, m.endSystem, m.endX);
+        UpdateAfterEdit();
+        doc_.TrimFunktionen(true);
+    });
+    if (deleted) {
+        ClearMarking();
+        UpdateAfterEdit();
+    }
+    return deleted;
 }
 
 void CVarnelView::ScaleMarkedDurations(int direction) {
@@ -164,8 +181,12 @@ void CVarnelView::ScaleMarkedDurations(int direction) {
     }
     const int lastRow = last == marking::kSymbolRow ? CVarnelDoc::kSymbolRowSearchVoice : last;
     const int e = doc_.FindNoteAtLayout(lastRow, marking_.endSystem, marking_.endX, 2);
-    doc_.ScaleDurations(first, last, marking_.startSystem, marking_.startX, marking_.endSystem, marking_.endX,
-                        direction);
+    const ScoreMarking& m = marking_;
+    if (!EditWithinFinalBarLine([&] {
+            doc_.ScaleDurations(first, last, m.startSystem, m.startX, m.endSystem, m.endX, direction);
+        })) {
+        return;
+    }
     UpdateAfterEdit();
     // The marking ends where its last element now ends.
     doc_.GetNoteLayout(lastRow, e + 1, marking_.endSystem, marking_.endX);

@@ -3,6 +3,7 @@
 #include "compose/BusyMark.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
+#include "model/app/MessageBox.h"
 #include "view/entry/NoteEntryRules.h"
 #include "view/entry/PitchChange.h"
 #include "view/ui/CVarnelView.h"
@@ -17,6 +18,9 @@ void CVarnelView::InsertNoteAtCursor(int line, bool fermata, int volta, int modi
     const int length = entry::NoteEntryLength(frame_->GetNoteValue(), frame_->IsDotted(), modifier);
     frame_->SetDotted(false);
     if (!entry::IsVoice(voice) || length <= 0) {
+        return;
+    }
+    if (!RoomBeforeFinalBarLine(voice, length)) {
         return;
     }
     const int count = doc_.GetNotePauseCount(voice);
@@ -47,7 +51,7 @@ void CVarnelView::InsertRestAtCursor(int modifier) {
 
 void CVarnelView::InsertRest(int length) {
     const int voice = frame_->GetInputVoice();
-    if (!entry::IsVoice(voice)) {
+    if (!entry::IsVoice(voice) || !RoomBeforeFinalBarLine(voice, length)) {
         return;
     }
     const int count = doc_.GetNotePauseCount(voice);
@@ -86,6 +90,9 @@ void CVarnelView::ChangeLengthAtCaret(bool lengthen) {
     CNotePause& element = doc_.GetNotePause(voice, i);
     const int length =
         lengthen ? entry::LengthenedLength(element.length) : entry::ShortenedLength(element.length);
+    if (!RoomBeforeFinalBarLine(voice, length - element.length)) {
+        return;
+    }
     if (length != element.length) {
         element.length = length;
         // In place, without a snapshot: the document must still ask to be saved.
@@ -134,16 +141,44 @@ void CVarnelView::ChangePitchAtCaret(bool up) {
     }
 }
 
-void CVarnelView::DeleteNoteAndTrim(int voice, int i) {
+bool CVarnelView::DeleteNoteAndTrim(int voice, int i) {
     if (!entry::IsVoice(voice) || i < 0 || i >= doc_.GetNotePauseCount(voice)) {
-        return;
+        return true;
     }
-    // One undo step: the snapshot the deletion would take, then the deletion and the trimming of the
-    // symbols it leaves over (each of which would take a snapshot of its own) under the busy mark.
-    const BusyMark step(doc_, CVarnelDoc::kUndoNoteDelete);
-    doc_.DeleteNote(voice, i, true);
-    UpdateAfterEdit();
-    doc_.TrimFunktionen(true);
+    // A deletion shortens the voice, unless it breaks up a triplet whose other notes get back their
+    // written lengths.
+    return EditWithinFinalBarLine([&] {
+        // One undo step: the snapshot the deletion would take, then the deletion and the trimming of the
+        // symbols it leaves over (each of which would take a snapshot of its own) under the busy mark.
+        const BusyMark step(doc_, CVarnelDoc::kUndoNoteDelete);
+        doc_.DeleteNote(voice, i, true);
+        UpdateAfterEdit();
+        doc_.TrimFunktionen(true);
+    });
+}
+
+bool CVarnelView::RoomBeforeFinalBarLine(int voice, int length) {
+    if (doc_.FitsBeforeFinalBarLine(voice, length)) {
+        return true;
+    }
+    RefuseRunPastFinalBarLine();
+    return false;
+}
+
+bool CVarnelView::EditWithinFinalBarLine(const std::function<void()>& edit) {
+    if (doc_.EditWithinFinalBarLine(edit)) {
+        return true;
+    }
+    RefuseRunPastFinalBarLine();
+    return false;
+}
+
+void CVarnelView::RefuseRunPastFinalBarLine() {
+    // The bar lines stay where they are when a voice grows: past the final bar line the voice would
+    // run on beyond the end of the score, tied across it, into every export.
+    ShowMessageBox("There is no room before the final bar line: the voice would run past the end of the "
+                   "score.\nDelete or shorten notes of the voice first, or delete the final bar line.",
+                   kMbOk | kMbIconExclamation, 0);
 }
 
 void CVarnelView::PreviewEnteredNote(int voice, int index) {

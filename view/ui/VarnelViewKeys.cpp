@@ -158,7 +158,9 @@ bool CVarnelView::HandleInsertKey(int key) {
             ClearMarking();
             if (entry::IsVoice(voice)) {
                 --cursorIndex_;
-                DeleteNoteAndTrim(voice, cursorIndex_);
+                if (!DeleteNoteAndTrim(voice, cursorIndex_)) {
+                    ++cursorIndex_;
+                }
                 PlaceCaret(1);
             } else if (voice == CMainFrame_t::kSymbolRow) {
                 --cursorIndex_;

@@ -116,10 +116,14 @@ void CVarnelView::EntryByClick(const geometry::LayoutPoint& point, bool shift) {
     int used = index;
     if (shift) {
         used = doc_.FindNoteAtLayout(voice, point.system, point.x, 1);
-        DeleteNoteAndTrim(voice, used);
+        if (!DeleteNoteAndTrim(voice, used)) {
+            return;
+        }
     } else if (frame_->IsPlaceholderMode()) {
         ClearMarking();
         doc_.InsertPlaceholder(voice, index);
+    } else if (!RoomBeforeFinalBarLine(voice, length)) {
+        return;
     } else if (entry::IsNoteValue(value)) {
         const int line = StaffPositionFromY(point.y, voice >= 2);
         ClearMarking();

@@ -234,28 +234,30 @@ void CVarnelView::OnCreateTriplet() {
 }
 
 void CVarnelView::OnDeleteTriplet() {
-    bool changed = false;
-    const auto dissolve = [this, &changed](int v, int i) {
+    const auto dissolve = [this](int v, int i) {
         if (doc_.IsInTriplet(v, i)) {
             doc_.GetNotePause(v, i).ClearTriplet();
             doc_.RepairTriplets(v, i);
-            changed = true;
+            // In place, without a snapshot: the document must still ask to be saved.
+            doc_.SetModifiedFlag(true);
         }
     };
-    if (HasMarking()) {
+    // The notes get back their written lengths, half as long again.
+    const bool dissolved = EditWithinFinalBarLine([&] {
+        if (!HasMarking()) {
+            dissolve(frame_->GetInputVoice(), cursorIndex_);
+            return;
+        }
         for (const int v : noteprops::MarkedVoices(marking_)) {
             const noteprops::Span span = noteprops::MarkedElements(doc_, marking_, v);
             for (int i = span.first; i <= span.last; ++i) {
                 dissolve(v, i);
             }
         }
-    } else {
-        dissolve(frame_->GetInputVoice(), cursorIndex_);
+    });
+    if (dissolved) {
+        PlaceCaret(1);
     }
-    if (changed) {
-        doc_.SetModifiedFlag(true);
-    }
-    PlaceCaret(1);
 }
 
 void CVarnelView::ToggleTriplet() {
@@ -310,18 +312,22 @@ void CVarnelView::ToggleDot(int voice, int index) {
     if (!entry::IsVoice(voice) || index < 0 || index >= doc_.GetNotePauseCount(voice)) {
         return;
     }
-    CNotePause& element = doc_.GetNotePause(voice, index);
-    if (element.length <= 0) {
+    if (doc_.GetNotePause(voice, index).length <= 0) {
         return;
     }
-    const int length = noteprops::ToggledDotLength(element.length, element.IsTriplet());
-    if (length != element.length) {
-        // In place, without a snapshot: the document must still ask to be saved.
-        element.length = length;
-        doc_.SetModifiedFlag(true);
+    const bool toggled = EditWithinFinalBarLine([&] {
+        CNotePause& element = doc_.GetNotePause(voice, index);
+        const int length = noteprops::ToggledDotLength(element.length, element.IsTriplet());
+        if (length != element.length) {
+            // In place, without a snapshot: the document must still ask to be saved.
+            element.length = length;
+            doc_.SetModifiedFlag(true);
+        }
+        doc_.RepairTriplets(voice, index);
+    });
+    if (toggled) {
+        PlaceCaret(1);
     }
-    doc_.RepairTriplets(voice, index);
-    PlaceCaret(1);
 }
 
 int CVarnelView::MarkedOrCaretElement(bool first, int& voice) const {
