@@ -1,6 +1,6 @@
 // The folder order: every source includes only headers of its own folder or of folders below it.
 //
-// The order is the architecture (docs/ARCHITECTURE.md, "Where a file belongs"). Each top-level folder is
+// The order is the architecture (docs/ARCHITECTURE.md, "Layers: where a file goes"). Each top-level folder is
 // one layer (kLayers); its window code ("ui" folders anywhere below it) is one window layer, and the
 // window layers stand above every core layer in the order of their core layers. The isolated places
 // (kIsolated) stand outside the order. tests/, tools/, bench/ and fuzz/ may include anything and are not
