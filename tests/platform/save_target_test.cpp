@@ -108,14 +108,20 @@ TEST(SaveTargetTest, TemporaryFilesOfKilledSavesGoWhenTheTargetIsSavedAgain) {
     const std::string self = std::to_string(::getpid());
     const std::string parent = std::to_string(::getppid());
     const std::vector<std::string> kept = {
-        "score.vrn.tmp." + self + ".99",  // a save of this process going on
-        "score.vrn.tmp." + parent + ".1", // of a process that still runs
-        "score.vrn.tmp." + dead + ".x",   // not a name of ours
-        "score.vrn.tmp." + dead,          //
-        "other.vrn.tmp." + dead + ".1",   // another target's
-        "score.vrn.tmp." + dead + ".5",   // a folder
+        "score.vrn.tmp." + self + ".99",                   // a save of this process going on
+        "score.vrn.tmp." + parent + ".1",                  // of a process that still runs
+        "score.vrn.tmp." + dead + ".x",                    // not a name of ours
+        "score.vrn.tmp." + dead,                           //
+        "other.vrn.tmp." + dead + ".1",                    // another target's
+        "score.vrn.tmp." + dead + ".5",                    // a folder
+        "score.vrn.tmp." + dead + ".3.tmp." + self + ".7", // made beside a dead one by this process
+        "score.vrn.tmp." + dead + ".3.tmp." + dead + ".x", // not a name of ours
+        "score.vrn.tmp." + dead + ".3.tmp",                //
     };
-    for (const std::string& name : {"score.vrn.tmp." + dead + ".0", "score.vrn.tmp." + dead + ".12"}) {
+    // A temporary file made beside another one, as an earlier reader of packed files made them.
+    const std::string nested = "score.vrn.tmp." + dead + ".3.tmp." + dead + ".4";
+    for (const std::string& name :
+         {"score.vrn.tmp." + dead + ".0", "score.vrn.tmp." + dead + ".12", nested}) {
         ASSERT_TRUE(platform::WriteFileAtomically(folder.Path() / name, std::string(4096, 'x')));
     }
     for (const std::string& name : kept) {
