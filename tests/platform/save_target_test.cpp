@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,44 @@ TEST_F(PlantedLinkTest, OtherLinksAreFollowedAsBefore) {
         EXPECT_TRUE(platform::WriteFileAtomically(link_, text)) << std::oct << c.folderMode;
         EXPECT_EQ(platform::ReadWholeFile(victim_).bytes, text);
         EXPECT_TRUE(fs::is_symlink(link_));
+    }
+}
+
+// What another process that may write the folder puts in the place of a temporary file just made.
+enum class Swap { kLink, kFile };
+Swap g_swap = Swap::kLink;
+fs::path g_elsewhere;
+
+void SwapTemporary(const fs::path& temporary) {
+    fs::remove(temporary);
+    if (g_swap == Swap::kLink) {
+        fs::create_symlink(g_elsewhere, temporary);
+    } else {
+        std::ofstream(temporary) << "planted";
+    }
+}
+
+// A save whose temporary file is swapped right after it was made writes nothing through the swapped
+// name and never moves what lies there over the target: the save fails and the old file stays.
+TEST(SaveTargetTest, ASwappedTemporaryFileIsNeverMovedOverTheTarget) {
+    testenv::ScopedTempFolder folder;
+    const fs::path target = folder.Path() / "score.vrn";
+    g_elsewhere = folder.Path() / "elsewhere.txt";
+    for (const Swap swap : {Swap::kLink, Swap::kFile}) {
+        SCOPED_TRACE(swap == Swap::kLink ? "a link" : "a file");
+        ASSERT_TRUE(platform::WriteFileAtomically(target, "old score"));
+        ASSERT_TRUE(platform::WriteFileAtomically(g_elsewhere, "elsewhere"));
+        g_swap = swap;
+        const platform::TemporaryCreatedHook before = platform::SetTemporaryCreatedHook(SwapTemporary);
+        std::string error;
+        const bool saved = platform::WriteFileAtomically(target, "new score", &error);
+        platform::SetTemporaryCreatedHook(before);
+        EXPECT_FALSE(saved);
+        EXPECT_NE(error.find("replaced"), std::string::npos) << error;
+        EXPECT_EQ(platform::ReadWholeFile(target).bytes, "old score");
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(platform::ReadWholeFile(g_elsewhere).bytes, "elsewhere");
+        EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"elsewhere.txt", "score.vrn"}));
     }
 }
 
