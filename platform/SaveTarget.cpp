@@ -2,8 +2,9 @@
 // temporary files a killed save left behind, and the final rename.
 #include "platform/SaveTarget.h"
 
+#include "platform/Processes.h"
+
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,11 +85,6 @@ pid_t TemporaryOwnerPid(std::string_view rest) {
     }
 }
 
-bool ProcessRuns(pid_t pid) {
-    // EPERM means the process exists but belongs to someone else.
-    return ::kill(pid, 0) == 0 || errno != ESRCH;
-}
-
 } // namespace
 
 bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t user) {
@@ -151,8 +147,8 @@ int RemoveStaleTemporaries(const fs::path& target) {
         }
         const pid_t pid = TemporaryOwnerPid(std::string_view(name).substr(prefix.size()));
         struct stat info {};
-        if (pid == 0 || pid == self || ProcessRuns(pid) || ::lstat(it->path().c_str(), &info) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != user) {
+        if (pid == 0 || pid == self || platform::ProcessRuns(pid) ||
+            ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) {
             continue;
         }
         removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 // A temporary file beside a target, written through the one descriptor it was created with.
 #include "platform/TemporaryFile.h"
 
+#include "platform/Descriptor.h"
 #include "platform/SaveTarget.h"
 
 #include <fcntl.h>
@@ -42,17 +43,8 @@ bool TemporaryFile::Write(std::string_view bytes) {
     if (fd_ < 0 || failed_) {
         return Fail("\"" + path_.string() + "\" is not open for writing");
     }
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return Fail("cannot write \"" + path_.string() + "\": " + std::strerror(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return WriteAllToDescriptor(fd_, bytes) ||
+           Fail("cannot write \"" + path_.string() + "\": " + std::strerror(errno));
 }
 
 std::FILE* TemporaryFile::Stream() {

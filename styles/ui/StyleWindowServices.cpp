@@ -3,9 +3,8 @@
 
 #include "engine/cadences/Kadenzliste.h"
 #include "model/app/CVarnelApp.h"
+#include "platform/FileAccess.h"
 #include "shell/frame/DialogFilter.h"
-
-#include <unistd.h>
 
 #include <QFileDialog>
 
@@ -67,7 +66,7 @@ std::string StyleStartFolder() {
         return {};
     }
     const std::string data = app->GetProgramDataFolder();
-    if (!data.empty() && ::access(data.c_str(), W_OK) == 0) {
+    if (!data.empty() && platform::MayWrite(data)) {
         return data;
     }
     return app->GetUserDataFolder();
