@@ -5,7 +5,7 @@
 #include "exchange/midi/MidiTrack.h"
 #include "model/ui/MusicGlyphTable.h"
 #include "model/values/KeyTables.h"
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 #include "view/layout/MusicGlyphs.h"
 
 #include <algorithm>

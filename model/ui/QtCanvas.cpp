@@ -4,7 +4,7 @@
 #include "model/ui/MusicGlyphTable.h"
 #include "model/ui/PageBackground.h"
 #include "model/ui/ToWideString.h"
-#include "view/layout/TextMetricsTable.h"
+#include "model/drawing/TextMetricsTable.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/ui/MusicFont.h"
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 #include <QFont>
 #include <QImage>

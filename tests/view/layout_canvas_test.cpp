@@ -6,7 +6,7 @@
 #include "view/layout/DrawContext.h"
 #include "view/layout/FunktionDrawing.h"
 #include "view/layout/TableTextMeasurer.h"
-#include "view/layout/TextMetricsTable.h"
+#include "model/drawing/TextMetricsTable.h"
 
 #include <gtest/gtest.h>
 

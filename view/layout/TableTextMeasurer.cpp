@@ -2,7 +2,7 @@
 #include "view/layout/TableTextMeasurer.h"
 
 #include "model/xml/TextEncoding.h"
-#include "view/layout/TextMetricsTable.h"
+#include "model/drawing/TextMetricsTable.h"
 
 #include <algorithm>
 #include <cstddef>
