@@ -16,8 +16,8 @@ enum class AppendMode {
 /// missing). When appending to a file that is empty, `headerOfNewFile` is written first (a byte-order
 /// mark, say), so that every file the appends create begins with it. False when the file cannot be
 /// opened or written; what was written stays.
-bool AppendToFile(const std::filesystem::path& file, std::string_view bytes, AppendMode mode = AppendMode::kAppend,
-                  std::string_view headerOfNewFile = {});
+bool AppendToFile(const std::filesystem::path& file, std::string_view bytes,
+                  AppendMode mode = AppendMode::kAppend, std::string_view headerOfNewFile = {});
 
 /// Creates `file` empty and private (mode 0600), only when nothing is at its name, not even a link.
 /// False when something is there or it cannot be made.

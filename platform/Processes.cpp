@@ -24,7 +24,8 @@ std::filesystem::path ProgramOfProcess(int pid) {
         return {};
     }
     std::error_code ec;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
     return ec ? std::filesystem::path() : program;
 }
 

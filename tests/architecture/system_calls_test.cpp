@@ -44,23 +44,25 @@ const std::regex kSystemHeader(
 
 // System functions that have no other meaning: a call of one is reported however it is written.
 const std::set<std::string> kSystemFunctions = {
-    "fork",      "vfork",     "execv",    "execve",   "execvp",    "execl",   "execlp",    "execle",
-    "waitpid",   "wait4",     "dlopen",   "dlsym",    "dlclose",   "dlerror", "sigaction", "sigprocmask",
-    "pipe2",     "fdopen",    "fileno",   "setenv",   "unsetenv",  "putenv",  "getpid",    "getppid",
-    "geteuid",   "getuid",    "getegid",  "getgid",   "setsid",    "setpriority", "getpriority",
-    "mkstemp",   "mkdtemp",   "popen",    "pclose",   "chdir",     "fchdir",  "fchmod",    "lchown",
-    "fchown",    "lstat",     "fstat",    "fstatat",  "fsync",     "fdatasync", "syncfs",  "unlinkat",
-    "renameat",  "openat",    "readlink", "symlink",  "ftruncate", "statvfs", "fstatvfs",  "sysconf",
-    "isatty",    "ioctl",     "mmap",     "munmap",   "eventfd",   "close_range", "prctl",  "syscall",
-    "_exit",     "access",    "faccessat", "flock",   "lockf",     "usleep",  "nanosleep", "sched_yield",
+    "fork",        "vfork",       "execv",       "execve",  "execvp",      "execl",    "execlp",
+    "execle",      "waitpid",     "wait4",       "dlopen",  "dlsym",       "dlclose",  "dlerror",
+    "sigaction",   "sigprocmask", "pipe2",       "fdopen",  "fileno",      "setenv",   "unsetenv",
+    "putenv",      "getpid",      "getppid",     "geteuid", "getuid",      "getegid",  "getgid",
+    "setsid",      "setpriority", "getpriority", "mkstemp", "mkdtemp",     "popen",    "pclose",
+    "chdir",       "fchdir",      "fchmod",      "lchown",  "fchown",      "lstat",    "fstat",
+    "fstatat",     "fsync",       "fdatasync",   "syncfs",  "unlinkat",    "renameat", "openat",
+    "readlink",    "symlink",     "ftruncate",   "statvfs", "fstatvfs",    "sysconf",  "isatty",
+    "ioctl",       "mmap",        "munmap",      "eventfd", "close_range", "prctl",    "syscall",
+    "_exit",       "access",      "faccessat",   "flock",   "lockf",       "usleep",   "nanosleep",
+    "sched_yield",
 };
 
 // System functions whose names are common words (a stream's write, a dialog's close): reported only
 // when called through the global namespace ("::write(").
-const std::set<std::string> kGlobalOnly = {"open",  "close", "read",  "write", "rename", "unlink", "stat",
-                                           "mkdir", "rmdir", "chmod", "chown", "pipe",   "dup",    "dup2",
-                                           "poll",  "select", "kill", "signal", "sleep", "pread",  "pwrite",
-                                           "remove", "sync", "link", "truncate", "wait", "exit"};
+const std::set<std::string> kGlobalOnly = {
+    "open",  "close", "read",   "write",  "rename", "unlink", "stat",     "mkdir", "rmdir",
+    "chmod", "chown", "pipe",   "dup",    "dup2",   "poll",   "select",   "kill",  "signal",
+    "sleep", "pread", "pwrite", "remove", "sync",   "link",   "truncate", "wait",  "exit"};
 
 /// The text of a source with its comments and the contents of its string and character literals
 /// replaced by spaces (line breaks kept, so that line numbers stay).
@@ -85,7 +87,8 @@ std::string WithoutCommentsAndLiterals(const std::string& text) {
             } else if (c == '/' && next == '*') {
                 state = State::kBlockComment;
                 blank(i);
-            } else if (c == 'R' && next == '"' && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
+            } else if (c == 'R' && next == '"' &&
+                       (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
                 const std::size_t open = text.find('(', i + 2);
                 rawEnd = ")" + text.substr(i + 2, open - i - 2) + "\"";
                 state = State::kRawString;
@@ -146,8 +149,8 @@ std::string SystemUseOfCall(const std::string& line, std::size_t at, const std::
     while (before > 0 && line[before - 1] == ' ') {
         --before;
     }
-    const bool member = (before >= 1 && line[before - 1] == '.') ||
-                        (before >= 2 && line.compare(before - 2, 2, "->") == 0);
+    const bool member =
+        (before >= 1 && line[before - 1] == '.') || (before >= 2 && line.compare(before - 2, 2, "->") == 0);
     const bool scoped = before >= 2 && line.compare(before - 2, 2, "::") == 0;
     // "::name" names the global namespace; "std::name", "platform::name", "Type::name" do not.
     const bool global = scoped && (before == 2 || !IsWordChar(line[before - 3]));
@@ -267,9 +270,8 @@ TEST(SystemCallsTest, OnlyThePlatformLayerReachesTheSystem) {
            "docs/ARCHITECTURE.md, \"Operating-system services\"):"
         << violations;
     for (const auto& [file, why] : kAllowed) {
-        EXPECT_TRUE(allowedInUse.count(file) > 0)
-            << file << " is allowed to reach the system (" << why
-            << ") but no longer does, or is gone: take it off the list";
+        EXPECT_TRUE(allowedInUse.count(file) > 0) << file << " is allowed to reach the system (" << why
+                                                  << ") but no longer does, or is gone: take it off the list";
     }
 }
 
