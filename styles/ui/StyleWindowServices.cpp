@@ -3,8 +3,8 @@
 
 #include "engine/cadences/Kadenzliste.h"
 #include "model/app/CVarnelApp.h"
+#include "model/ui/DialogFilter.h"
 #include "platform/FileAccess.h"
-#include "shell/frame/DialogFilter.h"
 
 #include <QFileDialog>
 

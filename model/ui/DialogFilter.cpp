@@ -1,5 +1,5 @@
 // File-type filters of the file dialogs, from the stored form "name|pattern|name|pattern||".
-#include "shell/frame/DialogFilter.h"
+#include "model/ui/DialogFilter.h"
 
 #include <vector>
 
