@@ -250,7 +250,7 @@ public:
     /// The voice a rhythmic playing-in records into (the last one started).
     int GetRecordingVoice() const { return recorder_.voice; }
 
-    // ---- Playback state (CVarnelDoc.cpp; playback itself is exchange/playback) ----
+    // ---- Playback state (CVarnelDoc.cpp; playback itself is document/playback) ----
 
     bool IsPlaying() const { return playing_.load() != 0; }
     /// Asks the playback to stop at its next tick; any thread.

@@ -1,8 +1,8 @@
 // Playback of a score: one tick (stop request, endings, repeats, note ends, note starts, the end), the
 // jump to another position and the end of playback.
 #include "document/CVarnelDoc.h"
-#include "exchange/playback/PlaybackListener.h"
-#include "exchange/playback/ScorePlayer.h"
+#include "document/playback/PlaybackListener.h"
+#include "document/playback/ScorePlayer.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/log/Log.h"

@@ -1,9 +1,9 @@
 // Playback of a score: starting (the copy, the start positions, the repeat state, the voices, the timer),
 // the failed start, and the end of a player.
-#include "exchange/playback/ScorePlayer.h"
+#include "document/playback/ScorePlayer.h"
 
 #include "document/CVarnelDoc.h"
-#include "exchange/playback/PlaybackListener.h"
+#include "document/playback/PlaybackListener.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"

@@ -1,5 +1,5 @@
 // The periodic timer that drives playback, over the platform's drift-free timer thread.
-#include "exchange/playback/TickTimer.h"
+#include "document/playback/TickTimer.h"
 
 #include "platform/PeriodicTimer.h"
 

@@ -1,5 +1,5 @@
 // The copy of a score that playback reads while the document stays free for editing.
-#include "exchange/playback/PlaybackScore.h"
+#include "document/playback/PlaybackScore.h"
 
 #include "document/CVarnelDoc.h"
 #include "document/LayoutRowSearch.h"

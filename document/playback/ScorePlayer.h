@@ -2,8 +2,8 @@
 #pragma once
 
 #include "document/PlaybackSession.h"
-#include "exchange/playback/PlaybackScore.h"
-#include "exchange/playback/TickTimer.h"
+#include "document/playback/PlaybackScore.h"
+#include "document/playback/TickTimer.h"
 
 #include <array>
 #include <chrono>
