@@ -1,5 +1,5 @@
 // The figured-bass dialog.
-#include "harmony/ui/CGeneralbassDlg.h"
+#include "document/ui/CGeneralbassDlg.h"
 
 #include "model/ui/MusicFont.h"
 #include "model/ui/MusicGlyphTable.h"

@@ -1,15 +1,15 @@
 // The symbol dialogs and the document: filling each dialog's fields from a symbol, storing them back,
 // and the dialog of a display mode.
 #include "document/CVarnelDoc.h"
+#include "document/ui/CFunktDlg.h"
+#include "document/ui/CGeneralbassDlg.h"
+#include "document/ui/CJazzBezeichnungDlg.h"
+#include "document/ui/CRomanDlg.h"
+#include "document/ui/CStufenDlg.h"
 #include "harmony/conversions/SymbolFields.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "harmony/symbols/CFunktionJazz.h"
 #include "harmony/symbols/CFunktionStandard.h"
-#include "harmony/ui/CFunktDlg.h"
-#include "harmony/ui/CGeneralbassDlg.h"
-#include "harmony/ui/CJazzBezeichnungDlg.h"
-#include "harmony/ui/CRomanDlg.h"
-#include "harmony/ui/CStufenDlg.h"
 
 std::unique_ptr<CAllgFunktionDlg> MakeSymbolDialog(int displayMode, CVarnelDoc* document, QWidget* parent) {
     switch (displayMode) {

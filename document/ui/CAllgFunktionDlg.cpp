@@ -1,5 +1,5 @@
 // The common base of the harmony-symbol dialogs.
-#include "harmony/ui/CAllgFunktionDlg.h"
+#include "document/ui/CAllgFunktionDlg.h"
 
 #include "document/CVarnelDoc.h"
 #include "harmony/ui/CModulation.h"

@@ -1,5 +1,5 @@
 // The jazz dialog.
-#include "harmony/ui/CJazzBezeichnungDlg.h"
+#include "document/ui/CJazzBezeichnungDlg.h"
 
 #include "harmony/chords/JazzRootName.h"
 

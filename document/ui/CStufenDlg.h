@@ -1,8 +1,8 @@
 // The chord-degree dialog: a harmony symbol as degree code, three figures and the third's alteration.
 #pragma once
 
+#include "document/ui/CAllgFunktionDlg.h"
 #include "harmony/displaymodes/DisplayFields.h"
-#include "harmony/ui/CAllgFunktionDlg.h"
 
 /// Dialog 174 "Chord theory". The caller fills `fields` (from CVarnelDoc::GetFunktionAsStufen) and
 /// after OK stores them (CVarnelDoc::SetFunktionAsStufen); the rules read the mode of `key`.

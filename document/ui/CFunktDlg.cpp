@@ -1,5 +1,5 @@
 // The function-theory dialog.
-#include "harmony/ui/CFunktDlg.h"
+#include "document/ui/CFunktDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

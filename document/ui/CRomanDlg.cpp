@@ -1,5 +1,5 @@
 // The roman-numeral dialog.
-#include "harmony/ui/CRomanDlg.h"
+#include "document/ui/CRomanDlg.h"
 
 #include "harmony/ui/RomanDialogFields.h"
 #include "harmony/ui/SymbolFieldText.h"

@@ -2,7 +2,7 @@
 // and the shortened flag.
 #pragma once
 
-#include "harmony/ui/CAllgFunktionDlg.h"
+#include "document/ui/CAllgFunktionDlg.h"
 #include "harmony/ui/FunktDialogFields.h"
 
 class QCheckBox;

@@ -2,7 +2,7 @@
 // from a row of buttons drawn in the music font.
 #pragma once
 
-#include "harmony/ui/CAllgFunktionDlg.h"
+#include "document/ui/CAllgFunktionDlg.h"
 #include "harmony/ui/FigureRows.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // The jazz dialog: a harmony symbol as jazz chord name (root, suffix, alterations, bass).
 #pragma once
 
+#include "document/ui/CAllgFunktionDlg.h"
 #include "harmony/chordnames/JazzValue.h"
-#include "harmony/ui/CAllgFunktionDlg.h"
 
 class QComboBox;
 

@@ -2,8 +2,8 @@
 // added tones and the shortened flag.
 #pragma once
 
+#include "document/ui/CAllgFunktionDlg.h"
 #include "harmony/displaymodes/DisplayFields.h"
-#include "harmony/ui/CAllgFunktionDlg.h"
 
 class QCheckBox;
 

@@ -1,5 +1,5 @@
 // The chord-degree dialog.
-#include "harmony/ui/CStufenDlg.h"
+#include "document/ui/CStufenDlg.h"
 
 #include "harmony/ui/StufenDialogFields.h"
 #include "harmony/ui/SymbolFieldText.h"
