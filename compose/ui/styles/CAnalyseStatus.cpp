@@ -1,12 +1,12 @@
 // The "Analysis record" dialog: the protocol of the analysis of a style's example scores, and OK or
 // Reject for the pattern files it wrote.
-#include "styles/ui/CAnalyseStatus.h"
+#include "compose/ui/styles/CAnalyseStatus.h"
 
 #include "compose/training/PatternFiles.h"
+#include "compose/ui/styles/DialogParts.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/HelpHandler.h"
 #include "model/app/StringTable.h"
-#include "styles/ui/DialogParts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

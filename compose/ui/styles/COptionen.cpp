@@ -1,6 +1,6 @@
 // The harmonisation options dialog: style, harmonic rhythm, analysis span, strategy, cadences, number
 // of voices and close position.
-#include "styles/ui/COptionen.h"
+#include "compose/ui/styles/COptionen.h"
 
 #include "compose/OptionEntries.h"
 #include "model/options/KompPar.h"

@@ -1,17 +1,17 @@
 // The style modification dialog.
-#include "styles/ui/CStilaenderung.h"
+#include "compose/ui/styles/CStilaenderung.h"
 
 #include "compose/training/StilTraining.h"
+#include "compose/ui/styles/CStilparam.h"
+#include "compose/ui/styles/DialogParts.h"
+#include "compose/ui/styles/StilaenderungListCtrl.h"
+#include "compose/ui/styles/StyleOptions.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/ui/ComposeDialogSupport.h"
 #include "styles/Stilliste.h"
-#include "styles/ui/CStilparam.h"
-#include "styles/ui/DialogParts.h"
-#include "styles/ui/StilaenderungListCtrl.h"
-#include "styles/ui/StyleOptions.h"
-#include "styles/ui/StyleWindowServices.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,17 +1,17 @@
 // The style management window: its list, its buttons and the commands that add, change, remove and
 // train styles.
-#include "styles/ui/CStilbearbeitung.h"
+#include "compose/ui/styles/CStilbearbeitung.h"
 
 #include "compose/training/StilTraining.h"
+#include "compose/ui/styles/CStilaenderung.h"
+#include "compose/ui/styles/DialogParts.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
-#include "styles/ui/CStilaenderung.h"
-#include "styles/ui/DialogParts.h"
-#include "styles/ui/StyleWindowServices.h"
 
 #include <QEvent>
 #include <QGridLayout>

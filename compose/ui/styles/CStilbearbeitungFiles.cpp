@@ -1,13 +1,13 @@
 // The style management window's commands on style files and its Info: Export, Import, Info.
 #include "compose/training/StyleInfo.h"
+#include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/CStilimport.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleImportCheck.h"
-#include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/CStilimport.h"
-#include "styles/ui/StyleWindowServices.h"
 
 #include <QApplication>
 #include <filesystem>

@@ -1,12 +1,12 @@
 // The style import dialog.
-#include "styles/ui/CStilimport.h"
+#include "compose/ui/styles/CStilimport.h"
 
+#include "compose/ui/styles/DialogParts.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleImportCheck.h"
-#include "styles/ui/DialogParts.h"
-#include "styles/ui/StyleWindowServices.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,11 +1,11 @@
 // The learning parameters dialog.
-#include "styles/ui/CStilparam.h"
+#include "compose/ui/styles/CStilparam.h"
 
 #include "compose/training/ProtocolText.h"
+#include "compose/ui/styles/DialogParts.h"
 #include "document/ui/SpinEdit.h"
 #include "model/app/MessageBox.h"
 #include "styles/StilEintrag.h"
-#include "styles/ui/DialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,12 +1,12 @@
 // The "Training record" window: the protocol, progress and remaining time of a style training, its
 // stop button, and OK or Reject for the trained networks.
-#include "styles/ui/CTrainingStatus.h"
+#include "compose/ui/styles/CTrainingStatus.h"
 
+#include "compose/ui/styles/DialogParts.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/HelpHandler.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
-#include "styles/ui/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

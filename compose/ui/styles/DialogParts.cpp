@@ -1,5 +1,5 @@
 // The parts the style dialogs share: the protocol edit with its texts, and the row of buttons.
-#include "styles/ui/DialogParts.h"
+#include "compose/ui/styles/DialogParts.h"
 
 #include "model/ui/DialogSupport.h"
 

@@ -1,5 +1,5 @@
 // The style import's overwrite question in the five-answer message dialog.
-#include "styles/ui/MeldungQuestion.h"
+#include "compose/ui/styles/MeldungQuestion.h"
 
 #include "document/ui/CMeldung.h"
 

@@ -1,11 +1,11 @@
 // The style assistant in windows.
-#include "styles/ui/QtStyleAssistant.h"
+#include "compose/ui/styles/QtStyleAssistant.h"
 
+#include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/StyleAssistantPages.h"
+#include "compose/ui/styles/StyleOptions.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "styles/Stilliste.h"
-#include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/StyleAssistantPages.h"
-#include "styles/ui/StyleOptions.h"
-#include "styles/ui/StyleWindowServices.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The list of a style's example scores.
-#include "styles/ui/StilaenderungListCtrl.h"
+#include "compose/ui/styles/StilaenderungListCtrl.h"
 
 #include "model/app/StringTable.h"
 #include "model/ui/DialogSupport.h"

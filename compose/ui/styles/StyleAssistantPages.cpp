@@ -1,11 +1,11 @@
 // The pages of the style assistant.
-#include "styles/ui/StyleAssistantPages.h"
+#include "compose/ui/styles/StyleAssistantPages.h"
 
+#include "compose/ui/styles/DialogParts.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/StringTable.h"
 #include "model/ui/ComposeDialogSupport.h"
-#include "styles/ui/DialogParts.h"
-#include "styles/ui/StyleWindowServices.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -2,12 +2,12 @@
 // and the closing page.
 #pragma once
 
+#include "compose/ui/styles/COptionen.h"
+#include "compose/ui/styles/CStilaenderung.h"
+#include "compose/ui/styles/CStilimport.h"
+#include "compose/ui/styles/CStilparam.h"
+#include "compose/ui/styles/WizardFrame.h"
 #include "model/ui/DialogSupport.h"
-#include "styles/ui/COptionen.h"
-#include "styles/ui/CStilaenderung.h"
-#include "styles/ui/CStilimport.h"
-#include "styles/ui/CStilparam.h"
-#include "styles/ui/WizardFrame.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The composing defaults of one style, edited in the harmonisation options dialog.
-#include "styles/ui/StyleOptions.h"
+#include "compose/ui/styles/StyleOptions.h"
 
 #include "compose/ComposeUi.h"
-#include "styles/ui/COptionen.h"
+#include "compose/ui/styles/COptionen.h"
 
 void ShowStyleOptions(COptionen& dialog, const StilEintrag& style, const std::string& name,
                       bool cadencesOffered) {

@@ -1,5 +1,5 @@
 // The desktop's file dialogs for the style windows, and the folder they start in.
-#include "styles/ui/StyleWindowServices.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 
 #include "engine/cadences/Kadenzliste.h"
 #include "model/app/CVarnelApp.h"

@@ -1,8 +1,8 @@
 // The headline and the navigation row of the style assistant's pages.
-#include "styles/ui/WizardFrame.h"
+#include "compose/ui/styles/WizardFrame.h"
 
+#include "compose/ui/styles/DialogParts.h"
 #include "model/ui/DialogSupport.h"
-#include "styles/ui/DialogParts.h"
 
 #include <QBoxLayout>
 #include <QDialog>

@@ -1,13 +1,13 @@
 // The compose commands in the program's window: "Score" by its key on an example melody, "Harmonize"
 // over a marked bar, and the figured-bass realisation and the passing notes from the Compose menu, each
 // one undo step, through the real main window and score view.
+#include "compose/ui/styles/COptionen.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CommandIds.h"
 #include "model/ui/ComposeDialogSupport.h"
 #include "model/ui/DialogSupport.h"
 #include "model/values/Tonart.h"
 #include "shell/ui/CommandRouter.h"
-#include "styles/ui/COptionen.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "tests/support/FunctionSymbols.h"
