@@ -4,7 +4,7 @@
 #include "bench/CountedAllocations.h"
 #include "bench/PlaybackBenchSetup.h"
 #include "document/CVarnelDoc.h"
-#include "exchange/playback/ScorePlayer.h"
+#include "document/playback/ScorePlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // the performance into a WAV file. A figure read by people: varnel_playback_timing <score.vrn>
 #include "bench/PlaybackBenchSetup.h"
 #include "document/CVarnelDoc.h"
-#include "exchange/playback/PlaybackListener.h"
-#include "exchange/playback/ScorePlayer.h"
+#include "document/playback/PlaybackListener.h"
+#include "document/playback/ScorePlayer.h"
 
 #include <atomic>
 #include <chrono>

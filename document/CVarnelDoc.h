@@ -252,7 +252,7 @@ public:
     /// The voice a rhythmic playing-in records into (the last one started).
     int GetRecordingVoice() const { return recorder_.voice; }
 
-    // ---- Playback state (CVarnelDoc.cpp; playback itself is exchange/playback) ----
+    // ---- Playback state (CVarnelDoc.cpp; playback itself is document/playback) ----
 
     bool IsPlaying() const { return playing_.load() != 0; }
     /// Asks the playback to stop at its next tick; any thread.
@@ -814,9 +814,13 @@ private:
     /// The rows (first to last voice, 4 the symbol row) of a range that hold elements inside it.
     std::vector<std::pair<int, RowRange>> GetDeletedRanges(int firstVoice, int lastVoice,
                                                            const LayoutSpan& span) const;
-    /// The transposing walk of a key change: every note moved by h semitones and g staff steps.
+    /// The transposing walk of a key change: every note moved by the distance of the two keys' tonics
+    /// (upwards, or downwards when `direction` is negative).
     void TransposeNotes(const Tonart& from, const Tonart& to, int direction);
-    void MoveNote(int v, int i, const CNotePause& element, int tonic, int h, int g, int8_t staff[7]);
+    /// Note i of voice v moved by `semitones` and `steps` staff steps and spelled in the new key, with
+    /// the accidentals in force in its staff (`staff`, per letter) brought up to date.
+    void MoveNote(int v, int i, const CNotePause& element, int tonic, int semitones, int steps,
+                  int8_t staff[7]);
     /// Symbol n (not empty, of another kind) read as another kind, for the GetFunktionAs operations
     /// (DocConversions.cpp); `fields` holds the defaults when called.
     void ConvertToStandard(int n, const CAbstractFunktion& symbol, CFunktionStandard& fields) const;

@@ -77,16 +77,18 @@ void CVarnelDoc::ChangeKey(const Tonart& newKey, int direction) {
 }
 
 void CVarnelDoc::TransposeNotes(const Tonart& from, const Tonart& to, int direction) {
-    const int t1 = GetKeyTonicPitchClass(Tonart(from.accidentals, false));
-    const int t2 = GetKeyTonicPitchClass(Tonart(to.accidentals, false));
-    int h = Mod(t2 - t1 + 24, 12);
-    int g = Mod(MajorTonicStep(to.accidentals) - MajorTonicStep(from.accidentals) + 14, 7);
-    if (h >= 6 && g <= 3) {
-        g += 7;
+    // The move from the old major tonic to the new one, in semitones and in staff steps: upwards by
+    // less than an octave, or downwards.
+    const int fromTonic = GetKeyTonicPitchClass(Tonart(from.accidentals, false));
+    const int toTonic = GetKeyTonicPitchClass(Tonart(to.accidentals, false));
+    int semitones = Mod(toTonic - fromTonic + 24, 12);
+    int steps = Mod(MajorTonicStep(to.accidentals) - MajorTonicStep(from.accidentals) + 14, 7);
+    if (semitones >= 6 && steps <= 3) {
+        steps += 7;
     }
     if (direction < 0) {
-        h -= 12;
-        g -= 7;
+        semitones -= 12;
+        steps -= 7;
     }
     const int tonic = GetTonicPitchClass();
 
@@ -123,7 +125,7 @@ void CVarnelDoc::TransposeNotes(const Tonart& from, const Tonart& to, int direct
             if (element.pitch < 0) {
                 continue;
             }
-            MoveNote(v, i, element, tonic, h, g, staff[v < 2 ? 0 : 1]);
+            MoveNote(v, i, element, tonic, semitones, steps, staff[v < 2 ? 0 : 1]);
         }
         long long next = -1;
         for (int v = 0; v < kVoiceCount; ++v) {
@@ -143,9 +145,10 @@ void CVarnelDoc::TransposeNotes(const Tonart& from, const Tonart& to, int direct
     }
 }
 
-void CVarnelDoc::MoveNote(int v, int i, const CNotePause& element, int tonic, int h, int g, int8_t staff[7]) {
-    const int pitchClass = Mod(element.pitch + tonic + h, 12);
-    int line = element.line + g;
+void CVarnelDoc::MoveNote(int v, int i, const CNotePause& element, int tonic, int semitones, int steps,
+                          int8_t staff[7]) {
+    const int pitchClass = Mod(element.pitch + tonic + semitones, 12);
+    int line = element.line + steps;
     int letter = line + (v < 2 ? 6 : 1);
     int alteration = 0;
     // Moves the letter until the pitch class lies within a double flat or double sharp of it.

@@ -7,9 +7,6 @@
 #include "platform/RegularFile.h"
 #include "platform/Version.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <system_error>
 
 namespace vandre {
@@ -50,11 +47,9 @@ std::string WithoutTrailingSeparator(std::string entry) {
 
 /// The file's last-write time, when it is a regular file that can be read (a FIFO would block).
 bool ModificationTime(const fs::path& file, fs::file_time_type& time) {
-    const int fd = platform::OpenRegularFile(file);
-    if (fd < 0) {
+    if (!platform::OpenRegularCFile(file)) {
         return false;
     }
-    ::close(fd);
     std::error_code ec;
     time = fs::last_write_time(file, ec);
     return !ec;

@@ -3,9 +3,6 @@
 
 #include "platform/FileNames.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-
 #include <climits>
 #include <string>
 #include <system_error>
@@ -27,8 +24,8 @@ bool HasControlCharacter(std::string_view text) {
 }
 
 bool IsLink(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
 }
 
 bool IsInstalledLayout(const fs::path& root) {
@@ -197,19 +194,17 @@ Areas ProgramAreas(const fs::path& installRoot) {
     return areas;
 }
 
-bool IsOwnWritableRoot(const fs::path& root, uid_t effectiveUid) {
-    struct stat info {};
-    if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return false;
-    }
-    struct statvfs volume {};
-    const bool readOnlyMount = ::statvfs(root.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
-    return info.st_uid == effectiveUid && (info.st_mode & S_IWUSR) != 0 && !readOnlyMount;
+bool IsOwnWritableRoot(const fs::path& root, platform::UserId effectiveUid) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(root, ec);
+    return !ec && fs::is_directory(status) && platform::OwnerOf(root) == effectiveUid &&
+           (status.permissions() & fs::perms::owner_write) != fs::perms::none &&
+           !platform::IsOnReadOnlyFileSystem(root);
 }
 
 bool IsPlainFile(const fs::path& file) {
-    struct stat info {};
-    return ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(file, ec));
 }
 
 } // namespace vandre

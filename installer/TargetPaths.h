@@ -1,7 +1,7 @@
 // Where an update may write: entries of the update resolved strictly inside their base folder.
 #pragma once
 
-#include <sys/types.h>
+#include "platform/Ownership.h"
 
 #include <filesystem>
 #include <optional>
@@ -55,7 +55,7 @@ Areas ProgramAreas(const std::filesystem::path& installRoot);
 
 /// True when the root of the installation may be updated by this user: owned by effectiveUid, with
 /// the owner's write permission, on a file system mounted writable.
-bool IsOwnWritableRoot(const std::filesystem::path& root, uid_t effectiveUid);
+bool IsOwnWritableRoot(const std::filesystem::path& root, platform::UserId effectiveUid);
 
 /// True when the file is a regular file and not a symbolic link (sources taken from the update folder).
 bool IsPlainFile(const std::filesystem::path& file);

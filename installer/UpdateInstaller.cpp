@@ -7,8 +7,7 @@
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
 #include "platform/KeyStore.h"
-
-#include <unistd.h>
+#include "platform/Ownership.h"
 
 #include <exception>
 #include <iostream>
@@ -47,7 +46,7 @@ InstallerEnvironment InstallerEnvironment::FromSystem() {
     environment.ownFolder = platform::ProgramFolder();
     environment.documentsFolder = platform::DocumentsFolder();
     environment.registryFile = platform::RegistryFile();
-    environment.effectiveUid = ::geteuid();
+    environment.effectiveUid = platform::EffectiveUserId();
     environment.loadSupportLibrary = [](const fs::path& file,
                                         std::string& error) -> std::unique_ptr<SupportLibrary> {
         return DorskLibrary::Load(file, error);

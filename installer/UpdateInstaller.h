@@ -8,8 +8,7 @@
 #include "installer/TargetPaths.h"
 #include "installer/UpdateDescription.h"
 #include "installer/WorkerThread.h"
-
-#include <sys/types.h>
+#include "platform/Ownership.h"
 
 #include <atomic>
 #include <filesystem>
@@ -50,7 +49,7 @@ struct InstallerEnvironment {
     std::filesystem::path ownFolder;       ///< the folder of the running program: the update folder
     std::filesystem::path documentsFolder; ///< base of user files and "<U>" data files
     std::filesystem::path registryFile;    ///< the key store varnel and the installer share
-    uid_t effectiveUid = 0;
+    platform::UserId effectiveUid = 0;
     std::function<std::unique_ptr<SupportLibrary>(const std::filesystem::path&, std::string&)>
         loadSupportLibrary;
     Clock* clock = nullptr;         ///< not owned

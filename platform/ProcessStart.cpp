@@ -1,4 +1,5 @@
-// Starting another program detached: two forks and a pipe that reports a failed start.
+// Starting another program detached: two forks and a pipe that reports a failed start; finding a
+// program along PATH.
 #include "platform/ProcessStart.h"
 
 #include <fcntl.h>
@@ -7,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -22,9 +25,23 @@ namespace {
     ::_exit(127);
 }
 
+/// Puts the standard streams on /dev/null.
+void QuietStreams() {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0) {
+        return;
+    }
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (null > 2) {
+        ::close(null);
+    }
+}
+
 /// The grandchild: a clean signal state, the working directory, then the program.
 [[noreturn]] void RunProgram(int pipeEnd, const char* workingDirectory, const char* program,
-                             char* const* argv) {
+                             char* const* argv, bool quietStreams) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -33,6 +50,9 @@ namespace {
     sigaction(SIGPIPE, &defaults, nullptr);
     if (::chdir(workingDirectory) != 0) {
         Fail(pipeEnd, errno);
+    }
+    if (quietStreams) {
+        QuietStreams();
     }
     // Descriptors this process left open for its own use do not reach the program.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
@@ -45,7 +65,8 @@ namespace {
 namespace platform {
 
 bool StartDetachedProcess(const std::vector<std::string>& arguments,
-                          const std::filesystem::path& workingDirectory, std::string& error) {
+                          const std::filesystem::path& workingDirectory, std::string& error,
+                          bool quietStreams) {
     if (arguments.empty() || arguments.front().empty()) {
         error = "no program given";
         return false;
@@ -83,7 +104,7 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments,
         if (grandchild > 0) {
             ::_exit(0);
         }
-        RunProgram(report[1], directory.c_str(), program.c_str(), argv.data());
+        RunProgram(report[1], directory.c_str(), program.c_str(), argv.data(), quietStreams);
     }
     ::close(report[1]);
     int status = 0;
@@ -100,6 +121,23 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments,
         return false;
     }
     return true;
+}
+
+std::filesystem::path FindProgramOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::filesystem::path folder = std::string(rest.substr(0, colon));
+        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+        const std::filesystem::path candidate = folder / name;
+        std::error_code ec;
+        if (folder.is_absolute() && std::filesystem::is_regular_file(candidate, ec) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
 }
 
 } // namespace platform

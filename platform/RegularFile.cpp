@@ -85,4 +85,27 @@ bool OpenRegularStream(std::ifstream& in, const std::filesystem::path& file, Ope
     return true;
 }
 
+void CFileCloser::operator()(std::FILE* file) const noexcept {
+    std::fclose(file);
+}
+
+CFile OpenRegularCFile(const std::filesystem::path& file, OpenFailure* failure, std::uint64_t* size) {
+    const int fd = OpenRegularFile(file, failure);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    std::FILE* stream = ::fstat(fd, &info) == 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (stream == nullptr) {
+        const int code = errno;
+        ::close(fd);
+        Fail(failure, file, code);
+        return nullptr;
+    }
+    if (size != nullptr) {
+        *size = static_cast<std::uint64_t>(info.st_size);
+    }
+    return CFile(stream);
+}
+
 } // namespace platform

@@ -2,8 +2,9 @@
 // temporary files a killed save left behind, and the final rename.
 #include "platform/SaveTarget.h"
 
+#include "platform/Processes.h"
+
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<unsigned long> g_diskSyncs{0};
+std::atomic<TemporaryCreatedHook> g_temporaryCreated{nullptr};
 
 /// Links followed in a row before a save gives up, as the kernel does.
 constexpr int kMaxLinks = 40;
@@ -54,23 +56,33 @@ bool AllDigits(std::string_view text) {
            text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-/// The process id in a name "<pid>.<n>" (what follows "<name>.tmp."), or 0 when it is not one.
-pid_t TemporaryOwnerPid(std::string_view rest) {
-    const std::size_t dot = rest.find('.');
-    if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) ||
-        !AllDigits(rest.substr(dot + 1))) {
+/// The process id in a name "<pid>.<n>", or 0 when it is not one.
+pid_t PidOfPair(std::string_view pair) {
+    const std::size_t dot = pair.find('.');
+    if (dot == std::string_view::npos || !AllDigits(pair.substr(0, dot)) ||
+        !AllDigits(pair.substr(dot + 1))) {
         return 0;
     }
     long long pid = 0;
-    for (char c : rest.substr(0, dot)) {
+    for (char c : pair.substr(0, dot)) {
         pid = pid * 10 + (c - '0');
     }
     return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
-bool ProcessRuns(pid_t pid) {
-    // EPERM means the process exists but belongs to someone else.
-    return ::kill(pid, 0) == 0 || errno != ESRCH;
+/// The process that made a temporary file, from what follows "<name>.tmp." in its name: "<pid>.<n>",
+/// or, for a temporary file made beside another one, "<pid>.<n>.tmp.<pid>.<n>" and so on, whose last
+/// pair names its maker. 0 when the name is not of that form.
+pid_t TemporaryOwnerPid(std::string_view rest) {
+    pid_t owner = 0;
+    for (;;) {
+        const std::size_t mark = rest.find(kTemporaryMark);
+        owner = PidOfPair(rest.substr(0, mark));
+        if (owner == 0 || mark == std::string_view::npos) {
+            return owner;
+        }
+        rest.remove_prefix(mark + kTemporaryMark.size());
+    }
 }
 
 } // namespace
@@ -115,6 +127,10 @@ std::optional<fs::path> ResolveSaveTargetFor(const fs::path& file, uid_t user, s
     return std::nullopt; // not reached: the loop returns at the last hop
 }
 
+TemporaryCreatedHook SetTemporaryCreatedHook(TemporaryCreatedHook hook) {
+    return g_temporaryCreated.exchange(hook);
+}
+
 int RemoveStaleTemporaries(const fs::path& target) {
     const std::string prefix = target.filename().string() + std::string(kTemporaryMark);
     if (prefix.size() == kTemporaryMark.size()) {
@@ -131,8 +147,8 @@ int RemoveStaleTemporaries(const fs::path& target) {
         }
         const pid_t pid = TemporaryOwnerPid(std::string_view(name).substr(prefix.size()));
         struct stat info {};
-        if (pid == 0 || pid == self || ProcessRuns(pid) || ::lstat(it->path().c_str(), &info) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != user) {
+        if (pid == 0 || pid == self || platform::ProcessRuns(pid) ||
+            ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) {
             continue;
         }
         removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
@@ -151,6 +167,9 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& erro
         // A name taken by someone else is skipped.
         if (fd >= 0 || errno != EEXIST) {
             errorCode = errno;
+            if (const TemporaryCreatedHook hook = g_temporaryCreated.load(); fd >= 0 && hook != nullptr) {
+                hook(temporary);
+            }
             return fd;
         }
     }
@@ -161,11 +180,22 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& erro
 bool ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, const unsigned* mode,
                           std::string* error, bool sync) {
     const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    bool ok = fd >= 0;
-    int code = errno;
+    if (fd < 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
+    }
+    return ReplaceWithOpenTemporary(fd, temporary, target, mode, error, sync);
+}
+
+bool ReplaceWithOpenTemporary(int fd, const fs::path& temporary, const fs::path& target, const unsigned* mode,
+                              std::string* error, bool sync) {
+    bool ok = true;
+    int code = 0;
+    std::string why;
     struct stat old {};
     // The new file takes the place of the old one with its permissions: a private file stays private.
-    if (ok && (mode != nullptr || ::stat(target.c_str(), &old) == 0)) {
+    if (mode != nullptr || ::stat(target.c_str(), &old) == 0) {
         const mode_t wanted = static_cast<mode_t>(mode != nullptr ? *mode : old.st_mode) & 07777;
         ok = ::fchmod(fd, wanted) == 0;
         code = errno;
@@ -174,7 +204,16 @@ bool ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, con
         ok = false;
         code = errno;
     }
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
+    // Something else put in the temporary file's place (another file, a link) is never moved over the
+    // target.
+    struct stat written {};
+    struct stat named {};
+    if (ok && (::fstat(fd, &written) != 0 || ::lstat(temporary.c_str(), &named) != 0 ||
+               written.st_dev != named.st_dev || written.st_ino != named.st_ino)) {
+        ok = false;
+        why = Quoted(temporary) + " was replaced by another file meanwhile";
+    }
+    if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;
     }
@@ -184,7 +223,8 @@ bool ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, con
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
+        return Fail(error,
+                    "cannot save " + Quoted(target) + ": " + (why.empty() ? std::strerror(code) : why));
     }
     if (sync) {
         SyncFolder(FolderOf(target));

@@ -33,9 +33,17 @@ std::optional<std::filesystem::path> ResolveSaveTargetFor(const std::filesystem:
 int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
                           int& errorCode);
 
+/// A function CreateTemporaryBeside calls with the path of each temporary file right after making it.
+using TemporaryCreatedHook = void (*)(const std::filesystem::path& temporary);
+
+/// Sets the hook (null: none) and returns the one set before. For tests, which do there what another
+/// process could do in that moment, such as putting a link in the file's place.
+TemporaryCreatedHook SetTemporaryCreatedHook(TemporaryCreatedHook hook);
+
 /// Removes the temporary files "<name>.tmp.<pid>.<n>" beside target that a save of target left behind
-/// when its process was killed: regular files of the effective user whose process runs no more.
-/// Returns how many were removed.
+/// when its process was killed: regular files of the effective user whose process runs no more. A
+/// temporary file made beside another one ("<name>.tmp.<pid>.<n>.tmp.<pid>.<m>", and deeper) is one
+/// of the process its last pair names. Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 /// Finishes a temporary file made by CreateTemporaryBeside and renames it over target: it gets `mode`
@@ -45,6 +53,13 @@ int RemoveStaleTemporaries(const std::filesystem::path& target);
 /// stays as it was, false is returned and `error` says why.
 bool ReplaceWithTemporary(const std::filesystem::path& temporary, const std::filesystem::path& target,
                           const unsigned* mode = nullptr, std::string* error = nullptr, bool sync = true);
+
+/// ReplaceWithTemporary for a temporary file still open on `fd` (which it closes): the permissions are
+/// set and the file flushed through that descriptor, and the rename happens only while `temporary`
+/// still names the very file open on it.
+bool ReplaceWithOpenTemporary(int fd, const std::filesystem::path& temporary,
+                              const std::filesystem::path& target, const unsigned* mode = nullptr,
+                              std::string* error = nullptr, bool sync = true);
 
 /// Flushes a file or folder to disk (fsync), counted for DiskSyncCount.
 int CountedFsync(int fd);

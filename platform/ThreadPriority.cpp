@@ -22,6 +22,10 @@ bool LowerCurrentThreadPriority() {
     if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0) {
         return true;
     }
+    return NiceCurrentThread();
+}
+
+bool NiceCurrentThread() {
     // On Linux the nice value of a thread id applies to that thread alone.
     const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
     return ::setpriority(PRIO_PROCESS, thread, kLowestNice) == 0;

@@ -2,6 +2,7 @@
 #include "platform/WholeFile.h"
 
 #include "platform/RegularFile.h"
+#include "platform/TemporaryFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,20 +26,6 @@ bool Fail(std::string* error, std::string text) {
     return false;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 /// Writes bytes through a temporary file renamed over the target; the temporary file gets `mode`, or the
 /// target's permissions when none is given. With `sync` the file is flushed before the rename and its
 /// folder after it.
@@ -48,23 +35,11 @@ bool SaveThroughTemporary(const std::filesystem::path& file, std::string_view by
     if (!target) {
         return false;
     }
-    std::filesystem::path temporary;
-    int code = 0;
-    const int fd = CreateTemporaryBeside(*target, temporary, code);
-    if (fd < 0) {
-        return Fail(error, ErrnoText("cannot create a temporary file beside", *target, code));
+    TemporaryFile temporary(*target);
+    if (!temporary.Write(bytes) || !temporary.ReplaceTarget(*target, mode, sync)) {
+        return Fail(error, temporary.Error());
     }
-    bool ok = WriteAll(fd, bytes);
-    code = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        code = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return Fail(error, ErrnoText("cannot save", *target, code));
-    }
-    return ReplaceWithTemporary(temporary, *target, mode, error, sync);
+    return true;
 }
 
 } // namespace

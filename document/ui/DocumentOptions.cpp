@@ -78,9 +78,11 @@ void DocumentOptions::WriteTo(CVarnelDoc& doc) const {
     doc.SetDistances(space_->staffDistance, space_->systemDistance);
 }
 
-bool EditDocumentOptions(CVarnelDoc& doc, int page, QWidget* parent) {
+bool EditDocumentOptions(CVarnelDoc& doc, int page, QWidget* parent,
+                         const std::function<int(QDialog&)>& runModal) {
     DocumentOptions options(doc, page, parent);
-    if (options.Sheet().exec() != QDialog::Accepted) {
+    const int result = runModal ? runModal(options.Sheet()) : options.Sheet().exec();
+    if (result != QDialog::Accepted) {
         return false;
     }
     options.WriteTo(doc);

@@ -7,7 +7,10 @@
 #include "document/ui/CTitelPage.h"
 #include "document/ui/CTonartPage.h"
 
+#include <functional>
+
 class CVarnelDoc;
+class QDialog;
 class QWidget;
 
 /// The sheet "Document options" with its four pages "Title", "Key", "Time signature" and "Space",
@@ -43,7 +46,9 @@ private:
     int filledEntry_;
 };
 
-/// The document options command: the sheet on `page`, run modally; on OK its values go into the
-/// score (DocumentOptions::WriteTo) and the result is true. Cancel changes nothing. Refreshing the
-/// views is the caller's.
-bool EditDocumentOptions(CVarnelDoc& doc, int page, QWidget* parent);
+/// The document options command: the sheet on `page`, run modally by `runModal` (by default its own
+/// `exec()`; the score view passes its modal seam); on OK its values go into the score
+/// (DocumentOptions::WriteTo) and the result is true. Cancel changes nothing. Refreshing the views is
+/// the caller's.
+bool EditDocumentOptions(CVarnelDoc& doc, int page, QWidget* parent,
+                         const std::function<int(QDialog&)>& runModal = {});

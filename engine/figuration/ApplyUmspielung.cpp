@@ -1,4 +1,5 @@
-// Passing, neighbour and suspension notes: candidates by figuration type, the interval test, the writing.
+// The figuration of one harmony (passing and neighbour notes; in the composer's style also suspensions,
+// chromatic approaches and anticipations): candidates by figuration type, the interval test, the writing.
 #include "engine/figuration/ApplyUmspielung.h"
 
 #include "engine/context/Satzkontext.h"

@@ -1,4 +1,5 @@
-// Passing, neighbour and suspension notes: the figuration of one harmony written into the note grids.
+// The figuration of one harmony written into the note grids: passing and neighbour notes (in the
+// composer's style also suspensions, chromatic approaches and anticipations).
 #pragma once
 
 class Satzkontext;

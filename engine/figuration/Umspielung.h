@@ -1,4 +1,5 @@
-// The figuration pass: the figuration network chooses passing and neighbour notes per harmony and voice.
+// The figuration pass: the figuration network chooses per harmony and voice a passing or neighbour note
+// (in the composer's style also a suspension, a chromatic approach or an anticipation).
 #pragma once
 
 class Netz;

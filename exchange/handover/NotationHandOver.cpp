@@ -8,11 +8,10 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "platform/AsciiText.h"
+#include "platform/FileAccess.h"
 #include "platform/FileNames.h"
 #include "platform/KeyStore.h"
 #include "platform/ProcessStart.h"
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -50,7 +49,7 @@ void Raise(NotationProgramSearch& search, int level, const std::string& text) {
 
 bool IsReadableFile(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK) == 0;
+    return std::filesystem::is_regular_file(path, error) && platform::MayRead(path);
 }
 
 void ShowCannotStart(const std::string& reason) {

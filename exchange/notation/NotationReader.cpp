@@ -13,10 +13,10 @@
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlNumber.h"
 #include "model/zip/ZipHelpers.h"
+#include "platform/TemporaryFile.h"
 #include "platform/WholeFile.h"
 
-#include <unistd.h>
-
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -123,46 +123,43 @@ void ShowPathMessage(int stringId, const std::filesystem::path& path) {
     ShowMessageBox(FormatStringText(stringId, path.string()), kMbIconExclamation, 0);
 }
 
-/// Copies the entry "score.xml" into a new temporary file; false when anything fails (no file stays),
-/// with the reason in `problem`.
-bool Unpack(const std::filesystem::path& path, std::filesystem::path& copy, std::string& problem) {
+/// Copies the entry "score.xml" into a new temporary file in the user folder, the one file it unpacks
+/// into; null when anything fails (no file stays), with the reason in `problem`.
+std::unique_ptr<platform::TemporaryFile> Unpack(const std::filesystem::path& path, std::string& problem) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         problem = "it does not exist";
-        return false;
+        return nullptr;
     }
     if (!std::filesystem::is_regular_file(path, ec)) {
         problem = "it is not a file";
-        return false;
+        return nullptr;
     }
     ZipReadHandle zip = OpenZipForReading(path);
     if (zip == nullptr) {
         problem = "it is not a zip archive, or cannot be opened";
-        return false;
+        return nullptr;
     }
     if (!LocateZipEntry(zip.get(), kNotationEntryName)) {
         problem = "it holds no \"score.xml\"";
-        return false;
+        return nullptr;
     }
-    int error = 0;
-    const int fd = platform::CreateTemporaryBeside(NotationTemporaryTarget(), copy, error);
-    if (fd < 0) {
+    auto copy = std::make_unique<platform::TemporaryFile>(NotationTemporaryTarget());
+    if (!copy->IsOpen()) {
         problem = "no temporary file could be made to unpack it";
-        return false;
+        return nullptr;
     }
-    ::close(fd);
     // The copy may be no larger than the text the reader takes: a bigger entry is refused before a byte
     // of it is written.
     const std::optional<std::uint64_t> size = CurrentZipEntrySize(zip.get());
-    if (ExtractZipEntry(zip.get(), copy, kMaxNotationTextBytes) != 1) {
-        std::filesystem::remove(copy, ec);
+    if (ExtractZipEntryInto(zip.get(), *copy, kMaxNotationTextBytes) != 1 || !copy->Close()) {
         problem = size && *size > kMaxNotationTextBytes
                       ? "its \"score.xml\" is larger than 64 MiB"
                       : "its \"score.xml\" cannot be unpacked (the archive is damaged)";
-        return false;
+        return nullptr;
     }
     CloseZipForReading(std::move(zip));
-    return true;
+    return copy;
 }
 
 } // namespace
@@ -176,15 +173,15 @@ int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, Voice
         }
         return result;
     };
-    std::filesystem::path copy;
-    if (!Unpack(path, copy, why)) {
+    std::unique_ptr<platform::TemporaryFile> copy = Unpack(path, why);
+    if (!copy) {
         ShowPathMessage(kNotUnpackedStringId, path);
         return fail(kNotationNotUnpacked);
     }
-    const platform::FileReadResult text = platform::ReadWholeFile(copy, kMaxNotationTextBytes);
+    const platform::FileReadResult text = platform::ReadWholeFile(copy->Path(), kMaxNotationTextBytes);
     std::error_code ignored;
-    const std::uintmax_t size = std::filesystem::file_size(copy, ignored);
-    std::filesystem::remove(copy, ignored);
+    const std::uintmax_t size = std::filesystem::file_size(copy->Path(), ignored);
+    copy.reset(); // deletes the copy
     if (text.status != platform::FileReadResult::Status::kOk) {
         why = size != static_cast<std::uintmax_t>(-1) && size > kMaxNotationTextBytes
                   ? "its \"score.xml\" is larger than 64 MiB"

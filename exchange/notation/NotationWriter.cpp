@@ -13,11 +13,8 @@
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlNumber.h"
 #include "model/zip/ZipHelpers.h"
-#include "platform/WholeFile.h"
+#include "platform/TemporaryFile.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 namespace {
@@ -94,24 +91,6 @@ void PrepareCopy(const CVarnelDoc& doc, CVarnelDoc& copy) {
     copy.KeepTripletsOnOneLine(nullptr);
 }
 
-/// Writes all bytes to the descriptor and closes it; false on any failure.
-bool WriteAndClose(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return ::close(fd) == 0 && ok;
-}
-
 bool PackEntry(const std::filesystem::path& path, const std::filesystem::path& source) {
     ZipWriteHandle zip = OpenZipForWriting(path);
     if (zip == nullptr) {
@@ -166,16 +145,13 @@ std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOn
 bool WriteNotationFile(const std::filesystem::path& path, std::unique_ptr<XMLNode> tree) {
     const std::string text = XMLConverter::Write(tree.get(), true);
     tree.reset();
-    std::filesystem::path temporary;
-    int error = 0;
-    const int fd = platform::CreateTemporaryBeside(NotationTemporaryTarget(), temporary, error);
-    if (fd < 0) {
+    platform::TemporaryFile temporary(NotationTemporaryTarget());
+    if (!temporary.IsOpen()) {
         ShowMessageBoxId(kTemporaryNotCreatedStringId, kMbIconExclamation, 0);
         return false;
     }
-    const bool packed = WriteAndClose(fd, text) && PackEntry(path, temporary);
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    // The temporary file is deleted when it goes out of scope.
+    const bool packed = temporary.Write(text) && temporary.Close() && PackEntry(path, temporary.Path());
     if (!packed) {
         ShowMessageBox(FormatStringText(kFileNotPackedStringId, path.string()), kMbIconExclamation, 0);
     }

@@ -3,9 +3,9 @@
 
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiTrack.h"
+#include "model/drawing/Canvas.h"
 #include "model/ui/MusicGlyphTable.h"
 #include "model/values/KeyTables.h"
-#include "view/layout/Canvas.h"
 #include "view/layout/MusicGlyphs.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "model/ui/DialogFilter.h"
 #include "platform/Folders.h"
-#include "shell/frame/DialogFilter.h"
 
 #include <QFileDialog>
 

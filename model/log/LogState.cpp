@@ -2,12 +2,9 @@
 #include "model/log/LogState.h"
 
 #include "model/log/LogText.h"
+#include "platform/AppendFile.h"
 #include "platform/Folders.h"
 #include "platform/SystemInfo.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -77,29 +74,10 @@ std::int64_t LogTickCount() {
 }
 
 void WriteLogFileBytes(const LogState& state, std::string_view bytes, bool truncate) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
-    const int fd = ::open(state.logFile.c_str(), flags, 0666);
-    if (fd < 0) {
-        return;
-    }
     // Every new file begins with the byte-order mark, also one that an append has just created.
-    struct stat info {};
-    std::string withMark;
-    if (!truncate && ::fstat(fd, &info) == 0 && info.st_size == 0) {
-        withMark = std::string(kLogByteOrderMark).append(bytes);
-        bytes = withMark;
-    }
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    ::close(fd);
+    platform::AppendToFile(state.logFile, bytes,
+                           truncate ? platform::AppendMode::kReplace : platform::AppendMode::kAppend,
+                           kLogByteOrderMark);
 }
 
 LogEntry OwnLogEntry(const LogState& state, std::u16string tag, std::string_view message) {

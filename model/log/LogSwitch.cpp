@@ -2,10 +2,8 @@
 #include "model/log/Log.h"
 #include "model/log/LogState.h"
 #include "model/log/LogText.h"
+#include "platform/AppendFile.h"
 #include "platform/Version.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -132,13 +130,7 @@ std::string GetModuleTitle(std::string_view modulePath) {
 bool AddLogAtom() {
     LogState& state = TheLogState();
     state.atomSeen = true;
-    const int fd =
-        ::open(state.switchFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    return true;
+    return platform::CreateNewEmptyFile(state.switchFile);
 }
 
 bool LogMarkerFileExists() {

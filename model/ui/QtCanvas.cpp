@@ -1,10 +1,10 @@
 // The pass's drawing calls on a QPainter.
 #include "model/ui/QtCanvas.h"
 
+#include "model/drawing/TextMetricsTable.h"
 #include "model/ui/MusicGlyphTable.h"
 #include "model/ui/PageBackground.h"
 #include "model/ui/ToWideString.h"
-#include "view/layout/TextMetricsTable.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

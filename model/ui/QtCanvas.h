@@ -1,8 +1,8 @@
 // The layout pass's canvas on a QPainter: screen, printer and offscreen images.
 #pragma once
 
+#include "model/drawing/Canvas.h"
 #include "model/ui/MusicFont.h"
-#include "view/layout/Canvas.h"
 
 #include <QFont>
 #include <QImage>

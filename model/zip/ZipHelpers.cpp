@@ -3,12 +3,11 @@
 
 #include "platform/RegularFile.h"
 #include "platform/SaveTarget.h"
+#include "platform/TemporaryFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unzip.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +25,8 @@ class ZipWriteArchive {
 public:
     zipFile file = nullptr;
     fs::path target;
-    fs::path temporary;
+    /// The archive as it is written, until it replaces the target.
+    std::unique_ptr<platform::TemporaryFile> temporary;
 };
 
 class ZipReadArchive {
@@ -41,16 +41,6 @@ std::atomic<int> g_compressionLevel{9};
 // minizip's third argument of unzLocateFile: 2 compares names without regard to case.
 constexpr int kCaseInsensitiveNames = 2;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-void RemoveQuietly(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
-
 bool Fail(std::string* error, std::string text) {
     if (error != nullptr) {
         *error = std::move(text);
@@ -62,15 +52,18 @@ bool Fail(std::string* error, std::string text) {
 /// a refusal goes to the platform::OpenFailure behind `opaque`.
 voidpf ZCALLBACK OpenRegularArchive(voidpf opaque, const void* filename, int /*mode*/) {
     auto* failure = static_cast<platform::OpenFailure*>(opaque);
-    const int fd = platform::OpenRegularFile(static_cast<const char*>(filename), failure);
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        ::close(fd);
-    }
-    return file;
+    return platform::OpenRegularCFile(static_cast<const char*>(filename), failure).release();
+}
+
+/// Gives minizip the stream of the temporary file behind `opaque` instead of opening a file by name, so
+/// that the archive is written into the very file that was created for it.
+voidpf ZCALLBACK OpenTemporaryArchive(voidpf opaque, const void* /*filename*/, int /*mode*/) {
+    return static_cast<platform::TemporaryFile*>(opaque)->Stream();
+}
+
+/// minizip's close of the temporary file's stream: only a flush, since the file owns the stream.
+int ZCALLBACK FlushTemporaryArchive(voidpf /*opaque*/, voidpf stream) {
+    return std::fflush(static_cast<std::FILE*>(stream)) == 0 ? 0 : EOF;
 }
 
 zip_fileinfo EntryInfoNow() {
@@ -102,26 +95,94 @@ bool CopyIntoEntry(std::FILE* source, zipFile file) {
     }
 }
 
-// Copies `size` bytes of the open current entry into `target`; false when the data ends early,
-// cannot be inflated or cannot be written. The entry gives at most its declared size, which the caller
-// has checked against its bounds, so the copy never passes them.
-bool CopyOutOfEntry(unzFile file, std::uint64_t size, std::FILE* target) {
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kZipCopyBlockSize)));
-    std::uint64_t remaining = size;
-    while (remaining > 0) {
-        const auto wanted = static_cast<unsigned>(std::min<std::uint64_t>(remaining, buffer.size()));
-        const int count = unzReadCurrentFile(file, buffer.data(), wanted);
-        if (count <= 0 || static_cast<unsigned>(count) > wanted) {
-            return false;
+/// The current entry's data inflated (or copied, when stored) into a file, checked against what the
+/// entry declares: never more bytes than its size, a deflate stream that ends exactly where the data
+/// ends, and the checksum of all of it.
+class EntryCopy {
+public:
+    EntryCopy(const unz_file_info64& info, platform::TemporaryFile& target) : info_(info), target_(target) {}
+    ~EntryCopy() {
+        if (inflating_) {
+            inflateEnd(&stream_);
         }
-        if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(count), target) !=
-            static_cast<std::size_t>(count)) {
-            return false;
-        }
-        remaining -= static_cast<std::uint64_t>(count);
     }
-    return true;
-}
+    EntryCopy(const EntryCopy&) = delete;
+    EntryCopy& operator=(const EntryCopy&) = delete;
+
+    /// Reads the open entry raw (as stored in the archive) and writes its data; true when all of it
+    /// was sound.
+    bool Run(unzFile file, int method) {
+        if (method == Z_DEFLATED) {
+            inflating_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
+            if (!inflating_) {
+                return false;
+            }
+        } else if (method != 0) {
+            return false;
+        }
+        std::vector<unsigned char> raw(kZipCopyBlockSize);
+        for (;;) {
+            const int count = unzReadCurrentFile(file, raw.data(), static_cast<unsigned>(raw.size()));
+            if (count < 0 || static_cast<std::size_t>(count) > raw.size()) {
+                return false;
+            }
+            if (count == 0) {
+                break;
+            }
+            const bool taken = method == 0 ? Put(raw.data(), static_cast<std::size_t>(count))
+                                           : Inflate(raw.data(), static_cast<unsigned>(count));
+            if (!taken) {
+                return false;
+            }
+        }
+        return (method == 0 || ended_) && written_ == info_.uncompressed_size && crc_ == info_.crc;
+    }
+
+private:
+    /// Writes bytes of the data; false once the data runs past its declared size.
+    bool Put(const unsigned char* bytes, std::size_t count) {
+        if (count > info_.uncompressed_size - written_) {
+            return false;
+        }
+        written_ += count;
+        crc_ = crc32(crc_, bytes, static_cast<uInt>(count));
+        return target_.Write(std::string_view(reinterpret_cast<const char*>(bytes), count));
+    }
+
+    /// Inflates compressed bytes; false on damaged data or on data after the end of the stream.
+    bool Inflate(unsigned char* bytes, unsigned count) {
+        if (ended_) {
+            return false;
+        }
+        stream_.next_in = bytes;
+        stream_.avail_in = count;
+        std::vector<unsigned char> out(kZipCopyBlockSize);
+        do {
+            stream_.next_out = out.data();
+            stream_.avail_out = static_cast<uInt>(out.size());
+            const int result = inflate(&stream_, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
+                return false;
+            }
+            if (!Put(out.data(), out.size() - stream_.avail_out)) {
+                return false;
+            }
+            if (result == Z_STREAM_END) {
+                ended_ = true;
+                return stream_.avail_in == 0;
+            }
+        } while (stream_.avail_out == 0);
+        return true;
+    }
+
+    const unz_file_info64& info_;
+    platform::TemporaryFile& target_;
+    z_stream stream_{};
+    bool inflating_ = false;
+    bool ended_ = false;
+    std::uint64_t written_ = 0;
+    uLong crc_ = crc32(0, nullptr, 0);
+};
 
 } // namespace
 
@@ -130,7 +191,6 @@ void ZipWriteArchiveDiscard::operator()(ZipWriteArchive* archive) const noexcept
     if (owned->file != nullptr) {
         zipClose(owned->file, nullptr);
     }
-    RemoveQuietly(owned->temporary);
 }
 
 void ZipReadArchiveClose::operator()(ZipReadArchive* archive) const noexcept {
@@ -147,19 +207,20 @@ ZipWriteHandle OpenZipForWriting(const fs::path& path, std::string* error) {
         return nullptr;
     }
     archive->target = *target;
-    int errorCode = 0;
     // Entries go into a temporary file, so that a failed write never touches the target itself.
-    const int fd = platform::CreateTemporaryBeside(archive->target, archive->temporary, errorCode);
-    if (fd < 0) {
-        Fail(error, "cannot create a temporary file beside \"" + archive->target.string() +
-                        "\": " + std::strerror(errorCode));
+    archive->temporary = std::make_unique<platform::TemporaryFile>(archive->target);
+    if (!archive->temporary->IsOpen()) {
+        Fail(error, archive->temporary->Error());
         return nullptr;
     }
-    ::close(fd);
-    archive->file = zipOpen64(archive->temporary.c_str(), APPEND_STATUS_CREATE);
+    zlib_filefunc64_def files{};
+    fill_fopen64_filefunc(&files);
+    files.zopen64_file = OpenTemporaryArchive;
+    files.zclose_file = FlushTemporaryArchive;
+    files.opaque = archive->temporary.get();
+    archive->file = zipOpen2_64(archive->temporary->Path().c_str(), APPEND_STATUS_CREATE, nullptr, &files);
     if (archive->file == nullptr) {
-        Fail(error, "cannot write \"" + archive->temporary.string() + "\"");
-        RemoveQuietly(archive->temporary);
+        Fail(error, "cannot write \"" + archive->temporary->Path().string() + "\"");
         return nullptr;
     }
     return ZipWriteHandle(archive.release());
@@ -200,19 +261,15 @@ int AddFileToZip(ZipWriteArchive* archive, const fs::path& source, std::string_v
         return 0;
     }
     // Only a regular file is packed: a folder would give an empty entry, a FIFO would block.
-    const int fd = platform::OpenRegularFile(source);
-    const FilePtr input(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
-    struct stat status {};
-    if (!input || ::fstat(::fileno(input.get()), &status) != 0) {
-        if (fd >= 0 && !input) {
-            ::close(fd);
-        }
+    std::uint64_t size = 0;
+    const platform::CFile input = platform::OpenRegularCFile(source, nullptr, &size);
+    if (!input) {
         return 0;
     }
     const zip_fileinfo info = EntryInfoNow();
     const int level = g_compressionLevel;
     const int method = level == 0 ? 0 : Z_DEFLATED;
-    const int needsZip64 = static_cast<std::uint64_t>(status.st_size) >= 0xFFFFFFFFu ? 1 : 0;
+    const int needsZip64 = size >= 0xFFFFFFFFu ? 1 : 0;
     const std::string name(entryName);
     if (zipOpenNewFileInZip64(archive->file, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
                               level, needsZip64) != ZIP_OK) {
@@ -233,11 +290,9 @@ bool CloseZipForWriting(ZipWriteHandle archive, std::string* error) {
     if (!closed) {
         return Fail(error, "cannot finish \"" + archive->target.string() + "\"");
     }
-    if (!platform::ReplaceWithTemporary(archive->temporary, archive->target, nullptr, error)) {
-        archive->temporary.clear(); // already removed
-        return false;
+    if (!archive->temporary->ReplaceTarget(archive->target)) {
+        return Fail(error, archive->temporary->Error());
     }
-    archive->temporary.clear();
     return true;
 }
 
@@ -288,52 +343,47 @@ std::optional<std::uint64_t> CurrentZipEntrySize(ZipReadArchive* archive) {
     return info.uncompressed_size;
 }
 
-int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination, std::uint64_t maxBytes,
-                    ZipUnpackBudget* budget) {
-    if (archive == nullptr) {
-        return 0;
-    }
+int ExtractZipEntryInto(ZipReadArchive* archive, platform::TemporaryFile& file, std::uint64_t maxBytes,
+                        ZipUnpackBudget* budget) {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(archive->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (archive == nullptr || !file.IsOpen() ||
+        unzGetCurrentFileInfo64(archive->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
         return 0;
     }
     const std::uint64_t bound =
         std::min({kMaxZipEntrySize, maxBytes, budget != nullptr ? budget->Remaining() : kMaxZipEntrySize});
     // Encrypted entries (flag bit 0) cannot be read without a password; their data would be noise.
-    if (info.uncompressed_size > bound || (info.flag & 1u) != 0) {
+    int method = 0;
+    if (info.uncompressed_size > bound || (info.flag & 1u) != 0 ||
+        unzOpenCurrentFile2(archive->file, &method, nullptr, 1) != UNZ_OK) {
         return 0;
     }
-    const std::optional<fs::path> target = platform::ResolveSaveTarget(destination);
-    if (!target || unzOpenCurrentFile(archive->file) != UNZ_OK) {
-        return 0;
-    }
-    fs::path temporary;
-    int errorCode = 0;
-    const int fd = platform::CreateTemporaryBeside(*target, temporary, errorCode);
-    FilePtr output(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
-    if (!output) {
-        if (fd >= 0) {
-            ::close(fd);
-            RemoveQuietly(temporary);
-        }
-        unzCloseCurrentFile(archive->file);
-        return 0;
-    }
-    const bool copied = CopyOutOfEntry(archive->file, info.uncompressed_size, output.get());
-    // Closing the entry after all its bytes were read compares the checksum of the data.
-    const bool checked = unzCloseCurrentFile(archive->file) == UNZ_OK;
-    const bool written = std::fclose(output.release()) == 0;
-    if (!copied || !checked || !written) {
-        RemoveQuietly(temporary);
-        return 0;
-    }
-    if (!platform::ReplaceWithTemporary(temporary, *target)) {
+    // The data is read as stored and inflated here, so that data running past the declared size is
+    // seen (the library's own reading stops at the declared size and checks only that much).
+    const bool copied = EntryCopy(info, file).Run(archive->file, method);
+    const bool closed = unzCloseCurrentFile(archive->file) == UNZ_OK;
+    if (!copied || !closed) {
         return 0;
     }
     if (budget != nullptr) {
         budget->Take(info.uncompressed_size);
     }
     return 1;
+}
+
+int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination, std::uint64_t maxBytes,
+                    ZipUnpackBudget* budget) {
+    if (archive == nullptr) {
+        return 0;
+    }
+    const std::optional<fs::path> target = platform::ResolveSaveTarget(destination);
+    if (!target) {
+        return 0;
+    }
+    platform::TemporaryFile temporary(*target);
+    return ExtractZipEntryInto(archive, temporary, maxBytes, budget) == 1 && temporary.ReplaceTarget(*target)
+               ? 1
+               : 0;
 }
 
 int CloseZipForReading(ZipReadHandle archive) {

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class TemporaryFile;
+}
+
 /// An archive open for writing. Entries are written into a temporary file beside the target, which
 /// replaces the target only when the archive is closed without error. Created by OpenZipForWriting.
 class ZipWriteArchive;
@@ -96,11 +100,19 @@ std::optional<std::uint64_t> CurrentZipEntrySize(ZipReadArchive* archive);
 /// Copies the current entry into the file `destination` (replacing it and keeping its permissions; a
 /// symbolic link there is followed as the plain file writer follows it). The entry's declared size must
 /// not exceed kMaxZipEntrySize, `maxBytes` or what `budget` has left, which is checked before anything
-/// is written; the data must be as long as declared and its checksum must match. 1 on success, when
+/// is written; the data must be exactly as long as declared (neither shorter nor running past it) and
+/// its checksum must match. Stored and deflated entries are read. 1 on success, when
 /// the entry's size is taken from the budget; 0 on any failure, and then `destination` is left as it
 /// was before.
 int ExtractZipEntry(ZipReadArchive* archive, const std::filesystem::path& destination,
                     std::uint64_t maxBytes = kMaxZipEntrySize, ZipUnpackBudget* budget = nullptr);
+
+/// ExtractZipEntry into a temporary file its caller made and keeps (written through its descriptor, and
+/// left open: the caller closes it and reads it, or moves it over a target), under the same checks. 1 on
+/// success, when the entry's size is taken from the budget; 0 on any failure, and then the file holds
+/// nothing the caller may use.
+int ExtractZipEntryInto(ZipReadArchive* archive, platform::TemporaryFile& file,
+                        std::uint64_t maxBytes = kMaxZipEntrySize, ZipUnpackBudget* budget = nullptr);
 
 /// Closes the archive; always 1.
 int CloseZipForReading(ZipReadHandle archive);

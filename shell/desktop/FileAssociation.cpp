@@ -9,9 +9,6 @@
 #include "platform/ProcessStart.h"
 #include "platform/WholeFile.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string_view>
 #include <system_error>
 
@@ -106,22 +103,6 @@ bool DeclaresType(const fs::path& package) {
         }
     }
     return false;
-}
-
-/// The program `name` along PATH; empty when it is not installed.
-fs::path FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path != nullptr ? path : "";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const fs::path folder = std::string(rest.substr(0, colon));
-        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
-        const fs::path candidate = folder / name;
-        if (folder.is_absolute() && IsFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
 }
 
 bool Save(const fs::path& file, const std::string& bytes) {
@@ -324,7 +305,7 @@ void FileAssociation::RunDatabaseTools() const {
     } tools[] = {{"update-mime-database", folders_.dataHome / "mime"},
                  {"update-desktop-database", folders_.dataHome / "applications"}};
     for (const auto& tool : tools) {
-        const fs::path program = FindProgram(tool.program);
+        const fs::path program = platform::FindProgramOnPath(tool.program);
         std::string error;
         if (!program.empty()) {
             platform::StartDetachedProcess({program.string(), tool.folder.string()}, folders_.dataHome,

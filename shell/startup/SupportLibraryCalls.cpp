@@ -1,9 +1,8 @@
 // The support library's calls: the update check at start-up, the update dialog and the About box.
 #include "shell/startup/SupportLibraryCalls.h"
 
+#include "platform/FileAccess.h"
 #include "shell/startup/VarnelApplication.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <system_error>
@@ -50,7 +49,7 @@ platform::FileVersion GetFileVersion(const fs::path& path) {
 void AppendFileVersion(const fs::path& programFolder, const std::string& name, std::string& text) {
     const fs::path path = programFolder / name;
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || ::access(path.c_str(), R_OK) != 0) {
+    if (!fs::is_regular_file(path, ec) || !platform::MayRead(path)) {
         return;
     }
     text += "\r\n" + name + "\tVersion " + FormatVersion(GetFileVersion(path));

@@ -8,6 +8,7 @@
 #include "model/app/StringTable.h"
 #include "model/log/Log.h"
 #include "platform/Assert.h"
+#include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "shell/help/HelpSystem.h"
 #include "shell/startup/ApplicationWindows.h"
@@ -198,7 +199,7 @@ bool VarnelApplication::LoadTuneLibrary() {
     // A batch run plays nothing: the library opens no audio device (unless told otherwise), so that a
     // machine's sound system neither slows nor talks into the run. The run is single-threaded here.
     if (modes_.batch) {
-        ::setenv("BRVTUNE_AUDIO_DRIVER", "none", 0);
+        platform::SetEnvironmentDefault("BRVTUNE_AUDIO_DRIVER", "none");
     }
     // The help folder is set with the data folders later; the library gets the same one now.
     tuneLibraryLoaded_ = ::LoadTuneLibrary(app_, options_.programFolder, options_.programDataFolder / "help",

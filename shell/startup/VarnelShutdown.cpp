@@ -1,18 +1,14 @@
 // The shutdown of the application and its application-wide commands (help, logging, style windows).
 #include "document/NoteClipboard.h"
 #include "model/log/Log.h"
-#include "platform/SystemInfo.h"
+#include "platform/ThreadPriority.h"
 #include "shell/help/HelpBrowser.h"
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/startup/VarnelApplication.h"
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr const char* kLogTag = "VNL";
-/// The lowest scheduling priority (the highest nice value).
-constexpr int kLowestPriority = 19;
 
 } // namespace
 
@@ -77,7 +73,7 @@ void VarnelApplication::NotifyTuneLibrary() {
 
 void VarnelApplication::LowerThreadPriority() {
     // The rest of the shutdown must not compete with other programs.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(platform::CurrentThreadId()), kLowestPriority);
+    platform::NiceCurrentThread();
 }
 
 void VarnelApplication::FreeSupportLibrary() {

@@ -1,7 +1,7 @@
 // The main window as the style windows see it.
 #pragma once
 
-#include "styles/ui/StyleWindowServices.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 
 class MainFrameWindow;
 

@@ -1,6 +1,10 @@
 // The window side of the application in Qt: message boxes, clipboard, help window, picture, main window.
 #include "shell/ui/QtApplicationWindows.h"
 
+#include "compose/ui/styles/CAnalyseStatus.h"
+#include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/CTrainingStatus.h"
+#include "compose/ui/styles/QtStyleAssistant.h"
 #include "model/app/MessageBox.h"
 #include "platform/Folders.h"
 #include "shell/startup/HeadlessScoreHost.h"
@@ -11,10 +15,6 @@
 #include "shell/ui/MainFrameWindow.h"
 #include "shell/ui/StartupPictureWindow.h"
 #include "shell/ui/ToolbarIcons.h"
-#include "styles/ui/CAnalyseStatus.h"
-#include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/CTrainingStatus.h"
-#include "styles/ui/QtStyleAssistant.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 // The window side of the application in Qt: message boxes, clipboard, help window, picture, main window.
 #pragma once
 
+#include "compose/ui/styles/MeldungQuestion.h"
 #include "shell/desktop/AssociationQuestion.h"
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/ui/FileDialogs.h"
@@ -8,7 +9,6 @@
 #include "shell/ui/MainWindowStyleShell.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "shell/ui/QtTextClipboard.h"
-#include "styles/ui/MeldungQuestion.h"
 
 #include <QPointer>
 #include <QRect>

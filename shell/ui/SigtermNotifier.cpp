@@ -1,43 +1,16 @@
 // SIGTERM as the main window's close box: the request to end reaches the window's normal close.
 #include "shell/ui/SigtermNotifier.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
+#include "platform/TerminationSignal.h"
 
 #include <QSocketNotifier>
-#include <cerrno>
-
-namespace {
-
-// Read end and write end of the pipe; -1 while no notifier is installed.
-int g_pipe[2] = {-1, -1};
-
-extern "C" void OnSigterm(int /*signal*/) {
-    const int saved = errno;
-    const char byte = 1;
-    // A full pipe already holds a request; losing this byte loses nothing.
-    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
-    errno = saved;
-}
-
-} // namespace
 
 SigtermNotifier::SigtermNotifier(QObject* parent) : QObject(parent) {
-    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    const int requests = platform::InstallTerminationPipe();
+    if (requests < 0) {
         return;
     }
-    struct sigaction action {};
-    action.sa_handler = &OnSigterm;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &action, nullptr) != 0) {
-        ::close(g_pipe[0]);
-        ::close(g_pipe[1]);
-        g_pipe[0] = g_pipe[1] = -1;
-        return;
-    }
-    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    notifier_ = new QSocketNotifier(requests, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SigtermNotifier::OnSignalled);
 }
 
@@ -45,14 +18,8 @@ SigtermNotifier::~SigtermNotifier() {
     if (notifier_ == nullptr) {
         return;
     }
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
     delete notifier_;
-    ::close(g_pipe[0]);
-    ::close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    platform::RemoveTerminationPipe();
 }
 
 void SigtermNotifier::SetWindow(QWidget* window) {
@@ -63,9 +30,7 @@ void SigtermNotifier::SetWindow(QWidget* window) {
 }
 
 void SigtermNotifier::OnSignalled() {
-    char bytes[64];
-    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
-    }
+    platform::DrainTerminationPipe();
     // A request while the window's close is still asking its questions is the same request.
     if (!closing_) {
         pending_ = true;

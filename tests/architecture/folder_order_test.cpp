@@ -1,10 +1,12 @@
 // The folder order: every source includes only headers of its own folder or of folders below it.
 //
-// The order is the architecture (docs/ARCHITECTURE.md, "Where a file belongs"). Each top-level folder is
-// one layer (kLayers); its window code ("ui" folders anywhere below it) is one window layer, and the
-// window layers stand above every core layer in the order of their core layers. The isolated places
-// (kIsolated) stand outside the order. tests/, tools/, bench/ and fuzz/ may include anything and are not
-// checked. Besides the ranks, the include graph between the places is checked for loops and printed.
+// The order is the architecture (docs/ARCHITECTURE.md, "Layers: where a file goes"). Each top-level folder
+// is one layer (kLayers); its window code ("ui" folders anywhere below it) is one window layer. A window
+// layer stands above the window layers of lower folders, and of the core layers it reaches only its own
+// folder's and those below it: the window base (model/ui) only platform/ and model/, so that linking it
+// never links the layout pass, and no dialog below shell/ui reaches the main frame's core. The isolated
+// places (kIsolated) stand outside the order. tests/, tools/, bench/ and fuzz/ may include anything and are
+// not checked. Besides the ranks, the include graph between the places is checked for loops and printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,8 +37,9 @@ constexpr Layer kLayers[] = {
     {"forms", 6},    {"compose", 7}, {"view", 8},    {"exchange", 9}, {"shell", 10},
 };
 
-// The window layer "<folder>/ui" ranks kWindowRanks above its folder: above every core layer, and among
-// the window layers in the order of their folders (model/ui, the window base, lowest; shell/ui highest).
+// The window layer "<folder>/ui" ranks kWindowRanks above its folder: among the window layers in the
+// order of their folders (model/ui, the window base, lowest; shell/ui highest). Of the core layers it
+// may include those up to its folder's rank.
 constexpr int kWindowRanks = 100;
 
 // Places outside the order. The longest matching prefix is a file's place; a place here may use its own
@@ -161,7 +164,15 @@ bool MayInclude(const std::string& from, const std::string& toFolder) {
     }
     const std::optional<int> rf = RankOf(from);
     const std::optional<int> rt = RankOf(to);
-    return rf && rt && *rt <= *rf;
+    if (!rf || !rt) {
+        return false;
+    }
+    const bool fromWindow = *rf >= kWindowRanks;
+    const bool toWindow = *rt >= kWindowRanks;
+    if (fromWindow && !toWindow) {
+        return *rt <= *rf - kWindowRanks;
+    }
+    return *rt <= *rf;
 }
 
 std::string FolderOf(const fs::path& relativeFile) {
@@ -364,11 +375,29 @@ TEST(FolderOrderTest, PlacesAndPairs) {
         {"shell/startup", "exchange/requests", true},
         {"exchange/requests", "shell/startup", false},
         {"platform", "model/xml", false},
-        // Window layers: above every core layer, among themselves in the order of their folders.
-        {"styles/ui", "engine/search", true},
+        // Window layers: among themselves in the order of their folders; of the core layers only their
+        // own folder's and those below it.
+        {"compose/ui/styles", "compose/training", true},
+        {"compose/ui/styles", "engine/cadences", true},
+        {"compose/ui/styles", "document/ui", true},
+        {"styles/ui", "styles", true},
+        {"styles/ui", "engine/search", false},
+        {"styles/ui", "shell/frame", false},
+        {"forms/ui", "shell/frame", false},
+        {"forms/ui", "forms", true},
+        {"harmony/ui", "document", false},
+        {"document/ui", "document", true},
+        {"document/ui", "engine/context", false},
+        {"view/ui", "document/playback", true},
+        {"view/ui", "exchange/playback", false},
+        {"exchange/ui", "view/layout", true},
+        {"shell/ui", "shell/frame", true},
         {"compose", "styles/ui", false},
         {"shell", "view/ui", false},
-        {"model/ui", "view/layout", true},
+        {"model/ui", "view/layout", false},
+        {"model/ui", "model/drawing", true},
+        {"model/ui", "platform", true},
+        {"model/ui", "harmony/chords", false},
         {"model/ui", "document/ui", false},
         {"document/ui", "model/ui", true},
         {"harmony/ui", "document/ui", false},

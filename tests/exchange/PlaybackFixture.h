@@ -2,8 +2,8 @@
 // listener and main frame that record what playback tells them.
 #pragma once
 
-#include "exchange/playback/PlaybackListener.h"
-#include "exchange/playback/ScorePlayer.h"
+#include "document/playback/PlaybackListener.h"
+#include "document/playback/ScorePlayer.h"
 #include "model/app/CMainFrame_t.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/support/RecordingTune.h"

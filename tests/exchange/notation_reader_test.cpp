@@ -1,6 +1,7 @@
 // Tests of the notation-file reader: durations, ties, triplets, pitches, bar lines, metres, tempo,
 // sounds, the voice mapping, bad elements and damaged files.
 #include "model/zip/ZipHelpers.h"
+#include "platform/SaveTarget.h"
 #include "tests/exchange/NotationFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -625,13 +628,29 @@ TEST_F(NotationImportTest, AnOversizedScoreIsNotEvenUnpacked) {
     EXPECT_TRUE(UserFolderEmpty());
 }
 
-TEST_F(NotationImportTest, AGoodFileIsReadAndItsCopyDeleted) {
+std::vector<fs::path> g_temporaries;
+
+void RecordTemporary(const fs::path& temporary) {
+    g_temporaries.push_back(temporary);
+}
+
+TEST_F(NotationImportTest, AGoodFileIsReadThroughOneTemporaryCopyThatIsDeleted) {
     const fs::path file = Zip("good.brvx", "score.xml", Score({{Chord("1/2") + Chord("1/2", "D5")}}));
     StaffPairsProvider provider;
+    g_temporaries.clear();
+    const platform::TemporaryCreatedHook before = platform::SetTemporaryCreatedHook(RecordTemporary);
     EXPECT_EQ(ImportNotationFile(*doc, file, &provider), kNotationImported);
+    platform::SetTemporaryCreatedHook(before);
     EXPECT_EQ(doc->GetNotePauseCount(0), 2);
     EXPECT_TRUE(presenter_.shown.empty());
     EXPECT_TRUE(UserFolderEmpty());
+    // One copy, made beside "score.xml" in the user folder: a temporary file beside a temporary file
+    // would have a name no clean-up of a killed reader recognises.
+    ASSERT_EQ(g_temporaries.size(), 1u);
+    EXPECT_EQ(g_temporaries[0].parent_path(), root_ / "user");
+    const std::string name = g_temporaries[0].filename().string();
+    EXPECT_EQ(name.rfind("score.xml.tmp.", 0), 0u) << name;
+    EXPECT_EQ(name.find(".tmp.", 9), name.rfind(".tmp.")) << name;
 }
 
 TEST_F(NotationImportTest, TheShippedRequestMelodyIsItsExampleScore) {

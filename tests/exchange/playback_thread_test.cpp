@@ -1,6 +1,6 @@
 // Tests of playback on its real timer thread: a score played to its end, and a document destroyed while
 // it plays (clean under the sanitizers: the timer is stopped and joined first).
-#include "exchange/playback/ScorePlayer.h"
+#include "document/playback/ScorePlayer.h"
 #include "tests/exchange/PlaybackFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Tests of the zip helpers: round trips, entry lookup, stored entries and damaged or truncated archives.
 #include "model/zip/ZipHelpers.h"
+#include "platform/SaveTarget.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -61,6 +62,18 @@ std::size_t FindSignature(const Bytes& bytes, std::uint32_t signature) {
 
 constexpr std::uint32_t kLocalHeader = 0x04034b50;
 constexpr std::uint32_t kCentralHeader = 0x02014b50;
+
+// The zip checksum (CRC-32, reflected polynomial 0xEDB88320) of `bytes`.
+std::uint32_t Crc32(const unsigned char* bytes, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
 
 // Offset of the first entry's data in an archive whose first local header starts at 0.
 std::size_t FirstEntryDataOffset(const Bytes& archive) {
@@ -293,6 +306,62 @@ TEST_F(ZipTest, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(shared / "score.xml"));
 }
 
+// The file a swapped temporary file's link points at.
+fs::path g_linkTarget;
+
+// Puts a link to g_linkTarget in the place of a temporary file just made, as another process that may
+// write the folder could.
+void SwapForLink(const fs::path& temporary) {
+    fs::remove(temporary);
+    fs::create_symlink(g_linkTarget, temporary);
+}
+
+// Sets the hook for the life of the object.
+class ScopedTemporaryHook {
+public:
+    explicit ScopedTemporaryHook(platform::TemporaryCreatedHook hook)
+        : before_(platform::SetTemporaryCreatedHook(hook)) {}
+    ~ScopedTemporaryHook() { platform::SetTemporaryCreatedHook(before_); }
+    ScopedTemporaryHook(const ScopedTemporaryHook&) = delete;
+    ScopedTemporaryHook& operator=(const ScopedTemporaryHook&) = delete;
+
+private:
+    platform::TemporaryCreatedHook before_;
+};
+
+// A temporary file (of an archive being written, of an entry being unpacked) swapped for a link right
+// after it was made: what is written goes into the file that was made, never through the link, and the
+// link never takes the target's place.
+TEST_F(ZipTest, ATemporaryFileSwappedForALinkIsNeverWrittenThrough) {
+    const fs::path archive = dir_ / "pack.zip";
+    Pack(archive, {{"score.xml", {'n', 'e', 'w'}}});
+    const Bytes packed = ReadBytes(archive);
+    const fs::path source = Make("source.txt", {'s'});
+    enum class Step { kWriteArchive, kUnpackEntry };
+    for (const Step step : {Step::kWriteArchive, Step::kUnpackEntry}) {
+        SCOPED_TRACE(step == Step::kWriteArchive ? "writing an archive" : "unpacking an entry");
+        g_linkTarget = Make("victim.txt", {'v', 'i', 'c', 't', 'i', 'm'});
+        const fs::path target = dir_ / (step == Step::kWriteArchive ? "result.zip" : "score.xml");
+        {
+            const ScopedTemporaryHook swap(SwapForLink);
+            if (step == Step::kWriteArchive) {
+                ZipWriteHandle zip = OpenZipForWriting(target);
+                if (zip) {
+                    AddFileToZip(zip.get(), source, "source.txt");
+                    CloseZipForWriting(std::move(zip));
+                }
+            } else {
+                ExtractOne(archive, "score.xml", target);
+            }
+        }
+        EXPECT_EQ(ReadBytes(g_linkTarget), (Bytes{'v', 'i', 'c', 't', 'i', 'm'}));
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(ReadBytes(archive), packed);
+        EXPECT_TRUE(
+            Strays({"pack.zip", "source-1", "victim.txt", "source.txt", target.filename().string()}).empty());
+    }
+}
+
 TEST_F(ZipTest, SpecialFilesAreRefusedWithoutBlocking) {
     const fs::path fifo = dir_ / "score.brvx";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -350,7 +419,15 @@ TEST_F(ZipTest, DestinationInMissingFolderFails) {
 // Damaged archives: each case changes the bytes of a good archive and expects the extraction to fail
 // without leaving a file, and without touching a file that was already there.
 TEST_F(ZipTest, DamagedEntriesGiveFailureAndNoFile) {
-    enum class Damage { FlipData, TruncateData, SizeAboveData, SizeAboveCap, CutArchive, EmptyArchive };
+    enum class Damage {
+        FlipData,
+        TruncateData,
+        SizeAboveData,
+        SizeBelowData,
+        SizeAboveCap,
+        CutArchive,
+        EmptyArchive
+    };
     const struct {
         const char* label;
         int level;
@@ -359,6 +436,8 @@ TEST_F(ZipTest, DamagedEntriesGiveFailureAndNoFile) {
                  {"flipped stored data", 0, Damage::FlipData},
                  {"deflated data cut short", 9, Damage::TruncateData},
                  {"declared size longer than the data", 0, Damage::SizeAboveData},
+                 {"deflated data running past its declared size", 9, Damage::SizeBelowData},
+                 {"stored data running past its declared size", 0, Damage::SizeBelowData},
                  {"declared size above the cap", 9, Damage::SizeAboveCap},
                  {"archive cut in half", 9, Damage::CutArchive},
                  {"zero-byte archive", 9, Damage::EmptyArchive}};
@@ -393,6 +472,17 @@ TEST_F(ZipTest, DamagedEntriesGiveFailureAndNoFile) {
                                            : ReadLittle32(packed, 22) + 100;
             WriteLittle32(packed, 22, size);
             WriteLittle32(packed, central + 24, size);
+            break;
+        }
+        case Damage::SizeBelowData: {
+            // The declared size and checksum describe only the first half of the data, which is
+            // whole and sound in itself: the rest must not be cut off silently.
+            const std::uint32_t half = static_cast<std::uint32_t>(all.size() / 2);
+            const std::uint32_t crc = Crc32(all.data(), half);
+            WriteLittle32(packed, 14, crc);
+            WriteLittle32(packed, central + 16, crc);
+            WriteLittle32(packed, 22, half);
+            WriteLittle32(packed, central + 24, half);
             break;
         }
         case Damage::CutArchive:

@@ -1,5 +1,6 @@
 // Tests of the detached start of another program: its argument vector and folder, and the failures.
 #include "platform/ProcessStart.h"
+#include "tests/platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -101,6 +102,42 @@ TEST_F(ProcessStartTest, FailuresAreReportedWithTheirReason) {
         EXPECT_EQ(error, c.reason) << c.what;
     }
     EXPECT_FALSE(fs::exists(root_ / "record")) << "the script did not run";
+}
+
+// A program is found as the shell finds it, but only in absolute folders of PATH: a relative entry
+// (".", an empty one) would make the current folder's files programs.
+TEST_F(ProcessStartTest, AProgramIsFoundInTheAbsoluteFoldersOfPath) {
+    const auto makeFile = [&](const fs::path& file, mode_t mode) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "#!/bin/sh\n";
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    };
+    makeFile(root_ / "plain" / "tool", 0644);
+    makeFile(root_ / "first" / "tool", 0755);
+    makeFile(root_ / "second" / "tool", 0755);
+    fs::create_directories(root_ / "folder" / "tool");
+    const std::string plain = (root_ / "plain").string();
+    const std::string first = (root_ / "first").string();
+    const std::string second = (root_ / "second").string();
+    const std::string folder = (root_ / "folder").string();
+    struct Case {
+        std::string path;
+        fs::path found;
+    };
+    const Case cases[] = {
+        {plain + ":" + first + ":" + second, root_ / "first" / "tool"}, // not executable: skipped
+        {folder + ":" + second, root_ / "second" / "tool"},             // a folder of that name: skipped
+        {"work dir::" + plain, {}},                                     // relative entries are never searched
+        {"", {}},
+    };
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    makeFile(root_ / "tool", 0755);
+    for (const Case& c : cases) {
+        testenv::ScopedEnv path("PATH", c.path);
+        EXPECT_EQ(platform::FindProgramOnPath("tool"), c.found) << c.path;
+    }
+    fs::current_path(before);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,44 @@ TEST_F(PlantedLinkTest, OtherLinksAreFollowedAsBefore) {
     }
 }
 
+// What another process that may write the folder puts in the place of a temporary file just made.
+enum class Swap { kLink, kFile };
+Swap g_swap = Swap::kLink;
+fs::path g_elsewhere;
+
+void SwapTemporary(const fs::path& temporary) {
+    fs::remove(temporary);
+    if (g_swap == Swap::kLink) {
+        fs::create_symlink(g_elsewhere, temporary);
+    } else {
+        std::ofstream(temporary) << "planted";
+    }
+}
+
+// A save whose temporary file is swapped right after it was made writes nothing through the swapped
+// name and never moves what lies there over the target: the save fails and the old file stays.
+TEST(SaveTargetTest, ASwappedTemporaryFileIsNeverMovedOverTheTarget) {
+    testenv::ScopedTempFolder folder;
+    const fs::path target = folder.Path() / "score.vrn";
+    g_elsewhere = folder.Path() / "elsewhere.txt";
+    for (const Swap swap : {Swap::kLink, Swap::kFile}) {
+        SCOPED_TRACE(swap == Swap::kLink ? "a link" : "a file");
+        ASSERT_TRUE(platform::WriteFileAtomically(target, "old score"));
+        ASSERT_TRUE(platform::WriteFileAtomically(g_elsewhere, "elsewhere"));
+        g_swap = swap;
+        const platform::TemporaryCreatedHook before = platform::SetTemporaryCreatedHook(SwapTemporary);
+        std::string error;
+        const bool saved = platform::WriteFileAtomically(target, "new score", &error);
+        platform::SetTemporaryCreatedHook(before);
+        EXPECT_FALSE(saved);
+        EXPECT_NE(error.find("replaced"), std::string::npos) << error;
+        EXPECT_EQ(platform::ReadWholeFile(target).bytes, "old score");
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(platform::ReadWholeFile(g_elsewhere).bytes, "elsewhere");
+        EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"elsewhere.txt", "score.vrn"}));
+    }
+}
+
 TEST(SaveTargetTest, TemporaryFilesOfKilledSavesGoWhenTheTargetIsSavedAgain) {
     testenv::ScopedTempFolder folder;
     const fs::path target = folder.Path() / "score.vrn";
@@ -108,14 +147,20 @@ TEST(SaveTargetTest, TemporaryFilesOfKilledSavesGoWhenTheTargetIsSavedAgain) {
     const std::string self = std::to_string(::getpid());
     const std::string parent = std::to_string(::getppid());
     const std::vector<std::string> kept = {
-        "score.vrn.tmp." + self + ".99",  // a save of this process going on
-        "score.vrn.tmp." + parent + ".1", // of a process that still runs
-        "score.vrn.tmp." + dead + ".x",   // not a name of ours
-        "score.vrn.tmp." + dead,          //
-        "other.vrn.tmp." + dead + ".1",   // another target's
-        "score.vrn.tmp." + dead + ".5",   // a folder
+        "score.vrn.tmp." + self + ".99",                   // a save of this process going on
+        "score.vrn.tmp." + parent + ".1",                  // of a process that still runs
+        "score.vrn.tmp." + dead + ".x",                    // not a name of ours
+        "score.vrn.tmp." + dead,                           //
+        "other.vrn.tmp." + dead + ".1",                    // another target's
+        "score.vrn.tmp." + dead + ".5",                    // a folder
+        "score.vrn.tmp." + dead + ".3.tmp." + self + ".7", // made beside a dead one by this process
+        "score.vrn.tmp." + dead + ".3.tmp." + dead + ".x", // not a name of ours
+        "score.vrn.tmp." + dead + ".3.tmp",                //
     };
-    for (const std::string& name : {"score.vrn.tmp." + dead + ".0", "score.vrn.tmp." + dead + ".12"}) {
+    // A temporary file made beside another one, as an earlier reader of packed files made them.
+    const std::string nested = "score.vrn.tmp." + dead + ".3.tmp." + dead + ".4";
+    for (const std::string& name :
+         {"score.vrn.tmp." + dead + ".0", "score.vrn.tmp." + dead + ".12", nested}) {
         ASSERT_TRUE(platform::WriteFileAtomically(folder.Path() / name, std::string(4096, 'x')));
     }
     for (const std::string& name : kept) {

@@ -1,11 +1,10 @@
 // The main frame's core without window: window placement, the command table with its menus and
-// toolbars, dialog filters and the zoom box's text.
+// toolbars and the zoom box's text.
 #include "model/app/CVarnelApp.h"
 #include "model/app/CommandIds.h"
 #include "model/app/ZoomText.h"
 #include "platform/IniFile.h"
 #include "shell/frame/CommandTable.h"
-#include "shell/frame/DialogFilter.h"
 #include "shell/frame/WindowPlacement.h"
 #include "tests/platform/TestEnvironment.h"
 
@@ -210,23 +209,6 @@ TEST(CommandTableTest, TheResetTakesOutCanonFugueAndVoiceLeading) {
     EXPECT_EQ(ResetControlToolbar(withoutScore), withoutScore);
     const std::vector<int> tooShort = {1, cmd::kScore, 2, 3, 4};
     EXPECT_EQ(ResetControlToolbar(tooShort), tooShort);
-}
-
-TEST(DialogFilterTest, StoredFiltersBecomeDialogFilters) {
-    const struct {
-        const char* stored;
-        const char* filter;
-    } cases[] = {
-        {"varnel files (*.vrn)|*.vrn||", "varnel files (*.vrn)"},
-        {"brevant (*.brvx)|*.brvx|MIDI (*.mid)|*.mid||", "brevant (*.brvx);;MIDI (*.mid)"},
-        {"MIDI (*.mid) |*.mid||", "MIDI (*.mid) "},
-        {"Scores|*.vrn||", "Scores (*.vrn)"},
-        {"", ""},
-        {"Lonely name||", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DialogFilter(c.stored), c.filter) << c.stored;
-    }
 }
 
 TEST(ZoomTextTest, TheBoxTextGivesAZoomInRange) {

@@ -5,10 +5,10 @@
 
 #include "compose/training/StilTraining.h"
 #include "compose/training/TrainingThread.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/HelpHandler.h"
 #include "styles/StyleFilePackage.h"
-#include "styles/ui/StyleWindowServices.h"
 #include "tests/compose/TrainingFixture.h"
 
 #include <QApplication>

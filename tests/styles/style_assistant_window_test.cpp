@@ -1,12 +1,12 @@
 // The style assistant in windows: its pages (headline, buttons, help), a production and an import
 // through the real pages, and the management window's list as the driver keeps it in step.
+#include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/QtStyleAssistant.h"
+#include "compose/ui/styles/StyleAssistantPages.h"
+#include "compose/ui/styles/WizardFrame.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "styles/StyleAssistant.h"
-#include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/QtStyleAssistant.h"
-#include "styles/ui/StyleAssistantPages.h"
-#include "styles/ui/WizardFrame.h"
 #include "tests/styles/StyleAssistantFakes.h"
 #include "tests/styles/StyleWindowFixture.h"
 

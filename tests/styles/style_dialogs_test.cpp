@@ -1,10 +1,10 @@
 // The style modification, learning parameters and style import dialogs with scripted input on the
 // offscreen platform: their captions and controls, the checks of OK, dropped files, sorting, help.
+#include "compose/ui/styles/CStilaenderung.h"
+#include "compose/ui/styles/CStilimport.h"
+#include "compose/ui/styles/CStilparam.h"
+#include "compose/ui/styles/StilaenderungListCtrl.h"
 #include "model/app/MessageBox.h"
-#include "styles/ui/CStilaenderung.h"
-#include "styles/ui/CStilimport.h"
-#include "styles/ui/CStilparam.h"
-#include "styles/ui/StilaenderungListCtrl.h"
 #include "tests/styles/StyleWindowFixture.h"
 
 #include <gtest/gtest.h>

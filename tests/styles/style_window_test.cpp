@@ -1,9 +1,9 @@
 // The style management window with scripted boxes, dialogs and file dialogs on the offscreen platform:
 // its list and buttons, New, Copy, Modify, Delete, Train, Export, Import, Info and help.
+#include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/CStilimport.h"
 #include "model/app/MessageBox.h"
 #include "model/zip/ZipHelpers.h"
-#include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/CStilimport.h"
 #include "tests/styles/StyleWindowFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // that calls into the window, leaving the program while it trains, and an analysis without usable
 // training scores.
 #include "compose/training/PatternFiles.h"
+#include "compose/ui/styles/CAnalyseStatus.h"
+#include "compose/ui/styles/CTrainingStatus.h"
 #include "model/app/HelpHandler.h"
 #include "shell/startup/HeadlessScoreHost.h"
-#include "styles/ui/CAnalyseStatus.h"
-#include "styles/ui/CTrainingStatus.h"
 #include "tests/styles/StyleWindowFixture.h"
 
 #include <gtest/gtest.h>

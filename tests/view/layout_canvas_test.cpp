@@ -1,12 +1,12 @@
 // The pieces the layout pass draws and measures with: the recording canvas's lines, the generated
 // width table, and a symbol's render items on the canvas.
 #include "harmony/rendering/CFunktionRenderObjects.h"
+#include "model/drawing/TextMetricsTable.h"
 #include "tests/support/GermanNumbers.h"
 #include "tests/view/LayoutFixture.h"
 #include "view/layout/DrawContext.h"
 #include "view/layout/FunktionDrawing.h"
 #include "view/layout/TableTextMeasurer.h"
-#include "view/layout/TextMetricsTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // see them, the wait cursor, the dialogs through the view's runner, and the commands on the route.
 #include "compose/ComposeDriver.h"
 #include "compose/ui/CFermate.h"
+#include "compose/ui/styles/COptionen.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/styleprep/PrepareStil.h"
 #include "forms/fugue/Formschemaliste.h"
 #include "model/app/CommandIds.h"
-#include "styles/ui/COptionen.h"
 #include "tests/compose/ComposeFixture.h"
 #include "tests/view/DialogScriptSeam.h"
 #include "tests/view/ScoreViewFixture.h"

@@ -1,14 +1,14 @@
 // The score view's context menus and harmony-symbol commands, driven through the view's dialog and
 // menu seam: menus and their items, bar-line deletion, the edit, insert and evaluation loops, the
 // modulation warning and the undo steps.
+#include "document/ui/CAllgFunktionDlg.h"
+#include "document/ui/CFunktDlg.h"
+#include "document/ui/CGeneralbassDlg.h"
+#include "document/ui/CJazzBezeichnungDlg.h"
+#include "document/ui/CRomanDlg.h"
+#include "document/ui/CStufenDlg.h"
 #include "engine/ui/CAuswert.h"
-#include "harmony/ui/CAllgFunktionDlg.h"
-#include "harmony/ui/CFunktDlg.h"
-#include "harmony/ui/CGeneralbassDlg.h"
-#include "harmony/ui/CJazzBezeichnungDlg.h"
 #include "harmony/ui/CModulation.h"
-#include "harmony/ui/CRomanDlg.h"
-#include "harmony/ui/CStufenDlg.h"
 #include "model/app/StringTable.h"
 #include "tests/support/FunctionSymbols.h"
 #include "tests/view/SymbolCommandsFixture.h"

@@ -1,7 +1,7 @@
 // Widget tests of the score view's playback: Play from the caret with the caret following, one voice
 // alone, the end of playback, the note preview with its worker, Midi Reset and rhythmic playing-in. The
 // recording playback library hears the notes; a fake playback thread brings the news of playback.
-#include "exchange/playback/PlaybackListener.h"
+#include "document/playback/PlaybackListener.h"
 #include "forms/graphic/FugueSchemaDisplay.h"
 #include "model/app/CommandIds.h"
 #include "tests/support/RecordingTune.h"

@@ -7,20 +7,20 @@
 // styles.png (the window with the user style selected), change.png (the modification dialog on that
 // style), assistant-start.png and assistant-step1.png (the assistant's first two pages) and
 // assistant-step3.png (its composing-options page on that style).
+#include "compose/ui/styles/CAnalyseStatus.h"
+#include "compose/ui/styles/CStilaenderung.h"
+#include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/CTrainingStatus.h"
+#include "compose/ui/styles/MeldungQuestion.h"
+#include "compose/ui/styles/QtStyleAssistant.h"
+#include "compose/ui/styles/StyleAssistantPages.h"
+#include "compose/ui/styles/StyleOptions.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "model/app/CVarnelApp.h"
 #include "platform/Folders.h"
 #include "shell/startup/HeadlessScoreHost.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "styles/Stilliste.h"
-#include "styles/ui/CAnalyseStatus.h"
-#include "styles/ui/CStilaenderung.h"
-#include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/CTrainingStatus.h"
-#include "styles/ui/MeldungQuestion.h"
-#include "styles/ui/QtStyleAssistant.h"
-#include "styles/ui/StyleAssistantPages.h"
-#include "styles/ui/StyleOptions.h"
-#include "styles/ui/StyleWindowServices.h"
 
 #include <QApplication>
 #include <QDir>

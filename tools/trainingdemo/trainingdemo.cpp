@@ -6,6 +6,8 @@
 // training.png while the networks train, done-box.png with the closing message, done.png with OK and
 // Reject) and answers every question itself, then ends; without it the windows wait for the user.
 #include "compose/training/StilTraining.h"
+#include "compose/ui/styles/CAnalyseStatus.h"
+#include "compose/ui/styles/CTrainingStatus.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "model/app/CVarnelApp.h"
@@ -13,8 +15,6 @@
 #include "shell/startup/HeadlessScoreHost.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "styles/Stilliste.h"
-#include "styles/ui/CAnalyseStatus.h"
-#include "styles/ui/CTrainingStatus.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
 #include "view/layout/DrawScore.h"

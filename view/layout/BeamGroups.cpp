@@ -15,6 +15,16 @@ constexpr int kSecondaryLevel = 4;
 /// A beam of one note (a lone sixteenth's secondary beam) is this long.
 constexpr double kStubLength = 6.0;
 constexpr double kBeamWidth = 2.0;
+/// A stem stands this far right of the note's x: at the right of the head going up, at its left going
+/// down.
+constexpr double kUpStemX = 8.0;
+constexpr double kDownStemX = 1.34;
+/// A stem leaves the head this far from the note's y.
+constexpr double kStemFromHead = 3.0;
+/// The main beam (level 0) lies this far above the beam line for stems up, below it for stems down;
+/// a secondary beam one level closer.
+constexpr double kUpBeamAboveLine = 23.0;
+constexpr double kDownBeamBelowLine = 21.0;
 
 /// A group (or the part of one within a system) laid along its beam line.
 struct BeamLine {
@@ -111,11 +121,11 @@ void DrawBeamPart(DrawContext& ctx, const std::vector<BeamEntry>& group, bool st
     for (std::size_t r = 0; r < n; ++r) {
         const double beamY = line.slotTop[r] + line.height[r];
         if (stemsUp) {
-            const double x = group[r].x + 8.0;
-            ctx.canvas.DrawLine({x, group[r].y - 3.0}, {x, beamY - 23.0}, stemPen);
+            const double x = group[r].x + kUpStemX;
+            ctx.canvas.DrawLine({x, group[r].y - kStemFromHead}, {x, beamY - kUpBeamAboveLine}, stemPen);
         } else {
-            const double x = group[r].x + 1.34;
-            ctx.canvas.DrawLine({x, group[r].y + 3.0}, {x, beamY + 21.0}, stemPen);
+            const double x = group[r].x + kDownStemX;
+            ctx.canvas.DrawLine({x, group[r].y + kStemFromHead}, {x, beamY + kDownBeamBelowLine}, stemPen);
         }
     }
 }
@@ -159,8 +169,8 @@ Argb BeamGroupColour(const std::vector<BeamEntry>& group) {
 }
 
 void ApplyStemOffset(CanvasPoint& from, CanvasPoint& to, int level, bool stemsUp) {
-    const double dx = stemsUp ? 8.0 : 1.34;
-    const double dy = stemsUp ? -(23 - level) : 21 - level;
+    const double dx = stemsUp ? kUpStemX : kDownStemX;
+    const double dy = stemsUp ? -(kUpBeamAboveLine - level) : kDownBeamBelowLine - level;
     for (CanvasPoint* p : {&from, &to}) {
         p->x += dx;
         p->y += dy;

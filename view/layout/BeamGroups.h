@@ -1,7 +1,7 @@
 // Beams and stems of the notes a voice beams together.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The working state of one layout pass.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 #include "view/layout/LayoutSettings.h"
 
 #include <array>

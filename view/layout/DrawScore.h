@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/ScoreLayouter.h"
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 #include "view/layout/LayoutMemory.h"
 #include "view/layout/LayoutSettings.h"
 

@@ -1,7 +1,7 @@
 // The pens and colours every layout pass draws with.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 namespace drawing {
 

@@ -1,7 +1,7 @@
 // Drawing the render items of one harmony symbol on the pass's canvas.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 class CFunktionRenderObjects;
 struct FunktionRenderItem;

@@ -1,7 +1,7 @@
 // The canvas that draws nothing: the layout pass without any output.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 /// Takes every drawing call and does nothing; the window-less pass runs on it.
 class NullCanvas final : public Canvas {

@@ -1,7 +1,7 @@
 // The canvas that writes every drawing call as a line of text, for golden tests.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 #include <string>
 

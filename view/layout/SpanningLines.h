@@ -2,7 +2,7 @@
 // position, lines across a system break, and ties.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 class CVarnelDoc;
 struct DrawContext;

@@ -1,7 +1,7 @@
 // The harmony-symbol row under the lower staff: one symbol per column, two or more at a modulation.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 struct DrawContext;
 

@@ -2,7 +2,7 @@
 // lines, whose end is known only once the score's last bar line is placed) can go first.
 #pragma once
 
-#include "view/layout/Canvas.h"
+#include "model/drawing/Canvas.h"
 
 #include <cstddef>
 #include <functional>

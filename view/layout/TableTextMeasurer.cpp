@@ -1,8 +1,8 @@
 // Text widths summed from the generated advance-width table.
 #include "view/layout/TableTextMeasurer.h"
 
+#include "model/drawing/TextMetricsTable.h"
 #include "model/xml/TextEncoding.h"
-#include "view/layout/TextMetricsTable.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The score view's way to the playback library, through the application's binding and the player.
 #include "view/ui/NoteOutput.h"
 
-#include "exchange/playback/ScorePlayer.h"
+#include "document/playback/ScorePlayer.h"
 #include "model/app/CVarnelApp.h"
 #include "model/sound/TuneRecords.h"
 

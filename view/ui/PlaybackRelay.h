@@ -1,7 +1,7 @@
 // Playback's news for the score view, handed from the playback thread to the user-interface thread.
 #pragma once
 
-#include "exchange/playback/PlaybackListener.h"
+#include "document/playback/PlaybackListener.h"
 
 #include <QEvent>
 

@@ -89,11 +89,9 @@ bool CVarnelView::OnUpdateDocumentCommand(int id, CommandState& state) const {
 
 void CVarnelView::OnDocOptionen(int page) {
     // Page -1 is the sheet's own first page, the title.
-    DocumentOptions options(doc_, page, this);
-    if (RunModalDialog(options.Sheet()) != QDialog::Accepted) {
+    if (!EditDocumentOptions(doc_, page, this, [this](QDialog& sheet) { return RunModalDialog(sheet); })) {
         return;
     }
-    options.WriteTo(doc_);
     doc_.UpdateViewsAfterRestore();
     // The key may have changed: the current voice's instrument is sent again.
     frame_->SetCurrentVoice(frame_->GetInputVoice());

@@ -12,11 +12,11 @@
 #include "compose/ui/CStimmfAnalyse.h"
 #include "compose/ui/CVarOption.h"
 #include "compose/ui/CVariation.h"
+#include "compose/ui/styles/COptionen.h"
 #include "forms/ui/CBegleitPatDlg.h"
 #include "forms/ui/CFugenSchemaGrafik.h"
 #include "forms/ui/CFugenschemata.h"
 #include "model/app/CMainFrame_t.h"
-#include "styles/ui/COptionen.h"
 #include "view/ui/CVarnelView.h"
 
 #include <QApplication>

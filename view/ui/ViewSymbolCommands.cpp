@@ -1,9 +1,9 @@
 // The harmony-symbol commands of the score view: editing and inserting symbols in the dialog of the
 // display mode, stepping from symbol to symbol, deleting one, and evaluating the sounding chord.
 #include "document/CVarnelDoc.h"
+#include "document/ui/CAllgFunktionDlg.h"
 #include "engine/ui/CAuswert.h"
 #include "harmony/chords/ChordSlots.h"
-#include "harmony/ui/CAllgFunktionDlg.h"
 #include "harmony/ui/CModulation.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/MessageBox.h"

@@ -8,7 +8,7 @@
 #include "compose/ui/CKompos.h"
 #include "compose/ui/CStimmfAnalyse.h"
 #include "compose/ui/CVarOption.h"
-#include "styles/ui/COptionen.h"
+#include "compose/ui/styles/COptionen.h"
 #include "tests/document/ui/DialogFixture.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "compose/ui/CAmbitusReiter.h"
 #include "compose/ui/CVarOption.h"
 #include "compose/ui/PitchNames.h"
+#include "compose/ui/styles/COptionen.h"
 #include "styles/Variationsstilliste.h"
-#include "styles/ui/COptionen.h"
 #include "tests/document/ui/DialogFixture.h"
 
 #include <QAbstractSpinBox>

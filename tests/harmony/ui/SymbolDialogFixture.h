@@ -2,7 +2,7 @@
 // helpers that enter a field as a user does (focus, typing, leaving).
 #pragma once
 
-#include "harmony/ui/CAllgFunktionDlg.h"
+#include "document/ui/CAllgFunktionDlg.h"
 #include "tests/document/ui/DialogFixture.h"
 #include "tests/support/FunctionSymbols.h"
 

@@ -1,9 +1,9 @@
 // The harmony-symbol dialogs driven as a user drives them: typing, focus moves, buttons.
-#include "harmony/ui/CFunktDlg.h"
-#include "harmony/ui/CGeneralbassDlg.h"
-#include "harmony/ui/CJazzBezeichnungDlg.h"
-#include "harmony/ui/CRomanDlg.h"
-#include "harmony/ui/CStufenDlg.h"
+#include "document/ui/CFunktDlg.h"
+#include "document/ui/CGeneralbassDlg.h"
+#include "document/ui/CJazzBezeichnungDlg.h"
+#include "document/ui/CRomanDlg.h"
+#include "document/ui/CStufenDlg.h"
 #include "model/app/StringTable.h"
 #include "tests/harmony/ui/SymbolDialogFixture.h"
 

@@ -3,13 +3,13 @@
 // one undo step (or, where it changes nothing, a box and none), through the real main window and score
 // view.
 #include "compose/ComposeDriver.h"
+#include "compose/ui/styles/COptionen.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CommandIds.h"
 #include "model/ui/ComposeDialogSupport.h"
 #include "model/ui/DialogSupport.h"
 #include "model/values/Tonart.h"
 #include "shell/ui/CommandRouter.h"
-#include "styles/ui/COptionen.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/shell/ui/BoxScript.h"
 #include "tests/shell/ui/MainFrameFixture.h"

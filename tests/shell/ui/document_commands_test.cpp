@@ -1,11 +1,11 @@
 // The document commands of the main window: new, open, dropped files, imports, save, save all, close all
 // and the command line.
+#include "compose/ui/styles/CAnalyseStatus.h"
+#include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
 #include "shell/ui/CommandRouter.h"
-#include "styles/ui/CAnalyseStatus.h"
-#include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/StyleWindowServices.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "view/ui/CVarnelView.h"
 

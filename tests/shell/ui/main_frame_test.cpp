@@ -1,5 +1,8 @@
 // The main window: placement and closing, toolbars and their boxes, menus, the piano pane, the flashed
 // text and the routing of commands.
+#include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/CTrainingStatus.h"
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "exchange/ui/CPianoWnd.h"
 #include "model/app/CommandIds.h"
 #include "model/app/HelpHandler.h"
@@ -9,9 +12,6 @@
 #include "shell/ui/FlashTextOverlay.h"
 #include "shell/ui/WindowsDialog.h"
 #include "styles/Stilliste.h"
-#include "styles/ui/CStilbearbeitung.h"
-#include "styles/ui/CTrainingStatus.h"
-#include "styles/ui/StyleWindowServices.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "view/ui/CVarnelView.h"
 #include "view/ui/EntryCursors.h"

@@ -2,6 +2,7 @@
 // frame, the MIDI input opened with the main window, the note-input options and the library's devices,
 // the "Links" dialog and the style commands.
 #include "brvtune/BrvtuneTesting.h"
+#include "compose/ui/styles/CStilbearbeitung.h"
 #include "document/Recording.h"
 #include "exchange/ui/CMusikIO.h"
 #include "model/app/CommandIds.h"
@@ -11,7 +12,6 @@
 #include "shell/ui/CVerknuepfungen.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/MidiInputReceiver.h"
-#include "styles/ui/CStilbearbeitung.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "view/ui/CVarnelView.h"
 

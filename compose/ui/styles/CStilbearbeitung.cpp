@@ -1,0 +1,262 @@
+// The style management window: its list, its buttons and the commands that add, change, remove and
+// train styles.
+#include "compose/ui/styles/CStilbearbeitung.h"
+
+#include "compose/training/StilTraining.h"
+#include "compose/ui/styles/CStilaenderung.h"
+#include "compose/ui/styles/DialogParts.h"
+#include "compose/ui/styles/StyleWindowServices.h"
+#include "document/CVarnelDoc.h"
+#include "model/app/CVarnelApp.h"
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
+#include "model/options/StyleNames.h"
+#include "styles/Stilliste.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+constexpr int kTitleId = 32972;
+constexpr int kDeleteQuestionId = 32921;
+constexpr int kIdClose = 1;
+
+} // namespace
+
+CStilbearbeitung::CStilbearbeitung(const StyleWindowServices& services)
+    : HelpDialog(kDialogId, nullptr), services_(services), list_(WithId(new QListWidget(this), kIdList)),
+      copy_(MakeIdButton("&Copy", kIdCopy, this)), modify_(MakeIdButton("&Modify", kIdModify, this)),
+      delete_(MakeIdButton("&Delete", kIdDelete, this)), train_(MakeIdButton("&Train", kIdTrain, this)),
+      export_(MakeIdButton("E&xport", kIdExport, this)), info_(MakeIdButton("In&fo", kIdInfo, this)) {
+    setWindowTitle(QString::fromUtf8(LoadStringText(kTitleId)));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setMinimumSize(260, 240);
+    QPushButton* add = MakeIdButton("&New", kIdNew, this);
+    QPushButton* import = MakeIdButton("&Import", kIdImport, this);
+    QPushButton* close = MakeIdButton("Close", kIdClose, this);
+    QPushButton* help = MakeIdButton("&Help", kIdHelpButton, this);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(list_, 0, 0, 12, 1);
+    int row = 0;
+    for (QPushButton* button : {copy_, modify_, delete_, train_, export_, info_}) {
+        button->setEnabled(false);
+        layout->addWidget(button, row++, 1);
+    }
+    layout->setRowMinimumHeight(row++, 12);
+    for (QPushButton* button : {add, import}) {
+        layout->addWidget(button, row++, 1);
+    }
+    layout->setRowStretch(row++, 1);
+    layout->addWidget(close, row++, 1);
+    layout->addWidget(help, row++, 1);
+
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnSelchangeStilliste(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+        const int index = SelectedIndex();
+        if (modify_->isEnabled() && index >= 0 &&
+            !services_.catalogue.GetAt(index).trainingScores.IsEmpty()) {
+            OnModify();
+        }
+    });
+    connect(copy_, &QPushButton::clicked, this, [this] { OnCopy(); });
+    connect(modify_, &QPushButton::clicked, this, [this] { OnModify(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { OnDelete(); });
+    connect(train_, &QPushButton::clicked, this, [this] { OnTrainieren(); });
+    connect(export_, &QPushButton::clicked, this, [this] { OnExport(); });
+    connect(info_, &QPushButton::clicked, this, [this] { OnInfo(); });
+    connect(add, &QPushButton::clicked, this, [this] { OnNew(); });
+    connect(import, &QPushButton::clicked, this, [this] { OnImport(); });
+    connect(close, &QPushButton::clicked, this, [this] { hide(); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    MirrorCatalogue();
+}
+
+StyleButtonStates CStilbearbeitung::ShownStates() const {
+    return {copy_->isEnabled(),  modify_->isEnabled(), delete_->isEnabled(),
+            train_->isEnabled(), export_->isEnabled(), info_->isEnabled()};
+}
+
+void CStilbearbeitung::changeEvent(QEvent* event) {
+    HelpDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        OnSelchangeStilliste();
+    }
+}
+
+void CStilbearbeitung::showEvent(QShowEvent* event) {
+    HelpDialog::showEvent(event);
+    OnSelchangeStilliste();
+}
+
+int CStilbearbeitung::SelectedIndex() const {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    return selected.isEmpty() ? -1 : list_->row(selected.front());
+}
+
+void CStilbearbeitung::SelectLine(int index) {
+    if (index >= 0 && index < list_->count()) {
+        list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        list_->clearSelection();
+        list_->setCurrentRow(-1);
+    }
+    OnSelchangeStilliste();
+}
+
+void CStilbearbeitung::OnSelchangeStilliste() {
+    const int index = SelectedIndex();
+    const Stilliste& catalogue = services_.catalogue;
+    const StilEintrag* selected =
+        index >= 0 && index < catalogue.GetSize() ? &catalogue.GetAt(index) : nullptr;
+    const CVarnelApp* app = GetVarnelApp();
+    const StyleButtonStates states = ButtonStatesFor(selected, app != nullptr ? app->GetTrainingMark() : 0,
+                                                     app != nullptr ? app->GetTrainingName() : std::string());
+    copy_->setEnabled(states.copy);
+    modify_->setEnabled(states.modify);
+    delete_->setEnabled(states.remove);
+    train_->setEnabled(states.train);
+    export_->setEnabled(states.exportStyle);
+    info_->setEnabled(states.info);
+}
+
+void CStilbearbeitung::MirrorCatalogue() {
+    const Stilliste& catalogue = services_.catalogue;
+    const QSignalBlocker quiet(list_);
+    for (int i = 0; i < catalogue.GetSize(); ++i) {
+        const QString name = QString::fromStdString(catalogue.GetAt(i).name);
+        if (i < list_->count()) {
+            if (list_->item(i)->text() != name) {
+                list_->item(i)->setText(name);
+            }
+        } else {
+            list_->addItem(name);
+        }
+    }
+    while (list_->count() > catalogue.GetSize()) {
+        delete list_->takeItem(list_->count() - 1);
+    }
+}
+
+void CStilbearbeitung::SelectStyleLine(const std::string& name) {
+    MirrorCatalogue();
+    SelectLine(services_.catalogue.FindStil(name));
+}
+
+void CStilbearbeitung::CatalogueChanged() {
+    services_.shell.RefillStyleBox();
+    services_.catalogue.Save();
+}
+
+int CStilbearbeitung::Ask(int textId, unsigned style) {
+    return services_.boxes.Show(LoadStringText(textId), style, 0);
+}
+
+void CStilbearbeitung::Tell(int textId, unsigned style) {
+    services_.boxes.Show(LoadStringText(textId), style, 0);
+}
+
+bool CStilbearbeitung::SelectedMayChange() const {
+    const int index = SelectedIndex();
+    if (index < 0 || index >= services_.catalogue.GetSize()) {
+        return false;
+    }
+    const CVarnelApp* app = GetVarnelApp();
+    // The training thread works on the entry of the style in training until its result is settled.
+    return app == nullptr || app->GetTrainingMark() == 0 ||
+           services_.catalogue.GetAt(index).name != app->GetTrainingName();
+}
+
+bool CStilbearbeitung::RunChangeDialog(int mode, int index, StilEintrag& result) {
+    CStilaenderung dialog(services_, CStilaenderung::kDialogId, this);
+    dialog.mode = mode;
+    dialog.sourceIndex = index;
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    result = dialog.edited;
+    return true;
+}
+
+void CStilbearbeitung::AddMadeStyle(StilEintrag& style) {
+    services_.catalogue.AddStil(style);
+    MirrorCatalogue();
+    SelectLine(services_.catalogue.GetSize() - 1);
+    CatalogueChanged();
+}
+
+void CStilbearbeitung::OnNew() {
+    StilEintrag made;
+    if (RunChangeDialog(kNewStyle, -1, made)) {
+        AddMadeStyle(made);
+    }
+}
+
+void CStilbearbeitung::OnCopy() {
+    const int index = SelectedIndex();
+    StilEintrag made;
+    if (index >= 0 && RunChangeDialog(kCopyStyle, index, made)) {
+        AddMadeStyle(made);
+    }
+}
+
+void CStilbearbeitung::OnModify() {
+    if (!SelectedMayChange()) {
+        return;
+    }
+    const int index = SelectedIndex();
+    StilEintrag changed;
+    if (!RunChangeDialog(kChangeStyle, index, changed) || !SelectedMayChange()) {
+        return;
+    }
+    const std::string oldName = services_.catalogue.GetAt(index).name;
+    services_.catalogue.ReplaceStil(index, changed);
+    MirrorCatalogue();
+    SelectLine(index);
+    // Only the active score follows the new name; other open scores keep the old one.
+    if (CVarnelDoc* doc = services_.shell.ActiveDocument();
+        doc != nullptr && doc->GetKompPar().style == oldName) {
+        doc->GetKompPar().style = changed.name;
+    }
+    CatalogueChanged();
+}
+
+void CStilbearbeitung::OnDelete() {
+    if (!SelectedMayChange() || Ask(kDeleteQuestionId, kMbYesNo | kMbIconQuestion) != kIdYes) {
+        return;
+    }
+    const int index = SelectedIndex();
+    const std::string name = services_.catalogue.GetAt(index).name;
+    services_.catalogue.RemoveStil(index);
+    MirrorCatalogue();
+    if (CVarnelDoc* doc = services_.shell.ActiveDocument();
+        doc != nullptr && doc->GetKompPar().style == name) {
+        doc->GetKompPar().style = std::string(kPopStyleName);
+    }
+    CatalogueChanged();
+    SelectLine(-1);
+}
+
+void CStilbearbeitung::OnTrainieren() {
+    CVarnelApp* app = GetVarnelApp();
+    const int index = SelectedIndex();
+    if (app == nullptr || app->GetTrainingMark() != 0 || index < 0) {
+        return;
+    }
+    const StilEintrag copy = services_.catalogue.GetAt(index);
+    app->SetTrainingMark(1);
+    app->SetTrainingName(copy.name);
+    OnSelchangeStilliste();
+    const int result = StilTraining::Start(
+        copy, {services_.catalogue, services_.training, services_.worker, services_.analysis, std::nullopt});
+    if (result == 0) {
+        services_.catalogue.Save();
+    } else {
+        app->SetTrainingMark(0);
+    }
+    OnSelchangeStilliste();
+}

@@ -1,0 +1,204 @@
+// The "Training record" window: the protocol, progress and remaining time of a style training, its
+// stop button, and OK or Reject for the trained networks.
+#include "compose/ui/styles/CTrainingStatus.h"
+
+#include "compose/ui/styles/DialogParts.h"
+#include "model/app/CVarnelApp.h"
+#include "model/app/HelpHandler.h"
+#include "model/app/MessageBox.h"
+#include "model/app/StringTable.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRejectQuestionId = 32893;
+constexpr int kRemainingTimeId = 32778;
+/// The window's size: 277 x 324 dialog units of the 8-point dialog font.
+constexpr int kWidth = 416;
+constexpr int kHeight = 527;
+
+} // namespace
+
+CTrainingStatus::CTrainingStatus(Stilliste& catalogue, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      record_(catalogue) {
+    setWindowTitle(QStringLiteral("Training record"));
+    setModal(false);
+    resize(kWidth, kHeight);
+    protocol_ = MakeProtocolEdit(this);
+    progressLine_ = new QLabel(QStringLiteral("Progress"), this);
+    remainingLine_ = new QLabel(this);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setRange(0, 100);
+    progressBar_->setTextVisible(false);
+    ok_ = MakeDialogButton(QStringLiteral("OK"), this);
+    stop_ = MakeDialogButton(QStringLiteral("Stop!"), this);
+    rejectButton_ = MakeDialogButton(QStringLiteral("&Reject"), this);
+    help_ = MakeDialogButton(QStringLiteral("&Help"), this);
+    ok_->setDefault(true);
+    // OK and Stop! stand in one place: only one of them is ever shown.
+    QHBoxLayout* buttons = MakeButtonRow({ok_, stop_, rejectButton_, help_});
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(protocol_, 1);
+    layout->addSpacing(8);
+    layout->addWidget(progressLine_);
+    layout->addWidget(remainingLine_);
+    layout->addWidget(progressBar_);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, [this] { OnOk(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { OnStop(); });
+    connect(rejectButton_, &QPushButton::clicked, this, [this] { OnReject(); });
+    connect(help_, &QPushButton::clicked, this, [this] { OnHelp(); });
+    Reset();
+}
+
+CTrainingStatus::~CTrainingStatus() {
+    Shutdown();
+}
+
+void CTrainingStatus::Shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    // The worker's calls into this thread are waited for by it: they are served while it stops.
+    worker_.StopForExit([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    record_.RejectNets();
+    hide();
+}
+
+void CTrainingStatus::Reset() {
+    rejectButton_->hide();
+    ok_->hide();
+    stop_->show();
+    progressBar_->setValue(0);
+    protocol_->clear();
+    progressLine_->setText(QStringLiteral("Progress"));
+    remainingLine_->setText(QString::fromUtf8(LoadStringText(kRemainingTimeId)));
+    record_.Reset();
+}
+
+void CTrainingStatus::ResetAndShow(const std::string& caption) {
+    Reset();
+    setWindowTitle(QString::fromStdString(caption));
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void CTrainingStatus::OnUiThread(const std::function<void()>& call) {
+    if (QThread::currentThread() == thread()) {
+        call();
+        return;
+    }
+    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+}
+
+void CTrainingStatus::AppendProtocol(const std::string& text, bool showInProgress) {
+    OnUiThread([this, &text, showInProgress] {
+        AppendProtocolText(*protocol_, text);
+        if (showInProgress) {
+            progressLine_->setText(ProtocolLineText(text));
+        }
+    });
+}
+
+void CTrainingStatus::SetProgress(int percent) {
+    OnUiThread([this, percent] { progressBar_->setValue(percent); });
+}
+
+void CTrainingStatus::SetRemainingTime(const std::string& text) {
+    OnUiThread([this, &text] { remainingLine_->setText(QString::fromStdString(text)); });
+}
+
+void CTrainingStatus::SetNetName(int index, const std::string& name) {
+    OnUiThread([this, index, &name] { record_.SetNetName(index, name); });
+}
+
+void CTrainingStatus::ShowResults(const std::string& styleName) {
+    OnUiThread([this, &styleName] {
+        record_.SetStyleName(styleName);
+        stop_->hide();
+        ok_->show();
+        rejectButton_->show();
+        ok_->setFocus();
+    });
+}
+
+void CTrainingStatus::EndFailedRun() {
+    OnUiThread([this] {
+        record_.Settle(false);
+        hide();
+    });
+}
+
+void CTrainingStatus::PostTrainingEnded(const TrainingOutcome& outcome) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcome] {
+            SettleTrainingEnd(outcome, record_.GetCatalogue(), styleWindowExists_ && styleWindowExists_());
+            if (isVisible()) {
+                // The closing message brought its own window forward; the results wait here for OK.
+                raise();
+                activateWindow();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CTrainingStatus::OnOk() {
+    record_.Settle(true);
+    hide();
+}
+
+void CTrainingStatus::OnStop() {
+    record_.Control().stopRequest.store(1);
+}
+
+void CTrainingStatus::OnReject() {
+    if (ShowMessageBoxId(kRejectQuestionId, kMbOkCancel | kMbIconQuestion, 0) == kIdCancel) {
+        return;
+    }
+    record_.Settle(false);
+    hide();
+}
+
+void CTrainingStatus::OnHelp() {
+    if (CVarnelApp* app = GetVarnelApp()) {
+        app->WinHelp(kHelpDialogBase + kDialogId, kHelpContext);
+    }
+}
+
+void CTrainingStatus::reject() {
+    OnStop();
+}
+
+void CTrainingStatus::closeEvent(QCloseEvent* event) {
+    OnStop();
+    event->ignore();
+}
+
+void CTrainingStatus::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,57 @@
+// A temporary file beside a target, written through the one descriptor it was created with.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// A new file "<name>.tmp.<pid>.<n>" beside a target (CreateTemporaryBeside), open for writing from its
+/// creation on. Everything is written through the descriptor it was created with, so that what happens
+/// to its name meanwhile (another file or a link put in its place) never redirects a write. The file
+/// replaces its target (ReplaceTarget), or it stays, readable by Path() once closed, until it is
+/// dropped, which removes it.
+class TemporaryFile {
+public:
+    /// Creates the file beside `target` (as it stands: callers resolve links with ResolveSaveTarget).
+    /// Whether it was made: IsOpen(); why not: Error().
+    explicit TemporaryFile(const std::filesystem::path& target);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::filesystem::path& Path() const { return path_; }
+    /// Why the file could not be made, written or moved; empty while all went well.
+    const std::string& Error() const { return error_; }
+
+    /// Appends `bytes`; false when the file is not open or the write fails (every later step then
+    /// fails too).
+    bool Write(std::string_view bytes);
+    /// A stdio stream ("wb") on the file, made at the first call and owned by this object, for libraries
+    /// that write and seek through stdio; not to be mixed with Write. Null when it cannot be made.
+    std::FILE* Stream();
+    /// Ends the writing: the stream is flushed and the descriptor closed. The file stays until it is
+    /// dropped. False when anything written failed.
+    bool Close();
+    /// Moves the file over `target` as ReplaceWithOpenTemporary does (the permissions of the file it
+    /// replaces, or `mode`; flushed to disk first with `sync`). False, with the file removed and
+    /// Error() saying why, on any failure.
+    bool ReplaceTarget(const std::filesystem::path& target, const unsigned* mode = nullptr, bool sync = true);
+
+private:
+    bool Fail(std::string text);
+    /// Closes the stream (which writes on its own copy of the descriptor); false when a write failed.
+    bool CloseStream();
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::FILE* stream_ = nullptr;
+    bool failed_ = false;
+    bool moved_ = false;
+    std::string error_;
+};
+
+} // namespace platform
