@@ -194,7 +194,7 @@ constexpr StringEntry kStrings[] = {
     {33026, "Style cannot be imported."},
     {33027, "Style %s successfully imported.\r\n"},
     {33028, "End the style assistant with \"Finished\"."},
-    {33029, "\"brevant.ttf\" Font cannot be used!"},
+    {33029, "\"%s\" Font cannot be used!"},
     {33030, "Major network for style %s cannot be loaded. "
             "Check whether the appropriate networks were trained."},
     {33031, "Minor network for style %s cannot be loaded. "

@@ -5,13 +5,47 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <cerrno>
+#include <chrono>
 
 namespace {
 
 // Read end and write end of the pipe; -1 while no notifier is installed.
 int g_pipe[2] = {-1, -1};
+
+/// How often a waiting request looks again: for a box that opened since, and for the way back to the
+/// outermost event loop.
+constexpr std::chrono::milliseconds kRetry{20};
+
+/// Answers every open menu, dialog and box as Cancel (a message box with its Escape answer); true when
+/// there was one. Each returns to its caller once this event's handling is over.
+bool AnswerOpenWindowsAsCancel() {
+    bool answered = false;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup) {
+            break;
+        }
+        answered = true;
+    }
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && dialog->isVisible()) {
+            // A message box without an Escape answer refuses the close.
+            dialog->reject();
+        }
+        if (QApplication::activeModalWidget() == modal) {
+            break;
+        }
+        answered = true;
+    }
+    return answered;
+}
 
 extern "C" void OnSigterm(int /*signal*/) {
     const int saved = errno;
@@ -39,6 +73,10 @@ SigtermNotifier::SigtermNotifier(QObject* parent) : QObject(parent) {
     }
     notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SigtermNotifier::OnSignalled);
+    retry_ = new QTimer(this);
+    retry_->setSingleShot(true);
+    retry_->setInterval(kRetry);
+    connect(retry_, &QTimer::timeout, this, &SigtermNotifier::Act);
 }
 
 SigtermNotifier::~SigtermNotifier() {
@@ -58,7 +96,7 @@ SigtermNotifier::~SigtermNotifier() {
 void SigtermNotifier::SetWindow(QWidget* window) {
     window_ = window;
     if (pending_ && window_) {
-        QMetaObject::invokeMethod(this, &SigtermNotifier::CloseWindow, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &SigtermNotifier::Act, Qt::QueuedConnection);
     }
 }
 
@@ -69,8 +107,23 @@ void SigtermNotifier::OnSignalled() {
     // A request while the window's close is still asking its questions is the same request.
     if (!closing_) {
         pending_ = true;
-        CloseWindow();
+        Act();
     }
+}
+
+void SigtermNotifier::Act() {
+    if (!pending_ || closing_) {
+        return;
+    }
+    // Nobody may be there to answer: what is open is answered as Cancel, and its caller goes on as
+    // after Cancel. Closing the window from inside such a box's event loop would take the scores away
+    // from the command that asked; the close waits until the outermost loop runs again.
+    const bool answered = AnswerOpenWindowsAsCancel();
+    if (answered || !window_ || QThread::currentThread()->loopLevel() > 1) {
+        retry_->start();
+        return;
+    }
+    CloseWindow();
 }
 
 void SigtermNotifier::CloseWindow() {
