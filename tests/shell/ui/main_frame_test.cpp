@@ -26,10 +26,15 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -276,17 +281,20 @@ TEST_F(MainFrameTest, TheStyleBoxFollowsTheActiveTabWithoutChangingOptions) {
     EXPECT_EQ(children[0]->GetDocument().GetKompPar().distance, 6);
 }
 
-TEST_F(MainFrameTest, MenusFollowTheScoresAndAreEmptiedAndRestored) {
+TEST_F(MainFrameTest, MenusFollowTheScoresAndAreTakenOutOfUseAndBack) {
     Start();
     const std::vector<std::string> scoreMenus = {"&File",    "&Edit",  "&Document", "&Compose",
                                                  "&Analyze", "&Music", "&Windows",  "&Help"};
     EXPECT_EQ(MenuTitles(*window_), scoreMenus);
+    EXPECT_EQ(OpenableMenus(), 8);
     Frame().DeaktivateMenu();
-    EXPECT_TRUE(window_->MenuBarMenus().empty());
+    EXPECT_EQ(MenuTitles(*window_), scoreMenus) << "the titles stay";
+    EXPECT_EQ(OpenableMenus(), 0);
     window_->UpdateCommandStates();
-    EXPECT_TRUE(window_->MenuBarMenus().empty()) << "the states do not bring them back";
+    EXPECT_EQ(OpenableMenus(), 0) << "the states do not bring them back";
     Frame().AktivateMenu();
     EXPECT_EQ(MenuTitles(*window_), scoreMenus);
+    EXPECT_EQ(OpenableMenus(), 8);
     EXPECT_TRUE(LogHas("CMainFrame_t::DeaktivateMenu"));
     EXPECT_TRUE(LogHas("CMainFrame_t::AktivateMenu"));
 
@@ -518,6 +526,43 @@ TEST_F(MainFrameTest, TheStyleEditorComesToTheFrontWhenHiddenAndWhenCovered) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(styles));
     }
     styles->hide();
+}
+
+TEST_F(MainFrameTest, AtTheEndOfATrainingItsMessageRecordAndStyleWindowComeForwardInThatOrder) {
+    Start();
+    CStilbearbeitung* styles = windows_.StyleWindow();
+    CTrainingStatus* record = windows_.TrainingWindow();
+    ASSERT_NE(styles, nullptr);
+    windows_.ShowStyleEditor();
+    record->ResetAndShow("Training protocol S");
+    application_->App().SetTrainingMark(1);
+    // The user went back to the score while the style trained.
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+
+    // The end of a good run as its worker reports it from its own thread: the results, the closing
+    // message, the end.
+    QWidget* messageOver = nullptr;
+    WhenBoxOpens([&messageOver](QMessageBox& box) {
+        messageOver = box.parentWidget();
+        ButtonFor(box, kIdOk)->click();
+    });
+    std::atomic<bool> reported{false};
+    std::thread worker([record, &reported] {
+        record->ShowResults("S");
+        ShowMessageBoxId(32897, kMbOk | kMbIconInformation, 0);
+        record->PostTrainingEnded(TrainingOutcome{0, "S", {}, {}});
+        reported = true;
+    });
+    const bool ended = QTest::qWaitFor([&reported] { return reported.load(); });
+    worker.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(messageOver, record) << "the message stands over the record";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(record)) << "then the record waits for OK in front";
+    QTest::mouseClick(record->OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(record->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(styles)) << "after OK the style window is in front again";
+    EXPECT_EQ(application_->App().GetTrainingMark(), 0);
 }
 
 TEST_F(MainFrameTest, TheStyleWindowIsMadeHiddenAndWorksWithTheMainWindow) {
