@@ -118,11 +118,14 @@ void SigtermNotifier::Act() {
     // Nobody may be there to answer: what is open is answered as Cancel, and its caller goes on as
     // after Cancel. Closing the window from inside such a box's event loop would take the scores away
     // from the command that asked; the close waits until the outermost loop runs again.
+    // Looking again is due before anything is answered: a dialog whose Cancel asks a question of its
+    // own runs that question's loop in here, and the next look answers it too.
+    retry_->start();
     const bool answered = AnswerOpenWindowsAsCancel();
     if (answered || !window_ || QThread::currentThread()->loopLevel() > 1) {
-        retry_->start();
         return;
     }
+    retry_->stop();
     CloseWindow();
 }
 
