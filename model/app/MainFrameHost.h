@@ -63,7 +63,7 @@ public:
     /// The style box: with refill it is emptied and filled from the style catalogue; then the style
     /// of the active document is shown as its selection, without running the style choice.
     virtual void FillStilCombo(bool refill) = 0;
-    /// Takes the menus out of use (playback, playing-in; titles stay, greyed) and back into use.
+    /// Empties the menu bar (playback and playing-in) and puts its menus back.
     virtual void RemoveMenus() = 0;
     virtual void RestoreMenus() = 0;
     /// Shows the text briefly over the main window's client area.

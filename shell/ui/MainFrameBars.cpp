@@ -128,7 +128,7 @@ void MainFrameWindow::FillWindowList(QMenu& menu) {
 }
 
 void MainFrameWindow::ShowMenusFor(bool scoreOpen) {
-    if (menusClosed_ || (scoreOpen == scoreMenusShown_ && !menuBar()->actions().isEmpty())) {
+    if (menusRemoved_ || (scoreOpen == scoreMenusShown_ && !menuBar()->actions().isEmpty())) {
         return;
     }
     scoreMenusShown_ = scoreOpen;

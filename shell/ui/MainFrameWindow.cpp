@@ -297,22 +297,16 @@ void MainFrameWindow::ShowZoomText(const std::string& text) {
 }
 
 void MainFrameWindow::RemoveMenus() {
-    // Out of use while a score plays: the titles stay, greyed, so the bar does not look broken and the
-    // score does not move, but no menu opens (the commands' keys are the window's own, as before).
-    menusClosed_ = true;
-    SetMenusOpenable(false);
+    menusRemoved_ = true;
+    // The empty bar keeps its height, so that the score does not move while it plays.
+    menuBar()->setMinimumHeight(menuBar()->height());
+    menuBar()->clear();
 }
 
 void MainFrameWindow::RestoreMenus() {
-    menusClosed_ = false;
+    menusRemoved_ = false;
     ShowMenusFor(!ChildFrames().empty());
-    SetMenusOpenable(true);
-}
-
-void MainFrameWindow::SetMenusOpenable(bool openable) {
-    for (QAction* title : menuBar()->actions()) {
-        title->setEnabled(openable);
-    }
+    menuBar()->setMinimumHeight(0);
 }
 
 void MainFrameWindow::FlashText(const std::string& text) {

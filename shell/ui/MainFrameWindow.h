@@ -124,8 +124,6 @@ public:
     void FillStilCombo(bool refill) override;
     void RemoveMenus() override;
     void RestoreMenus() override;
-    /// Whether the menu bar's titles open their menus.
-    void SetMenusOpenable(bool openable);
     void FlashText(const std::string& text) override;
     FlashTextOverlay& FlashOverlay() const { return *flash_; }
 
@@ -195,7 +193,7 @@ private:
     std::vector<QMenu*> noScoreMenus_;
     std::vector<QMenu*> scoreMenus_;
     bool scoreMenusShown_ = false;
-    bool menusClosed_ = false;
+    bool menusRemoved_ = false;
     std::map<int, QToolBar*> toolbars_;
     std::map<int, std::vector<int>> toolbarLayouts_;
     std::map<int, std::set<int>> hiddenButtons_;

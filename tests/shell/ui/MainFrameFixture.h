@@ -12,12 +12,9 @@
 #include "tests/shell/ShellFixture.h"
 #include "tests/shell/ui/BoxScript.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QtTest/QTest>
-#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -134,13 +131,6 @@ protected:
         doc.InsertNote(0, 0, 0, 0, line, 12, false, 0);
         EXPECT_TRUE(doc.OnSaveDocument(path.string()));
         return path;
-    }
-
-    /// How many of the menu bar's menus open from their titles.
-    long OpenableMenus() const {
-        const std::vector<QMenu*> menus = window_->MenuBarMenus();
-        return std::count_if(menus.begin(), menus.end(),
-                             [](const QMenu* menu) { return menu->menuAction()->isEnabled(); });
     }
 
     /// Lets queued events run (layouts, maximising, deletions of closed windows).

@@ -281,20 +281,17 @@ TEST_F(MainFrameTest, TheStyleBoxFollowsTheActiveTabWithoutChangingOptions) {
     EXPECT_EQ(children[0]->GetDocument().GetKompPar().distance, 6);
 }
 
-TEST_F(MainFrameTest, MenusFollowTheScoresAndAreTakenOutOfUseAndBack) {
+TEST_F(MainFrameTest, MenusFollowTheScoresAndAreEmptiedAndRestored) {
     Start();
     const std::vector<std::string> scoreMenus = {"&File",    "&Edit",  "&Document", "&Compose",
                                                  "&Analyze", "&Music", "&Windows",  "&Help"};
     EXPECT_EQ(MenuTitles(*window_), scoreMenus);
-    EXPECT_EQ(OpenableMenus(), 8);
     Frame().DeaktivateMenu();
-    EXPECT_EQ(MenuTitles(*window_), scoreMenus) << "the titles stay";
-    EXPECT_EQ(OpenableMenus(), 0);
+    EXPECT_TRUE(window_->MenuBarMenus().empty());
     window_->UpdateCommandStates();
-    EXPECT_EQ(OpenableMenus(), 0) << "the states do not bring them back";
+    EXPECT_TRUE(window_->MenuBarMenus().empty()) << "the states do not bring them back";
     Frame().AktivateMenu();
     EXPECT_EQ(MenuTitles(*window_), scoreMenus);
-    EXPECT_EQ(OpenableMenus(), 8);
     EXPECT_TRUE(LogHas("CMainFrame_t::DeaktivateMenu"));
     EXPECT_TRUE(LogHas("CMainFrame_t::AktivateMenu"));
 

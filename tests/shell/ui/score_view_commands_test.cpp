@@ -98,29 +98,6 @@ TEST_F(ScoreViewCommandsTest, TheMenusKeysAndTextsOfTheViewsCommands) {
     EXPECT_FALSE(router.StateOf(cmd::kCreateTriplet).enabled) << "no marking";
 }
 
-TEST_F(ScoreViewCommandsTest, WhileTheScorePlaysTheMenusKeepTheirTitlesAndDoNotOpen) {
-    StartWithScore();
-    const auto titles = [this] {
-        std::vector<std::string> shown;
-        for (const QMenu* menu : window_->MenuBarMenus()) {
-            shown.push_back(menu->title().toStdString());
-        }
-        return shown;
-    };
-    const std::vector<std::string> before = titles();
-    ASSERT_FALSE(before.empty());
-    ASSERT_TRUE(window_->Router().Dispatch(cmd::kPlayBack));
-    ASSERT_NE(Frame().GetPlayingDocument(), nullptr);
-    EXPECT_EQ(titles(), before) << "the menu bar keeps its titles";
-    EXPECT_EQ(OpenableMenus(), 0) << "no menu opens";
-
-    ASSERT_TRUE(window_->Router().Dispatch(cmd::kPlayBack)); // stops
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Frame().GetPlayingDocument() == nullptr; }));
-    Settle();
-    EXPECT_EQ(titles(), before);
-    EXPECT_EQ(OpenableMenus(), static_cast<long>(before.size()));
-}
-
 TEST_F(ScoreViewCommandsTest, CtrlF3OpensTheTimeSignaturePageAndCancelChangesNothing) {
     StartWithScore();
     const std::string before = ActiveDoc().SaveToBytes();
@@ -172,15 +149,14 @@ TEST_F(ScoreViewCommandsTest, RhythmicPlayingInRecordsIntoTheChosenVoice) {
     EXPECT_TRUE(ActiveDoc().IsRecording());
     EXPECT_EQ(ActiveDoc().GetRecordingVoice(), 1);
     EXPECT_EQ(Frame().GetInputVoice(), 1);
-    EXPECT_FALSE(window_->MenuBarMenus().empty());
-    EXPECT_EQ(OpenableMenus(), 0) << "no menu opens while playing in";
+    EXPECT_TRUE(window_->MenuBarMenus().empty()) << "the menu bar is empty while playing in";
     Settle();
     EXPECT_EQ(window_->menuBar()->height(), barHeight) << "the score does not move up";
 
     window_->Einspielen().Window()->reject();
     Settle();
     EXPECT_EQ(Frame().GetEinspielen().state, EinspielenState::kIdle);
-    EXPECT_EQ(OpenableMenus(), static_cast<long>(window_->MenuBarMenus().size())) << "and back at its end";
+    EXPECT_FALSE(window_->MenuBarMenus().empty()) << "and back at its end";
 }
 
 } // namespace
