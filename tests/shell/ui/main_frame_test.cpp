@@ -3,7 +3,9 @@
 #include "exchange/ui/CPianoWnd.h"
 #include "model/app/CommandIds.h"
 #include "model/app/HelpHandler.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/KeyStore.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/CustomizeDialog.h"
 #include "shell/ui/FlashTextOverlay.h"
@@ -370,6 +372,46 @@ TEST_F(MainFrameTest, ThePianoPaneTogglesWithoutTakingTheFocus) {
     EXPECT_TRUE(window_->ToolBar(kNotesToolbarId)->isHidden());
     EXPECT_EQ(window_->Router().StateOf(cmd::kNotesToolbar).checked, false);
     EXPECT_NE(dynamic_cast<CPianoWnd*>(pane->widget()), nullptr) << "the pane holds the on-screen piano";
+}
+
+TEST_F(MainFrameTest, TheBarsAndThePianoPaneStartAsTheyWereLeftAtTheLastExit) {
+    struct Round {
+        const char* label;
+        bool shown; ///< the piano pane, the "Notes" toolbar and the Cut button at the exit
+    };
+    Start();
+    for (const Round round : {Round{"closed before the exit", false}, Round{"shown again", true}}) {
+        SCOPED_TRACE(round.label);
+        if (window_->PianoPane()->isHidden() == round.shown) {
+            window_->Router().Dispatch(cmd::kMousePiano);
+            window_->Router().Dispatch(cmd::kNotesToolbar);
+        }
+        window_->SetButtonShown(kControlToolbarId, cmd::kCut, round.shown);
+        Exit();
+        Launch();
+        ASSERT_TRUE(started_);
+        EXPECT_EQ(window_->PianoPane()->isHidden(), !round.shown) << "the mouse piano";
+        EXPECT_EQ(window_->Router().StateOf(cmd::kMousePiano).checked, round.shown);
+        EXPECT_EQ(window_->ToolBar(kNotesToolbarId)->isHidden(), !round.shown) << "the Notes toolbar";
+        EXPECT_EQ(window_->IsButtonShown(kControlToolbarId, cmd::kCut), round.shown);
+        EXPECT_FALSE(window_->ToolBar(kControlToolbarId)->isHidden());
+        EXPECT_EQ(window_->dockWidgetArea(window_->PianoPane()), Qt::TopDockWidgetArea);
+    }
+
+    // A stored state that makes no sense gives the bars as at a first start.
+    window_->Router().Dispatch(cmd::kMousePiano);
+    Exit();
+    platform::KeyStore store(platform::RegistryFile());
+    const std::string key = "Software\\brevant-software\\varnel ostrel\\varnel\\Workspace";
+    ASSERT_FALSE(store.EnumerateValues(key).empty()) << "the exit kept the bars' state";
+    for (const std::string& value : store.EnumerateValues(key)) {
+        ASSERT_TRUE(store.SetValue(key, value, "%%not,a state;-1,99999"));
+    }
+    Launch();
+    ASSERT_TRUE(started_);
+    EXPECT_FALSE(window_->PianoPane()->isHidden());
+    EXPECT_FALSE(window_->ToolBar(kNotesToolbarId)->isHidden());
+    EXPECT_EQ(window_->ToolbarButtons(kControlToolbarId), ResetControlToolbar(ControlToolbarLayout()));
 }
 
 // The window is shown before its toolbars, piano pane and icon are made: the bars still come before the
