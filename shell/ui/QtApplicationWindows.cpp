@@ -184,8 +184,10 @@ void QtApplicationWindows::AskFileAssociation() {
     const FileAssociation association(platform::ExecutablePath(), DesktopFolders::FromEnvironment());
     LinksDialog dialog = linksDialog_;
     if (!dialog) {
-        dialog = [this](bool askLink, bool askIcon) {
-            CVerknuepfungen links(askLink, askIcon, mainWindow_.get());
+        const auto desktop = association.GetDesktopFolder().empty() ? CVerknuepfungen::Desktop::kMissing
+                                                                    : CVerknuepfungen::Desktop::kFound;
+        dialog = [this, desktop](bool askLink, bool askIcon) {
+            CVerknuepfungen links(askLink, askIcon, mainWindow_.get(), desktop);
             links.exec();
             return LinksAnswer{links.neverAsk, links.linkChosen, links.iconChosen};
         };
