@@ -59,7 +59,7 @@ std::vector<ExportFileType> MakeExportFileTypes() {
     return {
         {"brevant 2:2 (*.brvx " + note + ")", "*.brvx"},
         {"brevant 3:1 (*.brvx " + note + ")", "*.brvx"},
-        {"MusixXML (*.xml)", "*.xml"},
+        {"MusicXML (*.xml)", "*.xml"},
         {"midi (*.mid)", "*.mid"},
     };
 }

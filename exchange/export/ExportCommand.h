@@ -49,7 +49,7 @@ protected:
 /// The indexes of the file-type list.
 enum ExportType { kExportTwoStaves = 1, kExportThreeOnOne = 2, kExportMusicXml = 3, kExportMidi = 4 };
 
-/// The four file types: "brevant 2:2 (*.brvx since brevant 7)", "brevant 3:1 (...)", "MusixXML (*.xml)"
+/// The four file types: "brevant 2:2 (*.brvx since brevant 7)", "brevant 3:1 (...)", "MusicXML (*.xml)"
 /// and "midi (*.mid)", the middle text being string 33230.
 std::vector<ExportFileType> MakeExportFileTypes();
 /// The same as one filter text, "label|pattern|" per type and a closing "|".

@@ -97,7 +97,7 @@ TEST(ExportNamesTest, EnsureExtensionComparesWithoutCase) {
 TEST(ExportNamesTest, FileTypesAndTheirFilter) {
     EXPECT_EQ(MakeExportFilter(),
               "brevant 2:2 (*.brvx since brevant 7)|*.brvx|brevant 3:1 (*.brvx since brevant 7)|"
-              "*.brvx|MusixXML (*.xml)|*.xml|midi (*.mid)|*.mid||");
+              "*.brvx|MusicXML (*.xml)|*.xml|midi (*.mid)|*.mid||");
 }
 
 TEST_F(ExportCommandTest, TheDialogProposesTheNameAndStartsInTheExportFolder) {
@@ -111,7 +111,7 @@ TEST_F(ExportCommandTest, TheDialogProposesTheNameAndStartsInTheExportFolder) {
     EXPECT_EQ(request.defaultName, "choral");
     EXPECT_EQ(request.initialFolder, (root_ / "exports").string());
     ASSERT_EQ(request.types.size(), 4u);
-    EXPECT_EQ(request.types[2].label, "MusixXML (*.xml)");
+    EXPECT_EQ(request.types[2].label, "MusicXML (*.xml)");
     EXPECT_EQ(request.types[3].pattern, "*.mid");
     frame_.SetExportDir("/");
     OnExport(*doc, ui_);

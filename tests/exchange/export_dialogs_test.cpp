@@ -150,7 +150,7 @@ TEST(ExportSaveDialogTest, TheRequestIsShownAndTheChoiceComesBack) {
     EXPECT_FALSE(confirmsOverwrite) << "the command asks its own question";
     EXPECT_EQ(shownFilters,
               (QStringList{"brevant 2:2 (*.brvx since brevant 7)", "brevant 3:1 (*.brvx since brevant 7)",
-                           "MusixXML (*.xml)", "midi (*.mid)"}));
+                           "MusicXML (*.xml)", "midi (*.mid)"}));
     ui.SetBeforeRun([](QDialog& dialog) { QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); }); });
     EXPECT_FALSE(ui.RunExportDialog(request).has_value()) << "Cancel";
     fs::remove_all(folder);

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -349,6 +350,36 @@ TEST_F(MainFrameTest, CommandsTakeTheRouteAndShowTheirState) {
     EXPECT_EQ(quarter->statusTip(), "Enter quarter notes");
     EXPECT_EQ(quarter->toolTip(), "Quarter note (4)");
     EXPECT_TRUE(quarter->shortcut().isEmpty()) << "digits reach the frame through the view";
+}
+
+// Every key a menu shows after its entries is named in one form, the platform's, the Undo entry's
+// (which the score view writes with the change it takes back) too.
+TEST_F(MainFrameTest, EveryMenuNamesItsKeysAsThePlatformDoes) {
+    StartWithScore();
+    window_->Router().Dispatch(cmd::kSelectAll);
+    window_->Router().Dispatch(cmd::kCut);
+    int keys = 0;
+    QString undo;
+    for (QMenu* menu : window_->MenuBarMenus()) {
+        emit menu->aboutToShow(); // the entries are made as the menu opens
+        for (const QAction* action : menu->actions()) {
+            const QString text = action->text();
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+            if (tab < 0) {
+                continue;
+            }
+            ++keys;
+            const QString key = text.mid(tab + 1);
+            const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::NativeText);
+            EXPECT_EQ(sequence.toString(QKeySequence::NativeText).toStdString(), key.toStdString())
+                << text.toStdString();
+            if (CommandRouter::CommandOf(action) == cmd::kUndo) {
+                undo = text;
+            }
+        }
+    }
+    EXPECT_GT(keys, 20);
+    EXPECT_EQ(undo.toStdString(), "Undo: Cut\tCtrl+Z");
 }
 
 TEST_F(MainFrameTest, ThePianoPaneTogglesWithoutTakingTheFocus) {
