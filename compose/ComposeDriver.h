@@ -68,7 +68,7 @@ public:
 
     /// "Harmonize...": replaces the symbols of the range by new harmonies, with cadence annotations.
     int OnHarmonisieren();
-    /// "Realise chords...": sets the voices over the range's symbols, harmonising first when asked.
+    /// "Realize chords...": sets the voices over the range's symbols, harmonising first when asked.
     int OnAussetzen();
     /// "Score": harmonises and sets the whole piece around the proposed melody voice.
     int OnTonsatz();

@@ -64,7 +64,7 @@ struct HarmanalyseAnswer {
     int chordSchema = -1;
 };
 
-/// Answers of "Examine composition": the range, "Newly analyse harmonies" and the chord schema of that
+/// Answers of "Examine composition": the range, "Newly analyze harmonies" and the chord schema of that
 /// analysis (-1 when none is chosen).
 struct StimmfAnalyseAnswer {
     int rangeMode = 0;

@@ -25,7 +25,7 @@ constexpr Row kRows[Variationsstilliste::kStyleCount] = {
      {12, 20, 5, 77},
      4},
     {"Chorale triplets (Bach)",
-     "Swaying three-note motifs learned from the voices of the Bach chorales in triple metre",
+     "Swaying three-note motifs learned from the voices of the Bach chorales in triple meter",
      "parti_train_d",
      {3, 2, 5, 30},
      3},

@@ -10,7 +10,7 @@
 
 CStimmfAnalyse::CStimmfAnalyse(QWidget* parent)
     : HelpDialog(kDialogId, parent), ranges_(this),
-      reanalyseBox_(WithId(new QCheckBox(QStringLiteral("Newly analyse harmonies"), this), kIdReanalyse)),
+      reanalyseBox_(WithId(new QCheckBox(QStringLiteral("Newly analyze harmonies"), this), kIdReanalyse)),
       schemes_(WithId(new QComboBox(this), kIdChordSchemes)) {
     setWindowTitle(QStringLiteral("Examine composition"));
     connect(reanalyseBox_, &QCheckBox::toggled, this, [this](bool on) {

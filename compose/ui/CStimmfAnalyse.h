@@ -7,7 +7,7 @@ class QCheckBox;
 class QComboBox;
 
 /// The modal dialog "Examine composition" (8066). A plain editor of its public fields, read back after
-/// OK. The chord-scheme list is enabled only while "Newly analyse harmonies" is on; with nothing chosen
+/// OK. The chord-scheme list is enabled only while "Newly analyze harmonies" is on; with nothing chosen
 /// OK gives -1.
 class CStimmfAnalyse : public HelpDialog {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "document/CVarnelDoc.h"
 #include "harmony/ui/CModulation.h"
 #include "model/app/StringTable.h"
+#include "model/ui/ScreenPlacement.h"
 
 #include <QDialogButtonBox>
 #include <QFocusEvent>
@@ -96,6 +97,9 @@ void CAllgFunktionDlg::showEvent(QShowEvent* event) {
         closing_ = false;
         direction = 0;
         move(x, y);
+        // A position remembered on a larger screen, or the default near the bottom, may leave the
+        // dialog partly off this one.
+        KeepInsideScreen(*this);
         OnOpen();
         changed = 0;
         moveTrackingOff = 0;

@@ -3,6 +3,7 @@
 
 #include "harmony/chords/ChordSlots.h"
 #include "model/app/CVarnelApp.h"
+#include "model/ui/ScreenPlacement.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -116,6 +117,7 @@ void CAuswert::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         initialising = true;
         move(windowX, windowY);
+        KeepInsideScreen(*this);
         result = 0;
         Fill();
         initialising = false;

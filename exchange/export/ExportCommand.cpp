@@ -26,6 +26,32 @@ CMainFrame_t* MainFrame() {
     return app != nullptr ? app->GetMainFrame() : nullptr;
 }
 
+/// The folder the export dialog opens in: the export folder, else the score's folder, else the working
+/// folder, else the user folder; the first of them that exists (a stored folder of one character counts
+/// as none). Empty only when none exists: never the folder another dialog of the program left.
+std::string ExportDialogFolder(const CVarnelDoc& doc, const CMainFrame_t* frame) {
+    std::vector<std::string> candidates;
+    if (frame != nullptr && frame->GetExportDir().size() > 1) {
+        candidates.push_back(frame->GetExportDir());
+    }
+    if (!doc.GetPathName().empty()) {
+        candidates.push_back(std::filesystem::path(doc.GetPathName()).parent_path().string());
+    }
+    if (frame != nullptr && frame->GetWorkingDir().size() > 1) {
+        candidates.push_back(frame->GetWorkingDir());
+    }
+    if (const CVarnelApp* app = GetVarnelApp()) {
+        candidates.push_back(app->GetUserFolder());
+    }
+    for (const std::string& folder : candidates) {
+        std::error_code error;
+        if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<ExportFileType> MakeExportFileTypes() {
@@ -33,7 +59,7 @@ std::vector<ExportFileType> MakeExportFileTypes() {
     return {
         {"brevant 2:2 (*.brvx " + note + ")", "*.brvx"},
         {"brevant 3:1 (*.brvx " + note + ")", "*.brvx"},
-        {"MusixXML (*.xml)", "*.xml"},
+        {"MusicXML (*.xml)", "*.xml"},
         {"midi (*.mid)", "*.mid"},
     };
 }
@@ -99,9 +125,7 @@ void OnExport(CVarnelDoc& doc, ExportUi& ui) {
         MakeExportDefaultName(doc.GetPathName().empty() ? doc.GetTitle() : doc.GetPathName());
     request.types = MakeExportFileTypes();
     CMainFrame_t* frame = MainFrame();
-    if (frame != nullptr && frame->GetExportDir().size() > 1) {
-        request.initialFolder = frame->GetExportDir();
-    }
+    request.initialFolder = ExportDialogFolder(doc, frame);
     const std::optional<ExportDialogChoice> choice = ui.RunExportDialog(request);
     if (!choice || choice->path.empty()) {
         return;

@@ -20,7 +20,7 @@ struct ExportFileType {
 struct ExportDialogRequest {
     std::string title;                 ///< "Export"
     std::string defaultName;           ///< the proposed file name
-    std::string initialFolder;         ///< empty: the dialog's own choice
+    std::string initialFolder;         ///< empty: the dialog's own choice (no folder exists)
     std::vector<ExportFileType> types; ///< the four file types, in order
 };
 
@@ -49,7 +49,7 @@ protected:
 /// The indexes of the file-type list.
 enum ExportType { kExportTwoStaves = 1, kExportThreeOnOne = 2, kExportMusicXml = 3, kExportMidi = 4 };
 
-/// The four file types: "brevant 2:2 (*.brvx since brevant 7)", "brevant 3:1 (...)", "MusixXML (*.xml)"
+/// The four file types: "brevant 2:2 (*.brvx since brevant 7)", "brevant 3:1 (...)", "MusicXML (*.xml)"
 /// and "midi (*.mid)", the middle text being string 33230.
 std::vector<ExportFileType> MakeExportFileTypes();
 /// The same as one filter text, "label|pattern|" per type and a closing "|".
@@ -70,10 +70,11 @@ bool ConfirmOverwrite(const std::string& path);
 bool ExportMidi(const CVarnelDoc& doc, const std::string& path, ExportUi& ui);
 
 /// The "Export..." command: the save dialog with the proposed name, starting in the main frame's export
-/// folder; after OK the chosen file's folder becomes the export folder, the extension of the chosen
-/// type is ensured, an existing file is replaced only after Yes, and the score is written in the chosen
-/// form with the document's symbols flag (MusicXML with one part per voice). The document's busy mark is
-/// cleared afterwards. The process's current directory is never changed.
+/// folder, or where the score is when there is none (then in the working folder, then the user folder:
+/// the first that exists, never where another dialog was last); after OK the chosen file's folder becomes the
+/// export folder, the extension of the chosen type is ensured, an existing file is replaced only after Yes,
+/// and the score is written in the chosen form with the document's symbols flag (MusicXML with one part per
+/// voice). The document's busy mark is cleared afterwards. The process's current directory is never changed.
 void OnExport(CVarnelDoc& doc, ExportUi& ui);
 
 /// The "Export function symbols" command: inverts the document's symbols flag and stores the new value

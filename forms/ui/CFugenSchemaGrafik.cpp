@@ -3,6 +3,7 @@
 
 #include "forms/fugue/Formschema.h"
 #include "forms/ui/CFugenSchemaScrollWnd.h"
+#include "model/ui/ScreenPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ void CFugenSchemaGrafik::PlaceWindow(const QRect& owner) {
         SchemaRect{owner.left(), owner.top(), owner.right() + 1, owner.bottom() + 1}, screenWidth);
     move(place.left, place.top);
     resize(place.Width(), place.Height());
+    KeepInsideScreen(*this);
 }
 
 void CFugenSchemaGrafik::SetFormschema(std::unique_ptr<Formschema> schema, int highlightedNode, int barLength,

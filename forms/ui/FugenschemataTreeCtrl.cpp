@@ -3,6 +3,7 @@
 
 #include "forms/ui/SchemaArtwork.h"
 #include "model/app/StringTable.h"
+#include "model/ui/DialogSupport.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -68,7 +69,11 @@ SchemaTreeNode* FugenschemataTreeCtrl::NodeOf(const QTreeWidgetItem* item) const
 QAction* FugenschemataTreeCtrl::AddCommand(int level, int command, int textId, const char* shortcut,
                                            void (FugenschemataTree::*operation)()) {
     QMenu& menu = *menus_[static_cast<std::size_t>(level)];
-    QAction* action = menu.addAction(QString::fromUtf8(LoadStringText(textId)) + QString::fromUtf8(shortcut));
+    QString text = QString::fromUtf8(LoadStringText(textId));
+    if (shortcut[0] != '\0') {
+        text += MenuKeyText(shortcut);
+    }
+    QAction* action = menu.addAction(text);
     action->setObjectName(QString::number(command));
     connect(action, &QAction::triggered, this, [this, operation] { (tree_.*operation)(); });
     return action;
@@ -79,27 +84,27 @@ void FugenschemataTreeCtrl::BuildMenus() {
         menu = new QMenu(this);
     }
     using T = FugenschemataTree;
-    AddCommand(0, kIdNewTemplate, 33181, "\tStrg+N", &T::NewSchema);
-    insertActions_[0] = AddCommand(0, kIdPasteTemplate, 33186, "\tStrg+V", &T::PasteSchema);
+    AddCommand(0, kIdNewTemplate, 33181, "Ctrl+N", &T::NewSchema);
+    insertActions_[0] = AddCommand(0, kIdPasteTemplate, 33186, "Ctrl+V", &T::PasteSchema);
     AddCommand(1, kIdNewExposition, 33187, "", &T::NewExposition);
     AddCommand(1, kIdNewDevelopment, 33188, "", &T::NewDevelopment);
     AddCommand(1, kIdNewCoda, 33189, "", &T::NewCoda);
-    insertActions_[1] = AddCommand(1, kIdPasteSection, 33186, "\tStrg+V", &T::PasteSection);
-    AddCommand(1, kIdCopyTemplate, 33190, "\tStrg+C", &T::OnCopy);
-    AddCommand(1, kIdDeleteTemplate, 33191, "\tEntf", &T::DeleteNode);
+    insertActions_[1] = AddCommand(1, kIdPasteSection, 33186, "Ctrl+V", &T::PasteSection);
+    AddCommand(1, kIdCopyTemplate, 33190, "Ctrl+C", &T::OnCopy);
+    AddCommand(1, kIdDeleteTemplate, 33191, "Del", &T::DeleteNode);
     AddCommand(1, kIdMoveUp, 33192, "", &T::MoveUp);
     AddCommand(1, kIdMoveDown, 33193, "", &T::MoveDown);
     AddCommand(2, kIdNewSubject, 33194, "", &T::NewSubject);
     AddCommand(2, kIdNewCanonInterlude, 33195, "", &T::NewCanonInterlude);
     AddCommand(2, kIdNewSequenceInterlude, 33196, "", &T::NewSequenceInterlude);
     AddCommand(2, kIdNewFermataInterlude, 33197, "", &T::NewFermataInterlude);
-    insertActions_[2] = AddCommand(2, kIdPastePart, 33186, "\tStrg+V", &T::PastePart);
-    AddCommand(2, kIdCopySection, 33190, "\tStrg+C", &T::OnCopy);
-    AddCommand(2, kIdDeleteSection, 33191, "\tEntf", &T::DeleteNode);
+    insertActions_[2] = AddCommand(2, kIdPastePart, 33186, "Ctrl+V", &T::PastePart);
+    AddCommand(2, kIdCopySection, 33190, "Ctrl+C", &T::OnCopy);
+    AddCommand(2, kIdDeleteSection, 33191, "Del", &T::DeleteNode);
     AddCommand(2, kIdMoveUp, 33192, "", &T::MoveUp);
     AddCommand(2, kIdMoveDown, 33193, "", &T::MoveDown);
-    AddCommand(3, kIdCopyPart, 33190, "\tStrg+C", &T::OnCopy);
-    AddCommand(3, kIdDeletePart, 33191, "\tEntf", &T::DeleteNode);
+    AddCommand(3, kIdCopyPart, 33190, "Ctrl+C", &T::OnCopy);
+    AddCommand(3, kIdDeletePart, 33191, "Del", &T::DeleteNode);
     AddCommand(3, kIdMoveUp, 33192, "", &T::MoveUp);
     AddCommand(3, kIdMoveDown, 33193, "", &T::MoveDown);
     OnInsertStateChanged();

@@ -7,6 +7,7 @@
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,12 @@ void ShowDialogHelp(int dialogId) {
     if (CVarnelApp* app = GetVarnelApp()) {
         app->WinHelp(kHelpDialogBase + static_cast<std::uint32_t>(dialogId), kHelpContext);
     }
+}
+
+QString MenuKeyText(const char* portableKey) {
+    return QLatin1Char('\t') +
+           QKeySequence::fromString(QString::fromLatin1(portableKey), QKeySequence::PortableText)
+               .toString(QKeySequence::NativeText);
 }
 
 QString IntegerRangeMessage(int low, int high) {

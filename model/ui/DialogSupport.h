@@ -30,6 +30,10 @@ Widget* WithId(Widget* widget, int id) {
     return widget;
 }
 
+/// What a menu entry shows after its text for its key: a tab and the key as the platform names it
+/// ("\tCtrl+Z", "\tDel"); `portableKey` is the key in Qt's portable form ("Ctrl+Z", "Del").
+QString MenuKeyText(const char* portableKey);
+
 /// The message of an integer edit whose text is no whole number from `low` to `high`.
 QString IntegerRangeMessage(int low, int high);
 

@@ -1,8 +1,8 @@
 // Loading the music font's outlines with QRawFont.
 #include "model/ui/MusicFont.h"
 
+#include "model/app/MusicFontFile.h"
 #include "model/ui/MusicGlyphTable.h"
-#include "platform/Folders.h"
 
 #include <QGuiApplication>
 #include <QRawFont>
@@ -64,8 +64,7 @@ const MusicFont& ShippedMusicFont() {
     static std::optional<MusicFont> shipped;
     static const MusicFont none{QString()};
     if (!shipped && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        shipped.emplace(
-            QString::fromStdString((platform::ProgramDataFolder() / "fonts" / "bravura.otf").string()));
+        shipped.emplace(QString::fromStdString(MusicFontFile().string()));
     }
     return shipped ? *shipped : none;
 }

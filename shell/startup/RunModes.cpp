@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -61,8 +60,10 @@ CommandLinePrint TakePrintSwitches(std::vector<std::string>& arguments) {
         return print;
     }
     std::vector<std::string> kept;
-    std::string* const printerFields[] = {&print.printer, &print.driver, &print.port};
-    std::size_t printerField = 0;
+    // The words after the score: the printer's name, then the Windows form's driver and port. A printer
+    // here is named by its queue alone, so those two are taken off and name nothing.
+    constexpr std::size_t kPrintToWords = 3;
+    std::size_t printToWords = 0;
     bool fileSeen = false;
     for (std::string& argument : arguments) {
         if (PrintSwitch(argument) != CommandLinePrint::Kind::kNone) {
@@ -73,8 +74,10 @@ CommandLinePrint TakePrintSwitches(std::vector<std::string>& arguments) {
             fileSeen = true;
             print.file = argument;
         } else if (!isSwitch && print.kind == CommandLinePrint::Kind::kPrintTo &&
-                   printerField < std::size(printerFields)) {
-            *printerFields[printerField++] = std::move(argument);
+                   printToWords < kPrintToWords) {
+            if (printToWords++ == 0) {
+                print.printer = std::move(argument);
+            }
             continue;
         }
         kept.push_back(std::move(argument));
@@ -92,18 +95,22 @@ RunModes ParseCommandLine(int argc, const char* const* argv) {
         arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
     // The last argument can only be a request file.
+    std::size_t requestIndex = 0;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         if (IsBatchSwitch(arguments[i])) {
             modes.batch = true;
-            modes.requestPath = arguments[i + 1];
+            requestIndex = i + 1;
+            modes.requestPath = arguments[requestIndex];
             break;
         }
     }
-    std::string commandLine;
-    for (const std::string& argument : arguments) {
-        commandLine += commandLine.empty() ? argument : " " + argument;
+    // The switch is a whole argument: a score or folder whose name holds it is no switch. The request
+    // file is a file whatever its name.
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == kTestModeSwitch && !(modes.batch && i == requestIndex)) {
+            modes.testMode = true;
+        }
     }
-    modes.testMode = commandLine.find(kTestModeSwitch) != std::string::npos;
     if (!modes.batch) {
         for (std::string& argument : arguments) {
             if (argument != kTestModeSwitch) {

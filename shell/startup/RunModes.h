@@ -6,9 +6,10 @@
 #include <vector>
 
 /// The standard command line's print switches: "/p" (or "-p") prints the named score on the default
-/// printer, "/pt" (or "-pt") on the printer named after the score (then a driver and a port, which
-/// Linux does not need and which are kept only as given). The switch letters are matched without
-/// regard to case. The score is printed without the main window being shown, and the program ends.
+/// printer, "/pt" (or "-pt") on the printer named after the score. The Windows form gives the printer's
+/// driver and port after its name; a printer here is a queue found by its name alone, so the two are
+/// taken off the arguments and not kept. The switch letters are matched without regard to case. The
+/// score is printed without the main window being shown, and the program ends.
 struct CommandLinePrint {
     enum class Kind {
         kNone,    ///< no print switch: the score opens in a window
@@ -19,8 +20,8 @@ struct CommandLinePrint {
     Kind kind = Kind::kNone;
     std::string file;    ///< the score to print (absolute); empty when none was named
     std::string printer; ///< "/pt" only: the printer's name
-    std::string driver;  ///< "/pt" only
-    std::string port;    ///< "/pt" only
+
+    bool operator==(const CommandLinePrint&) const = default;
 };
 
 /// The run modes, filled from the command line before the start-up's first step, so that every step
@@ -34,7 +35,7 @@ struct RunModes {
     std::filesystem::path startDirectory; ///< the current directory when the program was started
 };
 
-/// The switch that turns test mode on, anywhere in the command line.
+/// The switch that turns test mode on: an argument of its own, anywhere in the command line.
 inline constexpr const char* kTestModeSwitch = "-testmode";
 
 /// Reads the command line (argv[0] the program):
@@ -42,9 +43,10 @@ inline constexpr const char* kTestModeSwitch = "-testmode";
 ///   that starts with '-' or '/' and whose rest is exactly "batch" (case-sensitive) switches batch mode
 ///   on, and the argument after it is the request file. The last argument is never a switch, so a lone
 ///   "-batch" starts interactively.
-/// - test switch: "-testmode" anywhere in the arguments joined with blanks.
+/// - test switch: an argument that is exactly "-testmode" (not the request file), anywhere.
 /// - print switches (interactive runs only): "/p", "-p", "/pt" or "-pt" anywhere; the first argument
-///   that is no switch is the score, and with "/pt" the next three are the printer, driver and port.
+///   that is no switch is the score, and with "/pt" the next is the printer and the two after it (the
+///   Windows form's driver and port) are dropped.
 ///   The print switches and the printer's three are not kept among the arguments. Any other argument
 ///   that starts with '/' is a path, not a switch.
 /// - every other argument (not the test switch itself) is kept for the interactive run; a batch run

@@ -12,7 +12,7 @@ namespace support {
 const char* const kCopyrightLine = "Copyright (C) 2026 the varnel developers";
 const char* const kAuthorsText =
     "varnel sets melodies in four-part harmony and composes canons and fugues.\n\n"
-    "Written by the varnel developers. The music is drawn in the Bravura font (SIL Open Font Licence); "
+    "Written by the varnel developers. The music is drawn in the Bravura font (SIL Open Font License); "
     "sound comes from FluidSynth.\n\n"
     "The example scores and the trained styles are derived from \"A digital edition of 370 J.S. Bach "
     "Chorales\", Copyright (C) 2009 Craig Stuart Sapp, licensed CC BY-NC-SA 4.0 "

@@ -142,7 +142,8 @@ bool VarnelApplication::OpenRegistry() {
     if (!file.empty()) {
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);
-        recentFiles_.emplace(platform::KeyStore(file));
+        registry_.emplace(file);
+        recentFiles_.emplace(*registry_);
         app_.SetRecentFileList(&*recentFiles_);
     }
     return true;

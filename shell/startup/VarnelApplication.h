@@ -6,6 +6,7 @@
 #include "forms/accompaniment/Begleitpatternliste.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
+#include "platform/KeyStore.h"
 #include "platform/SharedLibrary.h"
 #include "shell/startup/BatchRun.h"
 #include "shell/startup/PictureWait.h"
@@ -114,6 +115,9 @@ public:
     CMainFrame_t* GetMainFrame() { return mainFrame_.get(); }
     /// Null until start-up step 2 has opened the key store.
     RegistryRecentFileList* GetRecentFiles() { return recentFiles_ ? &*recentFiles_ : nullptr; }
+    /// The key store of the application (the framework's own state: the bars as the user left them);
+    /// null until start-up step 2 has opened it, and when there is no configuration folder.
+    platform::KeyStore* GetRegistry() { return registry_ ? &*registry_ : nullptr; }
     platform::SharedLibrary& GetSupportLibrary() { return supportLibrary_; }
     const std::string& GetSupportLibraryPath() const { return supportLibraryPath_; }
     /// The playback library's loaded flag: set by its loading, cleared first thing at shutdown.
@@ -178,6 +182,7 @@ private:
     Kadenzliste kadenzliste_;
     ComposeServices services_{stilliste_, kadenzliste_};
     std::unique_ptr<CMainFrame_t> mainFrame_;
+    std::optional<platform::KeyStore> registry_;
     std::optional<RegistryRecentFileList> recentFiles_;
     std::thread firstRunFlush_;        // flushes a first start's copies while the start-up goes on
     WindowlessScoreLayouter layouter_; // registered for the program's life

@@ -3,20 +3,36 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 namespace {
 
-/// A box for something already there shows it ticked and cannot be changed.
-void Prepare(QCheckBox& box, bool asked) {
-    box.setChecked(!asked);
+/// A box that is not asked cannot be changed: ticked for something already there, clear for something
+/// that cannot be made; its note says which. An asked box starts clear and has no note.
+void Prepare(QCheckBox& box, QLabel& note, bool asked, bool there, const QString& why) {
+    box.setChecked(!asked && there);
     box.setEnabled(asked);
+    note.setText(why);
+    note.setVisible(!asked);
+}
+
+QLabel* MakeNote(QWidget* parent) {
+    auto* note = new QLabel(parent);
+    // Under the box's text, past its indicator.
+    QStyleOptionButton option;
+    option.initFrom(parent);
+    const int indent = parent->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, parent).left();
+    note->setContentsMargins(indent, 0, 0, 0);
+    return note;
 }
 
 } // namespace
 
-CVerknuepfungen::CVerknuepfungen(bool askLinkIn, bool askIconIn, QWidget* parent)
+CVerknuepfungen::CVerknuepfungen(bool askLinkIn, bool askIconIn, QWidget* parent, Desktop desktop)
     : QDialog(parent), askLink(askLinkIn), askIcon(askIconIn) {
     setObjectName(QStringLiteral("CVerknuepfungen"));
     setWindowTitle(QStringLiteral("Links"));
@@ -24,8 +40,13 @@ CVerknuepfungen::CVerknuepfungen(bool askLinkIn, bool askIconIn, QWidget* parent
     linkBox_->setObjectName(QStringLiteral("394"));
     iconBox_ = new QCheckBox(QStringLiteral("Create varnel icon on desktop"), this);
     iconBox_->setObjectName(QStringLiteral("395"));
-    Prepare(*linkBox_, askLink);
-    Prepare(*iconBox_, askIcon);
+    linkNote_ = MakeNote(this);
+    iconNote_ = MakeNote(this);
+    Prepare(*linkBox_, *linkNote_, askLink, true, QStringLiteral(".vrn files already open with varnel."));
+    const bool noDesktop = desktop == Desktop::kMissing;
+    Prepare(*iconBox_, *iconNote_, askIcon, !noDesktop,
+            noDesktop ? QStringLiteral("There is no desktop folder (~/Desktop) to put the icon in.")
+                      : QStringLiteral("The varnel icon is already on the desktop."));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("1"));
@@ -40,7 +61,9 @@ CVerknuepfungen::CVerknuepfungen(bool askLinkIn, bool askIconIn, QWidget* parent
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(linkBox_);
+    layout->addWidget(linkNote_);
     layout->addWidget(iconBox_);
+    layout->addWidget(iconNote_);
     layout->addSpacing(12);
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(ok);

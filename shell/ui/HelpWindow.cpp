@@ -1,6 +1,7 @@
 // The help window: the program's help pages in one reusable window with back, forward and index.
 #include "shell/ui/HelpWindow.h"
 
+#include "model/ui/ScreenPlacement.h"
 #include "shell/help/HelpTopics.h"
 
 #include <QAction>
@@ -99,6 +100,17 @@ void HelpWindow::ComeToFront() {
         windowHandle()->setTransientParent(modal->window()->windowHandle());
     } else if (windowHandle() != nullptr) {
         windowHandle()->setTransientParent(nullptr);
+    }
+    if (!isVisible()) {
+        // Over the window that asked the first time, where the user left it afterwards; on the screen
+        // either way.
+        if (!placed_) {
+            QWidget* asking = overModal ? modal->window() : QApplication::activeWindow();
+            PlaceOver(*this, asking != this ? asking : nullptr);
+            placed_ = true;
+        } else {
+            KeepInsideScreen(*this);
+        }
     }
     show();
     raise();

@@ -21,9 +21,10 @@ protected:
 };
 
 /// One window, made once and reused for every help request; closing it only hides it. It does not keep
-/// the program running when the main window closes. Every request brings it to the front: it is
-/// non-modal, except when a modal dialog asked for it (its Help button or F1), where it becomes the modal
-/// window on top of that dialog until it is closed, so that it can be read and used.
+/// the program running when the main window closes. It opens over the window that asked first, later
+/// where the user left it, inside the screen's available area either way. Every request brings it to the
+/// front: it is non-modal, except when a modal dialog asked for it (its Help button or F1), where it becomes
+/// the modal window on top of that dialog until it is closed, so that it can be read and used.
 class HelpWindow final : public QWidget, public HelpBrowser {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
@@ -40,6 +41,7 @@ private:
     QAction* back_;
     QAction* forward_;
     std::filesystem::path indexPage_;
+    bool placed_ = false;
 };
 
 /// The help window made at the first request: most runs never open it, and making it (a text browser and

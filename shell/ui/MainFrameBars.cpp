@@ -3,6 +3,7 @@
 #include "model/app/CVarnelApp.h"
 #include "model/app/CommandIds.h"
 #include "model/app/StringTable.h"
+#include "platform/KeyStore.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
 #include "shell/ui/CChildFrame.h"
@@ -19,7 +20,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
+#include <algorithm>
+#include <charconv>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -33,6 +37,11 @@ constexpr int kStyleBoxWidth = 200;
 /// The pane's first height: its rectangle (10, 10)-(400, 150).
 constexpr int kPianoPaneHeight = 140;
 constexpr const char* kCommandProperty = "varnelCommand";
+/// Where the bars' state is kept: beside the recent-file list, below the application's key.
+constexpr const char* kWorkspaceKey = "Software\\brevant-software\\varnel ostrel\\varnel\\Workspace";
+constexpr const char* kBarsValue = "Bars";
+/// The version of the bars' layout; a state saved with another is not restored.
+constexpr int kBarsVersion = 1;
 
 /// A toolbar box that tells when its list closes, chosen or not, so that the focus can go back.
 class FrameComboBox final : public QComboBox {
@@ -51,6 +60,27 @@ public:
 QString CaptionOf(int stringId) {
     const std::string text = LoadStringText(stringId);
     return QString::fromStdString(text.substr(0, text.find('\n')));
+}
+
+std::string HiddenButtonsValue(int barId) {
+    return "Hidden buttons " + std::to_string(barId);
+}
+
+/// The numbers of a list "a,b,c"; what is not a number is left out.
+std::vector<int> NumbersOf(const std::string& list) {
+    std::vector<int> numbers;
+    const char* at = list.data();
+    const char* end = list.data() + list.size();
+    while (at < end) {
+        const char* comma = std::find(at, end, ',');
+        int number = 0;
+        if (const auto [stop, error] = std::from_chars(at, comma, number);
+            error == std::errc() && stop == comma) {
+            numbers.push_back(number);
+        }
+        at = comma == end ? end : comma + 1;
+    }
+    return numbers;
 }
 
 QString DisplayPath(const std::string& path) {
@@ -182,6 +212,7 @@ void MainFrameWindow::CreateBars() {
     }
     CreateToolbars();
     CreatePianoPane();
+    RestoreBars();
     // The buttons' actions made just now take the states of the commands.
     UpdateCommandStates();
 }
@@ -354,4 +385,49 @@ void MainFrameWindow::CreatePianoPane() {
     pianoPane_->setFocusPolicy(Qt::NoFocus);
     pianoPane_->widget()->setMinimumHeight(kPianoPaneHeight);
     addDockWidget(Qt::TopDockWidgetArea, pianoPane_);
+}
+
+// ---- the bars' state between runs ----
+
+void MainFrameWindow::RestoreBars() {
+    platform::KeyStore* store = application_.GetRegistry();
+    if (store == nullptr) {
+        return;
+    }
+    for (const auto& [barId, toolbar] : toolbars_) {
+        const std::optional<std::string> hidden = store->GetValue(kWorkspaceKey, HiddenButtonsValue(barId));
+        if (!hidden) {
+            continue;
+        }
+        // Only buttons the toolbar has can be hidden; a stored number that names none is ignored.
+        const std::vector<int>& layout = toolbarLayouts_[barId];
+        for (const int id : NumbersOf(*hidden)) {
+            if (id != 0 && std::find(layout.begin(), layout.end(), id) != layout.end()) {
+                hiddenButtons_[barId].insert(id);
+            }
+        }
+        BuildToolbar(barId);
+        if (barId == kControlToolbarId) {
+            FillStilCombo(true);
+        }
+    }
+    if (const std::optional<std::string> bars = store->GetValue(kWorkspaceKey, kBarsValue)) {
+        // Qt checks the bytes: a state that is not one leaves the bars as they are.
+        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*bars)), kBarsVersion);
+    }
+}
+
+void MainFrameWindow::SaveBars() {
+    platform::KeyStore* store = application_.GetRegistry();
+    if (store == nullptr || toolbars_.empty()) {
+        return;
+    }
+    store->SetValue(kWorkspaceKey, kBarsValue, saveState(kBarsVersion).toBase64().toStdString());
+    for (const auto& [barId, toolbar] : toolbars_) {
+        std::string hidden;
+        for (const int id : hiddenButtons_[barId]) {
+            hidden += (hidden.empty() ? "" : ",") + std::to_string(id);
+        }
+        store->SetValue(kWorkspaceKey, HiddenButtonsValue(barId), hidden);
+    }
 }

@@ -339,6 +339,7 @@ bool MainFrameWindow::AcceptClose() {
         return false;
     }
     WriteMainWindowGeometry(application_.App(), CurrentGeometry(), frame_.GetDialogPositions());
+    SaveBars();
     if (application_.App().GetTrainingMark() != 0 &&
         ShowMessageBoxId(kLeaveWhileTrainingId, kMbYesNo | kMbIconQuestion, 0) != kIdYes) {
         return false;

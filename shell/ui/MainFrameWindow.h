@@ -160,6 +160,10 @@ private:
     QComboBox* MakeZoomBox();
     QComboBox* MakeStyleBox();
     void CreatePianoPane();
+    /// The bars as the user left them at the last exit (shown or not, where they stand, the buttons
+    /// hidden), from the application's key store; kept there when the close is accepted.
+    void RestoreBars();
+    void SaveBars();
     // MainFrameWindow.cpp
     void OnSubWindowActivated(QMdiSubWindow* window);
     MainWindowGeometry CurrentGeometry() const;

@@ -101,6 +101,10 @@ void QtApplicationWindows::CreateStyleWindows() {
     scoreQuestion_.SetParent(styleWindow_.get());
     // The end of a training leaves its result to be settled in the training record.
     trainingWindow_->SetStyleWindowQuery([this] { return styleWindow_ != nullptr; });
+    // The windows the user trains in come forward in turn: the training's messages over the record,
+    // the record over the style window, and the style window once the record has gone.
+    trainingWindow_->SetReturnWindow(styleWindow_.get());
+    presenter_.SetWorkerWindow(trainingWindow_.get());
     // Commands 32887 and 32890.
     SetStyleEditor(styleWindow_.get());
     SetStyleAssistant([this](QWidget* parent) {
@@ -111,6 +115,7 @@ void QtApplicationWindows::CreateStyleWindows() {
 }
 
 void QtApplicationWindows::CloseStyleWindows() {
+    presenter_.SetWorkerWindow(nullptr);
     SetStyleAssistant(nullptr);
     SetStyleEditor(nullptr);
     if (styleWindow_) {
@@ -179,8 +184,10 @@ void QtApplicationWindows::AskFileAssociation() {
     const FileAssociation association(platform::ExecutablePath(), DesktopFolders::FromEnvironment());
     LinksDialog dialog = linksDialog_;
     if (!dialog) {
-        dialog = [this](bool askLink, bool askIcon) {
-            CVerknuepfungen links(askLink, askIcon, mainWindow_.get());
+        const auto desktop = association.GetDesktopFolder().empty() ? CVerknuepfungen::Desktop::kMissing
+                                                                    : CVerknuepfungen::Desktop::kFound;
+        dialog = [this, desktop](bool askLink, bool askIcon) {
+            CVerknuepfungen links(askLink, askIcon, mainWindow_.get(), desktop);
             links.exec();
             return LinksAnswer{links.neverAsk, links.linkChosen, links.iconChosen};
         };

@@ -93,16 +93,22 @@ QtMessagePresenter::QtMessagePresenter(QObject* parent) : QObject(parent) {}
 
 int QtMessagePresenter::Show(const std::string& text, unsigned style, int /*helpId*/) {
     if (QThread::currentThread() == thread()) {
-        return ShowHere(text, style);
+        return ShowHere(text, style, parentWindow_.data());
     }
     int answer = DefaultMessageBoxAnswer(style);
     QMetaObject::invokeMethod(
-        this, [&] { answer = ShowHere(text, style); }, Qt::BlockingQueuedConnection);
+        this,
+        [&] {
+            QWidget* worker = workerWindow_.data();
+            answer = ShowHere(text, style,
+                              worker != nullptr && worker->isVisible() ? worker : parentWindow_.data());
+        },
+        Qt::BlockingQueuedConnection);
     return answer;
 }
 
-int QtMessagePresenter::ShowHere(const std::string& text, unsigned style) {
-    HelpKeyMessageBox box(parentWindow_.data());
+int QtMessagePresenter::ShowHere(const std::string& text, unsigned style, QWidget* parent) {
+    HelpKeyMessageBox box(parent);
     box.setWindowTitle(QString::fromLatin1(kTitle));
     // Texts may come from documents (annotations); they are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);

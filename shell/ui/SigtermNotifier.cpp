@@ -3,7 +3,45 @@
 
 #include "platform/TerminationSignal.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+
+namespace {
+
+/// How often a waiting request looks again: for a box that opened since, and for the way back to the
+/// outermost event loop.
+constexpr std::chrono::milliseconds kRetry{20};
+
+/// Answers every open menu, dialog and box as Cancel (a message box with its Escape answer); true when
+/// there was one. Each returns to its caller once this event's handling is over.
+bool AnswerOpenWindowsAsCancel() {
+    bool answered = false;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup) {
+            break;
+        }
+        answered = true;
+    }
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && dialog->isVisible()) {
+            // A message box without an Escape answer refuses the close.
+            dialog->reject();
+        }
+        if (QApplication::activeModalWidget() == modal) {
+            break;
+        }
+        answered = true;
+    }
+    return answered;
+}
+
+} // namespace
 
 SigtermNotifier::SigtermNotifier(QObject* parent) : QObject(parent) {
     const int requests = platform::InstallTerminationPipe();
@@ -12,6 +50,10 @@ SigtermNotifier::SigtermNotifier(QObject* parent) : QObject(parent) {
     }
     notifier_ = new QSocketNotifier(requests, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SigtermNotifier::OnSignalled);
+    retry_ = new QTimer(this);
+    retry_->setSingleShot(true);
+    retry_->setInterval(kRetry);
+    connect(retry_, &QTimer::timeout, this, &SigtermNotifier::Act);
 }
 
 SigtermNotifier::~SigtermNotifier() {
@@ -25,7 +67,7 @@ SigtermNotifier::~SigtermNotifier() {
 void SigtermNotifier::SetWindow(QWidget* window) {
     window_ = window;
     if (pending_ && window_) {
-        QMetaObject::invokeMethod(this, &SigtermNotifier::CloseWindow, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &SigtermNotifier::Act, Qt::QueuedConnection);
     }
 }
 
@@ -34,8 +76,26 @@ void SigtermNotifier::OnSignalled() {
     // A request while the window's close is still asking its questions is the same request.
     if (!closing_) {
         pending_ = true;
-        CloseWindow();
+        Act();
     }
+}
+
+void SigtermNotifier::Act() {
+    if (!pending_ || closing_) {
+        return;
+    }
+    // Nobody may be there to answer: what is open is answered as Cancel, and its caller goes on as
+    // after Cancel. Closing the window from inside such a box's event loop would take the scores away
+    // from the command that asked; the close waits until the outermost loop runs again.
+    // Looking again is due before anything is answered: a dialog whose Cancel asks a question of its
+    // own runs that question's loop in here, and the next look answers it too.
+    retry_->start();
+    const bool answered = AnswerOpenWindowsAsCancel();
+    if (answered || !window_ || QThread::currentThread()->loopLevel() > 1) {
+        return;
+    }
+    retry_->stop();
+    CloseWindow();
 }
 
 void SigtermNotifier::CloseWindow() {

@@ -1,13 +1,14 @@
 // The start-up picture: the program's name and version over a staff, shown while the program starts.
 #include "shell/ui/StartupPictureWindow.h"
 
+#include "model/ui/ScreenPlacement.h"
 #include "platform/Version.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 
@@ -111,14 +112,33 @@ StartupPictureWindow::StartupPictureWindow(QWidget* parent)
 }
 
 void StartupPictureWindow::ShowCentred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(kWidth / 2, kHeight / 2));
-    }
+    PlaceOver(*this, nullptr);
     show();
     raise();
     activateWindow();
     setFocus();
+}
+
+bool StartupPictureWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The picture stays on top of every window; a dialog that shows now is the program asking the
+    // user something, so the picture goes first.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && qobject_cast<const QDialog*>(widget) != nullptr) {
+            close();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StartupPictureWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void StartupPictureWindow::hideEvent(QHideEvent* event) {
+    QCoreApplication::instance()->removeEventFilter(this);
+    QWidget::hideEvent(event);
 }
 
 void StartupPictureWindow::paintEvent(QPaintEvent* /*event*/) {

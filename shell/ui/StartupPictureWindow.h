@@ -4,7 +4,8 @@
 #include <QWidget>
 
 /// A frameless window of 625 x 410 pixels, centred on the screen and kept above other windows. A key
-/// press or a click closes it at once. It does not keep the program running.
+/// press or a click closes it at once, and so does any dialog that shows while it is up (a message box
+/// at start-up): a question never waits hidden behind the picture. It does not keep the program running.
 class StartupPictureWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,9 @@ signals:
     void closed();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -201,7 +201,7 @@ TEST_F(AnalysisTest, MinorScoresGoIntoTheMinorFilesOnly) {
         ExpectLoadable(name);
     }
     EXPECT_NE(protocol_.Text().find(
-                  "\r\nvarnel files analysed:\r\nTest files major: 1\r\nTraining files minor: 1\r\n"),
+                  "\r\nvarnel files analyzed:\r\nTest files major: 1\r\nTraining files minor: 1\r\n"),
               std::string::npos);
 }
 
@@ -228,8 +228,8 @@ TEST_F(AnalysisTest, NoTrainingScoreEndsBeforeTheTestList) {
     StilEintrag entry = Style({missing, damaged}, {test});
     EXPECT_EQ(Analyse(entry), StilTraining::kNoTrainingScore);
     EXPECT_EQ(host_.opened, std::vector<std::string>{damaged});
-    EXPECT_EQ(protocol_.Text(), "Start style analysis...\r\nAnalyse training file " + missing +
-                                    "\r\nError: File cannot be read.\r\nAnalyse training file " + damaged +
+    EXPECT_EQ(protocol_.Text(), "Start style analysis...\r\nAnalyze training file " + missing +
+                                    "\r\nError: File cannot be read.\r\nAnalyze training file " + damaged +
                                     "\r\nError: Invalid file " + damaged + "\r\n");
     EXPECT_TRUE(NetworkFiles().empty());
 }

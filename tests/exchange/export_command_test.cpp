@@ -97,11 +97,12 @@ TEST(ExportNamesTest, EnsureExtensionComparesWithoutCase) {
 TEST(ExportNamesTest, FileTypesAndTheirFilter) {
     EXPECT_EQ(MakeExportFilter(),
               "brevant 2:2 (*.brvx since brevant 7)|*.brvx|brevant 3:1 (*.brvx since brevant 7)|"
-              "*.brvx|MusixXML (*.xml)|*.xml|midi (*.mid)|*.mid||");
+              "*.brvx|MusicXML (*.xml)|*.xml|midi (*.mid)|*.mid||");
 }
 
 TEST_F(ExportCommandTest, TheDialogProposesTheNameAndStartsInTheExportFolder) {
     doc->SetPathName((root_ / "Choral.Final.vrn").string(), false);
+    fs::create_directories(root_ / "exports");
     frame_.SetExportDir((root_ / "exports").string());
     OnExport(*doc, ui_);
     ASSERT_EQ(ui_.requests.size(), 1u);
@@ -110,11 +111,51 @@ TEST_F(ExportCommandTest, TheDialogProposesTheNameAndStartsInTheExportFolder) {
     EXPECT_EQ(request.defaultName, "choral");
     EXPECT_EQ(request.initialFolder, (root_ / "exports").string());
     ASSERT_EQ(request.types.size(), 4u);
-    EXPECT_EQ(request.types[2].label, "MusixXML (*.xml)");
+    EXPECT_EQ(request.types[2].label, "MusicXML (*.xml)");
     EXPECT_EQ(request.types[3].pattern, "*.mid");
     frame_.SetExportDir("/");
     OnExport(*doc, ui_);
-    EXPECT_EQ(ui_.requests[1].initialFolder, "") << "a folder of one character is none";
+    EXPECT_EQ(ui_.requests[1].initialFolder, root_.string()) << "a folder of one character is none";
+}
+
+// The dialog never opens where another dialog of the program last was: in the export folder, else where
+// the score is, else in the working folder, else in the user folder; the first of them that exists.
+TEST_F(ExportCommandTest, TheDialogOpensInTheExportFolderElseWhereTheScoreIs) {
+    struct Case {
+        const char* label;
+        std::string exportDir;
+        std::string score; ///< the score's path; empty: not saved yet
+        std::string workingDir;
+        std::string opensIn;
+    };
+    const std::string exports = (root_ / "exports").string();
+    const std::string scores = (root_ / "scores").string();
+    const std::string work = (root_ / "work").string();
+    const std::string user = (root_ / "user").string();
+    const std::string score = scores + "/Choral.vrn";
+    const std::string gone = (root_ / "gone").string();
+    const Case cases[] = {
+        {"the export folder", exports, score, work, exports},
+        {"no export folder yet", "", score, work, scores},
+        {"the export folder is gone", gone, score, work, scores},
+        {"a new score", "", "", work, work},
+        {"a new score, no working folder", "", "", "", user},
+        {"nothing that exists", gone, gone + "/Choral.vrn", gone, user},
+    };
+    for (const std::string& folder : {exports, scores, work, user}) {
+        fs::create_directories(folder);
+    }
+    app_.SetUserFolder(user);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        frame_.SetExportDir(c.exportDir);
+        frame_.SetWorkingDir(c.workingDir);
+        doc->SetPathName(c.score, false);
+        ui_.requests.clear();
+        OnExport(*doc, ui_);
+        ASSERT_EQ(ui_.requests.size(), 1u);
+        EXPECT_EQ(ui_.requests[0].initialFolder, c.opensIn);
+    }
 }
 
 TEST_F(ExportCommandTest, CancelWritesNothingAndLeavesTheDocument) {

@@ -1,7 +1,9 @@
 // Tests of the export's dialogs, driven by scripted keys and clicks: the MIDI options with their
 // normalisation, the Help button, and the save dialog with the four file types.
+#include "document/CVarnelDoc.h"
 #include "exchange/ui/CMidiExport.h"
 #include "exchange/ui/QtExportUi.h"
+#include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/HelpHandler.h"
 
@@ -9,11 +11,13 @@
 #include <unistd.h>
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -146,7 +150,7 @@ TEST(ExportSaveDialogTest, TheRequestIsShownAndTheChoiceComesBack) {
     EXPECT_FALSE(confirmsOverwrite) << "the command asks its own question";
     EXPECT_EQ(shownFilters,
               (QStringList{"brevant 2:2 (*.brvx since brevant 7)", "brevant 3:1 (*.brvx since brevant 7)",
-                           "MusixXML (*.xml)", "midi (*.mid)"}));
+                           "MusicXML (*.xml)", "midi (*.mid)"}));
     ui.SetBeforeRun([](QDialog& dialog) { QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); }); });
     EXPECT_FALSE(ui.RunExportDialog(request).has_value()) << "Cancel";
     fs::remove_all(folder);
@@ -169,6 +173,43 @@ TEST(ExportSaveDialogTest, TheMidiOptionsComeBackNormalised) {
     EXPECT_EQ(options->timebase, 480);
     EXPECT_EQ(options->blank, 0);
     EXPECT_EQ(options->percent, 90);
+}
+
+// Qt's file dialogs open, unless told otherwise, in the folder where the last accepted one was: that of
+// another window of the program (the style editor's examples) must not be where an export starts.
+TEST(ExportSaveDialogTest, AnExportOpensWhereTheScoreIsNotWhereAnotherDialogWasLast) {
+    const fs::path root = fs::temp_directory_path() / ("varnel-export-folder-" + std::to_string(::getpid()));
+    fs::create_directories(root / "examples");
+    fs::create_directories(root / "scores");
+    std::ofstream(root / "examples" / "example.vrn") << "x";
+    CVarnelApp app;
+    app.SetUserFolder((root / "user").string());
+    CMainFrame_t frame;
+    app.SetMainFrame(&frame);
+
+    // Another dialog of the program chooses a file among the examples.
+    QFileDialog other(nullptr, "Specify varnel files", QString::fromStdString((root / "examples").string()));
+    other.setOption(QFileDialog::DontUseNativeDialog);
+    other.setFileMode(QFileDialog::ExistingFiles);
+    QTimer::singleShot(0, &other, [&other] {
+        other.selectFile("example.vrn");
+        static_cast<QDialog&>(other).accept(); // the file dialog's own checks run
+    });
+    ASSERT_EQ(other.exec(), QDialog::Accepted);
+
+    CVarnelDoc doc;
+    doc.OnNewDocument();
+    doc.SetPathName((root / "scores" / "Choral.vrn").string(), false);
+    QtExportUi ui;
+    QString opened;
+    ui.SetBeforeRun([&opened](QDialog& dialog) {
+        opened = static_cast<QFileDialog&>(dialog).directory().absolutePath();
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+    });
+    OnExport(doc, ui);
+    EXPECT_EQ(opened.toStdString(), (root / "scores").string());
+    app.SetMainFrame(nullptr);
+    fs::remove_all(root);
 }
 
 } // namespace

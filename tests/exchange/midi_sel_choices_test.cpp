@@ -49,7 +49,7 @@ TEST(MidiSelChoicesTest, AnacrusisAndStretch) {
     EXPECT_EQ(anacrusis[1], "32nd");
     EXPECT_EQ(anacrusis[2], "16th");
     EXPECT_EQ(anacrusis[3], "3");
-    EXPECT_EQ(anacrusis[4], "eigth");
+    EXPECT_EQ(anacrusis[4], "eighth");
     EXPECT_EQ(anacrusis[8], "quarter");
     EXPECT_EQ(anacrusis[16], "half");
     EXPECT_EQ(anacrusis[32], "whole");

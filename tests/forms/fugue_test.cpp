@@ -206,7 +206,7 @@ TEST_F(FugueTest, ATransposedEntryCarriesItsKeyAndDescription) {
     EXPECT_EQ(entries_[0].key.signature, -2) << "G minor";
     EXPECT_EQ(PitchClass(0, 0), 7);
     EXPECT_EQ(entries_[0].GetDescription(),
-              "Subject Minor (Comes), Leading\r\nTransposition: Fifth (7 half tones)");
+              "Subject Minor (Comes), Leading\r\nTransposition: Fifth (7 half steps)");
 }
 
 TEST(FugueDescriptionTest, DescriptionsNameTheVariant) {
@@ -229,7 +229,7 @@ TEST(FugueDescriptionTest, DescriptionsNameTheVariant) {
     const Case cases[] = {
         {plain, "Subject Major (Dux)"},
         {all, "Subject Minor (Comes), Leading, Inverted, Augmented, Shortened, Stretto\r\n"
-              "Transposition: Fourth (5 half tones)\r\nPosition: Fifth"},
+              "Transposition: Fourth (5 half steps)\r\nPosition: Fifth"},
         {outside, "Subject Major (Dux)\r\nTransposition: \r\nPosition: "},
     };
     for (const Case& c : cases) {

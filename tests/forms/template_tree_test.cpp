@@ -102,7 +102,7 @@ TEST_F(TemplateTreeTest, RecordsOfANewTemplateAndOfEachPartKind) {
         {0, "Subject", -1, 0, 0, 0, 0, {0, 0, 0, 0}},
         {1, "Interlude (Canon)", -1, 1, 5, 0, 0, {1, 1, 1, 1}},
         {2, "Interlude (Sequence)", -1, 1, 0, 1, 1, {1, 1, 1, 1}},
-        {3, "Interlude (Fermate)", 0, 0, 0, 0, 0, {0, 0, 0, 0}},
+        {3, "Interlude (Fermata)", 0, 0, 0, 0, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         const FormteilData data(c.kind);
@@ -189,7 +189,7 @@ TEST_F(TemplateTreeTest, NewDevelopmentAndCodaFollowTheMetre) {
         EXPECT_EQ(sequence.StimmeAktiv, (std::array<int, 4>{1, 1, 1, 1})); // the sequence's own defaults
         const SchemaTreeNode& coda = *templateNode.GetChild(1);
         EXPECT_EQ(coda.GetImage(), 4);
-        ASSERT_EQ(Labels(coda), (std::vector<std::string>{"Subject", "Interlude (Fermate)"}));
+        ASSERT_EQ(Labels(coda), (std::vector<std::string>{"Subject", "Interlude (Fermata)"}));
         EXPECT_EQ(coda.GetChild(0)->AsPart()->StimmeAktiv, (std::array<int, 4>{1, 1, 1, 0}));
         EXPECT_EQ(coda.GetChild(1)->AsPart()->Dauer, c.fermataDauer);
     }

@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+/// A print request as its fields, for the failure messages.
+static void PrintTo(const CommandLinePrint& print, std::ostream* out) {
+    *out << "{kind " << static_cast<int>(print.kind) << ", file \"" << print.file << "\", printer \""
+         << print.printer << "\"}";
+}
 
 namespace {
 
@@ -54,9 +61,19 @@ TEST(CommandLineTest, SwitchTable) {
         {{"-batchx", "r.xml"}, false, "", false, {"-batchx", "r.xml"}},
         {{"-testmode"}, false, "", true, {}},
         {{"-batch", "r.xml", "-testmode"}, true, "r.xml", true, {}},
-        // The first batch switch wins; the test switch is found inside any argument.
+        // The first batch switch wins.
         {{"-batch", "a.xml", "-batch", "b.xml"}, true, "a.xml", false, {}},
-        {{"my-testmode.vrn"}, false, "", true, {"my-testmode.vrn"}},
+        // The test switch is a whole argument: a name that holds it is a name, not a switch.
+        {{"my-testmode.vrn"}, false, "", false, {"my-testmode.vrn"}},
+        {{"scores-testmode/x.vrn"}, false, "", false, {"scores-testmode/x.vrn"}},
+        {{"-testmodes"}, false, "", false, {"-testmodes"}},
+        {{"--testmode"}, false, "", false, {"--testmode"}},
+        {{"-TESTMODE"}, false, "", false, {"-TESTMODE"}},
+        {{"x.vrn -testmode"}, false, "", false, {"x.vrn -testmode"}},
+        {{"-batch", "run-testmode.xml"}, true, "run-testmode.xml", false, {}},
+        // The request is a file, whatever its name.
+        {{"-batch", "-testmode"}, true, "-testmode", false, {}},
+        {{"x.vrn", "-testmode"}, false, "", true, {"x.vrn"}},
         {{}, false, "", false, {}},
     };
     for (const Case& c : cases) {
@@ -81,35 +98,33 @@ TEST(CommandLineTest, PrintSwitchTable) {
         Kind kind;
         std::string file; // relative to the current directory unless absolute; empty for none
         std::string printer;
-        std::string driver;
-        std::string port;
         std::vector<std::string> kept; // relative to the current directory unless a switch
     };
     const Case cases[] = {
-        {{"/p", "x.vrn"}, Kind::kPrint, "x.vrn", "", "", "", {"x.vrn"}},
-        {{"-p", "x.vrn"}, Kind::kPrint, "x.vrn", "", "", "", {"x.vrn"}},
+        {{"/p", "x.vrn"}, Kind::kPrint, "x.vrn", "", {"x.vrn"}},
+        {{"-p", "x.vrn"}, Kind::kPrint, "x.vrn", "", {"x.vrn"}},
         // The switch letters are matched without regard to case, and the switch may follow the score.
-        {{"x.vrn", "-P"}, Kind::kPrint, "x.vrn", "", "", "", {"x.vrn"}},
-        {{"/pt", "x.vrn", "Office Laser", "drv", "lp0"},
+        {{"x.vrn", "-P"}, Kind::kPrint, "x.vrn", "", {"x.vrn"}},
+        // The Windows form's driver and port after the printer are dropped, never opened.
+        {{"/pt", "x.vrn", "Office Laser", "drv", "lp0"}, Kind::kPrintTo, "x.vrn", "Office Laser", {"x.vrn"}},
+        {{"/pt", "x.vrn", "Laser", "drv", "lp0", "y.vrn"},
          Kind::kPrintTo,
          "x.vrn",
-         "Office Laser",
-         "drv",
-         "lp0",
-         {"x.vrn"}},
-        {{"-PT", "x.vrn", "Office Laser"}, Kind::kPrintTo, "x.vrn", "Office Laser", "", "", {"x.vrn"}},
+         "Laser",
+         {"x.vrn", "y.vrn"}},
+        {{"-PT", "x.vrn", "Office Laser"}, Kind::kPrintTo, "x.vrn", "Office Laser", {"x.vrn"}},
         // The printer's name is no file: it is not made absolute and not opened.
-        {{"/pt", "x.vrn", "sub/queue"}, Kind::kPrintTo, "x.vrn", "sub/queue", "", "", {"x.vrn"}},
-        {{"/pt", "x.vrn"}, Kind::kPrintTo, "x.vrn", "", "", "", {"x.vrn"}},
+        {{"/pt", "x.vrn", "sub/queue"}, Kind::kPrintTo, "x.vrn", "sub/queue", {"x.vrn"}},
+        {{"/pt", "x.vrn"}, Kind::kPrintTo, "x.vrn", "", {"x.vrn"}},
         // Other switches stay; a print switch with no score names none.
-        {{"-testmode", "/p"}, Kind::kPrint, "", "", "", "", {}},
-        {{"-someswitch", "/p", "x.vrn"}, Kind::kPrint, "x.vrn", "", "", "", {"-someswitch", "x.vrn"}},
+        {{"-testmode", "/p"}, Kind::kPrint, "", "", {}},
+        {{"-someswitch", "/p", "x.vrn"}, Kind::kPrint, "x.vrn", "", {"-someswitch", "x.vrn"}},
         // Any other argument that starts with '/' is a path, however short.
-        {{"/pages/x.vrn"}, Kind::kNone, "", "", "", "", {"/pages/x.vrn"}},
-        {{"/p/x.vrn"}, Kind::kNone, "", "", "", "", {"/p/x.vrn"}},
-        {{"/p", "/abs/x.vrn"}, Kind::kPrint, "/abs/x.vrn", "", "", "", {"/abs/x.vrn"}},
+        {{"/pages/x.vrn"}, Kind::kNone, "", "", {"/pages/x.vrn"}},
+        {{"/p/x.vrn"}, Kind::kNone, "", "", {"/p/x.vrn"}},
+        {{"/p", "/abs/x.vrn"}, Kind::kPrint, "/abs/x.vrn", "", {"/abs/x.vrn"}},
         // A batch run prints nothing.
-        {{"/p", "x.vrn", "-batch", "r.xml"}, Kind::kNone, "", "", "", "", {}},
+        {{"/p", "x.vrn", "-batch", "r.xml"}, Kind::kNone, "", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CommandLine(c.arguments));
@@ -117,14 +132,21 @@ TEST(CommandLineTest, PrintSwitchTable) {
         EXPECT_EQ(modes.print.kind, c.kind);
         EXPECT_EQ(modes.print.file, c.file.empty() || c.file.front() == '/' ? c.file : InStart(c.file));
         EXPECT_EQ(modes.print.printer, c.printer);
-        EXPECT_EQ(modes.print.driver, c.driver);
-        EXPECT_EQ(modes.print.port, c.port);
         std::vector<std::string> kept;
         for (const std::string& a : c.kept) {
             kept.push_back(a.front() == '-' || a.front() == '/' ? a : InStart(a));
         }
         EXPECT_EQ(modes.arguments, kept);
     }
+}
+
+TEST(CommandLineTest, DriverAndPortOfThePrintToFormChangeNothing) {
+    // The Windows form names the printer's driver and port after its name; a printer here is named by
+    // its queue alone, so the two are taken off the arguments and ask for nothing else.
+    const RunModes full = Parse({"/pt", "x.vrn", "Office Laser", "winspool", "Ne00:"});
+    const RunModes bare = Parse({"/pt", "x.vrn", "Office Laser"});
+    EXPECT_EQ(full.print, bare.print);
+    EXPECT_EQ(full.arguments, bare.arguments);
 }
 
 TEST(CommandLineTest, RequestPathIsMadeAbsoluteAtOnce) {

@@ -2,6 +2,7 @@
 // toolbars and the zoom box's text.
 #include "model/app/CVarnelApp.h"
 #include "model/app/CommandIds.h"
+#include "model/app/StringTable.h"
 #include "model/app/ZoomText.h"
 #include "platform/IniFile.h"
 #include "shell/frame/CommandTable.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,7 +94,7 @@ TEST(CommandTableTest, HintsAndTooltipsComeFromThePrompt) {
         {cmd::kFileNew, "Start new varnel document", "New varnel document", "&New\tCtrl+N"},
         {cmd::kScore, "Compose complete piece", "Score", "&Score\tF5"},
         {cmd::kMidiFastImport, "Midi - quick import", "Midi - quick import", "&Midi fast import..."},
-        {cmd::kOnlineUpdate, "Set behaviour for automatic update", "Free Online Update",
+        {cmd::kOnlineUpdate, "Set behavior for automatic update", "Free Online Update",
          "Free Online Update..."},
         {cmd::kVoiceSoprano, "Edit the soprano voice", "Edit soprano voice", "Edit soprano voice\tShift+F5"},
         {cmd::kOctavePlus2, "Enter two octaves higher", "Octave +2", "Octave +2\tShift+F4"},
@@ -230,6 +232,41 @@ TEST(ZoomTextTest, TheBoxTextGivesAZoomInRange) {
         EXPECT_EQ(zoomtext::ParseZoomText(c.text), c.zoom) << c.text;
     }
     EXPECT_EQ(zoomtext::FormatZoomText(30), "30%");
+}
+
+// The texts of the program's tables speak with one voice: one spelling (the menus' "Analyze",
+// "Harmonize", "Realize"), the keys named as the platform names them ("Ctrl+Z", "Del"), and none of
+// the slips that were once in them.
+TEST(ProgramTextsTest, OneSpellingAndThePlatformsKeyNames) {
+    std::vector<std::pair<std::string, std::string>> texts; // where, text
+    for (int id = 0; id <= 0xFFFF; ++id) {
+        if (const std::string text = LoadStringText(id); !text.empty()) {
+            texts.emplace_back("string " + std::to_string(id), text);
+        }
+    }
+    for (const CommandInfo& command : CommandTable()) {
+        texts.emplace_back("command " + std::to_string(command.id), command.caption);
+        texts.emplace_back("prompt " + std::to_string(command.id), command.prompt);
+    }
+    for (const std::span<const MenuDefinition> bar : {NoScoreMenus(), ScoreMenus()}) {
+        for (const MenuDefinition& menu : bar) {
+            texts.emplace_back("menu", menu.title);
+            for (const MenuItem& item : menu.items) {
+                if (item.caption != nullptr) {
+                    texts.emplace_back("menu item " + std::to_string(item.id), item.caption);
+                }
+            }
+        }
+    }
+    const char* const avoided[] = {"ealise",  "nalyse",   "ecognise", "behaviour", "colour",
+                                   "Licence", "metre",    "Strg+",    "\tEntf",    "Traininig",
+                                   "eigth",   "MusixXML", "Fermate",  "half tone", "Arrow key"};
+    for (const auto& [where, text] : texts) {
+        for (const char* word : avoided) {
+            EXPECT_EQ(text.find(word), std::string::npos)
+                << where << ": \"" << text << "\" has \"" << word << "\"";
+        }
+    }
 }
 
 } // namespace

@@ -287,7 +287,7 @@ TEST(StyleInfoTest, TextOfCountsAndQualities) {
         style.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, net))] = name;
     };
     const std::string none =
-        "Style name: S\r\n\r\nAnalyse varnel files:\r\nNone\r\n\r\nTraining statistics:\r\n";
+        "Style name: S\r\n\r\nAnalyze varnel files:\r\nNone\r\n\r\nTraining statistics:\r\n";
     EXPECT_EQ(StyleInfoText(style, StyleQualities()), none + "No networks trained\r\n");
 
     style.analysisCounts = {12, 3, 2, 0};
@@ -297,7 +297,7 @@ TEST(StyleInfoTest, TextOfCountsAndQualities) {
     majorOnly.test[0] = 58.512f;
     majorOnly.training[2] = 100.0f;
     const std::string rule(89, '-');
-    EXPECT_EQ(StyleInfoText(style, majorOnly), "Style name: S\r\n\r\nAnalyse varnel files:\r\nTraining files "
+    EXPECT_EQ(StyleInfoText(style, majorOnly), "Style name: S\r\n\r\nAnalyze varnel files:\r\nTraining files "
                                                "- major: 12\r\nTest files - major: 2\r\n"
                                                "Training files - minor: 3\r\n\r\nTraining statistics:\r\n"
                                                "Classification quality (in %)\t\tTraining\tTest\r\n" +

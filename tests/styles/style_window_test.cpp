@@ -342,7 +342,7 @@ TEST_F(StyleWindowTest, InfoShowsItsTextInTheWindowsOwnBox) {
     ASSERT_EQ(shown.size(), 1u);
     const std::string& text = shown.front();
     EXPECT_TRUE(
-        text.starts_with("Style name: Mine\r\n\r\nAnalyse varnel files:\r\nTraining files - major: 2\r\n"
+        text.starts_with("Style name: Mine\r\n\r\nAnalyze varnel files:\r\nTraining files - major: 2\r\n"
                          "Test files - major: 1\r\n\r\nTraining statistics:\r\nNo networks trained\r\n"))
         << text;
     EXPECT_GE(boxes_.Count("cannot be loaded"), 1) << "the fixture's nets are no nets";

@@ -1,5 +1,6 @@
 // The layout pass: page grid, system starts, column widths, splitting at bar lines, line breaks, the
 // records and marks it leaves in the document, and its limits.
+#include "platform/Folders.h"
 #include "tests/support/FunctionSymbols.h"
 #include "tests/view/LayoutFixture.h"
 #include "view/layout/DrawContext.h"
@@ -412,7 +413,9 @@ TEST_F(PassTest, AMissingMusicFontIsReportedOncePerRun) {
     EXPECT_FALSE(second.musicFontMessageDue);
     ShowDueLayoutMessages({.musicFontMessageDue = true});
     ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0], "\"brevant.ttf\" Font cannot be used!");
+    // The message names the file the program reads, where it looks for it.
+    const std::string file = (platform::ProgramDataFolder() / "fonts" / "bravura.otf").string();
+    EXPECT_EQ(presenter_.shown[0], "\"" + file + "\" Font cannot be used!");
 }
 
 TEST_F(PassTest, HostileScoresEnd) {

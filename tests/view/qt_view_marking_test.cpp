@@ -177,7 +177,7 @@ TEST_F(MarkingTest, CutPasteAndDeleteAreOneUndoStepEach) {
     Run(cmd::kCut);
     EXPECT_EQ(Count(0), 6);
     EXPECT_LT(doc->GetFunktionCount(), symbols) << "surplus symbols trimmed";
-    EXPECT_EQ(UndoText(), "Undo: Cut\tStrg+Z");
+    EXPECT_EQ(UndoText(), "Undo: Cut\tCtrl+Z");
     const std::string afterCut = doc->SaveToBytes();
     Run(cmd::kUndo);
     EXPECT_EQ(doc->SaveToBytes(), before) << "one Undo brings back the notes and the symbols";
@@ -192,7 +192,7 @@ TEST_F(MarkingTest, CutPasteAndDeleteAreOneUndoStepEach) {
     EXPECT_TRUE(paste.enabled);
     Run(cmd::kPaste);
     EXPECT_EQ(Count(1), 8);
-    EXPECT_EQ(UndoText(), "Undo: Insert\tStrg+Z");
+    EXPECT_EQ(UndoText(), "Undo: Insert\tCtrl+Z");
     Run(cmd::kUndo);
     EXPECT_EQ(doc->SaveToBytes(), afterCut);
 
@@ -206,7 +206,7 @@ TEST_F(MarkingTest, CutPasteAndDeleteAreOneUndoStepEach) {
     view->SetCursorIndex(6);
     Type(Qt::Key_Backspace);
     EXPECT_EQ(Count(0), 5);
-    EXPECT_EQ(UndoText(), "Undo: Note delete\tStrg+Z");
+    EXPECT_EQ(UndoText(), "Undo: Note delete\tCtrl+Z");
     Run(cmd::kUndo);
     EXPECT_EQ(doc->SaveToBytes(), shorter);
 }
@@ -269,7 +269,7 @@ TEST_F(MarkingTest, ShortenAndLengthenScaleTheMarking) {
     EXPECT_EQ(LineAndLength(0, 3).second, 6);
     EXPECT_EQ(LineAndLength(0, 4).second, 12);
     EXPECT_EQ(view->GetMarking().endX, X(0, 4) - 6) << "the marking ends before the next element";
-    EXPECT_EQ(UndoText(), "Undo: Note entry\tStrg+Z");
+    EXPECT_EQ(UndoText(), "Undo: Note entry\tCtrl+Z");
 }
 
 TEST_F(ScoreViewTest, TheUndoCaptionNamesTheLastAction) {
@@ -282,7 +282,7 @@ TEST_F(ScoreViewTest, TheUndoCaptionNamesTheLastAction) {
     QTest::keyClick(view.get(), Qt::Key_C);
     state = CommandState{};
     view->OnUpdateCommand(cmd::kUndo, state);
-    EXPECT_EQ(state.text, "Undo: Note entry\tStrg+Z");
+    EXPECT_EQ(state.text, "Undo: Note entry\tCtrl+Z");
     EXPECT_TRUE(state.enabled);
     CommandState redo;
     view->OnUpdateCommand(cmd::kRedo, redo);

@@ -2,6 +2,7 @@
 #include "view/layout/LayoutMessages.h"
 
 #include "model/app/MessageBox.h"
+#include "model/app/MusicFontFile.h"
 #include "model/app/StringTable.h"
 #include "view/layout/LayoutSettings.h"
 
@@ -39,7 +40,8 @@ std::string PageLimitMessageText() {
 
 void ShowDueLayoutMessages(const LayoutResult& result) {
     if (result.musicFontMessageDue) {
-        ShowMessageBoxId(kMusicFontMessage, kMbOk | kMbIconStop, 0);
+        // The file as the program looks for it, with its folder: the user can see what is missing where.
+        ShowMessageBox(FormatStringText(kMusicFontMessage, MusicFontFile().string()), kMbOk | kMbIconStop, 0);
     }
     if (result.pageLimitMessageDue) {
         ShowMessageBox(PageLimitMessageText(), kMbOk, 0);

@@ -5,6 +5,7 @@
 #include "document/NoteClipboard.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CommandIds.h"
+#include "model/ui/DialogSupport.h"
 #include "view/entry/NoteEntryRules.h"
 #include "view/entry/ScoreMarking.h"
 #include "view/ui/CVarnelView.h"
@@ -59,7 +60,8 @@ bool CVarnelView::OnUpdateEditCommand(int id, CommandState& state) {
     case cmd::kUndo: {
         const int code = doc_.GetLastActionCode();
         state.enabled = code != 0;
-        state.text = code == 0 ? std::string("Undo") : CVarnelDoc::GetUndoText(code) + "\tStrg+Z";
+        state.text = code == 0 ? std::string("Undo")
+                               : CVarnelDoc::GetUndoText(code) + MenuKeyText("Ctrl+Z").toStdString();
         return true;
     }
     case cmd::kRedo:

@@ -139,14 +139,32 @@ void CTrainingStatus::ShowResults(const std::string& styleName) {
         ok_->show();
         rejectButton_->show();
         ok_->setFocus();
+        // The closing message comes next, over this window: the user may have gone to another meanwhile.
+        ComeForward();
     });
 }
 
 void CTrainingStatus::EndFailedRun() {
     OnUiThread([this] {
         record_.Settle(false);
-        hide();
+        HideAndReturn();
     });
+}
+
+void CTrainingStatus::ComeForward() {
+    if (returnWindow_ != nullptr && returnWindow_->isVisible()) {
+        returnWindow_->raise();
+    }
+    raise();
+    activateWindow();
+}
+
+void CTrainingStatus::HideAndReturn() {
+    hide();
+    if (returnWindow_ != nullptr && returnWindow_->isVisible()) {
+        returnWindow_->raise();
+        returnWindow_->activateWindow();
+    }
 }
 
 void CTrainingStatus::PostTrainingEnded(const TrainingOutcome& outcome) {
@@ -165,7 +183,7 @@ void CTrainingStatus::PostTrainingEnded(const TrainingOutcome& outcome) {
 
 void CTrainingStatus::OnOk() {
     record_.Settle(true);
-    hide();
+    HideAndReturn();
 }
 
 void CTrainingStatus::OnStop() {
@@ -177,7 +195,7 @@ void CTrainingStatus::OnReject() {
         return;
     }
     record_.Settle(false);
-    hide();
+    HideAndReturn();
 }
 
 void CTrainingStatus::OnHelp() {

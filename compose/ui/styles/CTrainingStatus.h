@@ -6,6 +6,7 @@
 #include "compose/training/TrainingThread.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -32,6 +33,10 @@ public:
     /// Whether a style management window exists (it then takes the end of a run and the training mark
     /// stays until the result is settled); without one the end clears the mark.
     void SetStyleWindowQuery(std::function<bool()> query) { styleWindowExists_ = std::move(query); }
+    /// The window the user trains from (the style management window, observed): at the end of a run it
+    /// comes forward beneath the record, and when the record goes (OK, Reject, a failed run) it is in
+    /// front again, when it shows.
+    void SetReturnWindow(QWidget* window) { returnWindow_ = window; }
     TrainingWorker& Worker() { return worker_; }
     /// The program's end (once; the destructor does it too): a run still going is stopped (the calls it
     /// already made are served meanwhile) and waited for, and every temporary net is deleted. The window
@@ -77,10 +82,15 @@ private:
     void OnHelp();
     /// Runs `call` on the user-interface thread and returns when it ran.
     void OnUiThread(const std::function<void()>& call);
+    /// The record in front, the return window right beneath it.
+    void ComeForward();
+    /// The record goes and the return window is in front again.
+    void HideAndReturn();
 
     TrainingRecord record_;
     TrainingWorker worker_;
     std::function<bool()> styleWindowExists_;
+    QPointer<QWidget> returnWindow_;
     bool shutDown_ = false;
     QPlainTextEdit* protocol_ = nullptr;
     QLabel* progressLine_ = nullptr;

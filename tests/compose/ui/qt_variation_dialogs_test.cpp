@@ -270,8 +270,8 @@ TEST_F(VariationDialogsTest, CanonShowsItsEntriesAndTheVoicesLeft) {
     auto* intervals = Control<QComboBox>(dialog, CKanon::kIdCueInterval);
     ASSERT_EQ(intervals->count(), 12);
     EXPECT_EQ(intervals->itemText(0), QStringLiteral("Prime (0 half steps)"));
-    EXPECT_EQ(intervals->itemText(11), QStringLiteral("Major Seventh (11 half tones)"));
-    EXPECT_EQ(intervals->currentText(), QStringLiteral("Fifth (7 half tones)"));
+    EXPECT_EQ(intervals->itemText(11), QStringLiteral("Major Seventh (11 half steps)"));
+    EXPECT_EQ(intervals->currentText(), QStringLiteral("Fifth (7 half steps)"));
     EXPECT_EQ(Text(dialog, CKanon::kIdMaxLength), QStringLiteral("12"));
 }
 

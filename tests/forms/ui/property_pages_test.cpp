@@ -113,9 +113,9 @@ TEST_F(PropertyPagesTest, CanonEntryIntervalWithoutThePrime) {
         int index;
         const char* text;
     };
-    const Case cases[] = {{5, 4, "Fourth (5 half tones)"},
+    const Case cases[] = {{5, 4, "Fourth (5 half steps)"},
                           {1, 0, "Minor second (1 half step)"},
-                          {11, 10, "Major Seventh (11 half tones)"},
+                          {11, 10, "Major Seventh (11 half steps)"},
                           {0, -1, ""},
                           {12, -1, ""}};
     for (const Case& c : cases) {

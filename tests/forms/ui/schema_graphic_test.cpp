@@ -156,8 +156,13 @@ TEST_F(SchemaGraphicTest, PlacedBesideTheOwner) {
     graphic.PlaceWindow(QRect(10, 50, 200, 400));
     EXPECT_EQ(graphic.pos(), QPoint(210, 50));
     EXPECT_EQ(graphic.size(), QSize(500, 500));
+    // Beside an owner that reaches the screen's right edge it stands at that edge; on a screen too low
+    // for its 500 pixels from 300 down it rises, so that all of it is on the screen.
     graphic.PlaceWindow(QRect(10, 600, screen.width() - 100, 400));
-    EXPECT_EQ(graphic.pos(), QPoint(screen.right() + 1 - 500, 300));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(graphic.frameGeometry().right(), available.right());
+    EXPECT_TRUE(available.contains(graphic.frameGeometry()));
+    EXPECT_EQ(graphic.size(), QSize(500, 500));
 }
 
 } // namespace

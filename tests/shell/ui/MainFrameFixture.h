@@ -83,6 +83,19 @@ protected:
         if (!ini.empty()) {
             WriteText(userFolder_ / "varnel.ini", ini);
         }
+        Launch(std::move(arguments));
+    }
+
+    /// A normal exit: the main window closed (its close accepted), then the shutdown.
+    void Exit() {
+        ASSERT_TRUE(window_->close());
+        application_->ExitInstance(0);
+        application_.reset();
+        window_ = nullptr;
+    }
+
+    /// The start-up in the folders as they are, with the arguments.
+    void Launch(std::vector<std::string> arguments = {}) {
         windows_.SetFileDialogs(&dialogs_);
         // The start-up's file-association question is answered "No" without a dialog.
         windows_.SetLinksDialog([](bool, bool) { return LinksAnswer{}; });

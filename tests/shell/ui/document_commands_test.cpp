@@ -355,7 +355,7 @@ TEST_F(MainFrameTest, AStyleAnalysisLeavesTheWindowsTheActiveScoreAndTheRecentFi
     windows_.StyleWindow()->Services().analysis.Run(working);
     Settle();
 
-    EXPECT_NE(protocol.find("Traininig files Major: 1"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("Training files major: 1"), std::string::npos) << protocol;
     EXPECT_NE(protocol.find("Training files minor: 1"), std::string::npos) << protocol;
     EXPECT_EQ(window_->ChildFrames(), windows) << "no window opened or closed";
     EXPECT_EQ(window_->ActiveChild(), active) << "the active score stays in front";

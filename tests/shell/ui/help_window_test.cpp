@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -79,6 +81,36 @@ TEST(HelpWindowTest, EveryRequestBringsItToTheFrontAlsoFromAModalDialog) {
     window.ShowPage(kHelpFolder / "index.html", "");
     EXPECT_EQ(window.windowModality(), Qt::NonModal);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+TEST(HelpWindowTest, OpensInsideTheAvailableScreenAreaWhereverItIsAskedFrom) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint asking; // the top left corner of the window that asks
+    };
+    const Case cases[] = {
+        {"from the top left", available.topLeft()},
+        {"from the bottom right", available.bottomRight() - QPoint(200, 150)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget asking;
+        asking.setGeometry(QRect(c.asking, QSize(300, 200)));
+        asking.show();
+        asking.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&asking));
+        HelpWindow window;
+        window.ShowPage(kHelpFolder / "index.html", "");
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(available.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        // Asked again after the user moved it partly off the screen, it comes back inside.
+        window.hide();
+        window.move(available.bottomRight() - QPoint(100, 100));
+        window.ShowPage(kHelpFolder / "index.html", "");
+        EXPECT_TRUE(available.contains(window.frameGeometry()));
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "exchange/ui/CPianoWnd.h"
 #include "model/app/CommandIds.h"
 #include "model/app/HelpHandler.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/KeyStore.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/CustomizeDialog.h"
 #include "shell/ui/FlashTextOverlay.h"
@@ -21,15 +23,21 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -344,6 +352,36 @@ TEST_F(MainFrameTest, CommandsTakeTheRouteAndShowTheirState) {
     EXPECT_TRUE(quarter->shortcut().isEmpty()) << "digits reach the frame through the view";
 }
 
+// Every key a menu shows after its entries is named in one form, the platform's, the Undo entry's
+// (which the score view writes with the change it takes back) too.
+TEST_F(MainFrameTest, EveryMenuNamesItsKeysAsThePlatformDoes) {
+    StartWithScore();
+    window_->Router().Dispatch(cmd::kSelectAll);
+    window_->Router().Dispatch(cmd::kCut);
+    int keys = 0;
+    QString undo;
+    for (QMenu* menu : window_->MenuBarMenus()) {
+        emit menu->aboutToShow(); // the entries are made as the menu opens
+        for (const QAction* action : menu->actions()) {
+            const QString text = action->text();
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+            if (tab < 0) {
+                continue;
+            }
+            ++keys;
+            const QString key = text.mid(tab + 1);
+            const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::NativeText);
+            EXPECT_EQ(sequence.toString(QKeySequence::NativeText).toStdString(), key.toStdString())
+                << text.toStdString();
+            if (CommandRouter::CommandOf(action) == cmd::kUndo) {
+                undo = text;
+            }
+        }
+    }
+    EXPECT_GT(keys, 20);
+    EXPECT_EQ(undo.toStdString(), "Undo: Cut\tCtrl+Z");
+}
+
 TEST_F(MainFrameTest, ThePianoPaneTogglesWithoutTakingTheFocus) {
     Start();
     QDockWidget* pane = window_->PianoPane();
@@ -365,6 +403,46 @@ TEST_F(MainFrameTest, ThePianoPaneTogglesWithoutTakingTheFocus) {
     EXPECT_TRUE(window_->ToolBar(kNotesToolbarId)->isHidden());
     EXPECT_EQ(window_->Router().StateOf(cmd::kNotesToolbar).checked, false);
     EXPECT_NE(dynamic_cast<CPianoWnd*>(pane->widget()), nullptr) << "the pane holds the on-screen piano";
+}
+
+TEST_F(MainFrameTest, TheBarsAndThePianoPaneStartAsTheyWereLeftAtTheLastExit) {
+    struct Round {
+        const char* label;
+        bool shown; ///< the piano pane, the "Notes" toolbar and the Cut button at the exit
+    };
+    Start();
+    for (const Round round : {Round{"closed before the exit", false}, Round{"shown again", true}}) {
+        SCOPED_TRACE(round.label);
+        if (window_->PianoPane()->isHidden() == round.shown) {
+            window_->Router().Dispatch(cmd::kMousePiano);
+            window_->Router().Dispatch(cmd::kNotesToolbar);
+        }
+        window_->SetButtonShown(kControlToolbarId, cmd::kCut, round.shown);
+        Exit();
+        Launch();
+        ASSERT_TRUE(started_);
+        EXPECT_EQ(window_->PianoPane()->isHidden(), !round.shown) << "the mouse piano";
+        EXPECT_EQ(window_->Router().StateOf(cmd::kMousePiano).checked, round.shown);
+        EXPECT_EQ(window_->ToolBar(kNotesToolbarId)->isHidden(), !round.shown) << "the Notes toolbar";
+        EXPECT_EQ(window_->IsButtonShown(kControlToolbarId, cmd::kCut), round.shown);
+        EXPECT_FALSE(window_->ToolBar(kControlToolbarId)->isHidden());
+        EXPECT_EQ(window_->dockWidgetArea(window_->PianoPane()), Qt::TopDockWidgetArea);
+    }
+
+    // A stored state that makes no sense gives the bars as at a first start.
+    window_->Router().Dispatch(cmd::kMousePiano);
+    Exit();
+    platform::KeyStore store(platform::RegistryFile());
+    const std::string key = "Software\\brevant-software\\varnel ostrel\\varnel\\Workspace";
+    ASSERT_FALSE(store.EnumerateValues(key).empty()) << "the exit kept the bars' state";
+    for (const std::string& value : store.EnumerateValues(key)) {
+        ASSERT_TRUE(store.SetValue(key, value, "%%not,a state;-1,99999"));
+    }
+    Launch();
+    ASSERT_TRUE(started_);
+    EXPECT_FALSE(window_->PianoPane()->isHidden());
+    EXPECT_FALSE(window_->ToolBar(kNotesToolbarId)->isHidden());
+    EXPECT_EQ(window_->ToolbarButtons(kControlToolbarId), ResetControlToolbar(ControlToolbarLayout()));
 }
 
 // The window is shown before its toolbars, piano pane and icon are made: the bars still come before the
@@ -518,6 +596,43 @@ TEST_F(MainFrameTest, TheStyleEditorComesToTheFrontWhenHiddenAndWhenCovered) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(styles));
     }
     styles->hide();
+}
+
+TEST_F(MainFrameTest, AtTheEndOfATrainingItsMessageRecordAndStyleWindowComeForwardInThatOrder) {
+    Start();
+    CStilbearbeitung* styles = windows_.StyleWindow();
+    CTrainingStatus* record = windows_.TrainingWindow();
+    ASSERT_NE(styles, nullptr);
+    windows_.ShowStyleEditor();
+    record->ResetAndShow("Training protocol S");
+    application_->App().SetTrainingMark(1);
+    // The user went back to the score while the style trained.
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+
+    // The end of a good run as its worker reports it from its own thread: the results, the closing
+    // message, the end.
+    QWidget* messageOver = nullptr;
+    WhenBoxOpens([&messageOver](QMessageBox& box) {
+        messageOver = box.parentWidget();
+        ButtonFor(box, kIdOk)->click();
+    });
+    std::atomic<bool> reported{false};
+    std::thread worker([record, &reported] {
+        record->ShowResults("S");
+        ShowMessageBoxId(32897, kMbOk | kMbIconInformation, 0);
+        record->PostTrainingEnded(TrainingOutcome{0, "S", {}, {}});
+        reported = true;
+    });
+    const bool ended = QTest::qWaitFor([&reported] { return reported.load(); });
+    worker.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(messageOver, record) << "the message stands over the record";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(record)) << "then the record waits for OK in front";
+    QTest::mouseClick(record->OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(record->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(styles)) << "after OK the style window is in front again";
+    EXPECT_EQ(application_->App().GetTrainingMark(), 0);
 }
 
 TEST_F(MainFrameTest, TheStyleWindowIsMadeHiddenAndWorksWithTheMainWindow) {

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -485,6 +486,8 @@ TEST(LinksDialogTest, BoxesFollowWhatIsAskedAndTheButtonsSetTheResults) {
         EXPECT_EQ(dialog.LinkBox()->isChecked(), !c.askLink) << "a box not asked is ticked";
         EXPECT_EQ(dialog.IconBox()->isEnabled(), c.askIcon);
         EXPECT_EQ(dialog.IconBox()->isChecked(), !c.askIcon);
+        EXPECT_EQ(dialog.LinkNote()->isVisibleTo(&dialog), !c.askLink) << "a box not asked says why";
+        EXPECT_EQ(dialog.IconNote()->isVisibleTo(&dialog), !c.askIcon);
         EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 3) << "OK, No, Do not ask again; no help";
         QTimer::singleShot(0, [&dialog, &c] { c.act(dialog); });
         const int result = dialog.exec();
@@ -492,6 +495,66 @@ TEST(LinksDialogTest, BoxesFollowWhatIsAskedAndTheButtonsSetTheResults) {
         EXPECT_EQ(dialog.neverAsk, c.neverAsk);
         EXPECT_EQ(dialog.linkChosen, c.link);
         EXPECT_EQ(dialog.iconChosen, c.icon);
+    }
+}
+
+// The question as the start-up asks it: a box the user cannot change shows a state that holds and says
+// why it cannot be changed.
+TEST_F(NoteInputWindowTest, TheLinksQuestionSaysWhyABoxCannotBeChanged) {
+    struct Case {
+        const char* label;
+        bool desktop;  ///< the desktop folder exists
+        bool launcher; ///< the launcher lies in it
+        bool iconTicked;
+        bool iconEnabled;
+        const char* why; ///< part of the note under the box; empty: no note
+    };
+    const Case cases[] = {
+        {"no desktop folder", false, false, false, false, "no desktop folder"},
+        {"the launcher is there", true, true, true, false, "already on the desktop"},
+        {"the launcher is missing", true, false, false, true, ""},
+    };
+    Start();
+    // From here on the program's own dialog asks.
+    windows_.SetLinksDialog({});
+    const fs::path desktop = home_ / "Desktop";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(desktop);
+        if (c.desktop) {
+            fs::create_directories(desktop);
+        }
+        if (c.launcher) {
+            WriteText(desktop / "varnel lumo 12.desktop", "[Desktop Entry]\n");
+        }
+        bool asked = false;
+        QTimer::singleShot(0, [&asked, &c] {
+            auto* dialog = qobject_cast<CVerknuepfungen*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            asked = true;
+            EXPECT_TRUE(dialog->LinkBox()->isEnabled()) << "the association is missing: asked";
+            EXPECT_EQ(dialog->IconBox()->isChecked(), c.iconTicked);
+            EXPECT_EQ(dialog->IconBox()->isEnabled(), c.iconEnabled);
+            QStringList notes;
+            for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label->isVisibleTo(dialog) && !label->text().isEmpty()) {
+                    notes << label->text();
+                }
+            }
+            // The answer comes first: a failed check must not leave the dialog waiting.
+            dialog->NoButton()->click();
+            if (c.why[0] == '\0') {
+                EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('|')).toStdString();
+            } else {
+                EXPECT_EQ(notes.size(), 1);
+                EXPECT_TRUE(notes.join(QLatin1Char('|')).contains(QLatin1String(c.why), Qt::CaseInsensitive))
+                    << notes.join(QLatin1Char('|')).toStdString();
+            }
+        });
+        windows_.AskFileAssociation();
+        EXPECT_TRUE(asked);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "shell/startup/PictureWait.h"
 #include "shell/ui/QtApplicationWindows.h"
 #include "shell/ui/StartupPictureWindow.h"
+#include "tests/shell/ui/BoxScript.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 namespace {
 
+using namespace boxscript;
 using std::chrono::milliseconds;
 
 TEST(PictureWindowTest, IsAFramelessTopmostPictureOfItsOwnSize) {
@@ -49,6 +51,27 @@ TEST(PictureWindowTest, KeyPressOrClickEndsTheWaitAtOnce) {
         EXPECT_FALSE(windows.IsPictureShown());
         EXPECT_EQ(windows.Picture(), nullptr);
     }
+}
+
+TEST(PictureWindowTest, ABoxThatOpensWhileThePictureWaitsIsNeverBehindIt) {
+    QtApplicationWindows windows;
+    bool pictureShownWithBox = true;
+    int answer = 0;
+    // A box due while the picture is up, as the score's first painting may make one.
+    QTimer::singleShot(0, [&] {
+        WhenBoxOpens([&](QMessageBox& box) {
+            pictureShownWithBox = windows.IsPictureShown();
+            ButtonFor(box, kIdOk)->click();
+        });
+        answer = windows.GetMessagePresenter()->Show("A message at start-up", kMbOk | kMbIconStop, 0);
+    });
+    milliseconds now{0};
+    // The wait would end by itself after a few slices; a box ends it at once.
+    const MillisecondClock clock = [&now] { return now += milliseconds(200); };
+    ShowPictureWhile(windows, clock, [] {});
+    EXPECT_EQ(answer, kIdOk);
+    EXPECT_FALSE(pictureShownWithBox) << "the picture goes before the box shows";
+    EXPECT_FALSE(windows.IsPictureShown());
 }
 
 TEST(PictureWindowTest, WaitKeepsTheEventLoopRunning) {
