@@ -133,7 +133,8 @@ endfunction()
 # varnel_test(<name> SOURCES ... DEPS ...)
 # One topic of GoogleTest tests. Its sources compile as the object library <name>, so a topic keeps its
 # own compile definitions and target dependencies (target_compile_definitions(<name> ...),
-# add_dependencies(<name> ...)), and are linked with every other topic of the same tests/ folder into
+# add_dependencies(<name> ...); a library or program its cases load or run, named there, is built with
+# its program: varnel_test_runtime_targets), and are linked with every other topic of the same tests/ folder into
 # one program, <folder>_tests (tests/shell/ui gives shell_ui_tests): one link per folder instead of one
 # per topic. CTest runs the cases of one GoogleTest suite together, in one process, as the test <suite>
 # (varnel_register_test_program; VARNEL_TEST_GROUPING=case gives one test per case). Fixtures are found through VARNEL_TEST_DATA_DIR (the topic's own folder), the shipped data
@@ -198,4 +199,29 @@ function(varnel_test_topic name program sources deps)
     varnel_warnings(${name})
     set_target_properties(${name} PROPERTIES VARNEL_TEST_PROGRAM ${program})
     target_link_libraries(${program} PRIVATE ${name})
+    # Read once the folder has given the topic its definitions and dependencies (a deferred call's
+    # arguments are expanded when it runs: the name goes in now, through EVAL).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL varnel_test_runtime_targets [[${name}]])")
+endfunction()
+
+# Makes the program of the topic <name> depend on what its cases load or run: each target named by
+# $<TARGET_FILE:...> in the topic's compile definitions and each given to add_dependencies(<name> ...).
+# The dependencies of an object library only order the compilation of its sources (Ninja does not wait
+# for a shared library to be linked), so without this `--target <folder>_tests` would leave them unbuilt.
+function(varnel_test_runtime_targets name)
+    get_target_property(program ${name} VARNEL_TEST_PROGRAM)
+    get_target_property(definitions ${name} COMPILE_DEFINITIONS)
+    get_target_property(targets ${name} MANUALLY_ADDED_DEPENDENCIES)
+    if(NOT targets)
+        set(targets "")
+    endif()
+    string(REGEX MATCHALL "\\$<TARGET_FILE:[^>]+>" files "${definitions}")
+    foreach(file IN LISTS files)
+        string(REGEX REPLACE "^\\$<TARGET_FILE:([^>]+)>$" "\\1" target "${file}")
+        list(APPEND targets ${target})
+    endforeach()
+    if(targets)
+        list(REMOVE_DUPLICATES targets)
+        add_dependencies(${program} ${targets})
+    endif()
 endfunction()

@@ -1,4 +1,5 @@
-# Test-time listing of one GoogleTest program into CTest tests: one test per suite (or per case).
+# Test-time listing of one GoogleTest program into CTest tests: one test per suite (or per case), and
+# one that runs the whole program.
 #
 # CTest includes this file (through the settings file that varnel_register_test_program writes) each
 # time it reads the tests, with these variables set:
@@ -16,7 +17,7 @@
 # A sanitizer test program costs far more to start and to end (the leak scan) than most of its cases
 # take, so a suite runs in one process, which writes GoogleTest's XML report; every case is still a
 # CTest test of its own, which reads its result from that report (a fixture ties it to its suite's run,
-# so `ctest -R` of one case runs its suite first).
+# so `ctest -R` of one case runs its suite first). The test <program>:whole runs all suites together.
 
 # CTest reads this file without the project's cmake_minimum_required: the policies of today's CMake.
 cmake_policy(PUSH)
@@ -80,12 +81,16 @@ function(varnel_list_group name filter suite)
     varnel_bracket(script "${VARNEL_TEST_CASE_RESULT}")
     varnel_bracket(report "${report}")
     varnel_bracket(suite_argument "${suite}")
+    # A case also waits for its program's whole run (DEPENDS only orders, it requires no pass): CTest
+    # starts the tests that others wait for before all the rest, so the whole runs start among the
+    # suite runs, by their COST first, instead of after the last of them.
+    varnel_bracket(whole "${VARNEL_TEST_PREFIX}whole")
     foreach(case IN LISTS cases)
         varnel_bracket(case_name "${VARNEL_TEST_PREFIX}${suite}.${case}")
         varnel_bracket(case_argument "${case}")
         string(APPEND varnel_list
                "add_test(${case_name} ${script} ${report} ${suite_argument} ${case_argument})\n"
-               "set_tests_properties(${case_name} PROPERTIES FIXTURES_REQUIRED ${quoted_name}"
+               "set_tests_properties(${case_name} PROPERTIES FIXTURES_REQUIRED ${quoted_name} DEPENDS ${whole}"
                " SKIP_REGULAR_EXPRESSION [==[: case skipped]==]${labels})\n")
     endforeach()
     set(varnel_list "${varnel_list}" PARENT_SCOPE)
@@ -99,6 +104,28 @@ function(varnel_list_disabled name)
     varnel_bracket(argument "--gtest_filter=${name}")
     string(APPEND varnel_list "add_test(${quoted_name} ${program} ${argument})\n"
                               "set_tests_properties(${quoted_name} PROPERTIES DISABLED TRUE)\n")
+    set(varnel_list "${varnel_list}" PARENT_SCOPE)
+endfunction()
+
+# Appends the CTest test <program>:whole, which runs every case of the program in one process, as the
+# suite runs never do: a state that one suite leaves behind for the whole process (a process-wide table
+# or setting, an object leaked past its case) fails it where it would pass each suite alone. It reports
+# only what failed (--gtest_brief); label `whole`. It is the longest test of its program and cannot be
+# split, so the whole runs start before every suite run (their COST above any suite run's), the
+# programs of the most cases first, and the short suite runs fill the end of a parallel run.
+set(VARNEL_TEST_WHOLE_COST 100000)
+function(varnel_list_whole cases)
+    varnel_bracket(quoted_name "${VARNEL_TEST_PREFIX}whole")
+    varnel_bracket(program "${VARNEL_TEST_PROGRAM}")
+    varnel_bracket(directory "${VARNEL_TEST_WORKING_DIRECTORY}")
+    set(labels ${VARNEL_TEST_LABELS} whole)
+    varnel_bracket(labels "${labels}")
+    set(environment ${VARNEL_TEST_ENVIRONMENT} VARNEL_TEST_WHOLE_PROGRAM=1)
+    varnel_bracket(environment "${environment}")
+    math(EXPR cost "${VARNEL_TEST_WHOLE_COST} + ${cases} * ${VARNEL_TEST_CASE_COST}")
+    string(APPEND varnel_list "add_test(${quoted_name} ${program} --gtest_brief=1)\n"
+                              "set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory}"
+                              " COST ${cost} LABELS ${labels} ENVIRONMENT ${environment})\n")
     set(varnel_list "${varnel_list}" PARENT_SCOPE)
 endfunction()
 
@@ -160,9 +187,13 @@ function(varnel_write_test_list)
     set(varnel_list "")
     set(suite "")
     set(cases "")
+    set(enabled 0)
     foreach(line IN LISTS lines)
         if(line MATCHES "^  ([^ ]+)$")
             list(APPEND cases "${CMAKE_MATCH_1}")
+            if(NOT suite MATCHES "^DISABLED_|/DISABLED_" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_|/DISABLED_")
+                math(EXPR enabled "${enabled} + 1")
+            endif()
         elseif(line MATCHES "^([^ ]+)\\.$")
             if(NOT suite STREQUAL "")
                 varnel_list_suite("${suite}" ${cases})
@@ -173,6 +204,9 @@ function(varnel_write_test_list)
     endforeach()
     if(NOT suite STREQUAL "")
         varnel_list_suite("${suite}" ${cases})
+    endif()
+    if(enabled GREATER 0)
+        varnel_list_whole(${enabled})
     endif()
     file(WRITE "${VARNEL_TEST_LIST}" "${varnel_list}")
 endfunction()

@@ -10,6 +10,7 @@
 #include "exchange/requests/NotationRequestFiles.h"
 #include "exchange/requests/RequestTree.h"
 #include "exchange/requests/ScoreRequestProcessor.h"
+#include "harmony/chordnames/ChordNameTables.h"
 #include "model/options/StyleNames.h"
 #include "model/score/CTaktstrich.h"
 #include "model/xml/XMLConverter.h"
@@ -97,10 +98,14 @@ inline std::vector<int> SoundingUnits(const CVarnelDoc& doc, int v) {
 }
 
 /// A request folder in the test's temporary root, the catalogue with "Pop style" (chord schema 3)
-/// over the fixture statistics, the fixture cadences, and the program's layout pass registered.
+/// over the fixture statistics, the fixture cadences, the program's layout pass registered and the
+/// chord-name tables built, as the program has them before it runs a request.
 class RequestTest : public DocumentTest {
 protected:
     RequestTest() : layout_(&layouter_) {
+        // Built once per process; without them no harmony could be written in another form than the
+        // one it was made in, which the program never sees.
+        BuildChordNameTables();
         app_.SetTestMode(true);
         app_.SetBatchMode(true);
         folder_ = root_ / "requests";

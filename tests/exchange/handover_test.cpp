@@ -178,6 +178,18 @@ TEST_F(HandOverTest, WithoutAProgramTheWorstProblemIsTold) {
          prefix + "Program file cannot be opened: \r\n/nonexistent/brevant"},
         {"a folder is no program file", [this] { Install(user_, "9.0", root_.c_str()); },
          prefix + "Program file cannot be opened: \r\n" + root_.string()},
+        {"of two problems of one kind in one store the first met is told",
+         [this] {
+             Install(user_, "8.0", "/nonexistent/first");
+             Install(user_, "9.0", "/nonexistent/second");
+         },
+         prefix + "Program file cannot be opened: \r\n/nonexistent/first"},
+        {"of two problems of one kind in both stores the user's is told",
+         [this] {
+             Install(user_, "8.0", "/nonexistent/user");
+             Install(system_, "9.0", "/nonexistent/system");
+         },
+         prefix + "Program file cannot be opened: \r\n/nonexistent/user"},
     };
     for (const Case& c : cases) {
         fs::remove(root_ / "user.ini");

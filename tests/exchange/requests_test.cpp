@@ -587,15 +587,15 @@ TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
          "</compose-score>",
          SymbolForm::kNone, defaultMode},
         {"jazz style", kCompose, SymbolForm::kChordNames, CVarnelDoc::kJazz},
-        // The fallback "Pop style" composes jazz harmonies, which have no function-theory form.
+        // The fallback "Pop style" composes jazz harmonies, written by their function-theory names.
         {"style not in the catalogue",
          "<compose-score><input><brvx-file>melody.brvx</brvx-file>"
          "<compose-options harmonization-style=\"No such style\"/></input></compose-score>",
-         SymbolForm::kKeyOnly, CVarnelDoc::kFunctionTheory},
+         SymbolForm::kFunctionTheory, CVarnelDoc::kFunctionTheory},
         {"unknown word",
          "<compose-score><input chord-representation=\"Jazz\"><brvx-file>melody.brvx</brvx-file>"
          "</input></compose-score>",
-         SymbolForm::kKeyOnly, CVarnelDoc::kFunctionTheory},
+         SymbolForm::kFunctionTheory, CVarnelDoc::kFunctionTheory},
         {"analyse without options",
          "<analyze-score><input><brvx-file>cadences.brvx</brvx-file></input></analyze-score>",
          SymbolForm::kChordNames, CVarnelDoc::kJazz},

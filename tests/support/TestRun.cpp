@@ -32,6 +32,10 @@ int RunSelectedTests() {
     if (std::getenv("VARNEL_TEST_CASES_APART") != nullptr) {
         return FailedOutsideCases(*::testing::UnitTest::GetInstance()) ? 1 : 0;
     }
+    // The run of a whole program looks at the suites together; their own runs report the skips.
+    if (std::getenv("VARNEL_TEST_WHOLE_PROGRAM") != nullptr) {
+        return status;
+    }
     if (status == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0) {
         return VARNEL_TEST_SKIPPED_EXIT_CODE;
     }

@@ -7,7 +7,8 @@ namespace varnel::test {
 // 0 when every case passed, VARNEL_TEST_SKIPPED_EXIT_CODE when none failed and some were skipped, so
 // that CTest, which runs a whole suite in one process, still reports a skip; otherwise GoogleTest's
 // failure status. With VARNEL_TEST_CASES_APART set in the environment (CTest then reads every case's
-// result from GoogleTest's XML report), 0 unless something failed outside the cases.
+// result from GoogleTest's XML report), 0 unless something failed outside the cases; with
+// VARNEL_TEST_WHOLE_PROGRAM set (CTest's run of a whole program), 0 when no case failed.
 int RunSelectedTests();
 
 } // namespace varnel::test

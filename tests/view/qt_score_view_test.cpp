@@ -439,9 +439,12 @@ TEST_F(ScoreWindowTest, TheViewFillsItsChildFrameAndLeavesTheFramesLookAlone) {
     QMdiArea area;
     area.resize(900, 700);
     for (const bool maximized : {false, true}) {
-        QMdiSubWindow* child = area.addSubWindow(new QWidget);
+        // As the program's child frame: the view is the frame's first widget (one it replaced would be
+        // left without a parent, and never deleted).
+        auto* child = new QMdiSubWindow;
         CVarnelView* inFrame = CVarnelView::Create(*doc, child);
         child->setWidget(inFrame);
+        area.addSubWindow(child);
         area.show();
         if (maximized) {
             child->showMaximized();
