@@ -244,9 +244,6 @@ bool ScorePlayer::AllVoicesFinished() const {
 
 void ScorePlayer::EndPlayback() {
     LogWrite("VNL", 3, "varnelDoc", __LINE__, "CVarnelDoc::Playing: End reached", true);
-    if (listener_ != nullptr) {
-        listener_->OnPlaybackEnded(doc_);
-    }
     ended_ = true;
     timer_->Stop();
     ClosePlaybackVoices();
@@ -254,4 +251,9 @@ void ScorePlayer::EndPlayback() {
         frame_->ClearPlayingDocument(&doc_);
     }
     doc_.SetPlaying(false);
+    // The window is told last: on its own thread it may start playing again at once, and must find the
+    // document ended by then.
+    if (listener_ != nullptr) {
+        listener_->OnPlaybackEnded(doc_);
+    }
 }

@@ -211,9 +211,7 @@ void ScorePlayer::ReportOpenFailure(int status) const {
 }
 
 void ScorePlayer::FailStart() {
-    if (listener_ != nullptr) {
-        listener_->OnPlaybackEnded(doc_);
-    }
+    PlaybackListener* const listener = listener_;
     listener_ = nullptr;
     ended_ = true;
     ClosePlaybackVoices();
@@ -222,6 +220,10 @@ void ScorePlayer::FailStart() {
     }
     frame_ = nullptr;
     doc_.SetPlaying(false);
+    // Told last, as at the end of playback.
+    if (listener != nullptr) {
+        listener->OnPlaybackEnded(doc_);
+    }
 }
 
 bool StartPlay(CVarnelDoc& doc, CMainFrame_t* frame, PlaybackListener* listener, unsigned startTime) {

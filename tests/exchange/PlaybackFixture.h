@@ -34,9 +34,11 @@ public:
 /// Records the news of playback, from any thread.
 class RecordingListener : public PlaybackListener {
 public:
-    void OnPlaybackEnded(CVarnelDoc&) override {
+    void OnPlaybackEnded(CVarnelDoc& doc) override {
         const std::lock_guard<std::mutex> lock(mutex_);
         ++ended;
+        // Whoever hears of the end may start again at once: the document must have ended by then.
+        endedWhilePlaying += doc.IsPlaying() ? 1 : 0;
     }
     void OnVoicePosition(int voice, int index) override {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -52,6 +54,7 @@ public:
     }
 
     int ended = 0;
+    int endedWhilePlaying = 0;
     std::vector<std::pair<int, int>> positions;
     std::vector<unsigned> playPositions;
 

@@ -44,6 +44,7 @@ TEST_F(PlaybackThreadTest, TheTimerPlaysAScoreToItsEnd) {
     }
     const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_EQ(listener_.Ended(), 1);
+    EXPECT_EQ(listener_.endedWhilePlaying, 0) << "told of the end while the document still played";
     EXPECT_FALSE(doc->IsPlaying());
     EXPECT_EQ(frame_.GetPlayingDocument(), nullptr);
     EXPECT_GE(took, std::chrono::milliseconds(24 * 4)) << "24 ticks of 4 ms";
