@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -246,8 +248,19 @@ TEST(ChordNameTablesTest, BuildingTwiceGivesEqualTables) {
 }
 
 TEST(ChordNameTablesTest, ProcessWideTablesAreEmptyUntilBuilt) {
-    EXPECT_FALSE(GetChordNameTables().IsBuilt());
-    EXPECT_TRUE(GetChordNameTables().GetTable(ChordNameTable::MajorFunktionByChord).empty());
+    // Other suites of this program build the process-wide tables, so their state before the first build
+    // is looked at in a process of its own, started afresh for this case alone.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool empty = !GetChordNameTables().IsBuilt() &&
+                               GetChordNameTables().GetTable(ChordNameTable::MajorFunktionByChord).empty();
+            std::fprintf(stderr, empty ? "unbuilt\n" : "built before any build\n");
+            std::exit(empty ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "unbuilt");
+    GTEST_FLAG_SET(death_test_style, style);
     BuildChordNameTables();
     BuildChordNameTables();
     EXPECT_TRUE(GetChordNameTables().IsBuilt());
