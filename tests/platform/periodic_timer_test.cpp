@@ -20,9 +20,11 @@ bool Eventually(Condition condition) {
     return condition();
 }
 
+// Each test declares what its callback touches before the timer: the timer is destroyed first, so its
+// thread is joined before the counter goes out of scope, also where a test leaves the timer running.
 TEST(PeriodicTimerTest, StopRightAfterStartReturnsAtOnce) {
-    platform::PeriodicTimer timer;
     std::atomic<int> calls{0};
+    platform::PeriodicTimer timer;
     ASSERT_TRUE(timer.Start(10s, [&] { ++calls; }));
     EXPECT_TRUE(timer.IsRunning());
     const auto before = std::chrono::steady_clock::now();
@@ -33,8 +35,8 @@ TEST(PeriodicTimerTest, StopRightAfterStartReturnsAtOnce) {
 }
 
 TEST(PeriodicTimerTest, TicksUntilStopped) {
-    platform::PeriodicTimer timer;
     std::atomic<int> calls{0};
+    platform::PeriodicTimer timer;
     ASSERT_TRUE(timer.Start(2ms, [&] { ++calls; }));
     EXPECT_FALSE(timer.Start(2ms, [] {}));
     ASSERT_TRUE(Eventually([&] { return calls.load() >= 5; }));
@@ -49,8 +51,8 @@ TEST(PeriodicTimerTest, TicksUntilStopped) {
 }
 
 TEST(PeriodicTimerTest, StopFromInsideTheCallback) {
-    platform::PeriodicTimer timer;
     std::atomic<int> calls{0};
+    platform::PeriodicTimer timer;
     ASSERT_TRUE(timer.Start(1ms, [&] {
         if (++calls == 3) {
             timer.Stop();
