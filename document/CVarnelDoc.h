@@ -83,6 +83,8 @@ public:
     static constexpr int kVoiceCount = 4;
     /// A voice takes new elements while it holds at most this many (so it holds at most 16301).
     static constexpr int kMaxVoiceElements = 16300;
+    /// The most elements a voice holds.
+    static constexpr int kVoiceCapacity = kMaxVoiceElements + 1;
     /// The bar-line list takes new bar lines while it holds fewer than this many.
     static constexpr int kMaxTaktstriche = 16300;
     /// Pasted symbols are skipped while the row holds more than this many.

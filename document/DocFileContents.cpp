@@ -94,7 +94,7 @@ void RepairTripletGroups(std::vector<CNotePause>& voice) {
 }
 
 bool VoiceUsable(std::vector<CNotePause>& voice) {
-    if (voice.size() > static_cast<std::size_t>(CVarnelDoc::kMaxVoiceElements) + 1) {
+    if (voice.size() > static_cast<std::size_t>(CVarnelDoc::kVoiceCapacity)) {
         return false;
     }
     if (!std::all_of(voice.begin(), voice.end(), ElementUsable)) {

@@ -142,7 +142,7 @@ bool ReadTempo(const XMLNode& root, DocFileContents& c) {
 }
 
 bool ReadVoices(const XMLNode& root, int resolution, const FileNoteStream* stream, DocFileContents& c) {
-    const std::size_t maxElements = static_cast<std::size_t>(CVarnelDoc::kMaxVoiceElements) + 1;
+    const std::size_t maxElements = CVarnelDoc::kVoiceCapacity;
     for (const XMLNode* notes : root.FindChildren("notes")) {
         int voice = 0;
         if (!ReadIntAttribute(*notes, "voice", voice)) {

@@ -11,7 +11,7 @@
 namespace {
 
 /// The most elements a voice holds.
-constexpr std::size_t kVoiceCapacity = static_cast<std::size_t>(CVarnelDoc::kMaxVoiceElements) + 1;
+constexpr std::size_t kVoiceCapacity = CVarnelDoc::kVoiceCapacity;
 
 } // namespace
 

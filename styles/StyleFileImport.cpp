@@ -63,7 +63,7 @@ std::optional<std::string> DeclaredSizesProblem(ZipReadArchive* zip, const std::
     std::uint64_t total = 0;
     for (const Extraction& entry : entries) {
         if (!LocateZipEntry(zip, entry.name.c_str())) {
-            return "it holds no \"" + entry.name + "\"";
+            return ZipMissingEntryText(entry.name);
         }
         const std::optional<std::uint64_t> size = CurrentZipEntrySize(zip);
         if (!size || *size > entry.maxBytes || *size > budget - total) {
@@ -81,7 +81,7 @@ bool ExtractEntries(const std::string& archive, const std::vector<Extraction>& e
                     ZipUnpackBudget& budget, std::string& problem) {
     ZipReadHandle zip = OpenZipForReading(archive);
     if (!zip) {
-        problem = FileProblem(archive).value_or("it is not a zip archive, or cannot be opened");
+        problem = ZipFileProblem(archive).value_or(kZipNotAnArchiveText);
         return false;
     }
     if (std::optional<std::string> why = DeclaredSizesProblem(zip.get(), entries, budget.Remaining())) {

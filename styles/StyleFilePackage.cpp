@@ -118,27 +118,11 @@ std::string EntryProblem(ZipReadArchive* archive, const std::string& name, std::
                          std::uint64_t budgetLeft) {
     constexpr std::uint64_t kMiB = std::uint64_t{1024} * 1024;
     const std::optional<std::uint64_t> size = CurrentZipEntrySize(archive);
-    const std::string quoted = "\"" + name + "\"";
-    if (size && *size > std::min(maxBytes, kMaxZipEntrySize)) {
-        return "its " + quoted + " is larger than " +
-               std::to_string(std::min(maxBytes, kMaxZipEntrySize) / kMiB) + " MiB";
-    }
-    if (size && *size > budgetLeft) {
+    if (size && *size <= std::min(maxBytes, kMaxZipEntrySize) && *size > budgetLeft) {
         return "its files are larger than " + std::to_string(kMaxStyleFileTotalBytes / kMiB) +
                " MiB together";
     }
-    return "its " + quoted + " cannot be unpacked (the archive is damaged)";
-}
-
-std::optional<std::string> FileProblem(const std::string& path) {
-    std::error_code error;
-    if (!fs::exists(path, error)) {
-        return "it does not exist";
-    }
-    if (!fs::is_regular_file(path, error)) {
-        return "it is not a file";
-    }
-    return std::nullopt;
+    return ZipEntryProblem(archive, name, maxBytes);
 }
 
 std::string WithReason(std::string message, const std::string& reason) {
@@ -215,17 +199,17 @@ int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry, std:
     if (folder.empty()) {
         return fail("there is no folder for the networks");
     }
-    if (std::optional<std::string> why = FileProblem(path)) {
+    if (std::optional<std::string> why = ZipFileProblem(path)) {
         return fail(*why);
     }
     const fs::path catalogue = folder + kPackageCatalogue;
     {
         ZipReadHandle zip = OpenZipForReading(path);
         if (!zip) {
-            return fail("it is not a zip archive, or cannot be opened");
+            return fail(kZipNotAnArchiveText);
         }
         if (!LocateZipEntry(zip.get(), kPackageCatalogue)) {
-            return fail(std::string("it holds no \"") + kPackageCatalogue + "\"");
+            return fail(ZipMissingEntryText(kPackageCatalogue));
         }
         if (ExtractZipEntry(zip.get(), catalogue, Stilliste::kMaxFileBytes) != 1) {
             return fail(

@@ -21,10 +21,6 @@ inline constexpr std::uint64_t kMaxStyleFileTotalBytes = std::uint64_t{64} * 102
 std::string EntryProblem(ZipReadArchive* archive, const std::string& name, std::uint64_t maxBytes,
                          std::uint64_t budgetLeft);
 
-/// Why a style file that is no readable archive was refused ("it does not exist", "it is not a file",
-/// "it is not a zip archive, or cannot be opened"); nothing when it is a file.
-std::optional<std::string> FileProblem(const std::string& path);
-
 /// A message of the style import with the reason after it: "Style could not be imported: <reason>.", or,
 /// after a message that ends a sentence, "Style cannot be imported. <Reason>.".
 std::string WithReason(std::string message, const std::string& reason);

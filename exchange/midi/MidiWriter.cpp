@@ -3,6 +3,7 @@
 
 #include "document/CVarnelDoc.h"
 #include "model/score/CTaktstrich.h"
+#include "model/values/Lengths.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 constexpr int kMinTimebase = 24;
 constexpr int kMaxTimebase = 9600;
 constexpr int kMaxBlank = 32;
-constexpr int kUnitsPerSixteenth = 3;
 constexpr int kTracks = 5;
 constexpr std::uint8_t kChannelVolume = 80;
 /// The largest delta time a file may hold (four bytes of variable-length quantity).
@@ -83,14 +83,14 @@ bool BarAsMetre(int units, int metrePower, int& numerator, int& power) {
         return false;
     }
     for (power = metrePower; power <= 4; ++power) {
-        if (units * (1 << power) % 48 == 0) {
+        if (units * (1 << power) % kUnitsPerWhole == 0) {
             break;
         }
     }
     if (power > 4) {
         return false;
     }
-    numerator = units * (1 << power) / 48;
+    numerator = units * (1 << power) / kUnitsPerWhole;
     return numerator <= 255;
 }
 
@@ -125,7 +125,7 @@ std::string ConductorTrack(const CVarnelDoc& doc, int timebase, int blank) {
     MetreOf(doc, numerator, power);
     int upbeatNumerator = 0;
     int upbeatPower = 0;
-    const int upbeat = UpbeatBar(doc, blank * kUnitsPerSixteenth, power, upbeatNumerator, upbeatPower);
+    const int upbeat = UpbeatBar(doc, SixteenthsToUnits(blank), power, upbeatNumerator, upbeatPower);
     if (upbeat > 0) {
         TimeSignature(track, 0, upbeatNumerator, upbeatPower);
     } else {

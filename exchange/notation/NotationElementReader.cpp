@@ -3,6 +3,7 @@
 #include "exchange/notation/NotationObjects.h"
 #include "exchange/notation/NotationReader.h"
 #include "model/score/CNotePause.h"
+#include "model/values/KeyTables.h"
 #include "model/values/Lengths.h"
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlNumber.h"
@@ -96,7 +97,6 @@ void ReadDrawObjects(const XMLNode& element, CNotePause& note) {
 /// the staff range.
 bool ReadPitch(std::string_view pitch, bool treble, int& line, int& key) {
     static constexpr std::string_view kLetters = "CDEFGAB";
-    static constexpr std::array<int, 7> kSemitones = {0, 2, 4, 5, 7, 9, 11};
     if (pitch.empty()) {
         return false;
     }
@@ -109,7 +109,7 @@ bool ReadPitch(std::string_view pitch, bool treble, int& line, int& key) {
         return false;
     }
     line = static_cast<int>(step) + octave * 7 - (treble ? kTrebleLineOffset : kBassLineOffset);
-    key = octave * 12 + kSemitones[step];
+    key = octave * 12 + kMajorScaleSemitones[step];
     return line >= 0 && line <= kMaxStaffLine;
 }
 

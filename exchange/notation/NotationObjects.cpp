@@ -19,6 +19,11 @@ XMLNode* AddDrawObj(XMLNode& drawObjects, const char* kind) {
 
 } // namespace
 
+std::string AttributeText(const XMLNode& node, std::string_view name) {
+    const std::string* value = node.GetAttribute(name);
+    return value != nullptr ? *value : std::string();
+}
+
 std::string FormatNotationPosition(double value) {
     return netztext::FormatFixed(value, kPositionWidth, kPositionDecimals);
 }

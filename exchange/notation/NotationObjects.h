@@ -13,6 +13,9 @@ inline constexpr const char* kNotationTextFace = "Times New Roman";
 inline constexpr const char* kNotationMusicFace = "brevant";
 inline constexpr const char* kNotationFermataFace = "brevant3";
 
+/// The value of a node's attribute; empty when it has none.
+std::string AttributeText(const XMLNode& node, std::string_view name);
+
 /// A position or height of a text or line object: "%8.2f" in the C locale (-0.5 gives "   -0.50").
 std::string FormatNotationPosition(double value);
 /// A volta coordinate: "%f" in the C locale (-0.5 gives "-0.500000").

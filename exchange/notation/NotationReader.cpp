@@ -4,6 +4,7 @@
 #include "document/CVarnelDoc.h"
 #include "engine/netz/NetzText.h"
 #include "exchange/notation/ImportVoiceChoices.h"
+#include "exchange/notation/NotationObjects.h"
 #include "exchange/notation/NotationSystemsReader.h"
 #include "exchange/notation/NotationWriter.h"
 #include "exchange/notation/VoiceMappingProvider.h"
@@ -25,15 +26,8 @@ namespace {
 constexpr int kNotUnpackedStringId = 61266;
 constexpr int kCopyNotReadStringId = 61267;
 constexpr int kNotXmlStringId = 61268;
-/// The elements one voice of a score holds.
-constexpr long long kNotationVoiceCapacity = CVarnelDoc::kMaxVoiceElements + 1;
 /// The writer puts the title above the first note in the main text size.
 constexpr float kTitleHeight = 12;
-
-std::string AttributeText(const XMLNode& node, std::string_view name) {
-    const std::string* value = node.GetAttribute(name);
-    return value != nullptr ? *value : std::string();
-}
 
 int AttributeInRange(const XMLNode& node, std::string_view name, int fallback) {
     const std::string* value = node.GetAttribute(name);
@@ -113,7 +107,7 @@ std::string ReadTitle(const XMLNode& root) {
 }
 
 std::string TooLongVoiceText(int v, long long elements) {
-    const std::string capacity = std::to_string(kNotationVoiceCapacity);
+    const std::string capacity = std::to_string(CVarnelDoc::kVoiceCapacity);
     return "The voice " + ImportVoiceChoices::GetChoiceTexts()[static_cast<std::size_t>(v) + 1] + " has " +
            std::to_string(elements) + " notes and rests; a score holds at most " + capacity +
            " per voice. Only the first " + capacity + " were imported.";
@@ -126,22 +120,17 @@ void ShowPathMessage(int stringId, const std::filesystem::path& path) {
 /// Copies the entry "score.xml" into a new temporary file in the user folder, the one file it unpacks
 /// into; null when anything fails (no file stays), with the reason in `problem`.
 std::unique_ptr<platform::TemporaryFile> Unpack(const std::filesystem::path& path, std::string& problem) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        problem = "it does not exist";
-        return nullptr;
-    }
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        problem = "it is not a file";
+    if (std::optional<std::string> why = ZipFileProblem(path)) {
+        problem = *why;
         return nullptr;
     }
     ZipReadHandle zip = OpenZipForReading(path);
     if (zip == nullptr) {
-        problem = "it is not a zip archive, or cannot be opened";
+        problem = kZipNotAnArchiveText;
         return nullptr;
     }
     if (!LocateZipEntry(zip.get(), kNotationEntryName)) {
-        problem = "it holds no \"score.xml\"";
+        problem = ZipMissingEntryText(kNotationEntryName);
         return nullptr;
     }
     auto copy = std::make_unique<platform::TemporaryFile>(NotationTemporaryTarget());
@@ -151,11 +140,8 @@ std::unique_ptr<platform::TemporaryFile> Unpack(const std::filesystem::path& pat
     }
     // The copy may be no larger than the text the reader takes: a bigger entry is refused before a byte
     // of it is written.
-    const std::optional<std::uint64_t> size = CurrentZipEntrySize(zip.get());
     if (ExtractZipEntryInto(zip.get(), *copy, kMaxNotationTextBytes) != 1 || !copy->Close()) {
-        problem = size && *size > kMaxNotationTextBytes
-                      ? "its \"score.xml\" is larger than 64 MiB"
-                      : "its \"score.xml\" cannot be unpacked (the archive is damaged)";
+        problem = ZipEntryProblem(zip.get(), kNotationEntryName, kMaxNotationTextBytes);
         return nullptr;
     }
     CloseZipForReading(std::move(zip));
@@ -237,7 +223,7 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
 
 int NotationReadReport::TooLongVoice() const {
     for (std::size_t v = 0; v < elements.size(); ++v) {
-        if (elements[v] > kNotationVoiceCapacity) {
+        if (elements[v] > CVarnelDoc::kVoiceCapacity) {
             return static_cast<int>(v);
         }
     }

@@ -87,7 +87,7 @@ void NotationSystemsReader::ReadSystem(const XMLNode& system, bool first) {
             // Each note of the voice's chords may go to a score voice of its own.
             std::vector<Part> parts;
             for (int head = 0; head < kMaxVoicesPerStaff; ++head) {
-                const auto mapped = voiceMap_.find(i * 100 + head * 10 + number);
+                const auto mapped = voiceMap_.find(NotationSourceVoice::KeyOf(i, head, number));
                 if (mapped != voiceMap_.end() && mapped->second >= 0 && mapped->second < kVoices) {
                     parts.push_back({head, mapped->second});
                 }
@@ -183,11 +183,6 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
     for (long long k = 0; k < count; ++k) {
         const bool last = k + 1 == count;
         for (std::size_t p = 0; p < pieces.size(); ++p) {
-            if (doc_.GetNotePauseCount(target) > CVarnelDoc::kMaxVoiceElements) {
-                // The voice is full: what the file gives it beyond is counted, not read.
-                elements_[static_cast<std::size_t>(target)] += (count - k) * size - static_cast<long long>(p);
-                return;
-            }
             CNotePause copy(pieces[p]);
             if (!last) {
                 if (!note.IsRest()) {
@@ -200,14 +195,18 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
             if (k > 0 && note.IsTripletStart()) {
                 copy.triplet = CNotePause::kTripletInner;
             }
-            AppendOne(target, copy);
+            if (!AppendOne(target, copy)) {
+                // The voice is full: what the file gives it beyond is counted, not read.
+                elements_[static_cast<std::size_t>(target)] += (count - k) * size - static_cast<long long>(p);
+                return;
+            }
         }
     }
 }
 
-void NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
+bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
     if (!doc_.AppendNotePause(target, note)) {
-        return;
+        return false;
     }
     ++elements_[static_cast<std::size_t>(target)];
     VoiceState& voice = voices_[target];
@@ -216,6 +215,7 @@ void NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
         voice.lastBar += voice.barLength;
         doc_.InsertTaktstrich(static_cast<unsigned int>(voice.lastBar), CTaktstrich::kPlain, false);
     }
+    return true;
 }
 
 int NotationSystemsReader::BarNumberAt(int target) const {

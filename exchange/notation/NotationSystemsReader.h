@@ -74,7 +74,8 @@ private:
     /// Appends `note` (and `count` - 1 copies) to the target voice with the bar lines they complete;
     /// once the voice is full the rest is only counted.
     void AppendElements(int target, const CNotePause& note, long long count);
-    void AppendOne(int target, const CNotePause& note);
+    /// Appends one element with the bar line it completes; false when the voice is full.
+    bool AppendOne(int target, const CNotePause& note);
     /// The number (from 1) of the bar the target voice has reached.
     int BarNumberAt(int target) const;
     void ReportElementError(int target);

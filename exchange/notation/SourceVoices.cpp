@@ -1,6 +1,7 @@
 // The voices a notation file offers the score, and where they go when nobody chooses.
 #include "exchange/notation/SourceVoices.h"
 
+#include "exchange/notation/NotationObjects.h"
 #include "exchange/notation/VoiceMappingProvider.h"
 #include "model/xml/XMLNode.h"
 
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr int kScoreVoices = 4;
-
-std::string AttributeText(const XMLNode& node, std::string_view name) {
-    const std::string* value = node.GetAttribute(name);
-    return value != nullptr ? *value : std::string();
-}
 
 /// The `name` elements inside the `group` child of `parent`, at most `most` of them.
 std::vector<const XMLNode*> ChildrenOf(const XMLNode& parent, const char* group, const char* name, int most) {
@@ -108,7 +104,7 @@ std::vector<NotationSourceVoice> CollectSourceVoices(const XMLNode& root) {
         for (std::size_t i = 0; i < staves.size(); ++i) {
             const std::vector<const XMLNode*> voices = VoicesOf(*staves[i]);
             for (std::size_t k = 0; k < voices.size(); ++k) {
-                int& most = notes[static_cast<int>(i * 100 + k)];
+                int& most = notes[NotationSourceVoice::KeyOf(static_cast<int>(i), 0, static_cast<int>(k))];
                 most = MostNotes(*voices[k], std::max(most, 1));
             }
         }
@@ -127,7 +123,7 @@ std::vector<NotationSourceVoice> CollectSourceVoices(const XMLNode& root) {
             voice.staff = static_cast<int>(i);
             voice.layout = key;
             voice.voice = static_cast<int>(k);
-            voice.notes = notes[static_cast<int>(i * 100 + k)];
+            voice.notes = notes[NotationSourceVoice::KeyOf(static_cast<int>(i), 0, static_cast<int>(k))];
             if (layout != layouts.end()) {
                 voice.instrument = layout->second.instrument;
             }

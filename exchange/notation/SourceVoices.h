@@ -27,7 +27,8 @@ struct NotationSourceVoice {
 
     /// The key in a mapping: staff × 100 + note × 10 + voice, so the first notes of a voice keep the
     /// key staff × 100 + voice.
-    int Key() const { return staff * 100 + note * 10 + voice; }
+    static int KeyOf(int staff, int note, int voice) { return staff * 100 + note * 10 + voice; }
+    int Key() const { return KeyOf(staff, note, voice); }
 };
 
 /// The source voices of a parsed `score`: the voices of the first system that has staves (at most four

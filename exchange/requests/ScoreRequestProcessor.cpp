@@ -205,7 +205,7 @@ bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, in
         const std::string voice = melodyVoice >= 0 ? "the melody" : "the " + std::string(VoiceWordOf(v));
         AddError(request, kRequestTooLong,
                  voice + " has " + std::to_string(readReport_.elements[static_cast<std::size_t>(v)]) +
-                     " notes; a score holds at most " + std::to_string(CVarnelDoc::kMaxVoiceElements + 1));
+                     " notes; a score holds at most " + std::to_string(CVarnelDoc::kVoiceCapacity));
         return false;
     }
     // Notes of chords that cannot be told apart would be analysed or composed over in the wrong voices.

@@ -156,7 +156,7 @@ private:
         }
         stream_.next_in = bytes;
         stream_.avail_in = count;
-        std::vector<unsigned char> out(kZipCopyBlockSize);
+        std::vector<unsigned char>& out = inflated_;
         do {
             stream_.next_out = out.data();
             stream_.avail_out = static_cast<uInt>(out.size());
@@ -178,6 +178,8 @@ private:
     const unz_file_info64& info_;
     platform::TemporaryFile& target_;
     z_stream stream_{};
+    /// The inflated bytes of one step, reused for every block.
+    std::vector<unsigned char> inflated_ = std::vector<unsigned char>(kZipCopyBlockSize);
     bool inflating_ = false;
     bool ended_ = false;
     std::uint64_t written_ = 0;
@@ -389,4 +391,30 @@ int ExtractZipEntry(ZipReadArchive* archive, const fs::path& destination, std::u
 int CloseZipForReading(ZipReadHandle archive) {
     archive.reset();
     return 1;
+}
+
+std::optional<std::string> ZipFileProblem(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return "it does not exist";
+    }
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return "it is not a file";
+    }
+    return std::nullopt;
+}
+
+std::string ZipMissingEntryText(std::string_view name) {
+    return "it holds no \"" + std::string(name) + "\"";
+}
+
+std::string ZipEntryProblem(ZipReadArchive* archive, std::string_view name, std::uint64_t maxBytes) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1024} * 1024;
+    const std::uint64_t bound = std::min(maxBytes, kMaxZipEntrySize);
+    const std::optional<std::uint64_t> size = CurrentZipEntrySize(archive);
+    const std::string quoted = "\"" + std::string(name) + "\"";
+    if (size && *size > bound) {
+        return "its " + quoted + " is larger than " + std::to_string(bound / kMiB) + " MiB";
+    }
+    return "its " + quoted + " cannot be unpacked (the archive is damaged)";
 }

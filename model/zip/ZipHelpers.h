@@ -116,3 +116,17 @@ int ExtractZipEntryInto(ZipReadArchive* archive, platform::TemporaryFile& file,
 
 /// Closes the archive; always 1.
 int CloseZipForReading(ZipReadHandle archive);
+
+// Why an archive could not be read, in a few words that follow "it" or "its" in a message.
+
+/// The reason when an archive cannot be opened.
+inline constexpr const char* kZipNotAnArchiveText = "it is not a zip archive, or cannot be opened";
+/// Why `path` is no file an archive could be read from ("it does not exist", "it is not a file");
+/// nothing when it is a file.
+std::optional<std::string> ZipFileProblem(const std::filesystem::path& path);
+/// "it holds no \"<name>\"".
+std::string ZipMissingEntryText(std::string_view name);
+/// Why the current entry `name` could not be extracted within `maxBytes` (and kMaxZipEntrySize):
+/// "its \"score.xml\" is larger than 64 MiB", else "its \"score.xml\" cannot be unpacked (the archive
+/// is damaged)".
+std::string ZipEntryProblem(ZipReadArchive* archive, std::string_view name, std::uint64_t maxBytes);
