@@ -3,6 +3,7 @@
 #include "compose/ComposeFrame.h"
 #include "document/CVarnelDoc.h"
 #include "engine/context/Satzkontext.h"
+#include "engine/context/SymbolSpan.h"
 #include "harmony/symbols/CAbstractFunktion.h"
 #include "model/score/CNotePause.h"
 
@@ -40,30 +41,21 @@ int TimeOfSymbol(const CVarnelDoc& doc, int lineIn, int xIn) {
     return doc.GetTimeAtLayout(line, x);
 }
 
-/// The time of the first bar line after t; INT_MAX when none follows.
+/// The time of the first bar line after t (t >= 0); INT_MAX when none follows.
 int BarLineAfter(const CVarnelDoc& doc, int t) {
-    int after = INT_MAX;
-    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
-        const int time = static_cast<int>(doc.GetTaktstrichTime(i));
-        if (time > t) {
-            after = std::min(after, time);
-        }
-    }
-    return after;
+    const int i = doc.GetTaktIndexAt(static_cast<unsigned int>(t));
+    return i < 0 ? INT_MAX : static_cast<int>(doc.GetTaktstrichTime(i));
 }
 
 /// The onsets in [start, end) of the symbols that name a harmony, ascending and each once.
 std::vector<int> HarmonyOnsets(const CVarnelDoc& doc, int start, int end) {
     std::vector<int> onsets;
-    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
-        if (doc.GetFunktion(n).IsEmpty()) {
-            continue;
+    const auto onset = [&doc](int n) { return SymbolOnset(doc, n); };
+    SymbolSpan(doc, onset).ForEach(start, end, [&](int n) {
+        if (!doc.GetFunktion(n).IsEmpty()) {
+            onsets.push_back(onset(n));
         }
-        const int onset = SymbolOnset(doc, n);
-        if (onset >= start && onset < end) {
-            onsets.push_back(onset);
-        }
-    }
+    });
     std::sort(onsets.begin(), onsets.end());
     onsets.erase(std::unique(onsets.begin(), onsets.end()), onsets.end());
     return onsets;
