@@ -20,9 +20,12 @@ void ShowDialogHelp(int dialogId) {
 }
 
 QString MenuKeyText(const char* portableKey) {
-    return QLatin1Char('\t') +
-           QKeySequence::fromString(QString::fromLatin1(portableKey), QKeySequence::PortableText)
-               .toString(QKeySequence::NativeText);
+    return MenuKeyText(
+        QKeySequence::fromString(QString::fromLatin1(portableKey), QKeySequence::PortableText));
+}
+
+QString MenuKeyText(const QKeySequence& key) {
+    return QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
 }
 
 QString IntegerRangeMessage(int low, int high) {

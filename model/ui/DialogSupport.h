@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QKeySequence>
 #include <QString>
 #include <vector>
 
@@ -33,6 +34,7 @@ Widget* WithId(Widget* widget, int id) {
 /// What a menu entry shows after its text for its key: a tab and the key as the platform names it
 /// ("\tCtrl+Z", "\tDel"); `portableKey` is the key in Qt's portable form ("Ctrl+Z", "Del").
 QString MenuKeyText(const char* portableKey);
+QString MenuKeyText(const QKeySequence& key);
 
 /// The message of an integer edit whose text is no whole number from `low` to `high`.
 QString IntegerRangeMessage(int low, int high);

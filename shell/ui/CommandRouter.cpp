@@ -1,6 +1,7 @@
 // The program's commands as Qt actions, and the route each command takes to the one that runs it.
 #include "shell/ui/CommandRouter.h"
 
+#include "model/ui/DialogSupport.h"
 #include "shell/frame/CommandTable.h"
 #include "shell/ui/GuardedApplication.h"
 #include "shell/ui/ToolbarIcons.h"
@@ -37,7 +38,7 @@ QAction* CommandRouter::Action(int id) {
             action->setShortcuts(keys);
             action->setShortcutContext(Qt::WindowShortcut);
             // Menus show the key after a tab in the text (the platform's menus may hide the shortcut).
-            action->setText(action->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+            action->setText(action->text() + MenuKeyText(key));
         }
     }
     const QIcon icon = ToolbarIcon(id);
@@ -63,7 +64,7 @@ QAction* CommandRouter::MenuAction(int id, const char* caption) {
     // The main action carries the key; this one shows it after a tab, as menus show keys.
     QString text = QString::fromUtf8(caption);
     if (!main->shortcut().isEmpty()) {
-        text += QLatin1Char('\t') + main->shortcut().toString(QKeySequence::NativeText);
+        text += MenuKeyText(main->shortcut());
     }
     action->setText(text);
     action->setStatusTip(main->statusTip());

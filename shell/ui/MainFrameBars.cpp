@@ -406,6 +406,10 @@ void MainFrameWindow::RestoreBars() {
                 hiddenButtons_[barId].insert(id);
             }
         }
+        // The bars were built with every button shown: only a bar with a hidden one is built again.
+        if (hiddenButtons_[barId].empty()) {
+            continue;
+        }
         BuildToolbar(barId);
         if (barId == kControlToolbarId) {
             FillStilCombo(true);
