@@ -2,6 +2,8 @@
 // program along PATH.
 #include "platform/ProcessStart.h"
 
+#include "platform/FileAccess.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -133,7 +135,7 @@ std::filesystem::path FindProgramOnPath(const std::string& name) {
         const std::filesystem::path candidate = folder / name;
         std::error_code ec;
         if (folder.is_absolute() && std::filesystem::is_regular_file(candidate, ec) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
+            MayExecute(candidate)) {
             return candidate;
         }
     }

@@ -177,17 +177,6 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& erro
     return -1;
 }
 
-bool ReplaceWithTemporary(const fs::path& temporary, const fs::path& target, const unsigned* mode,
-                          std::string* error, bool sync) {
-    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
-    }
-    return ReplaceWithOpenTemporary(fd, temporary, target, mode, error, sync);
-}
-
 bool ReplaceWithOpenTemporary(int fd, const fs::path& temporary, const fs::path& target, const unsigned* mode,
                               std::string* error, bool sync) {
     bool ok = true;

@@ -46,17 +46,13 @@ TemporaryCreatedHook SetTemporaryCreatedHook(TemporaryCreatedHook hook);
 /// of the process its last pair names. Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& target);
 
-/// Finishes a temporary file made by CreateTemporaryBeside and renames it over target: it gets `mode`
-/// when one is given, else the permissions of the file it replaces (when there is one), and is flushed
-/// to disk first and its folder after the rename (nothing is flushed without `sync`, for writers of many
-/// files that flush the file system once at the end). On failure the temporary file is removed, target
-/// stays as it was, false is returned and `error` says why.
-bool ReplaceWithTemporary(const std::filesystem::path& temporary, const std::filesystem::path& target,
-                          const unsigned* mode = nullptr, std::string* error = nullptr, bool sync = true);
-
-/// ReplaceWithTemporary for a temporary file still open on `fd` (which it closes): the permissions are
-/// set and the file flushed through that descriptor, and the rename happens only while `temporary`
-/// still names the very file open on it.
+/// Finishes a temporary file made by CreateTemporaryBeside, still open on `fd` (which it closes), and
+/// renames it over target: it gets `mode` when one is given, else the permissions of the file it replaces
+/// (when there is one), set through that descriptor, and is flushed to disk first and its folder after
+/// the rename (nothing is flushed without `sync`, for writers of many files that flush the file system
+/// once at the end). The rename happens only while `temporary` still names the very file open on `fd`.
+/// On failure the temporary file is removed, target stays as it was, false is returned and `error` says
+/// why.
 bool ReplaceWithOpenTemporary(int fd, const std::filesystem::path& temporary,
                               const std::filesystem::path& target, const unsigned* mode = nullptr,
                               std::string* error = nullptr, bool sync = true);
