@@ -292,6 +292,16 @@ TEST(FolderOrderTest, EverySourceFolderHasAPlace) {
         << list;
 }
 
+// The configuration checks the window targets' links against its own list of the layers: the two orders
+// must be one.
+TEST(FolderOrderTest, TheLinkCheckOrdersTheSameLayers) {
+    std::string order;
+    for (const Layer& layer : kLayers) {
+        order += (order.empty() ? "" : ",") + std::string(layer.folder);
+    }
+    EXPECT_EQ(order, VARNEL_LAYER_ORDER) << "kLayers and VARNEL_LAYER_ORDER in cmake/VarnelTargets.cmake";
+}
+
 TEST(FolderOrderTest, IncludesPointAtTheSameFolderOrBelow) {
     std::vector<std::string> unplaced;
     const std::vector<SourceFile> files = CollectSources(unplaced);
