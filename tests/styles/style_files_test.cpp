@@ -1,14 +1,20 @@
 // Tests of style files: export and import round trips, renaming on import, which nets and scores a
 // file carries, the overwrite answers, and hostile or damaged archives.
 #include "model/zip/ZipHelpers.h"
+#include "platform/SaveTarget.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 #include "tests/compose/TrainingFixture.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace trainingtest {
@@ -77,6 +83,38 @@ void WriteLittle32(std::string& bytes, std::size_t at, std::uint32_t value) {
     }
 }
 
+/// Declares `size` as the uncompressed size of the entry `name` in both its headers, so that its data
+/// runs past what it declares when `size` is smaller.
+void DeclareSize(std::string& bytes, const std::string& name, std::uint32_t size) {
+    const struct {
+        std::string signature;
+        std::size_t sizeAt;
+        std::size_t nameLengthAt;
+        std::size_t nameAt;
+    } headers[] = {{std::string("PK\x03\x04", 4), 22, 26, 30}, {std::string("PK\x01\x02", 4), 24, 28, 46}};
+    for (const auto& header : headers) {
+        int patched = 0;
+        for (std::size_t at = bytes.find(header.signature); at != std::string::npos;
+             at = bytes.find(header.signature, at + 1)) {
+            const auto length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + header.nameLengthAt]));
+            if (length == name.size() && bytes.compare(at + header.nameAt, name.size(), name) == 0) {
+                WriteLittle32(bytes, at + header.sizeAt, size);
+                ++patched;
+            }
+        }
+        ASSERT_EQ(patched, 1) << name;
+    }
+}
+
+/// How many more temporary files a forked import makes before it is killed.
+int g_temporariesBeforeKill = 0;
+
+void KillAtTemporary(const fs::path& /*temporary*/) {
+    if (--g_temporariesBeforeKill == 0) {
+        std::raise(SIGKILL);
+    }
+}
+
 class StyleFileTest : public TrainingSandbox {
 protected:
     void SetUp() override {
@@ -138,6 +176,22 @@ protected:
             }
         }
         std::sort(files.begin(), files.end());
+        return files;
+    }
+    /// Every file below the sandbox but the style file, with its bytes, by path relative to the sandbox.
+    std::map<std::string, std::string> AllContents() const {
+        std::map<std::string, std::string> contents;
+        for (const std::string& file : AllFiles()) {
+            if (!file.ends_with(".vsf")) {
+                contents[file] = Read(temp_.Path() / file);
+            }
+        }
+        return contents;
+    }
+    /// The files below `folder` of the sandbox, as AllFiles names them.
+    std::vector<std::string> FilesIn(const std::string& folder) const {
+        std::vector<std::string> files = AllFiles();
+        std::erase_if(files, [&folder](const std::string& file) { return !file.starts_with(folder + "/"); });
         return files;
     }
 };
@@ -324,6 +378,91 @@ TEST_F(StyleFileTest, RefusedImportsChangeNothing) {
     EXPECT_EQ(catalogue_.ImportPackage(noNets, Vsf(), "A", "", nullptr), 0) << "no net named";
     EXPECT_EQ(catalogue_.GetSize(), 0);
     EXPECT_EQ(catalogue_.ReadPackageStil((temp_.Path() / "none.vsf").string(), noNets), 0);
+}
+
+// A score whose data runs past its declared size is found only while it is unpacked, after the scores
+// before it. The refused import changes no file: no score it read before stays, no score of the user's
+// it was allowed to overwrite is replaced, no net is replaced.
+TEST_F(StyleFileTest, ImportRefusedForADamagedScoreChangesNoFile) {
+    const struct {
+        const char* what;
+        bool userScore; ///< the score folder holds the user's own "s1.vrn"
+        std::vector<int> answers;
+    } cases[] = {
+        {"a new score", false, {}},
+        {"the user's score, Yes all", true, {OverwriteQuestion::kYesAll}},
+        {"the user's score, Yes", true, {OverwriteQuestion::kYes}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue_.RemoveAll();
+        fs::remove_all(Target());
+        fs::create_directories(Target());
+        StilEintrag style = StyleA({0, 1, 2, 3}, {"s1.vrn", "s2.vrn"});
+        ASSERT_EQ(style.Export(Vsf(), true, Networks()), 1);
+        std::string bytes = Read(Vsf());
+        DeclareSize(bytes, "s2.vrn", 4);
+        Write(Vsf(), bytes);
+        // The user's style of the same name, with its nets and the saved catalogue.
+        for (int slot = 0; slot < 4; ++slot) {
+            Write(NetworksPath(kNetNames[slot]), "the user's net");
+        }
+        catalogue_.AddStil(style);
+        ASSERT_TRUE(catalogue_.Save());
+        if (c.userScore) {
+            Write(Target() / "s1.vrn", "the user's score");
+        }
+        const std::map<std::string, std::string> before = AllContents();
+        ScriptedQuestion question(c.answers);
+        std::string problem;
+        EXPECT_EQ(Import(Vsf(), "A", Target().string(), &question, &problem), 0);
+        EXPECT_EQ(problem, "its \"s2.vrn\" cannot be unpacked (the archive is damaged)");
+        EXPECT_EQ(question.texts.size(), c.answers.size());
+        EXPECT_EQ(AllContents(), before);
+        EXPECT_EQ(catalogue_.GetSize(), 1);
+    }
+}
+
+// An import killed while it unpacks leaves its unfinished files behind, under names no net or score
+// has. The next start removes those in the networks folder, the next import those in its score folder.
+TEST_F(StyleFileTest, LeftoversOfAKilledImportAreRemoved) {
+    ASSERT_EQ(StyleA({0, 1, 2, 3}, {"s1.vrn", "s2.vrn"}).Export(Vsf(), true, Networks()), 1);
+    const std::vector<std::string> networksBefore = FilesIn("user");
+    StilEintrag entry;
+    ASSERT_EQ(catalogue_.ReadPackageStil(Vsf(), entry), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Killed when it makes its fifth temporary file: after the four nets, at the first score.
+        g_temporariesBeforeKill = 5;
+        platform::SetTemporaryCreatedHook(KillAtTemporary);
+        catalogue_.ImportPackage(entry, Vsf(), "B", Target().string(), nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the import was killed";
+    std::vector<std::string> left = FilesIn("user");
+    std::erase_if(left, [&networksBefore](const std::string& file) {
+        return std::find(networksBefore.begin(), networksBefore.end(), file) != networksBefore.end();
+    });
+    ASSERT_FALSE(left.empty()) << "the killed import left files";
+    for (const std::string& file : FilesIn("target")) {
+        left.push_back(file);
+    }
+    for (const std::string& file : left) {
+        EXPECT_FALSE(file.ends_with(".net") || file.ends_with(".vrn")) << file << " passes for a net or a score";
+    }
+
+    catalogue_.LoadCatalogue(); // as the next start does
+    EXPECT_EQ(FilesIn("user"), networksBefore);
+    ASSERT_EQ(Import(Vsf(), "C", Target().string()), 1);
+    EXPECT_EQ(FilesIn("target"), (std::vector<std::string>{"target/s1.vrn", "target/s2.vrn"}));
+    std::vector<std::string> networksAfter = networksBefore;
+    for (const char* file : {"hdd_C.net", "hfd_C.net", "hud_C.net", "ud_C.net", "Stilliste.txt"}) {
+        networksAfter.push_back("user/networks/" + std::string(file));
+    }
+    std::sort(networksAfter.begin(), networksAfter.end());
+    EXPECT_EQ(FilesIn("user"), networksAfter);
 }
 
 TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {
