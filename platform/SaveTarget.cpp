@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <system_error>
 
@@ -85,6 +86,37 @@ pid_t TemporaryOwnerPid(std::string_view rest) {
     }
 }
 
+/// Removes a file a killed process left: a regular file of `user` (not followed when it is a link).
+bool RemoveLeftover(const fs::path& path, uid_t user) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
+           ::unlink(path.c_str()) == 0;
+}
+
+/// Whether the process `pid` that a temporary file names is gone: not this one, and not running.
+bool OwnerEnded(pid_t pid) {
+    return pid != 0 && pid != ::getpid() && !platform::ProcessRuns(pid);
+}
+
+/// The second (of the real-time clock) at which the system started; 0 when it cannot be told.
+std::time_t SystemStart() {
+    timespec now{};
+    timespec up{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::clock_gettime(CLOCK_BOOTTIME, &up) != 0 ||
+        up.tv_sec >= now.tv_sec) {
+        return 0;
+    }
+    return now.tv_sec - up.tv_sec;
+}
+
+/// Whether the file was last written before the system started (a second early, for the rounding of
+/// the two clocks).
+bool WrittenBeforeStart(const fs::path& path) {
+    struct stat info {};
+    const std::time_t start = SystemStart();
+    return start > 0 && ::lstat(path.c_str(), &info) == 0 && info.st_mtim.tv_sec + 1 < start;
+}
+
 } // namespace
 
 bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t user) {
@@ -138,7 +170,6 @@ int RemoveStaleTemporaries(const fs::path& target) {
     }
     int removed = 0;
     std::error_code ec;
-    const pid_t self = ::getpid();
     const uid_t user = ::geteuid();
     for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -146,12 +177,32 @@ int RemoveStaleTemporaries(const fs::path& target) {
             continue;
         }
         const pid_t pid = TemporaryOwnerPid(std::string_view(name).substr(prefix.size()));
-        struct stat info {};
-        if (pid == 0 || pid == self || platform::ProcessRuns(pid) ||
-            ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) {
-            continue;
+        removed += OwnerEnded(pid) && RemoveLeftover(it->path(), user) ? 1 : 0;
+    }
+    return removed;
+}
+
+int RemoveStaleMarkedTemporaries(const fs::path& folder, std::string_view mark, bool unnumbered) {
+    if (mark.empty()) {
+        return 0;
+    }
+    const std::string marked = std::string(mark) + std::string(kTemporaryMark);
+    int removed = 0;
+    std::error_code ec;
+    const uid_t user = ::geteuid();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // The process that made the file: its id follows the first "<mark>.tmp." (after a name) that is
+        // followed by one.
+        pid_t pid = 0;
+        for (std::size_t at = name.find(marked, 1); at != std::string::npos && pid == 0;
+             at = name.find(marked, at + 1)) {
+            pid = TemporaryOwnerPid(std::string_view(name).substr(at + marked.size()));
         }
-        removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+        const bool stale = pid != 0 ? OwnerEnded(pid)
+                                    : unnumbered && name.size() > mark.size() && name.ends_with(mark) &&
+                                          WrittenBeforeStart(it->path());
+        removed += stale && RemoveLeftover(it->path(), user) ? 1 : 0;
     }
     return removed;
 }

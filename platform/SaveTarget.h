@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -45,6 +46,15 @@ TemporaryCreatedHook SetTemporaryCreatedHook(TemporaryCreatedHook hook);
 /// temporary file made beside another one ("<name>.tmp.<pid>.<n>.tmp.<pid>.<m>", and deeper) is one
 /// of the process its last pair names. Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& target);
+
+/// Removes, in `folder`, the temporary files "<name><mark>.tmp.<pid>.<n>" (and deeper, as above) of any
+/// target that a killed process left: regular files of the effective user whose process runs no more.
+/// For writers that stage files under a mark of their own ("hfd_A.net.import.tmp.<pid>.<n>") and may be
+/// killed before they put them in place. With `unnumbered`, the files "<name><mark>" are removed too,
+/// which name no process: only when last written before the system started, since no process running
+/// now can be at work on them. Returns how many were removed.
+int RemoveStaleMarkedTemporaries(const std::filesystem::path& folder, std::string_view mark,
+                                 bool unnumbered = false);
 
 /// Finishes a temporary file made by CreateTemporaryBeside, still open on `fd` (which it closes), and
 /// renames it over target: it gets `mode` when one is given, else the permissions of the file it replaces

@@ -3,6 +3,7 @@
 
 #include "model/app/CVarnelApp.h"
 #include "model/options/StyleNames.h"
+#include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 
 namespace {
@@ -101,6 +102,7 @@ bool Stilliste::Save() const {
 
 bool Stilliste::LoadCatalogue() {
     const std::string folder = GetNetworksFolder();
+    RemoveImportLeftovers(folder, true);
     return !folder.empty() && LoadFromFile(folder + kCatalogueFileName);
 }
 

@@ -51,8 +51,9 @@ public:
     std::string ToBytes() const;
     /// SaveToFile on the networks folder's "Stilliste.txt".
     bool Save() const;
-    /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue); false without a
-    /// networks folder or when the file cannot be read.
+    /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), after removing
+    /// what killed imports left in that folder (RemoveImportLeftovers); false without a networks folder
+    /// or when the file cannot be read.
     bool LoadCatalogue();
 
     // --- style files (StyleFilePackage.cpp) -----------------------------------------------------------
@@ -66,11 +67,12 @@ public:
     /// into the networks folder, and, unless `scoreFolder` is empty (the scores are then dropped), its
     /// scores into `scoreFolder`, asking through `question` (null: existing files are kept) before a file
     /// is overwritten. `entry` is what ReadPackageStil gave for the file. A style of that name is
-    /// replaced in place, its old pattern files removed. 1 on success; 0 with the catalogue and the
-    /// networks folder unchanged when the file is damaged or names a file outside its folder, when a
-    /// net or a marked score cannot be extracted, when the question is cancelled, when the entry names
-    /// no net, or when `newName` is the style in training; `problem`, when given, then says why in a few
-    /// words ("its \"hfd_A.net\" is larger than 16 MiB").
+    /// replaced in place, its old pattern files removed. Nets and scores are staged beside their places
+    /// and put there only once the whole file has been read. 1 on success; 0 with the catalogue, the
+    /// networks folder and the score folder unchanged when the file is damaged or names a file outside its
+    /// folder, when a net or a marked score cannot be extracted, when the question is cancelled, when the
+    /// entry names no net, or when `newName` is the style in training; `problem`, when given, then says why
+    /// in a few words ("its \"hfd_A.net\" is larger than 16 MiB").
     int ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
                       std::string scoreFolder, OverwriteQuestion* question, std::string* problem = nullptr);
 

@@ -1,6 +1,8 @@
 // Style files (".vsf"): importing one into the catalogue.
 #include "model/app/CVarnelApp.h"
 #include "model/zip/ZipHelpers.h"
+#include "platform/SaveTarget.h"
+#include "platform/TemporaryFile.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
@@ -8,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -17,23 +20,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Nets are staged in the networks folder under their final name with this appended until the import
-/// has its scores; only then do they replace anything.
-constexpr const char* kStagingSuffix = ".import.tmp";
+/// Every file the import writes is staged beside its final name, as "<final name>.import.tmp.<pid>.<n>",
+/// until the whole style file has been read; only then does it replace anything. The process id lets a
+/// later sweep tell the files of a killed import from those of one still running.
+constexpr const char* kStagingMark = ".import";
+/// Older versions staged nets (never scores) as "<final name>.import.tmp", with no process id.
+constexpr const char* kOldStagingMark = ".import.tmp";
 constexpr std::array<const char*, 4> kNetPrefixes = {"hf", "hu", "hd", "u"};
 constexpr int kNetsPerMode = 4;
 
-/// One archive entry, the file it is copied to and the most it may hold.
+/// One archive entry, the file it is to replace, the most it may hold, and, once read, the file beside
+/// that target that holds its bytes until it is put in place (removed when it is dropped).
 struct Extraction {
     std::string name;
     fs::path target;
     std::uint64_t maxBytes;
+    std::unique_ptr<platform::TemporaryFile> staged = nullptr;
 };
 
 struct StagedNet {
     std::size_t slot;
     std::string finalName;
-    fs::path staged;
 };
 
 /// The name a net takes in the networks folder: "_" + old style name becomes "_" + new name. A name
@@ -74,11 +81,11 @@ std::optional<std::string> DeclaredSizesProblem(ZipReadArchive* zip, const std::
     return std::nullopt;
 }
 
-/// Copies each entry out of the archive within the budget; false (files already copied stay) with the
-/// reason in `problem` when one fails or the sizes do not fit, which is found before the first is
-/// written.
-bool ExtractEntries(const std::string& archive, const std::vector<Extraction>& entries,
-                    ZipUnpackBudget& budget, std::string& problem) {
+/// Copies each entry out of the archive within the budget into a staged file beside its target, which
+/// it does not touch; false with the reason in `problem` when one fails or the sizes do not fit, which
+/// is found before the first is written.
+bool ExtractEntries(const std::string& archive, std::vector<Extraction>& entries, ZipUnpackBudget& budget,
+                    std::string& problem) {
     ZipReadHandle zip = OpenZipForReading(archive);
     if (!zip) {
         problem = ZipFileProblem(archive).value_or(kZipNotAnArchiveText);
@@ -88,22 +95,22 @@ bool ExtractEntries(const std::string& archive, const std::vector<Extraction>& e
         problem = *why;
         return false;
     }
-    for (const Extraction& entry : entries) {
+    for (Extraction& entry : entries) {
+        fs::path staging = entry.target;
+        staging += kStagingMark;
+        entry.staged = std::make_unique<platform::TemporaryFile>(staging);
+        if (!entry.staged->IsOpen()) {
+            problem = entry.staged->Error();
+            return false;
+        }
         const std::uint64_t left = budget.Remaining();
         if (!LocateZipEntry(zip.get(), entry.name.c_str()) ||
-            ExtractZipEntry(zip.get(), entry.target, entry.maxBytes, &budget) != 1) {
+            ExtractZipEntryInto(zip.get(), *entry.staged, entry.maxBytes, &budget) != 1) {
             problem = EntryProblem(zip.get(), entry.name, entry.maxBytes, left);
             return false;
         }
     }
     return CloseZipForReading(std::move(zip)) == 1;
-}
-
-void RemoveStaged(const std::vector<StagedNet>& nets) {
-    for (const StagedNet& net : nets) {
-        std::error_code error;
-        fs::remove(net.staged, error);
-    }
 }
 
 std::string ScoreFileName(const std::string& path) {
@@ -146,7 +153,7 @@ bool ScoreNamesSafe(const StilEintrag& entry) {
     return true;
 }
 
-/// The nets the entry names, each staged in `folder` under its name for `newName`; false with the
+/// The nets the entry names, each to go into `folder` under its name for `newName`; false with the
 /// reason in `why` when a name is no plain file name.
 bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::string& folder,
               std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries, std::string& why) {
@@ -160,26 +167,34 @@ bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::s
             why = "it names the network \"" + name + "\", which is no plain file name";
             return false;
         }
-        nets.push_back({static_cast<std::size_t>(slot), finalName, folder + finalName + kStagingSuffix});
-        netEntries.push_back({name, nets.back().staged, kMaxStyleFileNetBytes});
+        nets.push_back({static_cast<std::size_t>(slot), finalName});
+        netEntries.push_back({name, folder + finalName, kMaxStyleFileNetBytes});
     }
     return true;
 }
 
-/// Renames every staged net over its final name and gives the entry those names; false with the reason
-/// in `why` (the nets not yet moved removed) when one cannot be moved.
-bool PutNetsInPlace(const std::vector<StagedNet>& nets, const std::string& folder, StilEintrag& entry,
-                    std::string& why) {
-    for (std::size_t i = 0; i < nets.size(); ++i) {
-        std::error_code error;
-        fs::rename(nets[i].staged, folder + nets[i].finalName, error);
-        if (error) {
-            RemoveStaged(std::vector<StagedNet>(nets.begin() + static_cast<std::ptrdiff_t>(i), nets.end()));
-            why = "the network \"" + nets[i].finalName + "\" could not be put in place (" + error.message() +
-                  ")";
+/// Where each marked score goes: the file a symbolic link at its place names, followed as the plain
+/// file writer follows it; false with the reason in `why` when a link may not be followed.
+bool ResolveScoreTargets(std::vector<Extraction>& scores, std::string& why) {
+    for (Extraction& score : scores) {
+        const std::optional<fs::path> target = platform::ResolveSaveTarget(score.target, &why);
+        if (!target) {
             return false;
         }
-        entry.files[StilEintrag::kPatternSlots + nets[i].slot] = nets[i].finalName;
+        score.target = *target;
+    }
+    return true;
+}
+
+/// Moves every staged file over its target; false with the reason in `why` when one cannot be moved
+/// (the files not yet moved are removed when they are dropped).
+bool PutInPlace(std::vector<Extraction>& files, std::string& why) {
+    for (Extraction& file : files) {
+        if (!file.staged->ReplaceTarget(file.target)) {
+            why = "\"" + file.target.filename().string() + "\" could not be put in place (" +
+                  file.staged->Error() + ")";
+            return false;
+        }
     }
     return true;
 }
@@ -201,6 +216,16 @@ std::optional<std::string> RefusedImport(const std::string& folder, const std::s
 
 } // namespace
 
+void RemoveImportLeftovers(const std::string& folder, bool networks) {
+    if (folder.empty()) {
+        return;
+    }
+    platform::RemoveStaleMarkedTemporaries(folder, kStagingMark);
+    if (networks) {
+        platform::RemoveStaleMarkedTemporaries(folder, kOldStagingMark, true);
+    }
+}
+
 int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
                              std::string scoreFolder, OverwriteQuestion* question, std::string* problem) {
     std::string why;
@@ -214,6 +239,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (std::optional<std::string> refused = RefusedImport(folder, newName)) {
         return fail(*refused);
     }
+    RemoveImportLeftovers(folder, true);
     std::vector<StagedNet> nets;
     std::vector<Extraction> netEntries;
     if (!PlanNets(entry, newName, folder, nets, netEntries, why)) {
@@ -222,6 +248,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
         scoreFolder += '/';
     }
+    RemoveImportLeftovers(scoreFolder, false);
     if (nets.empty()) {
         return fail("it holds no network");
     }
@@ -240,14 +267,14 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         extracted = false;
     }
     if (extracted && !marked.empty()) {
-        extracted = ExtractEntries(path, marked, budget, why);
+        extracted = ResolveScoreTargets(marked, why) && ExtractEntries(path, marked, budget, why);
     }
-    if (!extracted) {
-        RemoveStaged(nets);
+    // Only now that all of the style file has been read does any file of the user's change.
+    if (!extracted || !PutInPlace(netEntries, why) || !PutInPlace(marked, why)) {
         return fail();
     }
-    if (!PutNetsInPlace(nets, folder, entry, why)) {
-        return fail();
+    for (const StagedNet& net : nets) {
+        entry.files[StilEintrag::kPatternSlots + net.slot] = net.finalName;
     }
     for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
         entry.files[static_cast<std::size_t>(slot)].clear();

@@ -45,3 +45,9 @@ public:
 /// the full path, titled "varnel style import". Without a question an existing file is kept (3, No).
 int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
                       OverwriteQuestion* question);
+
+/// Removes from `folder` what imports that were killed left there: the files they staged, when the
+/// process that staged them runs no more. In the networks folder (`networks`) also the nets older
+/// versions staged without a process id, when they were written before the system started; a score
+/// folder never held those, and a file of such a name there is the user's.
+void RemoveImportLeftovers(const std::string& folder, bool networks);

@@ -3,6 +3,7 @@
 #include "platform/WholeFile.h"
 #include "tests/platform/TestEnvironment.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +176,67 @@ TEST(SaveTargetTest, TemporaryFilesOfKilledSavesGoWhenTheTargetIsSavedAgain) {
     expected.push_back("score.vrn");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(folder.Path()), expected);
+}
+
+// A writer that stages files under a mark of its own ("<name>.import.tmp.<pid>.<n>") and is killed
+// before it puts them in place leaves them for any target; the sweep of the folder takes exactly those
+// of ended processes. Older writers staged under "<name>.import.tmp", with no process id, and made
+// that beside them as "<name>.import.tmp.tmp.<pid>.<n>": the first go only when written before the
+// system started, since a process running now may be at work on one.
+TEST(SaveTargetTest, MarkedTemporaryFilesOfKilledProcessesGo) {
+    testenv::ScopedTempFolder folder;
+    const std::string dead = std::to_string(testenv::EndedProcessId());
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool removed;
+        bool old = false; ///< last written long before the system started
+        bool folder = false;
+    } cases[] = {
+        {"hfd_A.net.import.tmp." + dead + ".0", true},
+        {"s1.vrn.import.tmp." + dead + ".12", true},
+        {"hud_A.net.import.tmp." + dead + ".3.tmp." + dead + ".4", true},
+        {"hud_A.net.import.tmp.tmp." + dead + ".2", true},
+        {"hdd_A.net.import.tmp", true, true},
+        {"hdd_B.net.import.tmp", false},                             // may be a running writer's
+        {"hfd_B.net.import.tmp." + parent + ".1", false},            // of a process that still runs
+        {"hfd_C.net.import.tmp." + self + ".1", false},              // of this process
+        {"hud_B.net.import.tmp.tmp." + parent + ".2", false},        //
+        {"hfd_D.net.import.tmp." + dead + ".5", false, false, true}, // a folder
+        {"hfd_A.net.tmp." + dead + ".0", false},                     // a save's, left to its target's sweep
+        {"hfd_A.net.import.tmp." + dead + ".x", false},              // not a name of ours
+        {"hfd_A.net.import.tmp." + dead, false},                     //
+        {".import.tmp." + dead + ".0", false},                       //
+        {".import.tmp", false, true},                                //
+        {"hfd_A.net", false, true},                                  //
+        {"hfd_A.net.import", false, true},                           //
+    };
+    std::vector<std::string> kept;
+    int expectedRemoved = 0;
+    for (const auto& c : cases) {
+        const fs::path path = folder.Path() / c.name;
+        // Made directly: a save would sweep the temporary files of its own target.
+        if (c.folder) {
+            fs::create_directory(path);
+        } else {
+            std::ofstream(path) << "x";
+        }
+        if (c.old) {
+            const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}}; // 2000-01-01
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        if (c.removed) {
+            ++expectedRemoved;
+        } else {
+            kept.push_back(c.name);
+        }
+    }
+    EXPECT_EQ(platform::RemoveStaleMarkedTemporaries(folder.Path(), ".import") +
+                  platform::RemoveStaleMarkedTemporaries(folder.Path(), ".import.tmp", true),
+              expectedRemoved);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(folder.Path()), kept);
 }
 
 } // namespace

@@ -96,7 +96,8 @@ void DeclareSize(std::string& bytes, const std::string& name, std::uint32_t size
         int patched = 0;
         for (std::size_t at = bytes.find(header.signature); at != std::string::npos;
              at = bytes.find(header.signature, at + 1)) {
-            const auto length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + header.nameLengthAt]));
+            const auto length =
+                static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + header.nameLengthAt]));
             if (length == name.size() && bytes.compare(at + header.nameAt, name.size(), name) == 0) {
                 WriteLittle32(bytes, at + header.sizeAt, size);
                 ++patched;
@@ -423,8 +424,9 @@ TEST_F(StyleFileTest, ImportRefusedForADamagedScoreChangesNoFile) {
     }
 }
 
-// An import killed while it unpacks leaves its unfinished files behind, under names no net or score
-// has. The next start removes those in the networks folder, the next import those in its score folder.
+// An import killed while it unpacks leaves its staged files behind, under names no net or score has.
+// The next start removes those in the networks folder, the next import those in its score folder, even
+// when it writes no score there.
 TEST_F(StyleFileTest, LeftoversOfAKilledImportAreRemoved) {
     ASSERT_EQ(StyleA({0, 1, 2, 3}, {"s1.vrn", "s2.vrn"}).Export(Vsf(), true, Networks()), 1);
     const std::vector<std::string> networksBefore = FilesIn("user");
@@ -450,12 +452,17 @@ TEST_F(StyleFileTest, LeftoversOfAKilledImportAreRemoved) {
         left.push_back(file);
     }
     for (const std::string& file : left) {
-        EXPECT_FALSE(file.ends_with(".net") || file.ends_with(".vrn")) << file << " passes for a net or a score";
+        EXPECT_FALSE(file.ends_with(".net") || file.ends_with(".vrn"))
+            << file << " passes for a net or a score";
     }
 
     catalogue_.LoadCatalogue(); // as the next start does
     EXPECT_EQ(FilesIn("user"), networksBefore);
-    ASSERT_EQ(Import(Vsf(), "C", Target().string()), 1);
+    // The next import into the score folder writes no score there: the user keeps his own.
+    Write(Target() / "s1.vrn", "the user's score");
+    Write(Target() / "s2.vrn", "the user's score");
+    ScriptedQuestion question({OverwriteQuestion::kNoNone});
+    ASSERT_EQ(Import(Vsf(), "C", Target().string(), &question), 1);
     EXPECT_EQ(FilesIn("target"), (std::vector<std::string>{"target/s1.vrn", "target/s2.vrn"}));
     std::vector<std::string> networksAfter = networksBefore;
     for (const char* file : {"hdd_C.net", "hfd_C.net", "hud_C.net", "ud_C.net", "Stilliste.txt"}) {
