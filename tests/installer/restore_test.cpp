@@ -125,6 +125,7 @@ TEST_F(RestoreTest, NestedAddedFoldersGoDeepestFirstAndTheRestoreIsComplete) {
     };
     for (const Case& c : cases) {
         fs::remove_all(backup_);
+        fs::remove_all(install_ / "tools");
         const auto installation = Installation();
         Describe("[Vandre]\nVersion=12.0-08\nFileNum=2\n" + c.entries);
         ASSERT_TRUE(Start(true, update_).RunInstall()) << c.what << "\n" << Log();
