@@ -64,6 +64,59 @@ TEST_F(DocumentTest, KeyChangeWritesAccidentalsOnceWithinABar) {
     EXPECT_EQ(AbsolutePitch(*doc, 0, 1), 73);
 }
 
+TEST_F(DocumentTest, KeyChangeWritesTheAccidentalAgainInEachBar) {
+    // The same altered note in two bars in a row (the second in voice `second`, after a rest there):
+    // in the new key both notes are written alike, with the sign, at the same pitch.
+    struct Case {
+        const char* what;
+        int first;
+        int second;
+        int pitch;
+        int line;
+        int accidental;
+        Tonart key;
+        int direction;
+        int movedLine;
+        int movedAccidental;
+        int movedPitch;
+    };
+    const Case cases[] = {
+        {"F#5 up into G major: C#6", 0, 0, 66, kC5Line + 3, 1, Tonart(1, false), +1, kC5Line + 7, 1, 73},
+        {"F#5 down into G major: C#5", 0, 0, 66, kC5Line + 3, 1, Tonart(1, false), -1, kC5Line, 1, 61},
+        {"soprano, then alto of the same staff", 0, 1, 66, kC5Line + 3, 1, Tonart(1, false), +1, kC5Line + 7,
+         1, 73},
+        {"Bb4 up into D major: C natural", 0, 0, 58, kC5Line - 1, -1, Tonart(2, false), +1, kC5Line,
+         CNotePause::kNaturalSign, 60},
+        {"Eb5 down into F major: Ab4", 0, 0, 63, kC5Line + 2, -1, Tonart(-1, false), -1, kC5Line - 2, -1, 56},
+        {"F#3 in the bass up into G major: C#4", 3, 3, 42, 16, 1, Tonart(1, false), +1, 20, 1, 49},
+        {"tenor, then bass", 2, 3, 42, 16, 1, Tonart(1, false), +1, 20, 1, 49},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+        doc->InsertTaktstrich(96, CTaktstrich::kPlain, false);
+        AddNote(c.first, c.pitch, c.line, 48, c.accidental);
+        if (c.second != c.first) {
+            AddRest(c.second, 48);
+        }
+        AddNote(c.second, c.pitch, c.line, 48, c.accidental);
+        const int secondIndex = doc->GetNotePauseCount(c.second) - 1;
+        doc->ApplyAccidentals(0);
+        ASSERT_EQ(AbsolutePitch(*doc, c.second, secondIndex), c.pitch) << c.what;
+
+        doc->ChangeKey(c.key, c.direction);
+        doc->ApplyAccidentals(0);
+        const CNotePause& first = doc->GetNotePause(c.first, 0);
+        const CNotePause& second = doc->GetNotePause(c.second, secondIndex);
+        EXPECT_EQ(first.line, c.movedLine) << c.what;
+        EXPECT_EQ(first.accidental, c.movedAccidental) << c.what;
+        EXPECT_EQ(AbsolutePitch(*doc, c.first, 0), c.movedPitch) << c.what;
+        EXPECT_EQ(second.line, c.movedLine) << c.what << ": second bar";
+        EXPECT_EQ(second.accidental, c.movedAccidental) << c.what << ": second bar";
+        EXPECT_EQ(AbsolutePitch(*doc, c.second, secondIndex), c.movedPitch) << c.what << ": second bar";
+    }
+}
+
 TEST_F(DocumentTest, KeyChangeMovesSymbolKeysAndIsOneUndoStep) {
     auto bMajor = std::make_unique<CFunktionStandard>();
     bMajor->function_type = 1;

@@ -224,6 +224,70 @@ TEST_F(MusicXmlTest, TheTupletGoesIntoTheFirstNotationsAndBeamBeforeIt) {
         << "a length of 30 is a half tied to an eighth, each with its own type";
 }
 
+TEST_F(MusicXmlTest, ANoteWrittenAsTiedPiecesCarriesItsFermataOnce) {
+    struct Case {
+        const char* what;
+        std::vector<int> lengths; ///< the soprano's elements; a negative length is a rest
+        int fermata;              ///< the element with the fermata
+        int tiedOnward;           ///< an element tied to the next, or -1
+        Strings expected;
+    };
+    const Case cases[] = {
+        {"a half tied to an eighth",
+         {30, -18},
+         0,
+         -1,
+         {"C4 d24 half tie:start tied:start fermata", "C4 d6 eighth tie:stop tied:stop",
+          "rest d18 quarter."}},
+        {"three pieces",
+         {45, -3},
+         0,
+         -1,
+         {"C4 d24 half tie:start tied:start fermata", "C4 d12 quarter tie:stop,start tied:stop tied:start",
+          "C4 d9 eighth. tie:stop tied:stop", "rest d3 16th"}},
+        {"after a quarter",
+         {12, 30, -6},
+         1,
+         -1,
+         {"C4 d12 quarter", "C4 d24 half tie:start tied:start fermata", "C4 d6 eighth tie:stop tied:stop",
+          "rest d6 eighth"}},
+        {"tied on to the next note",
+         {30, 18},
+         0,
+         0,
+         {"C4 d24 half tie:start tied:start fermata", "C4 d6 eighth tie:stop,start tied:stop tied:start",
+          "C4 d18 quarter. tie:stop tied:stop"}},
+        {"a rest of a half and an eighth",
+         {-30, 18},
+         0,
+         -1,
+         {"rest d24 half fermata", "rest d6 eighth", "C4 d18 quarter."}},
+        {"one piece", {48}, 0, -1, {"C4 d48 whole fermata"}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        for (const int length : c.lengths) {
+            if (length < 0) {
+                Rest(0, -length);
+            } else {
+                Note(0, 0, 8, length);
+            }
+        }
+        doc->GetNotePause(0, c.fermata).fermata = 1;
+        if (c.tiedOnward >= 0) {
+            doc->SetBusy(true);
+            doc->SetTie(0, c.tiedOnward, true);
+            doc->SetBusy(false);
+        }
+        Bars(48, 48);
+        const std::unique_ptr<XMLNode> tree = Tree();
+        Strings expected = c.expected;
+        expected.insert(expected.begin(), "dir metronome 120");
+        expected.push_back("|right light-heavy");
+        EXPECT_EQ(Contents(*Measures(*tree, 0)[0]), expected) << c.what;
+    }
+}
+
 TEST_F(MusicXmlTest, BeamAndTieStatesCarryAcrossMeasures) {
     for (int k = 0; k < 9; ++k) {
         Note(0, 0, 8, k < 6 ? 6 : 12);

@@ -9,6 +9,8 @@
 namespace installertest {
 namespace {
 
+using Strings = std::vector<std::string>;
+
 class RestoreTest : public InstallerSandbox {
 protected:
     fs::path backup_ = install_ / "varnel-Backup-20260101";
@@ -105,6 +107,46 @@ TEST_F(RestoreTest, FilesTheUserSavedInAnAddedFolderStay) {
     EXPECT_EQ(ReadFile(install_ / "b" / "same.txt"), "second");
     // Not complete: the library hears nothing.
     EXPECT_NE(library_.calls.back().rfind("uninstallversion", 0), 0u);
+}
+
+TEST_F(RestoreTest, NestedAddedFoldersGoDeepestFirstAndTheRestoreIsComplete) {
+    struct Case {
+        const char* what;
+        std::string entries; ///< the file list of the update
+        Strings deletions;   ///< the deletion records it leaves, below the installation
+    };
+    const Case cases[] = {
+        {"a folder, then a file in a new folder below it",
+         "File01=tools\\\nFile02=*tools\\sub\\added.txt\n",
+         {"tools/", "tools/sub/added.txt", "tools/sub/"}},
+        {"a file in new folders, then a new folder below them",
+         "File01=*tools\\sub\\added.txt\nFile02=tools\\sub\\deeper\\\n",
+         {"tools/sub/added.txt", "tools/", "tools/sub/deeper/"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(backup_);
+        fs::remove_all(install_ / "tools");
+        const auto installation = Installation();
+        Describe("[Vandre]\nVersion=12.0-08\nFileNum=2\n" + c.entries);
+        ASSERT_TRUE(Start(true, update_).RunInstall()) << c.what << "\n" << Log();
+        ASSERT_TRUE(fs::exists(install_ / "tools" / "sub" / "added.txt")) << c.what;
+        const vandre::BackupRecord record(record_);
+        Strings deletions;
+        for (int i = 0; i < record.ReadCount(vandre::BackupRecord::Section::kDelete); ++i) {
+            deletions.push_back(
+                fs::path(record.ReadEntry(i, vandre::BackupRecord::Section::kDelete).value_or(""))
+                    .lexically_relative(install_)
+                    .generic_string());
+        }
+        ASSERT_EQ(deletions, c.deletions) << c.what;
+
+        platform::WriteProfileString(record_, "Backup", "Version", "12.0-08");
+        EXPECT_TRUE(Restore()) << c.what << "\n" << Log();
+        EXPECT_EQ(Installation(), installation) << c.what;
+        EXPECT_TRUE(LogHas("T543")) << c.what;
+        EXPECT_FALSE(LogHas("T544")) << c.what;
+        EXPECT_EQ(library_.calls.back(), "uninstallversion 8 0") << c.what;
+    }
 }
 
 TEST_F(RestoreTest, MinimumRestoreVersion) {
