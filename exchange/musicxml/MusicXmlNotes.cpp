@@ -78,8 +78,9 @@ struct NotePiece {
 
 /// The node's note as pieces of plain or dotted written values (one piece when it is one already, or
 /// a rest that fills its bar). Pieces before the last are tied onward and carry no beam; the first
-/// keeps the fermata and a triplet start, the last a triplet end and the note's own tie; a remainder
-/// below a sixteenth, which has no written value, lengthens the last piece.
+/// keeps the fermata (unless the node is itself a later piece of a note split at a bar line) and a
+/// triplet start, the last a triplet end and the note's own tie; a remainder below a sixteenth, which
+/// has no written value, lengthens the last piece.
 std::vector<NotePiece> PiecesOf(const CVarnelDoc& doc, const Notenereignis& node, int barLength) {
     const CNotePause& note = *node.GetNote();
     const int written = note.GetWrittenLength();
@@ -103,7 +104,9 @@ std::vector<NotePiece> PiecesOf(const CVarnelDoc& doc, const Notenereignis& node
             piece.note.tie = note.IsRest() ? 0 : 1;
             piece.note.beam = 0;
         }
-        if (!first) {
+        // A note held over a bar line reaches here as pieces of its own, the later ones without a
+        // source element: the fermata stands over the first piece of the note only.
+        if (!first || node.source < 0) {
             piece.note.fermata = 0;
         }
         if (lengths.size() > 1 && note.IsTriplet()) {

@@ -288,6 +288,21 @@ TEST_F(MusicXmlTest, ANoteWrittenAsTiedPiecesCarriesItsFermataOnce) {
     }
 }
 
+TEST_F(MusicXmlTest, ANoteHeldOverABarLineCarriesItsFermataInItsFirstBarOnly) {
+    Note(0, 0, 8, 36);
+    Note(0, 0, 8, 24);
+    Rest(0, 36);
+    doc->GetNotePause(0, 1).fermata = 1;
+    Bars(48, 96);
+    const std::unique_ptr<XMLNode> tree = Tree();
+    const std::vector<const XMLNode*> measures = Measures(*tree, 0);
+    ASSERT_EQ(measures.size(), 2u);
+    EXPECT_EQ(Contents(*measures[0]),
+              (Strings{"dir metronome 120", "C4 d36 half.", "C4 d12 quarter tie:start tied:start fermata"}));
+    EXPECT_EQ(Contents(*measures[1]),
+              (Strings{"C4 d12 quarter tie:stop tied:stop", "rest d36 half.", "|right light-heavy"}));
+}
+
 TEST_F(MusicXmlTest, BeamAndTieStatesCarryAcrossMeasures) {
     for (int k = 0; k < 9; ++k) {
         Note(0, 0, 8, k < 6 ? 6 : 12);
