@@ -2,7 +2,6 @@
 #include "exchange/requests/AnalysisGaps.h"
 
 #include "document/CVarnelDoc.h"
-#include "harmony/symbols/CAbstractFunktion.h"
 #include "model/score/CNotePause.h"
 
 #include <algorithm>
