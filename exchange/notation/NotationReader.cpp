@@ -10,6 +10,7 @@
 #include "exchange/notation/VoiceMappingProvider.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "model/score/CNotePause.h"
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlNumber.h"
@@ -17,9 +18,12 @@
 #include "platform/TemporaryFile.h"
 #include "platform/WholeFile.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,6 +117,81 @@ std::string TooLongVoiceText(int v, long long elements) {
            " per voice. Only the first " + capacity + " were imported.";
 }
 
+/// Where a voice's first note stands: its time and bar (from 1); time -1 when it holds none.
+struct FirstNote {
+    int time = -1;
+    int bar = 0;
+};
+
+/// The first note of each offered voice, as the reading places it: the voices are read two at a time
+/// into the tenor and bass of scratch scores (whose staff takes every pitch a treble staff takes, and
+/// lower ones), without messages.
+std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundTable& sounds,
+                                    const std::vector<NotationSourceVoice>& voices) {
+    constexpr int kTenor = 2;
+    constexpr std::size_t kLowVoices = 2;
+    std::vector<FirstNote> first(voices.size());
+    for (std::size_t from = 0; from < voices.size(); from += kLowVoices) {
+        std::map<int, int> group;
+        for (std::size_t j = from; j < voices.size() && j < from + kLowVoices; ++j) {
+            group[voices[j].Key()] = kTenor + static_cast<int>(j - from);
+        }
+        CVarnelDoc scratch;
+        scratch.SetBusy(true);
+        NotationSystemsReader(scratch, sounds, group, false).Read(systems);
+        for (const auto& [key, v] : group) {
+            for (int i = 0, time = 0; i < scratch.GetNotePauseCount(v); ++i) {
+                const CNotePause& element = scratch.GetNotePause(v, i);
+                if (!element.IsRest()) {
+                    const auto at = static_cast<unsigned int>(time);
+                    first[from + static_cast<std::size_t>(v - kTenor)] = {
+                        time, scratch.FindLastTaktstrichBefore(at) + 2};
+                    break;
+                }
+                time += element.length;
+            }
+        }
+    }
+    return first;
+}
+
+/// The voice with notes that the mapping leaves out, named by where the surplus begins: the fifth voice
+/// to begin, the voices themselves before the further notes of chords that begin at the same time.
+NotationUnreadVoice FindUnreadVoice(const XMLNode& systems, const NotationSoundTable& sounds,
+                                    const std::vector<NotationSourceVoice>& voices,
+                                    const std::map<int, int>& mapping) {
+    NotationUnreadVoice unread;
+    if (mapping.size() >= voices.size()) {
+        return unread;
+    }
+    const std::vector<FirstNote> first = FirstNotesOf(systems, sounds, voices);
+    std::vector<std::size_t> sounding;
+    std::vector<std::size_t> lost;
+    for (std::size_t j = 0; j < voices.size(); ++j) {
+        if (first[j].time >= 0) {
+            sounding.push_back(j);
+            if (!mapping.contains(voices[j].Key())) {
+                lost.push_back(j);
+            }
+        }
+    }
+    if (lost.empty()) {
+        return unread;
+    }
+    std::stable_sort(sounding.begin(), sounding.end(), [&](std::size_t a, std::size_t b) {
+        return std::pair(first[a].time, voices[a].note > 0) < std::pair(first[b].time, voices[b].note > 0);
+    });
+    // With an empty voice among the first four, a fifth to begin may not exist: the first one left out.
+    const std::size_t named =
+        sounding.size() > CVarnelDoc::kVoiceCount ? sounding[CVarnelDoc::kVoiceCount] : lost.front();
+    unread.voices = static_cast<int>(voices.size());
+    unread.staff = voices[named].staff;
+    unread.voice = voices[named].voice;
+    unread.note = voices[named].note;
+    unread.bar = first[named].bar;
+    return unread;
+}
+
 void ShowPathMessage(int stringId, const std::filesystem::path& path) {
     ShowMessageBox(FormatStringText(stringId, path.string()), kMbIconExclamation, 0);
 }
@@ -196,8 +275,10 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
         return report;
     }
     std::map<int, int> mapping;
+    std::vector<NotationSourceVoice> offered;
     if (provider == nullptr) {
-        mapping = DefaultVoiceMapping(CollectSourceVoices(root));
+        offered = CollectSourceVoices(root);
+        mapping = DefaultVoiceMapping(offered);
     } else if (!MapNotationVoices(root, *provider, mapping)) {
         return report;
     }
@@ -206,6 +287,9 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     reader.Read(*systems);
     report.elements = reader.Elements();
     report.unevenChordBar = reader.UnevenChordBar();
+    if (provider == nullptr) {
+        report.unreadVoice = FindUnreadVoice(*systems, sounds, offered, mapping);
+    }
     doc.RemoveRedundantAccidentals();
     doc.RefreshAccidentalsAndTies();
     if (const int v = report.TooLongVoice(); v >= 0) {

@@ -24,6 +24,16 @@ inline constexpr int kNotationNotXml = -3;
 /// still well under half of the cap with a harmony symbol written at every note.
 inline constexpr std::size_t kMaxNotationTextBytes = 64u * 1024u * 1024u;
 
+/// A voice of the file that a reading without a voice map had no room for, although it holds notes:
+/// the fifth voice to begin (at one time, the voices themselves before the further notes of chords).
+struct NotationUnreadVoice {
+    int voices = 0; ///< how many voices the file gives
+    int staff = 0;  ///< the staff of the voice named, from 0
+    int voice = 0;  ///< its voice within the staff, from 0
+    int note = 0;   ///< which note of that voice's chords (0: the first notes)
+    int bar = 0;    ///< the bar (from 1) where it begins; 0 when every voice with notes was read
+};
+
 /// What a read found that the score cannot take as the file gives it.
 struct NotationReadReport {
     /// Per score voice, the elements (notes, rests and the tied pieces of long notes) the file gives
@@ -34,6 +44,9 @@ struct NotationReadReport {
     /// voice, so that which of them its notes belong to cannot be told; 0 when there is none. The
     /// voices of the missing notes rest there.
     int unevenChordBar = 0;
+
+    /// Read without a voice map: a voice with notes that the score had no room for.
+    NotationUnreadVoice unreadVoice;
 
     /// The first voice given more elements than a voice of the score holds (CVarnelDoc's limit); -1
     /// when every one fits.
@@ -55,7 +68,7 @@ int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, Voice
 /// provider maps them (nothing when it refuses), without one as DefaultVoiceTargets places them.
 /// Harmony symbols, lyrics and the layout are not read. A voice longer than the score holds keeps what
 /// fits, and chords with fewer notes than the voices read from them leave those voices resting; a
-/// message says either.
+/// message says either. Without a provider, the report names a voice with notes left out.
 NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider);
 
 /// One `chord` or `rest` as an element of a voice, with head `head` (from 0) of a chord. `tie` is the

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kElementErrorStringId = 40026;
-constexpr int kMessagesPerFile = 2;
 constexpr int kDefaultTempo = 500;
 constexpr int kFastestTempo = 200;
 constexpr int kSlowestTempo = 2000;

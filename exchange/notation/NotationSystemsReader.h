@@ -34,9 +34,13 @@ using NotationSoundTable = std::map<std::string, NotationSound>;
 /// Read.
 class NotationSystemsReader {
 public:
+    /// Element errors reported per file at most.
+    static constexpr int kMessagesPerFile = 2;
+
+    /// Without `messages`, elements that cannot be read are dropped without a word.
     NotationSystemsReader(CVarnelDoc& doc, const NotationSoundTable& sounds,
-                          const std::map<int, int>& voiceMap)
-        : doc_(doc), sounds_(sounds), voiceMap_(voiceMap) {}
+                          const std::map<int, int>& voiceMap, bool messages = true)
+        : doc_(doc), sounds_(sounds), voiceMap_(voiceMap), errorsReported_(messages ? 0 : kMessagesPerFile) {}
 
     void Read(const XMLNode& systems);
     /// Per target voice, the elements the file gave it, counted on beyond what the voice holds.

@@ -6,6 +6,7 @@
 #include "compose/ComposeServices.h"
 #include "document/CVarnelDoc.h"
 #include "document/CommandGuard.h"
+#include "exchange/requests/AnalysisGaps.h"
 #include "exchange/requests/RequestOptions.h"
 #include "exchange/requests/RequestScoreFiles.h"
 #include "exchange/requests/RequestWords.h"
@@ -50,6 +51,16 @@ bool HasNotes(const CVarnelDoc& doc, int v) {
         }
     }
     return false;
+}
+
+/// Where the file gives a voice beyond soprano, alto, tenor and bass.
+std::string UnreadVoiceText(const NotationUnreadVoice& unread) {
+    const std::string staff = "staff " + std::to_string(unread.staff + 1);
+    return "the score holds " + std::to_string(unread.voices) +
+           " voices, more than soprano, alto, tenor and bass: in bar " + std::to_string(unread.bar) +
+           (unread.note > 0
+                ? " a chord of " + staff + " holds " + std::to_string(unread.note + 1) + " notes"
+                : " a fifth voice begins: voice " + std::to_string(unread.voice + 1) + " of " + staff);
 }
 
 } // namespace
@@ -177,7 +188,14 @@ void ScoreRequestProcessor::AnalyzeScore(XMLNode& request) {
     // The pass gives every note column its symbol, which the analysis then fills.
     LayoutScore(*doc_);
     ComposeDriver(*doc_, services_, ui_).HarmonischeAnalyseForRequest(scheme, start, end);
-    WriteOutput(request, input->FindChild("brvx-file"), mode.has_value());
+    // A reply of 0 says every bar was described: bars left without a description are named, and a
+    // score with no harmony at all gets no result that would look like an analysis.
+    const AnalysisGaps gaps = FindAnalysisGaps(*doc_, start, end);
+    if (gaps.nothingDescribed) {
+        AddError(request, kRequestNoHarmony, gaps.text);
+        return;
+    }
+    WriteOutput(request, input->FindChild("brvx-file"), mode.has_value(), gaps.text);
 }
 
 bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, int melodyVoice) {
@@ -206,6 +224,11 @@ bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, in
         AddError(request, kRequestTooLong,
                  voice + " has " + std::to_string(readReport_.elements[static_cast<std::size_t>(v)]) +
                      " notes; a score holds at most " + std::to_string(CVarnelDoc::kVoiceCapacity));
+        return false;
+    }
+    // A voice the score has no room for would be lost, and the others read into the wrong voices.
+    if (const NotationUnreadVoice& unread = readReport_.unreadVoice; unread.bar > 0) {
+        AddError(request, kRequestTooManyVoices, UnreadVoiceText(unread));
         return false;
     }
     // Notes of chords that cannot be told apart would be analysed or composed over in the wrong voices.
@@ -252,7 +275,8 @@ void ScoreRequestProcessor::NewDocument() {
     doc_ = std::make_unique<CVarnelDoc>();
 }
 
-void ScoreRequestProcessor::WriteOutput(XMLNode& request, const XMLNode* inputFile, bool symbols) {
+void ScoreRequestProcessor::WriteOutput(XMLNode& request, const XMLNode* inputFile, bool symbols,
+                                        const std::string& note) {
     auto output = std::make_unique<XMLNode>("output");
     if (inputFile != nullptr) {
         const std::optional<std::string> name = ResultName(inputFile->GetText());
@@ -273,7 +297,7 @@ void ScoreRequestProcessor::WriteOutput(XMLNode& request, const XMLNode* inputFi
         output->AddElement("brvx-tree")->AddChild(files_.BuildTree(*doc_, symbols));
     }
     request.AddChild(std::move(output));
-    AddError(request, kRequestDone, "");
+    AddError(request, kRequestDone, note);
 }
 
 void ScoreRequestProcessor::AddError(XMLNode& request, int code, const std::string& text) {

@@ -29,6 +29,10 @@ inline constexpr int kRequestFailed = 9;           ///< "command failed: " + the
 inline constexpr int kRequestTooLong = 10;         ///< "the melody has N notes; a score holds at most M"
 /// "the score's voices cannot be told apart: ..." (a chord with fewer notes than the voices read from it)
 inline constexpr int kRequestVoicesUnclear = 11;
+/// "the score holds N voices, more than soprano, alto, tenor and bass: in bar ..." (analysing)
+inline constexpr int kRequestTooManyVoices = 14;
+/// "no harmony can be described in bars ..." (analysing; or "the score holds fewer than three voices ...")
+inline constexpr int kRequestNoHarmony = 15;
 
 /// Performs one request element on a document of its own and appends the reply to it: "output" on
 /// success, then "error" with the code and its text. The operations are "get-harmonization-styles",
@@ -85,8 +89,9 @@ private:
     bool LoadInputFile(const XMLNode& element, int melodyVoice, std::string& problem);
     bool LoadInputTree(const XMLNode& element, int melodyVoice);
     void NewDocument();
-    /// The result appended as "output" (a file beside the request, or an inline tree), then error 0.
-    void WriteOutput(XMLNode& request, const XMLNode* inputFile, bool symbols);
+    /// The result appended as "output" (a file beside the request, or an inline tree), then error 0
+    /// with `note` as its text.
+    void WriteOutput(XMLNode& request, const XMLNode* inputFile, bool symbols, const std::string& note = {});
     static void AddError(XMLNode& request, int code, const std::string& text);
 
     std::filesystem::path requestFolder_;

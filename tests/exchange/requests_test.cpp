@@ -627,13 +627,72 @@ TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
     }
 }
 
+/// The `noteObjects` of voice `voice` (from 0) of staff `staff` in every system of a `score` tree.
+std::vector<XMLNode*> NoteObjectsOf(XMLNode& score, std::size_t staff, std::size_t voice) {
+    std::vector<XMLNode*> found;
+    for (XMLNode* system : score.FindChild("systems")->FindChildren("system")) {
+        const std::vector<XMLNode*> staves = system->FindChild("staves")->FindChildren("staff");
+        const std::vector<XMLNode*> voices = staff < staves.size()
+                                                 ? staves[staff]->FindChild("voices")->FindChildren("voice")
+                                                 : std::vector<XMLNode*>();
+        if (voice < voices.size()) {
+            found.push_back(voices[voice]->FindChild("noteObjects"));
+        }
+    }
+    return found;
+}
+
+/// Gives every chord of a voice of the tree, from chord `from` (counted from 0) on, a second head
+/// `octaves` octaves away, listing the heads from the lowest up as notation programs do.
+std::function<void(XMLNode&)> Doubled(std::size_t staff, std::size_t voice, int octaves, int from = 0) {
+    return [=](XMLNode& score) {
+        int chord = 0;
+        for (XMLNode* objects : NoteObjectsOf(score, staff, voice)) {
+            for (XMLNode* element : objects->FindChildren("chord")) {
+                if (chord++ < from) {
+                    continue;
+                }
+                XMLNode* heads = element->FindChild("heads");
+                std::vector<std::unique_ptr<XMLNode>> written = heads->RemoveChildren("head");
+                const std::string pitch = *written.front()->GetAttribute("pitch");
+                auto octave = std::make_unique<XMLNode>("head");
+                octave->SetAttribute("pitch", pitch.substr(0, 1) +
+                                                  std::to_string(std::stoi(pitch.substr(1)) + octaves));
+                if (const XMLNode* alter = written.front()->FindChild("alter")) {
+                    octave->AddElement("alter")->SetAttribute("step", *alter->GetAttribute("step"));
+                }
+                if (octaves < 0) {
+                    heads->AddChild(std::move(octave));
+                }
+                for (std::unique_ptr<XMLNode>& head : written) {
+                    heads->AddChild(std::move(head));
+                }
+                if (octaves > 0) {
+                    heads->AddChild(std::move(octave));
+                }
+            }
+        }
+    };
+}
+
+/// Adds a third voice of the note objects to the bass staff of the tree's first system.
+std::function<void(XMLNode&)> FifthVoice(const std::string& noteObjects) {
+    return [=](XMLNode& score) {
+        XMLNode* voices = NoteObjectsOf(score, 1, 0).front()->GetParent()->GetParent();
+        voices->AddChild(
+            XMLConverter::Parse("<voice><noteObjects>" + noteObjects + "</noteObjects></voice>"));
+    };
+}
+
 TEST_F(ScoreRequestsTest, AnalyseReadsEveryLayoutOfTheFourVoicesOrSaysItCannot) {
     struct Case {
         const char* name;
         bool threeOnOne;
         bool altoRestsFirst;
         ErrorOf error;
+        std::function<void(XMLNode&)> change = [](XMLNode&) {};
     };
+    const std::string tooMany = "the score holds 5 voices, more than soprano, alto, tenor and bass: in bar ";
     const Case cases[] = {
         {"two staves", false, false, {"0", ""}},
         {"three on one", true, false, {"0", ""}},
@@ -642,6 +701,32 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryLayoutOfTheFourVoicesOrSaysItCannot) 
          true,
          {"11", "the score's voices cannot be told apart: in bar 1 a chord holds fewer notes than the voices "
                 "read from it"}},
+        {"every soprano note doubled an octave higher",
+         false,
+         false,
+         {"14", tooMany + "1 a chord of staff 1 holds 2 notes"},
+         Doubled(0, 0, 1)},
+        {"every bass note doubled an octave lower",
+         false,
+         false,
+         {"14", tooMany + "1 a chord of staff 2 holds 2 notes"},
+         Doubled(1, 1, -1)},
+        {"the tenor doubled from the second bar on",
+         false,
+         false,
+         {"14", tooMany + "2 a chord of staff 2 holds 2 notes"},
+         Doubled(1, 0, 1, 4)},
+        {"a fifth voice in the bass staff, resting through the first bar",
+         false,
+         false,
+         {"14", tooMany + "2 a fifth voice begins: voice 3 of staff 2"},
+         FifthVoice("<rest><duration base=\"1/1\"/></rest>"
+                    "<chord><duration base=\"1/1\"/><heads><head pitch=\"C3\"/></heads></chord>")},
+        {"a fifth voice of rests",
+         false,
+         false,
+         {"0", ""},
+         FifthVoice("<rest><duration base=\"1/1\"/></rest>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -650,7 +735,9 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryLayoutOfTheFourVoicesOrSaysItCannot) 
         if (c.altoRestsFirst) {
             doc->ChangeToRest(1, 0, 12, false);
         }
-        ASSERT_TRUE(ExportNotationFile(*doc, folder_ / "cadences.brvx", c.threeOnOne, false));
+        const std::unique_ptr<XMLNode> score = BuildNotationTree(*doc, c.threeOnOne, false);
+        c.change(*score);
+        WriteScoreFile(folder_ / "cadences.brvx", XMLConverter::Write(score.get(), true));
         const XMLNode* request =
             Answer("<analyze-score><input><brvx-file>cadences.brvx</brvx-file></input></analyze-score>");
         ASSERT_NE(request, nullptr);
@@ -658,11 +745,18 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryLayoutOfTheFourVoicesOrSaysItCannot) 
         if (c.error.code != "0") {
             EXPECT_EQ(request->FindChild("output"), nullptr);
             EXPECT_FALSE(fs::exists(folder_ / "cadences_result.brvx"));
-            continue;
+        } else {
+            for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+                EXPECT_EQ(SoundingUnits(*processor_->GetDocument(), v), SoundingUnits(*doc, v))
+                    << "voice " << v;
+            }
         }
-        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            EXPECT_EQ(SoundingUnits(*processor_->GetDocument(), v), SoundingUnits(*doc, v)) << "voice " << v;
-        }
+        // Composing reads the melody alone, the first notes of the first staff's first voice.
+        request =
+            Answer("<compose-score><input><brvx-file>cadences.brvx</brvx-file></input></compose-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+        EXPECT_EQ(SoundingUnits(*processor_->GetDocument(), 0), SoundingUnits(*doc, 0));
         fs::remove(folder_ / "cadences_result.brvx");
     }
 }
@@ -686,6 +780,73 @@ TEST_F(ScoreRequestsTest, AnalyseDescribesTheHarmoniesOfTheVoicesAsRead) {
     // The key, then tonic, subdominant, dominant and tonic twice.
     EXPECT_EQ(result.symbolTexts, (std::vector<std::string>{"C:", "T", "S", "D", "T", "T", "S", "D", "T"}));
     EXPECT_EQ(app_.GetMelodyVoice(), 0);
+}
+
+TEST_F(ScoreRequestsTest, AnalyseSaysWhereItCanDescribeNoHarmony) {
+    struct Case {
+        const char* name;
+        std::function<void()> change; // of the cadences before they are written
+        ErrorOf error;
+    };
+    const Case cases[] = {
+        {"soprano and bass",
+         [this] {
+             doc->DeleteNotes(1, 0, 8);
+             doc->DeleteNotes(2, 0, 8);
+         },
+         {"15", "the score holds fewer than three voices in bars 1-2; no harmony can be described"}},
+        {"soprano, alto and bass", [this] { doc->DeleteNotes(2, 0, 8); }, {"0", ""}},
+        {"alto and tenor stop after the first bar",
+         [this] {
+             doc->DeleteNotes(1, 4, 4);
+             doc->DeleteNotes(2, 4, 4);
+         },
+         {"0", "fewer than three voices sound in bar 2; no harmony is described there"}},
+        {"the tenor rests on two beats of each bar",
+         [this] {
+             for (const int i : {1, 2, 5, 6}) {
+                 doc->ChangeToRest(2, i, 12, false);
+             }
+         },
+         {"0", ""}},
+        // Four voices sounding one pitch class: no chord of the scheme.
+        {"four voices in octaves",
+         [this] {
+             doc->OnNewDocument();
+             doc->SetBusy(true);
+             for (int beat = 0; beat < 8; ++beat) {
+                 for (const auto& [v, line] : {std::pair{0, 17}, {1, 10}, {2, 22}, {3, 15}}) {
+                     AddNote(v, 0, line, 12);
+                 }
+             }
+             doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+             doc->InsertTaktstrich(96, CTaktstrich::kFinal, false);
+             doc->SetBusy(false);
+             doc->RefreshAccidentalsAndTies();
+         },
+         {"15", "no harmony can be described in bars 1-2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        WriteCadences(folder_ / "cadences.brvx");
+        c.change();
+        ASSERT_TRUE(ExportNotationFile(*doc, folder_ / "cadences.brvx", false, false));
+        const XMLNode* request =
+            Answer("<analyze-score><input chord-representation=\"function theory\"><brvx-file>cadences.brvx"
+                   "</brvx-file><analyze-options chord-scheme=\"classical style\"/></input></analyze-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        if (c.error.code != "0") {
+            EXPECT_EQ(request->FindChild("output"), nullptr);
+            EXPECT_FALSE(fs::exists(folder_ / "cadences_result.brvx")) << "nothing looks like an analysis";
+            continue;
+        }
+        const ResultScore result = ReadResult(folder_ / "cadences_result.brvx");
+        EXPECT_EQ(FormOf(result.symbolTexts), SymbolForm::kFunctionTheory)
+            << ::testing::PrintToString(result.symbolTexts);
+        fs::remove(folder_ / "cadences_result.brvx");
+    }
 }
 
 TEST_F(ScoreRequestsTest, OptionsIntoTheDocument) {

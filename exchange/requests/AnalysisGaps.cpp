@@ -1,0 +1,110 @@
+// What a harmonic analysis of a score could not describe, said in the reply.
+#include "exchange/requests/AnalysisGaps.h"
+
+#include "document/CVarnelDoc.h"
+#include "model/score/CNotePause.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace {
+
+constexpr int kVoicesOfAChord = 3;
+
+/// The bar (from 1) in which time t lies.
+int BarAt(const CVarnelDoc& doc, int t) {
+    return doc.FindLastTaktstrichBefore(static_cast<unsigned int>(t)) + 2;
+}
+
+std::vector<int> BarsFromTo(int first, int last) {
+    std::vector<int> bars;
+    for (int bar = first; bar <= last; ++bar) {
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+bool HasHarmony(const CVarnelDoc& doc) {
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        if (!doc.GetFunktion(n).IsEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<int> BarsWithFewerThanThreeVoices(const CVarnelDoc& doc, int start, int end) {
+    if (end <= start) {
+        return {};
+    }
+    // How many voices begin (+) or stop (-) sounding at each time of the range.
+    std::map<int, int> changes;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int i = 0, time = 0; i < doc.GetNotePauseCount(v) && time < end; ++i) {
+            const CNotePause& element = doc.GetNotePause(v, i);
+            const int from = std::max(time, start);
+            const int to = std::min(time + element.length, end);
+            if (!element.IsRest() && from < to) {
+                ++changes[from];
+                --changes[to];
+            }
+            time += element.length;
+        }
+    }
+    const int first = BarAt(doc, start);
+    std::vector<bool> chordal(static_cast<std::size_t>(BarAt(doc, end - 1) - first + 1));
+    int sounding = 0;
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        sounding += change->second;
+        if (sounding >= kVoicesOfAChord) {
+            // The count falls back to 0 at the last change, so a next one exists.
+            const int until = std::next(change)->first;
+            for (int bar = BarAt(doc, change->first); bar <= BarAt(doc, until - 1); ++bar) {
+                chordal[static_cast<std::size_t>(bar - first)] = true;
+            }
+        }
+    }
+    std::vector<int> bars;
+    for (std::size_t b = 0; b < chordal.size(); ++b) {
+        if (!chordal[b]) {
+            bars.push_back(first + static_cast<int>(b));
+        }
+    }
+    return bars;
+}
+
+std::string BarsText(const std::vector<int>& bars) {
+    std::string text;
+    for (std::size_t i = 0; i < bars.size();) {
+        std::size_t j = i;
+        while (j + 1 < bars.size() && bars[j + 1] == bars[j] + 1) {
+            ++j;
+        }
+        text += (text.empty() ? "" : ", ") + std::to_string(bars[i]);
+        if (j > i) {
+            text += "-" + std::to_string(bars[j]);
+        }
+        i = j + 1;
+    }
+    return (bars.size() == 1 ? "bar " : "bars ") + text;
+}
+
+AnalysisGaps FindAnalysisGaps(const CVarnelDoc& doc, int start, int end) {
+    const std::vector<int> thin = BarsWithFewerThanThreeVoices(doc, start, end);
+    if (!HasHarmony(doc)) {
+        const std::vector<int> all = end > start ? BarsFromTo(BarAt(doc, start), BarAt(doc, end - 1))
+                                                 : std::vector<int>{BarAt(doc, start)};
+        if (thin == all) {
+            return {true, "the score holds fewer than three voices in " + BarsText(all) +
+                              "; no harmony can be described"};
+        }
+        return {true, "no harmony can be described in " + BarsText(all)};
+    }
+    if (thin.empty()) {
+        return {};
+    }
+    return {false, "fewer than three voices sound in " + BarsText(thin) + "; no harmony is described there"};
+}
