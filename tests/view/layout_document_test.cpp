@@ -84,4 +84,28 @@ TEST_P(ChoraleLayoutTest, EveryElementAndSymbolIsFoundWhereItIsLaidOut) {
 
 INSTANTIATE_TEST_SUITE_P(Chorales, ChoraleLayoutTest, ::testing::Range(0, 20));
 
+/// The example melodies the program ships, as a user opens them; chorale 020's final bar line stands
+/// at the end of its fourth system.
+TEST_F(LayoutDocumentTest, TheLastSystemIsTheOneOfTheFinalBarLine) {
+    const char* const examples[] = {
+        "Chorale 001 - Aus meines Herzens Grunde.vrn",
+        "Chorale 020 - Ein feste Burg ist unser Gott.vrn",
+        "Chorale 021 - Herzlich tut mich verlangen.vrn",
+        "Chorale 059 - Herzliebster Jesu, was hast du verbrochen.vrn",
+        "Chorale 096 - Jesu, meine Freude.vrn",
+        "Chorale 103 - Nun ruhen alle Waelder.vrn",
+    };
+    for (const char* name : examples) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "Example" / name;
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        LayoutScore(*doc);
+        const int last = doc->GetTaktstrichCount() - 1;
+        ASSERT_GE(last, 0);
+        ASSERT_EQ(doc->GetTaktstrichTime(last), static_cast<unsigned>(doc->GetScoreLength()));
+        EXPECT_EQ(doc->GetMaxLine(), BarLineAt(last).first);
+        EXPECT_EQ(doc->GetPageWidth(), (doc->GetMaxLine() / 2 + 1) * 529);
+    }
+}
+
 } // namespace

@@ -62,9 +62,43 @@ TEST_F(PassTest, QuartersInFourFourFillTwoSystems) {
     for (int b = 0; b < 7; ++b) {
         EXPECT_EQ(BarLineAt(b), barLines[static_cast<std::size_t>(b)]) << "bar line " << b;
     }
-    // The final bar line fills system 1, so one more (empty) system follows.
-    EXPECT_EQ(doc->GetMaxLine(), 2);
-    EXPECT_EQ(doc->GetPageWidth(), 2 * 529);
+    // The final bar line fills system 1 and closes the score: no system follows it.
+    EXPECT_EQ(doc->GetMaxLine(), 1);
+    EXPECT_EQ(doc->GetPageWidth(), 529);
+}
+
+/// Seven bars of quarters whose seventh bar ends at the staff's end of system 1.
+struct ScoreEndCase {
+    const char* name;
+    int lastBarLine;  ///< bar lines every whole note up to this time
+    int lastType;     ///< the type of the bar line at the score's end (when there is one)
+    int lastSystem;   ///< maxline and the pass's last system
+    int drawnSystems; ///< systems drawn on a screen that shows every page
+};
+
+TEST_F(PassTest, NothingFollowsTheBarLineThatClosesTheScore) {
+    const ScoreEndCase cases[] = {
+        {"a final bar line at the staff's end", 7 * kWhole, CTaktstrich::kFinal, 1, 2},
+        {"a plain bar line at the staff's end", 7 * kWhole, CTaktstrich::kPlain, 1, 2},
+        {"a repeat sign at the staff's end", 7 * kWhole, CTaktstrich::kRepeatEnd, 1, 2},
+        // A score not closed yet keeps the system after its last full one, for the notes to come.
+        {"no bar line at the score's end", 6 * kWhole, CTaktstrich::kPlain, 2, 3},
+    };
+    for (const ScoreEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewScore();
+        AddNotes(0, 28, kQuarter);
+        AddBarLines(kWhole, c.lastBarLine - kWhole);
+        doc->InsertTaktstrich(static_cast<unsigned>(c.lastBarLine), c.lastType, false);
+        const LayoutResult result = Record(WholeScoreOnScreen());
+        EXPECT_EQ(result.lastSystem, c.lastSystem);
+        EXPECT_EQ(doc->GetMaxLine(), c.lastSystem);
+        EXPECT_EQ(doc->GetPageWidth(), (c.lastSystem / 2 + 1) * 529);
+        EXPECT_EQ(RecordingLines(recording, "system ").size(), static_cast<std::size_t>(c.drawnSystems));
+        if (c.lastBarLine == 7 * kWhole) {
+            ASSERT_EQ(BarLineAt(6), Place(1, 496)) << "the score ends at the staff's end";
+        }
+    }
 }
 
 TEST_F(PassTest, APrintingPassStopsAfterThePrintedPageAndWritesNoExtent) {

@@ -322,4 +322,43 @@ TEST_F(ComposeViewTest, PassingNotesWithoutAFigurationNetworkSayWhyAndTakeNoUndo
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+/// A command on an example melody, and what the window lays out afterwards: the last system is the
+/// one of the final bar line that closes the score, on the screen and for printing.
+struct ScoreEndCase {
+    const char* name;
+    const char* example;
+    std::vector<int> commands;
+};
+
+TEST_F(ComposeViewTest, NothingIsLaidOutAfterTheFinalBarLine) {
+    const char* const chorale001 = "Chorale 001 - Aus meines Herzens Grunde.vrn";
+    // Its final bar line stands at the staff's end of its fourth system.
+    const char* const chorale020 = "Chorale 020 - Ein feste Burg ist unser Gott.vrn";
+    const ScoreEndCase cases[] = {
+        {"chorale 020 opened", chorale020, {}},
+        // The dialog's proposal: the soprano into the alto a third lower, over the whole piece.
+        {"chorale 020 after Double voice", chorale020, {cmd::kDoubleVoice}},
+        {"chorale 020 after Score and Undo", chorale020, {cmd::kScore, cmd::kUndo}},
+        {"chorale 001 after Score", chorale001, {cmd::kScore}},
+        {"chorale 001 after Score and Undo", chorale001, {cmd::kScore, cmd::kUndo}},
+    };
+    ShowView(1200, 800);
+    script = [](QDialog& dialog) { Press(dialog, kIdOkButton); };
+    for (const ScoreEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenExample(c.example);
+        for (const int command : c.commands) {
+            ASSERT_TRUE(view->OnCommand(command)) << command;
+        }
+        const int last = doc->GetTaktstrichCount() - 1;
+        ASSERT_GE(last, 0);
+        EXPECT_EQ(doc->GetTaktstrichTime(last), static_cast<unsigned>(doc->GetScoreLength()))
+            << "the last bar line closes the score";
+        const int system = BarLineAt(last).first;
+        EXPECT_EQ(view->GetLastSystemIndex(), system);
+        EXPECT_EQ(view->GetLastFilledSystem(), system);
+        EXPECT_EQ(doc->GetMaxLine(), system);
+    }
+}
+
 } // namespace

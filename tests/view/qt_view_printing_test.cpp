@@ -200,8 +200,9 @@ TEST_F(ScorePrintingTest, APageIsPrintedInsideItsFiveUnitMargin) {
 }
 
 TEST_F(ScorePrintingTest, TheEmptySystemAfterAFullOneIsNotASheet) {
+    // Seven bars of quarters, the last one without a bar line yet: the score is still open.
     AddNotes(0, 28, kQuarter);
-    AddBarLines(48, 28 * kQuarter);
+    AddBarLines(48, 24 * kQuarter);
     view->UpdateAfterEdit();
     ASSERT_EQ(view->GetLastSystemIndex(), 2) << "the layout adds a system after the full one";
     ASSERT_EQ(view->GetLastFilledSystem(), 1);
@@ -209,6 +210,19 @@ TEST_F(ScorePrintingTest, TheEmptySystemAfterAFullOneIsNotASheet) {
     view->OnFilePrint();
     EXPECT_EQ(dialogLastSheet, 1);
     EXPECT_EQ(PdfPages(PdfPath("seven-bars")), 1);
+}
+
+TEST_F(ScorePrintingTest, NoPageIsPrintedAfterTheFinalBarLine) {
+    // Its final bar line stands at the staff's end of system 3, the second system of page 2.
+    const std::filesystem::path example = std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "Example" /
+                                          "Chorale 020 - Ein feste Burg ist unser Gott.vrn";
+    ASSERT_TRUE(doc->OnOpenDocument(example.string()));
+    view->UpdateAfterEdit();
+    ASSERT_EQ(BarLineAt(doc->GetTaktstrichCount() - 1), Place(3, 496));
+    AnswerDialogWith(PdfPath("chorale-020"));
+    view->OnFilePrint();
+    EXPECT_EQ(dialogLastSheet, 2);
+    EXPECT_EQ(PdfPages(PdfPath("chorale-020")), 2);
 }
 
 TEST_F(ScorePrintingTest, CancellingThePrintDialogPrintsNothing) {

@@ -163,6 +163,8 @@ struct DrawContext {
     /// staff's end, or at the bar line that closes the score.
     std::size_t staffLinesAt = 0;
     double staffEnd = 0.0;
+    /// The bar line that closes the score has been placed: nothing follows it, not even a system.
+    bool scoreClosed = false;
 
     /// The end system's part of the selection band has been drawn.
     bool selectionEndDrawn = false;

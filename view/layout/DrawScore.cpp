@@ -113,7 +113,7 @@ void BeginSystem(DrawContext& ctx) {
 
 enum class SystemEnd {
     kFull,     ///< the next system begins
-    kScoreEnd, ///< everything is placed and the system is not full
+    kScoreEnd, ///< everything is placed, and the system is not full or the score's closing bar line filled it
     kPassEnd,  ///< a printing pass has drawn what it needs
 };
 
@@ -154,6 +154,11 @@ SystemEnd PlaceColumns(DrawContext& ctx) {
             placed = !AnyElementLeft(ctx) && ctx.symbolIndex >= ctx.document.GetFunktionCount();
         }
         if (ctx.x >= ctx.rightLimit) {
+            if (placed && ctx.scoreClosed) {
+                // The bar line that closes the score filled the system: no empty system after it. A
+                // score still open keeps the system after a full one for the notes to come.
+                return SystemEnd::kScoreEnd;
+            }
             const int nextPage = (ctx.systemIndex + 1) / 2 + 1;
             if (ctx.printing && (placed || nextPage > printedPage + 1)) {
                 return SystemEnd::kPassEnd;

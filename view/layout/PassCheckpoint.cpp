@@ -6,7 +6,8 @@
 bool PassCheckpoint::SameCarriedState(const PassCheckpoint& other) const {
     return nextOnset == other.nextOnset && currentTime == other.currentTime && symbolRow == other.symbolRow &&
            barNumber == other.barNumber && lastCountedBarTime == other.lastCountedBarTime &&
-           remainder == other.remainder && emptyElement == other.emptyElement;
+           remainder == other.remainder && scoreClosed == other.scoreClosed &&
+           emptyElement == other.emptyElement;
 }
 
 PassCheckpoint CaptureCheckpoint(const DrawContext& ctx) {
@@ -22,6 +23,7 @@ PassCheckpoint CaptureCheckpoint(const DrawContext& ctx) {
     checkpoint.barNumber = ctx.barNumber;
     checkpoint.lastCountedBarTime = ctx.lastCountedBarTime;
     checkpoint.remainder = ctx.remainder;
+    checkpoint.scoreClosed = ctx.scoreClosed;
     checkpoint.emptyElement = ctx.emptyElement;
     checkpoint.modCount = ctx.document.GetModCount();
     checkpoint.lastColumnSystem = ctx.result.lastColumnSystem;
@@ -40,6 +42,7 @@ void RestoreCheckpoint(DrawContext& ctx, const PassCheckpoint& checkpoint) {
     ctx.barNumber = checkpoint.barNumber;
     ctx.lastCountedBarTime = checkpoint.lastCountedBarTime;
     ctx.remainder = checkpoint.remainder;
+    ctx.scoreClosed = checkpoint.scoreClosed;
     ctx.emptyElement = checkpoint.emptyElement;
     ctx.document.SetModCount(checkpoint.modCount);
     ctx.result.lastColumnSystem = checkpoint.lastColumnSystem;

@@ -8,9 +8,10 @@
 
 /// Everything of a windowless pass's state that outlives a system start: where each row stands (the
 /// voices' element indices, the symbol and bar-line indices), the times, the bar count, the symbol row
-/// in use, the parts of notes split at a bar line still to be placed, and what the pass has left in
-/// the document so far (modcount, the last system with a column). The rest of the state is set up
-/// afresh by every system start, or only serves drawing, which a windowless pass does not do.
+/// in use, the parts of notes split at a bar line still to be placed, whether the score's closing bar
+/// line is placed, and what the pass has left in the document so far (modcount, the last system with a
+/// column). The rest of the state is set up afresh by every system start, or only serves drawing, which
+/// a windowless pass does not do.
 struct PassCheckpoint {
     /// The rows as the document counts them: voices 0-3, then symbols, then bar lines.
     static constexpr int kRows = 6;
@@ -22,6 +23,8 @@ struct PassCheckpoint {
     int barNumber = 1;
     int lastCountedBarTime = 0;
     std::array<PendingRemainder, 4> remainder{};
+    /// The score's closing bar line stands in an earlier system (symbols after it still to place).
+    bool scoreClosed = false;
     bool emptyElement = false;
     int modCount = 0;
     int lastColumnSystem = 0;

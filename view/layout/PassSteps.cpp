@@ -337,6 +337,7 @@ bool DrawBarLines(DrawContext& ctx, int dueTime) {
         }
     }
     if (ClosesScore(ctx)) {
+        ctx.scoreClosed = true;
         // The staves end with the score.
         ctx.staffEnd = std::min(static_cast<double>(ctx.pageX + ScoreLayouter::kLineWidthLimit),
                                 c + BarLineShapeRight(barLine.type));
