@@ -26,6 +26,10 @@ constexpr int kFastestTempo = 200;
 constexpr int kSlowestTempo = 2000;
 constexpr int kMaxNumerator = 20;
 constexpr int kVoices = CVarnelDoc::kVoiceCount;
+constexpr long long kFineSixteenth = kUnitsPerSixteenth * kFineTimePerUnit;
+/// Dropped time beyond this would fill a voice with the longest rests.
+constexpr long long kMostLostTime =
+    static_cast<long long>(CVarnelDoc::kVoiceCapacity) * kMaxNoteLength * kFineTimePerUnit;
 
 bool IsNotationDenominator(int denominator) {
     return denominator == 1 || denominator == 2 || denominator == 4 || denominator == 8 || denominator == 16;
@@ -176,7 +180,10 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
                 if (voice.lostTime == 0) {
                     voice.lostFrom = fault_;
                 }
-                voice.lostTime += fault.fineTime;
+                // More than a voice holds fills it either way: the sum stops there, keeping whether it
+                // is whole sixteenths.
+                const long long lost = voice.lostTime + fault.fineTime;
+                voice.lostTime = lost <= kMostLostTime ? lost : kMostLostTime + lost % kFineSixteenth;
             }
             return false;
         }
@@ -214,7 +221,7 @@ void NotationSystemsReader::KeepLostTime(int target) {
     }
     const long long lost = std::exchange(voice.lostTime, 0);
     // Plain and dotted rests hold any number of sixteenths; a triplet member only a part of its group.
-    if (lost % (kUnitsPerSixteenth * kFineTimePerUnit) != 0 || voice.tripletStart >= 0) {
+    if (lost % kFineSixteenth != 0 || voice.tripletStart >= 0) {
         NoteProblem(voice.lostFrom, true);
         return;
     }
