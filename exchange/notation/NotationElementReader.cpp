@@ -21,6 +21,14 @@ constexpr int kLowestOctave = 2;
 constexpr int kHighestOctave = 100;
 /// The highest MIDI key (G10 here, where middle C is C5 and key 60).
 constexpr int kHighestKey = 127;
+constexpr long long kFineTimePerWhole = kUnitsPerWhole * kFineTimePerUnit;
+/// Bounds of the values whose time is still worked out for an element that is not read.
+constexpr int kMaxFractionNumerator = 64;
+constexpr int kMaxDots = 6;
+
+constexpr std::string_view kAboveHighestKey = "a note above the highest key";
+constexpr std::string_view kTooLowForStaff = "a note too low for its staff";
+constexpr std::string_view kUnreadablePitch = "a note without a readable pitch";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -68,6 +76,106 @@ bool ReadBase(std::string_view base, int barLength, int& length, long long& coun
     return true;
 }
 
+/// The name of a plain note value of `base` ("sixteenth"); empty for any other.
+std::string_view ValueName(std::string_view base) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNames = {
+        {{"1/16", "sixteenth"},
+         {"1/8", "eighth"},
+         {"1/4", "quarter"},
+         {"1/2", "half"},
+         {"1/1", "whole"},
+         {"2/1", "double whole"}}};
+    for (const auto& [text, name] : kNames) {
+        if (base == text) {
+            return name;
+        }
+    }
+    return {};
+}
+
+/// The time a `duration` writes, in fine time, also for a value the score has no place for; -1 when
+/// it writes none plainly (no `base`, a value beyond the bounds, a tuplet other than a triplet).
+long long WrittenFineTime(const XMLNode* duration, int barLength) {
+    if (duration == nullptr || !duration->HasAttribute("base")) {
+        return -1;
+    }
+    if (EqualsIgnoringCase(AttributeOf(*duration, "noDuration"), "true")) {
+        return 0;
+    }
+    const std::string_view base = AttributeOf(*duration, "base");
+    long long time = 0;
+    if (const std::size_t slash = base.find('/'); slash != std::string_view::npos) {
+        const long long numerator = ParseDecimal(base.substr(0, slash));
+        const long long denominator = ParseDecimal(base.substr(slash + 1));
+        if (numerator < 1 || numerator > kMaxFractionNumerator || denominator < 1 ||
+            kFineTimePerWhole * numerator % denominator != 0) {
+            return -1;
+        }
+        time = kFineTimePerWhole * numerator / denominator;
+    } else {
+        const long long bars = ParseDecimal(base);
+        if (bars < 1) {
+            return -1;
+        }
+        time = bars * barLength * kFineTimePerUnit;
+    }
+    if (duration->HasAttribute("dots")) {
+        const int dots = ParseDecimal(AttributeOf(*duration, "dots"));
+        if (dots < 0 || dots > kMaxDots) {
+            return -1;
+        }
+        // Each dot adds half of what the one before added: (2^(d+1) - 1) / 2^d of the value.
+        const long long part = 1LL << dots;
+        if (time * (2 * part - 1) % part != 0) {
+            return -1;
+        }
+        time = time * (2 * part - 1) / part;
+    }
+    if (const XMLNode* tuplet = duration->FindChild("tuplet")) {
+        if (AttributeOf(*tuplet, "count") != "3" || time * 2 % 3 != 0) {
+            return -1;
+        }
+        time = time * 2 / 3;
+    }
+    return time;
+}
+
+/// Steps 1-3 of the reading: the length and count of `duration`; the reason when the score cannot
+/// hold it.
+std::string ReadLength(const XMLNode* duration, bool rest, int barLength, int& length, long long& count) {
+    const std::string word = rest ? "rest" : "note";
+    if (duration == nullptr || !duration->HasAttribute("base")) {
+        return "a " + word + " without a length cannot be held";
+    }
+    if (EqualsIgnoringCase(AttributeOf(*duration, "noDuration"), "true")) {
+        return "a " + word + " that takes no time cannot be held";
+    }
+    const std::string_view base = AttributeOf(*duration, "base");
+    if (!ReadBase(base, barLength, length, count)) {
+        return "a " + word + " value of " + std::string(base) + " cannot be held";
+    }
+    if (duration->HasAttribute("dots")) {
+        const std::string_view dots = AttributeOf(*duration, "dots");
+        if (dots != "1") {
+            return "a " + word + " with " + std::string(dots) + " dots cannot be held";
+        }
+        // Half of an odd length falls between the units of the score.
+        if (length % 2 != 0 || length < 4) {
+            const std::string_view name = ValueName(base);
+            return name.empty() ? "a dotted " + word + " of " + std::string(base) + " bars cannot be held"
+                                : "a dotted " + std::string(name) + (rest ? " rest" : "") + " cannot be held";
+        }
+        length += length / 2;
+    }
+    if (const XMLNode* tuplet = duration->FindChild("tuplet"); tuplet != nullptr) {
+        const std::string_view tupletCount = AttributeOf(*tuplet, "count");
+        if (tupletCount != "3") {
+            return "a tuplet of " + std::string(tupletCount) + " cannot be held";
+        }
+    }
+    return {};
+}
+
 /// Fermata and volta from the element's free objects.
 void ReadDrawObjects(const XMLNode& element, CNotePause& note) {
     const XMLNode* drawObjects = element.FindChild("drawObjects");
@@ -93,30 +201,33 @@ void ReadDrawObjects(const XMLNode& element, CNotePause& note) {
 }
 
 /// The staff line and the key (the letter's semitone, 12 per octave, so that middle C, "C5", is 60) of a
-/// `pitch` text; false for anything but a letter C to B with an octave from 2 that gives a line inside
-/// the staff range.
-bool ReadPitch(std::string_view pitch, bool treble, int& line, int& key) {
+/// `pitch` text; the reason for anything but a letter C to B with an octave from 2 that gives a line
+/// inside the staff range.
+std::string_view ReadPitch(std::string_view pitch, bool treble, int& line, int& key) {
     static constexpr std::string_view kLetters = "CDEFGAB";
-    if (pitch.empty()) {
-        return false;
-    }
-    const std::size_t step = kLetters.find(pitch.front());
+    const std::size_t step = pitch.empty() ? std::string_view::npos : kLetters.find(pitch.front());
     if (step == std::string_view::npos) {
-        return false;
+        return kUnreadablePitch;
     }
     const int octave = ParseDecimal(pitch.substr(1));
-    if (octave < kLowestOctave || octave > kHighestOctave) {
-        return false;
+    if (octave > kHighestOctave) {
+        return kAboveHighestKey;
+    }
+    if (octave < kLowestOctave) {
+        return kTooLowForStaff;
     }
     line = static_cast<int>(step) + octave * 7 - (treble ? kTrebleLineOffset : kBassLineOffset);
     key = octave * 12 + kMajorScaleSemitones[step];
-    return line >= 0 && line <= kMaxStaffLine;
+    if (line < 0) {
+        return kTooLowForStaff;
+    }
+    return line > kMaxStaffLine ? kAboveHighestKey : std::string_view();
 }
 
-/// Step 4 of the reading: a `tuplet` of 3 makes the note a member of a triplet group.
+/// Step 4 of the reading: a `tuplet` (of 3, as ReadLength has seen) makes the note a member of a
+/// triplet group.
 void ReadTriplet(const XMLNode& duration, CNotePause& note, int& tripletRemainder) {
-    const XMLNode* tuplet = duration.FindChild("tuplet");
-    if (tuplet == nullptr || AttributeOf(*tuplet, "count") != "3") {
+    if (duration.FindChild("tuplet") == nullptr) {
         tripletRemainder = 0;
         return;
     }
@@ -152,8 +263,10 @@ const XMLNode* HeadOf(const XMLNode& element, int index) {
     return nullptr;
 }
 
-/// Steps 7-10: beam, tie, pitch and written accidental of a chord's head.
-bool ReadHead(const XMLNode& element, const XMLNode& head, bool treble, bool& tie, CNotePause& note) {
+/// Steps 7-10: beam, tie, pitch and written accidental of a chord's head; the reason when it cannot be
+/// read.
+std::string_view ReadHead(const XMLNode& element, const XMLNode& head, bool treble, bool& tie,
+                          CNotePause& note) {
     const XMLNode* beam = element.FindChild("beam");
     note.beam = beam != nullptr && AttributeOf(*beam, "group") == "force" ? 1 : 0;
     if (const XMLNode* tieNode = head.FindChild("tie")) {
@@ -167,46 +280,44 @@ bool ReadHead(const XMLNode& element, const XMLNode& head, bool treble, bool& ti
     }
     note.tie = tie ? 1 : 0;
     int key = 0;
-    if (!head.HasAttribute("pitch") || !ReadPitch(AttributeOf(head, "pitch"), treble, note.line, key)) {
-        return false;
+    if (!head.HasAttribute("pitch")) {
+        return kUnreadablePitch;
+    }
+    if (const std::string_view problem = ReadPitch(AttributeOf(head, "pitch"), treble, note.line, key);
+        !problem.empty()) {
+        return problem;
     }
     int step = 0;
     if (const XMLNode* alter = head.FindChild("alter")) {
         step = ParseDecimal(AttributeOf(*alter, "step"));
         if (step < -2 || step > 2) {
-            return false;
+            return "an accidental beyond a double flat or sharp";
         }
     }
     // A note above the MIDI keys can be neither played nor written again, and nothing is composed
     // around it: it is dropped as a note below the staff is.
     if (key + step > kHighestKey) {
-        return false;
+        return kAboveHighestKey;
     }
     // Every note carries its sign until the redundant ones are taken away after reading.
     note.accidental = step != 0 ? step : CNotePause::kNaturalSign;
-    return true;
+    return {};
 }
 
 } // namespace
 
 bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
-                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing) {
+                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing,
+                         NotationElementFault& fault) {
     count = 1;
     headMissing = false;
+    fault = NotationElementFault();
     note = CNotePause(element.GetName() == "rest" ? CNotePause::kRest : 0, 0, 0, 0, false, 0);
     const XMLNode* duration = element.FindChild("duration");
-    if (duration == nullptr || !duration->HasAttribute("base") ||
-        EqualsIgnoringCase(AttributeOf(*duration, "noDuration"), "true")) {
+    fault.what = ReadLength(duration, note.IsRest(), barLength, note.length, count);
+    if (!fault.what.empty()) {
+        fault.fineTime = WrittenFineTime(duration, barLength);
         return false;
-    }
-    if (!ReadBase(AttributeOf(*duration, "base"), barLength, note.length, count)) {
-        return false;
-    }
-    if (duration->HasAttribute("dots")) {
-        if (AttributeOf(*duration, "dots") != "1" || note.length % 2 != 0 || note.length < 4) {
-            return false;
-        }
-        note.length += note.length / 2;
     }
     ReadTriplet(*duration, note, tripletRemainder);
     // A fermata over a chord holds every note of it.
@@ -222,5 +333,7 @@ bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barL
         note.pitch = CNotePause::kRest;
         return true;
     }
-    return read != nullptr && ReadHead(element, *read, treble, tie, note);
+    fault.lengthRead = true;
+    fault.what = read == nullptr ? "a chord without a note" : ReadHead(element, *read, treble, tie, note);
+    return fault.what.empty();
 }

@@ -282,6 +282,9 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     } else if (!MapNotationVoices(root, *provider, mapping)) {
         return report;
     }
+    // What the document held before, for a file that cannot be read without moving notes.
+    CVarnelDoc before;
+    before.CopyFrom(doc);
     doc.SetScoreTitle(ReadTitle(root));
     NotationSystemsReader reader(doc, sounds, mapping);
     reader.Read(*systems);
@@ -289,6 +292,22 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     report.unevenChordBar = reader.UnevenChordBar();
     if (provider == nullptr) {
         report.unreadVoice = FindUnreadVoice(*systems, sounds, offered, mapping);
+    }
+    report.unheld = reader.Unheld();
+    report.timeLost = reader.TimeLost();
+    report.metreChange = reader.MetreChange();
+    if (report.timeLost) {
+        doc.CopyFrom(before);
+        ShowMessageBox("Bar " + std::to_string(report.timeLost.bar) + ": " + report.timeLost.what +
+                           ", and no rest can take its time without moving the notes after it: the file is "
+                           "not imported.",
+                       kMbIconExclamation, 0);
+        return report;
+    }
+    if (report.metreChange) {
+        ShowMessageBox("The score changes metre in bar " + std::to_string(report.metreChange.bar) + " (" +
+                           report.metreChange.what + "); a score has one metre.",
+                       kMbIconExclamation, 0);
     }
     doc.RemoveRedundantAccidentals();
     doc.RefreshAccidentalsAndTies();

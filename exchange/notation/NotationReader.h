@@ -34,6 +34,15 @@ struct NotationUnreadVoice {
     int bar = 0;    ///< the bar (from 1) where it begins; 0 when every voice with notes was read
 };
 
+/// Something of a notation file that the score cannot take as the file writes it, and the bar (from 1)
+/// where it stands; a bar of 0 means there is none.
+struct NotationProblem {
+    int bar = 0;
+    std::string what;
+    explicit operator bool() const { return bar > 0; }
+    bool operator==(const NotationProblem&) const = default;
+};
+
 /// What a read found that the score cannot take as the file gives it.
 struct NotationReadReport {
     /// Per score voice, the elements (notes, rests and the tied pieces of long notes) the file gives
@@ -47,6 +56,17 @@ struct NotationReadReport {
 
     /// Read without a voice map: a voice with notes that the score had no room for.
     NotationUnreadVoice unreadVoice;
+
+    /// The first element the score cannot hold as written, and what is wrong with it ("a note above the
+    /// highest key", "a dotted sixteenth cannot be held"). A note whose length was read is kept as a
+    /// rest of that length; the time of anything else becomes rests where rests can hold it.
+    NotationProblem unheld;
+    /// The first such element whose time no rest can hold (or whose time is not known): the notes
+    /// after it would move, so nothing of the file is read.
+    NotationProblem timeLost;
+    /// The first change of metre ("4/4 to 3/4"). A score has one metre: the first stays the score's,
+    /// and the bar lines follow the file's.
+    NotationProblem metreChange;
 
     /// The first voice given more elements than a voice of the score holds (CVarnelDoc's limit); -1
     /// when every one fits.
@@ -68,13 +88,32 @@ int ImportNotationFile(CVarnelDoc& doc, const std::filesystem::path& path, Voice
 /// provider maps them (nothing when it refuses), without one as DefaultVoiceTargets places them.
 /// Harmony symbols, lyrics and the layout are not read. A voice longer than the score holds keeps what
 /// fits, and chords with fewer notes than the voices read from them leave those voices resting; a
-/// message says either. Without a provider, the report names a voice with notes left out.
+/// message says either. Without a provider, the report names a voice with notes left out. No element
+/// the score cannot hold moves a later note (NotationSystemsReader); where no rest can keep its time,
+/// the document is left as it was. A change of metre is read as the file has it and told.
 NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, VoiceMappingProvider* provider);
+
+/// Time as a file may write it: 1/3072 of a whole note, 64 to a unit of the score, so that the values
+/// the score has no place for (a dotted sixteenth, a thirty-second) still add up exactly.
+inline constexpr long long kFineTimePerUnit = 64;
+
+/// Why ReadNotationElement could not read an element.
+struct NotationElementFault {
+    /// What is wrong, as the user is told: "a note above the highest key", "a dotted sixteenth cannot
+    /// be held".
+    std::string what;
+    /// Only the note's pitch failed: the element's length, triplet state and count were read into
+    /// `note`, so a rest can stand in its place.
+    bool lengthRead = false;
+    /// Otherwise the time the element takes as written, in fine time; -1 when the file does not say.
+    long long fineTime = -1;
+};
 
 /// One `chord` or `rest` as an element of a voice, with head `head` (from 0) of a chord. `tie` is the
 /// voice's running tie flag and `tripletRemainder` the written length left in its triplet group; both
 /// are updated. `count` is how many equal elements the `chord` or `rest` stands for (a `base` of n
 /// bars). A chord with fewer heads reads as a rest of its length, and `headMissing` is set. False when
-/// it cannot be read; `note` is then undefined.
+/// it cannot be read, with the reason in `fault`; `note` is then undefined unless `fault.lengthRead`.
 bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
-                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing);
+                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing,
+                         NotationElementFault& fault);

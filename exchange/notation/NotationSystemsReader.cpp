@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,10 @@ constexpr int kFastestTempo = 200;
 constexpr int kSlowestTempo = 2000;
 constexpr int kMaxNumerator = 20;
 constexpr int kVoices = CVarnelDoc::kVoiceCount;
+constexpr long long kFineSixteenth = kUnitsPerSixteenth * kFineTimePerUnit;
+/// Dropped time beyond this would fill a voice with the longest rests.
+constexpr long long kMostLostTime =
+    static_cast<long long>(CVarnelDoc::kVoiceCapacity) * kMaxNoteLength * kFineTimePerUnit;
 
 bool IsNotationDenominator(int denominator) {
     return denominator == 1 || denominator == 2 || denominator == 4 || denominator == 8 || denominator == 16;
@@ -54,6 +59,12 @@ void NotationSystemsReader::Read(const XMLNode& systems) {
     for (const XMLNode* system : systems.FindChildren("system")) {
         ReadSystem(*system, first);
         first = false;
+    }
+    for (int v = 0; v < kVoices; ++v) {
+        if (voices_[v].tripletStart >= 0) {
+            CloseTripletGroup(v);
+        }
+        KeepLostTime(v);
     }
 }
 
@@ -108,7 +119,7 @@ void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vec
         if (child == nullptr) {
             continue;
         }
-        int failed = -1;
+        NotationProblem failed;
         for (std::size_t p = 0; p < parts.size(); ++p) {
             const Part& part = parts[p];
             ApplyQueuedTimeChange(part.target);
@@ -116,19 +127,21 @@ void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vec
             if (name == "chord" || name == "rest") {
                 const bool first = firstElement[p];
                 firstElement[p] = false;
-                if (!ReadNote(*child, part, sound, firstSystem, first) && failed < 0) {
-                    failed = part.target;
+                if (!ReadNote(*child, part, sound, firstSystem, first) && !failed) {
+                    failed = fault_;
                 }
             } else if (name == "timeSign") {
+                KeepLostTime(part.target);
                 ReadTimeSign(*child, part.target);
             } else if (name == "barline") {
+                KeepLostTime(part.target);
                 ReadBarline(*child, part.target);
             } else if (name == "keySign") {
                 ReadKeySign(*child);
             }
         }
         // One message for an element, however many voices it was read into.
-        if (failed >= 0) {
+        if (failed) {
             ReportElementError(failed);
         }
     }
@@ -139,7 +152,8 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
     const int target = part.target;
     VoiceState& voice = voices_[target];
     if (firstElement) {
-        // A system always begins with a bar.
+        // A system always begins with a bar, after the time of what was dropped before it.
+        KeepLostTime(target);
         if (voice.time != 0 && voice.time != voice.lastBar) {
             doc_.InsertTaktstrich(static_cast<unsigned int>(voice.time), CTaktstrich::kPlain, false);
             voice.lastBar = voice.time;
@@ -151,15 +165,117 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
     CNotePause note(0, 0, 0, 0, false, 0);
     long long count = 1;
     bool headMissing = false;
-    if (!ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie,
-                             voice.tripletRemainder, note, count, headMissing)) {
-        return false;
+    NotationElementFault fault;
+    const bool read = ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie,
+                                          voice.tripletRemainder, note, count, headMissing, fault);
+    if (!read) {
+        fault_ = {BarNumberAt(target), fault.what};
+        NoteProblem(fault_, false);
+        if (!fault.lengthRead) {
+            // Its time waits for the next element placed: with the time of further dropped elements
+            // it may make rests.
+            if (fault.fineTime < 0) {
+                NoteProblem(fault_, true);
+            } else {
+                if (voice.lostTime == 0) {
+                    voice.lostFrom = fault_;
+                }
+                // More than a voice holds fills it either way: the sum stops there, keeping whether it
+                // is whole sixteenths.
+                const long long lost = voice.lostTime + fault.fineTime;
+                voice.lostTime = lost <= kMostLostTime ? lost : kMostLostTime + lost % kFineSixteenth;
+            }
+            return false;
+        }
+        // Only the pitch failed: a rest of the note's length keeps its time and its place in a triplet
+        // group.
+        note.pitch = CNotePause::kRest;
+        note.tie = 0;
+        note.beam = 0;
+        note.line = 0;
+        note.accidental = 0;
     }
+    if (voice.tripletStart >= 0 && !note.IsTriplet()) {
+        CloseTripletGroup(target);
+    }
+    KeepLostTime(target);
     if (headMissing && unevenChordBar_ == 0) {
         unevenChordBar_ = BarNumberAt(target);
     }
+    const int index = doc_.GetNotePauseCount(target);
+    const int bar = BarNumberAt(target);
     AppendElements(target, note, count);
-    return true;
+    if (note.IsTripletStart()) {
+        voice.tripletStart = index;
+        voice.tripletBar = bar;
+    } else if (note.IsTripletEnd()) {
+        voice.tripletStart = -1;
+    }
+    return read;
+}
+
+void NotationSystemsReader::KeepLostTime(int target) {
+    VoiceState& voice = voices_[target];
+    if (voice.lostTime == 0) {
+        return;
+    }
+    const long long lost = std::exchange(voice.lostTime, 0);
+    // Plain and dotted rests hold any number of sixteenths; a triplet member only a part of its group.
+    if (lost % kFineSixteenth != 0 || voice.tripletStart >= 0) {
+        NoteProblem(voice.lostFrom, true);
+        return;
+    }
+    CNotePause rest(CNotePause::kRest, 0, 0, 0, false, 0);
+    for (long long units = lost / kFineTimePerUnit; units > 0; units -= rest.length) {
+        // No rest runs across the bar line ahead (when one lies ahead on the sixteenths).
+        const long long toBar = voice.lastBar + voice.barLength - voice.time;
+        long long span = std::min<long long>(units, kMaxNoteLength);
+        if (toBar > 0 && toBar % kUnitsPerSixteenth == 0) {
+            span = std::min(span, toBar);
+        }
+        rest.length = CVarnelDoc::MakePartLength(static_cast<int>(span));
+        if (!AppendOne(target, rest)) {
+            // The voice is full: at least this rest is beyond it.
+            ++elements_[static_cast<std::size_t>(target)];
+            return;
+        }
+    }
+}
+
+void NotationSystemsReader::CloseTripletGroup(int target) {
+    VoiceState& voice = voices_[target];
+    const int start = std::exchange(voice.tripletStart, -1);
+    voice.tripletRemainder = 0;
+    const int count = doc_.GetNotePauseCount(target);
+    if (start < 0 || start >= count) {
+        return;
+    }
+    const CVarnelDoc& read = doc_;
+    int sum = 0;
+    for (int i = start; i < count; ++i) {
+        sum += read.GetNotePause(target, i).length;
+    }
+    if (!IsPlainLength(sum)) {
+        // The score keeps a triplet group only where it makes a note value; broken up, its notes would
+        // take their written lengths and move every later note.
+        const NotationProblem problem{voice.tripletBar, "an unfinished triplet group cannot be held"};
+        NoteProblem(problem, true);
+        ReportElementError(problem);
+        return;
+    }
+    // Cut short, the group still makes a note value (a triplet quarter and eighth): it ends at its last
+    // element, and one alone is a plain note of its length.
+    doc_.GetNotePause(target, count - 1).triplet =
+        count - 1 == start ? CNotePause::kNoTriplet : CNotePause::kTripletLast;
+}
+
+void NotationSystemsReader::NoteProblem(const NotationProblem& problem, bool timeLost) {
+    if (!unheld_) {
+        unheld_ = problem;
+    }
+    if (timeLost && !timeLost_) {
+        timeLost_ = problem;
+    }
 }
 
 void NotationSystemsReader::AppendElements(int target, const CNotePause& note, long long count) {
@@ -221,7 +337,7 @@ int NotationSystemsReader::BarNumberAt(int target) const {
     return doc_.FindLastTaktstrichBefore(static_cast<unsigned int>(voices_[target].time)) + 2;
 }
 
-void NotationSystemsReader::ReportElementError(int target) {
+void NotationSystemsReader::ReportElementError(const NotationProblem& problem) {
     if (errorsReported_ >= kMessagesPerFile) {
         return;
     }
@@ -229,9 +345,9 @@ void NotationSystemsReader::ReportElementError(int target) {
     std::string text = LoadStringText(kElementErrorStringId);
     const std::size_t at = text.find("%i");
     if (at != std::string::npos) {
-        text.replace(at, 2, std::to_string(BarNumberAt(target)));
+        text.replace(at, 2, std::to_string(problem.bar));
     }
-    ShowMessageBox(text, kMbIconExclamation, 0);
+    ShowMessageBox(text + ": " + problem.what, kMbIconExclamation, 0);
 }
 
 void NotationSystemsReader::SetSound(int target, const NotationSound* sound) {
@@ -278,11 +394,25 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
     } else {
         return;
     }
-    if (!timeTaken_) {
-        timeTaken_ = true;
+    // Common time is 4/4 and alla breve 2/2 to the ear: no change between them.
+    const std::pair<int, int> metre{numerator == -1 ? 4 : numerator == -2 ? 2 : numerator, denominator};
+    VoiceState& voice = voices_[target];
+    const bool opensFile = voice.time == 0 && fileMetre_.first == 0;
+    const std::pair<int, int> before = voice.metre.first != 0  ? voice.metre
+                                       : fileMetre_.first != 0 ? fileMetre_
+                                                               : std::pair<int, int>{4, 4};
+    // A score has one metre: the first change is told, and the bars still follow the file.
+    if (!opensFile && metre != before && !metreChange_) {
+        const auto text = [](std::pair<int, int> m) {
+            return std::to_string(m.first) + "/" + std::to_string(m.second);
+        };
+        metreChange_ = {BarNumberAt(target), text(before) + " to " + text(metre)};
+    }
+    voice.metre = metre;
+    if (fileMetre_.first == 0) {
+        fileMetre_ = metre;
         doc_.SetTimeSignature(numerator, denominator);
     }
-    VoiceState& voice = voices_[target];
     voice.barLength = barLength;
     for (int w = target + 1; w < kVoices; ++w) {
         QueueTimeChange(w, voice.time, barLength);

@@ -1,6 +1,7 @@
 // The `systems` of a notation file read voice by voice into the score.
 #pragma once
 
+#include "exchange/notation/NotationReader.h"
 #include "model/sound/TuneRecords.h"
 
 #include <array>
@@ -29,9 +30,11 @@ using NotationSoundTable = std::map<std::string, NotationSound>;
 /// Reads the systems into the document's voices: each voice of a staff (or each note of its chords)
 /// into the score voice the mapping gives its key (NotationSourceVoice::Key). Each target voice keeps
 /// its running time, last bar line, bar length, running tie flag, triplet remainder and the metre
-/// changes queued for it by the voices read before it. Element errors are reported at most twice per
-/// file (message 40026 with the bar number). Observes the document, the table and the mapping for one
-/// Read.
+/// changes queued for it by the voices read before it. No element the score cannot hold moves the
+/// notes after it: a note whose pitch fails becomes a rest of its length, and the time of anything
+/// else dropped becomes rests where rests can hold it; where they cannot, the read says so
+/// (TimeLost). Element errors are reported at most twice per file (message 40026 with the bar number
+/// and the reason). Observes the document, the table and the mapping for one Read.
 class NotationSystemsReader {
 public:
     /// Element errors reported per file at most.
@@ -47,6 +50,12 @@ public:
     const std::array<long long, 4>& Elements() const { return elements_; }
     /// The first bar where a chord had no note for a voice read from it; 0 when none.
     int UnevenChordBar() const { return unevenChordBar_; }
+    /// The first element the score could not hold as written.
+    const NotationProblem& Unheld() const { return unheld_; }
+    /// The first element whose time no rest could take (the notes after it have moved).
+    const NotationProblem& TimeLost() const { return timeLost_; }
+    /// The first change of metre, "4/4 to 3/4".
+    const NotationProblem& MetreChange() const { return metreChange_; }
 
 private:
     struct VoiceState {
@@ -56,6 +65,15 @@ private:
         bool tie = false;
         int tripletRemainder = 0;
         std::deque<std::pair<int, int>> timeChanges; ///< (time, bar length), queued by lower voices
+        /// The element where the open triplet group starts in the voice (-1: none open) and its bar.
+        int tripletStart = -1;
+        int tripletBar = 0;
+        /// The time of the dropped elements since the last one placed, in fine time, not yet given to
+        /// rests, and the first of them.
+        long long lostTime = 0;
+        NotationProblem lostFrom;
+        /// The metre of the voice's last time signature, (beats, beat value); (0, 0) before its first.
+        std::pair<int, int> metre{0, 0};
     };
     /// One note of a source voice's chords (0 for single notes) and the score voice it goes to.
     struct Part {
@@ -66,9 +84,17 @@ private:
     void ReadSystem(const XMLNode& system, bool first);
     void ReadVoice(const XMLNode& noteObjects, const std::vector<Part>& parts, const std::string& soundKey,
                    bool firstSystem);
-    /// False when the element cannot be read.
+    /// False when the element cannot be read, with the reason in `fault_`.
     bool ReadNote(const XMLNode& element, const Part& part, const NotationSound* sound, bool firstSystem,
                   bool firstElement);
+    /// The time of the elements dropped since the last one placed, as rests at the running time; when
+    /// no rest holds it (a part of a unit, a part of a triplet group) the time is lost.
+    void KeepLostTime(int target);
+    /// Ends the target's open triplet group at its last element; a group the score cannot hold so (its
+    /// length is no note value) loses its time.
+    void CloseTripletGroup(int target);
+    /// Notes the first problem of the file, and the first whose time is lost.
+    void NoteProblem(const NotationProblem& problem, bool timeLost);
     void ReadTimeSign(const XMLNode& element, int target);
     void ReadBarline(const XMLNode& element, int target);
     void ReadKeySign(const XMLNode& element);
@@ -82,16 +108,22 @@ private:
     bool AppendOne(int target, const CNotePause& note);
     /// The number (from 1) of the bar the target voice has reached.
     int BarNumberAt(int target) const;
-    void ReportElementError(int target);
+    void ReportElementError(const NotationProblem& problem);
 
     CVarnelDoc& doc_;
     const NotationSoundTable& sounds_;
     const std::map<int, int>& voiceMap_;
     VoiceState voices_[4];
     std::string defaultDevice_;
-    bool timeTaken_ = false;
     bool keyTaken_ = false;
     int errorsReported_ = 0;
     std::array<long long, 4> elements_{};
     int unevenChordBar_ = 0;
+    /// The last element fault, with the bar where it stands.
+    NotationProblem fault_;
+    NotationProblem unheld_;
+    NotationProblem timeLost_;
+    NotationProblem metreChange_;
+    /// The file's first metre; (0, 0) before its first time signature.
+    std::pair<int, int> fileMetre_{0, 0};
 };

@@ -239,6 +239,20 @@ bool ScoreRequestProcessor::LoadInput(XMLNode& request, const XMLNode& input, in
                      " a chord holds fewer notes than the voices read from it");
         return false;
     }
+    // A note dropped or a rest in its place would be answered as if the score were the file's.
+    if (readReport_.unheld) {
+        AddError(request, kRequestNotHeld,
+                 "bar " + std::to_string(readReport_.unheld.bar) + ": " + readReport_.unheld.what);
+        return false;
+    }
+    // The harmony weighs the beats by the score's one metre.
+    if (readReport_.metreChange) {
+        AddError(request, kRequestMetreChange,
+                 std::string(melodyVoice >= 0 ? "the melody" : "the score") + " changes metre in bar " +
+                     std::to_string(readReport_.metreChange.bar) + " (" + readReport_.metreChange.what +
+                     "); a score has one metre");
+        return false;
+    }
     if (const XMLNode* minor = input.FindChild("minor")) {
         Tonart key = doc_->GetKey();
         key.minor = minor->GetText() == "true" ? 1 : 0;

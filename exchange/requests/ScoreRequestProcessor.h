@@ -29,6 +29,10 @@ inline constexpr int kRequestFailed = 9;           ///< "command failed: " + the
 inline constexpr int kRequestTooLong = 10;         ///< "the melody has N notes; a score holds at most M"
 /// "the score's voices cannot be told apart: ..." (a chord with fewer notes than the voices read from it)
 inline constexpr int kRequestVoicesUnclear = 11;
+/// "bar N: " + what the score cannot hold as written ("a note above the highest key")
+inline constexpr int kRequestNotHeld = 12;
+/// "the melody changes metre in bar N (4/4 to 3/4); a score has one metre"
+inline constexpr int kRequestMetreChange = 13;
 /// "the score holds N voices, more than soprano, alto, tenor and bass: in bar ..." (analysing)
 inline constexpr int kRequestTooManyVoices = 14;
 /// "no harmony can be described in bars ..." (analysing; or "the score holds fewer than three voices ...")
@@ -82,8 +86,8 @@ private:
 
     /// Steps shared by both score operations: the score read from "brvx-file" and then from
     /// "brvx-tree" (which replaces it), and the key's mode from "minor". False when the operation ends
-    /// with its error appended, also when a voice read is longer than the score holds or the notes of a
-    /// chord cannot be told apart.
+    /// with its error appended, also when a voice read is longer than the score holds, the notes of a
+    /// chord cannot be told apart, an element cannot be held as written or the metre changes.
     bool LoadInput(XMLNode& request, const XMLNode& input, int melodyVoice);
     /// False with the reason in `problem` when the file cannot be read.
     bool LoadInputFile(const XMLNode& element, int melodyVoice, std::string& problem);

@@ -214,6 +214,53 @@ TEST_F(ImportCommandTest, FailuresAreShown) {
     EXPECT_EQ(imported->GetPathName(), "") << "an unreadable file names nothing";
 }
 
+TEST_F(ImportCommandTest, WhatTheScoreCannotHoldMovesNoLaterNote) {
+    const auto chord = [](const std::string& base, const std::string& pitch, const std::string& dots = "") {
+        return "<chord><duration base=\"" + base + "\"" + dots + "/><heads><head pitch=\"" + pitch +
+               "\"/></heads></chord>";
+    };
+    const std::string later = chord("1/4", "E5") + chord("1/4", "F5") + chord("1/1", "G5");
+    struct Case {
+        const char* what;
+        std::string noteObjects;
+        std::vector<int> starts; ///< of the notes read, in 1/48; none: the file is refused
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a note above the highest key leaves a rest",
+         chord("1/4", "C5") + chord("1/4", "C12") + later,
+         {0, 24, 36, 48},
+         {"Note object at time 1 can not be imported: a note above the highest key"}},
+        {"a dotted sixteenth refuses the file",
+         chord("1/4", "C5") + chord("1/16", "D5", " dots=\"1\"") + later,
+         {},
+         {"Note object at time 1 can not be imported: a dotted sixteenth cannot be held",
+          "Bar 1: a dotted sixteenth cannot be held, and no rest can take its time without moving the notes "
+          "after it: the file is not imported."}},
+        {"a change of metre is read and told",
+         "<timeSign time=\"4/4\"/>" + chord("1/1", "C5") + chord("1/1", "D5") + "<timeSign time=\"3/4\"/>" +
+             chord("1/2", "E5", " dots=\"1\""),
+         {0, 48, 96},
+         {"The score changes metre in bar 3 (4/4 to 3/4); a score has one metre."}},
+    };
+    for (const Case& c : cases) {
+        presenter_.shown.clear();
+        const auto imported = Import(File("Song.brvx", NotationBytes(root_, c.noteObjects)));
+        std::vector<int> starts;
+        int time = 0;
+        for (int i = 0; i < imported->GetNotePauseCount(0); ++i) {
+            const CNotePause& element = imported->GetNotePause(0, i);
+            if (!element.IsRest()) {
+                starts.push_back(time);
+            }
+            time += element.length;
+        }
+        EXPECT_EQ(starts, c.starts) << c.what;
+        EXPECT_EQ(presenter_.shown, c.messages) << c.what;
+        EXPECT_EQ(imported->GetPathName(), (music_ / "Song.vrn").string()) << c.what;
+    }
+}
+
 TEST_F(ImportCommandTest, AVoiceLongerThanTheImportTakesIsCutAndSaysSo) {
     // One tick a quarter: a gap of 2^27 quarters gives more rests than the import writes.
     MidiFileBuilder midi(1, 1);

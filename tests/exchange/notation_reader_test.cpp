@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+// Found by argument-dependent lookup, so beside the type's own namespace.
+std::ostream& operator<<(std::ostream& out, const NotationProblem& p) {
+    return out << "{bar " << p.bar << " \"" << p.what << "\"}";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,42 +186,226 @@ TEST_F(NotationReaderTest, BadElementsAreDroppedWithTwoMessagesAtMost) {
     struct Case {
         const char* what;
         std::string element;
+        std::string reason;
+        std::vector<Element> between; ///< what stands between the whole and the quarter; refused: none
+        bool refused = false;
     };
+    const std::string tooHigh = "a note above the highest key";
+    const std::string noPitch = "a note without a readable pitch";
+    const std::string tooLow = "a note too low for its staff";
     const Case cases[] = {
-        {"dotted sixteenth", Chord("1/16", "C5", "", " dots=\"1\"")},
-        {"two dots", Chord("1/4", "C5", "", " dots=\"2\"")},
-        {"no duration", "<chord><heads><head pitch=\"C5\"/></heads></chord>"},
-        {"no base", "<chord><duration/><heads><head pitch=\"C5\"/></heads></chord>"},
-        {"unknown fraction", Chord("1/32")},
-        {"zero bars", Chord("0")},
-        {"no duration flag", Chord("1/4", "C5", "", " noDuration=\"TRUE\"")},
-        {"letter H", Chord("1/4", "H5")},
-        {"octave 1", Chord("1/4", "C1")},
-        {"below the staff range", Chord("1/4", "C2")},
-        {"far above it", Chord("1/4", "C99999999999")},
-        {"above the highest key", Chord("1/4", "C12")},
+        {"dotted sixteenth",
+         Chord("1/16", "C5", "", " dots=\"1\""),
+         "a dotted sixteenth cannot be held",
+         {},
+         true},
+        {"two dots",
+         Chord("1/4", "C5", "", " dots=\"2\""),
+         "a note with 2 dots cannot be held",
+         {R(12), R(9)}},
+        {"no duration",
+         "<chord><heads><head pitch=\"C5\"/></heads></chord>",
+         "a note without a length cannot be held",
+         {},
+         true},
+        {"no base",
+         "<chord><duration/><heads><head pitch=\"C5\"/></heads></chord>",
+         "a note without a length cannot be held",
+         {},
+         true},
+        {"unknown fraction", Chord("1/32"), "a note value of 1/32 cannot be held", {}, true},
+        {"a long fraction", Chord("4/1"), "a note value of 4/1 cannot be held", {R(48), R(48), R(48), R(48)}},
+        {"zero bars", Chord("0"), "a note value of 0 cannot be held", {}, true},
+        {"a rest of zero bars",
+         "<rest><duration base=\"0\"/></rest>",
+         "a rest value of 0 cannot be held",
+         {},
+         true},
+        {"no duration flag",
+         Chord("1/4", "C5", "", " noDuration=\"TRUE\""),
+         "a note that takes no time cannot be held",
+         {}},
+        {"a tuplet of five",
+         "<chord><duration base=\"1/8\"><tuplet count=\"5\"/></duration><heads><head "
+         "pitch=\"C5\"/></heads></chord>",
+         "a tuplet of 5 cannot be held",
+         {},
+         true},
+        {"letter H", Chord("1/4", "H5"), noPitch, {R(12)}},
+        {"octave 1", Chord("1/4", "C1"), tooLow, {R(12)}},
+        {"below the staff range", Chord("1/4", "C2"), tooLow, {R(12)}},
+        {"far above it", Chord("1/4", "C99999999999"), tooHigh, {R(12)}},
+        {"above the highest key", Chord("1/4", "C12"), tooHigh, {R(12)}},
         {"a sharp above the highest key",
          "<chord><duration base=\"1/4\"/><heads><head pitch=\"G10\"><alter step=\"1\"/></head>"
-         "</heads></chord>"},
-        {"no heads", "<chord><duration base=\"1/4\"/></chord>"},
-        {"no pitch", "<chord><duration base=\"1/4\"/><heads><head/></heads></chord>"},
+         "</heads></chord>",
+         tooHigh,
+         {R(12)}},
+        {"no heads", "<chord><duration base=\"1/4\"/></chord>", "a chord without a note", {R(12)}},
+        {"no pitch", "<chord><duration base=\"1/4\"/><heads><head/></heads></chord>", noPitch, {R(12)}},
         {"alteration of three",
          "<chord><duration base=\"1/4\"/><heads><head pitch=\"C5\"><alter step=\"3\"/></head>"
-         "</heads></chord>"},
+         "</heads></chord>",
+         "an accidental beyond a double flat or sharp",
+         {R(12)}},
     };
     for (const Case& c : cases) {
         doc->OnNewDocument();
         presenter_.shown.clear();
         Read(Score({{Chord("1/1") + c.element + Chord("1/4")}}));
-        EXPECT_EQ(Voice(0), (std::vector<Element>{N(48), N(12)})) << c.what;
-        ASSERT_EQ(presenter_.shown.size(), 1u) << c.what;
-        EXPECT_EQ(presenter_.shown[0], "Note object at time 2 can not be imported") << c.what;
+        std::vector<Element> expected;
+        if (!c.refused) {
+            expected.push_back(N(48));
+            expected.insert(expected.end(), c.between.begin(), c.between.end());
+            expected.push_back(N(12));
+        }
+        EXPECT_EQ(Voice(0), expected) << c.what;
+        EXPECT_EQ(report_.unheld, (NotationProblem{2, c.reason})) << c.what;
+        ASSERT_EQ(presenter_.shown.size(), c.refused ? 2u : 1u) << c.what;
+        EXPECT_EQ(presenter_.shown[0], "Note object at time 2 can not be imported: " + c.reason) << c.what;
     }
     doc->OnNewDocument();
     presenter_.shown.clear();
     Read(Score({{Chord("1/4", "H5") + Chord("1/4", "H5") + Chord("1/4", "H5") + Chord("1/4")}}));
     EXPECT_EQ(presenter_.shown.size(), 2u) << "a third bad element is dropped silently";
-    EXPECT_EQ(Voice(0), (std::vector<Element>{N(12)}));
+    EXPECT_EQ(Voice(0), (std::vector<Element>{R(12), R(12), R(12), N(12)}));
+}
+
+/// A triplet member of the written value `base`.
+std::string TripletChord(const std::string& base, const std::string& pitch) {
+    return "<chord><duration base=\"" + base + "\"><tuplet count=\"3\"/></duration><heads><head pitch=\"" +
+           pitch + "\"/></heads></chord>";
+}
+
+TEST_F(NotationReaderTest, NoLaterNoteMovesForAnElementTheScoreCannotHold) {
+    const std::string dottedSixteenth = Chord("1/16", "D5", "", " dots=\"1\"");
+    const std::string dropped = "Note object at time 1 can not be imported: ";
+    const std::string refused = ", and no rest can take its time without moving the notes after it: the file "
+                                "is not imported.";
+    const Element tripletRest{4, 0, 0, false, CNotePause::kTripletInner, true};
+    struct Case {
+        const char* what;
+        std::string objects;
+        std::vector<Element> expected; ///< empty: the file is refused
+        NotationProblem unheld;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a note above the highest key becomes a rest of its length",
+         Chord("1/4") + Chord("1/4", "C12") + Chord("1/4", "E5") + Chord("1/4", "F5") + Chord("1/1", "G5"),
+         {N(12), R(12), N(12, 10), N(12, 11), N(48, 12)},
+         {1, "a note above the highest key"},
+         {dropped + "a note above the highest key"}},
+        {"a note of a triplet group becomes a rest of the group",
+         TripletChord("1/8", "C5") + TripletChord("1/8", "C12") + TripletChord("1/8", "E5") + Chord("1/4"),
+         {N(4, 8, false, 1), tripletRest, N(4, 10, false, 3), N(12)},
+         {1, "a note above the highest key"},
+         {dropped + "a note above the highest key"}},
+        {"a dotted sixteenth and a thirty-second leave an eighth rest",
+         Chord("1/4") + dottedSixteenth + Chord("1/32", "E5") + Chord("1/4", "F5"),
+         {N(12), R(6), N(12, 11)},
+         {1, "a dotted sixteenth cannot be held"},
+         {dropped + "a dotted sixteenth cannot be held", dropped + "a note value of 1/32 cannot be held"}},
+        {"a dotted sixteenth alone refuses the file",
+         Chord("1/4") + dottedSixteenth + Chord("1/4", "E5") + Chord("1/4", "F5"),
+         {},
+         {1, "a dotted sixteenth cannot be held"},
+         {dropped + "a dotted sixteenth cannot be held",
+          "Bar 1: a dotted sixteenth cannot be held" + refused}},
+        {"two triplet eighths of an unfinished group refuse the file",
+         Chord("1/4") + TripletChord("1/8", "D5") + TripletChord("1/8", "E5") + Chord("1/4", "F5") +
+             Chord("1/4", "G5"),
+         {},
+         {1, "an unfinished triplet group cannot be held"},
+         {dropped + "an unfinished triplet group cannot be held",
+          "Bar 1: an unfinished triplet group cannot be held" + refused}},
+        {"an unfinished group at the end of the voice too",
+         Chord("1/2") + TripletChord("1/8", "D5") + TripletChord("1/8", "E5"),
+         {},
+         {1, "an unfinished triplet group cannot be held"},
+         {dropped + "an unfinished triplet group cannot be held",
+          "Bar 1: an unfinished triplet group cannot be held" + refused}},
+        {"a triplet quarter and eighth make a whole group",
+         TripletChord("1/4", "C5") + TripletChord("1/8", "D5") + Chord("1/4", "E5"),
+         {N(8, 8, false, 1), N(4, 9, false, 3), N(12, 10)},
+         {},
+         {}},
+        {"an element that takes no time takes none",
+         Chord("1/4") + Chord("1/8", "D5", "", " noDuration=\"true\"") + Chord("1/4", "E5"),
+         {N(12), N(12, 10)},
+         {1, "a note that takes no time cannot be held"},
+         {dropped + "a note that takes no time cannot be held"}},
+        {"a note without a length refuses the file",
+         Chord("1/4") + "<chord><heads><head pitch=\"D5\"/></heads></chord>" + Chord("1/4", "E5"),
+         {},
+         {1, "a note without a length cannot be held"},
+         {dropped + "a note without a length cannot be held",
+          "Bar 1: a note without a length cannot be held" + refused}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(Score({{"<timeSign time=\"4/4\"/>" + c.objects}}));
+        EXPECT_EQ(Voice(0), c.expected) << c.what;
+        EXPECT_EQ(report_.unheld, c.unheld) << c.what;
+        EXPECT_EQ(static_cast<bool>(report_.timeLost), c.expected.empty()) << c.what;
+        if (c.expected.empty()) {
+            EXPECT_EQ(report_.timeLost, c.unheld) << c.what;
+            EXPECT_TRUE(doc->IsEmpty()) << c.what;
+            EXPECT_TRUE(Bars().empty()) << c.what;
+        }
+        EXPECT_EQ(presenter_.shown, c.messages) << c.what;
+    }
+}
+
+TEST_F(NotationReaderTest, AChangeOfMetreIsToldAndItsBarsAreKept) {
+    const std::string dottedHalf = Chord("1/2", "C5", "", " dots=\"1\"");
+    struct Case {
+        const char* what;
+        std::string objects;
+        NotationProblem change;
+        std::vector<unsigned> bars;
+    };
+    const Case cases[] = {
+        {"4/4 to 3/4 in bar 3",
+         "<timeSign time=\"4/4\"/>" + Chord("1/1") + Chord("1/1") + "<timeSign time=\"3/4\"/>" + dottedHalf +
+             dottedHalf,
+         {3, "4/4 to 3/4"},
+         {48, 96, 132, 168}},
+        {"a first metre after notes changes the 4/4 before it",
+         Chord("1/1") + "<timeSign time=\"6/8\"/>" + dottedHalf,
+         {2, "4/4 to 6/8"},
+         {48, 84}},
+        {"the same metre again is no change",
+         "<timeSign time=\"3/4\"/>" + dottedHalf + "<timeSign time=\"3/4\"/>" + dottedHalf,
+         {},
+         {36, 72}},
+        {"nor is 4/4 after common time",
+         "<timeSign time=\"C\"/>" + Chord("1/1") + "<timeSign time=\"4/4\"/>" + Chord("1/1"),
+         {},
+         {48, 96}},
+        {"short bars around repeat signs are no change",
+         "<timeSign time=\"3/4\"/>" + Chord("1/4") + "<barline type=\"repBegin\"/>" + dottedHalf +
+             Chord("1/2") + "<barline type=\"repEnd\"/>" + Chord("1/4") + dottedHalf,
+         {},
+         {12, 48, 72, 108}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(Score({{c.objects}}));
+        EXPECT_EQ(report_.metreChange, c.change) << c.what;
+        EXPECT_EQ(Bars(), c.bars) << c.what;
+        EXPECT_FALSE(report_.unheld) << c.what;
+        if (c.change) {
+            EXPECT_EQ(presenter_.shown, (std::vector<std::string>{
+                                            "The score changes metre in bar " + std::to_string(c.change.bar) +
+                                            " (" + c.change.what + "); a score has one metre."}))
+                << c.what;
+        } else {
+            EXPECT_TRUE(presenter_.shown.empty()) << c.what;
+        }
+    }
 }
 
 TEST_F(NotationReaderTest, WholeBarsFollowTheMetre) {
@@ -252,10 +441,10 @@ TEST_F(NotationReaderTest, WholeBarsFollowTheMetre) {
 }
 
 TEST_F(NotationReaderTest, ATripletOfAWholeBarOfSevenStaysWithinTheLongestNote) {
-    // Written as two thirds of 84, the member would be 84 long again once its broken group is undone.
-    Read(Score({{"<timeSign time=\"7/4\"/><chord><duration base=\"1\"><tuplet count=\"3\"/></duration><heads>"
-                 "<head pitch=\"C5\"/></heads></chord>" +
-                 Chord("1/4")}}));
+    // Written as two thirds of 84, a member would be 84 long again if its group were undone.
+    const std::string member = "<chord><duration base=\"1\"><tuplet count=\"3\"/></duration><heads>"
+                               "<head pitch=\"C5\"/></heads></chord>";
+    Read(Score({{"<timeSign time=\"7/4\"/>" + member + member + member + Chord("1/4")}}));
     int total = 0;
     for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
         const CNotePause& e = doc->GetNotePause(0, i);
@@ -263,7 +452,12 @@ TEST_F(NotationReaderTest, ATripletOfAWholeBarOfSevenStaysWithinTheLongestNote) 
         EXPECT_LE(e.GetWrittenLength(), 72) << "element " << i;
         total += e.length;
     }
-    EXPECT_GE(total, 56 + 12);
+    EXPECT_GE(total, 3 * 56 + 12);
+    // One member alone is a group cut short that makes no note value: the file is refused.
+    doc->OnNewDocument();
+    Read(Score({{"<timeSign time=\"7/4\"/>" + member + Chord("1/4")}}));
+    EXPECT_TRUE(doc->IsEmpty());
+    EXPECT_EQ(report_.timeLost, (NotationProblem{1, "an unfinished triplet group cannot be held"}));
 }
 
 TEST_F(NotationReaderTest, AVoiceLongerThanAScoreHoldsIsCutWithOneMessage) {

@@ -142,19 +142,69 @@ TEST_F(RequestsTest, ErrorCodes) {
          "<compose-score><input><brvx-tree>" + InlineScore("<rest><duration base=\"1/1\"/></rest>") +
              "</brvx-tree></input></compose-score>",
          {"8", "no melody notes"}},
-        {"a melody whose every note the reader drops (too low for a treble staff)",
+        {"a melody note too low for a treble staff",
          "<compose-score><input><brvx-tree>" +
-             InlineScore("<chord><duration base=\"1/4\"/><heads><head pitch=\"C3\"/></heads></chord>"
+             InlineScore(Quarters(4) +
+                         "<chord><duration base=\"1/4\"/><heads><head pitch=\"C3\"/></heads></chord>"
                          "<chord><duration base=\"1/4\"/><heads><head pitch=\"C2\"/></heads></chord>") +
              "</brvx-tree></input></compose-score>",
-         {"8", "no melody notes"}},
-        {"a melody whose every note the reader drops (above the highest key)",
+         {"12", "bar 2: a note too low for its staff"}},
+        {"a melody note above the highest key",
+         "<compose-score><input><brvx-file>high.brvx</brvx-file></input></compose-score>",
+         {"12", "bar 1: a note above the highest key"},
+         [this] {
+             WriteScoreFile(
+                 folder_ / "high.brvx",
+                 InlineScore(Quarters(1) +
+                             "<chord><duration base=\"1/4\"/><heads><head pitch=\"C12\"/></heads></chord>" +
+                             Quarters(2) +
+                             "<chord><duration base=\"1/1\"/><heads><head pitch=\"G5\"/></heads>"
+                             "</chord>"));
+         }},
+        {"a melody note a sharp above the highest key",
          "<compose-score><input><brvx-tree>" +
-             InlineScore("<chord><duration base=\"1/4\"/><heads><head pitch=\"C12\"/></heads></chord>"
-                         "<chord><duration base=\"1/2\"/><heads><head pitch=\"G10\"><alter step=\"1\"/>"
+             InlineScore("<chord><duration base=\"1/2\"/><heads><head pitch=\"G10\"><alter step=\"1\"/>"
                          "</head></heads></chord>") +
              "</brvx-tree></input></compose-score>",
-         {"8", "no melody notes"}},
+         {"12", "bar 1: a note above the highest key"}},
+        {"a dotted sixteenth in the melody",
+         "<compose-score><input><brvx-file>dotted.brvx</brvx-file></input></compose-score>",
+         {"12", "bar 1: a dotted sixteenth cannot be held"},
+         [this] {
+             WriteScoreFile(folder_ / "dotted.brvx",
+                            InlineScore(Quarters(1) +
+                                        "<chord><duration base=\"1/16\" dots=\"1\"/><heads><head "
+                                        "pitch=\"D5\"/></heads></chord>" +
+                                        Quarters(6)));
+         }},
+        {"two triplet eighths of an unfinished group in the melody",
+         "<compose-score><input><brvx-tree>" +
+             InlineScore(Quarters(1) +
+                         "<chord><duration base=\"1/8\"><tuplet count=\"3\"/></duration><heads>"
+                         "<head pitch=\"D5\"/></heads></chord><chord><duration base=\"1/8\"><tuplet "
+                         "count=\"3\"/></duration><heads><head pitch=\"E5\"/></heads></chord>" +
+                         Quarters(6)) +
+             "</brvx-tree></input></compose-score>",
+         {"12", "bar 1: an unfinished triplet group cannot be held"}},
+        {"a score to analyse with a note the score cannot hold",
+         "<analyze-score><input><brvx-tree>" +
+             InlineScore("<chord><duration base=\"1/32\"/><heads><head pitch=\"C5\"/></heads></chord>" +
+                         Quarters(4)) +
+             "</brvx-tree></input></analyze-score>",
+         {"12", "bar 1: a note value of 1/32 cannot be held"}},
+        {"a melody that changes metre",
+         "<compose-score><input><brvx-file>metre.brvx</brvx-file></input></compose-score>",
+         {"13", "the melody changes metre in bar 3 (4/4 to 3/4); a score has one metre"},
+         [this] {
+             WriteScoreFile(folder_ / "metre.brvx", InlineScore("<timeSign time=\"4/4\"/>" + Quarters(8) +
+                                                                "<timeSign time=\"3/4\"/>" + Quarters(6)));
+         }},
+        {"a score to analyse that changes metre",
+         "<analyze-score><input><brvx-tree>" +
+             InlineScore("<timeSign time=\"3/4\"/>" + Quarters(3) + "<timeSign time=\"2/4\"/>" +
+                         Quarters(2)) +
+             "</brvx-tree></input></analyze-score>",
+         {"13", "the score changes metre in bar 2 (3/4 to 2/4); a score has one metre"}},
         {"a melody longer than a score holds",
          "<compose-score><input><brvx-file>long.brvx</brvx-file></input></compose-score>",
          {"10", "the melody has 17000 notes; a score holds at most 16301"},
