@@ -43,6 +43,10 @@ int StyleAssistant::RunProductionStep(int step) {
     case 3:
         return ProductionOptions();
     default:
+        if (trainingStarted_) {
+            // The closing page says "Finished": the style is to be ready to use by then.
+            host_.AwaitTraining();
+        }
         pages_.RunClosing(closingText_);
         return kEnd;
     }
@@ -105,6 +109,7 @@ int StyleAssistant::ProductionLearning() {
     }
     closingText_ += LoadStringText(kTrainingStartedId);
     host_.TrainSelectedStyle();
+    trainingStarted_ = true;
     return 3;
 }
 

@@ -63,6 +63,9 @@ public:
     virtual void StyleRemoved() = 0;
     /// The management window's Train command on its selected line.
     virtual void TrainSelectedStyle() = 0;
+    /// Returns once the training that TrainSelectedStyle started is settled: its nets accepted or rejected
+    /// in the training record, or the run failed. The record stands in front meanwhile.
+    virtual void AwaitTraining() = 0;
     /// The main window refills its style box.
     virtual void RefillStyleBox() = 0;
     virtual bool CadencesLoaded() const = 0;
@@ -77,7 +80,8 @@ public:
 /// Producing: step 1 adds the new style (or, shown again after Back, replaces it); Cancel or Back there
 /// removes a style it added, with its files and its line. Step 2 stores the learning values, saves the
 /// catalogue and selects the style's line (appended once); Finish then skips step 3, Next starts the
-/// training. Step 3 stores the composing defaults. Cancel on step 2 removes the style. Importing: step 1
+/// training. Step 3 stores the composing defaults; a training started then is settled in its record
+/// before the closing page says "Finished". Cancel on step 2 removes the style. Importing: step 1
 /// reads the style file (message 33025 when it cannot), Back clears the path; step 2 imports it (message
 /// 33026 when that fails) and selects the line of exactly the imported name, appending it when missing.
 /// Both paths end on the closing page. Observes everything it is given.
@@ -109,6 +113,7 @@ private:
     StyleAssistantHost& host_;
     int choice_ = 0;
     int produced_ = -1;
+    bool trainingStarted_ = false;
     std::string path_;
     StilEintrag imported_;
     std::string closingText_;

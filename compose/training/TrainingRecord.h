@@ -73,6 +73,10 @@ public:
     /// Resets the record and the window (Stop! shown, OK and Reject hidden, progress 0, protocol empty,
     /// the remaining-time line's caption), sets the caption, shows the window and brings it forward.
     virtual void ResetAndShow(const std::string& caption) = 0;
+    /// Returns once the results on screen are settled (OK, Reject, or a failed or stopped run); the window
+    /// stands in front of the program's other windows meanwhile and takes the input alone. At once when
+    /// the window is not shown.
+    virtual void AwaitSettled() = 0;
 
     // --- worker ---
     /// Records net `index` as trained.

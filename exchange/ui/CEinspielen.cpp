@@ -8,12 +8,16 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWidget>
+#include <initializer_list>
 
 namespace {
 
@@ -31,6 +35,12 @@ int BeatUnitForNoteValue(int code) {
         return code - 6;
     }
     return EinspielenState::kCrotchet;
+}
+
+/// The keys the window answers itself: Enter keeps what was played, Escape drops it (as they do in the
+/// score view), F1 opens the window's help. Every other key is a tempo tap or a note.
+bool IsWindowKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_F1;
 }
 
 } // namespace
@@ -58,6 +68,11 @@ public:
         exit->setDefault(true);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("cancel"));
+        // The window is worked with the mouse: the keys belong to the score view, which plays them, so
+        // no control takes the keyboard (the window system may still hand the keys to this window).
+        for (QWidget* control : std::initializer_list<QWidget*>{unit, exit, cancel}) {
+            control->setFocusPolicy(Qt::NoFocus);
+        }
 
         auto* grid = new QGridLayout;
         grid->addWidget(new QLabel(QStringLiteral("Duration of"), this), 0, 0);
@@ -96,6 +111,16 @@ protected:
         // The close box keeps what was played.
         event->ignore();
         Close(1);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!owner_.PassKeyToView(*event)) {
+            HelpDialog::keyPressEvent(event);
+        }
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (!owner_.PassKeyToView(*event)) {
+            HelpDialog::keyReleaseEvent(event);
+        }
     }
     void mousePressEvent(QMouseEvent* event) override {
         QDialog::mousePressEvent(event);
@@ -228,6 +253,14 @@ void CEinspielen::Destroy() {
         doc->FinishRecording(view->CursorIndex());
     }
     view->RepaintAfterEdit();
+}
+
+bool CEinspielen::PassKeyToView(QKeyEvent& event) {
+    if (IsWindowKey(event.key()) || view_ == nullptr || view_->Widget() == nullptr) {
+        return false;
+    }
+    QCoreApplication::sendEvent(view_->Widget(), &event);
+    return true;
 }
 
 void CEinspielen::GiveFocusBack() {

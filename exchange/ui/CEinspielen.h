@@ -9,6 +9,7 @@
 class CMainFrame_t;
 class CVarnelDoc;
 class QDialog;
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -78,6 +79,9 @@ private:
     class Dialog;
     friend class Dialog;
     void GiveFocusBack();
+    /// A key that reached the window goes on to the view, as if typed there: the tempo taps and notes
+    /// are the view's. False for the window's own keys (Enter, Escape, F1) and when no view is open.
+    bool PassKeyToView(QKeyEvent& event);
 
     CMainFrame_t& frame_;
     EinspielenView* view_ = nullptr;

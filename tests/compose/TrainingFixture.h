@@ -176,6 +176,7 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         log_.remaining.push_back(text);
     }
+    void AwaitSettled() override { ++awaited; }
     void SetNetName(int index, const std::string& name) override { record_.SetNetName(index, name); }
     void ShowResults(const std::string& styleName) override {
         record_.SetStyleName(styleName);
@@ -203,6 +204,7 @@ public:
 
     std::function<void(int)> onProgress;
     bool styleWindowExists = false;
+    int awaited = 0;
 
 private:
     TrainingRecord record_;

@@ -80,6 +80,9 @@ public:
     void RunClosing(const std::string& text) override {
         Next(Page::kClosing);
         closingText = text;
+        if (onClosing) {
+            onClosing();
+        }
     }
 
     bool Finished() const { return script_.empty(); }
@@ -99,6 +102,8 @@ public:
     std::vector<std::string> pathsShown;
     std::vector<StyleImportChoice> importShown;
     std::string closingText;
+    /// Runs while the closing page is up (what the user sees when the assistant says "Finished").
+    std::function<void()> onClosing;
 
 private:
     PageAnswer Next(Page page) {

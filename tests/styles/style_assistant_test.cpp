@@ -18,6 +18,7 @@ public:
     void SelectStyleLine(const std::string& name) override { selected.push_back(name); }
     void StyleRemoved() override { ++removed; }
     void TrainSelectedStyle() override { ++trained; }
+    void AwaitTraining() override { ++awaited; }
     void RefillStyleBox() override { ++refilled; }
     bool CadencesLoaded() const override { return cadences; }
     std::string DefaultScoreFolder() const override { return scoreFolder; }
@@ -26,6 +27,7 @@ public:
     std::vector<std::string> selected;
     int removed = 0;
     int trained = 0;
+    int awaited = 0;
     int refilled = 0;
     bool cadences = true;
     std::string scoreFolder;
@@ -180,6 +182,8 @@ TEST_F(StyleAssistantTest, ProductionPathsThroughThePages) {
                 << "a removed style's files go with it";
         }
         EXPECT_EQ(host_.trained, c.trained);
+        EXPECT_EQ(host_.awaited, c.trained != 0 && c.closingId != 0 ? 1 : 0)
+            << "a training the assistant started is settled before its closing page, if that comes";
         EXPECT_EQ(host_.selected, c.selected) << "the line selected once, after the learning page";
         EXPECT_EQ(host_.removed, c.removed);
         EXPECT_EQ(pages.closingText, c.closingId == 0 ? std::string()

@@ -1,6 +1,7 @@
 // The style assistant in windows: its pages (headline, buttons, help), a production and an import
 // through the real pages, and the management window's list as the driver keeps it in step.
 #include "compose/ui/styles/CStilbearbeitung.h"
+#include "compose/ui/styles/CTrainingStatus.h"
 #include "compose/ui/styles/QtStyleAssistant.h"
 #include "compose/ui/styles/StyleAssistantPages.h"
 #include "compose/ui/styles/WizardFrame.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace trainingtest {
 namespace {
@@ -174,6 +176,51 @@ TEST_F(AssistantWindowTest, NextOnEveryPageTrainsTheStyle) {
     EXPECT_EQ(stored.komp.distance, 8) << "the composing defaults stored";
     EXPECT_EQ(stored.anzEpochen, 77);
     EXPECT_EQ(worker_.Wait(), 0);
+}
+
+TEST_F(AssistantWindowTest, FinishedComesOnceTheTrainedNetsAreAcceptedInTheRecordInFront) {
+    // The program's training record, its worker and a style window made hidden, as at start-up; the
+    // assistant runs over the main window.
+    CTrainingStatus record(catalogue_);
+    StyleWindowServices services{catalogue_,   record, record.Worker(), analysis_, shell_,
+                                 windowBoxes_, files_, question_,       nullptr};
+    CStilbearbeitung styles(services);
+    QWidget main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    // The user answers the record once its results wait for OK, if it stands in front taking the input.
+    bool answeredInFront = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (record.OkButton()->isVisible() && QApplication::activeModalWidget() == &record) {
+            answeredInFront = true;
+            QTest::mouseClick(record.OkButton(), Qt::LeftButton);
+        }
+    });
+    user.start();
+    ScriptedPages pages(
+        {{Page::kStart}, {Page::kStyle}, {Page::kLearning}, {Page::kOptions}, {Page::kClosing}});
+    pages.made = Made("Waits");
+    bool recordShownAtFinished = true;
+    bool netsInPlaceAtFinished = false;
+    int markAtFinished = -1;
+    pages.onClosing = [&] {
+        recordShownAtFinished = record.isVisible();
+        netsInPlaceAtFinished =
+            Exists(NetworksPath("hfd_Waits.net")) && !Exists(NetworksPath("hfd_Waits.net.tmp"));
+        markAtFinished = app_.GetTrainingMark();
+    };
+    StyleWindowAssistantHost host(styles);
+    StyleAssistant(catalogue_, pages, host).Run();
+    user.stop();
+    EXPECT_TRUE(pages.Finished());
+    EXPECT_TRUE(answeredInFront) << "the record waited for OK in front of the assistant's window";
+    EXPECT_FALSE(recordShownAtFinished) << "Finished only once the record is answered";
+    EXPECT_TRUE(netsInPlaceAtFinished) << "the style is ready to use when the assistant says Finished";
+    EXPECT_EQ(markAtFinished, 0) << "no training counts as running";
+    EXPECT_EQ(record.windowModality(), Qt::NonModal) << "the record is modeless again for the next run";
 }
 
 TEST_F(AssistantWindowTest, CancelOnStepTwoRemovesStyleAndLine) {

@@ -103,6 +103,16 @@ void CTrainingStatus::ResetAndShow(const std::string& caption) {
     activateWindow();
 }
 
+void CTrainingStatus::AwaitSettled() {
+    if (!isVisible() || shutDown_) {
+        return;
+    }
+    // Shown again as a modal window: in front of the windows the user came from, which wait for it. OK,
+    // Reject and the end of a failed run hide it, which ends the wait; the next run shows it modeless.
+    hide();
+    exec();
+}
+
 void CTrainingStatus::OnUiThread(const std::function<void()>& call) {
     if (QThread::currentThread() == thread()) {
         call();

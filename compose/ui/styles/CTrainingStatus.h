@@ -47,6 +47,7 @@ public:
     TrainingRecord& Record() override { return record_; }
     bool IsShown() const override { return isVisible(); }
     void ResetAndShow(const std::string& caption) override;
+    void AwaitSettled() override;
     void AppendProtocol(const std::string& text, bool showInProgress) override;
     void SetProgress(int percent) override;
     void SetRemainingTime(const std::string& text) override;

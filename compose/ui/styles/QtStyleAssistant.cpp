@@ -1,6 +1,7 @@
 // The style assistant in windows.
 #include "compose/ui/styles/QtStyleAssistant.h"
 
+#include "compose/training/TrainingRecord.h"
 #include "compose/ui/styles/CStilbearbeitung.h"
 #include "compose/ui/styles/StyleAssistantPages.h"
 #include "compose/ui/styles/StyleOptions.h"
@@ -107,6 +108,10 @@ void StyleWindowAssistantHost::StyleRemoved() {
 
 void StyleWindowAssistantHost::TrainSelectedStyle() {
     window_.OnTrainieren();
+}
+
+void StyleWindowAssistantHost::AwaitTraining() {
+    window_.Services().training.AwaitSettled();
 }
 
 void StyleWindowAssistantHost::RefillStyleBox() {

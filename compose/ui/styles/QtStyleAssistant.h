@@ -51,6 +51,7 @@ public:
     void SelectStyleLine(const std::string& name) override;
     void StyleRemoved() override;
     void TrainSelectedStyle() override;
+    void AwaitTraining() override;
     void RefillStyleBox() override;
     bool CadencesLoaded() const override;
     std::string DefaultScoreFolder() const override;

@@ -11,12 +11,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -157,6 +161,64 @@ TEST_F(ScoreViewCommandsTest, RhythmicPlayingInRecordsIntoTheChosenVoice) {
     Settle();
     EXPECT_EQ(Frame().GetEinspielen().state, EinspielenState::kIdle);
     EXPECT_FALSE(window_->MenuBarMenus().empty()) << "and back at its end";
+}
+
+TEST_F(ScoreViewCommandsTest, PlayingInTakesTheKeysFromTheMomentItsWindowOpens) {
+    StartWithScore();
+    std::int64_t now = 100000;
+    Frame().SetClock([&now] { return now; });
+    const auto open = [this] {
+        WhenDialogOpens([](QDialog& dialog) { dialog.accept(); }); // the soprano
+        ASSERT_TRUE(window_->Router().Dispatch(cmd::kRhythmicPlayingIn));
+        ASSERT_NE(window_->Einspielen().Window(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Einspielen().Window()));
+    };
+    const auto label = [this](const char* name) {
+        return window_->Einspielen().Window()->findChild<QLabel*>(name)->text().toStdString();
+    };
+    // The keys as the window system hands them over: to the playing-in window, which the user has not
+    // clicked.
+    const auto key = [this, &now](Qt::Key code, std::int64_t held) {
+        QWindow* target = window_->Einspielen().Window()->windowHandle();
+        QTest::keyPress(target, code);
+        now += held;
+        QTest::keyRelease(target, code);
+        now += 500 - held;
+    };
+
+    const auto voices = [this] {
+        std::string shown;
+        for (int v = 0; v < 4; ++v) {
+            shown += "|";
+            for (int i = 0; i < ActiveDoc().GetNotePauseCount(v); ++i) {
+                shown += " " + std::to_string(ActiveDoc().GetNotePause(v, i).length);
+            }
+        }
+        return shown;
+    };
+
+    // Closed at once with Enter: nothing was played and the score stays as it was.
+    const std::string before = voices();
+    open();
+    QTest::keyClick(window_->Einspielen().Window()->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(window_->Einspielen().Window(), nullptr);
+    EXPECT_EQ(voices(), before);
+    EXPECT_FALSE(ActiveDoc().IsModified());
+
+    open();
+    for (int tap = 0; tap < 4; ++tap) {
+        key(Qt::Key_Tab, 100);
+    }
+    EXPECT_EQ(label(CEinspielen::kBeatName), "500") << "the tapped tempo";
+    EXPECT_EQ(label(CEinspielen::kStatusName), "Set tempo");
+    for (const Qt::Key note :
+         {Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V, Qt::Key_B, Qt::Key_N, Qt::Key_M, Qt::Key_Z}) {
+        key(note, 450);
+    }
+    EXPECT_EQ(label(CEinspielen::kStatusName), "Playing in");
+    QTest::keyClick(window_->Einspielen().Window()->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(window_->Einspielen().Window(), nullptr);
+    EXPECT_EQ(voices(), "| 12 12 12 12 12 12 12 12 12|||") << "eight crotchets beside the one there was";
 }
 
 } // namespace
