@@ -205,7 +205,7 @@ void ComposeDriver::WriteBackVoices(Satzkontext& context, const std::vector<Time
     const int end = voiceSpans.back().end;
     context.RemoveFunktionen(start, end);
     for (const TimeSpan& span : voiceSpans) {
-        context.WriteVoices(span.start, span.end, melodyVoice);
+        context.WriteChangedVoices(span.start, span.end, melodyVoice);
     }
     if (fermatas) {
         SetPhraseEndFermatas(context, start, end);

@@ -234,8 +234,9 @@ private:
     /// kComposeDone, or the result to end with (the arrow cursor then set).
     int BeginKompos(int kind, int& schema, int& start, int& end);
     /// The write-back of a command that set voices: symbols of the range removed, the voices written
-    /// around the melody voice (-1 all four), with `fermatas` the phrase ends given their fermatas, the
-    /// symbols written, surplus symbols trimmed; repaints between.
+    /// around the melody voice (-1 all four) where the command changed them (a voice it left alone stays
+    /// as it was, and one that ended early is not lengthened with rests), with `fermatas` the phrase ends
+    /// given their fermatas, the symbols written, surplus symbols trimmed; repaints between.
     void WriteBackVoices(Satzkontext& context, int start, int end, int melodyVoice, bool fermatas = false);
     /// The same over the range from the first span's start to the last span's end, with the voices
     /// written in the spans only (not empty).

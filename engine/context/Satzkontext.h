@@ -132,6 +132,13 @@ public:
     /// WriteVoicesToDocument in the context's own key, so that the grids' scale steps are read in the
     /// key they were built in; a melody voice 0-3 is kept, any other value rewrites all four voices.
     void WriteVoices(int from, int to, int melodyVoice);
+    /// `WriteVoices` for a command that sets some voices of a score that may be set only in part: a voice
+    /// whose grid sounds over [from, to) as the document's voice does is left as it is, and a voice that
+    /// ends before `to` is written only up to its end when its grid holds nothing but rests after it.
+    void WriteChangedVoices(int from, int to, int melodyVoice);
+    /// The grid `Extract` reads for `voice` over [from, to) from the document as it stands now, padded
+    /// with held rests; the context itself is not changed.
+    Notenliste ReadGrid(int voice, int from, int to);
 
     // ---- The context's fields, in the order of the record ----
 
@@ -166,6 +173,8 @@ public:
 protected:
     /// Fills the grid of `voice` for [from, to), padding with held rests; counts the melody's fermatas.
     void ReadVoice(int voice, int from, int to);
+    /// `grid` filled as `ReadVoice` fills the grid of `voice`.
+    void FillGrid(Notenliste& grid, int voice, int from, int to);
     /// What one element of a voice gives the grid of a range, in grid order: its note at its onset when
     /// the onset lies in the range (`head`; held is 1 after a tie), then `held` units of the note held.
     using VoiceSpanSink = std::function<void(const Note& note, bool head, int64_t held)>;

@@ -143,7 +143,19 @@ void Satzkontext::ClampSection(int requestedStart, int requestedEnd) {
 }
 
 void Satzkontext::ReadVoice(int voice, int from, int to) {
-    Notenliste& grid = stimmen[static_cast<std::size_t>(voice)];
+    FillGrid(stimmen[static_cast<std::size_t>(voice)], voice, from, to);
+}
+
+Notenliste Satzkontext::ReadGrid(int voice, int from, int to) {
+    // Reading the melody again must not count its fermatas twice.
+    const int counted = fermaten;
+    Notenliste grid;
+    FillGrid(grid, voice, from, to);
+    fermaten = counted;
+    return grid;
+}
+
+void Satzkontext::FillGrid(Notenliste& grid, int voice, int from, int to) {
     grid.RemoveAll();
     WalkVoice(voice, from, to, [&grid](const Note& note, bool head, int64_t held) {
         if (head) {

@@ -4,6 +4,7 @@
 #include "document/ScoreLayouter.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/context/SymbolSpan.h"
+#include "engine/harmonie/Akkordtoene.h"
 #include "model/values/Tonart.h"
 
 #include <algorithm>
@@ -68,6 +69,7 @@ void RestoreKeyAfter(CVarnelDoc& doc, int n) {
 struct KeyPlacement {
     bool inserted = false;
     int dropped = 0;
+    bool emptied = false; ///< symbol n - 2, which held the onset's harmony, is to be emptied
 };
 
 /// Makes symbol n - 1 the one to receive a harmony in key `key`. A key change inserts a second symbol
@@ -75,9 +77,13 @@ struct KeyPlacement {
 /// Where no onset symbol was inserted and symbol n - 1 already is the second of a key pair, a third
 /// symbol on that onset would shift every later symbol by one in the document's reading (at most two
 /// per onset): a further key change takes over the pair's second symbol instead, and a change back
-/// to the key of the pair's first symbol makes the pair that one symbol. `secondOfPair` follows.
+/// to the key of the pair's first symbol makes the pair that one symbol. A harmony that begins where
+/// no note does and sounds other than the onset's (`replaces`) takes the onset's symbol over, as it
+/// does in the same key: in a new key the onset's symbol becomes the empty first of the pair
+/// (`emptied`), since a pair of two harmonies on one onset reads as both sounding there at once (a
+/// pivot chord, the same chord in both keys, keeps its pair). `secondOfPair` follows.
 KeyPlacement PlaceKeySymbol(CVarnelDoc& doc, int& n, int key, bool firstHarmony, bool onsetSymbol,
-                            bool& secondOfPair) {
+                            bool replaces, bool& secondOfPair) {
     KeyPlacement placed;
     const bool keyChange = key != SymbolKeyIndex(doc, n - 1);
     const bool newKey = keyChange && (firstHarmony || key != SymbolKeyIndex(doc, n - 2));
@@ -94,6 +100,7 @@ KeyPlacement PlaceKeySymbol(CVarnelDoc& doc, int& n, int key, bool firstHarmony,
         placed.inserted = doc.GetFunktionCount() > before;
         n += placed.inserted ? 1 : 0;
         secondOfPair = placed.inserted;
+        placed.emptied = placed.inserted && replaces;
     }
     return placed;
 }
@@ -106,6 +113,30 @@ void EndKadinfosBefore(Kadinfoliste& kadinfos, int first) {
         if (kadinfos[k].last < kadinfos[k].first) {
             kadinfos.RemoveAt(k);
         }
+    }
+}
+
+/// The pitch classes of a harmony's chord tones, one bit each.
+unsigned PitchClasses(const Harmonie& h, const Tonleiter& key) {
+    Akkordtoene tones;
+    tones.SetHarmonie(h, key);
+    unsigned classes = 0;
+    for (int i = 0; i < tones.anzahl; ++i) {
+        const int pitchClass = tones.toene[static_cast<std::size_t>(i)].GetPitchClass(key);
+        if (pitchClass >= 0) {
+            classes |= 1U << static_cast<unsigned>(pitchClass);
+        }
+    }
+    return classes;
+}
+
+/// Symbol n without its harmony, in its own key and kind.
+void EmptySymbol(CVarnelDoc& doc, int n) {
+    const Tonart key = doc.GetFunktionKey(n);
+    if (doc.IsFunktionJazz(n)) {
+        doc.SetFunktionJazz(n, key, 0, 0, {}, {}, 0, 0);
+    } else {
+        doc.SetFunktionStandard(n, key, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
 }
 
@@ -203,6 +234,8 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
     int j = 0;
     // Whether symbol n - 1 is the second of a key pair at the latest onset written.
     bool secondOfPair = false;
+    // The harmony this pass wrote into the latest onset's symbol, if any.
+    const Harmonie* onsetHarmony = nullptr;
     for (int t = from; t < to; ++t) {
         bool onset = false;
         for (int v = 0; v < kVoiceCount; ++v) {
@@ -217,24 +250,34 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
         while (j < last && harmonien[j].zeit < t) {
             ++j;
         }
-        // Two harmonies at one time (a modulation) visit the same t twice.
-        for (;;) {
+        // Two harmonies at one time (a modulation) visit the same t twice; the onset has its one symbol
+        // from the first visit.
+        for (bool firstVisit = true;; firstVisit = false) {
             const Harmonie& h = harmonien[j];
             bool onsetSymbol = false;
             bool keySymbol = false;
-            if (onset) {
+            if (onset && firstVisit) {
                 const int before = doc.GetFunktionCount();
                 doc.InsertFunktion(n);
                 onsetSymbol = doc.GetFunktionCount() > before;
                 n += onsetSymbol ? 1 : 0;
                 secondOfPair = secondOfPair && !onsetSymbol;
+                onsetHarmony = nullptr;
             }
             if (t == h.zeit && n >= 1) {
+                const bool replaces = !onset && firstVisit && onsetHarmony != nullptr &&
+                                      PitchClasses(*onsetHarmony, tonleiter) != PitchClasses(h, tonleiter);
                 const KeyPlacement placed =
-                    PlaceKeySymbol(doc, n, h.tonartindex, j == 0, onsetSymbol, secondOfPair);
+                    PlaceKeySymbol(doc, n, h.tonartindex, j == 0, onsetSymbol, replaces, secondOfPair);
                 keySymbol = placed.inserted;
+                if (placed.emptied) {
+                    EmptySymbol(doc, n - 2);
+                }
                 const int dropped = placed.dropped;
                 WriteFunktion(n - 1, h, silent, onset);
+                if (onset) {
+                    onsetHarmony = &h;
+                }
                 if (dropped > 0) {
                     EndKadinfosBefore(kadinfos, n - 1);
                     pending.first = std::min(pending.first, n - 1);
@@ -247,7 +290,9 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
                     pending = Kadinfo{h.kadenz_nr, h.kadenz_wert1, h.kadenz_wert2, n - 1, n - 1};
                 }
             }
-            if (j < last - 1 && harmonien[j + 1].zeit == h.zeit) {
+            // Only once harmony j is written: a harmony due later must not be passed over for the one
+            // that shares its time.
+            if (t == h.zeit && j < last && harmonien[j + 1].zeit == h.zeit) {
                 ++j;
                 continue;
             }

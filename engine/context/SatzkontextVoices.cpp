@@ -37,22 +37,33 @@ struct EdgePiece {
 /// triplet state of each voice. It observes the context and its document for the duration of the call.
 class VoiceWriteBack {
 public:
-    VoiceWriteBack(Satzkontext& context, int from, int to, int keepVoice, const Tonleiter& key)
+    /// With `changedOnly` a voice the grids leave as it is stays untouched, and a voice that ends before
+    /// `to` with nothing but rests after its end in the grid is written up to its end only.
+    VoiceWriteBack(Satzkontext& context, int from, int to, int keepVoice, const Tonleiter& key,
+                   bool changedOnly)
         : ctx_(context), doc_(*context.dokument),
           writer_(doc_, std::vector<int>(context.notenwerte.begin(), context.notenwerte.end()),
                   context.taktart),
-          key_(key), from_(from), to_(to), keep_(keepVoice) {
+          key_(key), from_(from), to_(to), keep_(keepVoice), changedOnly_(changedOnly) {
         key_.GetStepAlterations(keyAlterations_);
         ResetMemories();
+        end_.fill(to);
     }
 
     void Run() {
         if (writer_.GetBarLength() <= 0 || ctx_.schritt <= 0 || to_ <= from_) {
             return;
         }
+        if (changedOnly_) {
+            for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+                LimitToChange(v);
+            }
+        }
         FitBarLines();
         for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
-            PrepareVoice(v);
+            if (Writes(v)) {
+                PrepareVoice(v);
+            }
         }
         for (int u = from_; u < to_; ++u) {
             WriteUnit(u);
@@ -68,6 +79,42 @@ public:
 
 private:
     int BarPosition(int t) const { return Mod(t - ctx_.auftakt, writer_.GetBarLength()); }
+
+    /// Whether voice v is written at all.
+    bool Writes(int v) const { return end_[static_cast<std::size_t>(v)] > from_; }
+
+    /// The end up to which voice v (not the kept voice) is written: nothing when the document's voice
+    /// already sounds as its grid over the range; its own end when it ends inside the range and the grid
+    /// holds only rests after that, so that a voice set in part is neither rewritten nor lengthened by
+    /// a command that does not set it there.
+    void LimitToChange(int v) {
+        if (v == keep_) {
+            return;
+        }
+        int& end = end_[static_cast<std::size_t>(v)];
+        const Notenliste written = ctx_.ReadGrid(v, from_, to_);
+        bool same = true;
+        for (int u = from_; u < to_ && same; ++u) {
+            const Note grid = Grid(v, u - ctx_.start);
+            const Note& document = written[u - from_];
+            same = grid.IsRest() ? document.IsRest()
+                                 : !document.IsRest() && grid == document && grid.held == document.held;
+        }
+        if (same) {
+            end = from_;
+            return;
+        }
+        const int voiceEnd = Onsets(v).back();
+        if (voiceEnd >= to_) {
+            return;
+        }
+        for (int u = std::max(voiceEnd, from_); u < to_; ++u) {
+            if (!Grid(v, u - ctx_.start).IsRest()) {
+                return;
+            }
+        }
+        end = std::max(voiceEnd, from_);
+    }
 
     void ResetMemories() {
         for (auto& memory : memories_) {
@@ -242,14 +289,15 @@ private:
         const int count = doc_.GetNotePauseCount(v);
         Edge tail;
         tail.last = count - 1;
-        const int e = FindSounding(v, onsets, to_, s);
+        const int to = end_[static_cast<std::size_t>(v)];
+        const int e = FindSounding(v, onsets, to, s);
         if (e < 0) {
             return tail;
         }
         const CNotePause& end = doc_.GetNotePause(v, e);
         const int onset = onsets[static_cast<std::size_t>(e)];
-        const int after = onset + end.length - to_;
-        if (onset == to_) {
+        const int after = onset + end.length - to;
+        if (onset == to) {
             tail.last = e - 1;
         } else if (after >= 2) {
             tail.pieces.push_back({end, after});
@@ -288,7 +336,7 @@ private:
         // The range's notes go between head and tail, so the write position stays before the tail.
         int tailPos = pos_[sv];
         VoiceWriter::TripletState tailTriplet;
-        WriteEdge(v, tailPos, tail.pieces, to_, tail.regroup, tailTriplet);
+        WriteEdge(v, tailPos, tail.pieces, end_[sv], tail.regroup, tailTriplet);
         writer_.DissolveTriplet(v, tailTriplet);
     }
 
@@ -360,13 +408,13 @@ private:
         if (BarPosition(u) == 0) {
             ResetMemories();
             for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
-                if (u != from_ && Grid(v, g).held != 0) {
+                if (u != from_ && u < end_[static_cast<std::size_t>(v)] && Grid(v, g).held != 0) {
                     EnterHeldOverAccidental(v, u);
                 }
             }
         }
         for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
-            if (u != from_ && Grid(v, g).held != 0) {
+            if (u >= end_[static_cast<std::size_t>(v)] || (u != from_ && Grid(v, g).held != 0)) {
                 continue;
             }
             const std::size_t sv = static_cast<std::size_t>(v);
@@ -403,7 +451,7 @@ private:
     void WriteRun(int v, int u, int g) {
         const std::size_t sv = static_cast<std::size_t>(v);
         int length = 1;
-        while (u + length < to_ && Grid(v, g + length).held != 0) {
+        while (u + length < end_[sv] && Grid(v, g + length).held != 0) {
             ++length;
         }
         const Note note = Grid(v, g);
@@ -486,7 +534,7 @@ private:
             int t = 0;
             for (int i = 0; i + 1 < doc_.GetNotePauseCount(v); ++i) {
                 const int length = doc_.GetNotePause(v, i).length;
-                if (length > 0 && t >= from_ && t < to_ &&
+                if (length > 0 && t >= from_ && t < end_[static_cast<std::size_t>(v)] &&
                     Mod(t + ctx_.rasterphase, ctx_.schritt) + length < ctx_.schritt) {
                     doc_.SetBeam(v, i, true);
                 }
@@ -502,6 +550,9 @@ private:
     int from_;
     int to_;
     int keep_;
+    bool changedOnly_;
+    /// Per voice: the end up to which it is written; the range's start or less: not written.
+    std::array<int, Satzkontext::kVoiceCount> end_{};
     int8_t keyAlterations_[7] = {};
     std::array<std::array<int8_t, 7>, 2> memories_{};
     std::array<int, Satzkontext::kVoiceCount> pos_{};
@@ -511,16 +562,33 @@ private:
 
 } // namespace
 
-void Satzkontext::WriteVoicesToDocument(int from, int to, signed char keepVoice, Tonleiter key) {
-    if (dokument == nullptr || schritt <= 0) {
+namespace {
+
+void WriteBack(Satzkontext& context, int from, int to, signed char keepVoice, const Tonleiter& key,
+               bool changedOnly) {
+    if (context.dokument == nullptr || context.schritt <= 0) {
         return;
     }
-    from += Mod(start, schritt);
-    VoiceWriteBack run(*this, from, to, keepVoice, key);
+    from += Mod(context.start, context.schritt);
+    VoiceWriteBack run(context, from, to, keepVoice, key, changedOnly);
     run.Run();
 }
 
+signed char KeptVoice(int melodyVoice) {
+    const bool keep = melodyVoice >= 0 && melodyVoice < Satzkontext::kVoiceCount;
+    return static_cast<signed char>(keep ? melodyVoice : -1);
+}
+
+} // namespace
+
+void Satzkontext::WriteVoicesToDocument(int from, int to, signed char keepVoice, Tonleiter key) {
+    WriteBack(*this, from, to, keepVoice, key, false);
+}
+
 void Satzkontext::WriteVoices(int from, int to, int melodyVoice) {
-    const bool keep = melodyVoice >= 0 && melodyVoice < kVoiceCount;
-    WriteVoicesToDocument(from, to, static_cast<signed char>(keep ? melodyVoice : -1), tonleiter);
+    WriteBack(*this, from, to, KeptVoice(melodyVoice), tonleiter, false);
+}
+
+void Satzkontext::WriteChangedVoices(int from, int to, int melodyVoice) {
+    WriteBack(*this, from, to, KeptVoice(melodyVoice), tonleiter, true);
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,85 @@ TEST_F(ComposeAnalysisTest, DoublingKeepsToTheFourPartRanges) {
             const int pitch = doc->ToAbsolutePitch(note.pitch);
             EXPECT_GE(pitch, 41) << i;
             EXPECT_LE(pitch, 53) << i;
+        }
+    }
+}
+
+// ---- a score set in part ----
+
+struct PartlySetCase {
+    const char* name;
+    std::function<int(ComposeDriver&, ScriptedComposeUi&)> run;
+    std::vector<int> unchanged; ///< voices the command does not set: exactly as they were
+    std::vector<int> notLonger; ///< voices it sets: not carried on past their end
+};
+
+// The first phrase realised, the second one a melody alone: the lower voices end where the first phrase
+// does. A command changes the voices it sets and no other, and a voice that ends early stays that long.
+TEST_F(ComposeAnalysisTest, CommandsOnAScoreSetInPartLeaveTheOtherVoicesAsTheyWere) {
+    Akkordschema jazz;
+    jazz.SetSchema(Akkordschema::kJazz).Build(0);
+    const PartlySetCase cases[] = {
+        {"double voice",
+         [](ComposeDriver& driver, ScriptedComposeUi& ui) {
+             ui.doppelnAnswer = DoppelnAnswer{kRangeAll, 0, 0, 1};
+             return driver.OnStimmeDoppeln();
+         },
+         {2, 3},
+         {}},
+        // Upper neighbours fit the alto and the tenor of the first phrase, none the bass.
+        {"passing notes",
+         [&jazz](ComposeDriver& driver, ScriptedComposeUi&) {
+             GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(jazz, 3);
+             const int result = driver.OnUmspielen();
+             GetStilNetz(0, kFigurationNetz) = Netz();
+             return result;
+         },
+         {3},
+         {1, 2}},
+        {"vary phrase",
+         [](ComposeDriver& driver, ScriptedComposeUi& ui) {
+             VariationFields answer;
+             answer.fixedVoice = 1;
+             ui.variationAnswer = answer;
+             return driver.OnVariieren();
+         },
+         {2, 3},
+         {1}},
+    };
+    for (const PartlySetCase& c : cases) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        AddTwoPhraseMelody();
+        ui_.caret = {0, 0};
+        ui_.komposAnswer = KomposAnswer{kRangePhrase, 0, true};
+        ASSERT_EQ(Driver().OnAussetzen(), kComposeDone) << c.name;
+        ui_.komposAnswer.reset();
+        for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+            ASSERT_EQ(doc->GetVoiceLength(v), 96) << c.name << ": voice " << v << " ends with the phrase";
+        }
+        const std::string before = VoicesText(*doc);
+        const int snapshots = doc->GetUndoSnapshotCount();
+        std::array<std::string, CVarnelDoc::kVoiceCount> voices;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            voices[static_cast<std::size_t>(v)] = VoicesText(*doc, v, v);
+        }
+
+        ComposeDriver driver = Driver();
+        ASSERT_EQ(c.run(driver, ui_), kComposeDone) << c.name;
+
+        for (const int v : c.unchanged) {
+            EXPECT_EQ(VoicesText(*doc, v, v), voices[static_cast<std::size_t>(v)])
+                << c.name << ": voice " << v;
+        }
+        for (const int v : c.notLonger) {
+            EXPECT_EQ(doc->GetVoiceLength(v), 96) << c.name << ": voice " << v << "\n"
+                                                  << VoicesText(*doc, v, v);
+        }
+        // A command that changed nothing after all leaves no undo step.
+        if (doc->GetUndoSnapshotCount() > snapshots) {
+            doc->Undo();
+            EXPECT_EQ(VoicesText(*doc), before) << c.name << ": one Undo restores the voices";
         }
     }
 }

@@ -451,6 +451,21 @@ protected:
         doc->RefreshAccidentalsAndTies();
     }
 
+    /// Every voice a quarter, a half note and a quarter rest, no symbols; the context of the bar.
+    std::unique_ptr<Satzkontext> QuarterHalfRest() {
+        while (doc->GetFunktionCount() > 0) {
+            doc->DeleteFunktion(0);
+        }
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+            AddNote(v, 0, kUpperC5, 12);
+            AddNote(v, 0, kUpperC5 + 1, 24);
+            AddRest(v, 12);
+        }
+        doc->RefreshAccidentalsAndTies();
+        return Extract(0, 48);
+    }
+
     static Harmonie Standard(int zeit, int function) {
         Harmonie h;
         h.zeit = zeit;
@@ -535,17 +550,7 @@ TEST_F(HarmonyWriteBackTest, KeyChangeWithoutOnsetAfterAModulationKeepsTheSymbol
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        while (doc->GetFunktionCount() > 0) {
-            doc->DeleteFunktion(0);
-        }
-        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            doc->ClearVoice(v);
-            AddNote(v, 0, kUpperC5, 12);
-            AddNote(v, 0, kUpperC5 + 1, 24);
-            AddRest(v, 12);
-        }
-        doc->RefreshAccidentalsAndTies();
-        auto context = Extract(0, 48);
+        auto context = QuarterHalfRest();
         Harmonie modulation = Standard(12, CFunktionStandard::kSubdominant);
         modulation.tonartindex = 8;
         modulation.kadenz_nr = 5;
@@ -582,6 +587,83 @@ TEST_F(HarmonyWriteBackTest, KeyChangeWithoutOnsetAfterAModulationKeepsTheSymbol
         doc->AddFunktionenForOnsets();
         doc->TrimFunktionen(false);
         EXPECT_EQ(doc->GetFunktionCount(), static_cast<int>(c.keys.size()));
+    }
+}
+
+// A quarter, then a half note held by every voice, then a rest, with harmonies written over it: a harmony
+// that begins inside the held note and sounds otherwise takes the half note's column over in any key,
+// as in the same key (two harmonies on one onset read as both sounding there); a pivot chord keeps its
+// pair; and what the row holds is written back with no harmony lost or symbol emptied.
+TEST_F(HarmonyWriteBackTest, AColumnReadsBackTheHarmoniesItWasWritten) {
+    struct Case {
+        const char* name;
+        std::vector<Harmonie> harmonies;
+        std::vector<int> readBack; ///< function types read back from the row, in time order
+        std::vector<int> times;    ///< their onsets
+    };
+    const auto inKey = [](Harmonie h, int key) {
+        h.tonartindex = static_cast<int8_t>(key);
+        return h;
+    };
+    const Case cases[] = {
+        // A new key inside the held half note (the tonic of key 9 is not the chord of the dominant of
+        // key 7): its harmony is the one the half note's column carries, as when the key stays.
+        {"key change inside a held note",
+         {Standard(0, CFunktionStandard::kTonic), Standard(12, CFunktionStandard::kDominant),
+          inKey(Standard(24, CFunktionStandard::kTonic), 9)},
+         {CFunktionStandard::kTonic, CFunktionStandard::kTonic},
+         {0, 12}},
+        // The same chord read in the new key (the dominant of key 7 is the subdominant of key 9): a
+        // pivot, whose pair stays.
+        {"pivot chord inside a held note",
+         {Standard(0, CFunktionStandard::kTonic), Standard(12, CFunktionStandard::kDominant),
+          inKey(Standard(24, CFunktionStandard::kSubdominant), 9)},
+         {CFunktionStandard::kTonic, CFunktionStandard::kDominant, CFunktionStandard::kSubdominant},
+         {0, 12, 12}},
+        {"same key inside a held note",
+         {Standard(0, CFunktionStandard::kTonic), Standard(12, CFunktionStandard::kDominant),
+          Standard(24, CFunktionStandard::kSubdominant)},
+         {CFunktionStandard::kTonic, CFunktionStandard::kSubdominant},
+         {0, 12}},
+        // Two harmonies read from one onset (a symbol pair of two keys) are written back as they were.
+        {"a pair of two keys on one onset",
+         {Standard(0, CFunktionStandard::kTonic), Standard(12, CFunktionStandard::kDominant),
+          inKey(Standard(12, CFunktionStandard::kSubdominant), 9),
+          inKey(Standard(36, CFunktionStandard::kTonic), 9)},
+         {CFunktionStandard::kTonic, CFunktionStandard::kDominant, CFunktionStandard::kSubdominant},
+         {0, 12, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = QuarterHalfRest();
+        context->harmonien.RemoveAll();
+        for (const Harmonie& h : c.harmonies) {
+            context->harmonien.Add(h);
+        }
+        context->RemoveFunktionen(0, 48);
+        context->WriteFunktionen(0, 48);
+        // A second write-back of what the row holds changes nothing.
+        layouter_.LayoutScore(*doc);
+        auto reread = Extract(0, 48);
+        std::vector<int> types;
+        std::vector<int> times;
+        for (int j = 0; j < reread->harmonien.GetSize(); ++j) {
+            types.push_back(reread->harmonien[j].function_type);
+            times.push_back(reread->harmonien[j].zeit);
+        }
+        EXPECT_EQ(types, c.readBack);
+        EXPECT_EQ(times, c.times);
+        const int symbols = doc->GetFunktionCount();
+        reread->RemoveFunktionen(0, 48);
+        reread->WriteFunktionen(0, 48);
+        EXPECT_EQ(doc->GetFunktionCount(), symbols);
+        layouter_.LayoutScore(*doc);
+        auto again = Extract(0, 48);
+        std::vector<int> typesAgain;
+        for (int j = 0; j < again->harmonien.GetSize(); ++j) {
+            typesAgain.push_back(again->harmonien[j].function_type);
+        }
+        EXPECT_EQ(typesAgain, c.readBack) << "written back again";
     }
 }
 
