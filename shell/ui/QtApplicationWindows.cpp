@@ -104,6 +104,8 @@ void QtApplicationWindows::CreateStyleWindows() {
     // The windows the user trains in come forward in turn: the training's messages over the record,
     // the record over the style window, and the style window once the record has gone.
     trainingWindow_->SetReturnWindow(styleWindow_.get());
+    // The record, and the boxes over it, stand over the window the user works in until answered.
+    trainingWindow_->SetMainWindow(mainWindow_.get());
     presenter_.SetWorkerWindow(trainingWindow_.get());
     // Commands 32887 and 32890.
     SetStyleEditor(styleWindow_.get());

@@ -57,6 +57,9 @@ public:
     AssistantPageEnd RunProductionOptions(StilEintrag& style, bool cadencesOffered) override {
         cadencesShown.push_back(cadencesOffered);
         const PageAnswer answer = Next(Page::kOptions);
+        if (onOptions) {
+            onOptions();
+        }
         style.komp.distance = 8;
         style.komp.nr_of_voices = 3;
         return {answer.ok, answer.backMark};
@@ -102,6 +105,8 @@ public:
     std::vector<std::string> pathsShown;
     std::vector<StyleImportChoice> importShown;
     std::string closingText;
+    /// Runs while the options page (production step 3) is up.
+    std::function<void()> onOptions;
     /// Runs while the closing page is up (what the user sees when the assistant says "Finished").
     std::function<void()> onClosing;
 

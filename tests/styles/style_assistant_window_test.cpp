@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace trainingtest {
 namespace {
@@ -221,6 +223,58 @@ TEST_F(AssistantWindowTest, FinishedComesOnceTheTrainedNetsAreAcceptedInTheRecor
     EXPECT_TRUE(netsInPlaceAtFinished) << "the style is ready to use when the assistant says Finished";
     EXPECT_EQ(markAtFinished, 0) << "no training counts as running";
     EXPECT_EQ(record.windowModality(), Qt::NonModal) << "the record is modeless again for the next run";
+}
+
+TEST_F(AssistantWindowTest, TheRecordStandsOverTheWindowTheUserWorksInUntilAnswered) {
+    // The training ends while step 3 is open over the main window: the record, and the completion box
+    // over it, must stay in front of that page when the user clicks it (the window system keeps a window
+    // over the one it is transient for). Once the page is gone, the record waits over the main window.
+    QWidget main;
+    CTrainingStatus record(catalogue_);
+    record.SetMainWindow(&main);
+    StyleWindowServices services{catalogue_,   record, record.Worker(), analysis_, shell_,
+                                 windowBoxes_, files_, question_,       nullptr};
+    CStilbearbeitung styles(services);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    bool overStepThree = false;
+    bool resultsCameOnStepThree = false;
+    bool overMainWhenWaiting = false;
+    ScriptedPages pages(
+        {{Page::kStart}, {Page::kStyle}, {Page::kLearning}, {Page::kOptions}, {Page::kClosing}});
+    pages.made = Made("Stacked");
+    pages.onOptions = [&] {
+        QDialog stepThree(&main);
+        QTimer user;
+        user.setInterval(5);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (record.OkButton()->isVisible()) {
+                // The results wait for OK; the completion box comes over the record now.
+                resultsCameOnStepThree = true;
+                overStepThree = record.windowHandle()->transientParent() == stepThree.windowHandle();
+                stepThree.accept();
+            }
+        });
+        user.start();
+        stepThree.exec();
+    };
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (record.OkButton()->isVisible() && QApplication::activeModalWidget() == &record) {
+            overMainWhenWaiting = record.windowHandle()->transientParent() == main.windowHandle();
+            QTest::mouseClick(record.OkButton(), Qt::LeftButton);
+        }
+    });
+    user.start();
+    StyleWindowAssistantHost host(styles);
+    StyleAssistant(catalogue_, pages, host).Run();
+    user.stop();
+    EXPECT_TRUE(pages.Finished());
+    ASSERT_TRUE(resultsCameOnStepThree);
+    EXPECT_TRUE(overStepThree) << "the record stands over the open page of the assistant";
+    EXPECT_TRUE(overMainWhenWaiting) << "and over the main window once the page has gone";
 }
 
 TEST_F(AssistantWindowTest, CancelOnStepTwoRemovesStyleAndLine) {

@@ -8,6 +8,7 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -95,6 +97,7 @@ void CTrainingStatus::Reset() {
 void CTrainingStatus::ResetAndShow(const std::string& caption) {
     Reset();
     setWindowTitle(QString::fromStdString(caption));
+    StandOverUsersWindow();
     if (isMinimized()) {
         showNormal();
     }
@@ -110,6 +113,7 @@ void CTrainingStatus::AwaitSettled() {
     // Shown again as a modal window: in front of the windows the user came from, which wait for it. OK,
     // Reject and the end of a failed run hide it, which ends the wait; the next run shows it modeless.
     hide();
+    StandOverUsersWindow();
     exec();
 }
 
@@ -150,6 +154,7 @@ void CTrainingStatus::ShowResults(const std::string& styleName) {
         rejectButton_->show();
         ok_->setFocus();
         // The closing message comes next, over this window: the user may have gone to another meanwhile.
+        StandOverUsersWindow();
         ComeForward();
     });
 }
@@ -167,6 +172,32 @@ void CTrainingStatus::ComeForward() {
     }
     raise();
     activateWindow();
+}
+
+void CTrainingStatus::StandOverUsersWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* over = nullptr;
+    if (modal != nullptr && modal->window() != this && !isAncestorOf(modal)) {
+        over = modal->window();
+    } else if (returnWindow_ != nullptr && returnWindow_->isVisible()) {
+        over = returnWindow_;
+    } else {
+        over = mainWindow_;
+    }
+    QWindow* parent = over != nullptr ? over->windowHandle() : nullptr;
+    winId();
+    if (windowHandle()->transientParent() == parent) {
+        return;
+    }
+    // The window system takes the relation when the window is shown.
+    const bool shown = isVisible();
+    if (shown) {
+        hide();
+    }
+    windowHandle()->setTransientParent(parent);
+    if (shown) {
+        show();
+    }
 }
 
 void CTrainingStatus::HideAndReturn() {

@@ -37,6 +37,9 @@ public:
     /// comes forward beneath the record, and when the record goes (OK, Reject, a failed run) it is in
     /// front again, when it shows.
     void SetReturnWindow(QWidget* window) { returnWindow_ = window; }
+    /// The program's main window (observed): the record stands over it when no dialog is open and the
+    /// return window does not show.
+    void SetMainWindow(QWidget* window) { mainWindow_ = window; }
     TrainingWorker& Worker() { return worker_; }
     /// The program's end (once; the destructor does it too): a run still going is stopped (the calls it
     /// already made are served meanwhile) and waited for, and every temporary net is deleted. The window
@@ -87,11 +90,16 @@ private:
     void ComeForward();
     /// The record goes and the return window is in front again.
     void HideAndReturn();
+    /// Makes the record (and so the boxes over it) a window of the one the user works in: the open
+    /// dialog, else the return window when it shows, else the main window. The window system keeps it
+    /// in front of that window, also when the user clicks there.
+    void StandOverUsersWindow();
 
     TrainingRecord record_;
     TrainingWorker worker_;
     std::function<bool()> styleWindowExists_;
     QPointer<QWidget> returnWindow_;
+    QPointer<QWidget> mainWindow_;
     bool shutDown_ = false;
     QPlainTextEdit* protocol_ = nullptr;
     QLabel* progressLine_ = nullptr;
