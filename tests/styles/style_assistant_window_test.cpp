@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -132,6 +134,65 @@ TEST_F(AssistantWindowTest, PagesHaveTheirHeadlineButtonsAndHelp) {
     options.show();
     EXPECT_NE(Button(options, COptionen::kIdStandard), nullptr) << "so does the options page";
     EXPECT_TRUE(Button(options, COptionen::kIdStandard)->isVisible());
+}
+
+/// The first text of `page` that is not shown whole (a label narrower or lower than its text needs, a
+/// text field whose text needs scrolling); empty when every text shows whole.
+std::string CutText(const QWidget& page) {
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) {
+            continue;
+        }
+        const bool cut = label->wordWrap() ? label->height() < label->heightForWidth(label->width())
+                                           : label->height() < label->sizeHint().height() ||
+                                                 label->width() < label->sizeHint().width();
+        if (cut) {
+            return label->text().toStdString();
+        }
+    }
+    for (const QAbstractScrollArea* field : page.findChildren<QAbstractScrollArea*>()) {
+        const QScrollBar* bar = field->verticalScrollBar();
+        if (field->isVisible() && bar->maximum() > bar->minimum()) {
+            return field->objectName().toStdString();
+        }
+    }
+    return {};
+}
+
+TEST_F(AssistantWindowTest, EveryPageShowsItsWholeText) {
+    const std::string produced = "Style Made successfully produced.\r\n";
+    const std::string imported = "Style Made successfully imported.\r\n";
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<HelpDialog>()> make;
+    };
+    const auto closing = [](std::string message) {
+        return [message] {
+            auto page = std::make_unique<StyleAssistantClosingPage>();
+            page->message = message;
+            return std::unique_ptr<HelpDialog>(std::move(page));
+        };
+    };
+    const Case cases[] = {
+        {"start", [] { return std::make_unique<StyleAssistantStartPage>(); }},
+        {"production 1", [this] { return std::make_unique<StyleAssistantExamplesPage>(services_); }},
+        {"production 2", [] { return std::make_unique<StyleAssistantLearningPage>(); }},
+        {"production 3", [] { return std::make_unique<StyleAssistantOptionsPage>(); }},
+        {"import 1", [this] { return std::make_unique<StyleAssistantImportFilePage>(files_); }},
+        {"import 2",
+         [this] { return std::make_unique<StyleAssistantImportOptionsPage>(catalogue_, files_); }},
+        {"closing, training started", closing(produced + LoadStringText(StyleAssistant::kTrainingStartedId))},
+        {"closing, train later", closing(produced + LoadStringText(StyleAssistant::kTrainLaterId))},
+        {"closing, imported", closing(imported + "End the style assistant with \"Finished\".")},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<HelpDialog> page = c.make();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get())) << c.what;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CutText(*page), "") << c.what;
+        page->reject();
+    }
 }
 
 TEST_F(AssistantWindowTest, ProductionKeepsOneLineForItsStyle) {

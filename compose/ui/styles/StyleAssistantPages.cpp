@@ -264,6 +264,8 @@ void StyleAssistantClosingPage::showEvent(QShowEvent* event) {
         backMark = kNoMark;
         // The texts end their lines with CR LF.
         text_->setText(QString::fromStdString(message).remove(QLatin1Char('\r')));
+        // The page was sized before it got its text: sized again to show all of it before it appears.
+        adjustSize();
     }
     HelpDialog::showEvent(event);
 }
