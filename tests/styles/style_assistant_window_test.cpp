@@ -288,54 +288,79 @@ TEST_F(AssistantWindowTest, FinishedComesOnceTheTrainedNetsAreAcceptedInTheRecor
 
 TEST_F(AssistantWindowTest, TheRecordStandsOverTheWindowTheUserWorksInUntilAnswered) {
     // The training ends while step 3 is open over the main window: the record, and the completion box
-    // over it, must stay in front of that page when the user clicks it (the window system keeps a window
-    // over the one it is transient for). Once the page is gone, the record waits over the main window.
-    QWidget main;
-    CTrainingStatus record(catalogue_);
-    record.SetMainWindow(&main);
-    StyleWindowServices services{catalogue_,   record, record.Worker(), analysis_, shell_,
-                                 windowBoxes_, files_, question_,       nullptr};
-    CStilbearbeitung styles(services);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // over it, must stay in front of that page when the user clicks there (the window system keeps a
+    // window over the one it is transient for, a modal one also over that one's other windows). The
+    // user answers there, or goes on first: then the record waits over the main window.
+    struct Case {
+        const char* what;
+        bool answerOnStepThree;
+    };
+    const Case cases[] = {{"answered on step 3", true}, {"step 3 left first", false}};
+    for (const Case& c : cases) {
+        QWidget main;
+        CTrainingStatus record(catalogue_);
+        record.SetMainWindow(&main);
+        StyleWindowServices services{catalogue_,   record, record.Worker(), analysis_, shell_,
+                                     windowBoxes_, files_, question_,       nullptr};
+        CStilbearbeitung styles(services);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
 
-    bool overStepThree = false;
-    bool resultsCameOnStepThree = false;
-    bool overMainWhenWaiting = false;
-    ScriptedPages pages(
-        {{Page::kStart}, {Page::kStyle}, {Page::kLearning}, {Page::kOptions}, {Page::kClosing}});
-    pages.made = Made("Stacked");
-    pages.onOptions = [&] {
-        QDialog stepThree(&main);
+        bool resultsCameOnStepThree = false;
+        bool overStepThree = false;
+        bool stepThreeGone = false;
+        bool overMainWhenWaiting = false;
+        ScriptedPages pages(
+            {{Page::kStart}, {Page::kStyle}, {Page::kLearning}, {Page::kOptions}, {Page::kClosing}});
+        const std::string name = c.answerOnStepThree ? "Answered" : "Waiting";
+        pages.made = Made(name);
+        pages.onOptions = [&] {
+            QDialog stepThree(&main);
+            QTimer user;
+            user.setInterval(5);
+            QObject::connect(&user, &QTimer::timeout, [&] {
+                if (!record.OkButton()->isVisible()) {
+                    return;
+                }
+                // The results wait for OK; the completion box comes over the record now.
+                resultsCameOnStepThree = true;
+                overStepThree = record.windowHandle()->transientParent() == stepThree.windowHandle() &&
+                                record.windowModality() == Qt::WindowModal;
+                if (c.answerOnStepThree) {
+                    QTest::mouseClick(record.OkButton(), Qt::LeftButton);
+                }
+                stepThree.accept();
+            });
+            user.start();
+            stepThree.exec();
+            stepThreeGone = true;
+        };
+        bool netsInPlaceAtFinished = false;
+        pages.onClosing = [&] {
+            netsInPlaceAtFinished = !record.isVisible() && Exists(NetworksPath("hfd_" + name + ".net")) &&
+                                    !Exists(NetworksPath("hfd_" + name + ".net.tmp"));
+        };
         QTimer user;
         user.setInterval(5);
         QObject::connect(&user, &QTimer::timeout, [&] {
-            if (record.OkButton()->isVisible()) {
-                // The results wait for OK; the completion box comes over the record now.
-                resultsCameOnStepThree = true;
-                overStepThree = record.windowHandle()->transientParent() == stepThree.windowHandle();
-                stepThree.accept();
+            if (stepThreeGone && record.OkButton()->isVisible() &&
+                QApplication::activeModalWidget() == &record) {
+                overMainWhenWaiting = record.windowHandle()->transientParent() == main.windowHandle();
+                QTest::mouseClick(record.OkButton(), Qt::LeftButton);
             }
         });
         user.start();
-        stepThree.exec();
-    };
-    QTimer user;
-    user.setInterval(5);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (record.OkButton()->isVisible() && QApplication::activeModalWidget() == &record) {
-            overMainWhenWaiting = record.windowHandle()->transientParent() == main.windowHandle();
-            QTest::mouseClick(record.OkButton(), Qt::LeftButton);
-        }
-    });
-    user.start();
-    StyleWindowAssistantHost host(styles);
-    StyleAssistant(catalogue_, pages, host).Run();
-    user.stop();
-    EXPECT_TRUE(pages.Finished());
-    ASSERT_TRUE(resultsCameOnStepThree);
-    EXPECT_TRUE(overStepThree) << "the record stands over the open page of the assistant";
-    EXPECT_TRUE(overMainWhenWaiting) << "and over the main window once the page has gone";
+        StyleWindowAssistantHost host(styles);
+        StyleAssistant(catalogue_, pages, host).Run();
+        user.stop();
+        EXPECT_TRUE(pages.Finished()) << c.what;
+        ASSERT_TRUE(resultsCameOnStepThree) << c.what;
+        EXPECT_TRUE(overStepThree) << c.what << ": the record waits in front of the assistant's open page";
+        EXPECT_EQ(overMainWhenWaiting, !c.answerOnStepThree)
+            << c.what << ": once the page has gone, an unanswered record waits over the main window";
+        EXPECT_TRUE(netsInPlaceAtFinished) << c.what;
+        EXPECT_EQ(record.windowModality(), Qt::NonModal) << c.what << ": modeless again for the next run";
+    }
 }
 
 TEST_F(AssistantWindowTest, CancelOnStepTwoRemovesStyleAndLine) {

@@ -97,7 +97,7 @@ void CTrainingStatus::Reset() {
 void CTrainingStatus::ResetAndShow(const std::string& caption) {
     Reset();
     setWindowTitle(QString::fromStdString(caption));
-    StandOverUsersWindow();
+    StandOverUsersWindow(false);
     if (isMinimized()) {
         showNormal();
     }
@@ -113,7 +113,7 @@ void CTrainingStatus::AwaitSettled() {
     // Shown again as a modal window: in front of the windows the user came from, which wait for it. OK,
     // Reject and the end of a failed run hide it, which ends the wait; the next run shows it modeless.
     hide();
-    StandOverUsersWindow();
+    StandOverUsersWindow(false);
     exec();
 }
 
@@ -154,7 +154,7 @@ void CTrainingStatus::ShowResults(const std::string& styleName) {
         rejectButton_->show();
         ok_->setFocus();
         // The closing message comes next, over this window: the user may have gone to another meanwhile.
-        StandOverUsersWindow();
+        StandOverUsersWindow(true);
         ComeForward();
     });
 }
@@ -174,10 +174,15 @@ void CTrainingStatus::ComeForward() {
     activateWindow();
 }
 
-void CTrainingStatus::StandOverUsersWindow() {
+void CTrainingStatus::StandOverUsersWindow(bool resultsWait) {
     QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && (modal == this || isAncestorOf(modal))) {
+        // Already the modal window in front (or a box over it).
+        return;
+    }
+    const bool overDialog = modal != nullptr;
     QWidget* over = nullptr;
-    if (modal != nullptr && modal->window() != this && !isAncestorOf(modal)) {
+    if (overDialog) {
         over = modal->window();
     } else if (returnWindow_ != nullptr && returnWindow_->isVisible()) {
         over = returnWindow_;
@@ -185,15 +190,19 @@ void CTrainingStatus::StandOverUsersWindow() {
         over = mainWindow_;
     }
     QWindow* parent = over != nullptr ? over->windowHandle() : nullptr;
+    // Results that come while a dialog is open wait for their answer in front of it, as the dialog waits
+    // for its own: window managers keep such a window above the dialog it belongs to.
+    const Qt::WindowModality modality = resultsWait && overDialog ? Qt::WindowModal : Qt::NonModal;
     winId();
-    if (windowHandle()->transientParent() == parent) {
+    if (windowHandle()->transientParent() == parent && windowModality() == modality) {
         return;
     }
-    // The window system takes the relation when the window is shown.
+    // The window system takes both when the window is shown.
     const bool shown = isVisible();
     if (shown) {
         hide();
     }
+    setWindowModality(modality);
     windowHandle()->setTransientParent(parent);
     if (shown) {
         show();
@@ -202,6 +211,8 @@ void CTrainingStatus::StandOverUsersWindow() {
 
 void CTrainingStatus::HideAndReturn() {
     hide();
+    // Modal only while its results waited in front of a dialog.
+    setWindowModality(Qt::NonModal);
     if (returnWindow_ != nullptr && returnWindow_->isVisible()) {
         returnWindow_->raise();
         returnWindow_->activateWindow();

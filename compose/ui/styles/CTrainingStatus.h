@@ -92,8 +92,9 @@ private:
     void HideAndReturn();
     /// Makes the record (and so the boxes over it) a window of the one the user works in: the open
     /// dialog, else the return window when it shows, else the main window. The window system keeps it
-    /// in front of that window, also when the user clicks there.
-    void StandOverUsersWindow();
+    /// in front of that window, also when the user clicks there. When `resultsWait` and a dialog is
+    /// open, the record is modal to that dialog until it is answered; else modeless.
+    void StandOverUsersWindow(bool resultsWait);
 
     TrainingRecord record_;
     TrainingWorker worker_;
