@@ -7,7 +7,42 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+/// Whether a thread of Qt's thread pools ("Thread (pooled)") still runs in this process.
+bool QtPoolThreadRuns() {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error)) {
+        std::ifstream comm(it->path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "Thread (pooled)") {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Qt starts its threads detached: a thread of the painting pool, told to end when the application
+/// goes, may still be releasing its thread record when the program ends, and under load the leak check
+/// then reports that record (152 bytes from Qt Core) as lost. The run ends only once Qt's pool threads
+/// are gone, waiting two seconds at most.
+void AwaitQtPoolThreadsGone() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (QtPoolThreadRuns() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Every remembering layout pass of every test is checked against a whole pass.
@@ -16,7 +51,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleMock(&argc, argv);
-    return varnel::test::RunSelectedTests();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleMock(&argc, argv);
+        status = varnel::test::RunSelectedTests();
+    }
+    AwaitQtPoolThreadsGone();
+    return status;
 }
