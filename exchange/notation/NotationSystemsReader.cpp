@@ -347,7 +347,10 @@ void NotationSystemsReader::ReportElementError(const NotationProblem& problem) {
     if (at != std::string::npos) {
         text.replace(at, 2, std::to_string(problem.bar));
     }
-    ShowMessageBox(text + ": " + problem.what, kMbIconExclamation, 0);
+    // The message's own number is the bar; the reason names it once more as a bar, in the words the batch
+    // reply uses, so that nobody reads it as a time.
+    ShowMessageBox(text + ": bar " + std::to_string(problem.bar) + ": " + problem.what, kMbIconExclamation,
+                   0);
 }
 
 void NotationSystemsReader::SetSound(int target, const NotationSound* sound) {

@@ -230,11 +230,11 @@ TEST_F(ImportCommandTest, WhatTheScoreCannotHoldMovesNoLaterNote) {
         {"a note above the highest key leaves a rest",
          chord("1/4", "C5") + chord("1/4", "C12") + later,
          {0, 24, 36, 48},
-         {"Note object at time 1 can not be imported: a note above the highest key"}},
+         {"Note object at time 1 can not be imported: bar 1: a note above the highest key"}},
         {"a dotted sixteenth refuses the file",
          chord("1/4", "C5") + chord("1/16", "D5", " dots=\"1\"") + later,
          {},
-         {"Note object at time 1 can not be imported: a dotted sixteenth cannot be held",
+         {"Note object at time 1 can not be imported: bar 1: a dotted sixteenth cannot be held",
           "Bar 1: a dotted sixteenth cannot be held, and no rest can take its time without moving the notes "
           "after it: the file is not imported."}},
         {"a change of metre is read and told",

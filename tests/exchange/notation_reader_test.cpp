@@ -262,7 +262,8 @@ TEST_F(NotationReaderTest, BadElementsAreDroppedWithTwoMessagesAtMost) {
         EXPECT_EQ(Voice(0), expected) << c.what;
         EXPECT_EQ(report_.unheld, (NotationProblem{2, c.reason})) << c.what;
         ASSERT_EQ(presenter_.shown.size(), c.refused ? 2u : 1u) << c.what;
-        EXPECT_EQ(presenter_.shown[0], "Note object at time 2 can not be imported: " + c.reason) << c.what;
+        EXPECT_EQ(presenter_.shown[0], "Note object at time 2 can not be imported: bar 2: " + c.reason)
+            << c.what;
     }
     doc->OnNewDocument();
     presenter_.shown.clear();
@@ -279,7 +280,7 @@ std::string TripletChord(const std::string& base, const std::string& pitch) {
 
 TEST_F(NotationReaderTest, NoLaterNoteMovesForAnElementTheScoreCannotHold) {
     const std::string dottedSixteenth = Chord("1/16", "D5", "", " dots=\"1\"");
-    const std::string dropped = "Note object at time 1 can not be imported: ";
+    const std::string dropped = "Note object at time 1 can not be imported: bar 1: ";
     const std::string refused = ", and no rest can take its time without moving the notes after it: the file "
                                 "is not imported.";
     const Element tripletRest{4, 0, 0, false, CNotePause::kTripletInner, true};
