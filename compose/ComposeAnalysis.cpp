@@ -89,7 +89,7 @@ int ComposeDriver::OnUmspielen() {
         busy.Withdraw();
         return TellNothingToDo(kNoPassingNotesFitText);
     }
-    WriteBackVoices(*context, start, end, GetMelodyVoice());
+    WriteBackVoicesKeepingSymbols(*context, start, end, GetMelodyVoice());
 
     figuration.reset();
     context.reset();
@@ -128,7 +128,7 @@ int ComposeDriver::OnStimmeDoppeln() {
     // The four-part ranges, which the voice-range dialog edits, like every other four-part command.
     auto doubling = std::make_unique<Stimmverdopplung>(
         context.get(), &doc_.GetTonsatzAmbitus(), static_cast<signed char>(doubledVoice), steps, start, end);
-    WriteBackVoices(*context, start, end, GetMelodyVoice());
+    WriteBackVoicesKeepingSymbols(*context, start, end, GetMelodyVoice());
 
     doubling.reset();
     context.reset();

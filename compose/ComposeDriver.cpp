@@ -204,16 +204,33 @@ void ComposeDriver::WriteBackVoices(Satzkontext& context, const std::vector<Time
     const int start = voiceSpans.front().start;
     const int end = voiceSpans.back().end;
     context.RemoveFunktionen(start, end);
+    WriteChangedVoices(context, voiceSpans, melodyVoice, fermatas);
+    context.WriteFunktionen(start, end);
+    ui_.RepaintScore(doc_);
+    doc_.TrimFunktionen(false);
+}
+
+void ComposeDriver::WriteBackVoicesKeepingSymbols(Satzkontext& context, int start, int end, int melodyVoice,
+                                                  bool fermatas) {
+    // The symbols are not written from the context's harmonies: those hold no empty symbol, so the key
+    // a row of empty symbols is in (a return to the piece's key after a modulated passage) would be lost,
+    // and a symbol over rests would be emptied.
+    const Satzkontext::SymbolOnsets kept = context.GetSymbolOnsets(start, end);
+    WriteChangedVoices(context, std::vector<TimeSpan>{{start, end}}, melodyVoice, fermatas);
+    context.FitFunktionenToOnsets(kept, start, end);
+    ui_.RepaintScore(doc_);
+    doc_.TrimFunktionen(false);
+}
+
+void ComposeDriver::WriteChangedVoices(Satzkontext& context, const std::vector<TimeSpan>& voiceSpans,
+                                       int melodyVoice, bool fermatas) {
     for (const TimeSpan& span : voiceSpans) {
         context.WriteChangedVoices(span.start, span.end, melodyVoice);
     }
     if (fermatas) {
-        SetPhraseEndFermatas(context, start, end);
+        SetPhraseEndFermatas(context, voiceSpans.front().start, voiceSpans.back().end);
     }
     ui_.UpdateAfterEdit(doc_);
-    context.WriteFunktionen(start, end);
-    ui_.RepaintScore(doc_);
-    doc_.TrimFunktionen(false);
 }
 
 int ComposeDriver::TellNothingToDo(const std::string& text) {

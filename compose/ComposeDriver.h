@@ -242,6 +242,16 @@ private:
     /// written in the spans only (not empty).
     void WriteBackVoices(Satzkontext& context, const std::vector<TimeSpan>& voiceSpans, int melodyVoice,
                          bool fermatas = false);
+    /// The write-back of a command that set voices over the harmonies the score holds and changed none
+    /// of them (doubling, passing notes, a variation that did not harmonise): the voices as
+    /// `WriteBackVoices` writes them, the symbols of the range left as they were (keys included), an
+    /// onset the notes gained given an empty symbol in the key in force, surplus symbols trimmed.
+    void WriteBackVoicesKeepingSymbols(Satzkontext& context, int start, int end, int melodyVoice,
+                                       bool fermatas = false);
+    /// The voices of the spans written where the command changed them, with `fermatas` the phrase ends
+    /// of the whole range given their fermatas; the score laid out again.
+    void WriteChangedVoices(Satzkontext& context, const std::vector<TimeSpan>& voiceSpans, int melodyVoice,
+                            bool fermatas);
     /// The end of a command that found nothing to work on: the arrow cursor and `text` in a message box.
     /// Gives kComposeNothingToDo.
     int TellNothingToDo(const std::string& text);

@@ -184,7 +184,11 @@ int ComposeDriver::OnVariieren() {
     ExtractAtVariationRhythm(*context, varPar, start, savedStart, end, schema, -1);
     auto generator =
         std::make_unique<Variationsgenerator>(context.get(), varPar, doc_.GetVariationsAmbitus(), start, end);
-    WriteBackVoices(*context, start, end, -1, true);
+    if (answer->harmonizeAgain) {
+        WriteBackVoices(*context, start, end, -1, true);
+    } else {
+        WriteBackVoicesKeepingSymbols(*context, start, end, -1, true);
+    }
 
     generator.reset();
     context.reset();

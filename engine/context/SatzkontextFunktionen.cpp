@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +48,17 @@ void MoveBefore(const CVarnelDoc& doc, int v, VoiceCursor& cursor, int t) {
         cursor.time += std::max(length, 0);
         ++cursor.index;
     }
+}
+
+/// Moves every voice's cursor on to time t; true when an element of some voice starts at t.
+bool MoveToOnset(const CVarnelDoc& doc, std::array<VoiceCursor, Satzkontext::kVoiceCount>& cursors, int t) {
+    bool onset = false;
+    for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+        VoiceCursor& cursor = cursors[static_cast<std::size_t>(v)];
+        MoveBefore(doc, v, cursor, t);
+        onset = onset || (cursor.index < doc.GetNotePauseCount(v) && cursor.time == t);
+    }
+    return onset;
 }
 
 /// After the symbols written up to n: a key change left behind at symbol n takes the surplus symbol
@@ -237,12 +249,7 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
     // The harmony this pass wrote into the latest onset's symbol, if any.
     const Harmonie* onsetHarmony = nullptr;
     for (int t = from; t < to; ++t) {
-        bool onset = false;
-        for (int v = 0; v < kVoiceCount; ++v) {
-            VoiceCursor& cursor = cursors[static_cast<std::size_t>(v)];
-            MoveBefore(doc, v, cursor, t);
-            onset = onset || (cursor.index < doc.GetNotePauseCount(v) && cursor.time == t);
-        }
+        const bool onset = MoveToOnset(doc, cursors, t);
         bool silent = true;
         for (int v = 0; v < kVoiceCount; ++v) {
             silent = silent && GridNote(v, t - start).IsRest();
@@ -304,6 +311,71 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
         kadinfos.Add(pending);
     }
     RestoreKeyAfter(doc, n);
+}
+
+Satzkontext::SymbolOnsets Satzkontext::GetSymbolOnsets(int from, int to) const {
+    SymbolOnsets kept;
+    if (dokument == nullptr) {
+        return kept;
+    }
+    CVarnelDoc& doc = *dokument;
+    LayOut(doc);
+    kept.first = FirstSymbolFrom(doc, from);
+    SymbolSpan(doc, [&doc](int n) { return SymbolOnset(doc, n); }).ForEach(from, to, [&doc, &kept](int n) {
+        kept.onsets.push_back(SymbolOnset(doc, n));
+    });
+    return kept;
+}
+
+void Satzkontext::FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int to) {
+    if (dokument == nullptr) {
+        return;
+    }
+    CVarnelDoc& doc = *dokument;
+    std::array<VoiceCursor, kVoiceCount> cursors{};
+    for (int v = 0; v < kVoiceCount; ++v) {
+        MoveBefore(doc, v, cursors[static_cast<std::size_t>(v)], from);
+    }
+    int n = kept.first;
+    std::size_t k = 0;
+    // A kept symbol whose onset no note has any more: an empty one goes; one with a harmony replaces the
+    // symbol of the column before it written here, or stays for the next column when there is none.
+    bool columnBefore = false;
+    const auto dropGone = [&](int before) {
+        while (k < kept.onsets.size() && kept.onsets[k] < before && n < doc.GetFunktionCount()) {
+            if (std::as_const(doc).GetFunktion(n).IsEmpty()) {
+                doc.DeleteFunktion(n);
+            } else if (columnBefore) {
+                doc.DeleteFunktion(n - 1);
+            } else {
+                ++n;
+            }
+            ++k;
+        }
+    };
+    for (int t = from; t < to; ++t) {
+        if (!MoveToOnset(doc, cursors, t)) {
+            continue;
+        }
+        const int carried = n;
+        dropGone(t);
+        if (k < kept.onsets.size() && kept.onsets[k] == t) {
+            // This column's own symbols win over harmonies carried on from a column that is gone.
+            for (; n > carried; --n) {
+                doc.DeleteFunktion(carried);
+            }
+            for (; k < kept.onsets.size() && kept.onsets[k] == t; ++k) {
+                ++n;
+            }
+        } else if (n == carried) {
+            // InsertFunktion gives the new symbol the key of the one before it: the key in force.
+            const int count = doc.GetFunktionCount();
+            doc.InsertFunktion(n);
+            n += doc.GetFunktionCount() > count ? 1 : 0;
+        }
+        columnBefore = true;
+    }
+    dropGone(to);
 }
 
 void Satzkontext::FillOtherVoices(int g, int d, int melody, bool copyMelody) {

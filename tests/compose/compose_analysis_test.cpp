@@ -8,6 +8,7 @@
 #include "harmony/schemas/Akkordschema.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/values/Tonart.h"
+#include "model/xml/XMLConverter.h"
 #include "tests/compose/ComposeFixture.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/engine/FigurationTestNet.h"
@@ -17,7 +18,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +44,17 @@ protected:
     void ComposeTwoPhrases() {
         AddTwoPhraseMelody();
         ASSERT_EQ(Driver().OnTonsatz(), kComposeDone);
+    }
+
+    /// A new document with the two-phrase melody, its first phrase realised (harmonised first).
+    void RealiseTheFirstOfTwoPhrases(const std::string& name) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        AddTwoPhraseMelody();
+        ui_.caret = {0, 0};
+        ui_.komposAnswer = KomposAnswer{kRangePhrase, 0, true};
+        ASSERT_EQ(Driver().OnAussetzen(), kComposeDone) << name;
+        ui_.komposAnswer.reset();
     }
 
     /// Gives every symbol one harmony no analysis of the fixture gives; returns the symbols' fields.
@@ -359,6 +373,28 @@ TEST_F(ComposeAnalysisTest, DoublingKeepsToTheFourPartRanges) {
 
 // ---- a score set in part ----
 
+// The commands run on a score set in part.
+int DoubleTheSopranoIntoTheAlto(ComposeDriver& driver, ScriptedComposeUi& ui) {
+    ui.doppelnAnswer = DoppelnAnswer{kRangeAll, 0, 0, 1};
+    return driver.OnStimmeDoppeln();
+}
+
+int AddUpperNeighbours(ComposeDriver& driver, ScriptedComposeUi&) {
+    Akkordschema jazz;
+    jazz.SetSchema(Akkordschema::kJazz).Build(0);
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(jazz, 3);
+    const int result = driver.OnUmspielen();
+    GetStilNetz(0, kFigurationNetz) = Netz();
+    return result;
+}
+
+int VaryAroundTheAlto(ComposeDriver& driver, ScriptedComposeUi& ui) {
+    VariationFields answer;
+    answer.fixedVoice = 1;
+    ui.variationAnswer = answer;
+    return driver.OnVariieren();
+}
+
 struct PartlySetCase {
     const char* name;
     std::function<int(ComposeDriver&, ScriptedComposeUi&)> run;
@@ -369,44 +405,14 @@ struct PartlySetCase {
 // The first phrase realised, the second one a melody alone: the lower voices end where the first phrase
 // does. A command changes the voices it sets and no other, and a voice that ends early stays that long.
 TEST_F(ComposeAnalysisTest, CommandsOnAScoreSetInPartLeaveTheOtherVoicesAsTheyWere) {
-    Akkordschema jazz;
-    jazz.SetSchema(Akkordschema::kJazz).Build(0);
     const PartlySetCase cases[] = {
-        {"double voice",
-         [](ComposeDriver& driver, ScriptedComposeUi& ui) {
-             ui.doppelnAnswer = DoppelnAnswer{kRangeAll, 0, 0, 1};
-             return driver.OnStimmeDoppeln();
-         },
-         {2, 3},
-         {}},
+        {"double voice", DoubleTheSopranoIntoTheAlto, {2, 3}, {}},
         // Upper neighbours fit the alto and the tenor of the first phrase, none the bass.
-        {"passing notes",
-         [&jazz](ComposeDriver& driver, ScriptedComposeUi&) {
-             GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(jazz, 3);
-             const int result = driver.OnUmspielen();
-             GetStilNetz(0, kFigurationNetz) = Netz();
-             return result;
-         },
-         {3},
-         {1, 2}},
-        {"vary phrase",
-         [](ComposeDriver& driver, ScriptedComposeUi& ui) {
-             VariationFields answer;
-             answer.fixedVoice = 1;
-             ui.variationAnswer = answer;
-             return driver.OnVariieren();
-         },
-         {2, 3},
-         {1}},
+        {"passing notes", AddUpperNeighbours, {3}, {1, 2}},
+        {"vary phrase", VaryAroundTheAlto, {2, 3}, {1}},
     };
     for (const PartlySetCase& c : cases) {
-        doc = std::make_unique<CVarnelDoc>();
-        doc->OnNewDocument();
-        AddTwoPhraseMelody();
-        ui_.caret = {0, 0};
-        ui_.komposAnswer = KomposAnswer{kRangePhrase, 0, true};
-        ASSERT_EQ(Driver().OnAussetzen(), kComposeDone) << c.name;
-        ui_.komposAnswer.reset();
+        RealiseTheFirstOfTwoPhrases(c.name);
         for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
             ASSERT_EQ(doc->GetVoiceLength(v), 96) << c.name << ": voice " << v << " ends with the phrase";
         }
@@ -433,6 +439,65 @@ TEST_F(ComposeAnalysisTest, CommandsOnAScoreSetInPartLeaveTheOtherVoicesAsTheyWe
             doc->Undo();
             EXPECT_EQ(VoicesText(*doc), before) << c.name << ": one Undo restores the voices";
         }
+    }
+}
+
+/// The symbols of the row by their onsets, each as the fields the file stores of it (kind, chord, key,
+/// level), a key pair as two.
+std::map<int, std::vector<std::string>> StoredSymbols(const CVarnelDoc& doc) {
+    std::map<int, std::vector<std::string>> symbols;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        symbols[SymbolOnsetOf(doc, n)].push_back(
+            XMLConverter::WriteElement(std::as_const(doc).GetFunktion(n).WriteXML().get(), 0));
+    }
+    return symbols;
+}
+
+// The first phrase realised in C major, the second phrase a melody under empty symbols in G major (a key
+// pair where it begins). A command that sets voices over the harmonies the score holds leaves every
+// symbol as it was, its key too: the empty symbols keep the key the piece goes to after the first phrase.
+TEST_F(ComposeAnalysisTest, CommandsOnAScoreSetInPartLeaveEverySymbolAsItWas) {
+    struct Case {
+        const char* name;
+        int (*run)(ComposeDriver&, ScriptedComposeUi&);
+    };
+    const Case cases[] = {
+        {"double voice", DoubleTheSopranoIntoTheAlto},
+        {"passing notes", AddUpperNeighbours},
+        {"vary phrase", VaryAroundTheAlto},
+    };
+    const Tonart secondPhraseKey(1, false);
+    for (const Case& c : cases) {
+        RealiseTheFirstOfTwoPhrases(c.name);
+        doc->AddFunktionenForOnsets();
+        ui_.layouter.LayoutScore(*doc);
+        int secondPhrase = 0;
+        while (secondPhrase < doc->GetFunktionCount() && SymbolOnsetOf(*doc, secondPhrase) < 96) {
+            ++secondPhrase;
+        }
+        ASSERT_LT(secondPhrase, doc->GetFunktionCount()) << c.name;
+        doc->SetModulationAt(secondPhraseKey, doc->GetFunktionKey(secondPhrase), secondPhrase);
+        ui_.layouter.LayoutScore(*doc);
+        const std::map<int, std::vector<std::string>> before = StoredSymbols(*doc);
+        ASSERT_GT(before.size(), 10U) << c.name << ": both phrases have their symbols";
+
+        ComposeDriver driver = Driver();
+        ASSERT_EQ(c.run(driver, ui_), kComposeDone) << c.name;
+        ui_.layouter.LayoutScore(*doc);
+
+        // The onsets there were keep their symbols; one the command added has an empty symbol in the key
+        // in force there.
+        std::map<int, std::vector<std::string>> after = StoredSymbols(*doc);
+        for (int n = 1; n < doc->GetFunktionCount(); ++n) {
+            const int onset = SymbolOnsetOf(*doc, n);
+            if (!before.contains(onset)) {
+                EXPECT_TRUE(std::as_const(*doc).GetFunktion(n).IsEmpty()) << c.name << ": at " << onset;
+                EXPECT_EQ(doc->GetFunktionKey(n).GetIndex(), doc->GetFunktionKey(n - 1).GetIndex())
+                    << c.name << ": at " << onset;
+                after.erase(onset);
+            }
+        }
+        EXPECT_EQ(after, before) << c.name;
     }
 }
 
