@@ -34,11 +34,12 @@ bool QtPoolThreadRuns() {
 /// Qt starts its threads detached: a thread of the painting pool, told to end when the application
 /// goes, may still be releasing its thread record when the program ends, and under load the leak check
 /// then reports that record (152 bytes from Qt Core) as lost. The run ends only once Qt's pool threads
-/// are gone, waiting two seconds at most.
+/// are gone, waiting two seconds at most. A detached thread cannot be joined, so the wait gives the
+/// processor away until the thread's entry leaves the process's task list.
 void AwaitQtPoolThreadsGone() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (QtPoolThreadRuns() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
     }
 }
 
