@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.SetBusy(true);
         ReadNotationScore(doc, *root, provider);
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            if (doc.GetNotePauseCount(v) > CVarnelDoc::kMaxVoiceElements + 1) {
+            if (doc.GetNotePauseCount(v) > CVarnelDoc::kVoiceCapacity) {
                 std::abort();
             }
             for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {

@@ -239,7 +239,8 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (std::optional<std::string> refused = RefusedImport(folder, newName)) {
         return fail(*refused);
     }
-    RemoveImportLeftovers(folder, true);
+    // The nets older versions staged without a process id went when the catalogue was loaded at start.
+    RemoveImportLeftovers(folder, false);
     std::vector<StagedNet> nets;
     std::vector<Extraction> netEntries;
     if (!PlanNets(entry, newName, folder, nets, netEntries, why)) {

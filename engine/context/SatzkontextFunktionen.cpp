@@ -81,7 +81,6 @@ void RestoreKeyAfter(CVarnelDoc& doc, int n) {
 struct KeyPlacement {
     bool inserted = false;
     int dropped = 0;
-    bool emptied = false; ///< symbol n - 2, which held the onset's harmony, is to be emptied
 };
 
 /// Makes symbol n - 1 the one to receive a harmony in key `key`. A key change inserts a second symbol
@@ -89,13 +88,9 @@ struct KeyPlacement {
 /// Where no onset symbol was inserted and symbol n - 1 already is the second of a key pair, a third
 /// symbol on that onset would shift every later symbol by one in the document's reading (at most two
 /// per onset): a further key change takes over the pair's second symbol instead, and a change back
-/// to the key of the pair's first symbol makes the pair that one symbol. A harmony that begins where
-/// no note does and sounds other than the onset's (`replaces`) takes the onset's symbol over, as it
-/// does in the same key: in a new key the onset's symbol becomes the empty first of the pair
-/// (`emptied`), since a pair of two harmonies on one onset reads as both sounding there at once (a
-/// pivot chord, the same chord in both keys, keeps its pair). `secondOfPair` follows.
+/// to the key of the pair's first symbol makes the pair that one symbol. `secondOfPair` follows.
 KeyPlacement PlaceKeySymbol(CVarnelDoc& doc, int& n, int key, bool firstHarmony, bool onsetSymbol,
-                            bool replaces, bool& secondOfPair) {
+                            bool& secondOfPair) {
     KeyPlacement placed;
     const bool keyChange = key != SymbolKeyIndex(doc, n - 1);
     const bool newKey = keyChange && (firstHarmony || key != SymbolKeyIndex(doc, n - 2));
@@ -112,7 +107,6 @@ KeyPlacement PlaceKeySymbol(CVarnelDoc& doc, int& n, int key, bool firstHarmony,
         placed.inserted = doc.GetFunktionCount() > before;
         n += placed.inserted ? 1 : 0;
         secondOfPair = placed.inserted;
-        placed.emptied = placed.inserted && replaces;
     }
     return placed;
 }
@@ -236,10 +230,8 @@ int Satzkontext::FirstSymbolFrom(const CVarnelDoc& doc, int from) {
 
 void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
     CVarnelDoc& doc = *dokument;
+    // The first column's MoveToOnset brings the cursors to `from`.
     std::array<VoiceCursor, kVoiceCount> cursors{};
-    for (int v = 0; v < kVoiceCount; ++v) {
-        MoveBefore(doc, v, cursors[static_cast<std::size_t>(v)], from);
-    }
     kadinfos.RemoveAll();
     Kadinfo pending;
     const int last = harmonien.GetCount() - 1;
@@ -272,12 +264,16 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
                 onsetHarmony = nullptr;
             }
             if (t == h.zeit && n >= 1) {
-                const bool replaces = !onset && firstVisit && onsetHarmony != nullptr &&
-                                      PitchClasses(*onsetHarmony, tonleiter) != PitchClasses(h, tonleiter);
                 const KeyPlacement placed =
-                    PlaceKeySymbol(doc, n, h.tonartindex, j == 0, onsetSymbol, replaces, secondOfPair);
+                    PlaceKeySymbol(doc, n, h.tonartindex, j == 0, onsetSymbol, secondOfPair);
                 keySymbol = placed.inserted;
-                if (placed.emptied) {
+                // A harmony that begins where no note does and sounds other than the onset's takes the
+                // onset's symbol over, as it does in the same key: in a new key the onset's symbol
+                // becomes the empty first of the pair, since a pair of two harmonies on one onset reads
+                // as both sounding there at once (a pivot chord, the same chord in both keys, keeps its
+                // pair).
+                if (placed.inserted && !onset && firstVisit && onsetHarmony != nullptr &&
+                    PitchClasses(*onsetHarmony, tonleiter) != PitchClasses(h, tonleiter)) {
                     EmptySymbol(doc, n - 2);
                 }
                 const int dropped = placed.dropped;
@@ -320,10 +316,10 @@ Satzkontext::SymbolOnsets Satzkontext::GetSymbolOnsets(int from, int to) const {
     }
     CVarnelDoc& doc = *dokument;
     LayOut(doc);
-    kept.first = FirstSymbolFrom(doc, from);
-    SymbolSpan(doc, [&doc](int n) { return SymbolOnset(doc, n); }).ForEach(from, to, [&doc, &kept](int n) {
-        kept.onsets.push_back(SymbolOnset(doc, n));
-    });
+    const SymbolSpan row(doc, [&doc](int n) { return SymbolOnset(doc, n); });
+    const int first = row.First(from, INT_MAX);
+    kept.first = first < 0 ? doc.GetFunktionCount() : first;
+    row.ForEach(from, to, [&doc, &kept](int n) { kept.onsets.push_back(SymbolOnset(doc, n)); });
     return kept;
 }
 
@@ -332,10 +328,8 @@ void Satzkontext::FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int 
         return;
     }
     CVarnelDoc& doc = *dokument;
+    // The first column's MoveToOnset brings the cursors to `from`.
     std::array<VoiceCursor, kVoiceCount> cursors{};
-    for (int v = 0; v < kVoiceCount; ++v) {
-        MoveBefore(doc, v, cursors[static_cast<std::size_t>(v)], from);
-    }
     int n = kept.first;
     std::size_t k = 0;
     // A kept symbol whose onset no note has any more: an empty one goes; one with a harmony replaces the

@@ -104,7 +104,7 @@ private:
             end = from_;
             return;
         }
-        const int voiceEnd = Onsets(v).back();
+        const int voiceEnd = doc_.GetVoiceLength(v);
         if (voiceEnd >= to_) {
             return;
         }

@@ -53,7 +53,9 @@ private:
 
 /// Ticks of a length in 1/48 whole notes.
 std::uint64_t Ticks(long long units, int timebase) {
-    return units <= 0 ? 0 : static_cast<std::uint64_t>(units) * static_cast<std::uint64_t>(timebase) * 4 / 48;
+    return units <= 0 ? 0
+                      : static_cast<std::uint64_t>(units) * static_cast<std::uint64_t>(timebase) * 4 /
+                            kUnitsPerWhole;
 }
 
 /// The metre as written: numerator and the denominator's power of two.

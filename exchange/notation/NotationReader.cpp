@@ -144,8 +144,7 @@ std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundT
                 const CNotePause& element = scratch.GetNotePause(v, i);
                 if (!element.IsRest()) {
                     const auto at = static_cast<unsigned int>(time);
-                    first[from + static_cast<std::size_t>(v - kTenor)] = {
-                        time, scratch.FindLastTaktstrichBefore(at) + 2};
+                    first[from + static_cast<std::size_t>(v - kTenor)] = {time, scratch.GetBarNumberAt(at)};
                     break;
                 }
                 time += element.length;

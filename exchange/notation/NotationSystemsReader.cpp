@@ -334,7 +334,7 @@ bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
 }
 
 int NotationSystemsReader::BarNumberAt(int target) const {
-    return doc_.FindLastTaktstrichBefore(static_cast<unsigned int>(voices_[target].time)) + 2;
+    return doc_.GetBarNumberAt(static_cast<unsigned int>(voices_[target].time));
 }
 
 void NotationSystemsReader::ReportElementError(const NotationProblem& problem) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr int kVoicesOfAChord = 3;
 
 /// The bar (from 1) in which time t lies.
 int BarAt(const CVarnelDoc& doc, int t) {
-    return doc.FindLastTaktstrichBefore(static_cast<unsigned int>(t)) + 2;
+    return doc.GetBarNumberAt(static_cast<unsigned int>(t));
 }
 
 std::vector<int> BarsFromTo(int first, int last) {
@@ -34,8 +35,8 @@ bool HasHarmony(const CVarnelDoc& doc) {
     return false;
 }
 
-} // namespace
-
+/// The bars (from 1) of [start, end) in which fewer than three voices ever sound together. The analysis
+/// names a harmony from three tones of a chord, or two with the root doubled, so it needs three voices.
 std::vector<int> BarsWithFewerThanThreeVoices(const CVarnelDoc& doc, int start, int end) {
     if (end <= start) {
         return {};
@@ -76,6 +77,7 @@ std::vector<int> BarsWithFewerThanThreeVoices(const CVarnelDoc& doc, int start, 
     return bars;
 }
 
+/// Bar numbers as text, runs joined: "bar 2", "bars 1-24", "bars 3, 21-24".
 std::string BarsText(const std::vector<int>& bars) {
     std::string text;
     for (std::size_t i = 0; i < bars.size();) {
@@ -91,6 +93,8 @@ std::string BarsText(const std::vector<int>& bars) {
     }
     return (bars.size() == 1 ? "bar " : "bars ") + text;
 }
+
+} // namespace
 
 AnalysisGaps FindAnalysisGaps(const CVarnelDoc& doc, int start, int end) {
     const std::vector<int> thin = BarsWithFewerThanThreeVoices(doc, start, end);
