@@ -381,13 +381,18 @@ int DoubleTheSopranoIntoTheAlto(ComposeDriver& driver, ScriptedComposeUi& ui) {
     return driver.OnStimmeDoppeln();
 }
 
-int AddUpperNeighbours(ComposeDriver& driver, ScriptedComposeUi&) {
+/// "Add passing notes" with a figuration network of the major mode that always chooses `type`.
+int AddFigures(ComposeDriver& driver, int type) {
     Akkordschema jazz;
     jazz.SetSchema(Akkordschema::kJazz).Build(0);
-    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(jazz, 3);
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(jazz, type);
     const int result = driver.OnUmspielen();
     GetStilNetz(0, kFigurationNetz) = Netz();
     return result;
+}
+
+int AddUpperNeighbours(ComposeDriver& driver, ScriptedComposeUi&) {
+    return AddFigures(driver, 3);
 }
 
 int VaryAroundTheAlto(ComposeDriver& driver, ScriptedComposeUi& ui) {
@@ -457,19 +462,6 @@ std::vector<int> SoundingUnits(const CVarnelDoc& doc, int v) {
     return units;
 }
 
-/// Onset, staff line and length of every element of voice v: what a command that rewrites the voice
-/// changes, and a sign it adds does not.
-std::vector<std::array<int, 3>> Positions(const CVarnelDoc& doc, int v) {
-    std::vector<std::array<int, 3>> positions;
-    int t = 0;
-    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
-        const CNotePause& element = doc.GetNotePause(v, i);
-        positions.push_back({t, element.IsRest() ? -1 : element.line, element.length});
-        t += std::max(element.length, 0);
-    }
-    return positions;
-}
-
 int RealiseChordsUnderTheSoprano(ComposeDriver& driver, ScriptedComposeUi& ui) {
     ui.komposAnswer = KomposAnswer{kRangeAll, 0, true};
     return driver.OnAussetzen();
@@ -489,12 +481,7 @@ int AddPassingNotesToHarmonies(ComposeDriver& driver, ScriptedComposeUi& ui) {
     if (driver.OnHarmonisieren() != kComposeDone) {
         return kComposeCancelled;
     }
-    Akkordschema jazz;
-    jazz.SetSchema(Akkordschema::kJazz).Build(0);
-    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(jazz, 1);
-    const int result = driver.OnUmspielen();
-    GetStilNetz(0, kFigurationNetz) = Netz();
-    return result;
+    return AddFigures(driver, 1);
 }
 
 int DoubleTheSopranoIntoTheTenor(ComposeDriver& driver, ScriptedComposeUi& ui) {

@@ -185,19 +185,6 @@ public:
     VariationFields variation;
 };
 
-/// Onset, staff line and length of every element of voice v: what a command that rewrites the voice
-/// changes, and a sign it adds does not.
-std::vector<std::array<int, 3>> Positions(const CVarnelDoc& doc, int v) {
-    std::vector<std::array<int, 3>> positions;
-    int t = 0;
-    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
-        const CNotePause& element = doc.GetNotePause(v, i);
-        positions.push_back({t, element.IsRest() ? -1 : element.line, element.length});
-        t += std::max(element.length, 0);
-    }
-    return positions;
-}
-
 class ChoraleCommandTest : public DocumentTest {
 protected:
     ChoraleCommandTest() : compose_(&pass_) {
