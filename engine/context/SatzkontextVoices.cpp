@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -21,11 +22,27 @@ int StaffOf(int v) {
     return v <= 1 ? 0 : 1;
 }
 
+/// The letter (0 = C to 6 = B) written on a staff line of voice v.
+int LetterOfLine(int line, int v) {
+    return Mod(line + (v <= 1 ? 20 : 8), 7);
+}
+
 /// The scale step (degree - 1 in the key) written on a staff line of voice v.
 int StepOfLine(int line, int v, const Tonleiter& key) {
-    const int letter = Mod(line + (v <= 1 ? 20 : 8), 7);
-    return Mod(letter - key.GetTonicStep(), 7);
+    return Mod(LetterOfLine(line, v) - key.GetTonicStep(), 7);
 }
+
+/// The alteration a written accidental puts in force (the natural sign: none).
+int8_t AlterationOfSign(int accidental) {
+    return static_cast<int8_t>(accidental == CNotePause::kNaturalSign ? 0 : accidental);
+}
+
+/// One note onset of a staff in the walk of `WriteNeededSigns`.
+struct StaffOnset {
+    int time;
+    int voice;
+    int index;
+};
 
 /// One piece of an old element written again at a range edge.
 struct EdgePiece {
@@ -73,6 +90,7 @@ public:
         }
         ResetGridOnsets();
         SetBeams();
+        WriteNeededSigns();
         // The notes were written by their spelling alone: the pitches follow from it.
         doc_.RefreshAccidentalsAndTies();
     }
@@ -207,9 +225,8 @@ private:
 
     /// The written accidental of note e of voice v comes into force on its staff for the rest of the bar.
     void EnterAccidental(int v, const CNotePause& e) {
-        const int alteration = e.accidental == CNotePause::kNaturalSign ? 0 : e.accidental;
         memories_[static_cast<std::size_t>(StaffOf(v))]
-                 [static_cast<std::size_t>(StepOfLine(e.line, v, key_))] = static_cast<int8_t>(alteration);
+                 [static_cast<std::size_t>(StepOfLine(e.line, v, key_))] = AlterationOfSign(e.accidental);
     }
 
     void PrepareVoice(int v) {
@@ -511,6 +528,117 @@ private:
                 break;
             }
         }
+    }
+
+    /// A written sign holds for both voices of its staff up to the bar line, and the memories of the
+    /// writing know only the voices written: a note written or removed in one voice may change what a
+    /// sign means for a note of the other voice after it in the bar, before the range or after it. The
+    /// notes of the bars the range touches are walked in the order of the document's accidental pass,
+    /// and each that would sound other than meant gets the sign it needs: inside the range the grid's
+    /// pitch, outside it the pitch it had (its element holds it until the pitches are refreshed after
+    /// this). A sign that is not needed is left as written.
+    void WriteNeededSigns() {
+        int first = 0;
+        int last = to_;
+        std::vector<int> barLines;
+        for (int i = 0; i < doc_.GetTaktstrichCount(); ++i) {
+            const int time = static_cast<int>(doc_.GetTaktstrichTime(i));
+            if (time > 0 && time <= from_) {
+                first = std::max(first, time);
+            } else if (time > from_) {
+                barLines.push_back(time);
+            }
+        }
+        std::sort(barLines.begin(), barLines.end());
+        const auto end = std::lower_bound(barLines.begin(), barLines.end(), to_);
+        last = end == barLines.end() ? std::numeric_limits<int>::max() : *end;
+        barLines.erase(end, barLines.end());
+        int8_t key[7] = {};
+        doc_.GetKeyAlterations(key);
+        for (int staff = 0; staff < 2; ++staff) {
+            std::vector<StaffOnset> onsets = SpelledOnsets(staff, first, last);
+            int8_t inForce[7] = {};
+            std::copy(std::begin(key), std::end(key), std::begin(inForce));
+            auto barLine = barLines.begin();
+            for (const StaffOnset& onset : onsets) {
+                for (; barLine != barLines.end() && *barLine <= onset.time; ++barLine) {
+                    std::copy(std::begin(key), std::end(key), std::begin(inForce));
+                }
+                WriteNeededSign(onset, inForce);
+            }
+        }
+    }
+
+    /// The onsets of the notes of a staff from `first` to before `last` whose pitch follows from their
+    /// own spelling (not from a tie), in time order and, at one time, in voice order.
+    std::vector<StaffOnset> SpelledOnsets(int staff, int first, int last) const {
+        std::vector<StaffOnset> onsets;
+        for (int v = 2 * staff; v < 2 * staff + 2; ++v) {
+            int t = 0;
+            const CNotePause* previous = nullptr;
+            for (int i = 0; i < doc_.GetNotePauseCount(v) && t < last; ++i) {
+                const CNotePause& e = doc_.GetNotePause(v, i);
+                if (e.length <= 0) {
+                    continue;
+                }
+                const bool tieCarry = previous != nullptr && !previous->IsRest() && previous->tie != 0 &&
+                                      previous->line == e.line && e.accidental == 0;
+                if (t >= first && !e.IsRest() && !tieCarry) {
+                    onsets.push_back({t, v, i});
+                }
+                previous = &e;
+                t += e.length;
+            }
+        }
+        std::stable_sort(onsets.begin(), onsets.end(), [](const StaffOnset& a, const StaffOnset& b) {
+            return a.time != b.time ? a.time < b.time : a.voice < b.voice;
+        });
+        return onsets;
+    }
+
+    /// The document's pitch of a staff line without an alteration.
+    int NaturalPitch(int staff, int line) const {
+        const int8_t natural[7] = {};
+        return doc_.PitchFromLine(staff, line, natural);
+    }
+
+    /// The document's pitch of a grid note of voice v.
+    int PitchOf(const Note& note, int v) const {
+        int8_t unused[7] = {};
+        int accidental = 0;
+        int line = 0;
+        note.GetStaffPosition(key_, keyAlterations_, unused, v, accidental, line);
+        return NaturalPitch(StaffOf(v), line) + note.alteration + keyAlterations_[note.degree - 1];
+    }
+
+    /// Inside the range the grids hold what every voice is meant to sound: the notes written, and those
+    /// of the voices left alone as they sounded before (the bar lines may have moved since).
+    void WriteNeededSign(const StaffOnset& onset, int8_t inForce[7]) {
+        const CNotePause e = doc_.GetNotePause(onset.voice, onset.index);
+        const int staff = StaffOf(onset.voice);
+        const int letter = LetterOfLine(e.line, onset.voice);
+        if (e.accidental != 0) {
+            inForce[letter] = AlterationOfSign(e.accidental);
+        }
+        const int v = onset.voice;
+        int meant = e.pitch;
+        if (onset.time >= from_ && onset.time < to_) {
+            const Note note = Grid(v, onset.time - ctx_.start);
+            if (note.IsRest()) {
+                return;
+            }
+            meant = PitchOf(note, v);
+        }
+        if (meant <= 0) {
+            return;
+        }
+        const int needed = meant - NaturalPitch(staff, e.line);
+        if (needed == inForce[letter] || needed < -2 || needed > 2) {
+            return;
+        }
+        doc_.ChangeNote(v, onset.index, e.pitch, needed == 0 ? CNotePause::kNaturalSign : needed, e.line,
+                        e.length, e.fermata != 0);
+        inForce[letter] = static_cast<int8_t>(needed);
     }
 
     /// Every element onset of voices 1-3 inside the section starts a note in the grid again.

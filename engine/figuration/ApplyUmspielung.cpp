@@ -140,6 +140,12 @@ void ApplyToVoice(Satzkontext& context, int index, int v, int c, int m, int n) {
     if (cNote.IsRest() || (nNote.IsRest() && !(composer && t == 5))) {
         return;
     }
+    // A voice that already moves inside the step holds a figure of its own, which stays as written.
+    for (int u = c + 1; u < n; ++u) {
+        if (grid[u].held == 0) {
+            return;
+        }
+    }
     const int s = cNote.StepsTo(nNote);
     std::optional<Note> d =
         composer ? ComposerCandidate(t, cNote, nNote, s, context.tonleiter) : PlainCandidate(t, nNote, s);

@@ -14,6 +14,8 @@
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -220,6 +222,19 @@ inline std::string VoicesText(const CVarnelDoc& doc, int first = 0, int last = C
         text += "\n";
     }
     return text;
+}
+
+/// Onset, staff line (-1 a rest) and length of every element of voice v: what a command that rewrites
+/// the voice changes, and a sign it adds does not.
+inline std::vector<std::array<int, 3>> Positions(const CVarnelDoc& doc, int v) {
+    std::vector<std::array<int, 3>> positions;
+    int t = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& element = doc.GetNotePause(v, i);
+        positions.push_back({t, element.IsRest() ? -1 : element.line, element.length});
+        t += std::max(element.length, 0);
+    }
+    return positions;
 }
 
 /// One melody note: staff line (15 = C), length in 1/48 units, fermata.

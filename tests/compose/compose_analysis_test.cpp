@@ -5,6 +5,7 @@
 #include "engine/figuration/MarkStimmfuehrungsfehler.h"
 #include "engine/netz/Netz.h"
 #include "engine/styleprep/StilNetze.h"
+#include "forms/accompaniment/Begleitpatternliste.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/values/Tonart.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -379,13 +381,18 @@ int DoubleTheSopranoIntoTheAlto(ComposeDriver& driver, ScriptedComposeUi& ui) {
     return driver.OnStimmeDoppeln();
 }
 
-int AddUpperNeighbours(ComposeDriver& driver, ScriptedComposeUi&) {
+/// "Add passing notes" with a figuration network of the major mode that always chooses `type`.
+int AddFigures(ComposeDriver& driver, int type) {
     Akkordschema jazz;
     jazz.SetSchema(Akkordschema::kJazz).Build(0);
-    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(jazz, 3);
+    GetStilNetz(0, kFigurationNetz) = AlwaysChoosing(jazz, type);
     const int result = driver.OnUmspielen();
     GetStilNetz(0, kFigurationNetz) = Netz();
     return result;
+}
+
+int AddUpperNeighbours(ComposeDriver& driver, ScriptedComposeUi&) {
+    return AddFigures(driver, 3);
 }
 
 int VaryAroundTheAlto(ComposeDriver& driver, ScriptedComposeUi& ui) {
@@ -439,6 +446,171 @@ TEST_F(ComposeAnalysisTest, CommandsOnAScoreSetInPartLeaveTheOtherVoicesAsTheyWe
             doc->Undo();
             EXPECT_EQ(VoicesText(*doc), before) << c.name << ": one Undo restores the voices";
         }
+    }
+}
+
+// ---- signs shared by the two voices of a staff ----
+
+/// The sounding pitch of every time unit of voice v (-1 where it rests).
+std::vector<int> SoundingUnits(const CVarnelDoc& doc, int v) {
+    std::vector<int> units;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& element = doc.GetNotePause(v, i);
+        units.insert(units.end(), static_cast<std::size_t>(std::max(element.length, 0)),
+                     element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch));
+    }
+    return units;
+}
+
+int RealiseChordsUnderTheSoprano(ComposeDriver& driver, ScriptedComposeUi& ui) {
+    ui.komposAnswer = KomposAnswer{kRangeAll, 0, true};
+    return driver.OnAussetzen();
+}
+
+int RealiseTheFiguredBass(ComposeDriver& driver, ScriptedComposeUi& ui) {
+    ui.komposAnswer = KomposAnswer{kRangeAll, 0, false};
+    if (driver.OnHarmonisieren() != kComposeDone) {
+        return kComposeCancelled;
+    }
+    ui.gbAnswer = GbKomposAnswer{kRangeAll, false};
+    return driver.OnGeneralbass();
+}
+
+int AddPassingNotesToHarmonies(ComposeDriver& driver, ScriptedComposeUi& ui) {
+    ui.komposAnswer = KomposAnswer{kRangeAll, 0, false};
+    if (driver.OnHarmonisieren() != kComposeDone) {
+        return kComposeCancelled;
+    }
+    return AddFigures(driver, 1);
+}
+
+int DoubleTheSopranoIntoTheTenor(ComposeDriver& driver, ScriptedComposeUi& ui) {
+    ui.doppelnAnswer = DoppelnAnswer{kRangeAll, 0, 1, 6};
+    return driver.OnStimmeDoppeln();
+}
+
+int AccompanyTheSoprano(ComposeDriver& driver, ScriptedComposeUi& ui) {
+    Begleitpatternliste patterns;
+    if (!patterns.LoadFromFile(std::string(VARNEL_SOURCE_DATA_DIR) + "/pattern-library.xml")) {
+        return kComposeCancelled;
+    }
+    SetBegleitpatternliste(&patterns);
+    BegleitPatFields answer;
+    answer.patternIndex = patterns.FindById("alberti");
+    answer.harmonizeAgain = true;
+    ui.begleitAnswer = answer;
+    const int result = driver.OnBegleitmuster();
+    SetBegleitpatternliste(nullptr);
+    return result;
+}
+
+/// A chord of the fixtures: the staff line of each voice, soprano to bass, and its written sign.
+struct SignedChord {
+    std::array<int, CVarnelDoc::kVoiceCount> lines;
+    std::array<int, CVarnelDoc::kVoiceCount> signs{};
+};
+
+constexpr int kSharp = 1;
+
+// Two bars in C major: the soprano's C sharp in bar 1 has no sign of its own and takes the alto's, the
+// bass's C sharp the tenor's; bar 2 starts from the key again.
+const std::vector<SignedChord> kBorrowedSharps = {
+    {{17, 15, 20, 11}, {0, kSharp, kSharp, 0}},
+    {{15, 13, 18, 13}},
+    {{16, 13, 16, 14}},
+    {{17, 14, 17, 15}, {0, 0, kSharp, 0}},
+    {{15, 13, 18, 11}},
+    {{14, 12, 15, 15}, {0, kSharp, 0, 0}},
+    {{13, 10, 20, 11}},
+    {{13, 10, 20, 11}},
+};
+
+// Bar 1: the bass's F sharp on beat 1, the soprano's F on beat 3; bar 2: the soprano's F sharp on beat 1,
+// the bass's plain F on beat 3.
+const std::vector<SignedChord> kSignsInBothStaffs = {
+    {{13, 10, 18, 16}, {0, 0, 0, kSharp}}, {{12, 9, 19, 17}},  {{11, 8, 18, 14}},  {{10, 8, 17, 13}},
+    {{11, 9, 18, 14}, {kSharp, 0, 0, 0}},  {{12, 10, 17, 13}}, {{13, 10, 18, 16}}, {{12, 9, 17, 17}},
+};
+
+struct SharedSignCommandCase {
+    const char* name;
+    const std::vector<SignedChord>* chords;
+    int (*run)(ComposeDriver&, ScriptedComposeUi&);
+    int melodyVoice;  ///< kept as it sounds
+    int doubledVoice; ///< sounds an octave below the soprano after the command; -1 none
+};
+
+// A command writes back the voices it sets; every note it leaves alone, in those voices or the others of
+// their staffs, sounds as before, and a doubled note sounds as the command chose it.
+TEST_F(ComposeAnalysisTest, CommandsKeepThePitchOfEveryNoteTheyLeaveAlone) {
+    const SharedSignCommandCase cases[] = {
+        {"double voice, issue's bars", &kSignsInBothStaffs, DoubleTheSopranoIntoTheTenor, 0, 2},
+        {"double voice", &kBorrowedSharps, DoubleTheSopranoIntoTheTenor, 0, 2},
+        {"passing notes", &kBorrowedSharps, AddPassingNotesToHarmonies, 0, -1},
+        {"accompaniment", &kBorrowedSharps, AccompanyTheSoprano, 0, -1},
+        {"realise chords", &kBorrowedSharps, RealiseChordsUnderTheSoprano, 0, -1},
+        {"figured bass", &kBorrowedSharps, RealiseTheFiguredBass, 3, -1},
+    };
+    for (const SharedSignCommandCase& c : cases) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        std::vector<std::array<int, CVarnelDoc::kVoiceCount>> lines;
+        for (const SignedChord& chord : *c.chords) {
+            lines.push_back(chord.lines);
+        }
+        AddChords(lines);
+        doc->InsertTaktstrich(48, CTaktstrich::kPlain, false);
+        for (std::size_t n = 0; n < c.chords->size(); ++n) {
+            for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+                const int sign = (*c.chords)[n].signs[static_cast<std::size_t>(v)];
+                if (sign != 0) {
+                    const CNotePause note = doc->GetNotePause(v, static_cast<int>(n));
+                    doc->ChangeNote(v, static_cast<int>(n), note.pitch, sign, note.line, note.length, false);
+                }
+            }
+        }
+        // The phrase ends on the last chord.
+        const int last = doc->GetNotePauseCount(0) - 1;
+        const CNotePause end = doc->GetNotePause(0, last);
+        doc->ChangeNote(0, last, end.pitch, end.accidental, end.line, end.length, true);
+        doc->RefreshAccidentalsAndTies();
+        const std::string before = VoicesText(*doc);
+        std::array<std::vector<int>, CVarnelDoc::kVoiceCount> sounding;
+        std::array<std::vector<std::array<int, 3>>, CVarnelDoc::kVoiceCount> positions;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            sounding[static_cast<std::size_t>(v)] = SoundingUnits(*doc, v);
+            positions[static_cast<std::size_t>(v)] = Positions(*doc, v);
+        }
+
+        ComposeDriver driver = Driver();
+        ASSERT_EQ(c.run(driver, ui_), kComposeDone) << c.name;
+
+        int leftAlone = 0;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            const auto sv = static_cast<std::size_t>(v);
+            if (v == c.melodyVoice || Positions(*doc, v) == positions[sv]) {
+                ++leftAlone;
+                EXPECT_EQ(SoundingUnits(*doc, v), sounding[sv]) << c.name << ": voice " << v << "\n"
+                                                                << VoicesText(*doc);
+            }
+        }
+        EXPECT_LT(leftAlone, CVarnelDoc::kVoiceCount) << c.name << ": the command set a voice";
+        if (c.doubledVoice >= 0) {
+            // The doubled voice may lie two octaves below where the octave leaves its range.
+            const auto pitchClasses = [](std::vector<int> units) {
+                for (int& pitch : units) {
+                    pitch = pitch < 0 ? -1 : pitch % 12;
+                }
+                return units;
+            };
+            EXPECT_EQ(pitchClasses(SoundingUnits(*doc, c.doubledVoice)), pitchClasses(SoundingUnits(*doc, 0)))
+                << c.name << "\n"
+                << VoicesText(*doc);
+        }
+        while (doc->CanUndo() && VoicesText(*doc) != before) {
+            doc->Undo();
+        }
+        EXPECT_EQ(VoicesText(*doc), before) << c.name << ": Undo restores the voices";
     }
 }
 

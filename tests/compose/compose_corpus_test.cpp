@@ -3,6 +3,7 @@
 #include "compose/ComposeDriver.h"
 #include "engine/rules/Stimmfuehrungsfehler.h"
 #include "tests/compose/ComposeCorpus.h"
+#include "tests/compose/ComposeFixture.h"
 #include "tests/document/DocumentFixture.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <ostream>
@@ -158,5 +161,115 @@ std::string MelodyTestName(const ::testing::TestParamInfo<CorpusCase>& param) {
 INSTANTIATE_TEST_SUITE_P(Melodies, ComposeCorpusTest,
                          ::testing::Combine(::testing::ValuesIn(kMelodies), ::testing::Bool()),
                          MelodyTestName);
+
+// ---- commands on a chorale in four voices ----
+
+/// The batch view, with the range "all" and the variation's answer of the case.
+class ChoraleCommandUi final : public BatchComposeUi {
+public:
+    std::optional<KomposAnswer> ShowKompos(int, const KomposAnswer& proposal) override {
+        KomposAnswer answer = proposal;
+        answer.rangeMode = kRangeAll;
+        answer.melodyVoice = 0;
+        return answer;
+    }
+    std::optional<HarmanalyseAnswer> ShowHarmanalyse(const HarmanalyseAnswer& proposal) override {
+        HarmanalyseAnswer answer = proposal;
+        answer.rangeMode = kRangeAll;
+        return answer;
+    }
+    std::optional<VariationFields> ShowVariation(const VariationFields&, ComposeDialogHost&) override {
+        return variation;
+    }
+
+    VariationFields variation;
+};
+
+class ChoraleCommandTest : public DocumentTest {
+protected:
+    ChoraleCommandTest() : compose_(&pass_) {
+        app_.SetTestMode(true);
+        // The variation models are read from the user's networks folder: the shipped ones.
+        fs::create_directory_symlink(fs::path(VARNEL_SOURCE_DATA_DIR) / "networks",
+                                     root_ / "user" / "networks");
+    }
+    ~ChoraleCommandTest() override { ForgetPreparedStil(); }
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(compose_.Load(VARNEL_SOURCE_DATA_DIR, error)) << error;
+    }
+
+    WindowlessScoreLayouter pass_;
+    composecorpus::ShippedCompose compose_;
+};
+
+// Chorale 021 in four voices with its harmonies described in "Bach I": a command that sets some voices
+// leaves every note of a voice it does not rewrite at its pitch, though a sign of the staff's other voice
+// that the note took moves or goes, and one Undo restores the voices.
+TEST_F(ChoraleCommandTest, NotesOfTheVoicesACommandLeavesAloneKeepTheirPitch) {
+    struct Case {
+        const char* name;
+        int (*run)(ComposeDriver&, ChoraleCommandUi&);
+        int varied; ///< a voice the command rewrites; -1 none for certain
+    };
+    const Case cases[] = {
+        {"passing notes", [](ComposeDriver& driver, ChoraleCommandUi&) { return driver.OnUmspielen(); }, -1},
+        {"vary phrase, the tenor",
+         [](ComposeDriver& driver, ChoraleCommandUi& ui) {
+             ui.variation.rangeMode = kRangeAll;
+             ui.variation.melodyVoice = 0;
+             ui.variation.fixedVoice = 2;
+             return driver.OnVariieren();
+         },
+         2},
+    };
+    ChoraleRecord record;
+    std::string error;
+    ASSERT_TRUE(LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / "chor021.json", record, error))
+        << error;
+    for (const Case& c : cases) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) << error;
+        compose_.active->LayoutScore(*doc);
+        ASSERT_TRUE(compose_.UseStyle(*doc, "Bach I"));
+        ChoraleCommandUi ui;
+        ComposeDriver driver(*doc, compose_.services, ui);
+        ASSERT_EQ(driver.OnHarmonischeAnalyse(), kComposeDone) << c.name;
+        compose_.active->LayoutScore(*doc);
+        const std::string before = VoicesText(*doc);
+        std::array<std::vector<composecorpus::SoundingUnit>, CVarnelDoc::kVoiceCount> sounding;
+        std::array<std::vector<std::array<int, 3>>, CVarnelDoc::kVoiceCount> positions;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            sounding[static_cast<std::size_t>(v)] = composecorpus::Sounding(*doc, v);
+            positions[static_cast<std::size_t>(v)] = Positions(*doc, v);
+        }
+
+        const int result = c.run(driver, ui);
+        ASSERT_TRUE(result == kComposeDone || result == kComposeNothingToDo) << c.name << ": " << result;
+
+        if (c.varied >= 0) {
+            EXPECT_NE(Positions(*doc, c.varied), positions[static_cast<std::size_t>(c.varied)]) << c.name;
+        }
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            const auto sv = static_cast<std::size_t>(v);
+            if (v == 0 || Positions(*doc, v) == positions[sv]) {
+                const std::vector<composecorpus::SoundingUnit> after = composecorpus::Sounding(*doc, v);
+                const std::size_t u = composecorpus::FirstDifference(after, sounding[sv]);
+                EXPECT_TRUE(after == sounding[sv])
+                    << c.name << ": voice " << v << " differs from unit " << u << " (bar " << u / 48 + 1
+                    << "): key " << (u < after.size() ? after[u].key : -2) << " instead of "
+                    << (u < sounding[sv].size() ? sounding[sv][u].key : -2) << " result " << result << "\n"
+                    << before << "\n"
+                    << VoicesText(*doc);
+            }
+        }
+        if (result == kComposeDone) {
+            doc->Undo();
+        }
+        EXPECT_EQ(VoicesText(*doc), before) << c.name << ": Undo restores the voices";
+    }
+}
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -277,6 +278,206 @@ TEST_F(WriteBackTest, RangeCutInsideNotesKeepsWhatSounds) {
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
             EXPECT_EQ(Sounding(v), before[v])
                 << "voice " << v << " range " << range.first << "-" << range.second;
+        }
+    }
+}
+
+// ---- Signs shared by the two voices of a staff ----
+
+/// One element of a voice in the fixtures of the shared signs: a staff line (0 a rest), a length and
+/// a written accidental.
+struct Sign {
+    int line;
+    int length;
+    int accidental = 0;
+};
+
+/// Two 4/4 bars in C major. Voice `target` is set to voice `source` moved by `octaves` over the range
+/// (a doubling), and the changed voices are written back. A written sign holds for both voices of its
+/// staff up to the bar line.
+struct SharedSignCase {
+    const char* name;
+    std::vector<std::vector<Sign>> voices; ///< soprano to bass, 96 units each
+    int from;
+    int to;
+    signed char keep; ///< the melody voice the write-back keeps, -1 none
+    int source;
+    int target;
+    int octaves;
+};
+
+// Lines: upper staff E4 = 10, F4 = 11, G4 = 12, A4 = 13, B4 = 14, C5 = 15, F5 = 18;
+// lower staff B2 = 12, C3 = 13, D3 = 14, E3 = 15, F3 = 16, G3 = 17, A3 = 18, B3 = 19.
+const SharedSignCase kSharedSignCases[] = {
+    {"NewNoteAfterTheOtherVoicesSharp",
+     {{{13, 12}, {12, 12}, {11, 12}, {10, 12}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{0, 48}, {0, 48}},
+      {{16, 12, kSharp}, {17, 12}, {13, 24}, {13, 48}}},
+     0,
+     96,
+     0,
+     0,
+     2,
+     -1},
+    {"OldNoteAfterTheNewNotesSharp",
+     {{{11, 12, kSharp}, {12, 12}, {13, 24}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{0, 48}, {0, 48}},
+      {{13, 24}, {16, 12}, {15, 12}, {13, 48}}},
+     0,
+     96,
+     0,
+     0,
+     2,
+     -1},
+    {"OldNoteAfterTheNewNotesFlat",
+     {{{15, 12}, {14, 12, kFlat}, {15, 24}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{0, 48}, {0, 48}},
+      {{13, 36}, {12, 12}, {13, 48}}},
+     0,
+     96,
+     0,
+     0,
+     2,
+     -1},
+    {"OldNoteLosesTheRemovedSharp",
+     {{{10, 12}, {11, 12}, {12, 12}, {13, 12}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{14, 12}, {13, 12, kSharp}, {14, 24}, {14, 48}},
+      {{10, 24}, {13, 12}, {14, 12}, {13, 48}}},
+     0,
+     96,
+     0,
+     0,
+     2,
+     -1},
+    {"NewNoteAfterTheOtherVoicesFlat",
+     {{{15, 12}, {16, 12}, {14, 12}, {15, 12}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{0, 48}, {0, 48}},
+      {{12, 12, kFlat}, {13, 12}, {15, 24}, {13, 48}}},
+     0,
+     96,
+     0,
+     0,
+     2,
+     -1},
+    {"SignBeforeTheRangeInTheBar",
+     {{{12, 24}, {11, 12}, {10, 12}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{13, 48}, {13, 48}},
+      {{16, 12, kSharp}, {17, 12}, {13, 24}, {13, 48}}},
+     24,
+     48,
+     0,
+     0,
+     2,
+     -1},
+    {"NoteAfterTheRangeInTheBar",
+     {{{11, 12, kSharp}, {12, 12}, {13, 24}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{15, 48}, {15, 48}},
+      {{13, 24}, {16, 12}, {15, 12}, {13, 48}}},
+     0,
+     24,
+     0,
+     0,
+     2,
+     -1},
+    {"KeptMelodyAfterANewSharp",
+     {{{19, 12}, {18, 12}, {17, 24}, {15, 48}},
+      {{15, 48}, {15, 48}},
+      {{16, 12, kSharp}, {17, 12}, {17, 24}, {17, 48}},
+      {{13, 48}, {13, 48}}},
+     0,
+     96,
+     0,
+     2,
+     1,
+     1},
+    {"RewrittenMelodyAfterANewSharp",
+     {{{19, 12}, {18, 12}, {17, 24}, {15, 48}},
+      {{15, 48}, {15, 48}},
+      {{16, 12, kSharp}, {17, 12}, {17, 24}, {17, 48}},
+      {{13, 48}, {13, 48}}},
+     0,
+     96,
+     -1,
+     2,
+     1,
+     1},
+    // Neighbours that sounded right before: the same sign in both voices, and a new bar.
+    {"SameSignInBothVoices",
+     {{{12, 24}, {11, 12, kSharp}, {12, 12}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{0, 48}, {0, 48}},
+      {{16, 12, kSharp}, {17, 36}, {13, 48}}},
+     0,
+     96,
+     0,
+     0,
+     2,
+     -1},
+    {"NextBarStartsFromTheKey",
+     {{{12, 48}, {11, 48}}, {{8, 48}, {8, 48}}, {{0, 48}, {0, 48}}, {{16, 12, kSharp}, {17, 36}, {16, 48}}},
+     0,
+     96,
+     0,
+     0,
+     2,
+     -1},
+};
+
+TEST_F(WriteBackTest, ChangedVoicesKeepTheStaffsSignsOfTheOtherVoice) {
+    doc->InsertTaktstrich(48, 0, false);
+    doc->InsertTaktstrich(96, 0, false);
+    for (const SharedSignCase& c : kSharedSignCases) {
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+            for (const Sign& e : c.voices[static_cast<std::size_t>(v)]) {
+                if (e.line == 0) {
+                    AddRest(v, e.length);
+                } else {
+                    AddNote(v, 0, e.line, e.length, e.accidental);
+                }
+            }
+        }
+        doc->RefreshAccidentalsAndTies();
+        std::vector<int> before[CVarnelDoc::kVoiceCount];
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            before[v] = Sounding(v);
+            ASSERT_EQ(before[v].size(), 96U) << c.name << ": voice " << v;
+        }
+
+        auto context = Extract(0, 96);
+        const Notenliste& source = context->stimmen[static_cast<std::size_t>(c.source)];
+        Notenliste& target = context->stimmen[static_cast<std::size_t>(c.target)];
+        for (int u = c.from; u < c.to; ++u) {
+            Note note = source[u];
+            if (!note.IsRest()) {
+                note.octave = static_cast<int8_t>(note.octave + c.octaves);
+            }
+            target.SetAt(u, note);
+        }
+        context->WriteChangedVoices(c.from, c.to, c.keep);
+
+        // The doubled notes sound an octave from their source; every other note as it did.
+        std::vector<int> expected[CVarnelDoc::kVoiceCount];
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            expected[v] = before[v];
+        }
+        for (int u = c.from; u < c.to; ++u) {
+            const int pitch = before[c.source][static_cast<std::size_t>(u)];
+            expected[c.target][static_cast<std::size_t>(u)] = pitch < 0 ? -1 : pitch + 12 * c.octaves;
+        }
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            const std::vector<int> after = Sounding(v);
+            const auto differs =
+                std::mismatch(after.begin(), after.end(), expected[v].begin(), expected[v].end());
+            EXPECT_EQ(after, expected[v])
+                << c.name << ": voice " << v << " differs first at unit " << (differs.first - after.begin());
         }
     }
 }

@@ -90,6 +90,34 @@ TEST(ApplyUmspielungTest, PassingNoteFillsTheThirdOnTheHalfStep) {
     EXPECT_EQ(alto[kStep].held, 0);
 }
 
+// A voice that already moves inside the step (a figure of the score) keeps it: a chromatic or a
+// diatonic passing note, a figure on another unit, a repeated note, a rest. Without one it gets the
+// passing note (above).
+TEST(ApplyUmspielungTest, AVoiceThatMovesInsideTheStepKeepsItsFigure) {
+    const struct {
+        const char* name;
+        int unit;
+        int pitch;
+    } cases[] = {{"chromatic passing note", 6, 51}, {"diatonic passing note", 6, 50},
+                 {"earlier figure", 3, 50},         {"later figure", 9, 50},
+                 {"repeated note", 6, 48},          {"rest", 6, kRest}};
+    for (const auto& c : cases) {
+        Satzkontext context;
+        FillContext(context, kRisingThird);
+        for (int g = c.unit; g < kStep; ++g) {
+            context.stimmen[1].SetAt(g, NoteOf(c.pitch, g == c.unit ? 0 : 1));
+        }
+        const Notenliste before = context.stimmen[1];
+        context.parameter[0].Umspielungstyp = {0, 1, 0, 0};
+        ApplyUmspielung(context, 0);
+
+        for (int g = 0; g < before.GetCount(); ++g) {
+            EXPECT_TRUE(context.stimmen[1][g] == before[g] && context.stimmen[1][g].held == before[g].held)
+                << c.name << ": unit " << g;
+        }
+    }
+}
+
 TEST(ApplyUmspielungTest, HarmonyOfAnotherLengthOrLastHarmonyGetsNothing) {
     Satzkontext context;
     FillContext(context, kRisingThird);
