@@ -8,7 +8,6 @@
 #include "harmony/schemas/Akkordschema.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/values/Tonart.h"
-#include "model/xml/XMLConverter.h"
 #include "tests/compose/ComposeFixture.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/engine/FigurationTestNet.h"
@@ -440,17 +439,6 @@ TEST_F(ComposeAnalysisTest, CommandsOnAScoreSetInPartLeaveTheOtherVoicesAsTheyWe
             EXPECT_EQ(VoicesText(*doc), before) << c.name << ": one Undo restores the voices";
         }
     }
-}
-
-/// The symbols of the row by their onsets, each as the fields the file stores of it (kind, chord, key,
-/// level), a key pair as two.
-std::map<int, std::vector<std::string>> StoredSymbols(const CVarnelDoc& doc) {
-    std::map<int, std::vector<std::string>> symbols;
-    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
-        symbols[SymbolOnsetOf(doc, n)].push_back(
-            XMLConverter::WriteElement(std::as_const(doc).GetFunktion(n).WriteXML().get(), 0));
-    }
-    return symbols;
 }
 
 // The first phrase realised in C major, the second phrase a melody under empty symbols in G major (a key
