@@ -188,9 +188,11 @@ private:
                                  int mode) const;
     /// When `varPar`'s rhythm differs from the context's harmonic-rhythm step: the context is written
     /// back (the voices around `melodyVoice` and phrase-end fermatas first, unless it is -1, which
-    /// writes only the harmonies) and extracted again at the variation rhythm from `savedStart`.
+    /// writes only the harmonies, and only when `harmonised`: they then take the place of the range's
+    /// symbols; otherwise the score holds them already) and extracted again at the variation rhythm from
+    /// `savedStart`.
     void ExtractAtVariationRhythm(Satzkontext& context, const VarPar& varPar, int& start, int savedStart,
-                                  int end, int schema, int melodyVoice);
+                                  int end, int schema, int melodyVoice, bool harmonised = true);
     /// Varies the voices that take part in the setting other than the melody (canon and fugue with
     /// "Vary accompaniment"), on a copy of the document's variation options.
     void VaryAccompaniment(Satzkontext& context, int voiceCount, int& start, int end, int schema);

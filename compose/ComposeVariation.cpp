@@ -114,14 +114,17 @@ void ComposeDriver::ProposeRhythm(int start, int end, int& harmonyRhythm, int& v
 }
 
 void ComposeDriver::ExtractAtVariationRhythm(Satzkontext& context, const VarPar& varPar, int& start,
-                                             int savedStart, int end, int schema, int melodyVoice) {
+                                             int savedStart, int end, int schema, int melodyVoice,
+                                             bool harmonised) {
     if (varPar.distance * kUnitsPerSixteenth == context.schritt) {
         return;
     }
     if (melodyVoice >= 0) {
         WriteBackVoices(context, start, end, melodyVoice, true);
-    } else {
-        context.WriteFunktionen(start, end);
+    } else if (harmonised) {
+        // The new harmonies replace the range's symbols: written beside them, they would stand as
+        // further columns and push every later symbol on.
+        context.ReplaceFunktionen(start, end);
         ui_.RepaintScore(doc_);
         doc_.TrimFunktionen(false);
     }
@@ -181,7 +184,7 @@ int ComposeDriver::OnVariieren() {
         // The harmonies stay in the context.
         Harmonise(*context, start, end).reset();
     }
-    ExtractAtVariationRhythm(*context, varPar, start, savedStart, end, schema, -1);
+    ExtractAtVariationRhythm(*context, varPar, start, savedStart, end, schema, -1, answer->harmonizeAgain);
     auto generator =
         std::make_unique<Variationsgenerator>(context.get(), varPar, doc_.GetVariationsAmbitus(), start, end);
     if (answer->harmonizeAgain) {

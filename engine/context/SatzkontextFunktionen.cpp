@@ -61,6 +61,17 @@ bool MoveToOnset(const CVarnelDoc& doc, std::array<VoiceCursor, Satzkontext::kVo
     return onset;
 }
 
+/// Whether an element of some voice starts at time t or later: a column follows there.
+bool OnsetFrom(const CVarnelDoc& doc, std::array<VoiceCursor, Satzkontext::kVoiceCount>& cursors, int t) {
+    bool onset = false;
+    for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+        VoiceCursor& cursor = cursors[static_cast<std::size_t>(v)];
+        MoveBefore(doc, v, cursor, t);
+        onset = onset || cursor.index < doc.GetNotePauseCount(v);
+    }
+    return onset;
+}
+
 /// After the symbols written up to n: a key change left behind at symbol n takes the surplus symbol
 /// out, or starts the old key again with an empty symbol.
 void RestoreKeyAfter(CVarnelDoc& doc, int n) {
@@ -306,7 +317,16 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
         pending.last = n - 1;
         kadinfos.Add(pending);
     }
-    RestoreKeyAfter(doc, n);
+    if (OnsetFrom(doc, cursors, to)) {
+        RestoreKeyAfter(doc, n);
+        return;
+    }
+    // No column follows the range: the symbols after it are left over (those a layout pass gave the
+    // onsets before the harmonies were written), and one in another key would stand in the last column
+    // as an empty symbol taking the key back.
+    while (doc.GetFunktionCount() > n) {
+        doc.DeleteFunktion(doc.GetFunktionCount() - 1);
+    }
 }
 
 Satzkontext::SymbolOnsets Satzkontext::GetSymbolOnsets(int from, int to) const {

@@ -248,7 +248,41 @@ private:
             keepTime_[sv] = onsets[static_cast<std::size_t>(s)];
             return;
         }
+        CollectFermatas(v, onsets);
         CutAndReplace(v, onsets, s);
+    }
+
+    /// The times of the fermatas of voice v's elements that the range rewrites: the chords they stand
+    /// over keep them, whatever notes the voice gets there.
+    void CollectFermatas(int v, const std::vector<int>& onsets) {
+        std::vector<int>& times = fermatas_[static_cast<std::size_t>(v)];
+        for (int i = 0; i < doc_.GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc_.GetNotePause(v, i);
+            const int t = onsets[static_cast<std::size_t>(i)];
+            if (e.fermata != 0 && e.length > 0 && t >= from_ && t < end_[static_cast<std::size_t>(v)]) {
+                times.push_back(t);
+            }
+        }
+    }
+
+    /// Gives the last piece written for the run of voice v over [t, t + length), elements `first` up to
+    /// the write position, the fermata of an old element that began inside the run.
+    void KeepFermata(int v, int first, int t, int length) {
+        const std::size_t sv = static_cast<std::size_t>(v);
+        const std::vector<int>& times = fermatas_[sv];
+        const int last = pos_[sv] - 1;
+        if (last < first || last >= doc_.GetNotePauseCount(v) ||
+            std::none_of(times.begin(), times.end(), [&](int f) { return f >= t && f < t + length; })) {
+            return;
+        }
+        const CNotePause e = doc_.GetNotePause(v, last);
+        if (e.IsRest()) {
+            doc_.ChangeToRest(v, last, e.length, true);
+        } else {
+            const bool tied = doc_.GetTie(v, last);
+            doc_.ChangeNote(v, last, e.pitch, e.accidental, e.line, e.length, true);
+            doc_.SetTie(v, last, tied);
+        }
     }
 
     /// Pieces of old elements written again at one edge of the range: the elements `first`..`last`
@@ -473,16 +507,19 @@ private:
         }
         const Note note = Grid(v, g);
         const bool beforeSection = g < 0 && !(keep_ == -1 && v == Satzkontext::GetMelodyVoice());
+        const int first = pos_[sv];
         if (note.IsRest() || beforeSection) {
             WriteRest(v, pos_[sv], u, length, triplets_[sv]);
-            return;
+        } else {
+            int accidental = 0;
+            int line = 0;
+            note.GetStaffPosition(key_, keyAlterations_,
+                                  memories_[static_cast<std::size_t>(StaffOf(v))].data(), v, accidental,
+                                  line);
+            writer_.InsertSplitNote(v, pos_[sv], 0, accidental, line, length, false, BarPosition(u),
+                                    triplets_[sv]);
         }
-        int accidental = 0;
-        int line = 0;
-        note.GetStaffPosition(key_, keyAlterations_, memories_[static_cast<std::size_t>(StaffOf(v))].data(),
-                              v, accidental, line);
-        writer_.InsertSplitNote(v, pos_[sv], 0, accidental, line, length, false, BarPosition(u),
-                                triplets_[sv]);
+        KeepFermata(v, first, u, length);
     }
 
     /// A kept note keeps pitch, length and fermata; only its spelling may change, and it is split
@@ -686,6 +723,8 @@ private:
     std::array<int, Satzkontext::kVoiceCount> pos_{};
     std::array<int, Satzkontext::kVoiceCount> keepTime_{};
     std::array<VoiceWriter::TripletState, Satzkontext::kVoiceCount> triplets_{};
+    /// Per voice: the times of the fermatas the range rewrites (`CollectFermatas`).
+    std::array<std::vector<int>, Satzkontext::kVoiceCount> fermatas_{};
 };
 
 } // namespace

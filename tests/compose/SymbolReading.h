@@ -4,8 +4,11 @@
 #include "document/CVarnelDoc.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/values/Tonart.h"
+#include "model/xml/XMLConverter.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// The onset of symbol n: the first onset at or after its layout position.
@@ -37,4 +40,15 @@ inline std::vector<int> FunctionTypes(const CVarnelDoc& doc) {
         types.push_back(fields.function_type);
     }
     return types;
+}
+
+/// The symbols of the row by their onsets, each as the fields the file stores of it (kind, chord, key,
+/// level), a key pair as two.
+inline std::map<int, std::vector<std::string>> StoredSymbols(const CVarnelDoc& doc) {
+    std::map<int, std::vector<std::string>> symbols;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        symbols[SymbolOnsetOf(doc, n)].push_back(
+            XMLConverter::WriteElement(std::as_const(doc).GetFunktion(n).WriteXML().get(), 0));
+    }
+    return symbols;
 }

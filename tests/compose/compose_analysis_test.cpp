@@ -9,7 +9,6 @@
 #include "harmony/schemas/Akkordschema.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/values/Tonart.h"
-#include "model/xml/XMLConverter.h"
 #include "tests/compose/ComposeFixture.h"
 #include "tests/compose/SymbolReading.h"
 #include "tests/engine/FigurationTestNet.h"
@@ -402,6 +401,13 @@ int VaryAroundTheAlto(ComposeDriver& driver, ScriptedComposeUi& ui) {
     return driver.OnVariieren();
 }
 
+int RealiseOverTheSymbols(ComposeDriver& driver, ScriptedComposeUi& ui) {
+    ui.komposAnswer = KomposAnswer{kRangeAll, 0, false};
+    const int result = driver.OnAussetzen();
+    ui.komposAnswer.reset();
+    return result;
+}
+
 struct PartlySetCase {
     const char* name;
     std::function<int(ComposeDriver&, ScriptedComposeUi&)> run;
@@ -614,15 +620,93 @@ TEST_F(ComposeAnalysisTest, CommandsKeepThePitchOfEveryNoteTheyLeaveAlone) {
     }
 }
 
-/// The symbols of the row by their onsets, each as the fields the file stores of it (kind, chord, key,
-/// level), a key pair as two.
-std::map<int, std::vector<std::string>> StoredSymbols(const CVarnelDoc& doc) {
-    std::map<int, std::vector<std::string>> symbols;
-    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
-        symbols[SymbolOnsetOf(doc, n)].push_back(
-            XMLConverter::WriteElement(std::as_const(doc).GetFunktion(n).WriteXML().get(), 0));
+/// The element of voice v that sounds at time t, followed along its ties to the last piece: the one
+/// that carries the fermata of a held note; -1 when none sounds there.
+int HeldElementAt(const CVarnelDoc& doc, int v, int t) {
+    int time = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const int length = std::max(doc.GetNotePause(v, i).length, 0);
+        if (length > 0 && time <= t && t < time + length) {
+            while (i + 1 < doc.GetNotePauseCount(v) && !doc.GetNotePause(v, i).IsRest() && doc.GetTie(v, i)) {
+                ++i;
+            }
+            return i;
+        }
+        time += length;
     }
-    return symbols;
+    return -1;
+}
+
+/// The onsets of the elements of voice v that carry a fermata.
+std::vector<int> FermataTimes(const CVarnelDoc& doc, int v) {
+    std::vector<int> times;
+    int time = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& element = doc.GetNotePause(v, i);
+        if (element.fermata != 0 && element.length > 0) {
+            times.push_back(time);
+        }
+        time += std::max(element.length, 0);
+    }
+    return times;
+}
+
+// The score set in four voices with a fermata over every voice at both phrase ends. A command that
+// rewrites a voice keeps its fermatas over the chords they stand over, and one it leaves alone keeps them
+// where they were.
+TEST_F(ComposeAnalysisTest, CommandsKeepTheFermatasOfEveryVoice) {
+    struct Case {
+        const char* name;
+        int (*run)(ComposeDriver&, ScriptedComposeUi&);
+        int rewritten;      ///< a voice the command surely rewrites, -1 none
+        bool moveFirstNote; ///< that voice's first note a step up before, for the command to put back
+    };
+    const Case cases[] = {
+        {"double voice", DoubleTheSopranoIntoTheAlto, 1, false},
+        {"passing notes", AddUpperNeighbours, 2, false},
+        {"vary phrase", VaryAroundTheAlto, -1, false},
+        {"realise chords over the symbols", RealiseOverTheSymbols, 2, true},
+    };
+    for (const Case& c : cases) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        ComposeTwoPhrases();
+        const std::vector<int> phraseEnds = FermataTimes(*doc, 0);
+        ASSERT_EQ(phraseEnds.size(), 2U) << c.name;
+        for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+            for (const int t : phraseEnds) {
+                const int i = HeldElementAt(*doc, v, t);
+                ASSERT_GE(i, 0) << c.name << ": voice " << v << " at " << t;
+                const CNotePause note = doc->GetNotePause(v, i);
+                doc->ChangeNote(v, i, note.pitch, note.accidental, note.line, note.length, true);
+            }
+        }
+        if (c.moveFirstNote) {
+            const CNotePause note = doc->GetNotePause(c.rewritten, 0);
+            doc->ChangeNote(c.rewritten, 0, note.pitch, note.accidental, note.line + 1, note.length, false);
+            doc->RefreshAccidentalsAndTies();
+        }
+        ui_.layouter.LayoutScore(*doc);
+        const std::string rewritten = c.rewritten >= 0 ? VoicesText(*doc, c.rewritten, c.rewritten) : "";
+
+        ComposeDriver driver = Driver();
+        ASSERT_EQ(c.run(driver, ui_), kComposeDone) << c.name;
+        if (c.rewritten >= 0) {
+            ASSERT_NE(VoicesText(*doc, c.rewritten, c.rewritten), rewritten)
+                << c.name << ": voice " << c.rewritten;
+        }
+
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            for (const int t : phraseEnds) {
+                const int i = HeldElementAt(*doc, v, t);
+                ASSERT_GE(i, 0) << c.name << ": voice " << v << " at " << t;
+                EXPECT_NE(doc->GetNotePause(v, i).fermata, 0)
+                    << c.name << ": voice " << v << " at " << t << "\n"
+                    << VoicesText(*doc, v, v);
+            }
+            EXPECT_EQ(FermataTimes(*doc, v).size(), phraseEnds.size()) << c.name << ": voice " << v;
+        }
+    }
 }
 
 // The first phrase realised in C major, the second phrase a melody under empty symbols in G major (a key

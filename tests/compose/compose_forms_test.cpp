@@ -8,6 +8,7 @@
 #include "model/app/MessageBox.h"
 #include "model/score/CNotePause.h"
 #include "tests/compose/ComposeFixture.h"
+#include "tests/compose/SymbolReading.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,69 @@ TEST_F(ComposeFormsTest, VaryPhraseWritesTheHarmoniesFirstOnlyWhenTheRhythmsDiff
     doc->GetVarPar().distance = 8;
     ASSERT_EQ(Driver().OnVariieren(), kComposeDone);
     EXPECT_EQ(ui_.repaints, sameRhythm + 1) << "the harmonies are written before the variation";
+}
+
+// Vary phrase on one phrase of a score with its symbols, at the working step's rhythm and at another:
+// every symbol outside the phrase stays exactly as it was, and the phrase keeps one column of symbols
+// per onset (two only for a key pair). Without harmonising again the phrase keeps its symbols too.
+TEST_F(ComposeFormsTest, VaryPhraseLeavesTheSymbolsOutsideThePhraseAsTheyWere) {
+    struct Case {
+        const char* name;
+        int phraseStart; ///< the caret's phrase: [phraseStart, phraseStart + 96)
+        int caretIndex;  ///< the soprano element the caret stands on
+        int variationRhythm;
+        bool harmonizeAgain;
+    };
+    const Case cases[] = {
+        {"first phrase, quarter notes", 0, 0, 4, false},
+        {"first phrase, half notes", 0, 0, 8, false},
+        {"first phrase, half notes, harmonised again", 0, 0, 8, true},
+        {"second phrase, quarter notes, harmonised again", 96, 7, 4, true},
+        {"second phrase, half notes", 96, 7, 8, false},
+        {"second phrase, half notes, harmonised again", 96, 7, 8, true},
+    };
+    for (const Case& c : cases) {
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        AddTwoPhraseMelody();
+        doc->GetKompPar().distance = 4;
+        ASSERT_EQ(Driver().OnTonsatz(), kComposeDone) << c.name;
+        ui_.layouter.LayoutScore(*doc);
+        const std::map<int, std::vector<std::string>> before = StoredSymbols(*doc);
+        ASSERT_GT(before.size(), 10U) << c.name << ": both phrases have their symbols";
+
+        ui_.caret = {0, c.caretIndex};
+        VariationFields answer;
+        answer.rangeMode = kRangePhrase;
+        answer.fixedVoice = 1;
+        answer.harmonizeAgain = c.harmonizeAgain;
+        ui_.variationAnswer = answer;
+        doc->GetVarPar().distance = c.variationRhythm;
+        ASSERT_EQ(Driver().OnVariieren(), kComposeDone) << c.name;
+        ui_.layouter.LayoutScore(*doc);
+
+        const auto inPhrase = [&c](int onset) {
+            return onset >= c.phraseStart && onset < c.phraseStart + 96;
+        };
+        std::map<int, std::vector<std::string>> outside = StoredSymbols(*doc);
+        std::erase_if(outside, [&](const auto& column) {
+            EXPECT_LE(column.second.size(), 2U) << c.name << ": at " << column.first;
+            return inPhrase(column.first);
+        });
+        std::map<int, std::vector<std::string>> outsideBefore = before;
+        std::erase_if(outsideBefore, [&](const auto& column) { return inPhrase(column.first); });
+        EXPECT_EQ(outside, outsideBefore) << c.name;
+        if (!c.harmonizeAgain) {
+            for (const auto& [onset, symbols] : StoredSymbols(*doc)) {
+                if (inPhrase(onset) && before.contains(onset)) {
+                    EXPECT_EQ(symbols, before.at(onset)) << c.name << ": at " << onset;
+                }
+            }
+        }
+        doc->Undo();
+        ui_.layouter.LayoutScore(*doc);
+        EXPECT_EQ(StoredSymbols(*doc), before) << c.name << ": Undo restores the symbols";
+    }
 }
 
 TEST_F(ComposeFormsTest, VaryPhraseStoresTheChoiceAndKeepsPhraseEndFermatas) {

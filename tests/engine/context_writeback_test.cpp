@@ -868,6 +868,78 @@ TEST_F(HarmonyWriteBackTest, AColumnReadsBackTheHarmoniesItWasWritten) {
     }
 }
 
+// Three quarter chords in C major, their row filled by onsets as a layout pass fills it, then harmonies
+// written back up to the piece's end (the row filled again between, as after the voices were written,
+// and trimmed after): the last column holds what was written there, and no empty symbol after it takes
+// the key back for a column that never comes.
+TEST_F(HarmonyWriteBackTest, NoEmptySymbolFollowsTheLastColumnWritten) {
+    const auto inKey = [](Harmonie h, int key) {
+        h.tonartindex = static_cast<int8_t>(key);
+        return h;
+    };
+    struct Case {
+        const char* name;
+        int to;
+        std::vector<Harmonie> harmonies;
+        std::vector<int> keys;     ///< of the row's symbols after the write-back
+        std::vector<bool> empties; ///< which of them are empty
+    };
+    const Case cases[] = {
+        {"the piece ends in another key",
+         36,
+         {Standard(0, CFunktionStandard::kTonic), Standard(12, CFunktionStandard::kDominant),
+          inKey(Standard(24, CFunktionStandard::kTonic), 8)},
+         {7, 7, 7, 8},
+         {false, false, true, false}},
+        {"the piece ends in its own key",
+         36,
+         {Standard(0, CFunktionStandard::kTonic), Standard(12, CFunktionStandard::kDominant),
+          Standard(24, CFunktionStandard::kTonic)},
+         {7, 7, 7},
+         {false, false, false}},
+        // A key pair the harmonies hold in the last column stays.
+        {"the last column holds a key pair",
+         36,
+         {Standard(0, CFunktionStandard::kTonic), Standard(12, CFunktionStandard::kSubdominant),
+          Standard(24, CFunktionStandard::kDominant),
+          inKey(Standard(24, CFunktionStandard::kSubdominant), 9)},
+         {7, 7, 7, 9},
+         {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+            for (int k = 0; k < 3; ++k) {
+                AddNote(v, 0, v < 2 ? kUpperC5 : kLowerC3, 12);
+            }
+        }
+        doc->RefreshAccidentalsAndTies();
+        while (doc->GetFunktionCount() > 0) {
+            doc->DeleteFunktion(0);
+        }
+        doc->AddFunktionenForOnsets();
+        auto context = Extract(0, 36);
+        context->harmonien.RemoveAll();
+        for (const Harmonie& h : c.harmonies) {
+            context->harmonien.Add(h);
+        }
+        context->RemoveFunktionen(0, c.to);
+        doc->AddFunktionenForOnsets();
+        context->WriteFunktionen(0, c.to);
+        doc->TrimFunktionen(false);
+
+        std::vector<int> keys;
+        std::vector<bool> empties;
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            keys.push_back(doc->GetFunktionKey(n).GetIndex());
+            empties.push_back(std::as_const(*doc).GetFunktion(n).IsEmpty());
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(empties, c.empties);
+    }
+}
+
 TEST_F(HarmonyWriteBackTest, ChordTonesFillEveryVoiceButTheMelody) {
     Harmonie noBassNote = Standard(0, 0);
     noBassNote.bass_isakkord = 1;
