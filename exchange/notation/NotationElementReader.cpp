@@ -9,6 +9,7 @@
 #include "model/xml/XmlNumber.h"
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -224,28 +225,33 @@ std::string_view ReadPitch(std::string_view pitch, bool treble, int& line, int& 
     return line > kMaxStaffLine ? kAboveHighestKey : std::string_view();
 }
 
-/// Step 4 of the reading: a `tuplet` (of 3, as ReadLength has seen) makes the note a member of a
-/// triplet group.
-void ReadTriplet(const XMLNode& duration, CNotePause& note, int& tripletRemainder) {
+/// Step 4 of the reading: a `tuplet` (of 3, as ReadLength has seen) makes the note a member of the
+/// voice's triplet group; the member that fills the group (NotationTripletGroup) ends it. `count`
+/// members of the note's length are added at once.
+void ReadTriplet(const XMLNode& duration, long long count, CNotePause& note, NotationTripletGroup& group) {
     if (duration.FindChild("tuplet") == nullptr) {
-        tripletRemainder = 0;
+        group = NotationTripletGroup();
         return;
     }
-    const int written = note.length;
-    const bool starts = tripletRemainder <= 0;
+    const long long written = static_cast<long long>(note.length) * count;
+    const bool starts = group.written <= 0;
     if (starts) {
-        tripletRemainder = 3 * written;
+        group.proposed = 3 * written;
     }
-    tripletRemainder -= written;
+    group.written += written;
+    // Past the size its first member proposes, the group is filled by three of any value.
+    const bool filled = group.written == group.proposed ||
+                        (group.written > group.proposed && group.written <= std::numeric_limits<int>::max() &&
+                         IsDottedLength(static_cast<int>(group.written)));
     if (starts) {
         note.triplet = CNotePause::kTripletFirst;
-    } else if (tripletRemainder > 0) {
-        note.triplet = CNotePause::kTripletInner;
-    } else {
+    } else if (filled) {
         note.triplet = CNotePause::kTripletLast;
-        tripletRemainder = 0;
+        group = NotationTripletGroup();
+    } else {
+        note.triplet = CNotePause::kTripletInner;
     }
-    note.length = written * 2 / 3;
+    note.length = note.length * 2 / 3;
 }
 
 /// Head `index` of a chord; null when it has fewer.
@@ -307,7 +313,7 @@ std::string_view ReadHead(const XMLNode& element, const XMLNode& head, bool treb
 } // namespace
 
 bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
-                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing,
+                         NotationTripletGroup& triplet, CNotePause& note, long long& count, bool& headMissing,
                          NotationElementFault& fault) {
     count = 1;
     headMissing = false;
@@ -319,7 +325,7 @@ bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barL
         fault.fineTime = WrittenFineTime(duration, barLength);
         return false;
     }
-    ReadTriplet(*duration, note, tripletRemainder);
+    ReadTriplet(*duration, count, note, triplet);
     // A fermata over a chord holds every note of it.
     ReadDrawObjects(element, note);
     if (note.IsRest()) {

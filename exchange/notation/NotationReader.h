@@ -109,11 +109,21 @@ struct NotationElementFault {
     long long fineTime = -1;
 };
 
+/// The open triplet group of a voice while it is read, in written lengths (0: none open). Its first
+/// member proposes its size (three of its value); a group whose members pass that size without
+/// meeting it is filled once they make three of any note value (a written dotted value), so that
+/// sixteenth, sixteenth, eighth, eighth is one group as much as eighth, sixteenth, sixteenth, eighth.
+struct NotationTripletGroup {
+    long long written = 0;  ///< the written length of its members so far
+    long long proposed = 0; ///< three times its first member's written length
+};
+
 /// One `chord` or `rest` as an element of a voice, with head `head` (from 0) of a chord. `tie` is the
-/// voice's running tie flag and `tripletRemainder` the written length left in its triplet group; both
-/// are updated. `count` is how many equal elements the `chord` or `rest` stands for (a `base` of n
-/// bars). A chord with fewer heads reads as a rest of its length, and `headMissing` is set. False when
-/// it cannot be read, with the reason in `fault`; `note` is then undefined unless `fault.lengthRead`.
+/// voice's running tie flag and `triplet` its open triplet group; both are updated (a member that
+/// fills the group ends it). `count` is how many equal elements the `chord` or `rest` stands for (a
+/// `base` of n bars). A chord with fewer heads reads as a rest of its length, and `headMissing` is
+/// set. False when it cannot be read, with the reason in `fault`; `note` is then undefined unless
+/// `fault.lengthRead`.
 bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
-                         int& tripletRemainder, CNotePause& note, long long& count, bool& headMissing,
+                         NotationTripletGroup& triplet, CNotePause& note, long long& count, bool& headMissing,
                          NotationElementFault& fault);

@@ -31,8 +31,31 @@ constexpr long long kFineSixteenth = kUnitsPerSixteenth * kFineTimePerUnit;
 constexpr long long kMostLostTime =
     static_cast<long long>(CVarnelDoc::kVoiceCapacity) * kMaxNoteLength * kFineTimePerUnit;
 
+constexpr std::string_view kUnreadTimeSign = "a time signature that cannot be read";
+
 bool IsNotationDenominator(int denominator) {
     return denominator == 1 || denominator == 2 || denominator == 4 || denominator == 8 || denominator == 16;
+}
+
+/// Common time (-1/4), alla breve (-2/2) and the metres of up to 20 beats of a whole to a sixteenth.
+bool IsHeldMetre(int numerator, int denominator) {
+    return (numerator == -1 && denominator == 4) || (numerator == -2 && denominator == 2) ||
+           (numerator >= 1 && numerator <= kMaxNumerator && IsNotationDenominator(denominator));
+}
+
+std::string MetreText(std::pair<int, int> metre) {
+    return std::to_string(metre.first) + "/" + std::to_string(metre.second);
+}
+
+/// A metre written as digits, "/" and digits (a few of them): a text a message may repeat.
+bool IsMetreText(std::string_view text) {
+    constexpr std::size_t kLongest = 9;
+    const std::size_t slash = text.find('/');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.size() <= kLongest &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return slash != std::string_view::npos && digits(text.substr(0, slash)) && digits(text.substr(slash + 1));
 }
 
 std::string_view AttributeOf(const XMLNode& node, std::string_view name) {
@@ -167,7 +190,7 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
     bool headMissing = false;
     NotationElementFault fault;
     const bool read = ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie,
-                                          voice.tripletRemainder, note, count, headMissing, fault);
+                                          voice.tripletGroup, note, count, headMissing, fault);
     if (!read) {
         fault_ = {BarNumberAt(target), fault.what};
         NoteProblem(fault_, false);
@@ -245,7 +268,7 @@ void NotationSystemsReader::KeepLostTime(int target) {
 void NotationSystemsReader::CloseTripletGroup(int target) {
     VoiceState& voice = voices_[target];
     const int start = std::exchange(voice.tripletStart, -1);
-    voice.tripletRemainder = 0;
+    voice.tripletGroup = NotationTripletGroup();
     const int count = doc_.GetNotePauseCount(target);
     if (start < 0 || start >= count) {
         return;
@@ -377,48 +400,71 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
     const std::string_view time = AttributeOf(element, "time");
     int numerator = 0;
     int denominator = 0;
-    int barLength = 0;
     if (time == "C") {
         numerator = -1;
         denominator = 4;
-        barLength = kUnitsPerWhole;
     } else if (time == "allaBreve") {
         numerator = -2;
         denominator = 2;
-        barLength = kUnitsPerWhole;
     } else if (const std::size_t slash = time.find('/'); slash != std::string_view::npos) {
         numerator = ParseDecimal(time.substr(0, slash));
         denominator = ParseDecimal(time.substr(slash + 1));
-        // Other metres have no place in the score ("3/0" would divide by zero).
-        if (numerator < 1 || numerator > kMaxNumerator || !IsNotationDenominator(denominator)) {
-            return;
-        }
-        barLength = numerator * kUnitsPerWhole / denominator;
-    } else {
-        return;
     }
     // Common time is 4/4 and alla breve 2/2 to the ear: no change between them.
     const std::pair<int, int> metre{numerator == -1 ? 4 : numerator == -2 ? 2 : numerator, denominator};
     VoiceState& voice = voices_[target];
     const bool opensFile = voice.time == 0 && fileMetre_.first == 0;
-    const std::pair<int, int> before = voice.metre.first != 0  ? voice.metre
-                                       : fileMetre_.first != 0 ? fileMetre_
-                                                               : std::pair<int, int>{4, 4};
+    const std::pair<int, int> before = MetreBefore(target);
+    // Other metres have no place in the score ("3/0" would divide by zero): the bars go on in the metre
+    // before, and the read says which metre it was (once, however many voices write it).
+    if (!IsHeldMetre(numerator, denominator)) {
+        const bool named = IsMetreText(time);
+        if (named && !opensFile && metre == before) {
+            return;
+        }
+        const NotationProblem problem{BarNumberAt(target),
+                                      named ? "a metre of " + std::string(time) + " cannot be held"
+                                            : std::string(kUnreadTimeSign)};
+        if (named && !opensFile) {
+            NoteMetreChange(target, before, std::string(time));
+        } else {
+            NoteProblem(problem, false);
+        }
+        ReportElementError(problem);
+        if (named) {
+            voice.metre = metre;
+            if (fileMetre_.first == 0) {
+                fileMetre_ = metre;
+            }
+        }
+        return;
+    }
     // A score has one metre: the first change is told, and the bars still follow the file.
-    if (!opensFile && metre != before && !metreChange_) {
-        const auto text = [](std::pair<int, int> m) {
-            return std::to_string(m.first) + "/" + std::to_string(m.second);
-        };
-        metreChange_ = {BarNumberAt(target), text(before) + " to " + text(metre)};
+    if (!opensFile && metre != before) {
+        NoteMetreChange(target, before, MetreText(metre));
     }
     voice.metre = metre;
     if (fileMetre_.first == 0) {
         fileMetre_ = metre;
         doc_.SetTimeSignature(numerator, denominator);
     }
-    voice.barLength = barLength;
+    voice.barLength = metre.first * kUnitsPerWhole / metre.second;
     for (int w = target + 1; w < kVoices; ++w) {
-        QueueTimeChange(w, voice.time, barLength);
+        QueueTimeChange(w, voice.time, voice.barLength);
+    }
+}
+
+std::pair<int, int> NotationSystemsReader::MetreBefore(int target) const {
+    const VoiceState& voice = voices_[target];
+    return voice.metre.first != 0  ? voice.metre
+           : fileMetre_.first != 0 ? fileMetre_
+                                   : std::pair<int, int>{4, 4};
+}
+
+void NotationSystemsReader::NoteMetreChange(int target, std::pair<int, int> before,
+                                            const std::string& metre) {
+    if (!metreChange_) {
+        metreChange_ = {BarNumberAt(target), MetreText(before) + " to " + metre};
     }
 }
 

@@ -29,7 +29,7 @@ using NotationSoundTable = std::map<std::string, NotationSound>;
 
 /// Reads the systems into the document's voices: each voice of a staff (or each note of its chords)
 /// into the score voice the mapping gives its key (NotationSourceVoice::Key). Each target voice keeps
-/// its running time, last bar line, bar length, running tie flag, triplet remainder and the metre
+/// its running time, last bar line, bar length, running tie flag, open triplet group and the metre
 /// changes queued for it by the voices read before it. No element the score cannot hold moves the
 /// notes after it: a note whose pitch fails becomes a rest of its length, and the time of anything
 /// else dropped becomes rests where rests can hold it; where they cannot, the read says so
@@ -63,7 +63,7 @@ private:
         int lastBar = 0;
         int barLength = 48;
         bool tie = false;
-        int tripletRemainder = 0;
+        NotationTripletGroup tripletGroup;
         std::deque<std::pair<int, int>> timeChanges; ///< (time, bar length), queued by lower voices
         /// The element where the open triplet group starts in the voice (-1: none open) and its bar.
         int tripletStart = -1;
@@ -95,7 +95,14 @@ private:
     void CloseTripletGroup(int target);
     /// Notes the first problem of the file, and the first whose time is lost.
     void NoteProblem(const NotationProblem& problem, bool timeLost);
+    /// Takes the metre of a `timeSign` for the target voice and the voices after it. A metre the score
+    /// cannot hold (or no metre at all) leaves the bars in the metre before it, with a message: the
+    /// first metre of the file is reported as not held (Unheld), a later one as a change of metre.
     void ReadTimeSign(const XMLNode& element, int target);
+    /// The metre the target voice is in: its last time signature's, else the file's first, else 4/4.
+    std::pair<int, int> MetreBefore(int target) const;
+    /// Notes the first change of metre, from `before` to `metre` as written ("4/4 to 3/4").
+    void NoteMetreChange(int target, std::pair<int, int> before, const std::string& metre);
     void ReadBarline(const XMLNode& element, int target);
     void ReadKeySign(const XMLNode& element);
     void SetSound(int target, const NotationSound* sound);

@@ -272,10 +272,11 @@ TEST_F(NotationReaderTest, BadElementsAreDroppedWithTwoMessagesAtMost) {
     EXPECT_EQ(Voice(0), (std::vector<Element>{R(12), R(12), R(12), N(12)}));
 }
 
-/// A triplet member of the written value `base`.
-std::string TripletChord(const std::string& base, const std::string& pitch) {
-    return "<chord><duration base=\"" + base + "\"><tuplet count=\"3\"/></duration><heads><head pitch=\"" +
-           pitch + "\"/></heads></chord>";
+/// A triplet member of the written value `base` (with `durationAttributes` such as dots).
+std::string TripletChord(const std::string& base, const std::string& pitch,
+                         const std::string& durationAttributes = "") {
+    return "<chord><duration base=\"" + base + "\"" + durationAttributes +
+           "><tuplet count=\"3\"/></duration><heads><head pitch=\"" + pitch + "\"/></heads></chord>";
 }
 
 TEST_F(NotationReaderTest, NoLaterNoteMovesForAnElementTheScoreCannotHold) {
@@ -359,6 +360,70 @@ TEST_F(NotationReaderTest, NoLaterNoteMovesForAnElementTheScoreCannotHold) {
     }
 }
 
+TEST_F(NotationReaderTest, ATripletGroupIsCompleteWhenItsMembersFillIt) {
+    constexpr int kFirst = CNotePause::kTripletFirst;
+    constexpr int kInner = CNotePause::kTripletInner;
+    constexpr int kLast = CNotePause::kTripletLast;
+    const std::string dotted = " dots=\"1\"";
+    struct Case {
+        const char* what;
+        std::string objects;           ///< after a quarter C5, in 4/4
+        std::vector<Element> expected; ///< after the quarter; empty: the file is refused
+    };
+    const Case cases[] = {
+        {"sixteenth, sixteenth, eighth, eighth",
+         TripletChord("1/16", "D5") + TripletChord("1/16", "E5") + TripletChord("1/8", "F5") +
+             TripletChord("1/8", "G5") + Chord("1/2", "A5"),
+         {N(2, 9, false, kFirst), N(2, 10, false, kInner), N(4, 11, false, kInner), N(4, 12, false, kLast),
+          N(24, 13)}},
+        {"sixteenth, dotted eighth, eighth",
+         TripletChord("1/16", "D5") + TripletChord("1/8", "E5", dotted) + TripletChord("1/8", "F5") +
+             Chord("1/2", "A5"),
+         {N(2, 9, false, kFirst), N(6, 10, false, kInner), N(4, 11, false, kLast), N(24, 13)}},
+        {"eighth, eighth, quarter, quarter",
+         TripletChord("1/8", "D5") + TripletChord("1/8", "E5") + TripletChord("1/4", "F5") +
+             TripletChord("1/4", "G5") + Chord("1/4", "A5"),
+         {N(4, 9, false, kFirst), N(4, 10, false, kInner), N(8, 11, false, kInner), N(8, 12, false, kLast),
+          N(12, 13)}},
+        {"eighth, sixteenth, sixteenth, eighth stay one group",
+         TripletChord("1/8", "D5") + TripletChord("1/16", "E5") + TripletChord("1/16", "F5") +
+             TripletChord("1/8", "G5") + Chord("1/2", "A5"),
+         {N(4, 9, false, kFirst), N(2, 10, false, kInner), N(2, 11, false, kInner), N(4, 12, false, kLast),
+          N(24, 13)}},
+        {"two mixed groups in a row end where each is filled",
+         TripletChord("1/16", "D5") + TripletChord("1/16", "E5") + TripletChord("1/8", "F5") +
+             TripletChord("1/8", "G5") + TripletChord("1/8", "D5") + TripletChord("1/8", "E5", dotted) +
+             TripletChord("1/16", "F5") + Chord("1/4", "A5"),
+         {N(2, 9, false, kFirst), N(2, 10, false, kInner), N(4, 11, false, kInner), N(4, 12, false, kLast),
+          N(4, 9, false, kFirst), N(6, 10, false, kInner), N(2, 11, false, kLast), N(12, 13)}},
+        {"quarter, dotted quarter, eighth",
+         TripletChord("1/4", "D5") + TripletChord("1/4", "E5", dotted) + TripletChord("1/8", "F5") +
+             Chord("1/4", "A5"),
+         {N(8, 9, false, kFirst), N(12, 10, false, kInner), N(4, 11, false, kLast), N(12, 13)}},
+        {"members that fill no group are refused",
+         TripletChord("1/16", "D5") + TripletChord("1/4", "E5") + TripletChord("1/8", "F5") +
+             Chord("1/2", "A5"),
+         {}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(Score({{"<timeSign time=\"4/4\"/>" + Chord("1/4") + c.objects}}));
+        std::vector<Element> expected;
+        if (!c.expected.empty()) {
+            expected.push_back(N(12));
+            expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        }
+        EXPECT_EQ(Voice(0), expected) << c.what;
+        const NotationProblem refused = c.expected.empty()
+                                            ? NotationProblem{1, "an unfinished triplet group cannot be held"}
+                                            : NotationProblem{};
+        EXPECT_EQ(report_.unheld, refused) << c.what;
+        EXPECT_EQ(report_.timeLost, refused) << c.what;
+        EXPECT_EQ(presenter_.shown.empty(), !refused) << c.what;
+    }
+}
+
 TEST_F(NotationReaderTest, AChangeOfMetreIsToldAndItsBarsAreKept) {
     const std::string dottedHalf = Chord("1/2", "C5", "", " dots=\"1\"");
     struct Case {
@@ -406,6 +471,99 @@ TEST_F(NotationReaderTest, AChangeOfMetreIsToldAndItsBarsAreKept) {
         } else {
             EXPECT_TRUE(presenter_.shown.empty()) << c.what;
         }
+    }
+}
+
+TEST_F(NotationReaderTest, AMetreTheScoreCannotHoldIsNamed) {
+    const auto time = [](const std::string& metre) { return "<timeSign time=\"" + metre + "\"/>"; };
+    const auto dropped = [](int bar, const std::string& what) {
+        return "Note object at time " + std::to_string(bar) + " can not be imported: bar " +
+               std::to_string(bar) + ": " + what;
+    };
+    const auto changed = [](int bar, const std::string& what) {
+        return "The score changes metre in bar " + std::to_string(bar) + " (" + what +
+               "); a score has one metre.";
+    };
+    struct Case {
+        const char* what;
+        std::string objects;
+        NotationProblem unheld;     ///< the first metre
+        NotationProblem change;     ///< a later one
+        std::vector<unsigned> bars; ///< in the metre before the one not held
+        std::string scoreMetre;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"21/8 alone",
+         time("21/8") + Chord("1/1") + Chord("1/1"),
+         {1, "a metre of 21/8 cannot be held"},
+         {},
+         {48, 96},
+         "4/4",
+         {dropped(1, "a metre of 21/8 cannot be held")}},
+        {"6/32 alone",
+         time("6/32") + Chord("1/1"),
+         {1, "a metre of 6/32 cannot be held"},
+         {},
+         {48},
+         "4/4",
+         {dropped(1, "a metre of 6/32 cannot be held")}},
+        {"a zero denominator",
+         time("3/0") + Chord("1/1"),
+         {1, "a metre of 3/0 cannot be held"},
+         {},
+         {48},
+         "4/4",
+         {dropped(1, "a metre of 3/0 cannot be held")}},
+        {"no metre at all",
+         time("three") + Chord("1/1"),
+         {1, "a time signature that cannot be read"},
+         {},
+         {48},
+         "4/4",
+         {dropped(1, "a time signature that cannot be read")}},
+        {"4/4 to 21/8",
+         time("4/4") + Chord("1/1") + time("21/8") + Chord("1/1") + Chord("1/1"),
+         {},
+         {2, "4/4 to 21/8"},
+         {48, 96, 144},
+         "4/4",
+         {dropped(2, "a metre of 21/8 cannot be held"), changed(2, "4/4 to 21/8")}},
+        {"4/4 to 6/32",
+         time("4/4") + Chord("1/1") + Chord("1/1") + time("6/32") + Chord("1/1"),
+         {},
+         {3, "4/4 to 6/32"},
+         {48, 96, 144},
+         "4/4",
+         {dropped(3, "a metre of 6/32 cannot be held"), changed(3, "4/4 to 6/32")}},
+        {"3/4 to 3/5",
+         time("3/4") + Chord("1/2") + Chord("1/4") + time("3/5") + Chord("1/2") + Chord("1/4"),
+         {},
+         {2, "3/4 to 3/5"},
+         {36, 72},
+         "3/4",
+         {dropped(2, "a metre of 3/5 cannot be held"), changed(2, "3/4 to 3/5")}},
+        {"the largest metre the score holds",
+         time("20/16") + Chord("1/1") + Chord("1/4"),
+         {},
+         {},
+         {60},
+         "20/16",
+         {}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(Score({{c.objects}}));
+        EXPECT_EQ(report_.unheld, c.unheld) << c.what;
+        EXPECT_EQ(report_.metreChange, c.change) << c.what;
+        EXPECT_FALSE(report_.timeLost) << c.what;
+        EXPECT_EQ(Bars(), c.bars) << c.what;
+        EXPECT_EQ(presenter_.shown, c.messages) << c.what;
+        int numerator = 0;
+        int denominator = 0;
+        doc->GetTaktart(numerator, denominator);
+        EXPECT_EQ(std::to_string(numerator) + "/" + std::to_string(denominator), c.scoreMetre) << c.what;
     }
 }
 

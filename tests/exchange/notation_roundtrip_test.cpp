@@ -105,6 +105,22 @@ TEST_F(NotationRoundTripTest, ScoresComeBackAsTheyWereWritten) {
              Accompany(3);
              Bars(48, 144);
          }},
+        {"triplet groups of mixed values", 2,
+         [this] {
+             // A quarter; sixteenth, sixteenth, eighth, eighth; eighth, eighth, quarter, quarter; then
+             // sixteenth, dotted eighth, eighth and a dotted half. The marks go on once every note is in.
+             const std::vector<int> lengths = {12, 2, 2, 4, 4, 4, 4, 8, 8, 2, 6, 4, 36};
+             const std::vector<int> marks = {0, 1, 2, 2, 3, 1, 2, 2, 3, 1, 2, 3, 0};
+             const int pitches[] = {0, 2, 4, 5, 7}; // c d e f g on lines 8 to 12
+             for (std::size_t i = 0; i < lengths.size(); ++i) {
+                 Note(0, pitches[i % 5], 8 + static_cast<int>(i % 5), lengths[i]);
+             }
+             for (std::size_t i = 0; i < marks.size(); ++i) {
+                 doc->GetNotePause(0, static_cast<int>(i)).triplet = marks[i];
+             }
+             Accompany(2);
+             Bars(48, 96);
+         }},
         {"a half from beat 4, a whole-bar rest, fermata and volta", 2,
          [this] {
              Note(0, 0, 8, 36);

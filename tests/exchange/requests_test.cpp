@@ -623,6 +623,117 @@ TEST_F(ScoreRequestsTest, AbsolutePathAndANameWithoutDot) {
     EXPECT_TRUE(processor_->GetResultPath().empty());
 }
 
+TEST_F(ScoreRequestsTest, MixedTripletGroupsAreReadAndMetresTheScoreCannotHoldRefused) {
+    const auto note = [](const std::string& base, const std::string& pitch, const std::string& more = "") {
+        return "<chord><duration base=\"" + base + "\"" + more + "/><heads><head pitch=\"" + pitch +
+               "\"/></heads></chord>";
+    };
+    const auto triplet = [](const std::string& base, const std::string& pitch, const std::string& more = "") {
+        return "<chord><duration base=\"" + base + "\"" + more +
+               "><tuplet count=\"3\"/></duration><heads><head pitch=\"" + pitch + "\"/></heads></chord>";
+    };
+    const auto time = [](const std::string& metre) { return "<timeSign time=\"" + metre + "\"/>"; };
+    /// A staff of four voices (soprano down to bass); the soprano is given, the others hold C major.
+    const auto fourVoices = [&](const std::string& soprano) {
+        std::string score = "<score><systems><system><staves><staff><voices>";
+        for (const std::string& voice :
+             {soprano, note("1/1", "C5") + note("1/1", "C5"), note("1/1", "G4") + note("1/1", "G4"),
+              note("1/1", "C4") + note("1/1", "C4")}) {
+            score += "<voice><noteObjects>" + time("4/4") + voice + "</noteObjects></voice>";
+        }
+        return score + "</voices></staff></staves></system></systems></score>";
+    };
+    const auto compose = [](const std::string& score) {
+        return "<compose-score><input><brvx-tree>" + score + "</brvx-tree></input></compose-score>";
+    };
+    const auto analyse = [](const std::string& score) {
+        return "<analyze-score><input><brvx-tree>" + score + "</brvx-tree></input></analyze-score>";
+    };
+    // After a quarter E5 (52, middle C is 48): the group, then a half E5 and a whole C5.
+    const auto melody = [](const std::vector<std::pair<int, int>>& group) {
+        std::vector<int> units(12, 52);
+        for (const auto& [pitch, length] : group) {
+            units.insert(units.end(), static_cast<std::size_t>(length), pitch);
+        }
+        units.insert(units.end(), 24, 52);
+        units.insert(units.end(), 48, 48);
+        return units;
+    };
+    const auto around = [&](const std::string& group) {
+        return note("1/4", "E5") + group + note("1/2", "E5") + note("1/1", "C5");
+    };
+    const std::string sixteenths =
+        triplet("1/16", "D5") + triplet("1/16", "E5") + triplet("1/8", "F5") + triplet("1/8", "E5");
+    const std::vector<std::pair<int, int>> sixteenthsHeld = {{50, 2}, {52, 2}, {53, 4}, {52, 4}};
+    const std::string dotted =
+        triplet("1/16", "D5") + triplet("1/8", "E5", " dots=\"1\"") + triplet("1/8", "F5");
+    const std::string quarters =
+        triplet("1/8", "D5") + triplet("1/8", "E5") + triplet("1/4", "F5") + triplet("1/4", "E5");
+    struct Case {
+        const char* name;
+        std::string request;
+        ErrorOf error;
+        std::vector<int> melody; ///< the soprano as read; empty: refused, nothing written
+    };
+    const Case cases[] = {
+        {"compose sixteenth, sixteenth, eighth, eighth",
+         compose(InlineScore(time("4/4") + around(sixteenths))),
+         {"0", ""},
+         melody(sixteenthsHeld)},
+        {"compose sixteenth, dotted eighth, eighth",
+         compose(InlineScore(time("4/4") + around(dotted))),
+         {"0", ""},
+         melody({{50, 2}, {52, 6}, {53, 4}})},
+        {"compose eighth, eighth, quarter, quarter (the half-note group fills the rest of the bar)",
+         compose(
+             InlineScore(time("4/4") + note("1/4", "E5") + quarters + note("1/4", "E5") + note("1/1", "C5"))),
+         {"0", ""},
+         [] {
+             std::vector<int> units(12, 52);
+             for (const auto& [pitch, length] : {std::pair{50, 4}, {52, 4}, {53, 8}, {52, 8}}) {
+                 units.insert(units.end(), static_cast<std::size_t>(length), pitch);
+             }
+             units.insert(units.end(), 12, 52);
+             units.insert(units.end(), 48, 48);
+             return units;
+         }()},
+        {"analyse sixteenth, sixteenth, eighth, eighth",
+         analyse(fourVoices(around(sixteenths))),
+         {"0", ""},
+         melody(sixteenthsHeld)},
+        {"compose 21/8 alone",
+         compose(InlineScore(time("21/8") + note("1/1", "C5") + note("1/1", "C5"))),
+         {"12", "bar 1: a metre of 21/8 cannot be held"},
+         {}},
+        {"analyse 21/8 alone",
+         analyse(InlineScore(time("21/8") + note("1/1", "C5"))),
+         {"12", "bar 1: a metre of 21/8 cannot be held"},
+         {}},
+        {"compose 4/4 to 21/8",
+         compose(InlineScore(time("4/4") + note("1/1", "C5") + time("21/8") + note("1/1", "C5"))),
+         {"13", "the melody changes metre in bar 2 (4/4 to 21/8); a score has one metre"},
+         {}},
+        {"compose 4/4 to 6/32",
+         compose(InlineScore(time("4/4") + note("1/1", "C5") + time("6/32") + note("1/1", "C5"))),
+         {"13", "the melody changes metre in bar 2 (4/4 to 6/32); a score has one metre"},
+         {}},
+        {"analyse 4/4 to 6/32",
+         analyse(InlineScore(time("4/4") + note("1/1", "C5") + time("6/32") + note("1/1", "C5"))),
+         {"13", "the score changes metre in bar 2 (4/4 to 6/32); a score has one metre"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XMLNode* request = Answer(c.request);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        EXPECT_EQ(request->FindChild("output") != nullptr, !c.melody.empty());
+        if (!c.melody.empty()) {
+            EXPECT_EQ(SoundingUnits(*processor_->GetDocument(), 0), c.melody);
+        }
+    }
+}
+
 TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
     const int defaultMode = CVarnelDoc().GetFunktionDisplayMode();
     struct Case {
