@@ -266,6 +266,71 @@ TEST_F(MainFrameTest, SaveAndSaveAsGoToTheActiveScoreAndEnterTheRecentFiles) {
     EXPECT_EQ(ActiveDoc().GetPathName(), target.string());
 }
 
+// Undo and Redo after a save make the score differ from its file: Close and Exit ask whether to save it,
+// whichever way it was saved.
+TEST_F(MainFrameTest, AnUndoOrRedoAfterASaveIsAskedForOnCloseAndExit) {
+    struct Case {
+        const char* name;
+        int save;           ///< the save command
+        bool undoFirst;     ///< the edit is undone before the save, and the step after it is Redo
+        int closing;        ///< the command that closes the score or the program
+    };
+    const Case cases[] = {
+        {"save, undo, close", cmd::kFileSave, false, cmd::kFileClose},
+        {"save as, undo, close", cmd::kFileSaveAs, false, cmd::kFileClose},
+        {"undo, save, redo, close", cmd::kFileSave, true, cmd::kFileClose},
+        {"save, undo, exit", cmd::kFileSave, false, cmd::kAppExit},
+        {"save as, undo, exit", cmd::kFileSaveAs, false, cmd::kAppExit},
+        {"undo, save as, redo, exit", cmd::kFileSaveAs, true, cmd::kAppExit},
+    };
+    Start();
+    // Every question is counted and answered Cancel, so that the score stays open to be looked at.
+    int boxes = 0;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&boxes] {
+        if (QMessageBox* box = VisibleBox()) {
+            ++boxes;
+            ButtonFor(*box, kIdCancel)->click();
+        }
+    });
+    watcher.start();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = WriteScore("score" + std::to_string(n++) + ".vrn");
+        CVarnelDoc* doc = Documents().OpenDocumentFile(file.string());
+        ASSERT_NE(doc, nullptr);
+        Settle();
+        doc->InsertNote(0, 1, 0, 0, 14, 12, false, 0);
+        if (c.undoFirst) {
+            window_->Router().Dispatch(cmd::kUndo);
+        }
+        dialogs_.saves = {(file.parent_path() / ("saved-as-" + file.filename().string())).string()};
+        window_->Router().Dispatch(c.save);
+        ASSERT_FALSE(doc->IsModified()) << "saved";
+        dialogs_.saves.clear();
+        window_->Router().Dispatch(c.undoFirst ? cmd::kRedo : cmd::kUndo);
+        EXPECT_EQ(doc->GetNotePauseCount(0), c.undoFirst ? 2 : 1) << "the step went through the menu command";
+        EXPECT_TRUE(doc->IsModified()) << "the score differs from its file";
+
+        const std::size_t windows = WindowCount();
+        boxes = 0;
+        window_->Router().Dispatch(c.closing);
+        Settle();
+        EXPECT_EQ(boxes, 1) << "the save question";
+        EXPECT_EQ(WindowCount(), windows) << "Cancel keeps the score open";
+
+        for (CChildFrame* child : window_->ChildFrames()) {
+            if (&child->GetDocument() == doc) {
+                doc->SetModifiedFlag(false);
+                child->close();
+            }
+        }
+        Settle();
+    }
+}
+
 TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolder) {
     Start("[Files]\nImport Dir=C\n");
     // The track dialog is confirmed as it comes up.
