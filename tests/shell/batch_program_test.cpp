@@ -55,10 +55,13 @@ protected:
     }
 
     std::vector<EnvChange> Environment(const std::string& home = {}) const {
-        return {{"HOME", home.empty() ? home_.string() : home},
+        const std::string value = home.empty() ? home_.string() : home;
+        return {{"HOME", value},
                 {"XDG_CONFIG_HOME", std::nullopt},
-                {"XDG_DATA_HOME", std::nullopt},  {"XDG_RUNTIME_DIR", std::nullopt},
-                {"DISPLAY", std::nullopt},        {"WAYLAND_DISPLAY", std::nullopt},
+                {"XDG_DATA_HOME", std::nullopt},
+                {"XDG_RUNTIME_DIR", std::nullopt},
+                {"DISPLAY", std::nullopt},
+                {"WAYLAND_DISPLAY", std::nullopt},
                 {"QT_QPA_PLATFORM", std::nullopt}};
     }
 
@@ -136,9 +139,9 @@ TEST_F(BatchProgramTest, ShippedExampleTwiceInTestMode) {
 // the home is made a second time inside it.
 TEST_F(BatchProgramTest, ARelativeHomeIsTheStartFoldersThroughoutTheRun) {
     struct Case {
-        std::string home;          ///< HOME as the user set it, relative to the work folder
-        std::string documents;     ///< a folder made beforehand, relative to the work folder (may be empty)
-        std::string userFolder;    ///< where the user folder must be, relative to the work folder
+        std::string home;       ///< HOME as the user set it, relative to the work folder
+        std::string documents;  ///< a folder made beforehand, relative to the work folder (may be empty)
+        std::string userFolder; ///< where the user folder must be, relative to the work folder
     };
     const Case cases[] = {
         {"plain", "", "plain/varnel lumo 12"},
@@ -157,7 +160,8 @@ TEST_F(BatchProgramTest, ARelativeHomeIsTheStartFoldersThroughoutTheRun) {
         }
         const std::string name = "job" + std::to_string(run++);
         const fs::path folder = CopyExample(name);
-        const ProgramResult result = Varnel({"-batch", name + "/compose-chorale-001.xml", "-testmode"}, c.home);
+        const ProgramResult result =
+            Varnel({"-batch", name + "/compose-chorale-001.xml", "-testmode"}, c.home);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(ReadText(folder / "compose-chorale-001_result.xml").find("<error error-code=\"0\">"),
                   std::string::npos)

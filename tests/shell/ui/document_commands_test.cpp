@@ -51,6 +51,25 @@ std::vector<std::string> Titles(const MainFrameWindow& window) {
     return titles;
 }
 
+/// Answers every message box that opens while it lives with one answer, and counts the boxes.
+class BoxCounter {
+public:
+    explicit BoxCounter(int answer) {
+        watcher_.setInterval(10);
+        QObject::connect(&watcher_, &QTimer::timeout, [this, answer] {
+            if (QMessageBox* box = VisibleBox()) {
+                ++count;
+                ButtonFor(*box, answer)->click();
+            }
+        });
+        watcher_.start();
+    }
+    int count = 0;
+
+private:
+    QTimer watcher_;
+};
+
 /// Drops the files on the main window as a file manager would.
 bool Drop(MainFrameWindow& window, const std::vector<fs::path>& files) {
     QMimeData data;
@@ -271,9 +290,9 @@ TEST_F(MainFrameTest, SaveAndSaveAsGoToTheActiveScoreAndEnterTheRecentFiles) {
 TEST_F(MainFrameTest, AnUndoOrRedoAfterASaveIsAskedForOnCloseAndExit) {
     struct Case {
         const char* name;
-        int save;           ///< the save command
-        bool undoFirst;     ///< the edit is undone before the save, and the step after it is Redo
-        int closing;        ///< the command that closes the score or the program
+        int save;       ///< the save command
+        bool undoFirst; ///< the edit is undone before the save, and the step after it is Redo
+        int closing;    ///< the command that closes the score or the program
     };
     const Case cases[] = {
         {"save, undo, close", cmd::kFileSave, false, cmd::kFileClose},
@@ -285,16 +304,7 @@ TEST_F(MainFrameTest, AnUndoOrRedoAfterASaveIsAskedForOnCloseAndExit) {
     };
     Start();
     // Every question is counted and answered Cancel, so that the score stays open to be looked at.
-    int boxes = 0;
-    QTimer watcher;
-    watcher.setInterval(10);
-    QObject::connect(&watcher, &QTimer::timeout, [&boxes] {
-        if (QMessageBox* box = VisibleBox()) {
-            ++boxes;
-            ButtonFor(*box, kIdCancel)->click();
-        }
-    });
-    watcher.start();
+    BoxCounter boxes(kIdCancel);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,10 +325,10 @@ TEST_F(MainFrameTest, AnUndoOrRedoAfterASaveIsAskedForOnCloseAndExit) {
         EXPECT_TRUE(doc->IsModified()) << "the score differs from its file";
 
         const std::size_t windows = WindowCount();
-        boxes = 0;
+        boxes.count = 0;
         window_->Router().Dispatch(c.closing);
         Settle();
-        EXPECT_EQ(boxes, 1) << "the save question";
+        EXPECT_EQ(boxes.count, 1) << "the save question";
         EXPECT_EQ(WindowCount(), windows) << "Cancel keeps the score open";
 
         for (CChildFrame* child : window_->ChildFrames()) {
@@ -434,16 +444,7 @@ TEST_F(MainFrameTest, AStyleAnalysisLeavesTheWindowsTheActiveScoreAndTheRecentFi
 TEST_F(MainFrameTest, ExamplesOpenedAndClosedUntouchedAskNothing) {
     Start();
     // Every box that opens is counted and answered No.
-    int boxes = 0;
-    QTimer watcher;
-    watcher.setInterval(10);
-    QObject::connect(&watcher, &QTimer::timeout, [&boxes] {
-        if (QMessageBox* box = VisibleBox()) {
-            ++boxes;
-            ButtonFor(*box, kIdNo)->click();
-        }
-    });
-    watcher.start();
+    BoxCounter boxes(kIdNo);
     int examples = 0;
     for (const auto& entry : fs::recursive_directory_iterator(SourceData() / "Example")) {
         if (entry.path().extension() != ".vrn") {
@@ -461,7 +462,7 @@ TEST_F(MainFrameTest, ExamplesOpenedAndClosedUntouchedAskNothing) {
         Settle();
     }
     EXPECT_GE(examples, 10);
-    EXPECT_EQ(boxes, 0) << "no question whether to save";
+    EXPECT_EQ(boxes.count, 0) << "no question whether to save";
     EXPECT_EQ(WindowCount(), 1u) << "each example closed again";
 }
 
