@@ -170,8 +170,8 @@ void VarnelApplication::WaitForFirstRunFlush() {
 
 bool VarnelApplication::PrepareUserFolder() {
     // The platform makes the folder in the documents folder, or answers with the program folder when
-    // there is no readable documents folder; then the user folder stays the program folder.
-    // Made absolute here, once: the next step moves the working folder into it.
+    // there is no readable documents folder; then the user folder stays the program folder. It is made
+    // absolute here, once: the next step moves the working folder into it.
     std::error_code ec;
     const fs::path user = fs::absolute(platform::UserFolder(), ec);
     if (ec || user == platform::ProgramFolder()) {
