@@ -89,7 +89,10 @@ int AskPhrasing(const CVarnelDoc& doc, ComposeServices& services, ComposeUi& ui,
                 const Taktart& metre);
 
 /// Makes the application's melody voice at least 20 louder than the loudest other voice (at most 127),
-/// directly, without an undo snapshot.
+/// directly, without an undo snapshot. Every compose command calls it before its own snapshot on purpose:
+/// the volume is a setting of the playback, like the instruments the accompaniment may take over, and
+/// undoing the command takes back its notes and symbols but keeps the melody leading (the instruments
+/// dialog sets the volumes back).
 void RaiseMelodyVolume(CVarnelDoc& doc);
 
 /// True when a symbol whose onset lies in [start, end) carries a harmony.

@@ -50,6 +50,9 @@ void CVarnelDoc::Undo() {
     }
     --undoPosition_;
     RestoreSnapshot(*undoSnapshots_[static_cast<std::size_t>(undoPosition_)]);
+    // The score now differs from what was last saved or opened, as after any edit; the history cannot
+    // tell which of its states a file holds.
+    modified_ = true;
 }
 
 void CVarnelDoc::RestoreSnapshot(const CVarnelDoc& snapshot) {
@@ -126,6 +129,7 @@ void CVarnelDoc::Redo() {
         // The state saved by the first Undo is the present state again.
         undoSnapshots_.pop_back();
     }
+    modified_ = true;
     RefreshAfterRestore();
 }
 

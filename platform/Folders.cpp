@@ -184,6 +184,19 @@ std::optional<fs::path> PrivateTempFolder(const fs::path& temp) {
 
 } // namespace
 
+void AnchorHomeFolder() {
+    const fs::path home = EnvironmentValue("HOME");
+    if (home.empty() || home.is_absolute()) {
+        return;
+    }
+    std::error_code ec;
+    const fs::path start = fs::current_path(ec);
+    if (ec || start.empty()) {
+        return;
+    }
+    ::setenv("HOME", WithoutTrailingSeparator(start / home).c_str(), 1);
+}
+
 fs::path DocumentsFolder() {
     const fs::path home = HomeFolder();
     if (std::optional<fs::path> configured = ConfiguredUserDir("XDG_DOCUMENTS_DIR", home);

@@ -12,6 +12,12 @@ namespace platform {
 // Each getter looks afresh (environment and file system may change, tests point HOME and XDG_* elsewhere);
 // callers that need a value for the whole run keep it themselves.
 
+/// Makes a relative HOME absolute against the current folder (lexically normal, without a trailing
+/// separator), so that every folder derived from it names the same place after the program changes its
+/// working folder. An absolute, empty or unset HOME stays as it is. Changes the environment: call it at
+/// start, before other threads read it.
+void AnchorHomeFolder();
+
 /// The user's documents folder: XDG_DOCUMENTS_DIR from $XDG_CONFIG_HOME/user-dirs.dirs (default
 /// ~/.config) when it names an existing folder, else $HOME/Documents when it exists, else $HOME (taken from
 /// the password database when HOME is not set). Empty when no home folder can be found.

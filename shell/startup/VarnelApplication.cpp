@@ -170,9 +170,11 @@ void VarnelApplication::WaitForFirstRunFlush() {
 
 bool VarnelApplication::PrepareUserFolder() {
     // The platform makes the folder in the documents folder, or answers with the program folder when
-    // there is no readable documents folder; then the user folder stays the program folder.
-    const fs::path user = platform::UserFolder();
-    if (user == platform::ProgramFolder()) {
+    // there is no readable documents folder; then the user folder stays the program folder. It is made
+    // absolute here, once: the next step moves the working folder into it.
+    std::error_code ec;
+    const fs::path user = fs::absolute(platform::UserFolder(), ec);
+    if (ec || user == platform::ProgramFolder()) {
         return true;
     }
     app_.SetUserFolder(user.string());

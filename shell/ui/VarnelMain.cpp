@@ -1,6 +1,7 @@
 // The program's main function: a batch run without any window, or the windowed program.
 #include "shell/ui/VarnelMain.h"
 
+#include "platform/Folders.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/GuardedApplication.h"
@@ -39,6 +40,10 @@ int RunEventLoop(QtApplicationWindows& windows, SigtermNotifier& sigterm) {
 }
 
 int RunVarnel(int argc, char** argv) {
+    // The start-up moves into the user folder: a relative HOME would then name another folder for every
+    // folder derived from it (user folder, settings, key store). It is made absolute once, before any
+    // thread reads the environment.
+    platform::AnchorHomeFolder();
     RunModes modes = ParseCommandLine(argc, argv);
     // A batch run needs no display: it never makes a Qt application.
     if (modes.batch) {

@@ -202,6 +202,40 @@ TEST_F(DocumentTest, UndoneStatesStayInTheHistory) {
     EXPECT_EQ(doc->GetScoreTitle(), "B");
 }
 
+// A step of the history after a save gives the score a state its file does not hold: it counts as a
+// change, as an edit does. A step that finds nothing to go back or forward to changes nothing.
+TEST_F(DocumentTest, UndoAndRedoAfterASaveMarkTheScoreChanged) {
+    enum Step { kUndoStep, kRedoStep };
+    struct Case {
+        const char* name;
+        std::vector<Step> beforeSave;
+        std::vector<Step> afterSave;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"undo", {}, {kUndoStep}, true},
+        {"undo twice", {}, {kUndoStep, kUndoStep}, true},
+        {"redo", {kUndoStep}, {kRedoStep}, true},
+        {"undo then redo", {}, {kUndoStep, kRedoStep}, true},
+        {"redo with nothing undone", {}, {kRedoStep}, false},
+        {"undo at the bottom", {kUndoStep, kUndoStep, kUndoStep}, {kUndoStep}, false},
+    };
+    const std::filesystem::path file = root_ / "score.vrn";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVarnelDoc score;
+        ASSERT_TRUE(score.OnNewDocument());
+        score.SetScoreTitle("A");
+        score.SetScoreTitle("B");
+        const auto run = [&score](Step step) { step == kUndoStep ? score.Undo() : score.Redo(); };
+        std::for_each(c.beforeSave.begin(), c.beforeSave.end(), run);
+        ASSERT_TRUE(score.OnSaveDocument(file.string()));
+        ASSERT_FALSE(score.IsModified());
+        std::for_each(c.afterSave.begin(), c.afterSave.end(), run);
+        EXPECT_EQ(score.IsModified(), c.modified) << "title " << score.GetScoreTitle();
+    }
+}
+
 TEST_F(DocumentTest, UndoRestoresTheScoreButNotTheOptions) {
     doc->SetScoreTitle("before");
     doc->GetKompPar().distance = 8;

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,28 @@ TEST_F(FoldersTest, ConfigFolderFollowsXdgConfigHome) {
     for (const auto& c : cases) {
         ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
         EXPECT_EQ(platform::ConfigFolder(), c.expected) << c.xdg.value_or("(unset)");
+    }
+}
+
+TEST_F(FoldersTest, ARelativeHomeIsAnchoredInTheCurrentFolder) {
+    const fs::path current = fs::current_path();
+    const struct {
+        std::optional<std::string> home;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"home", (current / "home").string()},
+        {"./home/", (current / "home").string()},
+        {"a/../b/c", (current / "b" / "c").string()},
+        {home_.string(), home_.string()},
+        {"", ""},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home.value_or("(unset)"));
+        ScopedEnv home("HOME", c.home);
+        platform::AnchorHomeFolder();
+        const char* anchored = std::getenv("HOME");
+        EXPECT_EQ(anchored != nullptr ? std::optional<std::string>(anchored) : std::nullopt, c.expected);
     }
 }
 

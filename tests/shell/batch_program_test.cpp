@@ -47,16 +47,21 @@ protected:
         fs::create_directories(work_);
     }
 
-    ProgramResult Varnel(const std::vector<std::string>& arguments) {
+    /// The program started in the work folder; `home` is the value of HOME (the fresh home when empty).
+    ProgramResult Varnel(const std::vector<std::string>& arguments, const std::string& home = {}) {
         std::vector<std::string> argv{VARNEL_PROGRAM};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunProgram(argv, Environment(), work_, root_.Path());
+        return RunProgram(argv, Environment(home), work_, root_.Path());
     }
 
-    std::vector<EnvChange> Environment() const {
-        return {{"HOME", home_.string()},         {"XDG_CONFIG_HOME", std::nullopt},
-                {"XDG_DATA_HOME", std::nullopt},  {"XDG_RUNTIME_DIR", std::nullopt},
-                {"DISPLAY", std::nullopt},        {"WAYLAND_DISPLAY", std::nullopt},
+    std::vector<EnvChange> Environment(const std::string& home = {}) const {
+        const std::string value = home.empty() ? home_.string() : home;
+        return {{"HOME", value},
+                {"XDG_CONFIG_HOME", std::nullopt},
+                {"XDG_DATA_HOME", std::nullopt},
+                {"XDG_RUNTIME_DIR", std::nullopt},
+                {"DISPLAY", std::nullopt},
+                {"WAYLAND_DISPLAY", std::nullopt},
                 {"QT_QPA_PLATFORM", std::nullopt}};
     }
 
@@ -127,6 +132,47 @@ TEST_F(BatchProgramTest, ShippedExampleTwiceInTestMode) {
     }
     EXPECT_EQ(replies[0], replies[1]);
     EXPECT_EQ(scores[0], scores[1]);
+}
+
+// A home folder named relative to the folder the program starts in is that folder's, before and after the
+// program moves into its user folder: the reader unpacks the melody in the user folder, and nothing of
+// the home is made a second time inside it.
+TEST_F(BatchProgramTest, ARelativeHomeIsTheStartFoldersThroughoutTheRun) {
+    struct Case {
+        std::string home;       ///< HOME as the user set it, relative to the work folder
+        std::string documents;  ///< a folder made beforehand, relative to the work folder (may be empty)
+        std::string userFolder; ///< where the user folder must be, relative to the work folder
+    };
+    const Case cases[] = {
+        {"plain", "", "plain/varnel lumo 12"},
+        {"./dotted", "", "dotted/varnel lumo 12"},
+        {"slashed/", "", "slashed/varnel lumo 12"},
+        {"nested/deeper", "", "nested/deeper/varnel lumo 12"},
+        {"withdocs", "withdocs/Documents", "withdocs/Documents/varnel lumo 12"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("HOME=" + c.home);
+        const fs::path home = work_ / c.home;
+        fs::create_directories(home);
+        if (!c.documents.empty()) {
+            fs::create_directories(work_ / c.documents);
+        }
+        const std::string name = "job" + std::to_string(run++);
+        const fs::path folder = CopyExample(name);
+        const ProgramResult result =
+            Varnel({"-batch", name + "/compose-chorale-001.xml", "-testmode"}, c.home);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(ReadText(folder / "compose-chorale-001_result.xml").find("<error error-code=\"0\">"),
+                  std::string::npos)
+            << ReadText(folder / "compose-chorale-001_result.xml");
+        EXPECT_TRUE(fs::exists(folder / "chorale-001_result.brvx"));
+        const fs::path user = work_ / c.userFolder;
+        EXPECT_TRUE(fs::is_directory(user)) << user;
+        // Everything the run made lies where the start folder names it, nothing inside the user folder.
+        const fs::path first = *fs::path(c.home).lexically_normal().begin();
+        EXPECT_FALSE(fs::exists(user / first)) << "a second home in the user folder: " << (user / first);
+    }
 }
 
 // The README's first command ends with tools/run-example; here it runs on this build's program.

@@ -51,6 +51,25 @@ std::vector<std::string> Titles(const MainFrameWindow& window) {
     return titles;
 }
 
+/// Answers every message box that opens while it lives with one answer, and counts the boxes.
+class BoxCounter {
+public:
+    explicit BoxCounter(int answer) {
+        watcher_.setInterval(10);
+        QObject::connect(&watcher_, &QTimer::timeout, [this, answer] {
+            if (QMessageBox* box = VisibleBox()) {
+                ++count;
+                ButtonFor(*box, answer)->click();
+            }
+        });
+        watcher_.start();
+    }
+    int count = 0;
+
+private:
+    QTimer watcher_;
+};
+
 /// Drops the files on the main window as a file manager would.
 bool Drop(MainFrameWindow& window, const std::vector<fs::path>& files) {
     QMimeData data;
@@ -266,6 +285,62 @@ TEST_F(MainFrameTest, SaveAndSaveAsGoToTheActiveScoreAndEnterTheRecentFiles) {
     EXPECT_EQ(ActiveDoc().GetPathName(), target.string());
 }
 
+// Undo and Redo after a save make the score differ from its file: Close and Exit ask whether to save it,
+// whichever way it was saved.
+TEST_F(MainFrameTest, AnUndoOrRedoAfterASaveIsAskedForOnCloseAndExit) {
+    struct Case {
+        const char* name;
+        int save;       ///< the save command
+        bool undoFirst; ///< the edit is undone before the save, and the step after it is Redo
+        int closing;    ///< the command that closes the score or the program
+    };
+    const Case cases[] = {
+        {"save, undo, close", cmd::kFileSave, false, cmd::kFileClose},
+        {"save as, undo, close", cmd::kFileSaveAs, false, cmd::kFileClose},
+        {"undo, save, redo, close", cmd::kFileSave, true, cmd::kFileClose},
+        {"save, undo, exit", cmd::kFileSave, false, cmd::kAppExit},
+        {"save as, undo, exit", cmd::kFileSaveAs, false, cmd::kAppExit},
+        {"undo, save as, redo, exit", cmd::kFileSaveAs, true, cmd::kAppExit},
+    };
+    Start();
+    // Every question is counted and answered Cancel, so that the score stays open to be looked at.
+    BoxCounter boxes(kIdCancel);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = WriteScore("score" + std::to_string(n++) + ".vrn");
+        CVarnelDoc* doc = Documents().OpenDocumentFile(file.string());
+        ASSERT_NE(doc, nullptr);
+        Settle();
+        doc->InsertNote(0, 1, 0, 0, 14, 12, false, 0);
+        if (c.undoFirst) {
+            window_->Router().Dispatch(cmd::kUndo);
+        }
+        dialogs_.saves = {(file.parent_path() / ("saved-as-" + file.filename().string())).string()};
+        window_->Router().Dispatch(c.save);
+        ASSERT_FALSE(doc->IsModified()) << "saved";
+        dialogs_.saves.clear();
+        window_->Router().Dispatch(c.undoFirst ? cmd::kRedo : cmd::kUndo);
+        EXPECT_EQ(doc->GetNotePauseCount(0), c.undoFirst ? 2 : 1) << "the step went through the menu command";
+        EXPECT_TRUE(doc->IsModified()) << "the score differs from its file";
+
+        const std::size_t windows = WindowCount();
+        boxes.count = 0;
+        window_->Router().Dispatch(c.closing);
+        Settle();
+        EXPECT_EQ(boxes.count, 1) << "the save question";
+        EXPECT_EQ(WindowCount(), windows) << "Cancel keeps the score open";
+
+        for (CChildFrame* child : window_->ChildFrames()) {
+            if (&child->GetDocument() == doc) {
+                doc->SetModifiedFlag(false);
+                child->close();
+            }
+        }
+        Settle();
+    }
+}
+
 TEST_F(MainFrameTest, ImportsOpenAWindowPerFileAndOnlyTheFastImportKeepsItsFolder) {
     Start("[Files]\nImport Dir=C\n");
     // The track dialog is confirmed as it comes up.
@@ -369,16 +444,7 @@ TEST_F(MainFrameTest, AStyleAnalysisLeavesTheWindowsTheActiveScoreAndTheRecentFi
 TEST_F(MainFrameTest, ExamplesOpenedAndClosedUntouchedAskNothing) {
     Start();
     // Every box that opens is counted and answered No.
-    int boxes = 0;
-    QTimer watcher;
-    watcher.setInterval(10);
-    QObject::connect(&watcher, &QTimer::timeout, [&boxes] {
-        if (QMessageBox* box = VisibleBox()) {
-            ++boxes;
-            ButtonFor(*box, kIdNo)->click();
-        }
-    });
-    watcher.start();
+    BoxCounter boxes(kIdNo);
     int examples = 0;
     for (const auto& entry : fs::recursive_directory_iterator(SourceData() / "Example")) {
         if (entry.path().extension() != ".vrn") {
@@ -396,7 +462,7 @@ TEST_F(MainFrameTest, ExamplesOpenedAndClosedUntouchedAskNothing) {
         Settle();
     }
     EXPECT_GE(examples, 10);
-    EXPECT_EQ(boxes, 0) << "no question whether to save";
+    EXPECT_EQ(boxes.count, 0) << "no question whether to save";
     EXPECT_EQ(WindowCount(), 1u) << "each example closed again";
 }
 
