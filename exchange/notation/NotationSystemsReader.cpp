@@ -203,11 +203,11 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
         unevenChordBar_ = BarNumberAt(target);
     }
     const int index = doc_.GetNotePauseCount(target);
-    const int bar = BarNumberAt(target);
+    const int time = voice.time;
     AppendElements(target, note, count);
     if (note.IsTripletStart()) {
         voice.tripletStart = index;
-        voice.tripletBar = bar;
+        voice.tripletTime = time;
     } else if (note.IsTripletEnd()) {
         voice.tripletStart = -1;
     }
@@ -258,7 +258,8 @@ void NotationSystemsReader::CloseTripletGroup(int target) {
     if (!IsPlainLength(sum)) {
         // The score keeps a triplet group only where it makes a note value; broken up, its notes would
         // take their written lengths and move every later note.
-        const NotationProblem problem{voice.tripletBar, "an unfinished triplet group cannot be held"};
+        const NotationProblem problem{doc_.GetBarNumberAt(static_cast<unsigned int>(voice.tripletTime)),
+                                      "an unfinished triplet group cannot be held"};
         NoteProblem(problem, true);
         ReportElementError(problem);
         return;

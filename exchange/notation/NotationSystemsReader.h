@@ -65,9 +65,9 @@ private:
         bool tie = false;
         int tripletRemainder = 0;
         std::deque<std::pair<int, int>> timeChanges; ///< (time, bar length), queued by lower voices
-        /// The element where the open triplet group starts in the voice (-1: none open) and its bar.
+        /// The element where the open triplet group starts in the voice (-1: none open) and its time.
         int tripletStart = -1;
-        int tripletBar = 0;
+        int tripletTime = 0;
         /// The time of the dropped elements since the last one placed, in fine time, not yet given to
         /// rests, and the first of them.
         long long lostTime = 0;
@@ -106,7 +106,8 @@ private:
     void AppendElements(int target, const CNotePause& note, long long count);
     /// Appends one element with the bar line it completes; false when the voice is full.
     bool AppendOne(int target, const CNotePause& note);
-    /// The number (from 1) of the bar the target voice has reached.
+    /// The number of the bar the target voice has reached, as the score shows it
+    /// (CVarnelDoc::GetBarNumberAt).
     int BarNumberAt(int target) const;
     void ReportElementError(const NotationProblem& problem);
 
