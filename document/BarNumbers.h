@@ -20,7 +20,9 @@ public:
 
     /// Whether a bar line at `time` raises the number, `counted` being the time of the last one that did
     /// (0 before the first).
-    static bool Raises(long long time, long long counted, int barLength) { return time - counted >= barLength; }
+    static bool Raises(long long time, long long counted, int barLength) {
+        return time - counted >= barLength;
+    }
 
 private:
     std::vector<long long> raising_; ///< the times of the bar lines that raise the number, ascending

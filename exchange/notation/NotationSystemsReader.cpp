@@ -258,7 +258,7 @@ void NotationSystemsReader::CloseTripletGroup(int target) {
     if (!IsPlainLength(sum)) {
         // The score keeps a triplet group only where it makes a note value; broken up, its notes would
         // take their written lengths and move every later note.
-        const NotationProblem problem{doc_.GetBarNumberAt(static_cast<unsigned int>(voice.tripletTime)),
+        const NotationProblem problem{BarNumberAtTime(voice.tripletTime),
                                       "an unfinished triplet group cannot be held"};
         NoteProblem(problem, true);
         ReportElementError(problem);
@@ -335,7 +335,16 @@ bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
 }
 
 int NotationSystemsReader::BarNumberAt(int target) const {
-    return doc_.GetBarNumberAt(static_cast<unsigned int>(voices_[target].time));
+    return BarNumberAtTime(voices_[target].time);
+}
+
+int NotationSystemsReader::BarNumberAtTime(int t) const {
+    const std::pair<int, int> made{doc_.GetTaktstrichCount(), doc_.GetBarLength48()};
+    if (!barNumbers_ || made != barNumbersOf_) {
+        barNumbers_.emplace(doc_);
+        barNumbersOf_ = made;
+    }
+    return barNumbers_->At(t);
 }
 
 void NotationSystemsReader::ReportElementError(const NotationProblem& problem) {
