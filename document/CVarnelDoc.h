@@ -409,8 +409,10 @@ public:
     CTaktstrich* FindTaktstrichObjectAt(unsigned int t);
     int GetTaktIndexAt(unsigned int t) const;
     int FindLastTaktstrichBefore(unsigned int t) const;
-    /// The number (from 1) of the bar in which time t lies: the bar lines before t, and one.
-    int GetBarNumberAt(unsigned int t) const { return FindLastTaktstrichBefore(t) + 2; }
+    /// The number of the bar in which time t lies, as the score shows it (`BarNumbers`: a pick-up or a
+    /// bar split by a repeat sign does not count as a bar of its own). For many times, make one
+    /// `BarNumbers`.
+    int GetBarNumberAt(unsigned int t) const;
     /// Deletes every plain bar line (type 0), last to first, and empties the opening label.
     void DeleteRegularTaktstriche();
     /// Labels the bar in which time t lies (before the first bar line: the opening bar line).

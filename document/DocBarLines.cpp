@@ -1,4 +1,5 @@
 // Bar lines of the score document: insertion, deletion, labels and lookups by time.
+#include "document/BarNumbers.h"
 #include "document/CVarnelDoc.h"
 #include "model/lists/Objektliste.h"
 
@@ -128,6 +129,10 @@ int CVarnelDoc::FindLastTaktstrichBefore(unsigned int t) const {
         std::upper_bound(taktstriche_.begin(), taktstriche_.end(), t,
                          [](unsigned int time, const CTaktstrich& barLine) { return time < barLine.time; });
     return static_cast<int>(later - taktstriche_.begin()) - 1;
+}
+
+int CVarnelDoc::GetBarNumberAt(unsigned int t) const {
+    return BarNumbers(*this).At(t);
 }
 
 void CVarnelDoc::DeleteRegularTaktstriche() {

@@ -117,10 +117,9 @@ std::string TooLongVoiceText(int v, long long elements) {
            " per voice. Only the first " + capacity + " were imported.";
 }
 
-/// Where a voice's first note stands: its time and bar (from 1); time -1 when it holds none.
+/// Where a voice's first note stands: its time; -1 when it holds none.
 struct FirstNote {
     int time = -1;
-    int bar = 0;
 };
 
 /// The first note of each offered voice, as the reading places it: the voices are read two at a time
@@ -143,8 +142,7 @@ std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundT
             for (int i = 0, time = 0; i < scratch.GetNotePauseCount(v); ++i) {
                 const CNotePause& element = scratch.GetNotePause(v, i);
                 if (!element.IsRest()) {
-                    const auto at = static_cast<unsigned int>(time);
-                    first[from + static_cast<std::size_t>(v - kTenor)] = {time, scratch.GetBarNumberAt(at)};
+                    first[from + static_cast<std::size_t>(v - kTenor)] = {time};
                     break;
                 }
                 time += element.length;
@@ -155,8 +153,10 @@ std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundT
 }
 
 /// The voice with notes that the mapping leaves out, named by where the surplus begins: the fifth voice
-/// to begin, the voices themselves before the further notes of chords that begin at the same time.
-NotationUnreadVoice FindUnreadVoice(const XMLNode& systems, const NotationSoundTable& sounds,
+/// to begin, the voices themselves before the further notes of chords that begin at the same time; its
+/// bar as the score `doc` read from the file shows it.
+NotationUnreadVoice FindUnreadVoice(const CVarnelDoc& doc, const XMLNode& systems,
+                                    const NotationSoundTable& sounds,
                                     const std::vector<NotationSourceVoice>& voices,
                                     const std::map<int, int>& mapping) {
     NotationUnreadVoice unread;
@@ -187,7 +187,7 @@ NotationUnreadVoice FindUnreadVoice(const XMLNode& systems, const NotationSoundT
     unread.staff = voices[named].staff;
     unread.voice = voices[named].voice;
     unread.note = voices[named].note;
-    unread.bar = first[named].bar;
+    unread.bar = doc.GetBarNumberAt(static_cast<unsigned int>(first[named].time));
     return unread;
 }
 
@@ -290,7 +290,7 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     report.elements = reader.Elements();
     report.unevenChordBar = reader.UnevenChordBar();
     if (provider == nullptr) {
-        report.unreadVoice = FindUnreadVoice(*systems, sounds, offered, mapping);
+        report.unreadVoice = FindUnreadVoice(doc, *systems, sounds, offered, mapping);
     }
     report.unheld = reader.Unheld();
     report.timeLost = reader.TimeLost();

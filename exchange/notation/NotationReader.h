@@ -31,11 +31,12 @@ struct NotationUnreadVoice {
     int staff = 0;  ///< the staff of the voice named, from 0
     int voice = 0;  ///< its voice within the staff, from 0
     int note = 0;   ///< which note of that voice's chords (0: the first notes)
-    int bar = 0;    ///< the bar (from 1) where it begins; 0 when every voice with notes was read
+    int bar = 0; ///< the bar where it begins, as the score numbers it; 0 when every voice with notes was read
 };
 
-/// Something of a notation file that the score cannot take as the file writes it, and the bar (from 1)
-/// where it stands; a bar of 0 means there is none.
+/// Something of a notation file that the score cannot take as the file writes it, and the bar where it
+/// stands, as the score numbers it (CVarnelDoc::GetBarNumberAt: a pick-up bar is no bar of its own, so
+/// the first full bar is 1); a bar of 0 means there is none.
 struct NotationProblem {
     int bar = 0;
     std::string what;
@@ -49,8 +50,8 @@ struct NotationReadReport {
     /// it, counted on beyond what the voice holds.
     std::array<long long, 4> elements{};
 
-    /// The first bar (from 1) where a chord holds fewer notes than the score voices read from its
-    /// voice, so that which of them its notes belong to cannot be told; 0 when there is none. The
+    /// The first bar (as the score numbers it) where a chord holds fewer notes than the score voices read
+    /// from its voice, so that which of them its notes belong to cannot be told; 0 when there is none. The
     /// voices of the missing notes rest there.
     int unevenChordBar = 0;
 

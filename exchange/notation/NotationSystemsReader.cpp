@@ -226,11 +226,11 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
         unevenChordBar_ = BarNumberAt(target);
     }
     const int index = doc_.GetNotePauseCount(target);
-    const int bar = BarNumberAt(target);
+    const int time = voice.time;
     AppendElements(target, note, count);
     if (note.IsTripletStart()) {
         voice.tripletStart = index;
-        voice.tripletBar = bar;
+        voice.tripletTime = time;
     } else if (note.IsTripletEnd()) {
         voice.tripletStart = -1;
     }
@@ -281,7 +281,8 @@ void NotationSystemsReader::CloseTripletGroup(int target) {
     if (!IsPlainLength(sum)) {
         // The score keeps a triplet group only where it makes a note value; broken up, its notes would
         // take their written lengths and move every later note.
-        const NotationProblem problem{voice.tripletBar, "an unfinished triplet group cannot be held"};
+        const NotationProblem problem{BarNumberAtTime(voice.tripletTime),
+                                      "an unfinished triplet group cannot be held"};
         NoteProblem(problem, true);
         ReportElementError(problem);
         return;
@@ -357,7 +358,16 @@ bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
 }
 
 int NotationSystemsReader::BarNumberAt(int target) const {
-    return doc_.GetBarNumberAt(static_cast<unsigned int>(voices_[target].time));
+    return BarNumberAtTime(voices_[target].time);
+}
+
+int NotationSystemsReader::BarNumberAtTime(int t) const {
+    const std::pair<int, int> made{doc_.GetTaktstrichCount(), doc_.GetBarLength48()};
+    if (!barNumbers_ || made != barNumbersOf_) {
+        barNumbers_.emplace(doc_);
+        barNumbersOf_ = made;
+    }
+    return barNumbers_->At(t);
 }
 
 void NotationSystemsReader::ReportElementError(const NotationProblem& problem) {

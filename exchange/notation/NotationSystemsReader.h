@@ -1,12 +1,14 @@
 // The `systems` of a notation file read voice by voice into the score.
 #pragma once
 
+#include "document/BarNumbers.h"
 #include "exchange/notation/NotationReader.h"
 #include "model/sound/TuneRecords.h"
 
 #include <array>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,9 +67,9 @@ private:
         bool tie = false;
         NotationTripletGroup tripletGroup;
         std::deque<std::pair<int, int>> timeChanges; ///< (time, bar length), queued by lower voices
-        /// The element where the open triplet group starts in the voice (-1: none open) and its bar.
+        /// The element where the open triplet group starts in the voice (-1: none open) and its time.
         int tripletStart = -1;
-        int tripletBar = 0;
+        int tripletTime = 0;
         /// The time of the dropped elements since the last one placed, in fine time, not yet given to
         /// rests, and the first of them.
         long long lostTime = 0;
@@ -113,8 +115,10 @@ private:
     void AppendElements(int target, const CNotePause& note, long long count);
     /// Appends one element with the bar line it completes; false when the voice is full.
     bool AppendOne(int target, const CNotePause& note);
-    /// The number (from 1) of the bar the target voice has reached.
+    /// The number of the bar the target voice has reached, as the score shows it (BarNumbers).
     int BarNumberAt(int target) const;
+    /// The number of the bar in which time t lies, as the score shows it.
+    int BarNumberAtTime(int t) const;
     void ReportElementError(const NotationProblem& problem);
 
     CVarnelDoc& doc_;
@@ -131,6 +135,10 @@ private:
     NotationProblem unheld_;
     NotationProblem timeLost_;
     NotationProblem metreChange_;
+    /// The bar numbers of the bar lines read so far, and the bar-line count and bar length they were
+    /// made for: bar lines are only added while reading, so they are made again only when one was.
+    mutable std::optional<BarNumbers> barNumbers_;
+    mutable std::pair<int, int> barNumbersOf_{0, 0};
     /// The file's first metre; (0, 0) before its first time signature.
     std::pair<int, int> fileMetre_{0, 0};
 };

@@ -1,6 +1,7 @@
 // What a harmonic analysis of a score could not describe, said in the reply.
 #include "exchange/requests/AnalysisGaps.h"
 
+#include "document/BarNumbers.h"
 #include "document/CVarnelDoc.h"
 #include "model/score/CNotePause.h"
 
@@ -12,11 +13,6 @@
 namespace {
 
 constexpr int kVoicesOfAChord = 3;
-
-/// The bar (from 1) in which time t lies.
-int BarAt(const CVarnelDoc& doc, int t) {
-    return doc.GetBarNumberAt(static_cast<unsigned int>(t));
-}
 
 std::vector<int> BarsFromTo(int first, int last) {
     std::vector<int> bars;
@@ -35,9 +31,11 @@ bool HasHarmony(const CVarnelDoc& doc) {
     return false;
 }
 
-/// The bars (from 1) of [start, end) in which fewer than three voices ever sound together. The analysis
-/// names a harmony from three tones of a chord, or two with the root doubled, so it needs three voices.
-std::vector<int> BarsWithFewerThanThreeVoices(const CVarnelDoc& doc, int start, int end) {
+/// The bars of [start, end) in which fewer than three voices ever sound together, numbered as the score
+/// shows them. The analysis names a harmony from three tones of a chord, or two with the root doubled,
+/// so it needs three voices.
+std::vector<int> BarsWithFewerThanThreeVoices(const CVarnelDoc& doc, const BarNumbers& bars, int start,
+                                              int end) {
     if (end <= start) {
         return {};
     }
@@ -55,26 +53,26 @@ std::vector<int> BarsWithFewerThanThreeVoices(const CVarnelDoc& doc, int start, 
             time += element.length;
         }
     }
-    const int first = BarAt(doc, start);
-    std::vector<bool> chordal(static_cast<std::size_t>(BarAt(doc, end - 1) - first + 1));
+    const int first = bars.At(start);
+    std::vector<bool> chordal(static_cast<std::size_t>(bars.At(end - 1) - first + 1));
     int sounding = 0;
     for (auto change = changes.begin(); change != changes.end(); ++change) {
         sounding += change->second;
         if (sounding >= kVoicesOfAChord) {
             // The count falls back to 0 at the last change, so a next one exists.
             const int until = std::next(change)->first;
-            for (int bar = BarAt(doc, change->first); bar <= BarAt(doc, until - 1); ++bar) {
+            for (int bar = bars.At(change->first), last = bars.At(until - 1); bar <= last; ++bar) {
                 chordal[static_cast<std::size_t>(bar - first)] = true;
             }
         }
     }
-    std::vector<int> bars;
+    std::vector<int> thin;
     for (std::size_t b = 0; b < chordal.size(); ++b) {
         if (!chordal[b]) {
-            bars.push_back(first + static_cast<int>(b));
+            thin.push_back(first + static_cast<int>(b));
         }
     }
-    return bars;
+    return thin;
 }
 
 /// Bar numbers as text, runs joined: "bar 2", "bars 1-24", "bars 3, 21-24".
@@ -97,10 +95,11 @@ std::string BarsText(const std::vector<int>& bars) {
 } // namespace
 
 AnalysisGaps FindAnalysisGaps(const CVarnelDoc& doc, int start, int end) {
-    const std::vector<int> thin = BarsWithFewerThanThreeVoices(doc, start, end);
+    const BarNumbers bars(doc);
+    const std::vector<int> thin = BarsWithFewerThanThreeVoices(doc, bars, start, end);
     if (!HasHarmony(doc)) {
-        const std::vector<int> all = end > start ? BarsFromTo(BarAt(doc, start), BarAt(doc, end - 1))
-                                                 : std::vector<int>{BarAt(doc, start)};
+        const std::vector<int> all =
+            end > start ? BarsFromTo(bars.At(start), bars.At(end - 1)) : std::vector<int>{bars.At(start)};
         if (thin == all) {
             return {true, "the score holds fewer than three voices in " + BarsText(all) +
                               "; no harmony can be described"};

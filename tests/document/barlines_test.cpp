@@ -224,3 +224,36 @@ TEST_F(DocumentTest, AnEditThatRunsAVoicePastTheFinalBarLineIsTakenBackWithoutAT
 }
 
 } // namespace
+
+TEST_F(DocumentTest, BarNumbersCountOnlyFullBarsAsTheScoreShowsThem) {
+    struct Case {
+        const char* name;
+        int numerator;
+        std::vector<unsigned int> barLines;
+        std::vector<std::pair<unsigned int, int>> numbers; ///< (time, number of the bar it lies in)
+    };
+    const Case cases[] = {
+        {"regular bars", 4, {48, 96}, {{0, 1}, {47, 1}, {48, 2}, {95, 2}, {96, 3}, {500, 3}}},
+        {"a quarter pick-up shares number 1 with the first full bar",
+         4,
+         {12, 60, 108},
+         {{0, 1}, {11, 1}, {12, 1}, {59, 1}, {60, 2}, {107, 2}, {108, 3}}},
+        {"a bar split by a repeat sign keeps its number",
+         4,
+         {48, 72, 96},
+         {{60, 2}, {72, 2}, {95, 2}, {96, 3}}},
+        {"a pick-up and a split bar", 4, {12, 36, 60, 108}, {{12, 1}, {36, 1}, {60, 2}, {108, 3}}},
+        {"3/4 with an eighth pick-up", 3, {6, 42, 78}, {{0, 1}, {6, 1}, {42, 2}, {78, 3}}},
+        {"no bar lines", 4, {}, {{0, 1}, {1000, 1}}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetTimeSignature(c.numerator, 4);
+        for (const unsigned int t : c.barLines) {
+            doc->InsertTaktstrich(t, CTaktstrich::kPlain, false);
+        }
+        for (const auto& [time, number] : c.numbers) {
+            EXPECT_EQ(doc->GetBarNumberAt(time), number) << c.name << ", time " << time;
+        }
+    }
+}

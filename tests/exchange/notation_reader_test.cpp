@@ -1028,4 +1028,75 @@ TEST_F(NotationImportTest, TheShippedRequestMelodyIsItsExampleScore) {
     EXPECT_EQ(denominator[0], denominator[1]);
 }
 
+TEST_F(NotationReaderTest, EveryMessageNamesTheBarAsTheScoreNumbersIt) {
+    // A quarter pick-up in 4/4: the score numbers the first full bar 1, as it does the pick-up.
+    const std::string pickUp = "<timeSign time=\"4/4\"/>" + Chord("1/4") + "<barline/>";
+    const std::string fullBar = Chord("1/4") + Chord("1/4") + Chord("1/4") + Chord("1/4");
+    const std::string tooHigh = "a note above the highest key";
+    const auto dropped = [](int bar, const std::string& what) {
+        const std::string number = std::to_string(bar);
+        return "Note object at time " + number + " can not be imported: bar " + number + ": " + what;
+    };
+    const auto refused = [](int bar, const std::string& what) {
+        return "Bar " + std::to_string(bar) + ": " + what +
+               ", and no rest can take its time without moving the notes after it: the file is not imported.";
+    };
+    const std::string bassClef = "<clefSign clef=\"bass\"/>";
+    const std::string triad = ChordOf({"G5", "E5", "C5"});
+    const std::string bassBar =
+        Chord("1/4", "C3") + Chord("1/4", "C3") + Chord("1/4", "C3") + Chord("1/4", "C3");
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> staves;
+        std::vector<std::string> messages;
+        int unreadBar = 0; ///< the bar where a voice left out begins
+    };
+    const Case cases[] = {
+        {"a note in the pick-up",
+         {{"<timeSign time=\"4/4\"/>" + Chord("1/4", "C12") + "<barline/>" + fullBar}},
+         {dropped(1, tooHigh)}},
+        {"a note in the first full bar",
+         {{pickUp + Chord("1/4", "C12") + Chord("1/4") + Chord("1/2")}},
+         {dropped(1, tooHigh)}},
+        {"a note in the second full bar",
+         {{pickUp + fullBar + Chord("1/4", "C12") + Chord("1/4") + Chord("1/2")}},
+         {dropped(2, tooHigh)}},
+        {"a note after a bar split by a repeat sign",
+         {{"<timeSign time=\"4/4\"/>" + Chord("1/2") + "<barline type=\"repBegin\"/>" + Chord("1/2") +
+           "<barline/>" + fullBar + Chord("1/4", "C12") + Chord("1/4")}},
+         {dropped(3, tooHigh)}},
+        {"a dotted sixteenth whose time no rest takes",
+         {{pickUp + fullBar + Chord("1/4") + Chord("1/16", "D5", "", " dots=\"1\"") + Chord("1/4")}},
+         {dropped(2, "a dotted sixteenth cannot be held"), refused(2, "a dotted sixteenth cannot be held")}},
+        {"an unfinished triplet group",
+         {{pickUp + fullBar + Chord("1/4") + TripletChord("1/8", "D5") + TripletChord("1/8", "E5") +
+           Chord("1/4")}},
+         {dropped(2, "an unfinished triplet group cannot be held"),
+          refused(2, "an unfinished triplet group cannot be held")}},
+        {"a change of metre",
+         {{pickUp + fullBar + fullBar + "<timeSign time=\"3/4\"/>" + Chord("1/2", "C5", "", " dots=\"1\"")}},
+         {"The score changes metre in bar 3 (4/4 to 3/4); a score has one metre."}},
+        {"a chord short of a note",
+         {{"<timeSign time=\"4/4\"/>" + triad + "<barline/>" + triad + ChordOf({"A5", "F5"}) + triad + triad},
+          {bassClef + "<timeSign time=\"4/4\"/>" + Chord("1/4", "C3") + "<barline/>" + bassBar}},
+         {"In bar 1 a chord holds fewer notes than the voices read from it, so its notes cannot be told "
+          "apart: "
+          "the voices of its missing notes rest there."}},
+        {"a fifth voice that begins in the second full bar",
+         {{"<timeSign time=\"4/4\"/>" + triad + "<barline/>" + triad + triad + triad + triad + triad},
+          {bassClef + "<timeSign time=\"4/4\"/>" + Chord("1/4", "C3") + "<barline/>" + bassBar +
+               Chord("1/4", "C3"),
+           "<timeSign time=\"4/4\"/>" + RestXml("1/4") + "<barline/>" + RestXml("1/1") + Chord("1/4", "G3")}},
+         {},
+         2},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(Score(c.staves));
+        EXPECT_EQ(presenter_.shown, c.messages) << c.what;
+        EXPECT_EQ(report_.unreadVoice.bar, c.unreadBar) << c.what;
+    }
+}
+
 } // namespace

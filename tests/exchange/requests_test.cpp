@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1007,6 +1008,132 @@ TEST_F(ScoreRequestsTest, AnalyseSaysWhereItCanDescribeNoHarmony) {
         EXPECT_EQ(FormOf(result.symbolTexts), SymbolForm::kFunctionTheory)
             << ::testing::PrintToString(result.symbolTexts);
         fs::remove(folder_ / "cadences_result.brvx");
+    }
+}
+
+/// A voice in 4/4 of a quarter pick-up and quarters: one entry per quarter, its heads separated by blanks
+/// ("" a rest); `clef` and `after` stand before and after them.
+std::string PickUpVoice(const std::vector<std::string>& quarters, const std::string& clef = "",
+                        const std::string& after = "") {
+    std::string objects = clef + "<timeSign time=\"4/4\"/>";
+    for (std::size_t q = 0; q < quarters.size(); ++q) {
+        if (quarters[q].empty()) {
+            objects += "<rest><duration base=\"1/4\"/></rest>";
+        } else {
+            objects += "<chord><duration base=\"1/4\"/><heads>";
+            std::istringstream heads(quarters[q]);
+            for (std::string pitch; heads >> pitch;) {
+                objects += "<head pitch=\"" + pitch + "\"/>";
+            }
+            objects += "</heads></chord>";
+        }
+        objects += q == 0 ? "<barline/>" : "";
+    }
+    return objects + after;
+}
+
+/// A `score` of one system with a staff per entry, each a list of its voices' note objects.
+std::string StavesScore(const std::vector<std::vector<std::string>>& staves) {
+    std::string text = "<score><systems><system><staves>";
+    for (const std::vector<std::string>& voices : staves) {
+        text += "<staff><voices>";
+        for (const std::string& objects : voices) {
+            text += "<voice><noteObjects>" + objects + "</noteObjects></voice>";
+        }
+        text += "</voices></staff>";
+    }
+    return text + "</staves></system></systems></score>";
+}
+
+TEST_F(ScoreRequestsTest, EveryErrorNamesTheBarAsTheScoreNumbersIt) {
+    // A quarter pick-up and two full bars of I IV V I in four voices; the score numbers the first full
+    // bar 1, as it does the pick-up.
+    const std::string bass = "<clefSign clef=\"bass\"/>";
+    using Quarters = std::vector<std::string>;
+    const Quarters soprano = {"E5", "E5", "F5", "D5", "E5", "E5", "F5", "D5", "E5"};
+    const Quarters alto = {"C5", "C5", "C5", "B4", "C5", "C5", "C5", "B4", "C5"};
+    const Quarters tenor = {"G4", "G4", "A4", "G4", "G4", "G4", "A4", "G4", "G4"};
+    const Quarters low = {"C4", "C4", "F3", "G3", "C4", "C4", "F3", "G3", "C4"};
+    Quarters threeOnOne;
+    for (std::size_t q = 0; q < soprano.size(); ++q) {
+        threeOnOne.push_back(tenor[q] + " " + alto[q] + " " + soprano[q]);
+    }
+    const auto with = [](Quarters quarters, std::size_t q, const std::string& heads) {
+        quarters[q] = heads;
+        return quarters;
+    };
+    const auto restingFrom = [](Quarters quarters, std::size_t from) {
+        std::fill(quarters.begin() + static_cast<std::ptrdiff_t>(from), quarters.end(), "");
+        return quarters;
+    };
+    const std::string analyse = "analyze-score";
+    const std::string compose = "compose-score";
+    const std::string tooMany = "the score holds 5 voices, more than soprano, alto, tenor and bass: in bar ";
+    struct Case {
+        const char* name;
+        std::string operation;
+        std::vector<std::vector<std::string>> staves;
+        ErrorOf error;
+    };
+    const Case cases[] = {
+        {"a note above the highest key in the pick-up",
+         compose,
+         {{PickUpVoice(with(soprano, 0, "C12"))}},
+         {"12", "bar 1: a note above the highest key"}},
+        {"a note above the highest key in the first full bar",
+         compose,
+         {{PickUpVoice(with(soprano, 2, "C12"))}},
+         {"12", "bar 1: a note above the highest key"}},
+        {"a note above the highest key in the second full bar",
+         analyse,
+         {{PickUpVoice(with(soprano, 6, "C12")), PickUpVoice(alto)},
+          {PickUpVoice(tenor, bass), PickUpVoice(low)}},
+         {"12", "bar 2: a note above the highest key"}},
+        {"a change of metre after the second full bar",
+         compose,
+         {{PickUpVoice(soprano, "",
+                       "<timeSign time=\"3/4\"/><chord><duration base=\"1/2\" dots=\"1\"/><heads><head "
+                       "pitch=\"E5\"/></heads></chord>")}},
+         {"13", "the melody changes metre in bar 3 (4/4 to 3/4); a score has one metre"}},
+        {"a chord short of the alto in the first full bar",
+         analyse,
+         {{PickUpVoice(with(threeOnOne, 3, "G4 D5"))}, {PickUpVoice(low, bass)}},
+         {"11",
+          "the score's voices cannot be told apart: in bar 1 a chord holds fewer notes than the voices read "
+          "from it"}},
+        {"a fifth voice of rests",
+         analyse,
+         {{PickUpVoice(threeOnOne)}, {PickUpVoice(low, bass), PickUpVoice(restingFrom(low, 0))}},
+         {"0", ""}},
+        {"a fifth voice begins in the second full bar",
+         analyse,
+         {{PickUpVoice(threeOnOne)},
+          {PickUpVoice(low, bass), PickUpVoice(with(restingFrom(low, 0), 5, "C3"))}},
+         {"14", tooMany + "2 a fifth voice begins: voice 2 of staff 2"}},
+        {"a doubled bass from the second full bar",
+         analyse,
+         {{PickUpVoice(threeOnOne)}, {PickUpVoice(with(with(low, 5, "C3 C4"), 6, "F2 F3"), bass)}},
+         {"14", tooMany + "2 a chord of staff 2 holds 2 notes"}},
+        {"soprano and bass alone",
+         analyse,
+         {{PickUpVoice(soprano)}, {PickUpVoice(low, bass)}},
+         {"15", "the score holds fewer than three voices in bars 1-2; no harmony can be described"}},
+        {"alto and tenor rest in the second full bar",
+         analyse,
+         {{PickUpVoice(soprano), PickUpVoice(restingFrom(alto, 5))},
+          {PickUpVoice(restingFrom(tenor, 5), bass), PickUpVoice(low)}},
+         {"0", "fewer than three voices sound in bar 2; no harmony is described there"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteScoreFile(folder_ / "pickup.brvx", StavesScore(c.staves));
+        const XMLNode* request = Answer("<" + c.operation +
+                                        "><input><brvx-file>pickup.brvx</brvx-file><analyze-options "
+                                        "chord-scheme=\"classical style\"/></input></" +
+                                        c.operation + ">");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        fs::remove(folder_ / "pickup_result.brvx");
     }
 }
 

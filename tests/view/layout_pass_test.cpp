@@ -374,6 +374,10 @@ TEST_F(PassTest, OnlyAFullBarRaisesTheBarNumber) {
         for (std::size_t b = 0; b < c.times.size(); ++b) {
             ASSERT_TRUE(DrawBarLines(ctx, static_cast<int>(c.times[b])));
             EXPECT_EQ(ctx.barNumber, c.numbers[b]) << c.name << ", bar line " << b;
+            // The messages that name a bar count as the score does.
+            EXPECT_EQ(doc->GetBarNumberAt(c.times[b]), ctx.barNumber) << c.name << ", bar line " << b;
+            EXPECT_EQ(doc->GetBarNumberAt(c.times[b] - 1), b == 0 ? 1 : c.numbers[b - 1])
+                << c.name << ", before bar line " << b;
         }
         EXPECT_FALSE(DrawBarLines(ctx, 100000)) << "no bar line left";
     }

@@ -1,6 +1,7 @@
 // The layout of a system start, of a column and of a bar line: every advance of x and every record.
 #include "view/layout/PassSteps.h"
 
+#include "document/BarNumbers.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
 #include "view/layout/BarLineShapes.h"
@@ -319,7 +320,7 @@ bool DrawBarLines(DrawContext& ctx, int dueTime) {
     }
     const int time = static_cast<int>(doc.GetTaktstrichTime(ctx.barLineIndex));
     // Only a full bar counts: a pick-up or shortened bar keeps the number.
-    if (time - ctx.lastCountedBarTime >= doc.GetBarLength48()) {
+    if (BarNumbers::Raises(time, ctx.lastCountedBarTime, doc.GetBarLength48())) {
         ++ctx.barNumber;
         ctx.lastCountedBarTime = time;
     }
