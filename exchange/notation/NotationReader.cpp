@@ -125,9 +125,11 @@ struct FirstNote {
 
 /// The first note of each offered voice, as the reading places it: the voices are read two at a time
 /// into the tenor and bass of scratch scores (whose staff takes every pitch a treble staff takes, and
-/// lower ones), without messages.
+/// lower ones), without messages, each system beginning where the reading of the score `read` began
+/// it and the bars its bars.
 std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundTable& sounds,
-                                    const std::vector<NotationSourceVoice>& voices) {
+                                    const std::vector<NotationSourceVoice>& voices, const CVarnelDoc& read,
+                                    const std::vector<int>& systemStarts) {
     constexpr int kTenor = 2;
     constexpr std::size_t kLowVoices = 2;
     std::vector<FirstNote> first(voices.size());
@@ -138,7 +140,12 @@ std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundT
         }
         CVarnelDoc scratch;
         scratch.SetBusy(true);
-        NotationSystemsReader(scratch, sounds, group, false).Read(systems);
+        for (int i = 0; i < read.GetTaktstrichCount(); ++i) {
+            scratch.InsertTaktstrich(read.GetTaktstrichTime(i), read.GetTaktstrichType(i), false);
+        }
+        NotationSystemsReader reader(scratch, sounds, group, false);
+        reader.FollowSystemStarts(systemStarts);
+        reader.Read(systems);
         for (const auto& [key, v] : group) {
             for (int i = 0, time = 0; i < scratch.GetNotePauseCount(v); ++i) {
                 const CNotePause& element = scratch.GetNotePause(v, i);
@@ -158,12 +165,13 @@ std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundT
 /// to begin, the voices themselves before the further notes of chords that begin at the same time.
 NotationUnreadVoice FindUnreadVoice(const XMLNode& systems, const NotationSoundTable& sounds,
                                     const std::vector<NotationSourceVoice>& voices,
-                                    const std::map<int, int>& mapping) {
+                                    const std::map<int, int>& mapping, const CVarnelDoc& read,
+                                    const std::vector<int>& systemStarts) {
     NotationUnreadVoice unread;
     if (mapping.size() >= voices.size()) {
         return unread;
     }
-    const std::vector<FirstNote> first = FirstNotesOf(systems, sounds, voices);
+    const std::vector<FirstNote> first = FirstNotesOf(systems, sounds, voices, read, systemStarts);
     std::vector<std::size_t> sounding;
     std::vector<std::size_t> lost;
     for (std::size_t j = 0; j < voices.size(); ++j) {
@@ -183,7 +191,8 @@ NotationUnreadVoice FindUnreadVoice(const XMLNode& systems, const NotationSoundT
     // With an empty voice among the first four, a fifth to begin may not exist: the first one left out.
     const std::size_t named =
         sounding.size() > CVarnelDoc::kVoiceCount ? sounding[CVarnelDoc::kVoiceCount] : lost.front();
-    unread.voices = static_cast<int>(voices.size());
+    // A voice that only rests is none the score would lose.
+    unread.voices = static_cast<int>(sounding.size());
     unread.staff = voices[named].staff;
     unread.voice = voices[named].voice;
     unread.note = voices[named].note;
@@ -290,7 +299,7 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     report.elements = reader.Elements();
     report.unevenChordBar = reader.UnevenChordBar();
     if (provider == nullptr) {
-        report.unreadVoice = FindUnreadVoice(*systems, sounds, offered, mapping);
+        report.unreadVoice = FindUnreadVoice(*systems, sounds, offered, mapping, doc, reader.SystemStarts());
     }
     report.unheld = reader.Unheld();
     report.timeLost = reader.TimeLost();

@@ -720,11 +720,12 @@ TEST_F(NotationReaderTest, TheProviderChoosesTheVoices) {
                                                   {0, "1", "Flute", 1},
                                                   {0, "1", "Flute", 2},
                                                   {0, "1", "Flute", 3},
+                                                  {0, "1", "Flute", 4},
                                                   {1, "2", "", 0}}))
-        << "four voices of a staff at most, with the layout's instrument";
+        << "every voice of a staff, with the layout's instrument";
     EXPECT_EQ(doc->GetNotePause(3, 0).line, 8 + 12) << "C5 of staff 0 into the bass";
     EXPECT_EQ(doc->GetNotePause(0, 0).line, 10) << "E5 of staff 1 into the soprano";
-    EXPECT_EQ(doc->GetNotePauseCount(1), 0) << "keys of a fifth voice are never read";
+    EXPECT_EQ(doc->GetNotePauseCount(1), 1) << "the fifth voice of a staff is offered and read";
     EXPECT_EQ(doc->GetNotePauseCount(2), 0);
 
     doc->OnNewDocument();
