@@ -200,6 +200,47 @@ NotationUnreadVoice FindUnreadVoice(const XMLNode& systems, const NotationSoundT
     return unread;
 }
 
+/// A voice with notes beyond the voices the reader offers (the eleventh of a staff, a staff after the
+/// hundredth of a system), named by the first bar of the first system where it holds notes.
+NotationUnreadVoice FindVoiceBeyondOffered(const XMLNode& systems, const CVarnelDoc& read,
+                                           const std::vector<int>& systemStarts) {
+    NotationUnreadVoice beyond;
+    std::size_t index = 0;
+    for (const XMLNode* system : systems.FindChildren("system")) {
+        const XMLNode* staves = system->FindChild("staves");
+        const std::vector<const XMLNode*> staffList =
+            staves != nullptr ? staves->FindChildren("staff") : std::vector<const XMLNode*>();
+        for (std::size_t i = 0; i < staffList.size(); ++i) {
+            const XMLNode* voices = staffList[i]->FindChild("voices");
+            const std::vector<const XMLNode*> voiceList =
+                voices != nullptr ? voices->FindChildren("voice") : std::vector<const XMLNode*>();
+            for (std::size_t k = 0; k < voiceList.size(); ++k) {
+                if (i < static_cast<std::size_t>(kMaxMappedStaves) &&
+                    k < static_cast<std::size_t>(kMaxVoicesPerStaff)) {
+                    continue;
+                }
+                const XMLNode* noteObjects = voiceList[k]->FindChild("noteObjects");
+                bool sounds = false;
+                for (const XMLNode* chord : noteObjects != nullptr ? noteObjects->FindChildren("chord")
+                                                                   : std::vector<const XMLNode*>()) {
+                    const XMLNode* heads = chord->FindChild("heads");
+                    sounds = sounds || (heads != nullptr && heads->FindChild("head") != nullptr);
+                }
+                if (sounds) {
+                    const int start = index < systemStarts.size() ? systemStarts[index] : 0;
+                    beyond.staff = static_cast<int>(i);
+                    beyond.voice = static_cast<int>(k);
+                    beyond.bar = read.GetBarNumberAt(static_cast<unsigned int>(start));
+                    beyond.beyondOffered = true;
+                    return beyond;
+                }
+            }
+        }
+        ++index;
+    }
+    return beyond;
+}
+
 void ShowPathMessage(int stringId, const std::filesystem::path& path) {
     ShowMessageBox(FormatStringText(stringId, path.string()), kMbIconExclamation, 0);
 }
@@ -300,6 +341,9 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     report.unevenChordBar = reader.UnevenChordBar();
     if (provider == nullptr) {
         report.unreadVoice = FindUnreadVoice(*systems, sounds, offered, mapping, doc, reader.SystemStarts());
+        if (report.unreadVoice.bar == 0) {
+            report.unreadVoice = FindVoiceBeyondOffered(*systems, doc, reader.SystemStarts());
+        }
     }
     report.unheld = reader.Unheld();
     report.timeLost = reader.TimeLost();
