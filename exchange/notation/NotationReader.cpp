@@ -124,9 +124,11 @@ struct FirstNote {
 
 /// The first note of each offered voice, as the reading places it: the voices are read two at a time
 /// into the tenor and bass of scratch scores (whose staff takes every pitch a treble staff takes, and
-/// lower ones), without messages.
+/// lower ones), without messages, each system beginning where the reading of the score `read` began
+/// it and the bars its bars.
 std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundTable& sounds,
-                                    const std::vector<NotationSourceVoice>& voices) {
+                                    const std::vector<NotationSourceVoice>& voices, const CVarnelDoc& read,
+                                    const std::vector<int>& systemStarts) {
     constexpr int kTenor = 2;
     constexpr std::size_t kLowVoices = 2;
     std::vector<FirstNote> first(voices.size());
@@ -137,7 +139,12 @@ std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundT
         }
         CVarnelDoc scratch;
         scratch.SetBusy(true);
-        NotationSystemsReader(scratch, sounds, group, false).Read(systems);
+        for (int i = 0; i < read.GetTaktstrichCount(); ++i) {
+            scratch.InsertTaktstrich(read.GetTaktstrichTime(i), read.GetTaktstrichType(i), false);
+        }
+        NotationSystemsReader reader(scratch, sounds, group, false);
+        reader.FollowSystemStarts(systemStarts);
+        reader.Read(systems);
         for (const auto& [key, v] : group) {
             for (int i = 0, time = 0; i < scratch.GetNotePauseCount(v); ++i) {
                 const CNotePause& element = scratch.GetNotePause(v, i);
@@ -154,16 +161,16 @@ std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundT
 
 /// The voice with notes that the mapping leaves out, named by where the surplus begins: the fifth voice
 /// to begin, the voices themselves before the further notes of chords that begin at the same time; its
-/// bar as the score `doc` read from the file shows it.
-NotationUnreadVoice FindUnreadVoice(const CVarnelDoc& doc, const XMLNode& systems,
-                                    const NotationSoundTable& sounds,
+/// bar as the score `read` from the file shows it.
+NotationUnreadVoice FindUnreadVoice(const XMLNode& systems, const NotationSoundTable& sounds,
                                     const std::vector<NotationSourceVoice>& voices,
-                                    const std::map<int, int>& mapping) {
+                                    const std::map<int, int>& mapping, const CVarnelDoc& read,
+                                    const std::vector<int>& systemStarts) {
     NotationUnreadVoice unread;
     if (mapping.size() >= voices.size()) {
         return unread;
     }
-    const std::vector<FirstNote> first = FirstNotesOf(systems, sounds, voices);
+    const std::vector<FirstNote> first = FirstNotesOf(systems, sounds, voices, read, systemStarts);
     std::vector<std::size_t> sounding;
     std::vector<std::size_t> lost;
     for (std::size_t j = 0; j < voices.size(); ++j) {
@@ -183,12 +190,54 @@ NotationUnreadVoice FindUnreadVoice(const CVarnelDoc& doc, const XMLNode& system
     // With an empty voice among the first four, a fifth to begin may not exist: the first one left out.
     const std::size_t named =
         sounding.size() > CVarnelDoc::kVoiceCount ? sounding[CVarnelDoc::kVoiceCount] : lost.front();
-    unread.voices = static_cast<int>(voices.size());
+    // A voice that only rests is none the score would lose.
+    unread.voices = static_cast<int>(sounding.size());
     unread.staff = voices[named].staff;
     unread.voice = voices[named].voice;
     unread.note = voices[named].note;
-    unread.bar = doc.GetBarNumberAt(static_cast<unsigned int>(first[named].time));
+    unread.bar = read.GetBarNumberAt(static_cast<unsigned int>(first[named].time));
     return unread;
+}
+
+/// A voice with notes beyond the voices the reader offers (the eleventh of a staff, a staff after the
+/// hundredth of a system), named by the first bar of the first system where it holds notes.
+NotationUnreadVoice FindVoiceBeyondOffered(const XMLNode& systems, const CVarnelDoc& read,
+                                           const std::vector<int>& systemStarts) {
+    NotationUnreadVoice beyond;
+    std::size_t index = 0;
+    for (const XMLNode* system : systems.FindChildren("system")) {
+        const XMLNode* staves = system->FindChild("staves");
+        const std::vector<const XMLNode*> staffList =
+            staves != nullptr ? staves->FindChildren("staff") : std::vector<const XMLNode*>();
+        for (std::size_t i = 0; i < staffList.size(); ++i) {
+            const XMLNode* voices = staffList[i]->FindChild("voices");
+            const std::vector<const XMLNode*> voiceList =
+                voices != nullptr ? voices->FindChildren("voice") : std::vector<const XMLNode*>();
+            for (std::size_t k = 0; k < voiceList.size(); ++k) {
+                if (i < static_cast<std::size_t>(kMaxMappedStaves) &&
+                    k < static_cast<std::size_t>(kMaxVoicesPerStaff)) {
+                    continue;
+                }
+                const XMLNode* noteObjects = voiceList[k]->FindChild("noteObjects");
+                bool sounds = false;
+                for (const XMLNode* chord : noteObjects != nullptr ? noteObjects->FindChildren("chord")
+                                                                   : std::vector<const XMLNode*>()) {
+                    const XMLNode* heads = chord->FindChild("heads");
+                    sounds = sounds || (heads != nullptr && heads->FindChild("head") != nullptr);
+                }
+                if (sounds) {
+                    const int start = index < systemStarts.size() ? systemStarts[index] : 0;
+                    beyond.staff = static_cast<int>(i);
+                    beyond.voice = static_cast<int>(k);
+                    beyond.bar = read.GetBarNumberAt(static_cast<unsigned int>(start));
+                    beyond.beyondOffered = true;
+                    return beyond;
+                }
+            }
+        }
+        ++index;
+    }
+    return beyond;
 }
 
 void ShowPathMessage(int stringId, const std::filesystem::path& path) {
@@ -290,7 +339,10 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     report.elements = reader.Elements();
     report.unevenChordBar = reader.UnevenChordBar();
     if (provider == nullptr) {
-        report.unreadVoice = FindUnreadVoice(doc, *systems, sounds, offered, mapping);
+        report.unreadVoice = FindUnreadVoice(*systems, sounds, offered, mapping, doc, reader.SystemStarts());
+        if (report.unreadVoice.bar == 0) {
+            report.unreadVoice = FindVoiceBeyondOffered(*systems, doc, reader.SystemStarts());
+        }
     }
     report.unheld = reader.Unheld();
     report.timeLost = reader.TimeLost();

@@ -32,6 +32,9 @@ struct NotationUnreadVoice {
     int voice = 0;  ///< its voice within the staff, from 0
     int note = 0;   ///< which note of that voice's chords (0: the first notes)
     int bar = 0; ///< the bar where it begins, as the score numbers it; 0 when every voice with notes was read
+    /// The voice lies beyond those the reader offers (kMaxVoicesPerStaff of a staff, kMaxMappedStaves
+    /// of a system); `bar` is then the first bar of the system where it holds notes.
+    bool beyondOffered = false;
 };
 
 /// Something of a notation file that the score cannot take as the file writes it, and the bar where it

@@ -80,6 +80,15 @@ void NotationSystemsReader::Read(const XMLNode& systems) {
     doc_.SetTempo(kDefaultTempo);
     bool first = true;
     for (const XMLNode* system : systems.FindChildren("system")) {
+        // A system begins where the longest voice of the systems before it ends, unless told.
+        const std::size_t index = systemStarts_.size();
+        for (const VoiceState& voice : voices_) {
+            systemStart_ = std::max(systemStart_, voice.time);
+        }
+        if (index < givenStarts_.size()) {
+            systemStart_ = givenStarts_[index];
+        }
+        systemStarts_.push_back(systemStart_);
         ReadSystem(*system, first);
         first = false;
     }
@@ -137,6 +146,14 @@ void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vec
     const auto found = sounds_.find(soundKey);
     const NotationSound* sound = found != sounds_.end() ? &found->second : nullptr;
     std::vector<bool> firstElement(parts.size(), true);
+    // A voice with notes or rests in this system starts where the system starts.
+    if (noteObjects.FindChild("chord") != nullptr || noteObjects.FindChild("rest") != nullptr) {
+        for (const Part& part : parts) {
+            ApplyQueuedTimeChange(part.target);
+            KeepLostTime(part.target);
+            RestUntilSystemStart(part.target);
+        }
+    }
     for (int c = 0; c < noteObjects.GetChildCount(); ++c) {
         const XMLNode* child = noteObjects.GetChild(c)->AsElement();
         if (child == nullptr) {
@@ -263,6 +280,43 @@ void NotationSystemsReader::KeepLostTime(int target) {
             return;
         }
     }
+}
+
+void NotationSystemsReader::RestUntilSystemStart(int target) {
+    VoiceState& voice = voices_[target];
+    // Rests hold whole sixteenths outside a triplet group; a voice that ends otherwise goes on where it
+    // ends.
+    if (systemStart_ <= voice.time || (systemStart_ - voice.time) % kUnitsPerSixteenth != 0 ||
+        voice.tripletStart >= 0) {
+        return;
+    }
+    // The bars there are the ones the other voices made: the rests end at their bar lines and make none.
+    // Beyond them the rests make the bars of the metre, as notes do.
+    CNotePause rest(CNotePause::kRest, 0, 0, 0, false, 0);
+    while (voice.time < systemStart_) {
+        const int next = doc_.FindLastTaktstrichBefore(static_cast<unsigned int>(voice.time)) + 1;
+        const bool barAhead = next < doc_.GetTaktstrichCount();
+        const int toBar = barAhead ? static_cast<int>(doc_.GetTaktstrichTime(next)) - voice.time
+                                   : voice.lastBar + voice.barLength - voice.time;
+        int span = std::min(systemStart_ - voice.time, kMaxNoteLength);
+        if (toBar > 0 && toBar % kUnitsPerSixteenth == 0) {
+            span = std::min(span, toBar);
+        }
+        rest.length = CVarnelDoc::MakePartLength(span);
+        const bool appended =
+            rest.length > 0 && (barAhead ? doc_.AppendNotePause(target, rest) : AppendOne(target, rest));
+        if (!appended) {
+            // The voice is full: at least this rest is beyond it.
+            ++elements_[static_cast<std::size_t>(target)];
+            return;
+        }
+        if (barAhead) {
+            ++elements_[static_cast<std::size_t>(target)];
+            voice.time += rest.length;
+        }
+    }
+    const int last = doc_.FindLastTaktstrichBefore(static_cast<unsigned int>(voice.time));
+    voice.lastBar = std::max(voice.lastBar, last >= 0 ? static_cast<int>(doc_.GetTaktstrichTime(last)) : 0);
 }
 
 void NotationSystemsReader::CloseTripletGroup(int target) {

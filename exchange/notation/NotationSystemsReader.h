@@ -48,6 +48,11 @@ public:
         : doc_(doc), sounds_(sounds), voiceMap_(voiceMap), errorsReported_(messages ? 0 : kMessagesPerFile) {}
 
     void Read(const XMLNode& systems);
+    /// Reads the systems as beginning at these times (as another read of the same file found them),
+    /// so that voices read on their own keep their places.
+    void FollowSystemStarts(std::vector<int> starts) { givenStarts_ = std::move(starts); }
+    /// The time each system read began at.
+    const std::vector<int>& SystemStarts() const { return systemStarts_; }
     /// Per target voice, the elements the file gave it, counted on beyond what the voice holds.
     const std::array<long long, 4>& Elements() const { return elements_; }
     /// The first bar where a chord had no note for a voice read from it; 0 when none.
@@ -92,6 +97,10 @@ private:
     /// The time of the elements dropped since the last one placed, as rests at the running time; when
     /// no rest holds it (a part of a unit, a part of a triplet group) the time is lost.
     void KeepLostTime(int target);
+    /// Rests from where the target voice ends to the start of the system being read, so that a voice
+    /// that begins in a later system (or ends early in one) keeps its place under the others; once the
+    /// voice is full the rest is counted.
+    void RestUntilSystemStart(int target);
     /// Ends the target's open triplet group at its last element; a group the score cannot hold so (its
     /// length is no note value) loses its time.
     void CloseTripletGroup(int target);
@@ -141,4 +150,8 @@ private:
     mutable std::pair<int, int> barNumbersOf_{0, 0};
     /// The file's first metre; (0, 0) before its first time signature.
     std::pair<int, int> fileMetre_{0, 0};
+    /// Where the system being read begins: the end of the longest voice read before it.
+    int systemStart_ = 0;
+    std::vector<int> systemStarts_;
+    std::vector<int> givenStarts_;
 };

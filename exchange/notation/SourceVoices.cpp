@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -31,8 +32,9 @@ std::vector<const XMLNode*> VoicesOf(const XMLNode& staff) {
     return ChildrenOf(staff, "voices", "voice", kMaxVoicesPerStaff);
 }
 
-/// The most heads a chord of the voice holds, at least 1 and at most kMaxVoicesPerStaff.
-int MostNotes(const XMLNode& voice, int most) {
+/// The most heads a chord of the voice holds, at least `most` and at most kMaxVoicesPerStaff; `sounds`
+/// is set when a chord holds a head.
+int MostNotes(const XMLNode& voice, int most, bool& sounds) {
     const XMLNode* noteObjects = voice.FindChild("noteObjects");
     if (noteObjects == nullptr) {
         return most;
@@ -41,10 +43,9 @@ int MostNotes(const XMLNode& voice, int most) {
         const XMLNode* chord = noteObjects->GetChild(c)->AsElement();
         const XMLNode* heads =
             chord != nullptr && chord->GetName() == "chord" ? chord->FindChild("heads") : nullptr;
-        if (heads != nullptr) {
-            most = std::max(
-                most, std::min(static_cast<int>(heads->FindChildren("head").size()), kMaxVoicesPerStaff));
-        }
+        const int count = heads != nullptr ? static_cast<int>(heads->FindChildren("head").size()) : 0;
+        sounds = sounds || count > 0;
+        most = std::max(most, std::min(count, kMaxVoicesPerStaff));
     }
     return most;
 }
@@ -93,61 +94,69 @@ std::vector<NotationSourceVoice> CollectSourceVoices(const XMLNode& root) {
     if (systems == nullptr) {
         return found;
     }
-    // How many notes the chords of each voice hold, over the whole file.
-    std::map<int, int> notes;
-    const XMLNode* first = nullptr;
+    // Each voice of each staff over every system, by (staff, voice): where it first stands, how many
+    // notes its chords hold and whether it holds any.
+    struct Seen {
+        const XMLNode* staff = nullptr;
+        const XMLNode* voice = nullptr;
+        int notes = 1;
+        bool sounds = false;
+    };
+    std::map<std::pair<int, int>, Seen> seen;
     for (const XMLNode* system : systems->FindChildren("system")) {
         const std::vector<const XMLNode*> staves = StavesOf(*system);
-        if (first == nullptr && system->FindChild("staves") != nullptr) {
-            first = system;
-        }
         for (std::size_t i = 0; i < staves.size(); ++i) {
             const std::vector<const XMLNode*> voices = VoicesOf(*staves[i]);
             for (std::size_t k = 0; k < voices.size(); ++k) {
-                int& most = notes[NotationSourceVoice::KeyOf(static_cast<int>(i), 0, static_cast<int>(k))];
-                most = MostNotes(*voices[k], std::max(most, 1));
+                Seen& voice = seen[{static_cast<int>(i), static_cast<int>(k)}];
+                if (voice.voice == nullptr) {
+                    voice.staff = staves[i];
+                    voice.voice = voices[k];
+                }
+                voice.notes = MostNotes(*voices[k], voice.notes, voice.sounds);
             }
         }
     }
-    if (first == nullptr) {
-        return found;
-    }
     const std::map<std::string, StaffLayout> layouts = ReadStaffLayouts(root);
-    const std::vector<const XMLNode*> staves = StavesOf(*first);
-    for (std::size_t i = 0; i < staves.size(); ++i) {
-        const std::string key = AttributeText(*staves[i], "layout");
+    for (const auto& [at, seenVoice] : seen) {
+        const std::string key = AttributeText(*seenVoice.staff, "layout");
         const auto layout = layouts.find(key);
-        const std::vector<const XMLNode*> voices = VoicesOf(*staves[i]);
-        for (std::size_t k = 0; k < voices.size(); ++k) {
-            NotationSourceVoice voice;
-            voice.staff = static_cast<int>(i);
-            voice.layout = key;
-            voice.voice = static_cast<int>(k);
-            voice.notes = notes[NotationSourceVoice::KeyOf(static_cast<int>(i), 0, static_cast<int>(k))];
-            if (layout != layouts.end()) {
-                voice.instrument = layout->second.instrument;
-            }
-            voice.bassClef = IsBassClef(*voices[k], layout != layouts.end() && layout->second.bassClef);
-            for (voice.note = 0; voice.note < voice.notes; ++voice.note) {
-                found.push_back(voice);
-            }
+        NotationSourceVoice voice;
+        voice.staff = at.first;
+        voice.layout = key;
+        voice.voice = at.second;
+        voice.notes = seenVoice.notes;
+        voice.sounds = seenVoice.sounds;
+        if (layout != layouts.end()) {
+            voice.instrument = layout->second.instrument;
+        }
+        voice.bassClef = IsBassClef(*seenVoice.voice, layout != layouts.end() && layout->second.bassClef);
+        for (voice.note = 0; voice.note < voice.notes; ++voice.note) {
+            found.push_back(voice);
         }
     }
     return found;
 }
 
 std::vector<int> DefaultVoiceTargets(const std::vector<NotationSourceVoice>& voices) {
-    const auto lower = static_cast<int>(
-        std::count_if(voices.begin(), voices.end(), [](const NotationSourceVoice& v) { return v.bassClef; }));
-    const bool fit = voices.size() <= static_cast<std::size_t>(kScoreVoices);
+    // Beyond four voices, one that only rests takes no voice of the score: it loses nothing.
+    const bool all = voices.size() <= static_cast<std::size_t>(kScoreVoices);
+    const auto placed = [all](const NotationSourceVoice& v) { return all || v.sounds; };
+    const auto count = static_cast<std::size_t>(std::count_if(voices.begin(), voices.end(), placed));
+    const auto lower = static_cast<int>(std::count_if(
+        voices.begin(), voices.end(), [&](const NotationSourceVoice& v) { return placed(v) && v.bassClef; }));
+    const bool fit = count <= static_cast<std::size_t>(kScoreVoices);
+    int next = 0;
     int nextUpper = 0;
     int nextLower = kScoreVoices - lower;
     std::vector<int> targets;
-    for (std::size_t i = 0; i < voices.size(); ++i) {
-        if (!fit) {
-            targets.push_back(i < static_cast<std::size_t>(kScoreVoices) ? static_cast<int>(i) : -1);
+    for (const NotationSourceVoice& voice : voices) {
+        if (!placed(voice)) {
+            targets.push_back(-1);
+        } else if (!fit) {
+            targets.push_back(next < kScoreVoices ? next++ : -1);
         } else {
-            targets.push_back(voices[i].bassClef ? nextLower++ : nextUpper++);
+            targets.push_back(voice.bassClef ? nextLower++ : nextUpper++);
         }
     }
     return targets;

@@ -7,7 +7,7 @@
 #include <string>
 
 /// Asked by the notation-file reader which voice of the file goes to which voice of the score. The
-/// key of voice k of staff i (staves counted in the file's first system, from 0) is i × 100 + k, and
+/// key of voice k of staff i (staves counted within their system, from 0) is i × 100 + k, and
 /// of the n-th notes (from 0) of its chords i × 100 + n × 10 + k (NotationSourceVoice::Key); the
 /// targets are 0 soprano to 3 bass. The import sets the source name, the reader announces every voice
 /// (AddVoice) and then asks once for the mapping (GetMapping).

@@ -6,6 +6,7 @@
 #include "compose/ComposeServices.h"
 #include "document/CVarnelDoc.h"
 #include "document/CommandGuard.h"
+#include "exchange/notation/SourceVoices.h"
 #include "exchange/requests/AnalysisGaps.h"
 #include "exchange/requests/RequestOptions.h"
 #include "exchange/requests/RequestScoreFiles.h"
@@ -56,6 +57,12 @@ bool HasNotes(const CVarnelDoc& doc, int v) {
 /// Where the file gives a voice beyond soprano, alto, tenor and bass.
 std::string UnreadVoiceText(const NotationUnreadVoice& unread) {
     const std::string staff = "staff " + std::to_string(unread.staff + 1);
+    if (unread.beyondOffered) {
+        return "the score holds more voices than are read: voice " + std::to_string(unread.voice + 1) +
+               " of " + staff + " holds notes in the system beginning in bar " + std::to_string(unread.bar) +
+               "; a staff is read with at most " + std::to_string(kMaxVoicesPerStaff) +
+               " voices, a system with at most " + std::to_string(kMaxMappedStaves) + " staves";
+    }
     return "the score holds " + std::to_string(unread.voices) +
            " voices, more than soprano, alto, tenor and bass: in bar " + std::to_string(unread.bar) +
            (unread.note > 0

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -693,6 +694,58 @@ TEST_F(NotationReaderTest, BarLinesKeysAndSystemStarts) {
                   {48, 0}, {60, 0}, {96, CTaktstrich::kRepeatEnd}, {108, CTaktstrich::kFinal}}));
 }
 
+TEST_F(NotationReaderTest, AVoiceThatBeginsOrEndsEarlyInASystemKeepsItsPlace) {
+    // A system of staves, each a list of voices' note objects.
+    const auto system = [](const std::vector<std::vector<std::string>>& staves) {
+        std::string text = "<system><staves>";
+        for (const auto& voices : staves) {
+            text += "<staff><voices>";
+            for (const std::string& objects : voices) {
+                text += "<voice><noteObjects>" + objects + "</noteObjects></voice>";
+            }
+            text += "</voices></staff>";
+        }
+        return text + "</staves></system>";
+    };
+    const std::string bass = "<clefSign clef=\"bass\"/>";
+    struct Case {
+        const char* what;
+        std::string systems;
+        std::map<int, int> chosen; // by the dialog; empty: as the reader places them
+        std::array<std::vector<Element>, 4> voices;
+    };
+    const Case cases[] = {
+        {"a lower staff from the second system on",
+         system({{Chord("1/1")}}) +
+             system({{Chord("1/1")}, {bass + Chord("1/2", "C4") + Chord("1/2", "C4")}}),
+         {},
+         {{{N(48), N(48)}, {}, {}, {R(48), N(24, 13), N(24, 13)}}}},
+        {"the same, chosen in the dialog",
+         system({{Chord("1/1")}}) +
+             system({{Chord("1/1")}, {bass + Chord("1/2", "C4") + Chord("1/2", "C4")}}),
+         {{0, 0}, {100, 2}},
+         {{{N(48), N(48)}, {}, {R(48), N(24, 13), N(24, 13)}, {}}}},
+        {"a second voice that ends early in the first system",
+         system({{Chord("1/1"), Chord("1/2")}}) + system({{Chord("1/1"), Chord("1/1")}}),
+         {},
+         {{{N(48), N(48)}, {N(24), R(24), N(48)}, {}, {}}}},
+        {"a voice that begins in the third system",
+         system({{Chord("1/1")}}) + system({{Chord("1/1")}}) + system({{Chord("1/1"), Chord("1/1")}}),
+         {},
+         {{{N(48), N(48), N(48)}, {R(48), R(48), N(48)}, {}, {}}}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        StaffPairsProvider dialog;
+        dialog.answer = c.chosen;
+        Read("<score><systems>" + c.systems + "</systems></score>", c.chosen.empty() ? nullptr : &dialog);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(Voice(v), c.voices[static_cast<std::size_t>(v)]) << c.what << ", voice " << v;
+        }
+        EXPECT_EQ(report_.unreadVoice.bar, 0) << c.what;
+    }
+}
+
 TEST_F(NotationReaderTest, TitleAndModeAreKeptWhereTheFileSaysThem) {
     const auto text = [](const std::string& info, const std::string& key, const std::string& drawObjects) {
         return "<score>" + info + "<systems><system><staves><staff><voices><voice><noteObjects>" + key +
@@ -878,11 +931,12 @@ TEST_F(NotationReaderTest, TheProviderChoosesTheVoices) {
                                                   {0, "1", "Flute", 1},
                                                   {0, "1", "Flute", 2},
                                                   {0, "1", "Flute", 3},
+                                                  {0, "1", "Flute", 4},
                                                   {1, "2", "", 0}}))
-        << "four voices of a staff at most, with the layout's instrument";
+        << "every voice of a staff, with the layout's instrument";
     EXPECT_EQ(doc->GetNotePause(3, 0).line, 8 + 12) << "C5 of staff 0 into the bass";
     EXPECT_EQ(doc->GetNotePause(0, 0).line, 10) << "E5 of staff 1 into the soprano";
-    EXPECT_EQ(doc->GetNotePauseCount(1), 0) << "keys of a fifth voice are never read";
+    EXPECT_EQ(doc->GetNotePauseCount(1), 1) << "the fifth voice of a staff is offered and read";
     EXPECT_EQ(doc->GetNotePauseCount(2), 0);
 
     doc->OnNewDocument();

@@ -923,6 +923,154 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryLayoutOfTheFourVoicesOrSaysItCannot) 
     }
 }
 
+/// One bar of quarters of each part of a cadence in C major (T S D T), as the file spells the pitches
+/// (middle C is C5) and as the score numbers them (middle C is 48): soprano, alto, tenor, bass and a
+/// fifth part doubling the root.
+constexpr std::array<std::array<const char*, 4>, 5> kPartNames = {{{"E5", "F5", "D5", "E5"},
+                                                                   {"C5", "C5", "B4", "C5"},
+                                                                   {"G4", "A4", "G4", "G4"},
+                                                                   {"C4", "F3", "G3", "C3"},
+                                                                   {"C4", "C4", "D4", "C4"}}};
+constexpr std::array<std::array<int, 4>, 5> kPartKeys = {
+    {{52, 53, 50, 52}, {48, 48, 47, 48}, {43, 45, 43, 43}, {36, 29, 31, 24}, {36, 36, 38, 36}}};
+constexpr int kS = 0, kA = 1, kT = 2, kB = 3, kX = 4;
+
+/// `bars` bars of quarter chords whose heads are the parts named, from the top down; no part: whole
+/// rests.
+std::string Bars(const std::vector<int>& parts, int bars) {
+    std::string text;
+    for (int bar = 0; bar < bars; ++bar) {
+        for (std::size_t beat = 0; beat < 4 && !parts.empty(); ++beat) {
+            text += "<chord><duration base=\"1/4\"/><heads>";
+            for (const int part : parts) {
+                text +=
+                    std::string("<head pitch=\"") + kPartNames[static_cast<std::size_t>(part)][beat] + "\"/>";
+            }
+            text += "</heads></chord>";
+        }
+        text += parts.empty() ? "<rest><duration base=\"1/1\"/></rest>" : "";
+    }
+    return text;
+}
+
+/// A staff of a system: in the bass clef or not, and its voices' note objects.
+struct StaffOf {
+    bool bassClef;
+    std::vector<std::string> voices;
+};
+
+/// A `score` of systems of staves.
+std::string ScoreOf(const std::vector<std::vector<StaffOf>>& systems) {
+    std::string text = "<score><systems>";
+    for (const std::vector<StaffOf>& staves : systems) {
+        text += "<system><staves>";
+        for (const StaffOf& staff : staves) {
+            text += "<staff><voices>";
+            for (const std::string& voice : staff.voices) {
+                text += std::string("<voice><noteObjects>") +
+                        (staff.bassClef ? "<clefSign clef=\"bass\"/>" : "") + voice +
+                        "</noteObjects></voice>";
+            }
+            text += "</voices></staff>";
+        }
+        text += "</staves></system>";
+    }
+    return text + "</systems></score>";
+}
+
+TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
+    /// What a score voice reads: the whole bars it rests first, then the bars of the part.
+    struct Read {
+        int part;
+        int restBars;
+        int bars;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<StaffOf>> systems;
+        ErrorOf error;
+        std::array<Read, 4> voices{}; // when the code is 0
+    };
+    const std::string five = "the score holds 5 voices, more than soprano, alto, tenor and bass: in bar ";
+    const Case cases[] = {
+        {"chords of five notes on one staff",
+         {{{false, {Bars({kS, kA, kT, kX, kB}, 2)}}}},
+         {"14", five + "1 a chord of staff 1 holds 5 notes"}},
+        {"five voices on one staff",
+         {{{false, {Bars({kS}, 2), Bars({kA}, 2), Bars({kT}, 2), Bars({kX}, 2), Bars({kB}, 2)}}}},
+         {"14", five + "1 a fifth voice begins: voice 5 of staff 1"}},
+        {"a fifth voice begins in the second system",
+         {{{false, {Bars({kS}, 2), Bars({kA}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}},
+          {{false, {Bars({kS}, 2), Bars({kA}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2), Bars({kX}, 2)}}}},
+         {"14", five + "3 a fifth voice begins: voice 3 of staff 2"}},
+        {"a third staff begins in the second system",
+         {{{false, {Bars({kS}, 2), Bars({kA}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}},
+          {{false, {Bars({kS}, 2), Bars({kA}, 2)}},
+           {true, {Bars({kT}, 2), Bars({kB}, 2)}},
+           {true, {Bars({kX}, 2)}}}},
+         {"14", five + "3 a fifth voice begins: voice 1 of staff 3"}},
+        {"a staff of chords begins in the second system",
+         {{{false, {Bars({kS, kA}, 2)}}, {true, {Bars({kT}, 2)}}},
+          {{false, {Bars({kS, kA}, 2)}}, {true, {Bars({kT}, 2)}}, {true, {Bars({kX, kB}, 2)}}}},
+         {"14", five + "3 a chord of staff 3 holds 2 notes"}},
+        {"a voice of rests among the first four, and five with notes",
+         {{{false, {Bars({kS}, 2), Bars({}, 2), Bars({kA}, 2)}},
+           {true, {Bars({kT}, 2), Bars({kB}, 2), Bars({kX}, 2)}}}},
+         {"14", five + "1 a fifth voice begins: voice 3 of staff 2"}},
+        {"the lower staff begins in the second system",
+         {{{false, {Bars({kS}, 4), Bars({kA}, 4)}}},
+          {{false, {Bars({kS}, 4), Bars({kA}, 4)}}, {true, {Bars({kT}, 4), Bars({kB}, 4)}}}},
+         {"0", "fewer than three voices sound in bars 1-4; no harmony is described there"},
+         {{{kS, 0, 8}, {kA, 0, 8}, {kT, 4, 4}, {kB, 4, 4}}}},
+        {"the alto begins in the second system",
+         {{{false, {Bars({kS}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}},
+          {{false, {Bars({kS}, 2), Bars({kA}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}}},
+         {"0", ""},
+         {{{kS, 0, 4}, {kA, 2, 2}, {kT, 0, 4}, {kB, 0, 4}}}},
+        {"an eleventh voice of a staff with notes, the ones before it resting",
+         {{{false,
+            {Bars({kS}, 2), Bars({}, 2), Bars({}, 2), Bars({}, 2), Bars({}, 2), Bars({}, 2), Bars({}, 2),
+             Bars({}, 2), Bars({}, 2), Bars({}, 2), Bars({kA}, 2)}},
+           {true, {Bars({kT}, 2), Bars({kB}, 2)}}}},
+         {"14",
+          "the score holds more voices than are read: voice 11 of staff 1 holds notes in the system "
+          "beginning in bar 1; a staff is read with at most 10 voices, a system with at most 100 staves"}},
+        {"a voice of rests among the first four, a fifth with notes",
+         {{{false, {Bars({kS}, 2), Bars({}, 2), Bars({kA}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}}},
+         {"0", ""},
+         {{{kS, 0, 2}, {kA, 0, 2}, {kT, 0, 2}, {kB, 0, 2}}}},
+        {"five voices on one staff, the second of rests",
+         {{{false, {Bars({kS}, 2), Bars({}, 2), Bars({kA}, 2), Bars({kT}, 2), Bars({kB}, 2)}}}},
+         {"0", ""},
+         {{{kS, 0, 2}, {kA, 0, 2}, {kT, 0, 2}, {kB, 0, 2}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteScoreFile(folder_ / "voices.brvx", ScoreOf(c.systems));
+        const XMLNode* request =
+            Answer("<analyze-score><input><brvx-file>voices.brvx</brvx-file></input></analyze-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        if (c.error.code != "0") {
+            EXPECT_EQ(request->FindChild("output"), nullptr);
+            EXPECT_FALSE(fs::exists(folder_ / "voices_result.brvx"));
+            continue;
+        }
+        for (std::size_t v = 0; v < c.voices.size(); ++v) {
+            const Read& read = c.voices[v];
+            std::vector<int> expected(static_cast<std::size_t>(read.restBars) * 48, -1);
+            for (int bar = 0; bar < read.bars; ++bar) {
+                for (const int key : kPartKeys[static_cast<std::size_t>(read.part)]) {
+                    expected.insert(expected.end(), 12, key);
+                }
+            }
+            EXPECT_EQ(SoundingUnits(*processor_->GetDocument(), static_cast<int>(v)), expected)
+                << "voice " << v;
+        }
+        fs::remove(folder_ / "voices_result.brvx");
+    }
+}
+
 TEST_F(ScoreRequestsTest, AnalyseDescribesTheHarmoniesOfTheVoicesAsRead) {
     WriteCadences(folder_ / "cadences.brvx");
     std::array<std::vector<int>, 4> written;

@@ -113,6 +113,10 @@ TEST_F(VoiceDialogTest, ChordNotesAndBassClefsArePresetAsTheReaderPlacesThem) {
         v.bassClef = bassClef;
         return v;
     };
+    const auto resting = [](NotationSourceVoice v) {
+        v.sounds = false;
+        return v;
+    };
     struct Case {
         const char* what;
         std::vector<NotationSourceVoice> voices;
@@ -133,6 +137,12 @@ TEST_F(VoiceDialogTest, ChordNotesAndBassClefsArePresetAsTheReaderPlacesThem) {
          {"Melody, 1", "2, 1"},
          {"Soprano", "Bass"},
          {{0, 0}, {100, 3}}},
+        {"five voices, one of them only resting",
+         {voice(0, "", 0, 1, false), resting(voice(1, "", 0, 1, false)), voice(2, "", 0, 1, false),
+          voice(3, "", 0, 1, true), voice(4, "", 0, 1, true)},
+         {"1, 1", "2, 1", "3, 1", "4, 1", "5, 1"},
+         {"Soprano", "---", "Alto", "Tenor", "Bass"},
+         {{0, 0}, {200, 1}, {300, 2}, {400, 3}}},
     };
     for (const Case& c : cases) {
         CImportVoiceSelect select;
