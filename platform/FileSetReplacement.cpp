@@ -38,7 +38,8 @@ std::optional<std::string> PlaceProblem(const fs::path& target) {
     if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
         return std::nullopt;
     }
-    return NotInPlace(target, Quoted(target) + (S_ISDIR(info.st_mode) ? " is a folder" : " is no plain file"));
+    return NotInPlace(target,
+                      Quoted(target) + (S_ISDIR(info.st_mode) ? " is a folder" : " is no plain file"));
 }
 
 /// The file a step replaces, kept beside it until the set is done.
@@ -58,7 +59,8 @@ bool Keep(Kept& file, std::string_view mark, std::string& why) {
     int code = 0;
     const int fd = CreateTemporaryBeside(reserve, name, code);
     if (fd < 0) {
-        why = NotInPlace(file.target, "its file cannot be kept meanwhile: " + std::string(std::strerror(code)));
+        why =
+            NotInPlace(file.target, "its file cannot be kept meanwhile: " + std::string(std::strerror(code)));
         return false;
     }
     ::close(fd);

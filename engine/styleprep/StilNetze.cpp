@@ -40,9 +40,8 @@ int LoadStatistics(const std::string& folder, const StilEintrag& entry, int mode
         NoteFailure(problem, entry, name, name.empty() ? "not named" : "no plain file name");
         return 1;
     }
-    const ChordStatisticsLoadResult loaded = GetChordprobModel(mode).LoadChordStatistics(folder + name);
-    if (!loaded.Ok()) {
-        NoteFailure(problem, entry, name, loaded.message.empty() ? "it cannot be read" : loaded.message);
+    if (!GetChordprobModel(mode).LoadChordStatistics(folder + name).Ok()) {
+        NoteFailure(problem, entry, name, "it cannot be read");
         return 1;
     }
     return 0;

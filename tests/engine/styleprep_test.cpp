@@ -7,6 +7,7 @@
 #include "model/app/StringTable.h"
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
+#include "tests/engine/SavedNetText.h"
 #include "tests/platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -185,11 +186,9 @@ TEST_F(StylePreparationTest, MissingMajorNetworksFallBackToPopStyle) {
 // falls back with its message, in a batch run the preparation fails and says which file and why. Files
 // the program writes load.
 TEST_F(StylePreparationTest, DamagedNetworkFailsAsAMissingOne) {
-    Netz saved;
-    ASSERT_EQ(saved.create_layers(std::array{3, 2, 1}), 0);
-    ASSERT_TRUE(saved.connect_layers());
-    const std::string whole = saved.SaveText();
-    const std::string cut = whole.substr(0, whole.find('\n', whole.find("topology")) + 1);
+    const SavedNetText saved = SmallSavedNet();
+    const std::string& whole = saved.whole;
+    const std::string& cut = saved.cutAfterTopology;
     const struct {
         const char* what;
         std::optional<std::string> text; ///< none: no file
@@ -206,7 +205,7 @@ TEST_F(StylePreparationTest, DamagedNetworkFailsAsAMissingOne) {
             SCOPED_TRACE(std::string(c.what) + (batch ? ", batch" : ", window"));
             const int index = AddMissingNetworkStyle("Broken");
             for (int net = 0; net < kStilNetzCount; ++net) {
-                ASSERT_EQ(saved.Save(Folder() + catalogue_.ElementAt(index).NetzFile(0, net)), Netz::kOk);
+                WriteFile(Folder() + catalogue_.ElementAt(index).NetzFile(0, net), whole);
             }
             const std::string first = catalogue_.ElementAt(index).NetzFile(0, 0);
             fs::remove(Folder() + first);

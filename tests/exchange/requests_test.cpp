@@ -511,7 +511,7 @@ TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
         {"no style",
          kCompose,
          [this] { stilliste_.ElementAt(0).files[StilEintrag::MarkovSlot(0)] = "missing_dur.txt"; },
-         {"5", "missing style network: \"missing_dur.txt\" of style \"Pop style\": MISSING"}},
+         {"5", "missing style network: \"missing_dur.txt\" of style \"Pop style\": it cannot be read"}},
         // A style of the catalogue whose file of the melody's mode cannot be read is not replaced by
         // another: the reply names the file.
         {"a style's file is missing",
@@ -525,7 +525,7 @@ TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
              chorales.files[StilEintrag::MarkovSlot(1)] = "pop_moll.txt";
              stilliste_.AddStil(chorales);
          },
-         {"5", "missing style network: \"chorales_dur.txt\" of style \"Chorales\": MISSING"}},
+         {"5", "missing style network: \"chorales_dur.txt\" of style \"Chorales\": it cannot be read"}},
         // No tenor pitch lies in the requested range: no harmony has an allowed voicing.
         {"no voicing",
          "<compose-score><input><brvx-file>melody.brvx</brvx-file><voices-range>"

@@ -6,6 +6,7 @@
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 #include "tests/compose/TrainingFixture.h"
+#include "tests/engine/SavedNetText.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -580,11 +581,9 @@ TEST_F(StyleFileTest, ImportOfManyScoresHoldsNoFileOpenForEach) {
 // With the program's network check, a net of the style file that is no network (garbage, cut after its
 // topology line or after a unit) is refused by its name and nothing changes; one the program wrote imports.
 TEST_F(StyleFileTest, ImportRefusesANetThatIsNoNetwork) {
-    Netz saved;
-    ASSERT_EQ(saved.create_layers(std::array{3, 2, 1}), 0);
-    ASSERT_TRUE(saved.connect_layers());
-    const std::string whole = saved.SaveText();
-    const std::string cut = whole.substr(0, whole.find('\n', whole.find("topology")) + 1);
+    const SavedNetText saved = SmallSavedNet();
+    const std::string& whole = saved.whole;
+    const std::string& cut = saved.cutAfterTopology;
     const struct {
         const char* what;
         std::string net;
