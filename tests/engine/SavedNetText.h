@@ -8,8 +8,8 @@
 
 /// A net of layers 3 - 2 - 1 (units 1-3 inputs, 4-5 hidden, 6 output), fully linked.
 struct SavedNetText {
-    std::string whole;             ///< as Save writes it
-    std::string cutAfterTopology;  ///< its lines up to the topology line (the third)
+    std::string whole;            ///< as Save writes it
+    std::string cutAfterTopology; ///< its lines up to the topology line (the third)
 };
 
 inline SavedNetText SmallSavedNet() {
