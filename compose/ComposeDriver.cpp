@@ -45,6 +45,10 @@ bool ComposeDriver::PrepareStyle() {
     return PrepareStil(services_.stilliste, doc_.GetKompPar(), doc_.IsMinor()) != 0;
 }
 
+const std::string& ComposeDriver::StyleProblem() {
+    return GetStyleProblem();
+}
+
 int ComposeDriver::LoadedSchema() const {
     const Stilliste& styles = services_.stilliste;
     return styles.IsEmpty() ? 0 : styles.GetAt(GetLoadedStilIndex(Mode())).akkordschema;

@@ -133,6 +133,10 @@ public:
     void ProposeRhythm(int start, int end, int& harmonyRhythm, int& variationRhythm, VarPar& varPar,
                        int& finer, int& remainder) const;
 
+    /// Why the style could not be made ready the last time a command answered kComposeNoStyle: the first
+    /// file that could not be read and why.
+    static const std::string& StyleProblem();
+
 private:
     /// The working objects of a passage set in four parts: harmonised, voiced, with passing notes.
     /// Deleted in the order figuration, realisation, harmoniser.

@@ -230,9 +230,15 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& erro
 
 bool ReplaceWithOpenTemporary(int fd, const fs::path& temporary, const fs::path& target, const unsigned* mode,
                               std::string* error, bool sync) {
+    FileIdentity identity;
+    return FinishOpenTemporary(fd, temporary, target, identity, mode, error, sync) &&
+           RenameFinishedTemporary(temporary, identity, target, error, sync);
+}
+
+bool FinishOpenTemporary(int fd, const fs::path& temporary, const fs::path& target, FileIdentity& identity,
+                         const unsigned* mode, std::string* error, bool sync) {
     bool ok = true;
     int code = 0;
-    std::string why;
     struct stat old {};
     // The new file takes the place of the old one with its permissions: a private file stays private.
     if (mode != nullptr || ::stat(target.c_str(), &old) == 0) {
@@ -244,27 +250,38 @@ bool ReplaceWithOpenTemporary(int fd, const fs::path& temporary, const fs::path&
         ok = false;
         code = errno;
     }
-    // Something else put in the temporary file's place (another file, a link) is never moved over the
-    // target.
     struct stat written {};
-    struct stat named {};
-    if (ok && (::fstat(fd, &written) != 0 || ::lstat(temporary.c_str(), &named) != 0 ||
-               written.st_dev != named.st_dev || written.st_ino != named.st_ino)) {
-        ok = false;
-        why = Quoted(temporary) + " was replaced by another file meanwhile";
-    }
-    if (::close(fd) != 0 && ok) {
+    if (ok && ::fstat(fd, &written) != 0) {
         ok = false;
         code = errno;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    identity = {written.st_dev, written.st_ino};
+    if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return Fail(error,
-                    "cannot save " + Quoted(target) + ": " + (why.empty() ? std::strerror(code) : why));
+        return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
+    }
+    return true;
+}
+
+bool RenameFinishedTemporary(const fs::path& temporary, const FileIdentity& identity, const fs::path& target,
+                             std::string* error, bool sync) {
+    // Something else put in the temporary file's place (another file, a link) is never moved over the
+    // target.
+    struct stat named {};
+    if (::lstat(temporary.c_str(), &named) != 0 || named.st_dev != identity.device ||
+        named.st_ino != identity.inode) {
+        ::unlink(temporary.c_str());
+        return Fail(error, "cannot save " + Quoted(target) + ": " + Quoted(temporary) +
+                               " was replaced by another file meanwhile");
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
     }
     if (sync) {
         SyncFolder(FolderOf(target));

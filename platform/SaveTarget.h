@@ -67,6 +67,27 @@ bool ReplaceWithOpenTemporary(int fd, const std::filesystem::path& temporary,
                               const std::filesystem::path& target, const unsigned* mode = nullptr,
                               std::string* error = nullptr, bool sync = true);
 
+/// The file a finished temporary file is: its device and inode, taken through its descriptor.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+/// The first half of ReplaceWithOpenTemporary, for writers that stage many files and put them in place
+/// later without holding a descriptor for each: gives the temporary file open on `fd` the permissions
+/// ReplaceWithOpenTemporary would give it, flushes it to disk with `sync`, notes its identity and
+/// closes `fd`. On failure the temporary file is removed, false is returned and `error` says why.
+bool FinishOpenTemporary(int fd, const std::filesystem::path& temporary, const std::filesystem::path& target,
+                         FileIdentity& identity, const unsigned* mode = nullptr, std::string* error = nullptr,
+                         bool sync = true);
+
+/// The second half: renames the finished temporary file over target (and flushes the folder with
+/// `sync`), only while `temporary` still names the file of `identity`. On failure the temporary file is
+/// removed, target stays as it was, false is returned and `error` says why.
+bool RenameFinishedTemporary(const std::filesystem::path& temporary, const FileIdentity& identity,
+                             const std::filesystem::path& target, std::string* error = nullptr,
+                             bool sync = true);
+
 /// Flushes a file or folder to disk (fsync), counted for DiskSyncCount.
 int CountedFsync(int fd);
 

@@ -81,6 +81,11 @@ bool TemporaryFile::Close() {
 }
 
 bool TemporaryFile::ReplaceTarget(const std::filesystem::path& target, const unsigned* mode, bool sync) {
+    if (finished_ && !failed_ && !moved_) {
+        std::string why;
+        moved_ = true; // moved, or removed on failure
+        return RenameFinishedTemporary(path_, identity_, target, &why, finishedSync_) || Fail(why);
+    }
     if (!CloseStream() || fd_ < 0 || failed_) {
         return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written");
     }
@@ -92,6 +97,22 @@ bool TemporaryFile::ReplaceTarget(const std::filesystem::path& target, const uns
         return Fail(why);
     }
     moved_ = true;
+    return true;
+}
+
+bool TemporaryFile::Finish(const std::filesystem::path& target, const unsigned* mode, bool sync) {
+    if (!CloseStream() || fd_ < 0 || failed_) {
+        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written");
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    std::string why;
+    if (!FinishOpenTemporary(fd, path_, target, identity_, mode, &why, sync)) {
+        moved_ = true; // removed already
+        return Fail(why);
+    }
+    finished_ = true;
+    finishedSync_ = sync;
     return true;
 }
 

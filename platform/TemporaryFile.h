@@ -1,6 +1,8 @@
 // A temporary file beside a target, written through the one descriptor it was created with.
 #pragma once
 
+#include "platform/SaveTarget.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -40,6 +42,13 @@ public:
     /// replaces, or `mode`; flushed to disk first with `sync`). False, with the file removed and
     /// Error() saying why, on any failure.
     bool ReplaceTarget(const std::filesystem::path& target, const unsigned* mode = nullptr, bool sync = true);
+    /// Ends the writing of a file that is to replace `target` later, so that a writer staging many files
+    /// holds no descriptor for each: the file gets the permissions of the file at `target` (or `mode`), is
+    /// flushed to disk with `sync` and its descriptor closed. A later ReplaceTarget only renames it (the
+    /// folder flushed with the `sync` given here; its own `mode` and `sync` are not used). False, with the
+    /// file removed and Error() saying why, on any failure.
+    bool Finish(const std::filesystem::path& target, const unsigned* mode = nullptr, bool sync = true);
+    bool IsFinished() const { return finished_; }
 
 private:
     bool Fail(std::string text);
@@ -51,6 +60,9 @@ private:
     std::FILE* stream_ = nullptr;
     bool failed_ = false;
     bool moved_ = false;
+    bool finished_ = false;
+    bool finishedSync_ = true;
+    FileIdentity identity_;
     std::string error_;
 };
 

@@ -1,6 +1,7 @@
 // Style files (".vsf"): importing one into the catalogue.
 #include "model/app/CVarnelApp.h"
 #include "model/zip/ZipHelpers.h"
+#include "platform/FileSetReplacement.h"
 #include "platform/SaveTarget.h"
 #include "platform/TemporaryFile.h"
 #include "styles/Stilliste.h"
@@ -8,6 +9,7 @@
 #include "styles/StyleFiles.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -109,6 +111,12 @@ bool ExtractEntries(const std::string& archive, std::vector<Extraction>& entries
             problem = EntryProblem(zip.get(), entry.name, entry.maxBytes, left);
             return false;
         }
+        // Written, flushed and closed now: no staged file holds a descriptor until it is put in place.
+        if (!entry.staged->Finish(entry.target)) {
+            problem = "\"" + entry.target.filename().string() + "\" could not be written (" +
+                      entry.staged->Error() + ")";
+            return false;
+        }
     }
     return CloseZipForReading(std::move(zip)) == 1;
 }
@@ -186,17 +194,22 @@ bool ResolveScoreTargets(std::vector<Extraction>& scores, std::string& why) {
     return true;
 }
 
-/// Moves every staged file over its target; false with the reason in `why` when one cannot be moved
-/// (the files not yet moved are removed when they are dropped).
-bool PutInPlace(std::vector<Extraction>& files, std::string& why) {
-    for (Extraction& file : files) {
-        if (!file.staged->ReplaceTarget(file.target)) {
-            why = "\"" + file.target.filename().string() + "\" could not be put in place (" +
-                  file.staged->Error() + ")";
-            return false;
+std::atomic<platform::ReplaceStepHook> g_replaceHook{nullptr};
+std::atomic<StyleNetworkCheck> g_networkCheck{nullptr};
+
+/// Why one of the unpacked nets is no network, naming it as the style file does; nothing when each is one
+/// (or when no check is installed).
+std::optional<std::string> DamagedNet(const std::vector<Extraction>& nets) {
+    const StyleNetworkCheck check = g_networkCheck.load();
+    if (check == nullptr) {
+        return std::nullopt;
+    }
+    for (const Extraction& net : nets) {
+        if (std::optional<std::string> why = check(net.staged->Path())) {
+            return "its \"" + net.name + "\" is no network (" + *why + ")";
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 /// Why an import into `folder` under `newName` cannot even begin; nothing when it can.
@@ -215,6 +228,14 @@ std::optional<std::string> RefusedImport(const std::string& folder, const std::s
 }
 
 } // namespace
+
+StyleNetworkCheck SetStyleNetworkCheck(StyleNetworkCheck check) {
+    return g_networkCheck.exchange(check);
+}
+
+ImportReplaceHook SetImportReplaceHook(ImportReplaceHook hook) {
+    return g_replaceHook.exchange(hook);
+}
 
 void RemoveImportLeftovers(const std::string& folder, bool networks) {
     if (folder.empty()) {
@@ -263,6 +284,12 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     }
     ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
     bool extracted = ExtractEntries(path, netEntries, budget, why);
+    if (extracted) {
+        if (std::optional<std::string> damaged = DamagedNet(netEntries)) {
+            why = *damaged;
+            extracted = false;
+        }
+    }
     if (extracted && !scoreFolder.empty() && !PlanScores(entry, scoreFolder, question, marked)) {
         why = "the import was cancelled";
         extracted = false;
@@ -271,7 +298,17 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         extracted = ResolveScoreTargets(marked, why) && ExtractEntries(path, marked, budget, why);
     }
     // Only now that all of the style file has been read does any file of the user's change.
-    if (!extracted || !PutInPlace(netEntries, why) || !PutInPlace(marked, why)) {
+    if (!extracted) {
+        return fail();
+    }
+    // The nets first, then the scores; all of them or none.
+    std::vector<platform::FileSetReplacement::Step> steps;
+    for (std::vector<Extraction>* list : {&netEntries, &marked}) {
+        for (Extraction& file : *list) {
+            steps.push_back({file.staged.get(), file.target});
+        }
+    }
+    if (!platform::FileSetReplacement::Run(steps, kStagingMark, why, g_replaceHook.load())) {
         return fail();
     }
     for (const StagedNet& net : nets) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -51,3 +52,18 @@ int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileNam
 /// versions staged without a process id, when they were written before the system started; a score
 /// folder never held those, and a file of such a name there is the user's.
 void RemoveImportLeftovers(const std::string& folder, bool networks);
+
+/// Why the file at `path` is no network a style can run on ("no topology line"); nothing when it is one.
+/// The networks are read above this layer: the program installs the reader's check at its start
+/// (SetStyleNetworkCheck); without one, the import takes a net's bytes as they are.
+using StyleNetworkCheck = std::optional<std::string> (*)(const std::filesystem::path& path);
+
+/// Sets the check the import runs on every net it unpacks, before anything is put in place (null: none),
+/// and returns the one set before.
+StyleNetworkCheck SetStyleNetworkCheck(StyleNetworkCheck check);
+
+/// A function the import calls right before it puts each unpacked file in place, with the file's final
+/// path; a non-zero error number makes that step fail with it, as a failing rename would. For tests,
+/// which fail the first, a middle or the last step. Sets the hook (null: none) and returns the one before.
+using ImportReplaceHook = int (*)(const std::filesystem::path& target);
+ImportReplaceHook SetImportReplaceHook(ImportReplaceHook hook);

@@ -169,10 +169,13 @@ public:
     /// The text Save writes.
     std::string SaveText() const;
     /// Reads the ".net" file `name`, or `name` + ".net" when `name` cannot be opened. A net that already
-    /// has units is left alone (message, result 0). On a non-zero result the net is as it was before.
-    int Load(const std::filesystem::path& name);
+    /// has units is left alone (message, result 0). On a non-zero result the net is as it was before and
+    /// `problem`, when given, says why in a few words ("line 4: no unit line for unit 98"). A file is no
+    /// network without a topology line, nor when a unit beyond the input layer lacks its unit line
+    /// (Save writes one for each) unless the file makes its links with connect keywords.
+    int Load(const std::filesystem::path& name, std::string* problem = nullptr);
     /// Load from an open stream; `fileName` names it in messages.
-    int LoadStream(std::istream& in, const std::string& fileName);
+    int LoadStream(std::istream& in, const std::string& fileName, std::string* problem = nullptr);
     /// Debug print of the topology, update rule and weights to standard output (or `out`).
     void Print() const;
     void PrintTo(std::ostream& out) const;

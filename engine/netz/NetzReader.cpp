@@ -32,6 +32,8 @@ public:
     NetzReader(Netz& net, const std::string& fileName) : net_(net), fileName_(fileName) {}
 
     int Read(std::istream& in);
+    /// Why the file was refused, in a few words ("line 3: no topology line"); empty while it was not.
+    const std::string& Problem() const { return problem_; }
 
 private:
     /// Nothing to go on reading; otherwise the result loading ends with.
@@ -49,7 +51,10 @@ private:
     Outcome UnitLine(std::string_view line);
     Outcome WeightLine(std::string_view line);
     bool ReadTwoInts(std::string_view line, bool skipKeyword, int& first, int& second) const;
-    int Damaged(const char* why) const;
+    int Damaged(const std::string& why);
+    /// A unit beyond the input layer that the file gives no unit line; 0 when each has one, or when the
+    /// file makes its links with connect keywords instead.
+    int UnitWithoutLine() const;
 
     Netz& net_;
     const std::string& fileName_;
@@ -57,7 +62,10 @@ private:
     bool connected_ = false;
     bool weightsDue_ = false;
     int weightUnit_ = 0;
-    float lastWeight_ = 0.0f; ///< set by "init_weights", given to "connect_units" links
+    float lastWeight_ = 0.0f;      ///< set by "init_weights", given to "connect_units" links
+    bool linkedByKeyword_ = false; ///< a connect keyword made links
+    std::vector<bool> unitLines_;  ///< by unit number: whether a unit line was read
+    std::string problem_;
 };
 
 int NetzReader::Read(std::istream& in) {
@@ -76,14 +84,35 @@ int NetzReader::Read(std::istream& in) {
         } else if (!line.empty() && line[0] != '#' && !IsBlank(line)) {
             outcome = HandleLine(line);
         }
-        if (outcome) {
+        if (outcome && *outcome != Netz::kOk) {
             return *outcome;
+        }
+        if (outcome) {
+            break;
         }
     }
     if (!net_.IsDefined()) {
         return Damaged("no topology line");
     }
+    // Save writes a unit line for every unit beyond the input layer: a file without one for each was cut
+    // short or never was a network.
+    if (const int unit = UnitWithoutLine(); unit != 0) {
+        return Damaged("no unit line for unit " + std::to_string(unit));
+    }
     return Netz::kOk;
+}
+
+int NetzReader::UnitWithoutLine() const {
+    if (linkedByKeyword_) {
+        return 0;
+    }
+    for (int unit = net_.GetInputCount() + 1; unit <= net_.GetUnitCount(); ++unit) {
+        if (static_cast<std::size_t>(unit) >= unitLines_.size() ||
+            !unitLines_[static_cast<std::size_t>(unit)]) {
+            return unit;
+        }
+    }
+    return 0;
 }
 
 NetzReader::Outcome NetzReader::HandleLine(std::string_view line) {
@@ -178,6 +207,7 @@ NetzReader::Outcome NetzReader::InputLayout(std::string_view line) {
 
 NetzReader::Outcome NetzReader::Connect(bool shortcut) {
     connected_ = true;
+    linkedByKeyword_ = true;
     const bool done = shortcut ? net_.connect_shortcut() : net_.connect_layers();
     return done ? Outcome() : Outcome(Damaged("too many links"));
 }
@@ -188,6 +218,7 @@ NetzReader::Outcome NetzReader::ConnectUnits(std::string_view line) {
     if (!ReadTwoInts(line, true, to, from)) {
         return Damaged("connect_units without its units");
     }
+    linkedByKeyword_ = true;
     if (net_.GetLinkCount() >= Netz::kMaxLinks) {
         return Damaged("too many links");
     }
@@ -241,6 +272,7 @@ NetzReader::Outcome NetzReader::ScalingLine(std::string_view line, Netz::Scaling
                      input ? "Error: Input_scale - undefined position %d\n"
                            : "Error: Output_scale - undefined position %d\n",
                      position);
+        problem_ = "line " + std::to_string(lineNumber_) + ": a scaling of a position the net does not have";
         return Netz::kUndefinedScalingPosition;
     }
     if (!net_.AddScaling(side, position, type, values[0], values[1], values[2])) {
@@ -256,6 +288,10 @@ NetzReader::Outcome NetzReader::UnitLine(std::string_view line) {
         return Damaged("neither a keyword nor a unit line");
     }
     net_.set_unit_act_f(unit, id);
+    if (unit > 0 && unit <= net_.GetUnitCount()) {
+        unitLines_.resize(static_cast<std::size_t>(net_.GetUnitCount()) + 1);
+        unitLines_[static_cast<std::size_t>(unit)] = true;
+    }
     weightsDue_ = true;
     weightUnit_ = unit;
     return std::nullopt;
@@ -284,14 +320,15 @@ bool NetzReader::ReadTwoInts(std::string_view line, bool skipKeyword, int& first
     return scanner.ReadInt(first) && scanner.ReadInt(second);
 }
 
-int NetzReader::Damaged(const char* why) const {
-    std::fprintf(stderr, "Error: %s line %d: %s\n", fileName_.c_str(), lineNumber_, why);
+int NetzReader::Damaged(const std::string& why) {
+    std::fprintf(stderr, "Error: %s line %d: %s\n", fileName_.c_str(), lineNumber_, why.c_str());
+    problem_ = "line " + std::to_string(lineNumber_) + ": " + why;
     return Netz::kDamagedFile;
 }
 
 } // namespace
 
-int Netz::Load(const std::filesystem::path& name) {
+int Netz::Load(const std::filesystem::path& name, std::string* problem) {
     if (N_ > 0) {
         std::fputs("Can't load net - already defined\n", stderr);
         return kOk;
@@ -303,13 +340,16 @@ int Netz::Load(const std::filesystem::path& name) {
         if (!netztext::OpenForReading(in, opened)) {
             std::fprintf(stderr, "Neither %s nor %s can be opened\n", name.string().c_str(),
                          opened.string().c_str());
+            if (problem != nullptr) {
+                *problem = "it cannot be opened";
+            }
             return kCannotOpen;
         }
     }
-    return LoadStream(in, opened.string());
+    return LoadStream(in, opened.string(), problem);
 }
 
-int Netz::LoadStream(std::istream& in, const std::string& fileName) {
+int Netz::LoadStream(std::istream& in, const std::string& fileName, std::string* problem) {
     if (N_ > 0) {
         std::fputs("Can't load net - already defined\n", stderr);
         return kOk;
@@ -321,9 +361,12 @@ int Netz::LoadStream(std::istream& in, const std::string& fileName) {
     loaded.updateId_ = updateId_;
     loaded.stilIndex_ = stilIndex_;
     loaded.random_ = random_;
-    const int result = NetzReader(loaded, fileName).Read(in);
+    NetzReader reader(loaded, fileName);
+    const int result = reader.Read(in);
     if (result == kOk) {
         *this = std::move(loaded);
+    } else if (problem != nullptr) {
+        *problem = reader.Problem();
     }
     return result;
 }

@@ -2,6 +2,7 @@
 #include "engine/styleprep/PrepareStil.h"
 
 #include "engine/styleprep/StilNetze.h"
+#include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/options/StyleNames.h"
@@ -26,6 +27,16 @@ std::string& PreparedName() {
     return name;
 }
 
+std::string& Problem() {
+    static std::string problem;
+    return problem;
+}
+
+bool InBatchMode() {
+    const CVarnelApp* app = GetVarnelApp();
+    return app != nullptr && app->IsBatchMode();
+}
+
 void ShowStyleMessage(const std::string& text) {
     ShowMessageBox(text, kStyleMessageStyle, 0);
 }
@@ -35,11 +46,17 @@ void ShowFormatted(int id, const std::string& name) {
     ShowStyleMessage(FormatStringText(id, name));
 }
 
-// Loads one mode of the working style, falling back to the default style's files of that mode.
+// Loads one mode of the working style, falling back to the default style's files of that mode. A batch
+// run never composes the document's mode in another style than it asked for: its reply says why instead.
 bool PrepareMode(Stilliste& stilliste, const StilEintrag& working, const StilEintrag& fallback, int mode,
                  bool documentInMode) {
-    if (LoadStilNetze(stilliste, working, mode) == 0) {
+    std::string why;
+    if (LoadStilNetze(stilliste, working, mode, &why) == 0) {
         return true;
+    }
+    if (documentInMode && InBatchMode()) {
+        Problem() = why;
+        return false;
     }
     if (documentInMode) {
         if (mode == 0) {
@@ -50,9 +67,11 @@ bool PrepareMode(Stilliste& stilliste, const StilEintrag& working, const StilEin
             ShowFormatted(kStyleMinorFailedId, working.name);
         }
     }
-    if (LoadStilNetze(stilliste, fallback, mode) == 0) {
+    why.clear();
+    if (LoadStilNetze(stilliste, fallback, mode, &why) == 0) {
         return true;
     }
+    Problem() = why;
     ShowFormatted(mode == 0 ? kFallbackMajorFailedId : kFallbackMinorFailedId, fallback.name);
     return false;
 }
@@ -60,7 +79,9 @@ bool PrepareMode(Stilliste& stilliste, const StilEintrag& working, const StilEin
 } // namespace
 
 int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey) {
+    Problem().clear();
     if (stilliste.IsEmpty()) {
+        Problem() = "there is no style";
         // Without any style not even the default can be loaded.
         ShowFormatted(minorKey ? kFallbackMinorFailedId : kFallbackMajorFailedId, std::string(kPopStyleName));
         return 0;
@@ -97,6 +118,10 @@ KompPar StyleDefaults(const StilEintrag& style) {
     KompPar defaults = style.komp;
     defaults.style = style.name;
     return defaults;
+}
+
+const std::string& GetStyleProblem() {
+    return Problem();
 }
 
 const std::string& GetPreparedStilName() {

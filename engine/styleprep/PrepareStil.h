@@ -15,7 +15,13 @@ struct StilEintrag;
 /// cannot be read falls back to "Pop style"'s files of that mode (with a message when the document is in
 /// that mode). `minorKey` is the document key's minor flag. Returns 1 when both modes are ready, 0 when
 /// even the fallback cannot be loaded (a message names the mode) and the compose command must not run.
+/// In a batch run a style whose files of the document's mode cannot be read is not replaced: the
+/// preparation fails (0), so that the reply says the requested style was not used.
 int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey);
+
+/// Why the last PrepareStil returned 0: the first file that could not be read and why ("\"hfd_A.net\" of
+/// style \"A\": line 2: no topology line"); empty after one that succeeded.
+const std::string& GetStyleProblem();
 
 /// Shows that the style `name` is not in the catalogue and the default style is taken instead (exclamation
 /// icon, no help): string 32984, the name and string 33021, separated by blanks.

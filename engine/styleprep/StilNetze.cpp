@@ -25,20 +25,39 @@ bool IsLoadableName(const std::string& name) {
     return !name.empty() && IsSafeStyleFileName(name);
 }
 
-int LoadStatistics(const std::string& folder, const StilEintrag& entry, int mode) {
-    const std::string& name = entry.files[static_cast<std::size_t>(StilEintrag::MarkovSlot(mode))];
-    if (!IsLoadableName(name)) {
-        return 1;
+/// Notes the first file of a style that failed to load, and why, in `problem`.
+void NoteFailure(std::string* problem, const StilEintrag& entry, const std::string& name,
+                 const std::string& why) {
+    if (problem != nullptr && problem->empty()) {
+        *problem = (name.empty() ? std::string("a file") : "\"" + name + "\"") + " of style \"" + entry.name +
+                   "\": " + why;
     }
-    return GetChordprobModel(mode).LoadChordStatistics(folder + name).Ok() ? 0 : 1;
 }
 
-int LoadNetworks(const std::string& folder, const StilEintrag& entry, int mode) {
+int LoadStatistics(const std::string& folder, const StilEintrag& entry, int mode, std::string* problem) {
+    const std::string& name = entry.files[static_cast<std::size_t>(StilEintrag::MarkovSlot(mode))];
+    if (!IsLoadableName(name)) {
+        NoteFailure(problem, entry, name, name.empty() ? "not named" : "no plain file name");
+        return 1;
+    }
+    if (!GetChordprobModel(mode).LoadChordStatistics(folder + name).Ok()) {
+        NoteFailure(problem, entry, name, "it cannot be read");
+        return 1;
+    }
+    return 0;
+}
+
+int LoadNetworks(const std::string& folder, const StilEintrag& entry, int mode, std::string* problem) {
     int failures = 0;
     for (int net = 0; net < kStilNetzCount; ++net) {
         const std::string& name = entry.NetzFile(mode, net);
         // Failures are counted, not added: results of mixed signs must never sum to success.
-        if (!IsLoadableName(name) || GetStilNetz(mode, net).Load(folder + name) != Netz::kOk) {
+        std::string why;
+        if (!IsLoadableName(name)) {
+            NoteFailure(problem, entry, name, name.empty() ? "not named" : "no plain file name");
+            ++failures;
+        } else if (GetStilNetz(mode, net).Load(folder + name, &why) != Netz::kOk) {
+            NoteFailure(problem, entry, name, why.empty() ? "it is no network" : why);
             ++failures;
         }
     }
@@ -54,7 +73,7 @@ Netz& GetStilNetz(int mode, int net) {
     return AllStilNetze()[static_cast<std::size_t>(mode)][static_cast<std::size_t>(net)];
 }
 
-int LoadStilNetze(Stilliste& stilliste, const StilEintrag& entry, int mode) {
+int LoadStilNetze(Stilliste& stilliste, const StilEintrag& entry, int mode, std::string* problem) {
     if (!VARNEL_ASSERT(IsMode(mode))) {
         return 1;
     }
@@ -64,7 +83,8 @@ int LoadStilNetze(Stilliste& stilliste, const StilEintrag& entry, int mode) {
     }
     const std::string folder = stilliste.GetNetworksFolder();
     const bool networks = entry.IsNetworkStyle();
-    const int failures = networks ? LoadNetworks(folder, entry, mode) : LoadStatistics(folder, entry, mode);
+    const int failures =
+        networks ? LoadNetworks(folder, entry, mode, problem) : LoadStatistics(folder, entry, mode, problem);
     if (failures != 0) {
         return failures;
     }
@@ -88,4 +108,13 @@ int GetLoadedStilIndex(int mode) {
     }
     const int index = GetStilNetz(mode, 0).GetStilIndex();
     return index != -1 ? index : GetChordprobModel(mode).GetStilIndex();
+}
+
+std::optional<std::string> NetworkFileProblem(const std::filesystem::path& path) {
+    Netz net;
+    std::string why;
+    if (net.Load(path, &why) != Netz::kOk) {
+        return why.empty() ? std::string("it cannot be read") : why;
+    }
+    return std::nullopt;
 }

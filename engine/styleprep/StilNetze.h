@@ -4,6 +4,10 @@
 #include "engine/netz/Netz.h"
 #include "styles/StilEintrag.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 class Stilliste;
 
 /// The four networks of a style per mode, in the order of the style's network file keys: harmony
@@ -21,9 +25,15 @@ Netz& GetStilNetz(int mode, int net);
 /// loads the statistics file (a style without networks) or the four network files. File names are bare
 /// names in the catalogue's networks folder; an empty or unsafe name (separator, "..", ':' or a control
 /// character) is a failed load and is never opened. Returns 0 when everything was read, otherwise the
-/// number of failed loads. On success the catalogue index of the entry's name is stored in what was
-/// loaded and the catalogue entry's reload mark is cleared.
-int LoadStilNetze(Stilliste& stilliste, const StilEintrag& entry, int mode);
+/// number of failed loads, and `problem`, when given, names the first file that failed and why
+/// ("\"hfd_A.net\" of style \"A\": line 2: no unit line for unit 98"). On success the catalogue index of
+/// the entry's name is stored in what was loaded and the catalogue entry's reload mark is cleared.
+int LoadStilNetze(Stilliste& stilliste, const StilEintrag& entry, int mode, std::string* problem = nullptr);
+
+/// Why the file at `path` is no network a style can run on, in a few words ("line 2: no topology
+/// line"); nothing when it reads as one. The style import runs it on every net it unpacks (the program
+/// installs it with SetStyleNetworkCheck).
+std::optional<std::string> NetworkFileProblem(const std::filesystem::path& path);
 
 /// The catalogue index of the style loaded for a mode: the harmony-function network's, or when that
 /// holds none the chord statistics' (-1 when neither holds a style).

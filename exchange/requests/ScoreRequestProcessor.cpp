@@ -161,7 +161,9 @@ void ScoreRequestProcessor::ComposeScore(XMLNode& request) {
     ComposeDriver driver(*doc_, services_, ui_);
     const int composed = driver.OnTonsatzKomponieren(melodyVoice, start, end);
     if (composed == kComposeNoStyle) {
-        AddError(request, kRequestNoStyle, "missing style network");
+        const std::string& why = ComposeDriver::StyleProblem();
+        AddError(request, kRequestNoStyle,
+                 why.empty() ? "missing style network" : "missing style network: " + why);
         return;
     }
     if (composed == kComposeNoChord) {

@@ -2,6 +2,7 @@
 #include "shell/startup/VarnelApplication.h"
 
 #include "document/NoteClipboard.h"
+#include "engine/styleprep/StilNetze.h"
 #include "exchange/requests/NotationRequestFiles.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/app/MessageBox.h"
@@ -15,6 +16,7 @@
 #include "shell/startup/FirstRunCopy.h"
 #include "shell/startup/TuneLibraryLoading.h"
 #include "styles/FallbackStyles.h"
+#include "styles/StyleFilePackage.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -75,6 +77,7 @@ VarnelApplication::~VarnelApplication() {
     if (GetBegleitpatternliste() == &patterns_) {
         SetBegleitpatternliste(nullptr);
     }
+    SetStyleNetworkCheck(nullptr);
     app_.SetMainFrame(nullptr);
     app_.SetRecentFileList(nullptr);
     app_.SetHelpHandler(nullptr);
@@ -92,6 +95,7 @@ bool VarnelApplication::InitInstance() {
         &VarnelApplication::CreateDocumentTemplate, // 9
         &VarnelApplication::RegisterScoreLayouter,  // before any document opens
         &VarnelApplication::RegisterPatternLibrary, // before any command runs
+        &VarnelApplication::RegisterNetworkCheck,   // before any style is imported
         &VarnelApplication::SetDataFolders,         // 10
         &VarnelApplication::LoadStyleCatalogue,     // 12
         &VarnelApplication::TakeBatchSwitch,        // 13
@@ -224,6 +228,12 @@ bool VarnelApplication::RegisterScoreLayouter() {
 bool VarnelApplication::RegisterPatternLibrary() {
     // The accompaniment command loads the library into this list on its first run; it stays filled.
     SetBegleitpatternliste(&patterns_);
+    return true;
+}
+
+bool VarnelApplication::RegisterNetworkCheck() {
+    // The style import reads each net it unpacks as the style preparation will, and refuses a damaged one.
+    SetStyleNetworkCheck(&NetworkFileProblem);
     return true;
 }
 

@@ -144,6 +144,7 @@ private:
     bool CreateDocumentTemplate();
     bool RegisterScoreLayouter();
     bool RegisterPatternLibrary();
+    bool RegisterNetworkCheck();
     bool SetDataFolders();
     bool LoadCadences();
     bool LoadStyleCatalogue();

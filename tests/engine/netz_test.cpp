@@ -9,6 +9,7 @@
 #include <array>
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -652,6 +653,13 @@ TEST(NetzFile, DamagedFilesAreRefused) {
         {"layout without number", "input_layout\ntopology: 2 1\n", Netz::kDamagedFile},
         {"layout not a number", "input_layout x\ntopology: 2 1\n", Netz::kDamagedFile},
         {"negative layout", "input_layout -1\ntopology: 2 1\n", Netz::kDamagedFile},
+        {"garbage", std::string("PK\x03\x04\x14\0garbage\n\xff\xfe\n", 17), Netz::kDamagedFile},
+        {"cut after the topology line", "# Layers: 3\ntopology: 2 2 1\n", Netz::kDamagedFile},
+        {"cut after the update line", "topology: 2 2 1\nset_update_f 0 0.1 0\n\n", Netz::kDamagedFile},
+        {"cut after a hidden unit", "topology: 2 2 1\n3 0\n0 0.5  1 0.25\n", Netz::kDamagedFile},
+        {"a hidden unit without its line", "topology: 2 2 1\n3 0\n0 1\n5 0\n0 1\n", Netz::kDamagedFile},
+        {"the output unit without its line", "topology: 2 2 1\n3 0\n0 1\n4 0\n0 1\n", Netz::kDamagedFile},
+        {"unit lines of other numbers", "topology: 2 1\n2 0\n0 1\n9 0\n0 1\n", Netz::kDamagedFile},
     };
     for (const Case& c : cases) {
         Netz net;
@@ -662,6 +670,74 @@ TEST(NetzFile, DamagedFilesAreRefused) {
         EXPECT_FALSE(messages.empty()) << c.name;
         EXPECT_FALSE(net.IsDefined()) << c.name;
         EXPECT_EQ(net.GetStilIndex(), 4) << c.name;
+    }
+}
+
+// The refusal names what is wrong and where: the words a caller shows beside the file's name.
+TEST(NetzFile, RefusalSaysWhy) {
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"garbage\nmore garbage\n", "line 2: no topology line"},
+        {"# Layers: 3\ntopology: 97 40 12\n", "line 2: no unit line for unit 98"},
+        {"topology: 2 2 1\n3 0\n0 1\n4 0\n", "line 4: no unit line for unit 5"},
+        {"topology: 2 1\noutput_scale 2 1 1 0 0\n", "line 2: a scaling of a position the net does not have"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Netz net;
+        std::istringstream in(c.text);
+        std::string problem;
+        testing::internal::CaptureStderr();
+        EXPECT_NE(net.LoadStream(in, "test.net", &problem), Netz::kOk);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(problem, c.problem);
+    }
+    testenv::ScopedTempFolder folder;
+    Netz net;
+    std::string problem;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net.Load(folder.Path() / "none", &problem), Netz::kCannotOpen);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(problem, "it cannot be opened");
+}
+
+// Every network the program ships reads as a network: the rules that refuse damaged files hold for them.
+TEST(NetzFile, ShippedNetworksLoad) {
+    int count = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "networks")) {
+        if (entry.path().extension() != ".net") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        Netz net;
+        std::string problem;
+        EXPECT_EQ(net.Load(entry.path(), &problem), Netz::kOk) << problem;
+        EXPECT_TRUE(net.IsDefined());
+        ++count;
+    }
+    EXPECT_GE(count, 12);
+}
+
+// A net the program saves, whatever its layers and links, reads back as a network.
+TEST(NetzFile, SavedNetsLoadBack) {
+    const std::vector<std::vector<int>> topologies = {{1, 1}, {3, 2}, {4, 3, 2}, {2, 5, 4, 1}};
+    for (const std::vector<int>& sizes : topologies) {
+        SCOPED_TRACE(sizes.size());
+        for (const bool shortcut : {false, true}) {
+            Netz net;
+            ASSERT_EQ(net.create_layers(sizes), 0);
+            ASSERT_TRUE(shortcut ? net.connect_shortcut() : net.connect_layers());
+            Netz loaded;
+            EXPECT_EQ(Load(loaded, net.SaveText()), Netz::kOk);
+            EXPECT_EQ(loaded.SaveText(), net.SaveText());
+        }
+        Netz unlinked;
+        ASSERT_EQ(unlinked.create_layers(sizes), 0);
+        Netz loaded;
+        EXPECT_EQ(Load(loaded, unlinked.SaveText()), Netz::kOk) << "units without links";
     }
 }
 

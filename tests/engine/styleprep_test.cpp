@@ -7,6 +7,7 @@
 #include "model/app/StringTable.h"
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
+#include "tests/engine/SavedNetText.h"
 #include "tests/platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,63 @@ TEST_F(StylePreparationTest, MissingMajorNetworksFallBackToPopStyle) {
     ASSERT_EQ(presenter_.texts.size(), 2u);
     EXPECT_EQ(presenter_.texts[1], WithName(33030, std::string(kPopStyleName)));
     EXPECT_EQ(GetPreparedStilName(), "");
+}
+
+// A network file that is missing, holds garbage or was cut short is no network: in the window the style
+// falls back with its message, in a batch run the preparation fails and says which file and why. Files
+// the program writes load.
+TEST_F(StylePreparationTest, DamagedNetworkFailsAsAMissingOne) {
+    const SavedNetText saved = SmallSavedNet();
+    const std::string& whole = saved.whole;
+    const std::string& cut = saved.cutAfterTopology;
+    const struct {
+        const char* what;
+        std::optional<std::string> text; ///< none: no file
+        const char* problem;
+    } cases[] = {
+        {"missing", std::nullopt, "it cannot be opened"},
+        {"garbage", "garbage\n\x01\x02\n", "line 2: no topology line"},
+        {"cut after the topology line", cut, "line 3: no unit line for unit 4"},
+        {"cut after a unit line", cut + "4 0\n0 1\n", "line 5: no unit line for unit 5"},
+        {"written by the program", whole, ""},
+    };
+    for (const auto& c : cases) {
+        for (const bool batch : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (batch ? ", batch" : ", window"));
+            const int index = AddMissingNetworkStyle("Broken");
+            for (int net = 0; net < kStilNetzCount; ++net) {
+                WriteFile(Folder() + catalogue_.ElementAt(index).NetzFile(0, net), whole);
+            }
+            const std::string first = catalogue_.ElementAt(index).NetzFile(0, 0);
+            fs::remove(Folder() + first);
+            if (c.text) {
+                WriteFile(Folder() + first, *c.text);
+            }
+            app_.SetBatchMode(batch);
+            presenter_.texts.clear();
+            ForgetPreparedStil();
+            KompPar komp;
+            komp.style = "Broken";
+            testing::internal::CaptureStderr();
+            const int prepared = PrepareStil(catalogue_, komp, false);
+            testing::internal::GetCapturedStderr();
+            app_.SetBatchMode(false);
+            if (*c.problem == '\0') {
+                EXPECT_EQ(prepared, 1);
+                EXPECT_EQ(GetLoadedStilIndex(0), index);
+                EXPECT_TRUE(presenter_.texts.empty());
+            } else if (batch) {
+                EXPECT_EQ(prepared, 0);
+                EXPECT_EQ(GetStyleProblem(), "\"" + first + "\" of style \"Broken\": " + c.problem);
+                EXPECT_EQ(GetPreparedStilName(), "");
+            } else {
+                EXPECT_EQ(prepared, 1);
+                EXPECT_EQ(presenter_.texts, std::vector<std::string>{WithName(33076, "Broken")});
+                EXPECT_EQ(GetLoadedStilIndex(0), popIndex_);
+            }
+            catalogue_.RemoveAt(index);
+        }
+    }
 }
 
 TEST_F(StylePreparationTest, MinorMessageNamesTheStyleOrTheComposerStyle) {

@@ -512,7 +512,21 @@ TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
         {"no style",
          kCompose,
          [this] { stilliste_.ElementAt(0).files[StilEintrag::MarkovSlot(0)] = "missing_dur.txt"; },
-         {"5", "missing style network"}},
+         {"5", "missing style network: \"missing_dur.txt\" of style \"Pop style\": it cannot be read"}},
+        // A style of the catalogue whose file of the melody's mode cannot be read is not replaced by
+        // another: the reply names the file.
+        {"a style's file is missing",
+         "<compose-score><input><brvx-file>melody.brvx</brvx-file>"
+         "<compose-options harmonization-style=\"Chorales\"/></input></compose-score>",
+         [this] {
+             StilEintrag chorales;
+             chorales.name = "Chorales";
+             chorales.akkordschema = 3;
+             chorales.files[StilEintrag::MarkovSlot(0)] = "chorales_dur.txt";
+             chorales.files[StilEintrag::MarkovSlot(1)] = "pop_moll.txt";
+             stilliste_.AddStil(chorales);
+         },
+         {"5", "missing style network: \"chorales_dur.txt\" of style \"Chorales\": it cannot be read"}},
         // No tenor pitch lies in the requested range: no harmony has an allowed voicing.
         {"no voicing",
          "<compose-score><input><brvx-file>melody.brvx</brvx-file><voices-range>"
@@ -538,6 +552,9 @@ TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
         EXPECT_FALSE(fs::is_regular_file(folder_ / "melody_result.brvx"));
         doc->OnNewDocument();
         stilliste_.ElementAt(0).files[StilEintrag::MarkovSlot(0)] = "pop_dur.txt";
+        if (const int added = stilliste_.FindStil("Chorales"); added >= 0) {
+            stilliste_.RemoveAt(added);
+        }
         fs::remove_all(folder_ / "melody_result.brvx");
     }
 }

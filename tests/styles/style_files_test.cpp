@@ -1,19 +1,25 @@
 // Tests of style files: export and import round trips, renaming on import, which nets and scores a
 // file carries, the overwrite answers, and hostile or damaged archives.
+#include "engine/styleprep/StilNetze.h"
 #include "model/zip/ZipHelpers.h"
 #include "platform/SaveTarget.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 #include "tests/compose/TrainingFixture.h"
+#include "tests/engine/SavedNetText.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -470,6 +476,154 @@ TEST_F(StyleFileTest, LeftoversOfAKilledImportAreRemoved) {
     }
     std::sort(networksAfter.begin(), networksAfter.end());
     EXPECT_EQ(FilesIn("user"), networksAfter);
+}
+
+/// How many more files the import puts in place before the next one fails.
+int g_replacesBeforeFault = 0;
+
+int FailAtReplace(const fs::path& /*target*/) {
+    return --g_replacesBeforeFault == 0 ? EIO : 0;
+}
+
+/// Sets the import's replace hook for the life of the object.
+class ScopedReplaceHook {
+public:
+    explicit ScopedReplaceHook(ImportReplaceHook hook) : before_(SetImportReplaceHook(hook)) {}
+    ~ScopedReplaceHook() { SetImportReplaceHook(before_); }
+    ScopedReplaceHook(const ScopedReplaceHook&) = delete;
+    ScopedReplaceHook& operator=(const ScopedReplaceHook&) = delete;
+
+private:
+    ImportReplaceHook before_;
+};
+
+// The user's style of the package's name, with its eight nets and the saved catalogue, and a score folder
+// where the user has edited one of its scores. An import that fails while it puts its files in place
+// (a folder where a score goes, a failing rename of the first, a middle or the last file) is refused and
+// leaves both folders byte for byte as they were: what it had replaced is put back.
+TEST_F(StyleFileTest, ImportThatFailsWhilePuttingFilesInPlaceRestoresEveryFile) {
+    const struct {
+        const char* what;
+        const char* folderInTheWay; ///< a folder of a package score's name in the score folder
+        int failingReplace;         ///< 1-based; 0: none (8 nets, then the 3 scores)
+        const char* reason;
+    } cases[] = {
+        {"a folder in place of the last score", "s3.vrn", 0, "is a folder"},
+        {"a folder in place of the edited score", "s1.vrn", 0, "is a folder"},
+        {"the first net fails", nullptr, 1, "could not be put in place"},
+        {"the first score fails", nullptr, 9, "could not be put in place"},
+        {"the last score fails", nullptr, 11, "could not be put in place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue_.RemoveAll();
+        fs::remove_all(Target());
+        fs::create_directories(Target());
+        StilEintrag style = StyleA({0, 1, 2, 3, 4, 5, 6, 7}, {"s1.vrn", "s2.vrn"}, {"s3.vrn"});
+        ASSERT_EQ(style.Export(Vsf(), true, Networks()), 1);
+        for (const char* net : kNetNames) {
+            Write(NetworksPath(net), std::string("the user's ") + net);
+        }
+        catalogue_.AddStil(style);
+        ASSERT_TRUE(catalogue_.Save());
+        Write(Target() / "s1.vrn", "the user's edited score");
+        if (c.folderInTheWay != nullptr) {
+            fs::remove(Target() / c.folderInTheWay);
+            fs::create_directories(Target() / c.folderInTheWay / "inside");
+            Write(Target() / c.folderInTheWay / "inside" / "keep.txt", "kept");
+        }
+        const std::map<std::string, std::string> before = AllContents();
+        g_replacesBeforeFault = c.failingReplace;
+        const ScopedReplaceHook hook(c.failingReplace > 0 ? FailAtReplace : nullptr);
+        ScriptedQuestion question({OverwriteQuestion::kYesAll});
+        std::string problem;
+        EXPECT_EQ(Import(Vsf(), "A", Target().string(), &question, &problem), 0);
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+        EXPECT_EQ(AllContents(), before);
+        if (c.folderInTheWay != nullptr) {
+            EXPECT_TRUE(fs::is_directory(Target() / c.folderInTheWay));
+        }
+        EXPECT_EQ(catalogue_.GetSize(), 1);
+    }
+}
+
+// Each staged file is closed once it is written: a style with more scores than the process may hold
+// files open imports.
+TEST_F(StyleFileTest, ImportOfManyScoresHoldsNoFileOpenForEach) {
+    constexpr int kScores = 300;
+    std::vector<std::string> names;
+    for (int i = 0; i < kScores; ++i) {
+        names.push_back("s" + std::to_string(i) + ".vrn");
+    }
+    ASSERT_EQ(StyleA({0, 1, 2, 3}, names).Export(Vsf(), true, Networks()), 1);
+    StilEintrag entry;
+    ASSERT_EQ(catalogue_.ReadPackageStil(Vsf(), entry), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Fewer open files than scores, with room for what the process holds already.
+        const rlimit limit{kScores / 2, kScores / 2};
+        std::string problem;
+        const bool imported =
+            ::setrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+            catalogue_.ImportPackage(entry, Vsf(), "B", Target().string(), nullptr, &problem) == 1;
+        if (!imported) {
+            std::fprintf(stderr, "refused: %s\n", problem.c_str());
+        }
+        ::_exit(imported ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the import of " << kScores << " scores was refused";
+    EXPECT_EQ(FilesIn("target").size(), static_cast<std::size_t>(kScores));
+}
+
+// With the program's network check, a net of the style file that is no network (garbage, cut after its
+// topology line or after a unit) is refused by its name and nothing changes; one the program wrote imports.
+TEST_F(StyleFileTest, ImportRefusesANetThatIsNoNetwork) {
+    const SavedNetText saved = SmallSavedNet();
+    const std::string& whole = saved.whole;
+    const std::string& cut = saved.cutAfterTopology;
+    const struct {
+        const char* what;
+        std::string net;
+        const char* problem; ///< empty: imported
+    } cases[] = {
+        {"garbage", "net hfd_A.net\n", "its \"hud_A.net\" is no network (line 1: no topology line)"},
+        {"cut after the topology line", cut,
+         "its \"hud_A.net\" is no network (line 3: no unit line for unit 4)"},
+        {"cut after a unit", cut + "4 0\n0 1 1 2\n5 0\n",
+         "its \"hud_A.net\" is no network (line 6: no unit line for unit 6)"},
+        {"written by the program", whole, ""},
+    };
+    const StyleNetworkCheck before = SetStyleNetworkCheck(&NetworkFileProblem);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue_.RemoveAll();
+        StilEintrag style = StyleA({0, 1, 2, 3});
+        for (int slot : {0, 2, 3}) {
+            Write(NetworksPath(kNetNames[slot]), whole);
+        }
+        Write(NetworksPath(kNetNames[1]), c.net);
+        ASSERT_EQ(style.Export(Vsf(), false, Networks()), 1);
+        fs::remove_all(Networks());
+        fs::create_directories(Networks());
+        const std::map<std::string, std::string> contents = AllContents();
+        std::string problem;
+        testing::internal::CaptureStderr();
+        const int imported = Import(Vsf(), "B", "", nullptr, &problem);
+        testing::internal::GetCapturedStderr();
+        if (*c.problem == '\0') {
+            EXPECT_EQ(imported, 1) << problem;
+            EXPECT_EQ(Read(NetworksPath("hud_B.net")), whole);
+        } else {
+            EXPECT_EQ(imported, 0);
+            EXPECT_EQ(problem, c.problem);
+            EXPECT_EQ(AllContents(), contents);
+            EXPECT_EQ(catalogue_.GetSize(), 0);
+        }
+    }
+    SetStyleNetworkCheck(before);
 }
 
 TEST_F(StyleFileTest, HostileAndDamagedArchivesWriteNothing) {

@@ -6,6 +6,7 @@
 // The answers (yes, yes-all, no, no-none, cancel) are given in turn to the questions "File ... already
 // exists! Overwrite?"; a question beyond them is cancelled. The catalogue of the networks folder is read
 // first, as the program's start reads it. Prints "imported" or "refused: <why>"; exit status 0 or 1.
+#include "engine/styleprep/StilNetze.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     if (!networks.empty() && networks.back() != '/') {
         networks += '/';
     }
+    // As the program does: each net is read before it is taken.
+    SetStyleNetworkCheck(&NetworkFileProblem);
     Stilliste catalogue;
     catalogue.SetNetworksFolder(networks);
     catalogue.LoadCatalogue();
