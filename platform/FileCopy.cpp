@@ -16,8 +16,9 @@ namespace platform {
 
 namespace {
 
-/// Copies the bytes of source into the open descriptor and gives it the source's permissions. On
-/// failure errno tells why.
+/// Copies the bytes of source into the open descriptor and gives it the source's permissions and
+/// last-write time (a copy is the same file in another place: an update compares those times, and a
+/// restore must leave them as they were). On failure errno tells why.
 bool CopyInto(const std::filesystem::path& source, int out) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (in < 0) {
@@ -44,7 +45,9 @@ bool CopyInto(const std::filesystem::path& source, int out) {
     const int code = errno;
     ::close(in);
     errno = code;
-    return ok && ::fchmod(out, info.st_mode & 07777) == 0 && CountedFsync(out) == 0;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+    return ok && ::fchmod(out, info.st_mode & 07777) == 0 && ::futimens(out, times) == 0 &&
+           CountedFsync(out) == 0;
 }
 
 bool Why(std::string* why, int code) {

@@ -7,15 +7,16 @@
 namespace platform {
 
 /// Copies the regular file `source` (a link there is refused, not followed) into a temporary file beside
-/// `target`, with the source's permissions, flushed to disk, and renames it over target: target is
-/// either the old file or the complete copy. False on failure, when no temporary file is left behind
-/// and `why` receives the system's error text.
+/// `target`, with the source's permissions and last-write time, flushed to disk, and renames it over target:
+/// target is either the old file or the complete copy. False on failure, when no temporary file is left
+/// behind and `why` receives the system's error text.
 bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
                         std::string* why = nullptr);
 
 /// Copies the regular file `source` (not through a link) to `target`, which is created and must not
-/// exist yet (a link there counts), with the source's permissions, flushed to disk. False when the name
-/// is taken or the copy fails, when a partial copy is removed and `why` receives the system's error text.
+/// exist yet (a link there counts), with the source's permissions and last-write time, flushed to disk. False
+/// when the name is taken or the copy fails, when a partial copy is removed and `why` receives the system's
+/// error text.
 bool CopyFileToNewName(const std::filesystem::path& source, const std::filesystem::path& target,
                        std::string* why = nullptr);
 

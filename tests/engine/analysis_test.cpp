@@ -174,6 +174,23 @@ TEST_F(AnalysisTest, ANonChordToneLeavesItsOnsetToTheOther) {
     EXPECT_GE(analysis.harmonien.ElementAt(1).schemaeintrag, 0);
 }
 
+TEST_F(AnalysisTest, OfTwoChordsOnBeatsOfEqualWeightTheEarlierTakesTheStep) {
+    // A step of a whole 4/4 bar: the first and third beats sound F sharp against C-G (the sharp holds to
+    // the bar line), so the chords of the second and fourth beats, which weigh the same, are left.
+    Score({kIfSharp, kIV, kIfSharp, kV7}, kQuarter, 1);
+    int from = 0;
+    Harmonieanalyse analysis(doc.get(), Komp(16), from, 48, Akkordschema::kClassical);
+    ASSERT_EQ(analysis.schritt, 48);
+    ASSERT_EQ(analysis.harmonien.GetCount(), 4);
+    for (const int j : {0, 2, 3}) {
+        EXPECT_EQ(analysis.harmonien.ElementAt(j).schemaeintrag, -1) << j;
+    }
+    EXPECT_GE(analysis.harmonien.ElementAt(1).schemaeintrag, 0);
+    analysis.WriteFunktionen();
+    EXPECT_EQ(Written(1).function_type, kS);
+    EXPECT_EQ(Written(3).function_type, 0);
+}
+
 TEST_F(AnalysisTest, ANonChordToneAloneLeavesTheStepEmpty) {
     Score({kIfSharp, kIV}, kQuarter, 1);
     int from = 0;

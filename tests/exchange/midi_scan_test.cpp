@@ -82,6 +82,20 @@ TEST_F(MidiScanTest, ReadsMetadataAndNamesRecords) {
     EXPECT_EQ(scan.GetTrack(0).GetKey(), 0);
 }
 
+TEST_F(MidiScanTest, ATrackNamedTwiceKeepsItsFirstName) {
+    MidiFileBuilder file(1, 480);
+    file.AddChunk()
+        .Meta(0, 0x03, "Soprano")
+        .NoteOn(0, 0, 72)
+        .Meta(240, 0x03, "Tenor")
+        .NoteOff(240, 0, 72)
+        .Meta(0, 0x03, "")
+        .End();
+    ASSERT_EQ(Scan(file.Bytes()), kMidiOk);
+    ASSERT_EQ(scan.GetTrackCount(), 1);
+    EXPECT_EQ(scan.GetTrack(0).GetName(), "Soprano");
+}
+
 TEST_F(MidiScanTest, WithoutSignaturesReadsFourFourInCMajor) {
     MidiFileBuilder file(1, 480);
     // Signatures too short to hold their bytes are left aside.
@@ -135,6 +149,7 @@ TEST_F(MidiScanTest, AShortFirstBarOfItsOwnMetreIsAnUpbeat) {
         {"half a bar, its first quarter silent", 2, 960, 480, 3, 8},
         {"the next metre does not start where the first bar ends", 1, 960, 0, 1, 0},
         {"a first bar longer than the next", 4, 1920, 0, 4, 0},
+        {"a first bar exactly as long as the next is a bar of its own", 3, 1440, 0, 3, 0},
     };
     for (const Case& c : cases) {
         MidiFileBuilder file(1, 480);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+
 namespace installertest {
 namespace {
 
@@ -80,6 +83,56 @@ TEST_F(RestoreTest, InstallThenRestoreGivesBackTheTree) {
     installer_->ShutDown();
     EXPECT_FALSE(fs::exists(backup_ / "libdorsk.so~001"));
     EXPECT_EQ(library_.calls.back(), "uninstallversion 8 0");
+}
+
+/// The last-write time of every regular file below root but the backup folders, by its path below root.
+std::map<std::string, fs::file_time_type> FileTimes(const fs::path& root) {
+    std::map<std::string, fs::file_time_type> times;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), root).generic_string();
+        if (name.rfind("varnel-Backup-", 0) == 0) {
+            it.disable_recursion_pending();
+        } else if (it->is_regular_file() && !it->is_symlink()) {
+            times[name] = it->last_write_time();
+        }
+    }
+    return times;
+}
+
+/// Gives every regular file below root a time of its own, days before now, one minute apart.
+void AgeFiles(const fs::path& root, std::chrono::hours age) {
+    auto time = fs::file_time_type::clock::now() - age;
+    for (const auto& [name, unused] : FileTimes(root)) {
+        fs::last_write_time(root / name, time);
+        time += std::chrono::minutes(1);
+    }
+}
+
+TEST_F(RestoreTest, AnInstallAndItsRestoreKeepEveryFilesTime) {
+    AgeFiles(install_, std::chrono::hours(24 * 30));
+    AgeFiles(documents_, std::chrono::hours(24 * 30));
+    AgeFiles(update_, std::chrono::hours(24 * 10));
+    const auto installation = Installation();
+    const auto installedTimes = FileTimes(install_);
+    const auto documentTimes = FileTimes(documents_);
+    InstallEverything();
+    // The installed copy has the time of the update's copy, as the "newer" test compares those.
+    EXPECT_EQ(fs::last_write_time(install_ / "b" / "same.txt"), fs::last_write_time(update_ / "same.txt"));
+
+    platform::WriteProfileString(record_, "Backup", "Version", "12.0-08");
+    ASSERT_TRUE(Restore()) << Log();
+    EXPECT_EQ(Installation(), installation);
+    EXPECT_EQ(FileTimes(install_), installedTimes);
+    EXPECT_EQ(FileTimes(documents_), documentTimes);
+
+    // A later update that replaces a file only when its copy is newer still finds the original older.
+    view_.lines.clear();
+    fs::remove_all(backup_);
+    WriteFile(update_ / "same.txt", "newer");
+    fs::last_write_time(update_ / "same.txt", fs::file_time_type::clock::now() - std::chrono::hours(24));
+    Describe("[Vandre]\nVersion=12.0-09\nFileNum=1\nFile01=a\\same.txt\n");
+    EXPECT_TRUE(Start(true, update_).RunInstall()) << Log();
+    EXPECT_EQ(ReadFile(install_ / "a" / "same.txt"), "newer") << Log();
 }
 
 TEST_F(RestoreTest, TemporaryFilesOfAKilledInstallGoToo) {

@@ -33,6 +33,10 @@ const char* const kSample = "; settings\n"
                             "Plus=+7\n"
                             "Wrap=4294967295\n"
                             "Quoted=\"  spaced  \"\n"
+                            "EmptyQuoted=\"\"\n"
+                            "EmptySingle=''\n"
+                            "LoneQuote=\"\n"
+                            "Unmatched=\"x'\n"
                             "NoEquals\n"
                             "; Commented=1\n"
                             "[Empty]\n";
@@ -78,6 +82,10 @@ TEST_P(IniReadTest, StringLookup) {
         {"Files", "Missing", "default"},
         {"Nowhere", "Working Dir", "default"},
         {"Display", "Quoted", "  spaced  "}, // one pair of quotes is removed
+        {"Display", "EmptyQuoted", ""},      // two quote characters are an empty value
+        {"Display", "EmptySingle", ""},
+        {"Display", "LoneQuote", "\""}, // one quote character is no pair
+        {"Display", "Unmatched", "\"x'"},
         {"Display", "NoEquals", ""},
         {"Display", "; Commented", "default"},
         {"Empty", "x", "default"},
