@@ -40,7 +40,8 @@ std::optional<std::vector<std::size_t>> SplitInto(const std::vector<long long>& 
     std::vector<bool> completes(n + 1, false);
     completes[n] = true;
     for (std::size_t i = n; i-- > 0;) {
-        forEachGroupEnd(i, [&](std::size_t end, long long) { completes[i] = completes[i] || completes[end]; });
+        forEachGroupEnd(i,
+                        [&](std::size_t end, long long) { completes[i] = completes[i] || completes[end]; });
     }
     if (!completes[0]) {
         // The furthest member that the members before it reach in complete groups.

@@ -121,6 +121,23 @@ TEST_F(NotationRoundTripTest, ScoresComeBackAsTheyWereWritten) {
              Accompany(2);
              Bars(48, 96);
          }},
+        {"a triplet group over a bar line that no triplet value divides", 2,
+         [this] {
+             // A quarter, a half and a dotted eighth; then three dotted eighths written as a dotted
+             // quarter (over the bar line, three units before it), an eighth and a sixteenth; then a
+             // sixteenth, a dotted eighth and a half.
+             const std::vector<int> lengths = {12, 24, 9, 12, 4, 2, 3, 9, 24};
+             const std::vector<int> marks = {0, 0, 0, 1, 2, 3, 0, 0, 0};
+             const int pitches[] = {0, 2, 4, 5, 7};
+             for (std::size_t i = 0; i < lengths.size(); ++i) {
+                 Note(0, pitches[i % 5], 8 + static_cast<int>(i % 5), lengths[i]);
+             }
+             for (std::size_t i = 0; i < marks.size(); ++i) {
+                 doc->GetNotePause(0, static_cast<int>(i)).triplet = marks[i];
+             }
+             Accompany(2);
+             Bars(48, 96);
+         }},
         {"a half from beat 4, a whole-bar rest, fermata and volta", 2,
          [this] {
              Note(0, 0, 8, 36);

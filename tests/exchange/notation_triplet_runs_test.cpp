@@ -1,6 +1,6 @@
 // Runs of triplet notes written as notation files and read back: a run that splits into complete
-// groups puts every note at its written time, and one that does not is refused at the group that
-// cannot be completed.
+// groups puts every note at its written time (and keeps it when the score is written again), and one
+// that does not is refused at the group that cannot be completed.
 #include "model/values/Lengths.h"
 #include "model/zip/ZipHelpers.h"
 #include "tests/exchange/NotationFixture.h"
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -39,10 +40,10 @@ struct Value {
 /// The values the reader takes in a bar of `bar`: sixteenth to whole, dotted eighth to dotted whole,
 /// a double whole (two tied wholes), a whole bar and a dotted one.
 std::vector<Value> ValuesOf(int bar) {
-    std::vector<Value> values = {{"1/16", false, 3},  {"1/8", false, 6},  {"1/4", false, 12},
-                                 {"1/2", false, 24},  {"1/1", false, 48}, {"2/1", false, 48, 2},
-                                 {"1/8", true, 9},    {"1/4", true, 18},  {"1/2", true, 36},
-                                 {"1/1", true, 72},   {"1", false, bar}};
+    std::vector<Value> values = {{"1/16", false, 3}, {"1/8", false, 6},  {"1/4", false, 12},
+                                 {"1/2", false, 24}, {"1/1", false, 48}, {"2/1", false, 48, 2},
+                                 {"1/8", true, 9},   {"1/4", true, 18},  {"1/2", true, 36},
+                                 {"1/1", true, 72},  {"1", false, bar}};
     if (bar % 2 == 0) {
         values.push_back({"1", true, bar * 3 / 2});
     }
@@ -62,17 +63,18 @@ struct FileElement {
 
     std::string Xml() const {
         static constexpr const char* kLetters = "CDEFGAB";
-        std::string text = std::string(rest ? "<rest>" : "<chord>") + "<duration base=\"" + value.base + "\"" +
-                           (value.dotted ? " dots=\"1\"" : "") + ">" +
+        std::string text = std::string(rest ? "<rest>" : "<chord>") + "<duration base=\"" + value.base +
+                           "\"" + (value.dotted ? " dots=\"1\"" : "") + ">" +
                            (triplet ? "<tuplet count=\"3\"/>" : "") + "</duration>";
         if (rest) {
             return text + "</rest>";
         }
         const int step = line + 27;
-        text += "<heads><head pitch=\"" + std::string(1, kLetters[step % 7]) + std::to_string(step / 7) + "\">";
+        text +=
+            "<heads><head pitch=\"" + std::string(1, kLetters[step % 7]) + std::to_string(step / 7) + "\">";
         if (tieBegin || tieEnd) {
-            text += std::string("<tie") + (tieBegin ? " begin=\"true\"" : "") + (tieEnd ? " end=\"true\"" : "") +
-                    "/>";
+            text += std::string("<tie") + (tieBegin ? " begin=\"true\"" : "") +
+                    (tieEnd ? " end=\"true\"" : "") + "/>";
         }
         return text + "</head></heads></chord>";
     }
@@ -233,6 +235,8 @@ private:
 
 class NotationTripletRunsTest : public NotationTest {
 protected:
+    using NotationTest::ReadBack;
+
     /// Writes the voice as a notation file and reads it back into the document.
     NotationReadReport ReadBack(const Voice& voice) {
         const fs::path text = root_ / "score.xml";
@@ -279,6 +283,15 @@ protected:
         return i == count ? std::string() : "more elements than written";
     }
 
+    /// The events without their triplet marks: a group cut at a bar line by the writer may be split
+    /// otherwise when read back, at the same times.
+    static std::vector<Sounding> Untripled(std::vector<Sounding> events) {
+        for (Sounding& e : events) {
+            e.triplet = 0;
+        }
+        return events;
+    }
+
     /// Whether the score keeps every triplet group it was given: repairing the groups at every element
     /// changes no length.
     bool ScoreKeepsItsGroups() const {
@@ -300,16 +313,26 @@ TEST_F(NotationTripletRunsTest, EveryRunOfCompleteGroupsIsReadAtItsTimesAndABrok
     constexpr unsigned kSeed = 20240611;
     constexpr int kVoices = 100;
     const auto began = std::chrono::steady_clock::now();
+    // One system: the layout pass keeps a triplet group on one line, which the test's layout by bars
+    // does not.
+    layouter.barsPerSystem = 1000;
     RunGenerator generator(kSeed);
     int refusals = 0;
     int stillWhole = 0;
     for (int n = 0; n < kVoices; ++n) {
         const Voice voice = generator.Next();
-        SCOPED_TRACE("seed " + std::to_string(kSeed) + ", voice " + std::to_string(n) + ": " + voice.Describe());
+        SCOPED_TRACE("seed " + std::to_string(kSeed) + ", voice " + std::to_string(n) + ": " +
+                     voice.Describe());
         const NotationReadReport report = ReadBack(voice);
         ASSERT_FALSE(report.unheld) << report.unheld.bar << " " << report.unheld.what;
         ASSERT_EQ(Misplaced(voice), "");
         ASSERT_TRUE(ScoreKeepsItsGroups());
+        // Written again and read back, every note keeps its time.
+        const std::vector<Sounding> read = Untripled(SoundingOf(*doc, 0));
+        const std::unique_ptr<XMLNode> tree = Tree();
+        const std::unique_ptr<CVarnelDoc> again = ReadBack(*tree, {{0, 0}});
+        ASSERT_EQ(FirstDifference(Untripled(SoundingOf(*again, 0)), read), "")
+            << ::testing::PrintToString(presenter_.shown);
 
         // One triplet member taken out: refused at the group it leaves unfinished, unless what is left
         // still splits into complete groups.
@@ -337,7 +360,8 @@ TEST_F(NotationTripletRunsTest, EveryRunOfCompleteGroupsIsReadAtItsTimesAndABrok
             EXPECT_EQ(Misplaced(cut), "");
         } else {
             ++refusals;
-            const NotationProblem expected{unfinished / cut.metre.bar + 1, "an unfinished triplet group cannot be held"};
+            const NotationProblem expected{unfinished / cut.metre.bar + 1,
+                                           "an unfinished triplet group cannot be held"};
             EXPECT_EQ(cutReport.timeLost.bar, expected.bar);
             EXPECT_EQ(cutReport.timeLost.what, expected.what);
             EXPECT_TRUE(doc->IsEmpty()) << "nothing of a refused file is read";
