@@ -211,7 +211,9 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
     }
     j = std::max(j, 0);
 
-    // Forward: keep complete groups, dissolve every triplet mark that does not belong to one.
+    // Forward: keep complete groups (three of one value written: a plain or dotted value, or whole bars,
+    // as a notation file may bring them), dissolve every triplet mark that does not belong to one.
+    const int barLength = GetBarLength48();
     const int k = NextSoundingIndex(v, i + 1);
     while (j < count) {
         const CNotePause& element = at(j);
@@ -222,7 +224,7 @@ void CVarnelDoc::RepairTriplets(int v, int i) {
             int last = 0;
             int sum = 0;
             GetTripletGroup(v, j, last, sum);
-            if (IsPlainLength(sum) && last < count && at(last).IsTripletEnd()) {
+            if (IsTripletGroupLength(sum, barLength) && last < count && at(last).IsTripletEnd()) {
                 j = last;
             } else {
                 voices_.At(v, static_cast<std::size_t>(j)).ClearTriplet();

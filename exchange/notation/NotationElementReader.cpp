@@ -9,7 +9,6 @@
 #include "model/xml/XmlNumber.h"
 
 #include <array>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -225,32 +224,14 @@ std::string_view ReadPitch(std::string_view pitch, bool treble, int& line, int& 
     return line > kMaxStaffLine ? kAboveHighestKey : std::string_view();
 }
 
-/// Step 4 of the reading: a `tuplet` (of 3, as ReadLength has seen) makes the note a member of the
-/// voice's triplet group; the member that fills the group (NotationTripletGroup) ends it. `count`
-/// members of the note's length are added at once.
-void ReadTriplet(const XMLNode& duration, long long count, CNotePause& note, NotationTripletGroup& group) {
+/// Step 4 of the reading: a `tuplet` (of 3, as ReadLength has seen) makes the note a triplet member
+/// of two thirds of its written length. Which group it belongs to is decided by the run of members it
+/// stands in, once the run ends (SplitTripletRun), so it is marked an inner member until then.
+void ReadTriplet(const XMLNode& duration, CNotePause& note) {
     if (duration.FindChild("tuplet") == nullptr) {
-        group = NotationTripletGroup();
         return;
     }
-    const long long written = static_cast<long long>(note.length) * count;
-    const bool starts = group.written <= 0;
-    if (starts) {
-        group.proposed = 3 * written;
-    }
-    group.written += written;
-    // Past the size its first member proposes, the group is filled by three of any value.
-    const bool filled = group.written == group.proposed ||
-                        (group.written > group.proposed && group.written <= std::numeric_limits<int>::max() &&
-                         IsDottedLength(static_cast<int>(group.written)));
-    if (starts) {
-        note.triplet = CNotePause::kTripletFirst;
-    } else if (filled) {
-        note.triplet = CNotePause::kTripletLast;
-        group = NotationTripletGroup();
-    } else {
-        note.triplet = CNotePause::kTripletInner;
-    }
+    note.triplet = CNotePause::kTripletInner;
     note.length = note.length * 2 / 3;
 }
 
@@ -313,8 +294,7 @@ std::string_view ReadHead(const XMLNode& element, const XMLNode& head, bool treb
 } // namespace
 
 bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
-                         NotationTripletGroup& triplet, CNotePause& note, long long& count, bool& headMissing,
-                         NotationElementFault& fault) {
+                         CNotePause& note, long long& count, bool& headMissing, NotationElementFault& fault) {
     count = 1;
     headMissing = false;
     fault = NotationElementFault();
@@ -325,7 +305,7 @@ bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barL
         fault.fineTime = WrittenFineTime(duration, barLength);
         return false;
     }
-    ReadTriplet(*duration, count, note, triplet);
+    ReadTriplet(*duration, note);
     // A fermata over a chord holds every note of it.
     ReadDrawObjects(element, note);
     if (note.IsRest()) {

@@ -347,6 +347,16 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     report.unheld = reader.Unheld();
     report.timeLost = reader.TimeLost();
     report.metreChange = reader.MetreChange();
+    report.firstMetre = reader.FirstMetre();
+    // Bar lines that do not match the score's metre, or notes moved from their times, would damage the
+    // score: nothing of such a file is read.
+    if (report.firstMetre) {
+        doc.CopyFrom(before);
+        ShowMessageBox("Bar " + std::to_string(report.firstMetre.bar) + ": " + report.firstMetre.what +
+                           ", so the bars of the file are not known: the file is not imported.",
+                       kMbIconExclamation, 0);
+        return report;
+    }
     if (report.timeLost) {
         doc.CopyFrom(before);
         ShowMessageBox("Bar " + std::to_string(report.timeLost.bar) + ": " + report.timeLost.what +

@@ -71,6 +71,10 @@ struct NotationReadReport {
     /// The first change of metre ("4/4 to 3/4"). A score has one metre: the first stays the score's,
     /// and the bar lines follow the file's.
     NotationProblem metreChange;
+    /// The file's first time signature when the score cannot hold it ("a metre of 21/8 cannot be
+    /// held", "a time signature that cannot be read"): the file's bars are not known, so nothing of the
+    /// file is read (also named in `unheld`).
+    NotationProblem firstMetre;
 
     /// The first voice given more elements than a voice of the score holds (CVarnelDoc's limit); -1
     /// when every one fits.
@@ -113,21 +117,12 @@ struct NotationElementFault {
     long long fineTime = -1;
 };
 
-/// The open triplet group of a voice while it is read, in written lengths (0: none open). Its first
-/// member proposes its size (three of its value); a group whose members pass that size without
-/// meeting it is filled once they make three of any note value (a written dotted value), so that
-/// sixteenth, sixteenth, eighth, eighth is one group as much as eighth, sixteenth, sixteenth, eighth.
-struct NotationTripletGroup {
-    long long written = 0;  ///< the written length of its members so far
-    long long proposed = 0; ///< three times its first member's written length
-};
-
 /// One `chord` or `rest` as an element of a voice, with head `head` (from 0) of a chord. `tie` is the
-/// voice's running tie flag and `triplet` its open triplet group; both are updated (a member that
-/// fills the group ends it). `count` is how many equal elements the `chord` or `rest` stands for (a
-/// `base` of n bars). A chord with fewer heads reads as a rest of its length, and `headMissing` is
-/// set. False when it cannot be read, with the reason in `fault`; `note` is then undefined unless
+/// voice's running tie flag, which is updated. A triplet member holds two thirds of its written length
+/// and is marked an inner member: which group it belongs to is told by the run it stands in
+/// (SplitTripletRun). `count` is how many equal elements the `chord` or `rest` stands for (a `base` of
+/// n bars). A chord with fewer heads reads as a rest of its length, and `headMissing` is set. False
+/// when it cannot be read, with the reason in `fault`; `note` is then undefined unless
 /// `fault.lengthRead`.
 bool ReadNotationElement(const XMLNode& element, int head, bool treble, int barLength, bool& tie,
-                         NotationTripletGroup& triplet, CNotePause& note, long long& count, bool& headMissing,
-                         NotationElementFault& fault);
+                         CNotePause& note, long long& count, bool& headMissing, NotationElementFault& fault);

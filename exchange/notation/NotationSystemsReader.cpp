@@ -6,6 +6,7 @@
 #include "exchange/notation/NotationObjects.h"
 #include "exchange/notation/NotationReader.h"
 #include "exchange/notation/SourceVoices.h"
+#include "exchange/notation/TripletRuns.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
@@ -47,11 +48,15 @@ std::string MetreText(std::pair<int, int> metre) {
     return std::to_string(metre.first) + "/" + std::to_string(metre.second);
 }
 
-/// A metre written as digits, "/" and digits (a few of them): a text a message may repeat.
+/// A metre written as digits, "/" and digits (a few of them, each side perhaps signed): a text a
+/// message may repeat.
 bool IsMetreText(std::string_view text) {
     constexpr std::size_t kLongest = 9;
     const std::size_t slash = text.find('/');
     const auto digits = [](std::string_view part) {
+        if (!part.empty() && (part.front() == '-' || part.front() == '+')) {
+            part.remove_prefix(1);
+        }
         return !part.empty() && part.size() <= kLongest &&
                std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
@@ -93,9 +98,7 @@ void NotationSystemsReader::Read(const XMLNode& systems) {
         first = false;
     }
     for (int v = 0; v < kVoices; ++v) {
-        if (voices_[v].tripletStart >= 0) {
-            CloseTripletGroup(v);
-        }
+        CloseTripletRun(v, true);
         KeepLostTime(v);
     }
 }
@@ -206,8 +209,8 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
     long long count = 1;
     bool headMissing = false;
     NotationElementFault fault;
-    const bool read = ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie,
-                                          voice.tripletGroup, note, count, headMissing, fault);
+    const bool read = ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie, note,
+                                          count, headMissing, fault);
     if (!read) {
         fault_ = {BarNumberAt(target), fault.what};
         NoteProblem(fault_, false);
@@ -235,22 +238,14 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
         note.line = 0;
         note.accidental = 0;
     }
-    if (voice.tripletStart >= 0 && !note.IsTriplet()) {
-        CloseTripletGroup(target);
+    if (!note.IsTriplet()) {
+        CloseTripletRun(target, true);
     }
     KeepLostTime(target);
     if (headMissing && unevenChordBar_ == 0) {
         unevenChordBar_ = BarNumberAt(target);
     }
-    const int index = doc_.GetNotePauseCount(target);
-    const int time = voice.time;
     AppendElements(target, note, count);
-    if (note.IsTripletStart()) {
-        voice.tripletStart = index;
-        voice.tripletTime = time;
-    } else if (note.IsTripletEnd()) {
-        voice.tripletStart = -1;
-    }
     return read;
 }
 
@@ -260,8 +255,9 @@ void NotationSystemsReader::KeepLostTime(int target) {
         return;
     }
     const long long lost = std::exchange(voice.lostTime, 0);
-    // Plain and dotted rests hold any number of sixteenths; a triplet member only a part of its group.
-    if (lost % kFineSixteenth != 0 || voice.tripletStart >= 0) {
+    // Plain and dotted rests hold any number of sixteenths; inside a triplet group they would hold a
+    // part of it, so a run of triplet members must end in complete groups before them.
+    if (lost % kFineSixteenth != 0 || !CloseTripletRun(target, false)) {
         NoteProblem(voice.lostFrom, true);
         return;
     }
@@ -287,7 +283,7 @@ void NotationSystemsReader::RestUntilSystemStart(int target) {
     // Rests hold whole sixteenths outside a triplet group; a voice that ends otherwise goes on where it
     // ends.
     if (systemStart_ <= voice.time || (systemStart_ - voice.time) % kUnitsPerSixteenth != 0 ||
-        voice.tripletStart >= 0) {
+        !CloseTripletRun(target, false)) {
         return;
     }
     // The bars there are the ones the other voices made: the rests end at their bar lines and make none.
@@ -319,32 +315,46 @@ void NotationSystemsReader::RestUntilSystemStart(int target) {
     voice.lastBar = std::max(voice.lastBar, last >= 0 ? static_cast<int>(doc_.GetTaktstrichTime(last)) : 0);
 }
 
-void NotationSystemsReader::CloseTripletGroup(int target) {
+bool NotationSystemsReader::CloseTripletRun(int target, bool refuse) {
     VoiceState& voice = voices_[target];
-    const int start = std::exchange(voice.tripletStart, -1);
-    voice.tripletGroup = NotationTripletGroup();
+    std::vector<TripletMember>& run = voice.tripletRun;
+    if (run.empty()) {
+        return true;
+    }
+    std::vector<long long> written;
+    written.reserve(run.size());
+    for (const TripletMember& member : run) {
+        written.push_back(member.written);
+    }
+    std::size_t unfinished = 0;
+    const std::optional<std::vector<std::size_t>> starts =
+        SplitTripletRun(written, voice.barLength, unfinished);
+    if (!starts) {
+        if (refuse) {
+            // Broken up, its notes would take their written lengths and move every later note.
+            const NotationProblem problem{BarNumberAtTime(run[unfinished].time),
+                                          "an unfinished triplet group cannot be held"};
+            run.clear();
+            NoteProblem(problem, true);
+            ReportElementError(problem);
+        }
+        return false;
+    }
+    // Members beyond a full voice were not appended.
     const int count = doc_.GetNotePauseCount(target);
-    if (start < 0 || start >= count) {
-        return;
+    for (std::size_t g = 0; g < starts->size(); ++g) {
+        const int first = run[(*starts)[g]].index;
+        const int end = g + 1 < starts->size() ? run[(*starts)[g + 1]].index : count;
+        const int last = std::min(end, count) - 1;
+        for (int i = first; i <= last; ++i) {
+            doc_.GetNotePause(target, i).triplet = first == last ? CNotePause::kNoTriplet
+                                                   : i == first  ? CNotePause::kTripletFirst
+                                                   : i == last   ? CNotePause::kTripletLast
+                                                                 : CNotePause::kTripletInner;
+        }
     }
-    const CVarnelDoc& read = doc_;
-    int sum = 0;
-    for (int i = start; i < count; ++i) {
-        sum += read.GetNotePause(target, i).length;
-    }
-    if (!IsPlainLength(sum)) {
-        // The score keeps a triplet group only where it makes a note value; broken up, its notes would
-        // take their written lengths and move every later note.
-        const NotationProblem problem{BarNumberAtTime(voice.tripletTime),
-                                      "an unfinished triplet group cannot be held"};
-        NoteProblem(problem, true);
-        ReportElementError(problem);
-        return;
-    }
-    // Cut short, the group still makes a note value (a triplet quarter and eighth): it ends at its last
-    // element, and one alone is a plain note of its length.
-    doc_.GetNotePause(target, count - 1).triplet =
-        count - 1 == start ? CNotePause::kNoTriplet : CNotePause::kTripletLast;
+    run.clear();
+    return true;
 }
 
 void NotationSystemsReader::NoteProblem(const NotationProblem& problem, bool timeLost) {
@@ -373,20 +383,18 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
         pieces.push_back(piece);
     }
     const auto size = static_cast<long long>(pieces.size());
+    VoiceState& voice = voices_[target];
     for (long long k = 0; k < count; ++k) {
         const bool last = k + 1 == count;
+        // Each of the equal notes is a member of the voice's run of triplets.
+        if (note.IsTriplet()) {
+            voice.tripletRun.push_back(
+                {doc_.GetNotePauseCount(target), static_cast<long long>(note.length) * 3 / 2, voice.time});
+        }
         for (std::size_t p = 0; p < pieces.size(); ++p) {
             CNotePause copy(pieces[p]);
-            if (!last) {
-                if (!note.IsRest()) {
-                    copy.tie = 1;
-                }
-                if (note.IsTripletEnd()) {
-                    copy.triplet = CNotePause::kTripletInner;
-                }
-            }
-            if (k > 0 && note.IsTripletStart()) {
-                copy.triplet = CNotePause::kTripletInner;
+            if (!last && !note.IsRest()) {
+                copy.tie = 1;
             }
             if (!AppendOne(target, copy)) {
                 // The voice is full: what the file gives it beyond is counted, not read.
@@ -404,7 +412,8 @@ bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
     ++elements_[static_cast<std::size_t>(target)];
     VoiceState& voice = voices_[target];
     voice.time += note.length;
-    if (voice.barLength > 0 && voice.time >= voice.lastBar + voice.barLength) {
+    // Every bar line the element reaches, also those within a note longer than a bar.
+    while (voice.barLength > 0 && voice.time >= voice.lastBar + voice.barLength) {
         voice.lastBar += voice.barLength;
         doc_.InsertTaktstrich(static_cast<unsigned int>(voice.lastBar), CTaktstrich::kPlain, false);
     }
@@ -464,6 +473,7 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
     const std::string_view time = AttributeOf(element, "time");
     int numerator = 0;
     int denominator = 0;
+    bool written = false; ///< numerator "/" denominator, not a name
     if (time == "C") {
         numerator = -1;
         denominator = 4;
@@ -473,6 +483,7 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
     } else if (const std::size_t slash = time.find('/'); slash != std::string_view::npos) {
         numerator = ParseDecimal(time.substr(0, slash));
         denominator = ParseDecimal(time.substr(slash + 1));
+        written = true;
     }
     // Common time is 4/4 and alla breve 2/2 to the ear: no change between them.
     const std::pair<int, int> metre{numerator == -1 ? 4 : numerator == -2 ? 2 : numerator, denominator};
@@ -480,22 +491,31 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
     const bool opensFile = voice.time == 0 && fileMetre_.first == 0;
     const std::pair<int, int> before = MetreBefore(target);
     // Other metres have no place in the score ("3/0" would divide by zero): the bars go on in the metre
-    // before, and the read says which metre it was (once, however many voices write it).
-    if (!IsHeldMetre(numerator, denominator)) {
+    // before, and the read says which metre it was (once, however many voices write it). Written with
+    // a number below 1, the text gives no bar at all ("-1/4" is no common time): it is no metre to
+    // change to, only a time signature the score cannot hold.
+    const bool barless = written && (numerator < 1 || denominator < 1);
+    if (barless || !IsHeldMetre(numerator, denominator)) {
         const bool named = IsMetreText(time);
-        if (named && !opensFile && metre == before) {
+        if (named && !barless && !opensFile && metre == before) {
             return;
         }
         const NotationProblem problem{BarNumberAt(target),
                                       named ? "a metre of " + std::string(time) + " cannot be held"
                                             : std::string(kUnreadTimeSign)};
-        if (named && !opensFile) {
+        if (opensFile && !firstMetre_) {
+            // Without the file's first metre its bars are not known and nothing of it is read: one
+            // message says so when the read ends, in place of every element message.
+            firstMetre_ = problem;
+            errorsReported_ = kMessagesPerFile;
+        }
+        if (named && !barless && !opensFile) {
             NoteMetreChange(target, before, std::string(time));
         } else {
             NoteProblem(problem, false);
         }
         ReportElementError(problem);
-        if (named) {
+        if (named && !barless) {
             voice.metre = metre;
             if (fileMetre_.first == 0) {
                 fileMetre_ = metre;
@@ -509,8 +529,11 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
     }
     voice.metre = metre;
     if (fileMetre_.first == 0) {
-        fileMetre_ = metre;
-        doc_.SetTimeSignature(numerator, denominator);
+        // The score's metre is the one its first bar is in: 4/4 when notes come before the first one.
+        fileMetre_ = opensFile ? metre : before;
+        if (opensFile) {
+            doc_.SetTimeSignature(numerator, denominator);
+        }
     }
     voice.barLength = metre.first * kUnitsPerWhole / metre.second;
     for (int w = target + 1; w < kVoices; ++w) {

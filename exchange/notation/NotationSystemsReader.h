@@ -31,10 +31,12 @@ using NotationSoundTable = std::map<std::string, NotationSound>;
 
 /// Reads the systems into the document's voices: each voice of a staff (or each note of its chords)
 /// into the score voice the mapping gives its key (NotationSourceVoice::Key). Each target voice keeps
-/// its running time, last bar line, bar length, running tie flag, open triplet group and the metre
-/// changes queued for it by the voices read before it. No element the score cannot hold moves the
-/// notes after it: a note whose pitch fails becomes a rest of its length, and the time of anything
-/// else dropped becomes rests where rests can hold it; where they cannot, the read says so
+/// its running time, last bar line, bar length, running tie flag, the run of triplet members it is in
+/// and the metre changes queued for it by the voices read before it. A run of triplet members is read
+/// whenever it splits into complete groups (SplitTripletRun), every member at two thirds of its
+/// written length; one that does not is refused where its unfinished group begins. No element the score
+/// cannot hold moves the notes after it: a note whose pitch fails becomes a rest of its length, and the time
+/// of anything else dropped becomes rests where rests can hold it; where they cannot, the read says so
 /// (TimeLost). Element errors are reported at most twice per file (message 40026 with the bar number
 /// and the reason). Observes the document, the table and the mapping for one Read.
 class NotationSystemsReader {
@@ -63,18 +65,24 @@ public:
     const NotationProblem& TimeLost() const { return timeLost_; }
     /// The first change of metre, "4/4 to 3/4".
     const NotationProblem& MetreChange() const { return metreChange_; }
+    /// The file's first time signature when the score cannot hold it.
+    const NotationProblem& FirstMetre() const { return firstMetre_; }
 
 private:
+    /// A triplet member appended to a voice: the element it begins at, its written length and time.
+    struct TripletMember {
+        int index;
+        long long written;
+        int time;
+    };
     struct VoiceState {
         int time = 0;
         int lastBar = 0;
         int barLength = 48;
         bool tie = false;
-        NotationTripletGroup tripletGroup;
         std::deque<std::pair<int, int>> timeChanges; ///< (time, bar length), queued by lower voices
-        /// The element where the open triplet group starts in the voice (-1: none open) and its time.
-        int tripletStart = -1;
-        int tripletTime = 0;
+        /// The triplet members of the run being read (none open when empty).
+        std::vector<TripletMember> tripletRun;
         /// The time of the dropped elements since the last one placed, in fine time, not yet given to
         /// rests, and the first of them.
         long long lostTime = 0;
@@ -101,14 +109,19 @@ private:
     /// that begins in a later system (or ends early in one) keeps its place under the others; once the
     /// voice is full the rest is counted.
     void RestUntilSystemStart(int target);
-    /// Ends the target's open triplet group at its last element; a group the score cannot hold so (its
-    /// length is no note value) loses its time.
-    void CloseTripletGroup(int target);
+    /// Ends the target's run of triplet members: when it splits into complete groups, marks each
+    /// group's first and last element (a group of one element is a plain note of its length) and
+    /// returns true. Otherwise the run stays open and, when `refuse`, is refused where its unfinished
+    /// group begins (its time is lost).
+    bool CloseTripletRun(int target, bool refuse);
     /// Notes the first problem of the file, and the first whose time is lost.
     void NoteProblem(const NotationProblem& problem, bool timeLost);
     /// Takes the metre of a `timeSign` for the target voice and the voices after it. A metre the score
-    /// cannot hold (or no metre at all) leaves the bars in the metre before it, with a message: the
-    /// first metre of the file is reported as not held (Unheld), a later one as a change of metre.
+    /// cannot hold (or no metre at all) leaves the bars in the metre before it, with a message: as the
+    /// first metre of the file it is not held (Unheld, FirstMetre, and no further element messages:
+    /// nothing of the file is read), a later one is a change of metre, and one that gives no bar length
+    /// (a numerator or denominator below 1) is not held wherever it stands. The first metre taken after
+    /// notes does not become the score's: the bars before it are in 4/4.
     void ReadTimeSign(const XMLNode& element, int target);
     /// The metre the target voice is in: its last time signature's, else the file's first, else 4/4.
     std::pair<int, int> MetreBefore(int target) const;
@@ -144,6 +157,7 @@ private:
     NotationProblem unheld_;
     NotationProblem timeLost_;
     NotationProblem metreChange_;
+    NotationProblem firstMetre_;
     /// The bar numbers of the bar lines read so far, and the bar-line count and bar length they were
     /// made for: bar lines are only added while reading, so they are made again only when one was.
     mutable std::optional<BarNumbers> barNumbers_;

@@ -24,7 +24,8 @@ constexpr int kVoices = CVarnelDoc::kVoiceCount;
 
 /// Writes the systems one after the other. The systems start at the breaks of NotationSystemBreaks,
 /// on bar lines (inside a bar only when it is longer than the metre's bar and wider than a line of the
-/// layout); a note that crosses a bar line is cut there, one that crosses the system's end is cut there
+/// layout); a note that crosses a bar line is cut there (a triplet note only into pieces a file can
+/// write), one that crosses the system's end is cut there
 /// too and its rest is carried to the next system. Observes the laid-out document for one Write.
 class TwoStaffWriter {
 public:
@@ -134,7 +135,11 @@ private:
         const int t1 = t0 + note.length;
         const int bar = doc_.GetTaktIndexAt(static_cast<unsigned int>(t0));
         const int barTime = bar >= 0 ? static_cast<int>(doc_.GetTaktstrichTime(bar)) : kNoTime;
-        const bool barCut = barTime < t1;
+        // A triplet note is cut only where both pieces are triplet values a file can write (whole
+        // thirds of written values: even lengths); otherwise it stands whole over the bar line, as a
+        // reader takes it, rather than losing the part no written value holds.
+        const bool barCut =
+            barTime < t1 && (!note.IsTriplet() || ((barTime - t0) % 2 == 0 && (t1 - barTime) % 2 == 0));
         const bool systemCut = cutsAllowed_ && systemEnd_ > t0 && systemEnd_ < t1;
         std::vector<CNotePause> pieces;
         if (barCut && (!systemCut || barTime < systemEnd_)) {

@@ -23,6 +23,14 @@ bool IsDottedLength(int length) {
 bool IsTripletLength(int length) {
     return IsPowerOfTwoMultiple(length, 2);
 }
+bool IsTripletGroupLength(int length, int barLength) {
+    if (length <= 0 || length % 2 != 0) {
+        return false;
+    }
+    const int value = length / 2;
+    const bool wholeBars = barLength > 0 && (value % barLength == 0 || length % (3 * barLength) == 0);
+    return IsPlainLength(value) || IsDottedLength(value) || wholeBars;
+}
 
 int8_t GetFloatSign(float value) {
     if (value > 0.0f) {

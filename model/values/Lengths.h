@@ -26,6 +26,11 @@ bool IsPlainLength(int length);
 bool IsDottedLength(int length);
 /// True for 2 × 2^k (2, 4, 8, 16 ...): a triplet note value.
 bool IsTripletLength(int length);
+/// True when `length` is twice one value: a plain or dotted value, or a whole number of bars of
+/// `barLength` (dotted too; a `barLength` of 0 takes no bars). The members of a complete triplet group
+/// hold that much, having been written as three of the value (three eighths hold 12, three dotted
+/// eighths 18).
+bool IsTripletGroupLength(int length, int barLength);
 
 /// -1, 0 or +1 (0 only for exactly zero).
 int8_t GetFloatSign(float value);

@@ -351,6 +351,45 @@ TEST_F(EditingTest, TripletOfThreeEighths) {
     EXPECT_EQ(TripletStates(0), (std::vector<int>{0, 0, 0, 0}));
 }
 
+TEST_F(EditingTest, AGroupOfThreeOfAnyNoteValueSurvivesAnEditBesideIt) {
+    // Groups as a notation file may bring them: each member holds two thirds of its written value.
+    struct Case {
+        const char* what;
+        std::vector<int> lengths; ///< of the members, as held
+        bool stays;
+    };
+    const Case cases[] = {
+        {"three eighths", {4, 4, 4}, true},
+        {"three dotted eighths", {6, 6, 6}, true},
+        {"three dotted eighths as a half and a sixteenth", {16, 2}, true},
+        {"three dotted quarters", {12, 12, 12}, true},
+        {"two eighths, no value", {4, 4}, false},
+        {"an eighth and a dotted eighth, no value", {4, 6}, false},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        for (const int length : c.lengths) {
+            AddNote(0, 12, 7, length);
+        }
+        for (std::size_t k = 0; k < c.lengths.size(); ++k) {
+            doc->GetNotePause(0, static_cast<int>(k)).triplet = k == 0 ? CNotePause::kTripletFirst
+                                                                : k + 1 == c.lengths.size()
+                                                                    ? CNotePause::kTripletLast
+                                                                    : CNotePause::kTripletInner;
+        }
+        AddNote(0, 12, 7, kQuarter);
+        std::vector<int> expected = c.lengths;
+        if (!c.stays) {
+            for (int& length : expected) {
+                length = length * 3 / 2;
+            }
+        }
+        expected.push_back(kQuarter);
+        EXPECT_EQ(Lengths(0), expected) << c.what;
+        EXPECT_EQ(doc->IsTripletStart(0, 0), c.stays) << c.what;
+    }
+}
+
 TEST_F(EditingTest, TripletNeedsADottedTotal) {
     AddNote(0, 12, 7, kEighth);
     AddNote(0, 14, 8, kEighth);

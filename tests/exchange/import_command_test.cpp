@@ -56,14 +56,18 @@ std::string MidiBytes() {
     return file.Bytes();
 }
 
-/// A notation file of one staff and voice holding `noteObjects` (a half note E5 unless given).
+/// A notation file of one staff and voice holding `noteObjects` in each of its systems (one system of
+/// a half note E5 unless given).
 std::string NotationBytes(const fs::path& work,
-                          const std::string& noteObjects =
-                              "<chord><duration base=\"1/2\"/><heads><head pitch=\"E5\"/></heads></chord>") {
+                          const std::vector<std::string>& systems = {
+                              "<chord><duration base=\"1/2\"/><heads><head pitch=\"E5\"/></heads></chord>"}) {
     const fs::path text = work / "score.tmp";
-    std::ofstream(text, std::ios::binary)
-        << "<score><systems><system><staves><staff><voices><voice><noteObjects>" + noteObjects +
-               "</noteObjects></voice></voices></staff></staves></system></systems></score>";
+    std::string score = "<score><systems>";
+    for (const std::string& noteObjects : systems) {
+        score += "<system><staves><staff><voices><voice><noteObjects>" + noteObjects +
+                 "</noteObjects></voice></voices></staff></staves></system>";
+    }
+    std::ofstream(text, std::ios::binary) << score + "</systems></score>";
     const fs::path zip = work / "zip.tmp";
     ZipWriteHandle archive = OpenZipForWriting(zip);
     AddFileToZip(archive.get(), text, "score.xml");
@@ -245,7 +249,7 @@ TEST_F(ImportCommandTest, WhatTheScoreCannotHoldMovesNoLaterNote) {
     };
     for (const Case& c : cases) {
         presenter_.shown.clear();
-        const auto imported = Import(File("Song.brvx", NotationBytes(root_, c.noteObjects)));
+        const auto imported = Import(File("Song.brvx", NotationBytes(root_, {c.noteObjects})));
         std::vector<int> starts;
         int time = 0;
         for (int i = 0; i < imported->GetNotePauseCount(0); ++i) {
@@ -259,6 +263,27 @@ TEST_F(ImportCommandTest, WhatTheScoreCannotHoldMovesNoLaterNote) {
         EXPECT_EQ(presenter_.shown, c.messages) << c.what;
         EXPECT_EQ(imported->GetPathName(), (music_ / "Song.vrn").string()) << c.what;
     }
+}
+
+TEST_F(ImportCommandTest, AFirstMetreTheScoreCannotHoldRefusesTheFileAsTheBatchDoes) {
+    const auto chord = [](const std::string& base) {
+        return "<chord><duration base=\"" + base + "\"/><heads><head pitch=\"E5\"/></heads></chord>";
+    };
+    const auto time = [](const std::string& metre) { return "<timeSign time=\"" + metre + "\"/>"; };
+    // The second system changes to a metre the score holds: still the bars before it are not known.
+    const auto imported =
+        Import(File("Song.brvx", NotationBytes(root_, {time("21/8") + chord("1/1") + chord("1/1"),
+                                                       time("3/4") + chord("1/2") + chord("1/4")})));
+    EXPECT_TRUE(imported->IsEmpty());
+    EXPECT_EQ(imported->GetTaktstrichCount(), 0);
+    int numerator = 0;
+    int denominator = 0;
+    imported->GetTaktart(numerator, denominator);
+    EXPECT_EQ(std::to_string(numerator) + "/" + std::to_string(denominator), "4/4");
+    EXPECT_EQ(presenter_.shown,
+              (std::vector<std::string>{"Bar 1: a metre of 21/8 cannot be held, so the bars of "
+                                        "the file are not known: the file is not imported."}));
+    EXPECT_EQ(imported->GetPathName(), (music_ / "Song.vrn").string());
 }
 
 TEST_F(ImportCommandTest, AVoiceLongerThanTheImportTakesIsCutAndSaysSo) {
@@ -283,7 +308,8 @@ TEST_F(ImportCommandTest, AVoiceLongerThanTheImportTakesIsCutAndSaysSo) {
         {"the fast MIDI import", "fast.mid", midi.Bytes(), true,
          "File: " + (music_ / "fast.mid").string() + "  " + midiText, MidiImport::kMaxVoiceElements + 1},
         {"the notation import", "long.brvx",
-         NotationBytes(root_, "<chord><duration base=\"16302\"/><heads><head pitch=\"E5\"/></heads></chord>"),
+         NotationBytes(root_,
+                       {"<chord><duration base=\"16302\"/><heads><head pitch=\"E5\"/></heads></chord>"}),
          false,
          "The voice Soprano has 16302 notes and rests; a score holds at most " + limit +
              " per voice. Only the first " + limit + " were imported.",

@@ -425,6 +425,59 @@ TEST_F(NotationReaderTest, ATripletGroupIsCompleteWhenItsMembersFillIt) {
     }
 }
 
+TEST_F(NotationReaderTest, ARunOfTripletsIsReadWheneverItSplitsIntoCompleteGroups) {
+    constexpr int kFirst = CNotePause::kTripletFirst;
+    constexpr int kInner = CNotePause::kTripletInner;
+    constexpr int kLast = CNotePause::kTripletLast;
+    const std::string dotted = " dots=\"1\"";
+    const auto sixteenths = [] {
+        return TripletChord("1/16", "C5") + TripletChord("1/16", "C5") + TripletChord("1/16", "C5");
+    };
+    const auto eighths = [] {
+        return TripletChord("1/8", "C5") + TripletChord("1/8", "C5") + TripletChord("1/8", "C5");
+    };
+    struct Case {
+        const char* what;
+        std::string run;
+        std::vector<Element> expected;
+    };
+    // Each run's first group is begun by a member longer than the rest, so the size it proposes is
+    // never met; the group is still complete when the members make three of a value.
+    const Case cases[] = {
+        {"quarter and eighth, then three sixteenths",
+         TripletChord("1/4", "C5") + TripletChord("1/8", "C5") + sixteenths(),
+         {N(8, 8, false, kFirst), N(4, 8, false, kLast), N(2, 8, false, kFirst), N(2, 8, false, kInner),
+          N(2, 8, false, kLast)}},
+        {"eighth and sixteenth, then three eighths",
+         TripletChord("1/8", "C5") + TripletChord("1/16", "C5") + eighths(),
+         {N(4, 8, false, kFirst), N(2, 8, false, kLast), N(4, 8, false, kFirst), N(4, 8, false, kInner),
+          N(4, 8, false, kLast)}},
+        {"half and quarter, then three eighths",
+         TripletChord("1/2", "C5") + TripletChord("1/4", "C5") + eighths(),
+         {N(16, 8, false, kFirst), N(8, 8, false, kLast), N(4, 8, false, kFirst), N(4, 8, false, kInner),
+          N(4, 8, false, kLast)}},
+        {"three sixteenths, then a dotted quarter and a dotted eighth: three dotted eighths",
+         sixteenths() + TripletChord("1/4", "C5", dotted) + TripletChord("1/8", "C5", dotted),
+         {N(2, 8, false, kFirst), N(2, 8, false, kInner), N(2, 8, false, kLast), N(12, 8, false, kFirst),
+          N(6, 8, false, kLast)}},
+    };
+    for (const Case& c : cases) {
+        for (const bool plainAfter : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (plainAfter ? ", then a plain quarter" : ", at the end"));
+            doc->OnNewDocument();
+            presenter_.shown.clear();
+            Read(Score({{"<timeSign time=\"4/4\"/>" + c.run + (plainAfter ? Chord("1/4") : "")}}));
+            std::vector<Element> expected = c.expected;
+            if (plainAfter) {
+                expected.push_back(N(12));
+            }
+            EXPECT_EQ(Voice(0), expected);
+            EXPECT_FALSE(report_.unheld) << report_.unheld;
+            EXPECT_TRUE(presenter_.shown.empty());
+        }
+    }
+}
+
 TEST_F(NotationReaderTest, AChangeOfMetreIsToldAndItsBarsAreKept) {
     const std::string dottedHalf = Chord("1/2", "C5", "", " dots=\"1\"");
     struct Case {
@@ -432,30 +485,37 @@ TEST_F(NotationReaderTest, AChangeOfMetreIsToldAndItsBarsAreKept) {
         std::string objects;
         NotationProblem change;
         std::vector<unsigned> bars;
+        /// The score's metre: the one its first bar is in.
+        std::string scoreMetre;
     };
     const Case cases[] = {
         {"4/4 to 3/4 in bar 3",
          "<timeSign time=\"4/4\"/>" + Chord("1/1") + Chord("1/1") + "<timeSign time=\"3/4\"/>" + dottedHalf +
              dottedHalf,
          {3, "4/4 to 3/4"},
-         {48, 96, 132, 168}},
+         {48, 96, 132, 168},
+         "4/4"},
         {"a first metre after notes changes the 4/4 before it",
          Chord("1/1") + "<timeSign time=\"6/8\"/>" + dottedHalf,
          {2, "4/4 to 6/8"},
-         {48, 84}},
+         {48, 84},
+         "4/4"},
         {"the same metre again is no change",
          "<timeSign time=\"3/4\"/>" + dottedHalf + "<timeSign time=\"3/4\"/>" + dottedHalf,
          {},
-         {36, 72}},
+         {36, 72},
+         "3/4"},
         {"nor is 4/4 after common time",
          "<timeSign time=\"C\"/>" + Chord("1/1") + "<timeSign time=\"4/4\"/>" + Chord("1/1"),
          {},
-         {48, 96}},
+         {48, 96},
+         "-1/4"},
         {"short bars around repeat signs are no change",
          "<timeSign time=\"3/4\"/>" + Chord("1/4") + "<barline type=\"repBegin\"/>" + dottedHalf +
              Chord("1/2") + "<barline type=\"repEnd\"/>" + Chord("1/4") + dottedHalf,
          {},
-         {12, 48, 72, 108}},
+         {12, 48, 72, 108},
+         "3/4"},
     };
     for (const Case& c : cases) {
         doc->OnNewDocument();
@@ -464,6 +524,10 @@ TEST_F(NotationReaderTest, AChangeOfMetreIsToldAndItsBarsAreKept) {
         EXPECT_EQ(report_.metreChange, c.change) << c.what;
         EXPECT_EQ(Bars(), c.bars) << c.what;
         EXPECT_FALSE(report_.unheld) << c.what;
+        int numerator = 0;
+        int denominator = 0;
+        doc->GetTaktart(numerator, denominator);
+        EXPECT_EQ(std::to_string(numerator) + "/" + std::to_string(denominator), c.scoreMetre) << c.what;
         if (c.change) {
             EXPECT_EQ(presenter_.shown, (std::vector<std::string>{
                                             "The score changes metre in bar " + std::to_string(c.change.bar) +
@@ -485,12 +549,16 @@ TEST_F(NotationReaderTest, AMetreTheScoreCannotHoldIsNamed) {
         return "The score changes metre in bar " + std::to_string(bar) + " (" + what +
                "); a score has one metre.";
     };
+    // Without the file's first metre its bars are not known: nothing of it is read.
+    const auto refused = [](const std::string& what) {
+        return "Bar 1: " + what + ", so the bars of the file are not known: the file is not imported.";
+    };
     struct Case {
         const char* what;
         std::string objects;
-        NotationProblem unheld;     ///< the first metre
+        NotationProblem unheld;     ///< the first metre, or one that has no bar length
         NotationProblem change;     ///< a later one
-        std::vector<unsigned> bars; ///< in the metre before the one not held
+        std::vector<unsigned> bars; ///< in the metre before the one not held; empty: nothing is read
         std::string scoreMetre;
         std::vector<std::string> messages;
     };
@@ -499,30 +567,51 @@ TEST_F(NotationReaderTest, AMetreTheScoreCannotHoldIsNamed) {
          time("21/8") + Chord("1/1") + Chord("1/1"),
          {1, "a metre of 21/8 cannot be held"},
          {},
-         {48, 96},
+         {},
          "4/4",
-         {dropped(1, "a metre of 21/8 cannot be held")}},
+         {refused("a metre of 21/8 cannot be held")}},
+        {"21/8, then 3/4 in the second system",
+         time("21/8") + Chord("1/1") + Chord("1/1") + time("3/4") + Chord("1/2", "C5", "", " dots=\"1\""),
+         {1, "a metre of 21/8 cannot be held"},
+         {3, "21/8 to 3/4"},
+         {},
+         "4/4",
+         {refused("a metre of 21/8 cannot be held")}},
         {"6/32 alone",
          time("6/32") + Chord("1/1"),
          {1, "a metre of 6/32 cannot be held"},
          {},
-         {48},
+         {},
          "4/4",
-         {dropped(1, "a metre of 6/32 cannot be held")}},
+         {refused("a metre of 6/32 cannot be held")}},
         {"a zero denominator",
          time("3/0") + Chord("1/1"),
          {1, "a metre of 3/0 cannot be held"},
          {},
-         {48},
+         {},
          "4/4",
-         {dropped(1, "a metre of 3/0 cannot be held")}},
+         {refused("a metre of 3/0 cannot be held")}},
+        {"a negative numerator is no common time",
+         time("-1/4") + Chord("1/1"),
+         {1, "a metre of -1/4 cannot be held"},
+         {},
+         {},
+         "4/4",
+         {refused("a metre of -1/4 cannot be held")}},
+        {"nor alla breve",
+         time("-2/2") + Chord("1/1"),
+         {1, "a metre of -2/2 cannot be held"},
+         {},
+         {},
+         "4/4",
+         {refused("a metre of -2/2 cannot be held")}},
         {"no metre at all",
          time("three") + Chord("1/1"),
          {1, "a time signature that cannot be read"},
          {},
-         {48},
+         {},
          "4/4",
-         {dropped(1, "a time signature that cannot be read")}},
+         {refused("a time signature that cannot be read")}},
         {"4/4 to 21/8",
          time("4/4") + Chord("1/1") + time("21/8") + Chord("1/1") + Chord("1/1"),
          {},
@@ -544,6 +633,20 @@ TEST_F(NotationReaderTest, AMetreTheScoreCannotHoldIsNamed) {
          {36, 72},
          "3/4",
          {dropped(2, "a metre of 3/5 cannot be held"), changed(2, "3/4 to 3/5")}},
+        {"3/4 to a negative metre, which has no bar length: no change to another metre",
+         time("3/4") + Chord("1/2") + Chord("1/4") + time("-1/4") + Chord("1/2") + Chord("1/4"),
+         {2, "a metre of -1/4 cannot be held"},
+         {},
+         {36, 72},
+         "3/4",
+         {dropped(2, "a metre of -1/4 cannot be held")}},
+        {"a text that reads as two numbers",
+         time("3/4x") + Chord("1/2") + Chord("1/4"),
+         {},
+         {},
+         {36},
+         "3/4",
+         {}},
         {"the largest metre the score holds",
          time("20/16") + Chord("1/1") + Chord("1/4"),
          {},
@@ -560,6 +663,7 @@ TEST_F(NotationReaderTest, AMetreTheScoreCannotHoldIsNamed) {
         EXPECT_EQ(report_.metreChange, c.change) << c.what;
         EXPECT_FALSE(report_.timeLost) << c.what;
         EXPECT_EQ(Bars(), c.bars) << c.what;
+        EXPECT_EQ(doc->IsEmpty(), c.bars.empty()) << c.what;
         EXPECT_EQ(presenter_.shown, c.messages) << c.what;
         int numerator = 0;
         int denominator = 0;
@@ -579,9 +683,10 @@ TEST_F(NotationReaderTest, WholeBarsFollowTheMetre) {
         {"a bar of 3/4", "<timeSign time=\"3/4\"/>" + Chord("1") + RestXml("1"), {N(36), R(36)}, {36, 72}},
         {"common time", "<timeSign time=\"C\"/>" + Chord("1"), {N(48)}, {48}},
         {"alla breve", "<timeSign time=\"allaBreve\"/>" + Chord("1/2") + Chord("1/2"), {N(24), N(24)}, {48}},
-        {"no metre with a zero denominator", "<timeSign time=\"3/0\"/>" + Chord("1"), {N(48)}, {48}},
-        {"nor with 21 beats", "<timeSign time=\"21/4\"/>" + Chord("1"), {N(48)}, {48}},
-        {"nor in fifths", "<timeSign time=\"3/5\"/>" + Chord("1"), {N(48)}, {48}},
+        // A first metre the score cannot hold gives the file no bars: nothing of it is read.
+        {"no metre with a zero denominator", "<timeSign time=\"3/0\"/>" + Chord("1"), {}, {}},
+        {"nor with 21 beats", "<timeSign time=\"21/4\"/>" + Chord("1"), {}, {}},
+        {"nor in fifths", "<timeSign time=\"3/5\"/>" + Chord("1"), {}, {}},
         {"a bar of 7/4 in tied pieces",
          "<timeSign time=\"7/4\"/>" + Chord("1") + RestXml("1"),
          {N(48, 8, true), N(36), R(48), R(36)},

@@ -60,6 +60,18 @@ protected:
             << what << ": " << (presenter_.shown.empty() ? "" : presenter_.shown[0]);
     }
 
+    /// Soprano notes of these lengths on c d e f g in turn (lines 8 to 12), then their triplet marks
+    /// (once every note is in, so that no group is repaired while it is incomplete).
+    void SopranoWithMarks(const std::vector<int>& lengths, const std::vector<int>& marks) {
+        const int pitches[] = {0, 2, 4, 5, 7};
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            Note(0, pitches[i % 5], 8 + static_cast<int>(i % 5), lengths[i]);
+        }
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            doc->GetNotePause(0, static_cast<int>(i)).triplet = marks[i];
+        }
+    }
+
     /// Four bars of 4/4 in every voice, the lower voices in quarters.
     void Accompany(int bars = 4) {
         for (int v = 1; v < 4; ++v) {
@@ -108,16 +120,18 @@ TEST_F(NotationRoundTripTest, ScoresComeBackAsTheyWereWritten) {
         {"triplet groups of mixed values", 2,
          [this] {
              // A quarter; sixteenth, sixteenth, eighth, eighth; eighth, eighth, quarter, quarter; then
-             // sixteenth, dotted eighth, eighth and a dotted half. The marks go on once every note is in.
-             const std::vector<int> lengths = {12, 2, 2, 4, 4, 4, 4, 8, 8, 2, 6, 4, 36};
-             const std::vector<int> marks = {0, 1, 2, 2, 3, 1, 2, 2, 3, 1, 2, 3, 0};
-             const int pitches[] = {0, 2, 4, 5, 7}; // c d e f g on lines 8 to 12
-             for (std::size_t i = 0; i < lengths.size(); ++i) {
-                 Note(0, pitches[i % 5], 8 + static_cast<int>(i % 5), lengths[i]);
-             }
-             for (std::size_t i = 0; i < marks.size(); ++i) {
-                 doc->GetNotePause(0, static_cast<int>(i)).triplet = marks[i];
-             }
+             // sixteenth, dotted eighth, eighth and a dotted half.
+             SopranoWithMarks({12, 2, 2, 4, 4, 4, 4, 8, 8, 2, 6, 4, 36},
+                              {0, 1, 2, 2, 3, 1, 2, 2, 3, 1, 2, 3, 0});
+             Accompany(2);
+             Bars(48, 96);
+         }},
+        {"a triplet group over a bar line that no triplet value divides", 2,
+         [this] {
+             // A quarter, a half and a dotted eighth; then three dotted eighths written as a dotted
+             // quarter (over the bar line, three units before it), an eighth and a sixteenth; then a
+             // sixteenth, a dotted eighth and a half.
+             SopranoWithMarks({12, 24, 9, 12, 4, 2, 3, 9, 24}, {0, 0, 0, 1, 2, 3, 0, 0, 0});
              Accompany(2);
              Bars(48, 96);
          }},

@@ -687,6 +687,47 @@ TEST_F(ScoreRequestsTest, MixedTripletGroupsAreReadAndMetresTheScoreCannotHoldRe
         triplet("1/16", "D5") + triplet("1/8", "E5", " dots=\"1\"") + triplet("1/8", "F5");
     const std::string quarters =
         triplet("1/8", "D5") + triplet("1/8", "E5") + triplet("1/4", "F5") + triplet("1/4", "E5");
+    // Runs of two groups whose first member is longer than the others: (written value, dots, pitch).
+    struct Member {
+        const char* base;
+        bool dotted;
+        int pitch;
+    };
+    const auto run = [&](const std::vector<Member>& members) {
+        std::string text;
+        for (const Member& m : members) {
+            static constexpr const char* kNames[] = {"C5", "D5", "E5", "F5"};
+            text += triplet(m.base, kNames[(m.pitch - 48) / 2 % 4], m.dotted ? " dots=\"1\"" : "");
+        }
+        return text;
+    };
+    const auto held = [](const std::vector<Member>& members) {
+        std::vector<std::pair<int, int>> units;
+        for (const Member& m : members) {
+            const int value = 48 / std::stoi(std::string(m.base).substr(2));
+            units.emplace_back(m.pitch, (m.dotted ? value * 3 / 2 : value) * 2 / 3);
+        }
+        return units;
+    };
+    const std::vector<Member> quarterEighth = {{"1/4", false, 50},
+                                               {"1/8", false, 52},
+                                               {"1/16", false, 50},
+                                               {"1/16", false, 52},
+                                               {"1/16", false, 50}};
+    const std::vector<Member> eighthSixteenth = {
+        {"1/8", false, 50}, {"1/16", false, 52}, {"1/8", false, 50}, {"1/8", false, 52}, {"1/8", false, 50}};
+    const std::vector<Member> halfQuarter = {
+        {"1/2", false, 50}, {"1/4", false, 52}, {"1/8", false, 50}, {"1/8", false, 52}, {"1/8", false, 50}};
+    const std::vector<Member> dottedEighths = {
+        {"1/16", false, 50}, {"1/16", false, 52}, {"1/16", false, 50}, {"1/4", true, 52}, {"1/8", true, 50}};
+    /// The melody a quarter E5 and the run make.
+    const auto ending = [](const std::vector<std::pair<int, int>>& group) {
+        std::vector<int> units(12, 52);
+        for (const auto& [pitch, length] : group) {
+            units.insert(units.end(), static_cast<std::size_t>(length), pitch);
+        }
+        return units;
+    };
     struct Case {
         const char* name;
         std::string request;
@@ -694,6 +735,44 @@ TEST_F(ScoreRequestsTest, MixedTripletGroupsAreReadAndMetresTheScoreCannotHoldRe
         std::vector<int> melody; ///< the soprano as read; empty: refused, nothing written
     };
     const Case cases[] = {
+        {"compose a triplet quarter and eighth, then three sixteenths, at the end",
+         compose(InlineScore(time("4/4") + note("1/4", "E5") + run(quarterEighth))),
+         {"0", ""},
+         ending(held(quarterEighth))},
+        {"compose a triplet quarter and eighth, then three sixteenths, and more notes",
+         compose(InlineScore(time("4/4") + around(run(quarterEighth)))),
+         {"0", ""},
+         melody(held(quarterEighth))},
+        {"compose a triplet eighth and sixteenth, then three eighths",
+         compose(InlineScore(time("4/4") + note("1/4", "E5") + run(eighthSixteenth))),
+         {"0", ""},
+         ending(held(eighthSixteenth))},
+        {"compose a triplet half and quarter, then three eighths",
+         compose(InlineScore(time("4/4") + note("1/4", "E5") + run(halfQuarter))),
+         {"0", ""},
+         ending(held(halfQuarter))},
+        {"analyse three triplet sixteenths, then three dotted eighths",
+         analyse(fourVoices(note("1/4", "E5") + run(dottedEighths) + note("1/4", "E5") + note("1/1", "C5"))),
+         {"0", ""},
+         [&] {
+             std::vector<int> units = ending(held(dottedEighths));
+             units.insert(units.end(), 12, 52);
+             units.insert(units.end(), 48, 48);
+             return units;
+         }()},
+        {"compose a metre of -1/4",
+         compose(InlineScore(time("-1/4") + note("1/1", "C5"))),
+         {"12", "bar 1: a metre of -1/4 cannot be held"},
+         {}},
+        {"compose a metre of -2/2",
+         compose(InlineScore(time("-2/2") + note("1/1", "C5"))),
+         {"12", "bar 1: a metre of -2/2 cannot be held"},
+         {}},
+        {"compose 3/4, then -1/4",
+         compose(InlineScore(time("3/4") + note("1/2", "C5", " dots=\"1\"") + time("-1/4") +
+                             note("1/2", "C5", " dots=\"1\""))),
+         {"12", "bar 2: a metre of -1/4 cannot be held"},
+         {}},
         {"compose sixteenth, sixteenth, eighth, eighth",
          compose(InlineScore(time("4/4") + around(sixteenths))),
          {"0", ""},

@@ -201,6 +201,33 @@ TEST(Lengths, NoteValueTests) {
     EXPECT_EQ(UnitsToSixteenths(12), 4);
 }
 
+TEST(Lengths, TripletGroupsHoldTwiceOneValue) {
+    struct Case {
+        const char* what;
+        int length;
+        int barLength;
+        bool group;
+    };
+    const Case cases[] = {
+        {"three sixteenths", 6, 48, true},
+        {"three eighths", 12, 48, true},
+        {"three dotted eighths", 18, 48, true},
+        {"three dotted quarters", 36, 48, true},
+        {"three double wholes", 192, 0, true},
+        {"two eighths", 8, 48, false},
+        {"a sixteenth and an eighth", 6 + 4, 48, false},
+        {"an odd length", 9, 48, false},
+        {"nothing", 0, 48, false},
+        {"three bars of 7/4", 168, 84, true},
+        {"three dotted bars of 7/4", 252, 84, true},
+        {"no bars without a bar length", 168, 0, false},
+        {"two bars of 7/4", 112, 84, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTripletGroupLength(c.length, c.barLength), c.group) << c.what;
+    }
+}
+
 TEST(Lengths, FloatSign) {
     EXPECT_EQ(GetFloatSign(0.0f), 0);
     EXPECT_EQ(GetFloatSign(-0.0f), 0);
