@@ -75,20 +75,28 @@ int BarlineType(std::string_view type) {
 
 } // namespace
 
+bool NotationSystemsReader::IsFollowed(int target) {
+    return target >= kVoices;
+}
+
+void NotationSystemsReader::FollowVoices(const std::vector<int>& voices) {
+    for (const int voice : voices) {
+        if (followed_.emplace(voice, static_cast<int>(voices_.size())).second) {
+            voices_.emplace_back();
+            followedElements_.push_back(0);
+        }
+    }
+}
+
 void NotationSystemsReader::Read(const XMLNode& systems) {
     defaultDevice_ = DefaultRequestSettings().GetDeviceName();
     doc_.SetTempo(kDefaultTempo);
     bool first = true;
     for (const XMLNode* system : systems.FindChildren("system")) {
-        // A system begins where the longest voice of the systems before it ends, unless told.
-        const std::size_t index = systemStarts_.size();
-        for (const VoiceState& voice : voices_) {
-            systemStart_ = std::max(systemStart_, voice.time);
+        // A system begins where the longest score voice of the systems before it ends.
+        for (int v = 0; v < kVoices; ++v) {
+            systemStart_ = std::max(systemStart_, voices_[static_cast<std::size_t>(v)].time);
         }
-        if (index < givenStarts_.size()) {
-            systemStart_ = givenStarts_[index];
-        }
-        systemStarts_.push_back(systemStart_);
         ReadSystem(*system, first);
         first = false;
     }
@@ -116,14 +124,18 @@ void NotationSystemsReader::ReadSystem(const XMLNode& system, bool first) {
         const int i = staffIndex++;
         const std::string layout(AttributeOf(*staff, "layout"));
         const XMLNode* voices = staff->FindChild("voices");
-        if (voices == nullptr || i >= kMaxMappedStaves) {
+        if (voices == nullptr) {
             continue;
         }
         int k = 0;
         for (const XMLNode* voice : voices->FindChildren("voice")) {
             const int number = k++;
+            if (i >= kMaxMappedStaves || number >= kMaxVoicesPerStaff) {
+                NoteVoiceBeyondOffered(*voice, i, number);
+                continue;
+            }
             const XMLNode* noteObjects = voice->FindChild("noteObjects");
-            if (number >= kMaxVoicesPerStaff || noteObjects == nullptr) {
+            if (noteObjects == nullptr) {
                 continue;
             }
             // Each note of the voice's chords may go to a score voice of its own.
@@ -134,15 +146,42 @@ void NotationSystemsReader::ReadSystem(const XMLNode& system, bool first) {
                     parts.push_back({head, mapped->second});
                 }
             }
+            const int source = NotationSourceVoice::KeyOf(i, 0, number);
+            if (const auto followed = followed_.find(source); parts.empty() && followed != followed_.end()) {
+                parts.push_back({0, followed->second});
+            }
             if (!parts.empty()) {
-                ReadVoice(*noteObjects, parts, layout + "@@" + std::to_string(number), first);
+                ReadVoice(*noteObjects, parts, layout + "@@" + std::to_string(number), first, source);
             }
         }
     }
 }
 
+void NotationSystemsReader::NoteVoiceBeyondOffered(const XMLNode& voice, int staff, int number) {
+    const XMLNode* noteObjects = voice.FindChild("noteObjects");
+    if (beyondOffered_ || noteObjects == nullptr) {
+        return;
+    }
+    for (int c = 0; c < noteObjects->GetChildCount(); ++c) {
+        const XMLNode* element = noteObjects->GetChild(c)->AsElement();
+        if (element != nullptr && NotationHeadCount(*element) > 0) {
+            beyondOffered_ = NotationVoiceBeyond{staff, number, systemStart_};
+            return;
+        }
+    }
+}
+
+void NotationSystemsReader::NoteFirstNotes(const XMLNode& element, int source) {
+    const int heads = std::min(NotationHeadCount(element), kMaxVoicesPerStaff);
+    int& seen = notesSeen_[source];
+    // The key of a further note of the voice's chords is its first notes' key with the note's number.
+    for (; seen < heads; ++seen) {
+        firstNotes_[source + NotationSourceVoice::KeyOf(0, seen, 0)] = {elementTime_, heads};
+    }
+}
+
 void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vector<Part>& parts,
-                                      const std::string& soundKey, bool firstSystem) {
+                                      const std::string& soundKey, bool firstSystem, int source) {
     const auto found = sounds_.find(soundKey);
     const NotationSound* sound = found != sounds_.end() ? &found->second : nullptr;
     std::vector<bool> firstElement(parts.size(), true);
@@ -167,8 +206,13 @@ void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vec
             if (name == "chord" || name == "rest") {
                 const bool first = firstElement[p];
                 firstElement[p] = false;
-                if (!ReadNote(*child, part, sound, firstSystem, first) && !failed) {
+                if (!ReadNote(*child, part, sound, firstSystem, first) && !failed &&
+                    !IsFollowed(part.target)) {
                     failed = fault_;
+                }
+                // Every note of the chord stands where its first part places it.
+                if (p == 0) {
+                    NoteFirstNotes(*child, source);
                 }
             } else if (name == "timeSign") {
                 KeepLostTime(part.target);
@@ -176,13 +220,13 @@ void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vec
             } else if (name == "barline") {
                 KeepLostTime(part.target);
                 ReadBarline(*child, part.target);
-            } else if (name == "keySign") {
+            } else if (name == "keySign" && !IsFollowed(part.target)) {
                 ReadKeySign(*child);
             }
         }
         // One message for an element, however many voices it was read into.
         if (failed) {
-            ReportElementError(failed);
+            ReportElementError(parts.front().target, failed);
         }
     }
 }
@@ -195,13 +239,15 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
         // A system always begins with a bar, after the time of what was dropped before it.
         KeepLostTime(target);
         if (voice.time != 0 && voice.time != voice.lastBar) {
-            doc_.InsertTaktstrich(static_cast<unsigned int>(voice.time), CTaktstrich::kPlain, false);
+            InsertBarLine(target, voice.time, CTaktstrich::kPlain);
             voice.lastBar = voice.time;
         }
-        if (firstSystem) {
+        if (firstSystem && !IsFollowed(target)) {
             SetSound(target, sound);
         }
     }
+    // An element that is not read stands after the time of those dropped before it.
+    elementTime_ = voice.time + static_cast<int>(voice.lostTime / kFineTimePerUnit);
     CNotePause note(0, 0, 0, 0, false, 0);
     long long count = 1;
     bool headMissing = false;
@@ -209,13 +255,14 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
     const bool read = ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie,
                                           voice.tripletGroup, note, count, headMissing, fault);
     if (!read) {
-        fault_ = {BarNumberAt(target), fault.what};
-        NoteProblem(fault_, false);
+        // A followed voice's faults are nobody's: its bar need not be counted.
+        fault_ = {IsFollowed(target) ? 0 : BarNumberAt(target), fault.what};
+        NoteProblem(target, fault_, false);
         if (!fault.lengthRead) {
             // Its time waits for the next element placed: with the time of further dropped elements
             // it may make rests.
             if (fault.fineTime < 0) {
-                NoteProblem(fault_, true);
+                NoteProblem(target, fault_, true);
             } else {
                 if (voice.lostTime == 0) {
                     voice.lostFrom = fault_;
@@ -239,11 +286,12 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
         CloseTripletGroup(target);
     }
     KeepLostTime(target);
-    if (headMissing && unevenChordBar_ == 0) {
+    if (headMissing && unevenChordBar_ == 0 && !IsFollowed(target)) {
         unevenChordBar_ = BarNumberAt(target);
     }
-    const int index = doc_.GetNotePauseCount(target);
+    const int index = ElementCount(target);
     const int time = voice.time;
+    elementTime_ = time;
     AppendElements(target, note, count);
     if (note.IsTripletStart()) {
         voice.tripletStart = index;
@@ -262,7 +310,7 @@ void NotationSystemsReader::KeepLostTime(int target) {
     const long long lost = std::exchange(voice.lostTime, 0);
     // Plain and dotted rests hold any number of sixteenths; a triplet member only a part of its group.
     if (lost % kFineSixteenth != 0 || voice.tripletStart >= 0) {
-        NoteProblem(voice.lostFrom, true);
+        NoteProblem(target, voice.lostFrom, true);
         return;
     }
     CNotePause rest(CNotePause::kRest, 0, 0, 0, false, 0);
@@ -276,7 +324,7 @@ void NotationSystemsReader::KeepLostTime(int target) {
         rest.length = CVarnelDoc::MakePartLength(static_cast<int>(span));
         if (!AppendOne(target, rest)) {
             // The voice is full: at least this rest is beyond it.
-            ++elements_[static_cast<std::size_t>(target)];
+            CountElements(target, 1);
             return;
         }
     }
@@ -303,15 +351,14 @@ void NotationSystemsReader::RestUntilSystemStart(int target) {
             span = std::min(span, toBar);
         }
         rest.length = CVarnelDoc::MakePartLength(span);
-        const bool appended =
-            rest.length > 0 && (barAhead ? doc_.AppendNotePause(target, rest) : AppendOne(target, rest));
+        const bool appended = rest.length > 0 && (barAhead ? Store(target, rest) : AppendOne(target, rest));
         if (!appended) {
             // The voice is full: at least this rest is beyond it.
-            ++elements_[static_cast<std::size_t>(target)];
+            CountElements(target, 1);
             return;
         }
         if (barAhead) {
-            ++elements_[static_cast<std::size_t>(target)];
+            CountElements(target, 1);
             voice.time += rest.length;
         }
     }
@@ -323,8 +370,9 @@ void NotationSystemsReader::CloseTripletGroup(int target) {
     VoiceState& voice = voices_[target];
     const int start = std::exchange(voice.tripletStart, -1);
     voice.tripletGroup = NotationTripletGroup();
-    const int count = doc_.GetNotePauseCount(target);
-    if (start < 0 || start >= count) {
+    const int count = ElementCount(target);
+    // A followed voice only keeps its time, which a group cut short does not change.
+    if (start < 0 || start >= count || IsFollowed(target)) {
         return;
     }
     const CVarnelDoc& read = doc_;
@@ -337,8 +385,8 @@ void NotationSystemsReader::CloseTripletGroup(int target) {
         // take their written lengths and move every later note.
         const NotationProblem problem{BarNumberAtTime(voice.tripletTime),
                                       "an unfinished triplet group cannot be held"};
-        NoteProblem(problem, true);
-        ReportElementError(problem);
+        NoteProblem(target, problem, true);
+        ReportElementError(target, problem);
         return;
     }
     // Cut short, the group still makes a note value (a triplet quarter and eighth): it ends at its last
@@ -347,7 +395,10 @@ void NotationSystemsReader::CloseTripletGroup(int target) {
         count - 1 == start ? CNotePause::kNoTriplet : CNotePause::kTripletLast;
 }
 
-void NotationSystemsReader::NoteProblem(const NotationProblem& problem, bool timeLost) {
+void NotationSystemsReader::NoteProblem(int target, const NotationProblem& problem, bool timeLost) {
+    if (IsFollowed(target)) {
+        return;
+    }
     if (!unheld_) {
         unheld_ = problem;
     }
@@ -390,7 +441,7 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
             }
             if (!AppendOne(target, copy)) {
                 // The voice is full: what the file gives it beyond is counted, not read.
-                elements_[static_cast<std::size_t>(target)] += (count - k) * size - static_cast<long long>(p);
+                CountElements(target, (count - k) * size - static_cast<long long>(p));
                 return;
             }
         }
@@ -398,17 +449,43 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
 }
 
 bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
-    if (!doc_.AppendNotePause(target, note)) {
+    if (!Store(target, note)) {
         return false;
     }
-    ++elements_[static_cast<std::size_t>(target)];
-    VoiceState& voice = voices_[target];
+    CountElements(target, 1);
+    VoiceState& voice = voices_[static_cast<std::size_t>(target)];
     voice.time += note.length;
     if (voice.barLength > 0 && voice.time >= voice.lastBar + voice.barLength) {
         voice.lastBar += voice.barLength;
-        doc_.InsertTaktstrich(static_cast<unsigned int>(voice.lastBar), CTaktstrich::kPlain, false);
+        InsertBarLine(target, voice.lastBar, CTaktstrich::kPlain);
     }
     return true;
+}
+
+int NotationSystemsReader::ElementCount(int target) const {
+    return IsFollowed(target) ? followedElements_[static_cast<std::size_t>(target - kVoices)]
+                              : doc_.GetNotePauseCount(target);
+}
+
+bool NotationSystemsReader::Store(int target, const CNotePause& element) {
+    if (IsFollowed(target)) {
+        // Only where its elements stand is wanted: they are counted, not kept.
+        ++followedElements_[static_cast<std::size_t>(target - kVoices)];
+        return true;
+    }
+    return doc_.AppendNotePause(target, element);
+}
+
+void NotationSystemsReader::CountElements(int target, long long count) {
+    if (!IsFollowed(target)) {
+        elements_[static_cast<std::size_t>(target)] += count;
+    }
+}
+
+void NotationSystemsReader::InsertBarLine(int target, int time, int type) {
+    if (!IsFollowed(target)) {
+        doc_.InsertTaktstrich(static_cast<unsigned int>(time), type, false);
+    }
 }
 
 int NotationSystemsReader::BarNumberAt(int target) const {
@@ -424,8 +501,8 @@ int NotationSystemsReader::BarNumberAtTime(int t) const {
     return barNumbers_->At(t);
 }
 
-void NotationSystemsReader::ReportElementError(const NotationProblem& problem) {
-    if (errorsReported_ >= kMessagesPerFile) {
+void NotationSystemsReader::ReportElementError(int target, const NotationProblem& problem) {
+    if (errorsReported_ >= kMessagesPerFile || IsFollowed(target)) {
         return;
     }
     ++errorsReported_;
@@ -492,12 +569,12 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
         if (named && !opensFile) {
             NoteMetreChange(target, before, std::string(time));
         } else {
-            NoteProblem(problem, false);
+            NoteProblem(target, problem, false);
         }
-        ReportElementError(problem);
+        ReportElementError(target, problem);
         if (named) {
             voice.metre = metre;
-            if (fileMetre_.first == 0) {
+            if (fileMetre_.first == 0 && !IsFollowed(target)) {
                 fileMetre_ = metre;
             }
         }
@@ -508,12 +585,14 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
         NoteMetreChange(target, before, MetreText(metre));
     }
     voice.metre = metre;
-    if (fileMetre_.first == 0) {
+    // The score's metre is the first a score voice gives.
+    if (fileMetre_.first == 0 && !IsFollowed(target)) {
         fileMetre_ = metre;
         doc_.SetTimeSignature(numerator, denominator);
     }
     voice.barLength = metre.first * kUnitsPerWhole / metre.second;
-    for (int w = target + 1; w < kVoices; ++w) {
+    // The voices followed come after the bass.
+    for (int w = target + 1; w < static_cast<int>(voices_.size()); ++w) {
         QueueTimeChange(w, voice.time, voice.barLength);
     }
 }
@@ -527,7 +606,7 @@ std::pair<int, int> NotationSystemsReader::MetreBefore(int target) const {
 
 void NotationSystemsReader::NoteMetreChange(int target, std::pair<int, int> before,
                                             const std::string& metre) {
-    if (!metreChange_) {
+    if (!metreChange_ && !IsFollowed(target)) {
         metreChange_ = {BarNumberAt(target), MetreText(before) + " to " + metre};
     }
 }
@@ -550,8 +629,7 @@ void NotationSystemsReader::ApplyQueuedTimeChange(int target) {
 
 void NotationSystemsReader::ReadBarline(const XMLNode& element, int target) {
     VoiceState& voice = voices_[target];
-    doc_.InsertTaktstrich(static_cast<unsigned int>(voice.time), BarlineType(AttributeOf(element, "type")),
-                          false);
+    InsertBarLine(target, voice.time, BarlineType(AttributeOf(element, "type")));
     voice.lastBar = voice.time;
 }
 

@@ -995,6 +995,22 @@ std::string ScoreOf(const std::vector<std::vector<StaffOf>>& systems) {
     return text + "</systems></score>";
 }
 
+/// Two systems of two bars in two staves of two voices each; in the second system the upper staff has a
+/// third voice that rests a bar and then holds one quarter chord of the head given (its `duration` with
+/// the attributes given) and rests.
+std::vector<std::vector<StaffOf>> FifthVoiceInSecondSystem(const std::string& head,
+                                                           const std::string& duration = "") {
+    const std::string fifth = "<rest><duration base=\"1/1\"/></rest><chord><duration base=\"1/4\"" +
+                              duration + "/><heads>" + head +
+                              "</heads></chord><rest><duration base=\"1/4\"/></rest><rest><duration "
+                              "base=\"1/2\"/></rest>";
+    const std::vector<StaffOf> first = {{false, {Bars({kS}, 2), Bars({kA}, 2)}},
+                                        {true, {Bars({kT}, 2), Bars({kB}, 2)}}};
+    std::vector<StaffOf> second = first;
+    second[0].voices.push_back(fifth);
+    return {first, second};
+}
+
 TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
     /// What a score voice reads: the whole bars it rests first, then the bars of the part.
     struct Read {
@@ -1060,6 +1076,23 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
          {{{false, {Bars({kS}, 2), Bars({}, 2), Bars({kA}, 2), Bars({kT}, 2), Bars({kB}, 2)}}}},
          {"0", ""},
          {{{kS, 0, 2}, {kA, 0, 2}, {kT, 0, 2}, {kB, 0, 2}}}},
+        // A voice whose only note the score cannot hold is a voice of the file all the same: it is named
+        // where that note stands, and counted.
+        {"a third voice of the upper staff from the second system, only a note above the highest key",
+         FifthVoiceInSecondSystem("<head pitch=\"C12\"/>"),
+         {"14", five + "4 a fifth voice begins: voice 3 of staff 1"}},
+        {"a third voice of the upper staff from the second system, only a note without a readable pitch",
+         FifthVoiceInSecondSystem("<head pitch=\"H5\"/>"),
+         {"14", five + "4 a fifth voice begins: voice 3 of staff 1"}},
+        {"a third voice of the upper staff from the second system, only a note of no length",
+         FifthVoiceInSecondSystem("<head pitch=\"C5\"/>", " noDuration=\"true\""),
+         {"14", five + "4 a fifth voice begins: voice 3 of staff 1"}},
+        // The chord is named with the notes it holds, not with the number of the note left out.
+        {"chords of six notes over a staff of two voices",
+         {{{false, {Bars({kS, kA, kX, kT, kX, kB}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}}},
+         {"14",
+          "the score holds 8 voices, more than soprano, alto, tenor and bass: in bar 1 a chord of staff 1 "
+          "holds 6 notes"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
