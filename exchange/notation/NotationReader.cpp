@@ -119,11 +119,13 @@ std::string TooLongVoiceText(int v, long long elements) {
 
 /// The voice with notes that the mapping leaves out, named by where the surplus begins: the fifth voice
 /// to begin, the voices themselves before the further notes of chords that begin at the same time; its
-/// bar as the score `read` from the file shows it. `first` is where the reading placed the first note
-/// of every voice that has one (a note the score cannot hold counts: it is a note of the file).
+/// bar as the score `read` from the file shows it. The reading placed the first note of every voice that
+/// has one (a note the score cannot hold counts: it is a note of the file), and counted the voices with
+/// notes beyond those offered.
 NotationUnreadVoice FindUnreadVoice(const std::vector<NotationSourceVoice>& voices,
-                                    const std::map<int, int>& mapping,
-                                    const std::map<int, NotationFirstNote>& first, const CVarnelDoc& read) {
+                                    const std::map<int, int>& mapping, const NotationSystemsReader& reader,
+                                    const CVarnelDoc& read) {
+    const std::map<int, NotationFirstNote>& first = reader.FirstNotes();
     NotationUnreadVoice unread;
     std::vector<std::size_t> sounding;
     bool lost = false;
@@ -143,7 +145,7 @@ NotationUnreadVoice FindUnreadVoice(const std::vector<NotationSourceVoice>& voic
                      [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
     const std::size_t named = sounding[CVarnelDoc::kVoiceCount];
     const NotationFirstNote& note = first.at(voices[named].Key());
-    unread.voices = static_cast<int>(sounding.size());
+    unread.voices = static_cast<int>(sounding.size()) + reader.VoicesNotOffered();
     unread.staff = voices[named].staff;
     unread.voice = voices[named].voice;
     unread.note = voices[named].note;
@@ -282,7 +284,7 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     report.elements = reader.Elements();
     report.unevenChordBar = reader.UnevenChordBar();
     if (provider == nullptr) {
-        report.unreadVoice = FindUnreadVoice(offered, mapping, reader.FirstNotes(), doc);
+        report.unreadVoice = FindUnreadVoice(offered, mapping, reader, doc);
         if (report.unreadVoice.bar == 0 && reader.VoiceBeyondOffered()) {
             report.unreadVoice = UnreadVoiceBeyondOffered(*reader.VoiceBeyondOffered(), doc);
         }

@@ -159,25 +159,39 @@ void NotationSystemsReader::ReadSystem(const XMLNode& system, bool first) {
 
 void NotationSystemsReader::NoteVoiceBeyondOffered(const XMLNode& voice, int staff, int number) {
     const XMLNode* noteObjects = voice.FindChild("noteObjects");
-    if (beyondOffered_ || noteObjects == nullptr) {
+    if (noteObjects == nullptr) {
         return;
     }
+    int& most = notesBeyond_[{staff, number}];
     for (int c = 0; c < noteObjects->GetChildCount(); ++c) {
         const XMLNode* element = noteObjects->GetChild(c)->AsElement();
-        if (element != nullptr && NotationHeadCount(*element) > 0) {
-            beyondOffered_ = NotationVoiceBeyond{staff, number, systemStart_};
-            return;
-        }
+        most = std::max(most, element != nullptr ? NotationHeadCount(*element) : 0);
+    }
+    if (most > 0 && !beyondOffered_) {
+        beyondOffered_ = NotationVoiceBeyond{staff, number, systemStart_};
     }
 }
 
 void NotationSystemsReader::NoteFirstNotes(const XMLNode& element, int source) {
-    const int heads = std::min(NotationHeadCount(element), kMaxVoicesPerStaff);
+    const int heads = NotationHeadCount(element);
     int& seen = notesSeen_[source];
     // The key of a further note of the voice's chords is its first notes' key with the note's number.
     for (; seen < heads; ++seen) {
-        firstNotes_[source + NotationSourceVoice::KeyOf(0, seen, 0)] = {elementTime_, heads};
+        if (seen < kMaxVoicesPerStaff) {
+            firstNotes_[source + NotationSourceVoice::KeyOf(0, seen, 0)] = {elementTime_, heads};
+        }
     }
+}
+
+int NotationSystemsReader::VoicesNotOffered() const {
+    int count = 0;
+    for (const auto& [source, notes] : notesSeen_) {
+        count += std::max(notes - kMaxVoicesPerStaff, 0);
+    }
+    for (const auto& [voice, notes] : notesBeyond_) {
+        count += notes;
+    }
+    return count;
 }
 
 void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vector<Part>& parts,

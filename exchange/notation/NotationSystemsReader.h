@@ -74,6 +74,9 @@ public:
     const std::map<int, NotationFirstNote>& FirstNotes() const { return firstNotes_; }
     /// The first voice (in reading order) with notes beyond those offered; none when there is none.
     const std::optional<NotationVoiceBeyond>& VoiceBeyondOffered() const { return beyondOffered_; }
+    /// How many voices with notes the file has beyond those offered: voices beyond those of a staff or
+    /// a system, and the notes of chords beyond kMaxVoicesPerStaff (of the voices read or followed).
+    int VoicesNotOffered() const;
     /// Per target voice, the elements the file gave it, counted on beyond what the voice holds.
     const std::array<long long, 4>& Elements() const { return elements_; }
     /// The first bar where a chord had no note for a voice read from it; 0 when none.
@@ -120,7 +123,8 @@ private:
     /// Enters the notes of a chord of source voice `source`, standing at `elementTime_`, that no chord
     /// of that voice before it had into FirstNotes.
     void NoteFirstNotes(const XMLNode& element, int source);
-    /// Notes the voice as the first beyond those offered when it holds a note and none was found before.
+    /// Counts the notes of the chords of a voice beyond those offered, and notes it as the first such
+    /// voice when it holds a note and none was found before.
     void NoteVoiceBeyondOffered(const XMLNode& voice, int staff, int number);
     /// A target after the four score voices: a voice followed for where its notes stand.
     static bool IsFollowed(int target);
@@ -178,9 +182,11 @@ private:
     std::map<int, int> followed_;
     std::vector<int> followedElements_;
     std::map<int, NotationFirstNote> firstNotes_;
-    /// By staff × 100 + voice, how many notes of its chords have an entry in firstNotes_ (always the
-    /// first ones).
+    /// By staff × 100 + voice, how many notes its fullest chord so far holds: the first ones, up to
+    /// kMaxVoicesPerStaff, have an entry in firstNotes_.
     std::map<int, int> notesSeen_;
+    /// By staff and voice, the notes of the fullest chord of each voice beyond those offered.
+    std::map<std::pair<int, int>, int> notesBeyond_;
     /// Where the element ReadNote read last stands.
     int elementTime_ = 0;
     std::optional<NotationVoiceBeyond> beyondOffered_;

@@ -1034,7 +1034,9 @@ public:
                             elements.push_back({true, false, false, {}});
                             return;
                         }
-                        const int notes = Chance(0.85) ? 1 : Pick({2, 3, 4, 5, 6});
+                        const int notes = Chance(0.85)  ? 1
+                                          : Chance(0.9) ? Pick({2, 3, 4, 5, 6})
+                                                        : Pick({11, 12});
                         Element chord{false, false, false, {}};
                         for (int n = 0; n < notes; ++n) {
                             chord.heads.push_back(Chance(0.06)
@@ -1075,10 +1077,12 @@ public:
             }
         }
         for (const auto& [at, notes] : fullest) {
-            for (int n = 0; n < notes; ++n) {
+            // The notes of a chord beyond those a staff offers are counted, not offered.
+            for (int n = 0; n < std::min(notes, kMaxVoicesPerStaff); ++n) {
                 sources_[NotationSourceVoice::KeyOf(at.first, n, at.second)].order =
                     static_cast<int>(sources_.size()) - 1;
             }
+            notOffered_ += std::max(notes - kMaxVoicesPerStaff, 0);
         }
         // The text, and what each element holds where it stands.
         text_ = "<score><systems>";
@@ -1110,6 +1114,9 @@ public:
                             for (std::size_t n = 0; n < element.heads.size(); ++n) {
                                 const std::string& pitch = element.heads[n];
                                 text_ += pitch.empty() ? "<head/>" : "<head pitch=\"" + pitch + "\"/>";
+                                if (n >= static_cast<std::size_t>(kMaxVoicesPerStaff)) {
+                                    continue;
+                                }
                                 Source& source = sources_[NotationSourceVoice::KeyOf(
                                     static_cast<int>(i), static_cast<int>(n), static_cast<int>(k))];
                                 if (source.firstTime < 0) {
@@ -1149,6 +1156,8 @@ public:
 
     const std::string& Text() const { return text_; }
     const std::map<int, Source>& Sources() const { return sources_; }
+    /// The voices with notes that are not offered: the notes of chords beyond those a staff offers.
+    int NotOffered() const { return notOffered_; }
     const Found& Unheld() const { return unheld_; }
     const Found& Uneven() const { return uneven_; }
     /// The number of the bar in which time t lies, as the score numbers it: the pick-up with the first
@@ -1177,6 +1186,7 @@ private:
     std::vector<int> barsOf_;
     std::string text_;
     std::map<int, Source> sources_;
+    int notOffered_ = 0;
     Found unheld_;
     Found uneven_;
 };
@@ -1212,7 +1222,7 @@ TEST_F(NotationReaderTest, WithoutAMappingEveryRefusalNamesWhatTheFileHolds) {
         if (sounding.size() > 4) {
             ++refused;
             const auto& [key, fifth] = sounding[4];
-            EXPECT_EQ(unread.voices, static_cast<int>(sounding.size()));
+            EXPECT_EQ(unread.voices, static_cast<int>(sounding.size()) + score.NotOffered());
             EXPECT_EQ(NotationSourceVoice::KeyOf(unread.staff, unread.note, unread.voice), key);
             EXPECT_EQ(unread.bar, score.BarAt(fifth.firstTime));
             EXPECT_EQ(unread.chordNotes, fifth.chordNotes);

@@ -1093,6 +1093,17 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
          {"14",
           "the score holds 8 voices, more than soprano, alto, tenor and bass: in bar 1 a chord of staff 1 "
           "holds 6 notes"}},
+        // The count holds every voice with notes, also those beyond the ones a staff offers.
+        {"chords of twelve notes",
+         {{{false, {Bars({kS, kA, kX, kT, kX, kB, kS, kA, kX, kT, kX, kB}, 2)}}}},
+         {"14",
+          "the score holds 12 voices, more than soprano, alto, tenor and bass: in bar 1 a chord of staff 1 "
+          "holds 12 notes"}},
+        {"eleven voices with notes on one staff",
+         {{{false, std::vector<std::string>(11, Bars({kS}, 2))}}},
+         {"14", "the score holds 11 voices, more than soprano, alto, tenor and bass: in bar 1 a fifth voice "
+                "begins: "
+                "voice 5 of staff 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1209,13 +1220,16 @@ TEST_F(ScoreRequestsTest, AnalyseSaysWhereItCanDescribeNoHarmony) {
     }
 }
 
-/// A voice in 4/4 of a quarter pick-up and quarters: one entry per quarter, its heads separated by blanks
-/// ("" a rest); `clef` and `after` stand before and after them.
+/// A voice of a quarter pick-up and quarters in the metre given: one entry per quarter, its heads
+/// separated by blanks ("" a rest, an entry beginning with "<" the note objects as written); `clef` and
+/// `after` stand before and after them.
 std::string PickUpVoice(const std::vector<std::string>& quarters, const std::string& clef = "",
-                        const std::string& after = "") {
-    std::string objects = clef + "<timeSign time=\"4/4\"/>";
+                        const std::string& after = "", const std::string& metre = "4/4") {
+    std::string objects = clef + "<timeSign time=\"" + metre + "\"/>";
     for (std::size_t q = 0; q < quarters.size(); ++q) {
-        if (quarters[q].empty()) {
+        if (quarters[q].starts_with("<")) {
+            objects += quarters[q];
+        } else if (quarters[q].empty()) {
             objects += "<rest><duration base=\"1/4\"/></rest>";
         } else {
             objects += "<chord><duration base=\"1/4\"/><heads>";
@@ -1230,17 +1244,23 @@ std::string PickUpVoice(const std::vector<std::string>& quarters, const std::str
     return objects + after;
 }
 
-/// A `score` of one system with a staff per entry, each a list of its voices' note objects.
-std::string StavesScore(const std::vector<std::vector<std::string>>& staves) {
-    std::string text = "<score><systems><system><staves>";
-    for (const std::vector<std::string>& voices : staves) {
-        text += "<staff><voices>";
-        for (const std::string& objects : voices) {
-            text += "<voice><noteObjects>" + objects + "</noteObjects></voice>";
+using StaffVoices = std::vector<std::vector<std::string>>;
+
+/// A `score` of systems, each with a staff per entry, each a list of its voices' note objects.
+std::string SystemsScore(const std::vector<StaffVoices>& systems) {
+    std::string text = "<score><systems>";
+    for (const StaffVoices& staves : systems) {
+        text += "<system><staves>";
+        for (const std::vector<std::string>& voices : staves) {
+            text += "<staff><voices>";
+            for (const std::string& objects : voices) {
+                text += "<voice><noteObjects>" + objects + "</noteObjects></voice>";
+            }
+            text += "</voices></staff>";
         }
-        text += "</voices></staff>";
+        text += "</staves></system>";
     }
-    return text + "</staves></system></systems></score>";
+    return text + "</systems></score>";
 }
 
 TEST_F(ScoreRequestsTest, EveryErrorNamesTheBarAsTheScoreNumbersIt) {
@@ -1267,11 +1287,38 @@ TEST_F(ScoreRequestsTest, EveryErrorNamesTheBarAsTheScoreNumbersIt) {
     const std::string analyse = "analyze-score";
     const std::string compose = "compose-score";
     const std::string tooMany = "the score holds 5 voices, more than soprano, alto, tenor and bass: in bar ";
+    // The four voices with entry q of the soprano replaced (in the second full bar unless told), and with
+    // what follows the quarters in every voice.
+    const auto fourVoices = [&](const Quarters& upper, const std::string& after = "",
+                                const std::string& metre = "4/4") {
+        return StaffVoices{{PickUpVoice(upper, "", after, metre), PickUpVoice(alto, "", after, metre)},
+                           {PickUpVoice(tenor, bass, after, metre), PickUpVoice(low, bass, after, metre)}};
+    };
+    const auto sopranoWith = [&](const std::string& entry, std::size_t q = 6) {
+        return fourVoices(with(soprano, q, entry));
+    };
+    const auto times = [](int count, const std::string& objects) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += objects;
+        }
+        return text;
+    };
+    const std::string quarterRest = "<rest><duration base=\"1/4\"/></rest>";
+    // A system of one staff of eleven voices, the first and the eleventh with notes.
+    const StaffVoices elevenVoices = [&] {
+        std::vector<std::string> voices;
+        for (int k = 0; k < 11; ++k) {
+            voices.push_back(k == 0 || k == 10 ? Bars({kS}, 1) : Bars({}, 1));
+        }
+        return StaffVoices{voices};
+    }();
     struct Case {
         const char* name;
         std::string operation;
-        std::vector<std::vector<std::string>> staves;
+        StaffVoices staves;
         ErrorOf error;
+        std::vector<StaffVoices> laterSystems = {};
     };
     const Case cases[] = {
         {"a note above the highest key in the pick-up",
@@ -1321,10 +1368,118 @@ TEST_F(ScoreRequestsTest, EveryErrorNamesTheBarAsTheScoreNumbersIt) {
          {{PickUpVoice(soprano), PickUpVoice(restingFrom(alto, 5))},
           {PickUpVoice(restingFrom(tenor, 5), bass), PickUpVoice(low)}},
          {"0", "fewer than three voices sound in bar 2; no harmony is described there"}},
+        // Every element the score cannot hold, in the second full bar.
+        {"a note too low for its staff",
+         analyse,
+         sopranoWith("C3"),
+         {"12", "bar 2: a note too low for its staff"}},
+        {"a pitch that cannot be read",
+         analyse,
+         sopranoWith("H5"),
+         {"12", "bar 2: a note without a readable pitch"}},
+        {"a note without a pitch",
+         analyse,
+         sopranoWith("<chord><duration base=\"1/4\"/><heads><head/></heads></chord>"),
+         {"12", "bar 2: a note without a readable pitch"}},
+        {"a triple sharp",
+         analyse,
+         sopranoWith(
+             "<chord><duration base=\"1/4\"/><heads><head pitch=\"E5\"><alter step=\"3\"/></head></heads>"
+             "</chord>"),
+         {"12", "bar 2: an accidental beyond a double flat or sharp"}},
+        {"a chord without a note",
+         analyse,
+         sopranoWith("<chord><duration base=\"1/4\"/><heads/></chord>"),
+         {"12", "bar 2: a chord without a note"}},
+        {"a note without a length",
+         analyse,
+         sopranoWith("<chord><duration/><heads><head pitch=\"E5\"/></heads></chord>"),
+         {"12", "bar 2: a note without a length cannot be held"}},
+        {"a rest that takes no time",
+         analyse,
+         sopranoWith("<rest><duration base=\"1/4\" noDuration=\"true\"/></rest>" + quarterRest),
+         {"12", "bar 2: a rest that takes no time cannot be held"}},
+        {"thirty-seconds",
+         analyse,
+         sopranoWith(times(8, "<chord><duration base=\"1/32\"/><heads><head pitch=\"E5\"/></heads></chord>")),
+         {"12", "bar 2: a note value of 1/32 cannot be held"}},
+        {"a note of two dots",
+         analyse,
+         sopranoWith("<chord><duration base=\"1/8\" dots=\"2\"/><heads><head pitch=\"E5\"/></heads></chord>"
+                     "<rest><duration base=\"1/32\"/></rest>"),
+         {"12", "bar 2: a note with 2 dots cannot be held"}},
+        {"a dotted sixteenth",
+         analyse,
+         sopranoWith("<chord><duration base=\"1/16\" dots=\"1\"/><heads><head pitch=\"E5\"/></heads></chord>"
+                     "<rest><duration base=\"1/32\"/></rest><rest><duration base=\"1/8\"/></rest>"),
+         {"12", "bar 2: a dotted sixteenth cannot be held"}},
+        {"a quintuplet",
+         analyse,
+         sopranoWith(times(5, "<chord><duration base=\"1/16\"><tuplet count=\"5\"/></duration><heads><head "
+                              "pitch=\"E5\"/></heads></chord>")),
+         {"12", "bar 2: a tuplet of 5 cannot be held"}},
+        {"an unfinished triplet group",
+         analyse,
+         sopranoWith(times(2, "<chord><duration base=\"1/8\"><tuplet count=\"3\"/></duration><heads><head "
+                              "pitch=\"E5\"/></heads></chord>")),
+         {"12", "bar 2: an unfinished triplet group cannot be held"}},
+        {"a first metre the score cannot hold",
+         analyse,
+         fourVoices(soprano, "", "21/8"),
+         {"12", "bar 1: a metre of 21/8 cannot be held"}},
+        {"a time signature that is no metre",
+         analyse,
+         fourVoices(soprano, "", "x"),
+         {"12", "bar 1: a time signature that cannot be read"}},
+        // Changes of metre after the second full bar.
+        {"every voice changes metre",
+         analyse,
+         fourVoices(soprano, "<timeSign time=\"3/4\"/>" + quarterRest + quarterRest + quarterRest),
+         {"13", "the score changes metre in bar 3 (4/4 to 3/4); a score has one metre"}},
+        {"every voice changes to a metre the score cannot hold",
+         analyse,
+         fourVoices(soprano, "<timeSign time=\"21/8\"/><rest><duration base=\"1\"/></rest>"),
+         {"13", "the score changes metre in bar 3 (4/4 to 21/8); a score has one metre"}},
+        {"a chord short of the alto in the second full bar",
+         analyse,
+         {{PickUpVoice(with(threeOnOne, 6, "G4 D5"))}, {PickUpVoice(low, bass)}},
+         {"11",
+          "the score's voices cannot be told apart: in bar 2 a chord holds fewer notes than the voices read "
+          "from it"}},
+        {"a chord of six notes in the second full bar",
+         analyse,
+         {{PickUpVoice(with(threeOnOne, 5, "C4 E4 G4 C5 E5 G5"))}, {PickUpVoice(low, bass)}},
+         {"14",
+          "the score holds 7 voices, more than soprano, alto, tenor and bass: in bar 2 a chord of staff 1 "
+          "holds 6 notes"}},
+        {"a fifth voice of a note the score cannot hold in the second system",
+         analyse,
+         fourVoices(soprano),
+         {"14", tooMany + "3 a fifth voice begins: voice 3 of staff 1"},
+         {{{Bars({kS}, 1), Bars({kA}, 1),
+            quarterRest +
+                "<chord><duration base=\"1/4\"/><heads><head pitch=\"H5\"/>"
+                "</heads></chord>" +
+                quarterRest + quarterRest},
+           {"<clefSign clef=\"bass\"/>" + Bars({kT}, 1), "<clefSign clef=\"bass\"/>" + Bars({kB}, 1)}}}},
+        {"an eleventh voice of a staff with notes in the second system",
+         analyse,
+         fourVoices(soprano),
+         {"14",
+          "the score holds more voices than are read: voice 11 of staff 1 holds notes in the system "
+          "beginning in bar 3; a staff is read with at most 10 voices, a system with at most 100 staves"},
+         {elevenVoices}},
+        {"four voices in octaves",
+         analyse,
+         {{PickUpVoice(Quarters(9, "C6")), PickUpVoice(Quarters(9, "C5"))},
+          {PickUpVoice(Quarters(9, "C4"), bass), PickUpVoice(Quarters(9, "C3"), bass)}},
+         {"15", "no harmony can be described in bars 1-2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteScoreFile(folder_ / "pickup.brvx", StavesScore(c.staves));
+        std::vector<StaffVoices> systems = {c.staves};
+        systems.insert(systems.end(), c.laterSystems.begin(), c.laterSystems.end());
+        WriteScoreFile(folder_ / "pickup.brvx", SystemsScore(systems));
         const XMLNode* request = Answer("<" + c.operation +
                                         "><input><brvx-file>pickup.brvx</brvx-file><analyze-options "
                                         "chord-scheme=\"classical style\"/></input></" +
