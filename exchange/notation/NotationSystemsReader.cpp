@@ -269,8 +269,12 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
     const bool read = ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie,
                                           voice.tripletGroup, note, count, headMissing, fault);
     if (!read) {
-        // A followed voice's faults are nobody's: its bar need not be counted.
-        fault_ = {IsFollowed(target) ? 0 : BarNumberAt(target), fault.what};
+        // Numbering a bar takes a pass over the bar lines: only a fault the read names is numbered (the
+        // first one, one of the messages, the first whose time is lost), so that a file of many is still
+        // read in linear time. A followed voice's faults are nobody's.
+        const bool named = !IsFollowed(target) && (!unheld_ || errorsReported_ < kMessagesPerFile ||
+                                                   (!fault.lengthRead && fault.fineTime < 0 && !timeLost_));
+        fault_ = {named ? BarNumberAt(target) : 0, fault.what};
         NoteProblem(target, fault_, false);
         if (!fault.lengthRead) {
             // Its time waits for the next element placed: with the time of further dropped elements
@@ -279,7 +283,7 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
                 NoteProblem(target, fault_, true);
             } else {
                 if (voice.lostTime == 0) {
-                    voice.lostFrom = fault_;
+                    voice.lostFrom = {voice.time, fault.what};
                 }
                 // More than a voice holds fills it either way: the sum stops there, keeping whether it
                 // is whole sixteenths.
@@ -324,7 +328,10 @@ void NotationSystemsReader::KeepLostTime(int target) {
     const long long lost = std::exchange(voice.lostTime, 0);
     // Plain and dotted rests hold any number of sixteenths; a triplet member only a part of its group.
     if (lost % kFineSixteenth != 0 || voice.tripletStart >= 0) {
-        NoteProblem(target, voice.lostFrom, true);
+        // Only the first time lost is named, and its bar numbered.
+        if (!timeLost_ && !IsFollowed(target)) {
+            NoteProblem(target, {BarNumberAtTime(voice.lostFrom.first), voice.lostFrom.second}, true);
+        }
         return;
     }
     CNotePause rest(CNotePause::kRest, 0, 0, 0, false, 0);
@@ -396,11 +403,14 @@ void NotationSystemsReader::CloseTripletGroup(int target) {
     }
     if (!IsPlainLength(sum)) {
         // The score keeps a triplet group only where it makes a note value; broken up, its notes would
-        // take their written lengths and move every later note.
-        const NotationProblem problem{BarNumberAtTime(voice.tripletTime),
-                                      "an unfinished triplet group cannot be held"};
-        NoteProblem(target, problem, true);
-        ReportElementError(target, problem);
+        // take their written lengths and move every later note. Only a group the read names has its bar
+        // numbered (a pass over the bar lines).
+        if (!timeLost_ || errorsReported_ < kMessagesPerFile) {
+            const NotationProblem problem{BarNumberAtTime(voice.tripletTime),
+                                          "an unfinished triplet group cannot be held"};
+            NoteProblem(target, problem, true);
+            ReportElementError(target, problem);
+        }
         return;
     }
     // Cut short, the group still makes a note value (a triplet quarter and eighth): it ends at its last

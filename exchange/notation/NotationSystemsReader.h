@@ -100,9 +100,9 @@ private:
         int tripletStart = -1;
         int tripletTime = 0;
         /// The time of the dropped elements since the last one placed, in fine time, not yet given to
-        /// rests, and the first of them.
+        /// rests, and where the first of them stands and what is wrong with it.
         long long lostTime = 0;
-        NotationProblem lostFrom;
+        std::pair<int, std::string> lostFrom;
         /// The metre of the voice's last time signature, (beats, beat value); (0, 0) before its first.
         std::pair<int, int> metre{0, 0};
     };

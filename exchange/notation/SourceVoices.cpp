@@ -88,7 +88,14 @@ std::map<std::string, StaffLayout> ReadStaffLayouts(const XMLNode& root) {
 
 int NotationHeadCount(const XMLNode& element) {
     const XMLNode* heads = element.GetName() == "chord" ? element.FindChild("heads") : nullptr;
-    return heads != nullptr ? static_cast<int>(heads->FindChildren("head").size()) : 0;
+    // Counted in place: every chord of the file is counted, and a list of them each time would cost more
+    // than the reading itself.
+    int count = 0;
+    for (int c = 0; heads != nullptr && c < heads->GetChildCount(); ++c) {
+        const XMLNode* child = heads->GetChild(c)->AsElement();
+        count += child != nullptr && child->GetName() == "head" ? 1 : 0;
+    }
+    return count;
 }
 
 std::vector<NotationSourceVoice> CollectSourceVoices(const XMLNode& root) {
