@@ -1011,6 +1011,26 @@ std::vector<std::vector<StaffOf>> FifthVoiceInSecondSystem(const std::string& he
     return {first, second};
 }
 
+/// In 2/4, a system of two bars and one of four, of quarters in two staves of two voices (the time
+/// signature in the first system only); in the second system the upper staff has a third voice of two
+/// whole-bar rests and two bars of quarters.
+std::vector<std::vector<StaffOf>> TwoFourFifthVoice() {
+    const auto quarters = [](const char* pitch, int bars) {
+        std::string text;
+        for (int q = 0; q < 2 * bars; ++q) {
+            text += std::string("<chord><duration base=\"1/4\"/><heads><head pitch=\"") + pitch +
+                    "\"/></heads></chord>";
+        }
+        return text;
+    };
+    const std::string metre = "<timeSign time=\"2/4\"/>";
+    const std::string wholeBarRest = "<rest><duration base=\"1\"/></rest>";
+    return {{{false, {metre + quarters("E5", 2), metre + quarters("C5", 2)}},
+             {true, {metre + quarters("G4", 2), metre + quarters("C4", 2)}}},
+            {{false, {quarters("E5", 4), quarters("C5", 4), wholeBarRest + wholeBarRest + quarters("G5", 2)}},
+             {true, {quarters("G4", 4), quarters("C4", 4)}}}};
+}
+
 TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
     /// What a score voice reads: the whole bars it rests first, then the bars of the part.
     struct Read {
@@ -1093,6 +1113,11 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
          {"14",
           "the score holds 8 voices, more than soprano, alto, tenor and bass: in bar 1 a chord of staff 1 "
           "holds 6 notes"}},
+        // A voice left out is placed by the metre the others give it: in 2/4 its whole-bar rests are
+        // bars of 2/4.
+        {"in 2/4, a third voice of the upper staff from the second system, resting two bars",
+         TwoFourFifthVoice(),
+         {"14", five + "5 a fifth voice begins: voice 3 of staff 1"}},
         // The count holds every voice with notes, also those beyond the ones a staff offers.
         {"chords of twelve notes",
          {{{false, {Bars({kS, kA, kX, kT, kX, kB, kS, kA, kX, kT, kX, kB}, 2)}}}},
