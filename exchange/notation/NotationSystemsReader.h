@@ -52,7 +52,9 @@ struct NotationVoiceBeyond {
 /// notes after it: a note whose pitch fails becomes a rest of its length, and the time of anything
 /// else dropped becomes rests where rests can hold it; where they cannot, the read says so
 /// (TimeLost). Element errors are reported at most twice per file (message 40026 with the bar number
-/// and the reason). Observes the document, the table and the mapping for one Read.
+/// and the reason). The one reading also notes where the first note of every voice read or followed
+/// stands (FirstNotes), and the voices beyond those offered. Observes the document, the table and the
+/// mapping for one Read.
 class NotationSystemsReader {
 public:
     /// Element errors reported per file at most.
