@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <random>
 #include <string>
@@ -1246,8 +1245,9 @@ TEST_F(NotationReaderTest, WithoutAMappingEveryRefusalNamesWhatTheFileHolds) {
     EXPECT_GT(kScores - refused, kScores / 5) << "the space holds scores that are read";
     EXPECT_GT(unheld, kScores / 20) << "and among them notes the score cannot hold";
     EXPECT_GT(uneven, kScores / 20) << "and chords short of a note";
-    std::cout << kScores << " scores: " << refused << " refused for a fifth voice; of the others " << unheld
-              << " with an element the score cannot hold, " << uneven << " with a chord short of a note\n";
+    RecordProperty("refused", refused);
+    RecordProperty("unheld", unheld);
+    RecordProperty("uneven", uneven);
 }
 
 /// Notation files on disk.
