@@ -1107,6 +1107,14 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
         {"a third voice of the upper staff from the second system, only a note of no length",
          FifthVoiceInSecondSystem("<head pitch=\"C5\"/>", " noDuration=\"true\""),
          {"14", five + "4 a fifth voice begins: voice 3 of staff 1"}},
+        {"a fifth voice whose one note cannot be read, the voices before it whole",
+         {{{false, {Bars({kS, kA}, 2)}},
+           {true,
+            {Bars({kT}, 2), Bars({kB}, 2),
+             "<chord><duration base=\"1/4\"/><heads><head pitch=\"H5\"/></heads></chord><rest><duration "
+             "base=\"1/4\"/></rest><rest><duration base=\"1/2\"/></rest>" +
+                 Bars({}, 1)}}}},
+         {"14", five + "1 a chord of staff 1 holds 2 notes"}},
         // The chord is named with the notes it holds, not with the number of the note left out.
         {"chords of six notes over a staff of two voices",
          {{{false, {Bars({kS, kA, kX, kT, kX, kB}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}}},
