@@ -1,4 +1,10 @@
-// Benchmarks of the notation format: writing the fullest score as "score.xml" text and reading it back.
+// Benchmarks of the notation format: writing the fullest score as "score.xml" text and reading it back,
+// and reading files of more voices than the score holds, as the batch analysis reads them (it names the
+// fifth voice to begin, and where elements the score cannot hold stand): a file of about 1 MB (three
+// staves of two voices, 500 bars in systems of two bars) beside one of eight times its bars and one of
+// eight times its staves, each with every bar clean, with a note above the highest key, or with a
+// triplet group left unfinished. The reading is linear when the longer files take about eight times as
+// long, side by side in one run (the counter "bytes" gives each file's size).
 #include "bench/BenchDocuments.h"
 #include "document/ScoreLayouter.h"
 #include "exchange/notation/NotationReader.h"
@@ -9,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -45,5 +52,71 @@ void BM_NotationReadFullScore(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NotationReadFullScore)->Unit(benchmark::kMillisecond);
+
+/// A `score` of `staves` staves of two voices in systems of `barsPerSystem` bars, each voice `bars` bars
+/// of quarter notes, the second voice of each staff beginning a bar later. Elements the score cannot hold
+/// are named by their bar: with `unheld` 1 the last note of every bar lies above the highest key (it is
+/// read as a rest), with 2 it is two triplet eighths, a triplet group left unfinished.
+std::string ManyVoicesScore(int staves, int bars, int barsPerSystem, int unheld) {
+    constexpr const char* kPitches[] = {"C5", "E5", "G5", "D5"};
+    std::string text = "<score><systems>";
+    for (int from = 0; from < bars; from += barsPerSystem) {
+        text += "<system><staves>";
+        for (int i = 0; i < staves; ++i) {
+            text += "<staff><voices>";
+            for (int k = 0; k < 2; ++k) {
+                text += "<voice><noteObjects>";
+                text += from == 0 ? "<timeSign time=\"4/4\"/>" : "";
+                for (int bar = from; bar < std::min(bars, from + barsPerSystem); ++bar) {
+                    for (int beat = 0; beat < 4; ++beat) {
+                        if (k == 1 && bar == 0) {
+                            text += "<rest><duration base=\"1/4\"/></rest>";
+                            continue;
+                        }
+                        const bool last = beat == 3;
+                        const std::string chord =
+                            std::string("<chord><duration base=\"") +
+                            (unheld == 2 && last ? "1/8\"><tuplet count=\"3\"/></duration>" : "1/4\"/>") +
+                            "<heads><head pitch=\"" +
+                            (unheld == 1 && last ? "C12" : kPitches[static_cast<std::size_t>(beat)]) +
+                            "\"/></heads></chord>";
+                        text += unheld == 2 && last ? chord + chord : chord;
+                    }
+                }
+                text += "</noteObjects></voice>";
+            }
+            text += "</voices></staff>";
+        }
+        text += "</staves></system>";
+    }
+    return text + "</systems></score>";
+}
+
+/// Reads a file of range(0) staves of two voices, range(1) bars long in systems of range(2) bars, with
+/// elements the score cannot hold in every bar as range(3) says (ManyVoicesScore), without a voice map.
+void BM_NotationReadManyVoices(benchmark::State& state) {
+    BenchApp app;
+    const std::string text =
+        ManyVoicesScore(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
+    const auto root = XMLConverter::Parse(text);
+    for (auto _ : state) {
+        CVarnelDoc doc;
+        doc.SetBusy(true);
+        const NotationReadReport report = ReadNotationScore(doc, *root, nullptr);
+        benchmark::DoNotOptimize(report.unreadVoice.bar);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_NotationReadManyVoices)
+    ->ArgNames({"staves", "bars", "system", "unheld"})
+    ->Args({3, 500, 2, 0})
+    ->Args({3, 4000, 2, 0})
+    ->Args({24, 500, 2, 0})
+    ->Args({3, 500, 2, 1})
+    ->Args({3, 4000, 2, 1})
+    ->Args({3, 500, 2, 2})
+    ->Args({3, 4000, 2, 2})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

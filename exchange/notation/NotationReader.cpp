@@ -117,127 +117,70 @@ std::string TooLongVoiceText(int v, long long elements) {
            " per voice. Only the first " + capacity + " were imported.";
 }
 
-/// Where a voice's first note stands: its time; -1 when it holds none.
-struct FirstNote {
-    int time = -1;
-};
-
-/// The first note of each offered voice, as the reading places it: the voices are read two at a time
-/// into the tenor and bass of scratch scores (whose staff takes every pitch a treble staff takes, and
-/// lower ones), without messages, each system beginning where the reading of the score `read` began
-/// it and the bars its bars.
-std::vector<FirstNote> FirstNotesOf(const XMLNode& systems, const NotationSoundTable& sounds,
-                                    const std::vector<NotationSourceVoice>& voices, const CVarnelDoc& read,
-                                    const std::vector<int>& systemStarts) {
-    constexpr int kTenor = 2;
-    constexpr std::size_t kLowVoices = 2;
-    std::vector<FirstNote> first(voices.size());
-    for (std::size_t from = 0; from < voices.size(); from += kLowVoices) {
-        std::map<int, int> group;
-        for (std::size_t j = from; j < voices.size() && j < from + kLowVoices; ++j) {
-            group[voices[j].Key()] = kTenor + static_cast<int>(j - from);
-        }
-        CVarnelDoc scratch;
-        scratch.SetBusy(true);
-        for (int i = 0; i < read.GetTaktstrichCount(); ++i) {
-            scratch.InsertTaktstrich(read.GetTaktstrichTime(i), read.GetTaktstrichType(i), false);
-        }
-        NotationSystemsReader reader(scratch, sounds, group, false);
-        reader.FollowSystemStarts(systemStarts);
-        reader.Read(systems);
-        for (const auto& [key, v] : group) {
-            for (int i = 0, time = 0; i < scratch.GetNotePauseCount(v); ++i) {
-                const CNotePause& element = scratch.GetNotePause(v, i);
-                if (!element.IsRest()) {
-                    first[from + static_cast<std::size_t>(v - kTenor)] = {time};
-                    break;
-                }
-                time += element.length;
-            }
-        }
-    }
-    return first;
-}
-
 /// The voice with notes that the mapping leaves out, named by where the surplus begins: the fifth voice
 /// to begin, the voices themselves before the further notes of chords that begin at the same time; its
-/// bar as the score `read` from the file shows it.
-NotationUnreadVoice FindUnreadVoice(const XMLNode& systems, const NotationSoundTable& sounds,
-                                    const std::vector<NotationSourceVoice>& voices,
-                                    const std::map<int, int>& mapping, const CVarnelDoc& read,
-                                    const std::vector<int>& systemStarts) {
+/// bar as the score `read` from the file shows it. The reading placed the first note of every voice that
+/// has one (a note the score cannot hold counts: it is a note of the file), and counted the voices with
+/// notes beyond those offered.
+NotationUnreadVoice FindUnreadVoice(const std::vector<NotationSourceVoice>& voices,
+                                    const std::map<int, int>& mapping, const NotationSystemsReader& reader,
+                                    const CVarnelDoc& read) {
+    const std::map<int, NotationFirstNote>& first = reader.FirstNotes();
     NotationUnreadVoice unread;
-    if (mapping.size() >= voices.size()) {
-        return unread;
-    }
-    const std::vector<FirstNote> first = FirstNotesOf(systems, sounds, voices, read, systemStarts);
     std::vector<std::size_t> sounding;
-    std::vector<std::size_t> lost;
+    bool lost = false;
     for (std::size_t j = 0; j < voices.size(); ++j) {
-        if (first[j].time >= 0) {
+        if (first.contains(voices[j].Key())) {
             sounding.push_back(j);
-            if (!mapping.contains(voices[j].Key())) {
-                lost.push_back(j);
-            }
+            lost = lost || !mapping.contains(voices[j].Key());
         }
     }
-    if (lost.empty()) {
+    if (!lost || sounding.size() <= static_cast<std::size_t>(CVarnelDoc::kVoiceCount)) {
         return unread;
     }
-    std::stable_sort(sounding.begin(), sounding.end(), [&](std::size_t a, std::size_t b) {
-        return std::pair(first[a].time, voices[a].note > 0) < std::pair(first[b].time, voices[b].note > 0);
-    });
-    // With an empty voice among the first four, a fifth to begin may not exist: the first one left out.
-    const std::size_t named =
-        sounding.size() > CVarnelDoc::kVoiceCount ? sounding[CVarnelDoc::kVoiceCount] : lost.front();
-    // A voice that only rests is none the score would lose.
-    unread.voices = static_cast<int>(sounding.size());
+    const auto start = [&](std::size_t j) {
+        return std::pair(first.at(voices[j].Key()).time, voices[j].note > 0);
+    };
+    std::stable_sort(sounding.begin(), sounding.end(),
+                     [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
+    const std::size_t named = sounding[CVarnelDoc::kVoiceCount];
+    const NotationFirstNote& note = first.at(voices[named].Key());
+    unread.voices = static_cast<int>(sounding.size()) + reader.VoicesNotOffered();
     unread.staff = voices[named].staff;
     unread.voice = voices[named].voice;
     unread.note = voices[named].note;
-    unread.bar = read.GetBarNumberAt(static_cast<unsigned int>(first[named].time));
+    unread.chordNotes = note.chordNotes;
+    unread.bar = read.GetBarNumberAt(static_cast<unsigned int>(note.time));
     return unread;
 }
 
 /// A voice with notes beyond the voices the reader offers (the eleventh of a staff, a staff after the
 /// hundredth of a system), named by the first bar of the first system where it holds notes.
-NotationUnreadVoice FindVoiceBeyondOffered(const XMLNode& systems, const CVarnelDoc& read,
-                                           const std::vector<int>& systemStarts) {
+NotationUnreadVoice UnreadVoiceBeyondOffered(const NotationVoiceBeyond& voice, const CVarnelDoc& read) {
     NotationUnreadVoice beyond;
-    std::size_t index = 0;
-    for (const XMLNode* system : systems.FindChildren("system")) {
-        const XMLNode* staves = system->FindChild("staves");
-        const std::vector<const XMLNode*> staffList =
-            staves != nullptr ? staves->FindChildren("staff") : std::vector<const XMLNode*>();
-        for (std::size_t i = 0; i < staffList.size(); ++i) {
-            const XMLNode* voices = staffList[i]->FindChild("voices");
-            const std::vector<const XMLNode*> voiceList =
-                voices != nullptr ? voices->FindChildren("voice") : std::vector<const XMLNode*>();
-            for (std::size_t k = 0; k < voiceList.size(); ++k) {
-                if (i < static_cast<std::size_t>(kMaxMappedStaves) &&
-                    k < static_cast<std::size_t>(kMaxVoicesPerStaff)) {
-                    continue;
-                }
-                const XMLNode* noteObjects = voiceList[k]->FindChild("noteObjects");
-                bool sounds = false;
-                for (const XMLNode* chord : noteObjects != nullptr ? noteObjects->FindChildren("chord")
-                                                                   : std::vector<const XMLNode*>()) {
-                    const XMLNode* heads = chord->FindChild("heads");
-                    sounds = sounds || (heads != nullptr && heads->FindChild("head") != nullptr);
-                }
-                if (sounds) {
-                    const int start = index < systemStarts.size() ? systemStarts[index] : 0;
-                    beyond.staff = static_cast<int>(i);
-                    beyond.voice = static_cast<int>(k);
-                    beyond.bar = read.GetBarNumberAt(static_cast<unsigned int>(start));
-                    beyond.beyondOffered = true;
-                    return beyond;
-                }
-            }
-        }
-        ++index;
-    }
+    beyond.staff = voice.staff;
+    beyond.voice = voice.voice;
+    beyond.bar = read.GetBarNumberAt(static_cast<unsigned int>(voice.systemStart));
+    beyond.beyondOffered = true;
     return beyond;
+}
+
+/// The voices (staff × 100 + voice) with notes of which no note goes to a score voice.
+std::vector<int> VoicesLeftOut(const std::vector<NotationSourceVoice>& voices,
+                               const std::map<int, int>& mapping) {
+    std::map<int, bool> taken;
+    for (const NotationSourceVoice& voice : voices) {
+        if (voice.sounds) {
+            taken[NotationSourceVoice::KeyOf(voice.staff, 0, voice.voice)] |= mapping.contains(voice.Key());
+        }
+    }
+    std::vector<int> left;
+    for (const auto& [key, mapped] : taken) {
+        if (!mapped) {
+            left.push_back(key);
+        }
+    }
+    return left;
 }
 
 void ShowPathMessage(int stringId, const std::filesystem::path& path) {
@@ -335,13 +278,15 @@ NotationReadReport ReadNotationScore(CVarnelDoc& doc, const XMLNode& root, Voice
     before.CopyFrom(doc);
     doc.SetScoreTitle(ReadTitle(root));
     NotationSystemsReader reader(doc, sounds, mapping);
+    // The voices left out are followed in the same reading, to name where the first of them begins.
+    reader.FollowVoices(VoicesLeftOut(offered, mapping));
     reader.Read(*systems);
     report.elements = reader.Elements();
     report.unevenChordBar = reader.UnevenChordBar();
     if (provider == nullptr) {
-        report.unreadVoice = FindUnreadVoice(*systems, sounds, offered, mapping, doc, reader.SystemStarts());
-        if (report.unreadVoice.bar == 0) {
-            report.unreadVoice = FindVoiceBeyondOffered(*systems, doc, reader.SystemStarts());
+        report.unreadVoice = FindUnreadVoice(offered, mapping, reader, doc);
+        if (report.unreadVoice.bar == 0 && reader.VoiceBeyondOffered()) {
+            report.unreadVoice = UnreadVoiceBeyondOffered(*reader.VoiceBeyondOffered(), doc);
         }
     }
     report.unheld = reader.Unheld();

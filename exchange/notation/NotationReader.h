@@ -27,10 +27,11 @@ inline constexpr std::size_t kMaxNotationTextBytes = 64u * 1024u * 1024u;
 /// A voice of the file that a reading without a voice map had no room for, although it holds notes:
 /// the fifth voice to begin (at one time, the voices themselves before the further notes of chords).
 struct NotationUnreadVoice {
-    int voices = 0; ///< how many voices the file gives
-    int staff = 0;  ///< the staff of the voice named, from 0
-    int voice = 0;  ///< its voice within the staff, from 0
-    int note = 0;   ///< which note of that voice's chords (0: the first notes)
+    int voices = 0;     ///< how many voices the file gives
+    int staff = 0;      ///< the staff of the voice named, from 0
+    int voice = 0;      ///< its voice within the staff, from 0
+    int note = 0;       ///< which note of that voice's chords (0: the first notes)
+    int chordNotes = 1; ///< how many notes the chord holds where it begins
     int bar = 0; ///< the bar where it begins, as the score numbers it; 0 when every voice with notes was read
     /// The voice lies beyond those the reader offers (kMaxVoicesPerStaff of a staff, kMaxMappedStaves
     /// of a system); `bar` is then the first bar of the system where it holds notes.

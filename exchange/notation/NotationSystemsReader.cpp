@@ -80,20 +80,28 @@ int BarlineType(std::string_view type) {
 
 } // namespace
 
+bool NotationSystemsReader::IsFollowed(int target) {
+    return target >= kVoices;
+}
+
+void NotationSystemsReader::FollowVoices(const std::vector<int>& voices) {
+    for (const int voice : voices) {
+        if (followed_.emplace(voice, static_cast<int>(voices_.size())).second) {
+            voices_.emplace_back();
+            followedElements_.push_back(0);
+        }
+    }
+}
+
 void NotationSystemsReader::Read(const XMLNode& systems) {
     defaultDevice_ = DefaultRequestSettings().GetDeviceName();
     doc_.SetTempo(kDefaultTempo);
     bool first = true;
     for (const XMLNode* system : systems.FindChildren("system")) {
-        // A system begins where the longest voice of the systems before it ends, unless told.
-        const std::size_t index = systemStarts_.size();
-        for (const VoiceState& voice : voices_) {
-            systemStart_ = std::max(systemStart_, voice.time);
+        // A system begins where the longest score voice of the systems before it ends.
+        for (int v = 0; v < kVoices; ++v) {
+            systemStart_ = std::max(systemStart_, voices_[static_cast<std::size_t>(v)].time);
         }
-        if (index < givenStarts_.size()) {
-            systemStart_ = givenStarts_[index];
-        }
-        systemStarts_.push_back(systemStart_);
         ReadSystem(*system, first);
         first = false;
     }
@@ -119,14 +127,18 @@ void NotationSystemsReader::ReadSystem(const XMLNode& system, bool first) {
         const int i = staffIndex++;
         const std::string layout(AttributeOf(*staff, "layout"));
         const XMLNode* voices = staff->FindChild("voices");
-        if (voices == nullptr || i >= kMaxMappedStaves) {
+        if (voices == nullptr) {
             continue;
         }
         int k = 0;
         for (const XMLNode* voice : voices->FindChildren("voice")) {
             const int number = k++;
+            if (i >= kMaxMappedStaves || number >= kMaxVoicesPerStaff) {
+                NoteVoiceBeyondOffered(*voice, i, number);
+                continue;
+            }
             const XMLNode* noteObjects = voice->FindChild("noteObjects");
-            if (number >= kMaxVoicesPerStaff || noteObjects == nullptr) {
+            if (noteObjects == nullptr) {
                 continue;
             }
             // Each note of the voice's chords may go to a score voice of its own.
@@ -137,15 +149,56 @@ void NotationSystemsReader::ReadSystem(const XMLNode& system, bool first) {
                     parts.push_back({head, mapped->second});
                 }
             }
+            const int source = NotationSourceVoice::KeyOf(i, 0, number);
+            if (const auto followed = followed_.find(source); parts.empty() && followed != followed_.end()) {
+                parts.push_back({0, followed->second});
+            }
             if (!parts.empty()) {
-                ReadVoice(*noteObjects, parts, layout + "@@" + std::to_string(number), first);
+                ReadVoice(*noteObjects, parts, layout + "@@" + std::to_string(number), first, source);
             }
         }
     }
 }
 
+void NotationSystemsReader::NoteVoiceBeyondOffered(const XMLNode& voice, int staff, int number) {
+    const XMLNode* noteObjects = voice.FindChild("noteObjects");
+    if (noteObjects == nullptr) {
+        return;
+    }
+    int& most = notesBeyond_[{staff, number}];
+    for (int c = 0; c < noteObjects->GetChildCount(); ++c) {
+        const XMLNode* element = noteObjects->GetChild(c)->AsElement();
+        most = std::max(most, element != nullptr ? NotationHeadCount(*element) : 0);
+    }
+    if (most > 0 && !beyondOffered_) {
+        beyondOffered_ = NotationVoiceBeyond{staff, number, systemStart_};
+    }
+}
+
+void NotationSystemsReader::NoteFirstNotes(const XMLNode& element, int source) {
+    const int heads = NotationHeadCount(element);
+    int& seen = notesSeen_[source];
+    // The key of a further note of the voice's chords is its first notes' key with the note's number.
+    for (; seen < heads; ++seen) {
+        if (seen < kMaxVoicesPerStaff) {
+            firstNotes_[source + NotationSourceVoice::KeyOf(0, seen, 0)] = {elementTime_, heads};
+        }
+    }
+}
+
+int NotationSystemsReader::VoicesNotOffered() const {
+    int count = 0;
+    for (const auto& [source, notes] : notesSeen_) {
+        count += std::max(notes - kMaxVoicesPerStaff, 0);
+    }
+    for (const auto& [voice, notes] : notesBeyond_) {
+        count += notes;
+    }
+    return count;
+}
+
 void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vector<Part>& parts,
-                                      const std::string& soundKey, bool firstSystem) {
+                                      const std::string& soundKey, bool firstSystem, int source) {
     const auto found = sounds_.find(soundKey);
     const NotationSound* sound = found != sounds_.end() ? &found->second : nullptr;
     std::vector<bool> firstElement(parts.size(), true);
@@ -170,8 +223,13 @@ void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vec
             if (name == "chord" || name == "rest") {
                 const bool first = firstElement[p];
                 firstElement[p] = false;
-                if (!ReadNote(*child, part, sound, firstSystem, first) && !failed) {
+                if (!ReadNote(*child, part, sound, firstSystem, first) && !failed &&
+                    !IsFollowed(part.target)) {
                     failed = fault_;
+                }
+                // Every note of the chord stands where its first part places it.
+                if (p == 0) {
+                    NoteFirstNotes(*child, source);
                 }
             } else if (name == "timeSign") {
                 KeepLostTime(part.target);
@@ -179,13 +237,13 @@ void NotationSystemsReader::ReadVoice(const XMLNode& noteObjects, const std::vec
             } else if (name == "barline") {
                 KeepLostTime(part.target);
                 ReadBarline(*child, part.target);
-            } else if (name == "keySign") {
+            } else if (name == "keySign" && !IsFollowed(part.target)) {
                 ReadKeySign(*child);
             }
         }
         // One message for an element, however many voices it was read into.
         if (failed) {
-            ReportElementError(failed);
+            ReportElementError(parts.front().target, failed);
         }
     }
 }
@@ -198,13 +256,15 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
         // A system always begins with a bar, after the time of what was dropped before it.
         KeepLostTime(target);
         if (voice.time != 0 && voice.time != voice.lastBar) {
-            doc_.InsertTaktstrich(static_cast<unsigned int>(voice.time), CTaktstrich::kPlain, false);
+            InsertBarLine(target, voice.time, CTaktstrich::kPlain);
             voice.lastBar = voice.time;
         }
-        if (firstSystem) {
+        if (firstSystem && !IsFollowed(target)) {
             SetSound(target, sound);
         }
     }
+    // An element that is not read stands after the time of those dropped before it.
+    elementTime_ = voice.time + static_cast<int>(voice.lostTime / kFineTimePerUnit);
     CNotePause note(0, 0, 0, 0, false, 0);
     long long count = 1;
     bool headMissing = false;
@@ -212,16 +272,21 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
     const bool read = ReadNotationElement(element, part.head, target < 2, voice.barLength, voice.tie, note,
                                           count, headMissing, fault);
     if (!read) {
-        fault_ = {BarNumberAt(target), fault.what};
-        NoteProblem(fault_, false);
+        // Numbering a bar takes a pass over the bar lines: only a fault the read names is numbered (the
+        // first one, one of the messages, the first whose time is lost), so that a file of many is still
+        // read in linear time. A followed voice's faults are nobody's.
+        const bool named = !IsFollowed(target) && (!unheld_ || errorsReported_ < kMessagesPerFile ||
+                                                   (!fault.lengthRead && fault.fineTime < 0 && !timeLost_));
+        fault_ = {named ? BarNumberAt(target) : 0, fault.what};
+        NoteProblem(target, fault_, false);
         if (!fault.lengthRead) {
             // Its time waits for the next element placed: with the time of further dropped elements
             // it may make rests.
             if (fault.fineTime < 0) {
-                NoteProblem(fault_, true);
+                NoteProblem(target, fault_, true);
             } else {
                 if (voice.lostTime == 0) {
-                    voice.lostFrom = fault_;
+                    voice.lostFrom = {voice.time, fault.what};
                 }
                 // More than a voice holds fills it either way: the sum stops there, keeping whether it
                 // is whole sixteenths.
@@ -242,9 +307,10 @@ bool NotationSystemsReader::ReadNote(const XMLNode& element, const Part& part, c
         CloseTripletRun(target, true);
     }
     KeepLostTime(target);
-    if (headMissing && unevenChordBar_ == 0) {
+    if (headMissing && unevenChordBar_ == 0 && !IsFollowed(target)) {
         unevenChordBar_ = BarNumberAt(target);
     }
+    elementTime_ = voice.time;
     AppendElements(target, note, count);
     return read;
 }
@@ -258,7 +324,10 @@ void NotationSystemsReader::KeepLostTime(int target) {
     // Plain and dotted rests hold any number of sixteenths; inside a triplet group they would hold a
     // part of it, so a run of triplet members must end in complete groups before them.
     if (lost % kFineSixteenth != 0 || !CloseTripletRun(target, false)) {
-        NoteProblem(voice.lostFrom, true);
+        // Only the first time lost is named, and its bar numbered.
+        if (!timeLost_ && !IsFollowed(target)) {
+            NoteProblem(target, {BarNumberAtTime(voice.lostFrom.first), voice.lostFrom.second}, true);
+        }
         return;
     }
     CNotePause rest(CNotePause::kRest, 0, 0, 0, false, 0);
@@ -272,7 +341,7 @@ void NotationSystemsReader::KeepLostTime(int target) {
         rest.length = CVarnelDoc::MakePartLength(static_cast<int>(span));
         if (!AppendOne(target, rest)) {
             // The voice is full: at least this rest is beyond it.
-            ++elements_[static_cast<std::size_t>(target)];
+            CountElements(target, 1);
             return;
         }
     }
@@ -299,15 +368,14 @@ void NotationSystemsReader::RestUntilSystemStart(int target) {
             span = std::min(span, toBar);
         }
         rest.length = CVarnelDoc::MakePartLength(span);
-        const bool appended =
-            rest.length > 0 && (barAhead ? doc_.AppendNotePause(target, rest) : AppendOne(target, rest));
+        const bool appended = rest.length > 0 && (barAhead ? Store(target, rest) : AppendOne(target, rest));
         if (!appended) {
             // The voice is full: at least this rest is beyond it.
-            ++elements_[static_cast<std::size_t>(target)];
+            CountElements(target, 1);
             return;
         }
         if (barAhead) {
-            ++elements_[static_cast<std::size_t>(target)];
+            CountElements(target, 1);
             voice.time += rest.length;
         }
     }
@@ -331,14 +399,24 @@ bool NotationSystemsReader::CloseTripletRun(int target, bool refuse) {
         SplitTripletRun(written, voice.barLength, unfinished);
     if (!starts) {
         if (refuse) {
-            // Broken up, its notes would take their written lengths and move every later note.
-            const NotationProblem problem{BarNumberAtTime(run[unfinished].time),
-                                          "an unfinished triplet group cannot be held"};
+            // Broken up, its notes would take their written lengths and move every later note. Only a
+            // group the read names has its bar numbered (a pass over the bar lines), and a followed
+            // voice's groups are nobody's.
+            const int time = run[unfinished].time;
             run.clear();
-            NoteProblem(problem, true);
-            ReportElementError(problem);
+            if (!IsFollowed(target) && (!timeLost_ || errorsReported_ < kMessagesPerFile)) {
+                const NotationProblem problem{BarNumberAtTime(time),
+                                              "an unfinished triplet group cannot be held"};
+                NoteProblem(target, problem, true);
+                ReportElementError(target, problem);
+            }
         }
         return false;
+    }
+    // A followed voice only keeps its time, which its members have whatever their grouping.
+    if (IsFollowed(target)) {
+        run.clear();
+        return true;
     }
     // Members beyond a full voice were not appended.
     const int count = doc_.GetNotePauseCount(target);
@@ -357,7 +435,10 @@ bool NotationSystemsReader::CloseTripletRun(int target, bool refuse) {
     return true;
 }
 
-void NotationSystemsReader::NoteProblem(const NotationProblem& problem, bool timeLost) {
+void NotationSystemsReader::NoteProblem(int target, const NotationProblem& problem, bool timeLost) {
+    if (IsFollowed(target)) {
+        return;
+    }
     if (!unheld_) {
         unheld_ = problem;
     }
@@ -389,7 +470,7 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
         // Each of the equal notes is a member of the voice's run of triplets.
         if (note.IsTriplet()) {
             voice.tripletRun.push_back(
-                {doc_.GetNotePauseCount(target), static_cast<long long>(note.length) * 3 / 2, voice.time});
+                {ElementCount(target), static_cast<long long>(note.length) * 3 / 2, voice.time});
         }
         for (std::size_t p = 0; p < pieces.size(); ++p) {
             CNotePause copy(pieces[p]);
@@ -398,7 +479,7 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
             }
             if (!AppendOne(target, copy)) {
                 // The voice is full: what the file gives it beyond is counted, not read.
-                elements_[static_cast<std::size_t>(target)] += (count - k) * size - static_cast<long long>(p);
+                CountElements(target, (count - k) * size - static_cast<long long>(p));
                 return;
             }
         }
@@ -406,18 +487,44 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
 }
 
 bool NotationSystemsReader::AppendOne(int target, const CNotePause& note) {
-    if (!doc_.AppendNotePause(target, note)) {
+    if (!Store(target, note)) {
         return false;
     }
-    ++elements_[static_cast<std::size_t>(target)];
-    VoiceState& voice = voices_[target];
+    CountElements(target, 1);
+    VoiceState& voice = voices_[static_cast<std::size_t>(target)];
     voice.time += note.length;
     // Every bar line the element reaches, also those within a note longer than a bar.
     while (voice.barLength > 0 && voice.time >= voice.lastBar + voice.barLength) {
         voice.lastBar += voice.barLength;
-        doc_.InsertTaktstrich(static_cast<unsigned int>(voice.lastBar), CTaktstrich::kPlain, false);
+        InsertBarLine(target, voice.lastBar, CTaktstrich::kPlain);
     }
     return true;
+}
+
+int NotationSystemsReader::ElementCount(int target) const {
+    return IsFollowed(target) ? followedElements_[static_cast<std::size_t>(target - kVoices)]
+                              : doc_.GetNotePauseCount(target);
+}
+
+bool NotationSystemsReader::Store(int target, const CNotePause& element) {
+    if (IsFollowed(target)) {
+        // Only where its elements stand is wanted: they are counted, not kept.
+        ++followedElements_[static_cast<std::size_t>(target - kVoices)];
+        return true;
+    }
+    return doc_.AppendNotePause(target, element);
+}
+
+void NotationSystemsReader::CountElements(int target, long long count) {
+    if (!IsFollowed(target)) {
+        elements_[static_cast<std::size_t>(target)] += count;
+    }
+}
+
+void NotationSystemsReader::InsertBarLine(int target, int time, int type) {
+    if (!IsFollowed(target)) {
+        doc_.InsertTaktstrich(static_cast<unsigned int>(time), type, false);
+    }
 }
 
 int NotationSystemsReader::BarNumberAt(int target) const {
@@ -433,8 +540,8 @@ int NotationSystemsReader::BarNumberAtTime(int t) const {
     return barNumbers_->At(t);
 }
 
-void NotationSystemsReader::ReportElementError(const NotationProblem& problem) {
-    if (errorsReported_ >= kMessagesPerFile) {
+void NotationSystemsReader::ReportElementError(int target, const NotationProblem& problem) {
+    if (errorsReported_ >= kMessagesPerFile || IsFollowed(target)) {
         return;
     }
     ++errorsReported_;
@@ -503,7 +610,7 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
         const NotationProblem problem{BarNumberAt(target),
                                       named ? "a metre of " + std::string(time) + " cannot be held"
                                             : std::string(kUnreadTimeSign)};
-        if (opensFile && !firstMetre_) {
+        if (opensFile && !firstMetre_ && !IsFollowed(target)) {
             // Without the file's first metre its bars are not known and nothing of it is read: one
             // message says so when the read ends, in place of every element message.
             firstMetre_ = problem;
@@ -512,12 +619,12 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
         if (named && !barless && !opensFile) {
             NoteMetreChange(target, before, std::string(time));
         } else {
-            NoteProblem(problem, false);
+            NoteProblem(target, problem, false);
         }
-        ReportElementError(problem);
+        ReportElementError(target, problem);
         if (named && !barless) {
             voice.metre = metre;
-            if (fileMetre_.first == 0) {
+            if (fileMetre_.first == 0 && !IsFollowed(target)) {
                 fileMetre_ = metre;
             }
         }
@@ -528,15 +635,17 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
         NoteMetreChange(target, before, MetreText(metre));
     }
     voice.metre = metre;
-    if (fileMetre_.first == 0) {
-        // The score's metre is the one its first bar is in: 4/4 when notes come before the first one.
+    // The score's metre is the one its first bar is in (4/4 when notes come before the first one), as
+    // the first voice the score reads gives it.
+    if (fileMetre_.first == 0 && !IsFollowed(target)) {
         fileMetre_ = opensFile ? metre : before;
         if (opensFile) {
             doc_.SetTimeSignature(numerator, denominator);
         }
     }
     voice.barLength = metre.first * kUnitsPerWhole / metre.second;
-    for (int w = target + 1; w < kVoices; ++w) {
+    // The voices followed come after the bass.
+    for (int w = target + 1; w < static_cast<int>(voices_.size()); ++w) {
         QueueTimeChange(w, voice.time, voice.barLength);
     }
 }
@@ -550,7 +659,7 @@ std::pair<int, int> NotationSystemsReader::MetreBefore(int target) const {
 
 void NotationSystemsReader::NoteMetreChange(int target, std::pair<int, int> before,
                                             const std::string& metre) {
-    if (!metreChange_) {
+    if (!metreChange_ && !IsFollowed(target)) {
         metreChange_ = {BarNumberAt(target), MetreText(before) + " to " + metre};
     }
 }
@@ -573,8 +682,7 @@ void NotationSystemsReader::ApplyQueuedTimeChange(int target) {
 
 void NotationSystemsReader::ReadBarline(const XMLNode& element, int target) {
     VoiceState& voice = voices_[target];
-    doc_.InsertTaktstrich(static_cast<unsigned int>(voice.time), BarlineType(AttributeOf(element, "type")),
-                          false);
+    InsertBarLine(target, voice.time, BarlineType(AttributeOf(element, "type")));
     voice.lastBar = voice.time;
 }
 

@@ -40,10 +40,8 @@ int MostNotes(const XMLNode& voice, int most, bool& sounds) {
         return most;
     }
     for (int c = 0; c < noteObjects->GetChildCount() && most < kMaxVoicesPerStaff; ++c) {
-        const XMLNode* chord = noteObjects->GetChild(c)->AsElement();
-        const XMLNode* heads =
-            chord != nullptr && chord->GetName() == "chord" ? chord->FindChild("heads") : nullptr;
-        const int count = heads != nullptr ? static_cast<int>(heads->FindChildren("head").size()) : 0;
+        const XMLNode* element = noteObjects->GetChild(c)->AsElement();
+        const int count = element != nullptr ? NotationHeadCount(*element) : 0;
         sounds = sounds || count > 0;
         most = std::max(most, std::min(count, kMaxVoicesPerStaff));
     }
@@ -87,6 +85,18 @@ std::map<std::string, StaffLayout> ReadStaffLayouts(const XMLNode& root) {
 }
 
 } // namespace
+
+int NotationHeadCount(const XMLNode& element) {
+    const XMLNode* heads = element.GetName() == "chord" ? element.FindChild("heads") : nullptr;
+    // Counted in place: every chord of the file is counted, and a list of them each time would cost more
+    // than the reading itself.
+    int count = 0;
+    for (int c = 0; heads != nullptr && c < heads->GetChildCount(); ++c) {
+        const XMLNode* child = heads->GetChild(c)->AsElement();
+        count += child != nullptr && child->GetName() == "head" ? 1 : 0;
+    }
+    return count;
+}
 
 std::vector<NotationSourceVoice> CollectSourceVoices(const XMLNode& root) {
     std::vector<NotationSourceVoice> found;

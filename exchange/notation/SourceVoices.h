@@ -33,6 +33,11 @@ struct NotationSourceVoice {
     int Key() const { return KeyOf(staff, note, voice); }
 };
 
+/// The notes (`head` elements) of a `chord`; 0 for any other element. A voice holds notes when one of
+/// its chords has one, whether the score can hold it or not: the offering of voices and the reading
+/// both count them so.
+int NotationHeadCount(const XMLNode& element);
+
 /// The source voices of a parsed `score`: the voices of the staves of every system (at most
 /// kMaxVoicesPerStaff per staff, of the first kMaxMappedStaves staves; a staff or voice that begins in
 /// a later system is offered as well), in the order of staff and voice, each voice split into as many

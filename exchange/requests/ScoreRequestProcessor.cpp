@@ -66,7 +66,7 @@ std::string UnreadVoiceText(const NotationUnreadVoice& unread) {
     return "the score holds " + std::to_string(unread.voices) +
            " voices, more than soprano, alto, tenor and bass: in bar " + std::to_string(unread.bar) +
            (unread.note > 0
-                ? " a chord of " + staff + " holds " + std::to_string(unread.note + 1) + " notes"
+                ? " a chord of " + staff + " holds " + std::to_string(unread.chordNotes) + " notes"
                 : " a fifth voice begins: voice " + std::to_string(unread.voice + 1) + " of " + staff);
 }
 

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Found by argument-dependent lookup, so beside the type's own namespace.
@@ -1072,6 +1075,284 @@ TEST_F(NotationReaderTest, TheProviderChoosesTheVoices) {
     EXPECT_EQ(Voice(0), (std::vector<Element>{N(12, 10)})) << "the second notes into the soprano";
     EXPECT_EQ(Voice(1), (std::vector<Element>{N(12, 8)})) << "the third notes into the alto";
     EXPECT_EQ(doc->GetNotePauseCount(2), 0) << "the bass staff is not mapped";
+}
+
+/// A notation file made at random: systems of one to three staves of one to three voices, each voice of
+/// a system filling its bars (and the quarter pick-up of the first system) with whole-bar rests,
+/// quarter rests and quarter chords of one to six notes, some of which the score cannot hold (a note
+/// above the highest key, a pitch that cannot be read, a note that takes no time). The time signature
+/// stands in the voices of the first system only, as the program writes it, so a voice that begins later
+/// has its metre from the others. Beside the text, what each source voice holds as written.
+class RandomVoicesScore {
+public:
+    /// One source voice (staff and voice within their systems, which note of its chords).
+    struct Source {
+        int firstTime = -1; ///< where its first note stands (-1: it holds none)
+        int chordNotes = 0; ///< how many notes the chord that holds its first note has
+        int order = 0;      ///< its place among the offered voices (staff, voice, note)
+    };
+    /// Something the score cannot hold or tell apart, first in reading order.
+    struct Found {
+        int time = -1;
+        std::string what;
+    };
+
+    explicit RandomVoicesScore(std::mt19937& random) : random_(random) {
+        beats_ = Pick({2, 3, 4});
+        pickUp_ = Chance(0.5) ? kQuarter : 0;
+        const int systems = Pick({1, 2, 2, 3});
+        // The voices of the staves of each system, by position; the fullest chord of each.
+        std::vector<std::vector<int>> layout(static_cast<std::size_t>(systems));
+        for (auto& staves : layout) {
+            const int count = Pick({1, 1, 2, 2, 3});
+            for (int i = 0; i < count; ++i) {
+                staves.push_back(Pick({1, 1, 1, 2, 2, 3}));
+            }
+        }
+        // The voices' content first, so that the fullest chords are known before the reading order is.
+        struct Element {
+            bool rest;
+            bool wholeBar = false;
+            bool noTime = false;
+            std::vector<std::string> heads;
+        };
+        std::vector<std::vector<std::vector<std::vector<Element>>>> content; // system, staff, voice, elements
+        for (int s = 0; s < systems; ++s) {
+            const int bars = Pick({1, 2});
+            auto& staves = content.emplace_back();
+            for (const int voices : layout[static_cast<std::size_t>(s)]) {
+                auto& staff = staves.emplace_back();
+                for (int k = 0; k < voices; ++k) {
+                    auto& elements = staff.emplace_back();
+                    const bool silent = Chance(0.2);
+                    // The first voice of the file opens with a note, so that a voice read gives the
+                    // score its metre.
+                    if (s == 0 && staves.size() == 1 && k == 0) {
+                        elements.push_back({false, false, false, {"C5"}});
+                    }
+                    const auto beat = [&] {
+                        if (!silent && Chance(0.04)) {
+                            elements.push_back({false, false, true, {"C5"}});
+                        }
+                        if (silent || Chance(0.3)) {
+                            elements.push_back({true, false, false, {}});
+                            return;
+                        }
+                        const int notes = Chance(0.85)  ? 1
+                                          : Chance(0.9) ? Pick({2, 3, 4, 5, 6})
+                                                        : Pick({11, 12});
+                        Element chord{false, false, false, {}};
+                        for (int n = 0; n < notes; ++n) {
+                            chord.heads.push_back(Chance(0.06)
+                                                      ? Pick<std::string>({"C12", "H5", ""})
+                                                      : Pick<std::string>({"E4", "G4", "C5", "E5", "G5"}));
+                        }
+                        elements.push_back(chord);
+                    };
+                    if (s == 0 && pickUp_ > 0 && elements.empty()) {
+                        beat();
+                    }
+                    for (int b = 0; b < bars; ++b) {
+                        // Without a pick-up the opening note is the first beat of the first bar.
+                        const int opened = b == 0 && pickUp_ == 0 && !elements.empty() ? 1 : 0;
+                        if (opened == 0 && Chance(0.25)) {
+                            elements.push_back({true, true, false, {}});
+                            continue;
+                        }
+                        for (int q = opened; q < beats_; ++q) {
+                            beat();
+                        }
+                    }
+                }
+            }
+            barsOf_.push_back(bars);
+        }
+        // The fullest chord of each voice over the file, and the voices offered in staff and voice order.
+        std::map<std::pair<int, int>, int> fullest;
+        for (const auto& staves : content) {
+            for (std::size_t i = 0; i < staves.size(); ++i) {
+                for (std::size_t k = 0; k < staves[i].size(); ++k) {
+                    int& most = fullest[{static_cast<int>(i), static_cast<int>(k)}];
+                    most = std::max(most, 1);
+                    for (const Element& e : staves[i][k]) {
+                        most = std::max(most, static_cast<int>(e.heads.size()));
+                    }
+                }
+            }
+        }
+        for (const auto& [at, notes] : fullest) {
+            // The notes of a chord beyond those a staff offers are counted, not offered.
+            for (int n = 0; n < std::min(notes, kMaxVoicesPerStaff); ++n) {
+                sources_[NotationSourceVoice::KeyOf(at.first, n, at.second)].order =
+                    static_cast<int>(sources_.size()) - 1;
+            }
+            notOffered_ += std::max(notes - kMaxVoicesPerStaff, 0);
+        }
+        // The text, and what each element holds where it stands.
+        text_ = "<score><systems>";
+        int start = 0;
+        for (int s = 0; s < systems; ++s) {
+            text_ += "<system><staves>";
+            const auto& staves = content[static_cast<std::size_t>(s)];
+            for (std::size_t i = 0; i < staves.size(); ++i) {
+                text_ += "<staff><voices>";
+                for (std::size_t k = 0; k < staves[i].size(); ++k) {
+                    const int notes = fullest[{static_cast<int>(i), static_cast<int>(k)}];
+                    text_ += "<voice><noteObjects>";
+                    if (i > 0) {
+                        text_ += "<clefSign clef=\"bass\"/>";
+                    }
+                    if (s == 0) {
+                        text_ += "<timeSign time=\"" + std::to_string(beats_) + "/4\"/>";
+                    }
+                    int time = start;
+                    for (std::size_t e = 0; e < staves[i][k].size(); ++e) {
+                        const Element& element = staves[i][k][e];
+                        if (element.rest) {
+                            text_ += element.wholeBar ? "<rest><duration base=\"1\"/></rest>"
+                                                      : "<rest><duration base=\"1/4\"/></rest>";
+                            time += element.wholeBar ? BarLength() : kQuarter;
+                        } else {
+                            text_ += std::string("<chord><duration base=\"1/4\"") +
+                                     (element.noTime ? " noDuration=\"true\"" : "") + "/><heads>";
+                            for (std::size_t n = 0; n < element.heads.size(); ++n) {
+                                const std::string& pitch = element.heads[n];
+                                text_ += pitch.empty() ? "<head/>" : "<head pitch=\"" + pitch + "\"/>";
+                                if (n >= static_cast<std::size_t>(kMaxVoicesPerStaff)) {
+                                    continue;
+                                }
+                                Source& source = sources_[NotationSourceVoice::KeyOf(
+                                    static_cast<int>(i), static_cast<int>(n), static_cast<int>(k))];
+                                if (source.firstTime < 0) {
+                                    source.firstTime = time;
+                                    source.chordNotes = static_cast<int>(element.heads.size());
+                                }
+                            }
+                            text_ += "</heads></chord>";
+                            const auto bad = std::find_if(
+                                element.heads.begin(), element.heads.end(),
+                                [](const std::string& p) { return p == "C12" || p == "H5" || p.empty(); });
+                            if (element.noTime) {
+                                Note(unheld_, time, "a note that takes no time cannot be held");
+                            } else if (bad != element.heads.end()) {
+                                Note(unheld_, time,
+                                     *bad == "C12" ? "a note above the highest key"
+                                                   : "a note without a readable pitch");
+                            }
+                            if (!element.noTime && static_cast<int>(element.heads.size()) < notes) {
+                                Note(uneven_, time, "");
+                            }
+                            time += element.noTime ? 0 : kQuarter;
+                        }
+                        if (s == 0 && pickUp_ > 0 && time == start + pickUp_ && e + 1 < staves[i][k].size()) {
+                            text_ += "<barline/>";
+                        }
+                    }
+                    text_ += "</noteObjects></voice>";
+                }
+                text_ += "</voices></staff>";
+            }
+            text_ += "</staves></system>";
+            start += (s == 0 ? pickUp_ : 0) + barsOf_[static_cast<std::size_t>(s)] * BarLength();
+        }
+        text_ += "</systems></score>";
+    }
+
+    const std::string& Text() const { return text_; }
+    const std::map<int, Source>& Sources() const { return sources_; }
+    /// The voices with notes that are not offered: the notes of chords beyond those a staff offers.
+    int NotOffered() const { return notOffered_; }
+    const Found& Unheld() const { return unheld_; }
+    const Found& Uneven() const { return uneven_; }
+    /// The number of the bar in which time t lies, as the score numbers it: the pick-up with the first
+    /// full bar.
+    int BarAt(int t) const { return t < pickUp_ ? 1 : 1 + (t - pickUp_) / BarLength(); }
+
+private:
+    static constexpr int kQuarter = 12;
+
+    int BarLength() const { return beats_ * kQuarter; }
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+    template <typename T = int>
+    T Pick(std::initializer_list<T> choices) {
+        const auto at = std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random_);
+        return *(choices.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    static void Note(Found& found, int time, const std::string& what) {
+        if (found.time < 0) {
+            found = {time, what};
+        }
+    }
+
+    std::mt19937& random_;
+    int beats_ = 4;
+    int pickUp_ = 0;
+    std::vector<int> barsOf_;
+    std::string text_;
+    std::map<int, Source> sources_;
+    int notOffered_ = 0;
+    Found unheld_;
+    Found uneven_;
+};
+
+TEST_F(NotationReaderTest, WithoutAMappingEveryRefusalNamesWhatTheFileHolds) {
+    // Over scores of every layout of voices and chords, read as the batch analysis reads them: a file with
+    // more than four voices that hold notes (a note the score cannot hold is a note of the file) names the
+    // fifth of them to begin, the voices before the further notes of chords, with its bar and the count;
+    // with four or fewer, the first element the score cannot hold and the first chord short of a note
+    // are named with their bars.
+    std::mt19937 random(20260611);
+    constexpr int kScores = 300;
+    int refused = 0;
+    int unheld = 0;
+    int uneven = 0;
+    for (int n = 0; n < kScores; ++n) {
+        const RandomVoicesScore score(random);
+        SCOPED_TRACE(score.Text());
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        Read(score.Text());
+        std::vector<std::pair<int, RandomVoicesScore::Source>> sounding;
+        for (const auto& [key, source] : score.Sources()) {
+            if (source.firstTime >= 0) {
+                sounding.emplace_back(key, source);
+            }
+        }
+        std::sort(sounding.begin(), sounding.end(), [](const auto& a, const auto& b) {
+            return std::tuple(a.second.firstTime, a.first % 100 >= 10, a.second.order) <
+                   std::tuple(b.second.firstTime, b.first % 100 >= 10, b.second.order);
+        });
+        const NotationUnreadVoice& unread = report_.unreadVoice;
+        if (sounding.size() > 4) {
+            ++refused;
+            const auto& [key, fifth] = sounding[4];
+            EXPECT_EQ(unread.voices, static_cast<int>(sounding.size()) + score.NotOffered());
+            EXPECT_EQ(NotationSourceVoice::KeyOf(unread.staff, unread.note, unread.voice), key);
+            EXPECT_EQ(unread.bar, score.BarAt(fifth.firstTime));
+            EXPECT_EQ(unread.chordNotes, fifth.chordNotes);
+            EXPECT_FALSE(unread.beyondOffered);
+            continue;
+        }
+        EXPECT_EQ(unread.bar, 0);
+        const auto& first = score.Unheld();
+        EXPECT_EQ(report_.unheld, (NotationProblem{first.time < 0 ? 0 : score.BarAt(first.time),
+                                                   first.time < 0 ? "" : first.what}));
+        unheld += first.time >= 0 ? 1 : 0;
+        uneven += score.Uneven().time >= 0 ? 1 : 0;
+        EXPECT_EQ(report_.unevenChordBar, score.Uneven().time < 0 ? 0 : score.BarAt(score.Uneven().time));
+        EXPECT_FALSE(report_.timeLost);
+        EXPECT_FALSE(report_.metreChange);
+        if (HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(refused, kScores / 5) << "the space holds refusals";
+    EXPECT_GT(kScores - refused, kScores / 5) << "the space holds scores that are read";
+    EXPECT_GT(unheld, kScores / 20) << "and among them notes the score cannot hold";
+    EXPECT_GT(uneven, kScores / 20) << "and chords short of a note";
+    RecordProperty("refused", refused);
+    RecordProperty("unheld", unheld);
+    RecordProperty("uneven", uneven);
 }
 
 /// Notation files on disk.

@@ -1074,6 +1074,42 @@ std::string ScoreOf(const std::vector<std::vector<StaffOf>>& systems) {
     return text + "</systems></score>";
 }
 
+/// Two systems of two bars in two staves of two voices each; in the second system the upper staff has a
+/// third voice that rests a bar and then holds one quarter chord of the head given (its `duration` with
+/// the attributes given) and rests.
+std::vector<std::vector<StaffOf>> FifthVoiceInSecondSystem(const std::string& head,
+                                                           const std::string& duration = "") {
+    const std::string fifth = "<rest><duration base=\"1/1\"/></rest><chord><duration base=\"1/4\"" +
+                              duration + "/><heads>" + head +
+                              "</heads></chord><rest><duration base=\"1/4\"/></rest><rest><duration "
+                              "base=\"1/2\"/></rest>";
+    const std::vector<StaffOf> first = {{false, {Bars({kS}, 2), Bars({kA}, 2)}},
+                                        {true, {Bars({kT}, 2), Bars({kB}, 2)}}};
+    std::vector<StaffOf> second = first;
+    second[0].voices.push_back(fifth);
+    return {first, second};
+}
+
+/// In 2/4, a system of two bars and one of four, of quarters in two staves of two voices (the time
+/// signature in the first system only); in the second system the upper staff has a third voice of two
+/// whole-bar rests and two bars of quarters.
+std::vector<std::vector<StaffOf>> TwoFourFifthVoice() {
+    const auto quarters = [](const char* pitch, int bars) {
+        std::string text;
+        for (int q = 0; q < 2 * bars; ++q) {
+            text += std::string("<chord><duration base=\"1/4\"/><heads><head pitch=\"") + pitch +
+                    "\"/></heads></chord>";
+        }
+        return text;
+    };
+    const std::string metre = "<timeSign time=\"2/4\"/>";
+    const std::string wholeBarRest = "<rest><duration base=\"1\"/></rest>";
+    return {{{false, {metre + quarters("E5", 2), metre + quarters("C5", 2)}},
+             {true, {metre + quarters("G4", 2), metre + quarters("C4", 2)}}},
+            {{false, {quarters("E5", 4), quarters("C5", 4), wholeBarRest + wholeBarRest + quarters("G5", 2)}},
+             {true, {quarters("G4", 4), quarters("C4", 4)}}}};
+}
+
 TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
     /// What a score voice reads: the whole bars it rests first, then the bars of the part.
     struct Read {
@@ -1139,6 +1175,47 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
          {{{false, {Bars({kS}, 2), Bars({}, 2), Bars({kA}, 2), Bars({kT}, 2), Bars({kB}, 2)}}}},
          {"0", ""},
          {{{kS, 0, 2}, {kA, 0, 2}, {kT, 0, 2}, {kB, 0, 2}}}},
+        // A voice whose only note the score cannot hold is a voice of the file all the same: it is named
+        // where that note stands, and counted.
+        {"a third voice of the upper staff from the second system, only a note above the highest key",
+         FifthVoiceInSecondSystem("<head pitch=\"C12\"/>"),
+         {"14", five + "4 a fifth voice begins: voice 3 of staff 1"}},
+        {"a third voice of the upper staff from the second system, only a note without a readable pitch",
+         FifthVoiceInSecondSystem("<head pitch=\"H5\"/>"),
+         {"14", five + "4 a fifth voice begins: voice 3 of staff 1"}},
+        {"a third voice of the upper staff from the second system, only a note of no length",
+         FifthVoiceInSecondSystem("<head pitch=\"C5\"/>", " noDuration=\"true\""),
+         {"14", five + "4 a fifth voice begins: voice 3 of staff 1"}},
+        {"a fifth voice whose one note cannot be read, the voices before it whole",
+         {{{false, {Bars({kS, kA}, 2)}},
+           {true,
+            {Bars({kT}, 2), Bars({kB}, 2),
+             "<chord><duration base=\"1/4\"/><heads><head pitch=\"H5\"/></heads></chord><rest><duration "
+             "base=\"1/4\"/></rest><rest><duration base=\"1/2\"/></rest>" +
+                 Bars({}, 1)}}}},
+         {"14", five + "1 a chord of staff 1 holds 2 notes"}},
+        // The chord is named with the notes it holds, not with the number of the note left out.
+        {"chords of six notes over a staff of two voices",
+         {{{false, {Bars({kS, kA, kX, kT, kX, kB}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}}},
+         {"14",
+          "the score holds 8 voices, more than soprano, alto, tenor and bass: in bar 1 a chord of staff 1 "
+          "holds 6 notes"}},
+        // A voice left out is placed by the metre the others give it: in 2/4 its whole-bar rests are
+        // bars of 2/4.
+        {"in 2/4, a third voice of the upper staff from the second system, resting two bars",
+         TwoFourFifthVoice(),
+         {"14", five + "5 a fifth voice begins: voice 3 of staff 1"}},
+        // The count holds every voice with notes, also those beyond the ones a staff offers.
+        {"chords of twelve notes",
+         {{{false, {Bars({kS, kA, kX, kT, kX, kB, kS, kA, kX, kT, kX, kB}, 2)}}}},
+         {"14",
+          "the score holds 12 voices, more than soprano, alto, tenor and bass: in bar 1 a chord of staff 1 "
+          "holds 12 notes"}},
+        {"eleven voices with notes on one staff",
+         {{{false, std::vector<std::string>(11, Bars({kS}, 2))}}},
+         {"14", "the score holds 11 voices, more than soprano, alto, tenor and bass: in bar 1 a fifth voice "
+                "begins: "
+                "voice 5 of staff 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1255,13 +1332,16 @@ TEST_F(ScoreRequestsTest, AnalyseSaysWhereItCanDescribeNoHarmony) {
     }
 }
 
-/// A voice in 4/4 of a quarter pick-up and quarters: one entry per quarter, its heads separated by blanks
-/// ("" a rest); `clef` and `after` stand before and after them.
+/// A voice of a quarter pick-up and quarters in the metre given: one entry per quarter, its heads
+/// separated by blanks ("" a rest, an entry beginning with "<" the note objects as written); `clef` and
+/// `after` stand before and after them.
 std::string PickUpVoice(const std::vector<std::string>& quarters, const std::string& clef = "",
-                        const std::string& after = "") {
-    std::string objects = clef + "<timeSign time=\"4/4\"/>";
+                        const std::string& after = "", const std::string& metre = "4/4") {
+    std::string objects = clef + "<timeSign time=\"" + metre + "\"/>";
     for (std::size_t q = 0; q < quarters.size(); ++q) {
-        if (quarters[q].empty()) {
+        if (quarters[q].starts_with("<")) {
+            objects += quarters[q];
+        } else if (quarters[q].empty()) {
             objects += "<rest><duration base=\"1/4\"/></rest>";
         } else {
             objects += "<chord><duration base=\"1/4\"/><heads>";
@@ -1276,17 +1356,23 @@ std::string PickUpVoice(const std::vector<std::string>& quarters, const std::str
     return objects + after;
 }
 
-/// A `score` of one system with a staff per entry, each a list of its voices' note objects.
-std::string StavesScore(const std::vector<std::vector<std::string>>& staves) {
-    std::string text = "<score><systems><system><staves>";
-    for (const std::vector<std::string>& voices : staves) {
-        text += "<staff><voices>";
-        for (const std::string& objects : voices) {
-            text += "<voice><noteObjects>" + objects + "</noteObjects></voice>";
+using StaffVoices = std::vector<std::vector<std::string>>;
+
+/// A `score` of systems, each with a staff per entry, each a list of its voices' note objects.
+std::string SystemsScore(const std::vector<StaffVoices>& systems) {
+    std::string text = "<score><systems>";
+    for (const StaffVoices& staves : systems) {
+        text += "<system><staves>";
+        for (const std::vector<std::string>& voices : staves) {
+            text += "<staff><voices>";
+            for (const std::string& objects : voices) {
+                text += "<voice><noteObjects>" + objects + "</noteObjects></voice>";
+            }
+            text += "</voices></staff>";
         }
-        text += "</voices></staff>";
+        text += "</staves></system>";
     }
-    return text + "</staves></system></systems></score>";
+    return text + "</systems></score>";
 }
 
 TEST_F(ScoreRequestsTest, EveryErrorNamesTheBarAsTheScoreNumbersIt) {
@@ -1313,11 +1399,38 @@ TEST_F(ScoreRequestsTest, EveryErrorNamesTheBarAsTheScoreNumbersIt) {
     const std::string analyse = "analyze-score";
     const std::string compose = "compose-score";
     const std::string tooMany = "the score holds 5 voices, more than soprano, alto, tenor and bass: in bar ";
+    // The four voices with entry q of the soprano replaced (in the second full bar unless told), and with
+    // what follows the quarters in every voice.
+    const auto fourVoices = [&](const Quarters& upper, const std::string& after = "",
+                                const std::string& metre = "4/4") {
+        return StaffVoices{{PickUpVoice(upper, "", after, metre), PickUpVoice(alto, "", after, metre)},
+                           {PickUpVoice(tenor, bass, after, metre), PickUpVoice(low, bass, after, metre)}};
+    };
+    const auto sopranoWith = [&](const std::string& entry, std::size_t q = 6) {
+        return fourVoices(with(soprano, q, entry));
+    };
+    const auto times = [](int count, const std::string& objects) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += objects;
+        }
+        return text;
+    };
+    const std::string quarterRest = "<rest><duration base=\"1/4\"/></rest>";
+    // A system of one staff of eleven voices, the first and the eleventh with notes.
+    const StaffVoices elevenVoices = [&] {
+        std::vector<std::string> voices;
+        for (int k = 0; k < 11; ++k) {
+            voices.push_back(k == 0 || k == 10 ? Bars({kS}, 1) : Bars({}, 1));
+        }
+        return StaffVoices{voices};
+    }();
     struct Case {
         const char* name;
         std::string operation;
-        std::vector<std::vector<std::string>> staves;
+        StaffVoices staves;
         ErrorOf error;
+        std::vector<StaffVoices> laterSystems = {};
     };
     const Case cases[] = {
         {"a note above the highest key in the pick-up",
@@ -1367,10 +1480,118 @@ TEST_F(ScoreRequestsTest, EveryErrorNamesTheBarAsTheScoreNumbersIt) {
          {{PickUpVoice(soprano), PickUpVoice(restingFrom(alto, 5))},
           {PickUpVoice(restingFrom(tenor, 5), bass), PickUpVoice(low)}},
          {"0", "fewer than three voices sound in bar 2; no harmony is described there"}},
+        // Every element the score cannot hold, in the second full bar.
+        {"a note too low for its staff",
+         analyse,
+         sopranoWith("C3"),
+         {"12", "bar 2: a note too low for its staff"}},
+        {"a pitch that cannot be read",
+         analyse,
+         sopranoWith("H5"),
+         {"12", "bar 2: a note without a readable pitch"}},
+        {"a note without a pitch",
+         analyse,
+         sopranoWith("<chord><duration base=\"1/4\"/><heads><head/></heads></chord>"),
+         {"12", "bar 2: a note without a readable pitch"}},
+        {"a triple sharp",
+         analyse,
+         sopranoWith(
+             "<chord><duration base=\"1/4\"/><heads><head pitch=\"E5\"><alter step=\"3\"/></head></heads>"
+             "</chord>"),
+         {"12", "bar 2: an accidental beyond a double flat or sharp"}},
+        {"a chord without a note",
+         analyse,
+         sopranoWith("<chord><duration base=\"1/4\"/><heads/></chord>"),
+         {"12", "bar 2: a chord without a note"}},
+        {"a note without a length",
+         analyse,
+         sopranoWith("<chord><duration/><heads><head pitch=\"E5\"/></heads></chord>"),
+         {"12", "bar 2: a note without a length cannot be held"}},
+        {"a rest that takes no time",
+         analyse,
+         sopranoWith("<rest><duration base=\"1/4\" noDuration=\"true\"/></rest>" + quarterRest),
+         {"12", "bar 2: a rest that takes no time cannot be held"}},
+        {"thirty-seconds",
+         analyse,
+         sopranoWith(times(8, "<chord><duration base=\"1/32\"/><heads><head pitch=\"E5\"/></heads></chord>")),
+         {"12", "bar 2: a note value of 1/32 cannot be held"}},
+        {"a note of two dots",
+         analyse,
+         sopranoWith("<chord><duration base=\"1/8\" dots=\"2\"/><heads><head pitch=\"E5\"/></heads></chord>"
+                     "<rest><duration base=\"1/32\"/></rest>"),
+         {"12", "bar 2: a note with 2 dots cannot be held"}},
+        {"a dotted sixteenth",
+         analyse,
+         sopranoWith("<chord><duration base=\"1/16\" dots=\"1\"/><heads><head pitch=\"E5\"/></heads></chord>"
+                     "<rest><duration base=\"1/32\"/></rest><rest><duration base=\"1/8\"/></rest>"),
+         {"12", "bar 2: a dotted sixteenth cannot be held"}},
+        {"a quintuplet",
+         analyse,
+         sopranoWith(times(5, "<chord><duration base=\"1/16\"><tuplet count=\"5\"/></duration><heads><head "
+                              "pitch=\"E5\"/></heads></chord>")),
+         {"12", "bar 2: a tuplet of 5 cannot be held"}},
+        {"an unfinished triplet group",
+         analyse,
+         sopranoWith(times(2, "<chord><duration base=\"1/8\"><tuplet count=\"3\"/></duration><heads><head "
+                              "pitch=\"E5\"/></heads></chord>")),
+         {"12", "bar 2: an unfinished triplet group cannot be held"}},
+        {"a first metre the score cannot hold",
+         analyse,
+         fourVoices(soprano, "", "21/8"),
+         {"12", "bar 1: a metre of 21/8 cannot be held"}},
+        {"a time signature that is no metre",
+         analyse,
+         fourVoices(soprano, "", "x"),
+         {"12", "bar 1: a time signature that cannot be read"}},
+        // Changes of metre after the second full bar.
+        {"every voice changes metre",
+         analyse,
+         fourVoices(soprano, "<timeSign time=\"3/4\"/>" + quarterRest + quarterRest + quarterRest),
+         {"13", "the score changes metre in bar 3 (4/4 to 3/4); a score has one metre"}},
+        {"every voice changes to a metre the score cannot hold",
+         analyse,
+         fourVoices(soprano, "<timeSign time=\"21/8\"/><rest><duration base=\"1\"/></rest>"),
+         {"13", "the score changes metre in bar 3 (4/4 to 21/8); a score has one metre"}},
+        {"a chord short of the alto in the second full bar",
+         analyse,
+         {{PickUpVoice(with(threeOnOne, 6, "G4 D5"))}, {PickUpVoice(low, bass)}},
+         {"11",
+          "the score's voices cannot be told apart: in bar 2 a chord holds fewer notes than the voices read "
+          "from it"}},
+        {"a chord of six notes in the second full bar",
+         analyse,
+         {{PickUpVoice(with(threeOnOne, 5, "C4 E4 G4 C5 E5 G5"))}, {PickUpVoice(low, bass)}},
+         {"14",
+          "the score holds 7 voices, more than soprano, alto, tenor and bass: in bar 2 a chord of staff 1 "
+          "holds 6 notes"}},
+        {"a fifth voice of a note the score cannot hold in the second system",
+         analyse,
+         fourVoices(soprano),
+         {"14", tooMany + "3 a fifth voice begins: voice 3 of staff 1"},
+         {{{Bars({kS}, 1), Bars({kA}, 1),
+            quarterRest +
+                "<chord><duration base=\"1/4\"/><heads><head pitch=\"H5\"/>"
+                "</heads></chord>" +
+                quarterRest + quarterRest},
+           {"<clefSign clef=\"bass\"/>" + Bars({kT}, 1), "<clefSign clef=\"bass\"/>" + Bars({kB}, 1)}}}},
+        {"an eleventh voice of a staff with notes in the second system",
+         analyse,
+         fourVoices(soprano),
+         {"14",
+          "the score holds more voices than are read: voice 11 of staff 1 holds notes in the system "
+          "beginning in bar 3; a staff is read with at most 10 voices, a system with at most 100 staves"},
+         {elevenVoices}},
+        {"four voices in octaves",
+         analyse,
+         {{PickUpVoice(Quarters(9, "C6")), PickUpVoice(Quarters(9, "C5"))},
+          {PickUpVoice(Quarters(9, "C4"), bass), PickUpVoice(Quarters(9, "C3"), bass)}},
+         {"15", "no harmony can be described in bars 1-2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteScoreFile(folder_ / "pickup.brvx", StavesScore(c.staves));
+        std::vector<StaffVoices> systems = {c.staves};
+        systems.insert(systems.end(), c.laterSystems.begin(), c.laterSystems.end());
+        WriteScoreFile(folder_ / "pickup.brvx", SystemsScore(systems));
         const XMLNode* request = Answer("<" + c.operation +
                                         "><input><brvx-file>pickup.brvx</brvx-file><analyze-options "
                                         "chord-scheme=\"classical style\"/></input></" +
