@@ -4,7 +4,8 @@
 // staves of two voices, 500 bars in systems of two bars) beside one of eight times its bars and one of
 // eight times its staves, each with every bar clean, with a note above the highest key, or with a
 // triplet group left unfinished. The reading is linear when the longer files take about eight times as
-// long, side by side in one run (the counter "bytes" gives each file's size).
+// long, side by side in one run (the counter "bytes" gives each file's size). Writing a score of whole-bar
+// rests, eight times as many bars against the first, shows the writer linear too.
 #include "bench/BenchDocuments.h"
 #include "document/ScoreLayouter.h"
 #include "exchange/notation/NotationReader.h"
@@ -117,6 +118,42 @@ BENCHMARK(BM_NotationReadManyVoices)
     ->Args({3, 4000, 2, 1})
     ->Args({3, 500, 2, 2})
     ->Args({3, 4000, 2, 2})
+    ->Unit(benchmark::kMillisecond);
+
+/// Writes a score of two staves of two voices that rest range(0) whole bars of 4/4 (every rest is a
+/// whole-bar rest, which the writer tells by the bar lines at both its ends): linear when eight times
+/// the bars take about eight times as long.
+void BM_NotationWriteWholeBarRests(benchmark::State& state) {
+    BenchApp app;
+    WindowlessScoreLayouter layouter;
+    ScopedScoreLayouter use(&layouter);
+    const int bars = static_cast<int>(state.range(0));
+    std::string text = "<score><systems><system><staves>";
+    for (int staff = 0; staff < 2; ++staff) {
+        text += "<staff><voices>";
+        for (int k = 0; k < 2; ++k) {
+            text += "<voice><noteObjects><timeSign time=\"4/4\"/>";
+            for (int bar = 0; bar < bars; ++bar) {
+                text += "<rest><duration base=\"1\"/></rest>";
+            }
+            text += "</noteObjects></voice>";
+        }
+        text += "</voices></staff>";
+    }
+    text += "</staves></system></systems></score>";
+    CVarnelDoc doc;
+    doc.SetBusy(true);
+    ReadNotationScore(doc, *XMLConverter::Parse(text), nullptr);
+    for (auto _ : state) {
+        const std::string written = XMLConverter::Write(BuildNotationTree(doc, false, true).get(), true);
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.counters["bars"] = static_cast<double>(doc.GetTaktstrichCount());
+}
+BENCHMARK(BM_NotationWriteWholeBarRests)
+    ->ArgNames({"bars"})
+    ->Arg(1000)
+    ->Arg(8000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -100,16 +100,11 @@ int CVarnelDoc::FindTaktstrichAt(unsigned int t) const {
     if (t == 0) {
         return -1;
     }
-    for (int i = 0; i < GetTaktstrichCount(); ++i) {
-        const unsigned int time = taktstriche_[static_cast<std::size_t>(i)].time;
-        if (time == t) {
-            return i;
-        }
-        if (time > t) {
-            break;
-        }
-    }
-    return -1;
+    // The bar lines stand in time order: a search, as the writers ask once for every element.
+    const auto at =
+        std::lower_bound(taktstriche_.begin(), taktstriche_.end(), t,
+                         [](const CTaktstrich& bar, unsigned int time) { return bar.time < time; });
+    return at != taktstriche_.end() && at->time == t ? static_cast<int>(at - taktstriche_.begin()) : -1;
 }
 
 CTaktstrich* CVarnelDoc::FindTaktstrichObjectAt(unsigned int t) {
