@@ -1,4 +1,6 @@
-// Speed of the network library on a harmonic-function net of the size the classical style uses.
+// Speed of the network library on a harmonic-function net of the size the classical style uses, and of
+// loading network files of about 15 MiB: one as the program saves it, and ones whose unit lines
+// alternate, so that every weights line links another unit than the one before.
 #include "engine/netz/Netz.h"
 #include "platform/Random.h"
 
@@ -6,6 +8,8 @@
 
 #include <array>
 #include <cstddef>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,5 +83,78 @@ void BM_NetzRpropEpoch(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPatterns);
 }
 BENCHMARK(BM_NetzRpropEpoch)->Unit(benchmark::kMillisecond);
+
+// The files of the loading benchmarks are about 15 MiB each, near the largest net a style file may carry:
+// 19 units linked from 50,000 inputs.
+constexpr int kLoadInputs = 50000;
+constexpr int kLoadOutputs = 19;
+
+// A net as Save writes it: every output linked from the bias and every input, one weights line each.
+std::string SavedNetText() {
+    Netz net;
+    net.create_layers(std::array{kLoadInputs, kLoadOutputs});
+    net.connect_layers();
+    net.SetRandomSeed(0);
+    net.init_weights(0, 0.5f);
+    return net.SaveText();
+}
+
+// The same kind of net written with one link per weights line, the unit lines going round the outputs,
+// until the file is as large as the saved one. `keywords` writes "connect_units" lines instead (one
+// link each, the targets going round as well).
+std::string AlternatingNetText(std::size_t bytes, bool keywords) {
+    std::string text = "topology: " + std::to_string(kLoadInputs) + " " + std::to_string(kLoadOutputs) + "\n";
+    if (keywords) {
+        text += "init_weights 0 0.5\n";
+    }
+    const int first = kLoadInputs + 1;
+    // Whole rounds only: every output ends with as many links as the others.
+    for (int from = 1; text.size() < bytes && from <= kLoadInputs; ++from) {
+        for (int o = 0; o < kLoadOutputs; ++o) {
+            const std::string unit = std::to_string(first + o);
+            if (keywords) {
+                text += "connect_units " + unit + " " + std::to_string(from) + "\n";
+            } else {
+                text += unit + " 0\n" + std::to_string(from) + " 0.125  \n";
+            }
+        }
+    }
+    // Every output gets its bias link last, so that no unit is left with fewer links than the others.
+    for (int o = 0; o < kLoadOutputs; ++o) {
+        const std::string unit = std::to_string(first + o);
+        text += keywords ? "connect_units " + unit + " 0\n" : unit + " 0\n0 0.5  \n";
+    }
+    return text;
+}
+
+void LoadText(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        std::istringstream in(text);
+        Netz net;
+        const int result = net.LoadStream(in, "bench.net");
+        benchmark::DoNotOptimize(result);
+        if (result != Netz::kOk) {
+            state.SkipWithError("the file was refused");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["MiB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+
+void BM_NetzLoadSaved(benchmark::State& state) {
+    LoadText(state, SavedNetText());
+}
+BENCHMARK(BM_NetzLoadSaved)->Unit(benchmark::kMillisecond);
+
+void BM_NetzLoadAlternatingUnitLines(benchmark::State& state) {
+    LoadText(state, AlternatingNetText(SavedNetText().size(), false));
+}
+BENCHMARK(BM_NetzLoadAlternatingUnitLines)->Unit(benchmark::kMillisecond);
+
+void BM_NetzLoadAlternatingConnectLines(benchmark::State& state) {
+    LoadText(state, AlternatingNetText(SavedNetText().size(), true));
+}
+BENCHMARK(BM_NetzLoadAlternatingConnectLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

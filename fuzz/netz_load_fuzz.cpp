@@ -2,6 +2,7 @@
 // forward and backward, and its saved text loads again into the same structure.
 #include "engine/netz/Netz.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,17 @@ std::string Structure(const Netz& net, bool reversedScaling) {
     return out;
 }
 
+bool AllWeightsFinite(const Netz& net) {
+    for (const Netz::Unit& unit : net.GetUnits()) {
+        for (const Netz::Link& link : unit.links) {
+            if (!std::isfinite(link.weight)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     net.UpdateWeights();
-    if (net.GetLinkCount() > kMaxRoundTripLinks) {
+    if (net.GetLinkCount() > kMaxRoundTripLinks || !AllWeightsFinite(net)) {
+        // A net that learned a weight that is no number is one the reader refuses, rightly.
         return 0;
     }
     Netz again;

@@ -12,7 +12,9 @@ constexpr int kSchemaBaroque = 0;
 constexpr int kSchemaRomantic = 1;
 constexpr int kSchemaJazz = 3;
 
-int ChooseSchema(std::string_view name) {
+} // namespace
+
+int Stilliste::DefaultSchema(std::string_view name) {
     if (name == ChoraleStyleName || name == SecondChoraleStyleName) {
         return kSchemaBaroque;
     }
@@ -21,8 +23,6 @@ int ChooseSchema(std::string_view name) {
     }
     return kSchemaJazz;
 }
-
-} // namespace
 
 Stilliste::Stilliste(const Stilliste& other)
     : Objektliste<StilEintrag>(), networksFolder_(other.networksFolder_) {
@@ -53,7 +53,7 @@ int Stilliste::FindStil(std::string_view name) const {
 
 int Stilliste::AddStil(StilEintrag& entry) {
     if (entry.akkordschema == StilEintrag::kNotChosenSchema) {
-        entry.akkordschema = ChooseSchema(entry.name);
+        entry.akkordschema = DefaultSchema(entry.name);
     }
     return Add(entry);
 }

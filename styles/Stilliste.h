@@ -34,6 +34,9 @@ public:
     int FindStil(std::string_view name) const;
     /// Chooses the chord schema when it is still unchosen (the argument keeps it), then appends a copy.
     int AddStil(StilEintrag& entry);
+    /// The chord schema a style of this name gets when none was chosen: baroque for the two chorale
+    /// styles, romantic for the composer's style, jazz for every other.
+    static int DefaultSchema(std::string_view name);
     /// Overwrites the style at index with a copy of entry; when the name changes the style's files are
     /// first moved to names carrying the new style name. An index outside the list changes nothing.
     void ReplaceStil(int index, const StilEintrag& entry);

@@ -197,16 +197,20 @@ bool ResolveScoreTargets(std::vector<Extraction>& scores, std::string& why) {
 std::atomic<platform::ReplaceStepHook> g_replaceHook{nullptr};
 std::atomic<StyleNetworkCheck> g_networkCheck{nullptr};
 
-/// Why one of the unpacked nets is no network, naming it as the style file does; nothing when each is one
-/// (or when no check is installed).
-std::optional<std::string> DamagedNet(const std::vector<Extraction>& nets) {
+/// Why one of the unpacked nets cannot run in its place of a style composing in chord schema `schema`,
+/// naming it as the style file does; nothing when each can (or when no check is installed). `places`
+/// and `nets` are in the same order.
+std::optional<std::string> DamagedNet(const std::vector<StagedNet>& places,
+                                      const std::vector<Extraction>& nets, int schema) {
     const StyleNetworkCheck check = g_networkCheck.load();
     if (check == nullptr) {
         return std::nullopt;
     }
-    for (const Extraction& net : nets) {
-        if (std::optional<std::string> why = check(net.staged->Path())) {
-            return "its \"" + net.name + "\" is no network (" + *why + ")";
+    for (std::size_t i = 0; i < nets.size() && i < places.size(); ++i) {
+        const int slot = static_cast<int>(places[i].slot);
+        const StyleNetPlace place{slot / kNetsPerMode, slot % kNetsPerMode, schema};
+        if (std::optional<std::string> why = check(nets[i].staged->Path(), place)) {
+            return "its \"" + nets[i].name + "\" " + *why;
         }
     }
     return std::nullopt;
@@ -282,10 +286,14 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         entry.trainingScores.RemoveAll();
         entry.testScores.RemoveAll();
     }
+    // The nets are checked against the chord schema the style will compose in.
+    if (entry.akkordschema == StilEintrag::kNotChosenSchema) {
+        entry.akkordschema = Stilliste::DefaultSchema(newName);
+    }
     ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
     bool extracted = ExtractEntries(path, netEntries, budget, why);
     if (extracted) {
-        if (std::optional<std::string> damaged = DamagedNet(netEntries)) {
+        if (std::optional<std::string> damaged = DamagedNet(nets, netEntries, entry.akkordschema)) {
             why = *damaged;
             extracted = false;
         }

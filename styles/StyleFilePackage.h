@@ -53,10 +53,20 @@ int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileNam
 /// folder never held those, and a file of such a name there is the user's.
 void RemoveImportLeftovers(const std::string& folder, bool networks);
 
-/// Why the file at `path` is no network a style can run on ("no topology line"); nothing when it is one.
-/// The networks are read above this layer: the program installs the reader's check at its start
-/// (SetStyleNetworkCheck); without one, the import takes a net's bytes as they are.
-using StyleNetworkCheck = std::optional<std::string> (*)(const std::filesystem::path& path);
+/// The place a net takes in a style: its mode (0 major, 1 minor), which of the mode's four nets it is
+/// (0 function, 1 inversion, 2 dissonance, 3 figuration) and the chord schema the style composes in.
+struct StyleNetPlace {
+    int mode = 0;
+    int net = 0;
+    int schema = 0;
+};
+
+/// What keeps the file at `path` from being the net of `place`, as words that follow the net's name: "is
+/// no network (line 2: no topology line)", "does not fit the style (it reads ...)"; nothing when the style
+/// can run it there. The networks are read above this layer: the program installs the reader's check at
+/// its start (SetStyleNetworkCheck); without one, the import takes a net's bytes as they are.
+using StyleNetworkCheck = std::optional<std::string> (*)(const std::filesystem::path& path,
+                                                         const StyleNetPlace& place);
 
 /// Sets the check the import runs on every net it unpacks, before anything is put in place (null: none),
 /// and returns the one set before.

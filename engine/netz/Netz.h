@@ -165,6 +165,8 @@ public:
     // --- Files (NetzFile.cpp: Save, Print; NetzReader.cpp: Load) ---
 
     /// Writes the ".net" file (temporary file beside it, then renamed). 0, or kCannotOpen with a message.
+    /// Each unit line carries, after the unit's number and activation, the number of links on the
+    /// weights line that follows (readers that know only the first two numbers skip it).
     int Save(const std::filesystem::path& path) const;
     /// The text Save writes.
     std::string SaveText() const;
@@ -172,7 +174,14 @@ public:
     /// has units is left alone (message, result 0). On a non-zero result the net is as it was before and
     /// `problem`, when given, says why in a few words ("line 4: no unit line for unit 98"). A file is no
     /// network without a topology line, nor when a unit beyond the input layer lacks its unit line
-    /// (Save writes one for each) unless the file makes its links with connect keywords.
+    /// (Save writes one for each) unless the file makes its links with connect keywords. Nor does a
+    /// file that lost links load: one that ends right after a unit line or inside a weights line (Save
+    /// ends each with its line break), one with a weights line holding fewer links than its unit line
+    /// declares (Save writes the count as the unit line's third number), or, for a file without such
+    /// counts that links by unit lines, one in which a unit is linked from fewer units than the others of
+    /// its layer (only an output may have no link at all: training leaves those it never asks for
+    /// unlinked). A weight or scaling value that is no finite number ("nan", "inf", "1e999") is refused
+    /// too. Loading takes time linear in the file's size.
     int Load(const std::filesystem::path& name, std::string* problem = nullptr);
     /// Load from an open stream; `fileName` names it in messages.
     int LoadStream(std::istream& in, const std::string& fileName, std::string* problem = nullptr);

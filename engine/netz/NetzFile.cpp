@@ -62,7 +62,10 @@ std::string Netz::SaveText() const {
     for (std::size_t i = 1; i < layers_.size(); ++i) {
         for (int u = layers_[i].first; u < layers_[i].first + layers_[i].size; ++u) {
             const Unit& unit = units_[static_cast<std::size_t>(u)];
-            text += std::to_string(unit.number) + ' ' + std::to_string(unit.actId) + '\n';
+            // The third number declares the links of the weights line, so that a reader can tell a line
+            // that lost links from one of a unit that has none.
+            text += std::to_string(unit.number) + ' ' + std::to_string(unit.actId) + ' ' +
+                    std::to_string(unit.links.size()) + '\n';
             AppendLinks(text, unit);
         }
     }

@@ -2,6 +2,8 @@
 #include "engine/netz/Netz.h"
 #include "engine/netz/NetzText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -13,6 +15,12 @@ namespace {
 /// Longest line read; a file with a longer one is refused. Twice what the widest unit within the limits
 /// needs for its weight line, so every file Save writes can be read back.
 constexpr std::size_t kMaxLineChars = std::size_t{4} << 20;
+/// Links read but not yet made, at most; beyond it they are made at once. Bounds the memory they take.
+constexpr std::size_t kMaxPendingLinks = std::size_t{1} << 20;
+/// How many links and units the keywords that change the whole net ("connect_layers", "init_weights",
+/// "set_update_f", ...) may touch in one file, all lines together: a few times what the largest net
+/// within the limits needs, so that repeating such lines cannot keep a load busy for hours.
+constexpr std::size_t kMaxWholeNetWork = 8 * Netz::kMaxLinks;
 
 /// A keyword is recognised by its first n characters only.
 bool Matches(std::string_view line, std::string_view keyword, std::size_t n) {
@@ -27,6 +35,19 @@ bool IsBlank(std::string_view line) {
 /// file's numbers meet the same checks as a caller's. Keeps the state the format carries from line to
 /// line: whether a connect keyword was seen, the unit whose weight line comes next, and the value an
 /// "init_weights" line leaves for later "connect_units" lines.
+///
+/// A link is made at once while its unit is the one linked last or has no links yet (a file as Save writes
+/// it); once a line links a unit that has links and was not linked last, links are collected and made
+/// unit by unit (before any line that reads or changes them, and at the end). So a file whose lines link
+/// unit after unit in turn loads as fast as one that gives each unit one line: the net finds a unit's
+/// existing links through an index it builds for one unit at a time.
+///
+/// A file the program can run holds every link it was saved with: besides a unit line for every unit
+/// beyond the inputs, each unit line has its weights line, ended by its line break, holding at least the
+/// links the unit line declares (its third number, which Save writes). In a file without declarations
+/// (older versions wrote none) the units of a layer are linked from as many units each instead (training
+/// leaves only outputs it never asks for without any link). Every weight and scaling value is a finite
+/// number.
 class NetzReader {
 public:
     NetzReader(Netz& net, const std::string& fileName) : net_(net), fileName_(fileName) {}
@@ -52,9 +73,31 @@ private:
     Outcome WeightLine(std::string_view line);
     bool ReadTwoInts(std::string_view line, bool skipKeyword, int& first, int& second) const;
     int Damaged(const std::string& why);
+    int Damaged(int line, const std::string& why);
+    /// Notes a link to make; false when the net would hold more links than the library allows.
+    bool QueueLink(int to, int from, float weight);
+    /// Makes the links noted so far, unit by unit, in the order the file gives them for each unit.
+    void MakeQueuedLinks();
+    /// Counts the links and units a keyword line that changes the whole net touches; false once the file
+    /// has made them touch more than kMaxWholeNetWork.
+    bool CountWholeNetWork(std::size_t touched);
+    /// The checks of a whole file once it is read: a result when it is refused.
+    Outcome CheckComplete();
     /// A unit beyond the input layer that the file gives no unit line; 0 when each has one, or when the
     /// file makes its links with connect keywords instead.
     int UnitWithoutLine() const;
+    /// The reason a unit of a layer has fewer links than the others of its layer (outputs without any
+    /// link aside); nothing when none has.
+    std::optional<int> UnitWithLostLinks();
+    /// The reason a link holds a weight that is no finite number; nothing when all are finite.
+    std::optional<int> NonFiniteWeight();
+
+    /// A link read from the file and not yet made.
+    struct QueuedLink {
+        int to;
+        int from;
+        float weight;
+    };
 
     Netz& net_;
     const std::string& fileName_;
@@ -62,9 +105,17 @@ private:
     bool connected_ = false;
     bool weightsDue_ = false;
     int weightUnit_ = 0;
-    float lastWeight_ = 0.0f;      ///< set by "init_weights", given to "connect_units" links
-    bool linkedByKeyword_ = false; ///< a connect keyword made links
-    std::vector<bool> unitLines_;  ///< by unit number: whether a unit line was read
+    int unitLineNumber_ = 0;        ///< the line of the unit line whose weights line comes next
+    int declaredLinks_ = -1;        ///< the links that unit line declares; -1 when it declares none
+    bool undeclared_ = false;       ///< a unit line declares no link count
+    int cutWeightsLine_ = 0;        ///< the line of a weights line the end of the file cut, or 0
+    float lastWeight_ = 0.0f;       ///< set by "init_weights", given to "connect_units" links
+    bool linkedByKeyword_ = false;  ///< a connect keyword made links
+    std::vector<bool> unitLines_;   ///< by unit number: whether a unit line was read
+    std::vector<int> weightsLines_; ///< by unit number: the line of its last weights line, or 0
+    std::vector<QueuedLink> queued_;
+    int lastLinked_ = 0; ///< the unit of the last link made at once, whose links the net has indexed
+    std::size_t wholeNetWork_ = 0;
     std::string problem_;
 };
 
@@ -80,6 +131,10 @@ int NetzReader::Read(std::istream& in) {
         Outcome outcome;
         if (weightsDue_) {
             weightsDue_ = false;
+            // Save ends every weights line with its line break: one without it was cut by the file's end.
+            if (chunk.back() != '\n') {
+                cutWeightsLine_ = lineNumber_;
+            }
             outcome = WeightLine(line);
         } else if (!line.empty() && line[0] != '#' && !IsBlank(line)) {
             outcome = HandleLine(line);
@@ -91,6 +146,14 @@ int NetzReader::Read(std::istream& in) {
             break;
         }
     }
+    MakeQueuedLinks();
+    if (const Outcome refused = CheckComplete()) {
+        return *refused;
+    }
+    return Netz::kOk;
+}
+
+NetzReader::Outcome NetzReader::CheckComplete() {
     if (!net_.IsDefined()) {
         return Damaged("no topology line");
     }
@@ -99,7 +162,18 @@ int NetzReader::Read(std::istream& in) {
     if (const int unit = UnitWithoutLine(); unit != 0) {
         return Damaged("no unit line for unit " + std::to_string(unit));
     }
-    return Netz::kOk;
+    if (weightsDue_) {
+        return Damaged(unitLineNumber_,
+                       "the file ends after the unit line of unit " + std::to_string(weightUnit_));
+    }
+    if (cutWeightsLine_ != 0) {
+        return Damaged(cutWeightsLine_,
+                       "the file ends inside the weights line of unit " + std::to_string(weightUnit_));
+    }
+    if (const Outcome lost = UnitWithLostLinks()) {
+        return lost;
+    }
+    return NonFiniteWeight();
 }
 
 int NetzReader::UnitWithoutLine() const {
@@ -113,6 +187,92 @@ int NetzReader::UnitWithoutLine() const {
         }
     }
     return 0;
+}
+
+std::optional<int> NetzReader::UnitWithLostLinks() {
+    // Declared counts were checked line by line; a file that links by keywords has no weights lines.
+    if (linkedByKeyword_ || !undeclared_) {
+        return std::nullopt;
+    }
+    const std::vector<Netz::Layer>& layers = net_.GetLayers();
+    const std::vector<Netz::Unit>& units = net_.GetUnits();
+    for (std::size_t l = 1; l < layers.size(); ++l) {
+        const auto first = static_cast<std::size_t>(layers[l].first);
+        const auto end = first + static_cast<std::size_t>(layers[l].size);
+        std::size_t most = 0;
+        for (std::size_t u = first; u < end; ++u) {
+            most = std::max(most, units[u].links.size());
+        }
+        const bool outputs = l + 1 == layers.size();
+        for (std::size_t u = first; u < end; ++u) {
+            const std::size_t count = units[u].links.size();
+            if (count < most && (count > 0 || !outputs)) {
+                const int line = u < weightsLines_.size() ? weightsLines_[u] : 0;
+                return Damaged(line, "unit " + std::to_string(u) + " is linked from " +
+                                         std::to_string(count) + " units, the others of its layer from " +
+                                         std::to_string(most));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> NetzReader::NonFiniteWeight() {
+    const std::vector<Netz::Unit>& units = net_.GetUnits();
+    for (const Netz::Unit& unit : units) {
+        for (const Netz::Link& link : unit.links) {
+            if (!std::isfinite(link.weight)) {
+                return Damaged("the weight of the link from unit " + std::to_string(link.from) + " to unit " +
+                               std::to_string(unit.number) + " is no finite number");
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool NetzReader::QueueLink(int to, int from, float weight) {
+    const int n = net_.GetUnitCount();
+    if (to < 1 || to > n || from < 0 || from > n) {
+        // Refused at once with the library's message, as the file gives it.
+        net_.connect_units(to, from, weight);
+        return true;
+    }
+    if (net_.GetLinkCount() + queued_.size() >= Netz::kMaxLinks) {
+        // Links given twice are made once: count what is really there before refusing.
+        MakeQueuedLinks();
+        if (net_.GetLinkCount() >= Netz::kMaxLinks) {
+            return false;
+        }
+    }
+    // Made at once while that costs no index of another unit's links; links made later come after them.
+    if (queued_.empty() &&
+        (to == lastLinked_ || net_.GetUnits()[static_cast<std::size_t>(to)].links.empty())) {
+        net_.connect_units(to, from, weight);
+        lastLinked_ = to;
+        return true;
+    }
+    queued_.push_back(QueuedLink{to, from, weight});
+    if (queued_.size() >= kMaxPendingLinks) {
+        MakeQueuedLinks();
+    }
+    return true;
+}
+
+void NetzReader::MakeQueuedLinks() {
+    // Grouped by unit, each unit's links in file order: the net then indexes each unit's links once.
+    std::stable_sort(queued_.begin(), queued_.end(),
+                     [](const QueuedLink& a, const QueuedLink& b) { return a.to < b.to; });
+    for (const QueuedLink& link : queued_) {
+        net_.connect_units(link.to, link.from, link.weight);
+    }
+    queued_.clear();
+    // Whatever the net indexed last, a keyword line may index another unit next.
+    lastLinked_ = 0;
+}
+
+bool NetzReader::CountWholeNetWork(std::size_t touched) {
+    wholeNetWork_ += touched;
+    return wholeNetWork_ <= kMaxWholeNetWork;
 }
 
 NetzReader::Outcome NetzReader::HandleLine(std::string_view line) {
@@ -191,6 +351,11 @@ NetzReader::Outcome NetzReader::UpdateRule(std::string_view line) {
             break;
         }
     }
+    // The rule resets every link made so far.
+    MakeQueuedLinks();
+    if (!CountWholeNetWork(net_.GetLinkCount())) {
+        return Damaged("lines that change every link, over and over");
+    }
     net_.set_update_f(id, p);
     return std::nullopt;
 }
@@ -208,8 +373,17 @@ NetzReader::Outcome NetzReader::InputLayout(std::string_view line) {
 NetzReader::Outcome NetzReader::Connect(bool shortcut) {
     connected_ = true;
     linkedByKeyword_ = true;
+    MakeQueuedLinks();
+    const std::size_t before = net_.GetLinkCount();
     const bool done = shortcut ? net_.connect_shortcut() : net_.connect_layers();
-    return done ? Outcome() : Outcome(Damaged("too many links"));
+    if (!done) {
+        return Damaged("too many links");
+    }
+    // The links are set to 0 whether they were there or not.
+    if (!CountWholeNetWork(before + net_.GetLinkCount())) {
+        return Damaged("lines that change every link, over and over");
+    }
+    return std::nullopt;
 }
 
 NetzReader::Outcome NetzReader::ConnectUnits(std::string_view line) {
@@ -219,10 +393,9 @@ NetzReader::Outcome NetzReader::ConnectUnits(std::string_view line) {
         return Damaged("connect_units without its units");
     }
     linkedByKeyword_ = true;
-    if (net_.GetLinkCount() >= Netz::kMaxLinks) {
+    if (!QueueLink(to, from, lastWeight_)) {
         return Damaged("too many links");
     }
-    net_.connect_units(to, from, lastWeight_);
     return std::nullopt;
 }
 
@@ -234,6 +407,13 @@ NetzReader::Outcome NetzReader::InitWeights(std::string_view line) {
     }
     // Without a range the line takes the value left from before, as the format always has.
     scanner.ReadFloat(lastWeight_);
+    if (!std::isfinite(lastWeight_)) {
+        return Damaged("init_weights with a range that is no finite number");
+    }
+    MakeQueuedLinks();
+    if (!CountWholeNetWork(net_.GetLinkCount())) {
+        return Damaged("lines that change every link, over and over");
+    }
     net_.init_weights(mode, lastWeight_);
     return std::nullopt;
 }
@@ -245,6 +425,14 @@ NetzReader::Outcome NetzReader::ActivationLine(std::string_view line, bool whole
         return Damaged("activation line without its numbers");
     }
     if (wholeLayer) {
+        const int layers = net_.GetLayerCount();
+        const std::size_t size =
+            target >= 0 && target < layers
+                ? static_cast<std::size_t>(net_.GetLayers()[static_cast<std::size_t>(target)].size)
+                : 0;
+        if (!CountWholeNetWork(size)) {
+            return Damaged("lines that change every unit, over and over");
+        }
         net_.set_layer_act_f(target, id);
     } else {
         net_.set_unit_act_f(target, id);
@@ -275,6 +463,9 @@ NetzReader::Outcome NetzReader::ScalingLine(std::string_view line, Netz::Scaling
         problem_ = "line " + std::to_string(lineNumber_) + ": a scaling of a position the net does not have";
         return Netz::kUndefinedScalingPosition;
     }
+    if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(values[2])) {
+        return Damaged("a scaling value is no finite number");
+    }
     if (!net_.AddScaling(side, position, type, values[0], values[1], values[2])) {
         return Damaged("too many scaling lines");
     }
@@ -284,8 +475,16 @@ NetzReader::Outcome NetzReader::ScalingLine(std::string_view line, Netz::Scaling
 NetzReader::Outcome NetzReader::UnitLine(std::string_view line) {
     int unit = 0;
     int id = 0;
-    if (!ReadTwoInts(line, false, unit, id)) {
+    netztext::LineScanner scanner(line);
+    if (!scanner.ReadInt(unit) || !scanner.ReadInt(id)) {
         return Damaged("neither a keyword nor a unit line");
+    }
+    // Older files have no third number; their layers are checked instead.
+    if (int declared = 0; scanner.ReadInt(declared) && declared >= 0) {
+        declaredLinks_ = declared;
+    } else {
+        declaredLinks_ = -1;
+        undeclared_ = true;
     }
     net_.set_unit_act_f(unit, id);
     if (unit > 0 && unit <= net_.GetUnitCount()) {
@@ -294,20 +493,38 @@ NetzReader::Outcome NetzReader::UnitLine(std::string_view line) {
     }
     weightsDue_ = true;
     weightUnit_ = unit;
+    unitLineNumber_ = lineNumber_;
     return std::nullopt;
 }
 
 NetzReader::Outcome NetzReader::WeightLine(std::string_view line) {
+    if (weightUnit_ > 0 && weightUnit_ <= net_.GetUnitCount()) {
+        weightsLines_.resize(static_cast<std::size_t>(net_.GetUnitCount()) + 1);
+        weightsLines_[static_cast<std::size_t>(weightUnit_)] = lineNumber_;
+    }
     netztext::TokenSplitter tokens(line);
+    int pairs = 0;
     while (const auto from = tokens.Next()) {
         const auto weight = tokens.Next();
         if (!weight) {
             break; // a last pair without its weight ends the line
         }
-        if (net_.GetLinkCount() >= Netz::kMaxLinks) {
+        ++pairs;
+        const int source = netztext::ParseInt(*from);
+        const float value = netztext::ParseFloat(*weight);
+        if (!std::isfinite(value)) {
+            return Damaged("the weight of the link from unit " + std::to_string(source) + " to unit " +
+                           std::to_string(weightUnit_) + " is no finite number");
+        }
+        if (!QueueLink(weightUnit_, source, value)) {
             return Damaged("too many links");
         }
-        net_.connect_units(weightUnit_, netztext::ParseInt(*from), netztext::ParseFloat(*weight));
+    }
+    // A line the file's end cut is reported as such once the file is read.
+    if (pairs < declaredLinks_ && cutWeightsLine_ != lineNumber_) {
+        return Damaged("the weights line of unit " + std::to_string(weightUnit_) + " holds " +
+                       std::to_string(pairs) + " of the " + std::to_string(declaredLinks_) +
+                       " links its unit line declares");
     }
     return std::nullopt;
 }
@@ -321,8 +538,12 @@ bool NetzReader::ReadTwoInts(std::string_view line, bool skipKeyword, int& first
 }
 
 int NetzReader::Damaged(const std::string& why) {
-    std::fprintf(stderr, "Error: %s line %d: %s\n", fileName_.c_str(), lineNumber_, why.c_str());
-    problem_ = "line " + std::to_string(lineNumber_) + ": " + why;
+    return Damaged(lineNumber_, why);
+}
+
+int NetzReader::Damaged(int line, const std::string& why) {
+    std::fprintf(stderr, "Error: %s line %d: %s\n", fileName_.c_str(), line, why.c_str());
+    problem_ = "line " + std::to_string(line) + ": " + why;
     return Netz::kDamagedFile;
 }
 

@@ -1,7 +1,10 @@
 // The process-wide style networks of both modes and the loading of a style's files into them.
 #include "engine/styleprep/StilNetze.h"
 
+#include "engine/encoder/Musterkodierer.h"
 #include "engine/statistics/ChordprobModel.h"
+#include "harmony/schemas/Akkordschema.h"
+#include "model/app/StringTable.h"
 #include "platform/Assert.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
@@ -18,6 +21,24 @@ bool IsMode(int mode) {
 std::array<std::array<Netz, kStilNetzCount>, 2>& AllStilNetze() {
     static std::array<std::array<Netz, kStilNetzCount>, 2> nets;
     return nets;
+}
+
+/// The first of the four chord schema names in the string table ("Baroque style", "Romantic style",
+/// "Classical style", "Jazz").
+constexpr int kSchemaNameId = 33063;
+constexpr int kSchemaCount = 4;
+/// The figuration vectors of a melody in one voice: training writes them so.
+constexpr int kMelodyVoice = 0;
+
+std::string SchemaName(int schema) {
+    if (schema < 0 || schema >= kSchemaCount) {
+        return "number " + std::to_string(schema);
+    }
+    return "\"" + std::string(LoadStringText(kSchemaNameId + schema)) + "\"";
+}
+
+std::string Count(int count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
 // Only names that stay inside the networks folder are opened.
@@ -58,6 +79,12 @@ int LoadNetworks(const std::string& folder, const StilEintrag& entry, int mode, 
             ++failures;
         } else if (GetStilNetz(mode, net).Load(folder + name, &why) != Netz::kOk) {
             NoteFailure(problem, entry, name, why.empty() ? "it is no network" : why);
+            ++failures;
+        } else if (std::optional<std::string> mismatch =
+                       StyleNetMismatch(GetStilNetz(mode, net), mode, net, entry.akkordschema)) {
+            // The encoder would never run it: the style cannot compose with it.
+            GetStilNetz(mode, net).Init();
+            NoteFailure(problem, entry, name, *mismatch);
             ++failures;
         }
     }
@@ -110,11 +137,42 @@ int GetLoadedStilIndex(int mode) {
     return index != -1 ? index : GetChordprobModel(mode).GetStilIndex();
 }
 
-std::optional<std::string> NetworkFileProblem(const std::filesystem::path& path) {
+std::optional<std::string> StyleNetMismatch(const Netz& loaded, int mode, int net, int schema) {
+    static constexpr std::array<const char*, kStilNetzCount> kNetNames = {"function", "inversion",
+                                                                          "dissonance", "figuration"};
+    if (!VARNEL_ASSERT(IsMode(mode) && net >= 0 && net < kStilNetzCount)) {
+        return "it has no place in a style";
+    }
+    Akkordschema chords;
+    chords.SetSchema(schema).Build(mode);
+    const auto art = static_cast<Musterkodierer::Netzart>(net);
+    const Musterkodierer::NetzPruefung check =
+        Musterkodierer::CheckNetz(loaded, art, schema, chords.GetCount(), kMelodyVoice);
+    if (check == Musterkodierer::NetzPruefung::kOk) {
+        return std::nullopt;
+    }
+    if (check == Musterkodierer::NetzPruefung::kUnknownLayout) {
+        return "it reads the input layout " + std::to_string(loaded.GetInputLayout()) +
+               ", which this version cannot build";
+    }
+    const int inputs = Musterkodierer::GetBreite(Musterkodierer::GetEingabeRolle(art), schema,
+                                                 chords.GetCount(), kMelodyVoice, loaded.GetInputLayout());
+    const int outputs = Musterkodierer::GetBreite(Musterkodierer::GetAusgabeRolle(art), schema,
+                                                  chords.GetCount(), kMelodyVoice);
+    return "it reads " + Count(loaded.GetInputCount(), "input") + " and gives " +
+           Count(loaded.GetOutputCount(), "output") + ", where the " + (mode == 0 ? "major " : "minor ") +
+           kNetNames[static_cast<std::size_t>(net)] + " network of the chord schema " + SchemaName(schema) +
+           " reads " + std::to_string(inputs) + " and gives " + std::to_string(outputs);
+}
+
+std::optional<std::string> NetworkFileProblem(const std::filesystem::path& path, const StyleNetPlace& place) {
     Netz net;
     std::string why;
     if (net.Load(path, &why) != Netz::kOk) {
-        return why.empty() ? std::string("it cannot be read") : why;
+        return "is no network (" + (why.empty() ? std::string("it cannot be read") : why) + ")";
+    }
+    if (std::optional<std::string> mismatch = StyleNetMismatch(net, place.mode, place.net, place.schema)) {
+        return "does not fit the style (" + *mismatch + ")";
     }
     return std::nullopt;
 }

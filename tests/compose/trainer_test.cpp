@@ -5,6 +5,7 @@
 #include "engine/netz/Netz.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "tests/compose/TrainingFixture.h"
+#include "tests/engine/NetFileCuts.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,19 @@ TEST_F(TrainerTest, TwoRunsInTestModeWriteTheSameBytes) {
     parameters.hiddenPercent = 100;
     ASSERT_EQ(trainer.Run(training, NetworksPath("c.net").string(), "", parameters, 1, 4), 0);
     EXPECT_NE(Read(NetworksPath("c.net")), bytes[0]);
+}
+
+// A net the trainer writes (inputs and outputs training never uses left unlinked) loads, and every
+// proper prefix of it, cut after each line and at drawn places inside lines, is refused.
+TEST_F(TrainerTest, EveryCutOfATrainedNetIsRefused) {
+    const std::string training = WritePatterns("t.pat", kSparse, 6, 4);
+    Netztrainer trainer(window_, window_.Record().Control());
+    LearningParameters parameters;
+    parameters.epochs = 5;
+    parameters.hiddenPercent = 100;
+    ASSERT_EQ(trainer.Run(training, NetworksPath("n.net").string(), "", parameters, 1, 4),
+              Netztrainer::kTrained);
+    ExpectEveryCutRefused(Read(NetworksPath("n.net")), "n.net", 512, 3);
 }
 
 TEST_F(TrainerTest, StopRequestAsksWhetherToAbort) {

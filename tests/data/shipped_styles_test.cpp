@@ -12,12 +12,15 @@
 #include "styles/Stilliste.h"
 #include "tests/compose/ComposeCorpus.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/engine/StyleNetText.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -139,6 +142,80 @@ TEST(ShippedStyleNetworks, EveryNetworkFitsTheVectorsOfItsRole) {
             }
         }
     }
+}
+
+// Every shipped network put in another of the eight places of a style, or in a style of another chord
+// schema, is refused there when its widths differ from those the place needs (the style could not run
+// it); where they agree (major and minor nets of one kind, say) nothing tells them apart and it is taken.
+// The check is the one the import runs on each file and the preparation on each net it loads.
+TEST(ShippedStyleNetworks, EveryNetworkInAPlaceOfOtherWidthsIsRefused) {
+    const Stilliste catalogue = ShippedCatalogue();
+    // The widths of each place in each schema, from a net the program saves for that place.
+    std::array<std::array<std::pair<int, int>, 8>, 4> placeWidths{};
+    for (int schema = 0; schema < 4; ++schema) {
+        for (int place = 0; place < 8; ++place) {
+            placeWidths[static_cast<std::size_t>(schema)][static_cast<std::size_t>(place)] =
+                NetWidths(StyleNetText(schema, place / 4, place % 4));
+        }
+    }
+    int refused = 0;
+    int taken = 0;
+    for (const char* name : {"Bach I", "Bach II"}) {
+        const StilEintrag& entry = catalogue.ElementAt(catalogue.FindStil(name));
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int net = 0; net < 4; ++net) {
+                const fs::path file = kNetworks / entry.NetzFile(mode, net);
+                Netz loaded;
+                ASSERT_EQ(loaded.Load(file), Netz::kOk) << file;
+                const std::pair<int, int> widths{loaded.GetInputCount(), loaded.GetOutputCount()};
+                for (int schema = 0; schema < 4; ++schema) {
+                    for (int place = 0; place < 8; ++place) {
+                        SCOPED_TRACE(file.filename().string() + " in place " + std::to_string(place) +
+                                     " of schema " + std::to_string(schema));
+                        const bool fits =
+                            placeWidths[static_cast<std::size_t>(schema)][static_cast<std::size_t>(place)] ==
+                            widths;
+                        const std::optional<std::string> why =
+                            StyleNetMismatch(loaded, place / 4, place % 4, schema);
+                        EXPECT_EQ(why.has_value(), !fits) << why.value_or("");
+                        (fits ? taken : refused) += 1;
+                    }
+                }
+                // The file itself, as the import reads it, in the next place of the style's own schema.
+                const int next = (mode * 4 + net + 1) % 8;
+                EXPECT_EQ(NetworkFileProblem(file, StyleNetPlace{next / 4, next % 4, entry.akkordschema}),
+                          std::optional<std::string>(
+                              "does not fit the style (" +
+                              *StyleNetMismatch(loaded, next / 4, next % 4, entry.akkordschema) + ")"));
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(taken, 0);
+}
+
+// A style whose nets stand each in the next place (the inversion net where the function net belongs,
+// ...) cannot be made ready in either mode: each of its four nets fails as a missing one would.
+TEST(ShippedStyleNetworks, NetsInEachOthersPlacesFailThePreparation) {
+    Stilliste catalogue = ShippedCatalogue();
+    StilEintrag shifted = catalogue.ElementAt(catalogue.FindStil("Bach I"));
+    shifted.name = "Shifted";
+    for (int mode = 0; mode < 2; ++mode) {
+        for (int net = 0; net < 4; ++net) {
+            shifted.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
+                catalogue.ElementAt(catalogue.FindStil("Bach I")).NetzFile(mode, (net + 1) % 4);
+        }
+    }
+    catalogue.AddStil(shifted);
+    for (int mode = 0; mode < 2; ++mode) {
+        std::string problem;
+        EXPECT_EQ(LoadStilNetze(catalogue, shifted, mode, &problem), 4) << mode;
+        EXPECT_EQ(problem.rfind("\"" + shifted.NetzFile(mode, 0) + "\" of style \"Shifted\": it reads ", 0),
+                  0u)
+            << problem;
+        EXPECT_EQ(GetLoadedStilIndex(mode), -1);
+    }
+    ForgetPreparedStil();
 }
 
 /// The application in test mode over temporary folders, the shipped catalogue and cadences, and a

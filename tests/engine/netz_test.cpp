@@ -1,5 +1,7 @@
 // Tests of the network library: passes, gradients, update rules, scaling and the ".net" file.
 #include "engine/netz/Netz.h"
+#include "platform/Random.h"
+#include "tests/engine/NetFileCuts.h"
 #include "tests/platform/TestEnvironment.h"
 #include "tests/support/GermanNumbers.h"
 
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +26,15 @@ using Side = Netz::ScalingSide;
 int Load(Netz& net, const std::string& text) {
     std::istringstream in(text);
     return net.LoadStream(in, "test.net");
+}
+
+// Loads `text` with the library's messages kept off the output; `problem` takes the reason of a refusal.
+int LoadQuietly(Netz& net, const std::string& text, std::string& problem) {
+    std::istringstream in(text);
+    testing::internal::CaptureStderr();
+    const int result = net.LoadStream(in, "test.net", &problem);
+    testing::internal::GetCapturedStderr();
+    return result;
 }
 
 std::vector<float> Outputs(Netz& net, const std::vector<float>& in) {
@@ -459,7 +472,7 @@ TEST(NetzFile, TextOfASmallNet) {
                               "# Connection structure - format:\n"
                               "# <unit_no> <act_id>\n"
                               "# Weights <from_unit> <value>\n\n"
-                              "3 3\n"
+                              "3 3 3\n"
                               "0 0  1 -0.25  2 1e-05  \n");
 }
 
@@ -606,17 +619,27 @@ TEST(NetzFile, KeywordsByTheirFirstCharacters) {
     EXPECT_EQ(Sources(connected, 3), (std::vector<int>{0, 1, 2}));
 }
 
+// A file cut inside its last weights line or right after its last unit line has lost what that unit was
+// saved with: it is refused, while a weights line whose last pair lacks its weight, ended by its line
+// break, still ends at that number.
 TEST(NetzFile, CrLfAndTruncatedFiles) {
     Netz full;
     ASSERT_EQ(Load(full, "topology: 2 1\r\n\r\n3 0\r\n0 0.5  1 0.25  2 -1  \r\n"), Netz::kOk);
     EXPECT_EQ(FindLink(full, 3, 2)->weight, -1.0f);
+    Netz shortLine;
+    ASSERT_EQ(Load(shortLine, "topology: 2 1\n3 0\n0 0.5  1 0.2  2\n"), Netz::kOk);
+    EXPECT_EQ(Sources(shortLine, 3), (std::vector<int>{0, 1}));
+    EXPECT_FLOAT_EQ(FindLink(shortLine, 3, 1)->weight, 0.2f);
+    testing::internal::CaptureStderr();
     Netz cut;
-    ASSERT_EQ(Load(cut, "topology: 2 1\n3 0\n0 0.5  1 0.2"), Netz::kOk);
-    EXPECT_EQ(Sources(cut, 3), (std::vector<int>{0, 1}));
-    EXPECT_FLOAT_EQ(FindLink(cut, 3, 1)->weight, 0.2f);
+    EXPECT_EQ(Load(cut, "topology: 2 1\n3 0\n0 0.5  1 0.2"), Netz::kDamagedFile);
+    EXPECT_FALSE(cut.IsDefined());
+    Netz cutInCrLf;
+    EXPECT_EQ(Load(cutInCrLf, "topology: 2 1\r\n3 0\r\n0 0.5  1 0.25  2 -1  \r"), Netz::kDamagedFile);
     Netz noWeights;
-    ASSERT_EQ(Load(noWeights, "topology: 2 1\n3 0"), Netz::kOk);
-    EXPECT_TRUE(noWeights.IsDefined());
+    EXPECT_EQ(Load(noWeights, "topology: 2 1\n3 0"), Netz::kDamagedFile);
+    EXPECT_FALSE(noWeights.IsDefined());
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(NetzFile, DamagedFilesAreRefused) {
@@ -687,11 +710,8 @@ TEST(NetzFile, RefusalSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Netz net;
-        std::istringstream in(c.text);
         std::string problem;
-        testing::internal::CaptureStderr();
-        EXPECT_NE(net.LoadStream(in, "test.net", &problem), Netz::kOk);
-        testing::internal::GetCapturedStderr();
+        EXPECT_NE(LoadQuietly(net, c.text, problem), Netz::kOk);
         EXPECT_EQ(problem, c.problem);
     }
     testenv::ScopedTempFolder folder;
@@ -703,7 +723,190 @@ TEST(NetzFile, RefusalSaysWhy) {
     EXPECT_EQ(problem, "it cannot be opened");
 }
 
-// Every network the program ships reads as a network: the rules that refuse damaged files hold for them.
+// A net shaped as the trainer makes them: inputs 2 and 5 are never linked, each hidden unit is linked from
+// the bias and the other inputs, each output but the third (one training never asks for, unlinked) from
+// the bias, the hidden units and the linked inputs. Units 1-6 inputs, 7-9 hidden, 10-13 outputs.
+std::string TrainedShapeText() {
+    Netz net;
+    EXPECT_EQ(net.create_layers(std::array{6, 3, 4}), 0);
+    const std::array<int, 4> inputs = {1, 3, 4, 6};
+    float weight = 0.125f;
+    const auto link = [&net, &weight](int to, int from) {
+        EXPECT_TRUE(net.connect_units(to, from, weight));
+        weight = -weight * 1.25f;
+    };
+    for (int hidden = 7; hidden <= 9; ++hidden) {
+        link(hidden, 0);
+        for (const int input : inputs) {
+            link(hidden, input);
+        }
+    }
+    for (const int output : {10, 11, 13}) {
+        link(output, 0);
+        for (int hidden = 7; hidden <= 9; ++hidden) {
+            link(output, hidden);
+        }
+        for (const int input : inputs) {
+            link(output, input);
+        }
+    }
+    return net.SaveText();
+}
+
+// `text` with the line that starts with `start` (at a line start) replaced by `line`.
+std::string WithLine(const std::string& text, const std::string& start, const std::string& line) {
+    const std::size_t at = text.find("\n" + start) + 1;
+    const std::size_t end = text.find('\n', at);
+    return text.substr(0, at) + line + text.substr(end);
+}
+
+// The line after the unit line of `unit`.
+std::string WeightsLineOf(const std::string& text, int unit) {
+    const std::size_t at = text.find('\n', text.find("\n" + std::to_string(unit) + " 0") + 1) + 1;
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+// The text as versions wrote it before unit lines declared their links: "<unit> <act>" only.
+std::string WithoutDeclarations(const std::string& text) {
+    return std::regex_replace(text, std::regex("(^|\n)([0-9]+ [0-9]+) [0-9]+\n"), "$1$2\n");
+}
+
+// A net that lost links or holds a weight that is no number cannot run as it was trained: it is refused,
+// and the reason says where. A line lost links when it holds fewer than its unit line declares; in an
+// older file without declarations, when its unit is linked from fewer units than the others of its layer
+// (an output without any link is one training left unlinked). Files with every line ending read.
+TEST(NetzFile, NetsThatLostLinksOrHoldNoNumbersAreRefused) {
+    const std::string whole = TrainedShapeText();
+    const std::string older = WithoutDeclarations(whole);
+    const std::string last = WeightsLineOf(whole, 13);
+    const std::string cutInLast = whole.substr(0, whole.size() - last.size() / 2 - 1);
+    const std::string cutInNumber = whole.substr(0, whole.size() - 4);
+    const std::string cutAfterUnit = whole.substr(0, whole.size() - last.size() - 1);
+    const std::string hidden = WeightsLineOf(whole, 8);
+    const std::string output = WeightsLineOf(whole, 11);
+    const std::string shortOutput = output.substr(0, output.rfind("  ", output.size() - 3) + 2);
+    const std::string lastWeight = last.substr(last.rfind(' ', last.size() - 3) + 1);
+    const auto withLastWeight = [&](const std::string& weight) {
+        return whole.substr(0, whole.size() - lastWeight.size() - 1) + weight + "  \n";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        const char* problem; ///< empty: loads
+    } cases[] = {
+        {"as saved", whole, ""},
+        {"with CR LF line ends", std::regex_replace(whole, std::regex("\n"), "\r\n"), ""},
+        {"with a comment after the last line", whole + "# end\n", ""},
+        {"cut inside the last weights line", cutInLast,
+         "line 25: the file ends inside the weights line of unit 13"},
+        {"cut inside the last number", cutInNumber,
+         "line 25: the file ends inside the weights line of unit 13"},
+        {"cut right after the last unit line", cutAfterUnit,
+         "line 24: the file ends after the unit line of unit 13"},
+        {"a hidden unit's weights line blank", WithLine(whole, hidden, ""),
+         "line 15: the weights line of unit 8 holds 0 of the 5 links its unit line declares"},
+        {"an output's weights line short", WithLine(whole, output, shortOutput),
+         "line 21: the weights line of unit 11 holds 7 of the 8 links its unit line declares"},
+        {"an output's weights line blank", WithLine(whole, output, ""),
+         "line 21: the weights line of unit 11 holds 0 of the 8 links its unit line declares"},
+        {"a weight that is NaN", withLastWeight("nan"),
+         "line 25: the weight of the link from unit 6 to unit 13 is no finite number"},
+        {"a weight that is infinite", withLastWeight("-inf"),
+         "line 25: the weight of the link from unit 6 to unit 13 is no finite number"},
+        {"a weight beyond a float", withLastWeight("1e999"),
+         "line 25: the weight of the link from unit 6 to unit 13 is no finite number"},
+        {"a scaling value that is NaN",
+         whole.substr(0, whole.find("# Conn")) + "output_scale 1 1 nan 0 0\n" +
+             whole.substr(whole.find("# Conn")),
+         "line 8: a scaling value is no finite number"},
+        {"weights drawn from an infinite range", "topology: 2 1\nconnect_layers\ninit_weights 0 inf\n",
+         "line 3: init_weights with a range that is no finite number"},
+        {"older, as saved", older, ""},
+        {"older, cut right after the last unit line", older.substr(0, older.size() - last.size() - 1),
+         "line 24: the file ends after the unit line of unit 13"},
+        {"older, a hidden unit's weights line blank", WithLine(older, hidden, ""),
+         "line 15: unit 8 is linked from 0 units, the others of its layer from 5"},
+        {"older, an output's weights line short", WithLine(older, output, shortOutput),
+         "line 21: unit 11 is linked from 7 units, the others of its layer from 8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Netz net;
+        std::string problem;
+        const int result = LoadQuietly(net, c.text, problem);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(result, Netz::kOk) << problem;
+        } else {
+            EXPECT_EQ(result, Netz::kDamagedFile);
+            EXPECT_EQ(problem, c.problem);
+            EXPECT_FALSE(net.IsDefined());
+        }
+    }
+    // An older file cannot tell a blank output line from an output training left unlinked: it reads.
+    Netz blankOutput;
+    EXPECT_EQ(Load(blankOutput, WithLine(older, output, "")), Netz::kOk);
+}
+
+// Every proper prefix of a shipped network of each role (the major nets of "Bach I"), cut after each line
+// and at drawn places inside lines, is refused: a file cut short has lost links or the end of a weight
+// and cannot run as it was trained. So is every cut of a net of the trainer's shape.
+TEST(NetzFile, EveryCutOfAShippedNetworkIsRefused) {
+    const std::filesystem::path networks = std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "networks";
+    for (const char* name : {"hfd_Bach I.net", "hud_Bach I.net", "hdd_Bach I.net", "ud_Bach I.net"}) {
+        std::ifstream file(networks / name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << name;
+        ExpectEveryCutRefused(text, name, 64, 1);
+    }
+    ExpectEveryCutRefused(TrainedShapeText(), "trained shape", 256, 2);
+}
+
+// However a file spreads a unit's links over weights lines, in turn with other units' lines and lines that
+// change every link, loading makes the links as the lines give them one by one: each unit's sources in
+// the order they first appear, each link with the weight given last. Drawn files, seeded.
+TEST(NetzFile, LinksGivenInTurnLoadAsGivenOneByOne) {
+    platform::RandomGenerator random(5);
+    const auto draw = [&random](int below) { return static_cast<int>(random.Next() % below); };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const int inputs = 2 + draw(6);
+        const int outputs = 2 + draw(4);
+        Netz model;
+        ASSERT_EQ(model.create_layers(std::array{inputs, outputs}), 0);
+        std::string text = "topology: " + std::to_string(inputs) + " " + std::to_string(outputs) + "\n";
+        for (int o = 1; o <= outputs; ++o) {
+            text += std::to_string(inputs + o) + " 0 0\n\n";
+        }
+        const int lines = 1 + draw(30);
+        for (int l = 0; l < lines; ++l) {
+            const int unit = inputs + 1 + draw(outputs);
+            const int pairs = 1 + draw(4);
+            std::string weights;
+            for (int k = 0; k < pairs; ++k) {
+                const int from = draw(inputs + 1);
+                const float weight = static_cast<float>(draw(33) - 16) / 8.0f;
+                ASSERT_TRUE(model.connect_units(unit, from, weight));
+                weights += std::to_string(from) + " " + std::to_string(weight) + "  ";
+            }
+            text += std::to_string(unit) + " 0 " + std::to_string(pairs) + "\n" + weights + "\n";
+            if (draw(8) == 0) {
+                text += "set_update_f 0 0.1\n";
+            }
+        }
+        Netz loaded;
+        std::string problem;
+        ASSERT_EQ(LoadQuietly(loaded, text, problem), Netz::kOk) << problem << "\n" << text;
+        for (int u = inputs + 1; u <= inputs + outputs; ++u) {
+            ASSERT_EQ(Sources(loaded, u), Sources(model, u)) << "unit " << u << "\n" << text;
+            for (const Netz::Link& link : model.GetUnits()[static_cast<std::size_t>(u)].links) {
+                EXPECT_EQ(FindLink(loaded, u, link.from)->weight, link.weight) << "unit " << u;
+            }
+        }
+    }
+}
+
+// Every network the program ships reads as a network: the rules that refuse damaged files hold for them,
+// and the file is what the program saves for that net.
 TEST(NetzFile, ShippedNetworksLoad) {
     int count = 0;
     for (const auto& entry :
@@ -716,6 +919,10 @@ TEST(NetzFile, ShippedNetworksLoad) {
         std::string problem;
         EXPECT_EQ(net.Load(entry.path(), &problem), Netz::kOk) << problem;
         EXPECT_TRUE(net.IsDefined());
+        // Written as the program saves: each unit line declares the links of its weights line.
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(net.SaveText() == text);
         ++count;
     }
     EXPECT_GE(count, 12);

@@ -8,6 +8,7 @@
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
 #include "tests/engine/SavedNetText.h"
+#include "tests/engine/StyleNetText.h"
 #include "tests/platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -118,13 +119,9 @@ TEST_F(StylePreparationTest, MissingNetworksCountOneFailureEach) {
 }
 
 TEST_F(StylePreparationTest, NetworkStyleMarksAllFourNetworks) {
-    Netz net;
-    const std::array<int, 2> sizes = {2, 1};
-    ASSERT_EQ(net.create_layers(sizes), 0);
-    ASSERT_TRUE(net.connect_layers());
     const int index = AddMissingNetworkStyle("Trained");
     for (int n = 0; n < kStilNetzCount; ++n) {
-        ASSERT_EQ(net.Save(Folder() + catalogue_.ElementAt(index).NetzFile(0, n)), Netz::kOk);
+        WriteFile(Folder() + catalogue_.ElementAt(index).NetzFile(0, n), StyleNetText(3, 0, n));
     }
     ASSERT_EQ(LoadStilNetze(catalogue_, catalogue_.ElementAt(popIndex_), 0), 0);
     EXPECT_EQ(LoadStilNetze(catalogue_, catalogue_.ElementAt(index), 0), 0);
@@ -182,30 +179,48 @@ TEST_F(StylePreparationTest, MissingMajorNetworksFallBackToPopStyle) {
     EXPECT_EQ(GetPreparedStilName(), "");
 }
 
-// A network file that is missing, holds garbage or was cut short is no network: in the window the style
-// falls back with its message, in a batch run the preparation fails and says which file and why. Files
-// the program writes load.
+// A network file that is missing, holds garbage, was cut short, lost links, holds a weight that is no
+// number or has other widths than its place needs cannot run: in the window the style falls back with its
+// message, in a batch run the preparation fails and says which file and why. Files the program writes for
+// that place load.
 TEST_F(StylePreparationTest, DamagedNetworkFailsAsAMissingOne) {
+    // A 3 - 2 - 1 net: its last unit (6) has its unit line on line 16 and its weights on line 17.
     const SavedNetText saved = SmallSavedNet();
-    const std::string& whole = saved.whole;
+    const std::string& small = saved.whole;
     const std::string& cut = saved.cutAfterTopology;
+    const std::string lastUnit = small.substr(0, small.find('\n', small.rfind("\n6 0") + 1) + 1);
+    const auto [inputs, outputs] = NetWidths(StyleNetText(3, 0, 0));
+    const std::string inversion = StyleNetText(3, 0, 1);
+    const auto [iInputs, iOutputs] = NetWidths(inversion);
+    std::string nanWeight = small;
+    nanWeight.replace(nanWeight.rfind(" 0  "), 2, " nan");
     const struct {
         const char* what;
         std::optional<std::string> text; ///< none: no file
-        const char* problem;
+        std::string problem;
     } cases[] = {
         {"missing", std::nullopt, "it cannot be opened"},
         {"garbage", "garbage\n\x01\x02\n", "line 2: no topology line"},
         {"cut after the topology line", cut, "line 3: no unit line for unit 4"},
         {"cut after a unit line", cut + "4 0\n0 1\n", "line 5: no unit line for unit 5"},
-        {"written by the program", whole, ""},
+        {"cut right after the last unit line", lastUnit,
+         "line 16: the file ends after the unit line of unit 6"},
+        {"cut inside the last weights line", small.substr(0, small.size() - 4),
+         "line 17: the file ends inside the weights line of unit 6"},
+        {"a weight that is no number", nanWeight,
+         "line 17: the weight of the link from unit 5 to unit 6 is no finite number"},
+        {"the inversion net in its place", inversion,
+         "it reads " + std::to_string(iInputs) + " inputs and gives " + std::to_string(iOutputs) +
+             " outputs, where the major function network of the chord schema \"Jazz\" reads " +
+             std::to_string(inputs) + " and gives " + std::to_string(outputs)},
+        {"written by the program", StyleNetText(3, 0, 0), ""},
     };
     for (const auto& c : cases) {
         for (const bool batch : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (batch ? ", batch" : ", window"));
             const int index = AddMissingNetworkStyle("Broken");
             for (int net = 0; net < kStilNetzCount; ++net) {
-                WriteFile(Folder() + catalogue_.ElementAt(index).NetzFile(0, net), whole);
+                WriteFile(Folder() + catalogue_.ElementAt(index).NetzFile(0, net), StyleNetText(3, 0, net));
             }
             const std::string first = catalogue_.ElementAt(index).NetzFile(0, 0);
             fs::remove(Folder() + first);
@@ -221,7 +236,7 @@ TEST_F(StylePreparationTest, DamagedNetworkFailsAsAMissingOne) {
             const int prepared = PrepareStil(catalogue_, komp, false);
             testing::internal::GetCapturedStderr();
             app_.SetBatchMode(false);
-            if (*c.problem == '\0') {
+            if (c.problem.empty()) {
                 EXPECT_EQ(prepared, 1);
                 EXPECT_EQ(GetLoadedStilIndex(0), index);
                 EXPECT_TRUE(presenter_.texts.empty());

@@ -2,6 +2,7 @@
 // the option words.
 #include "exchange/requests/RequestTree.h"
 #include "exchange/requests/RequestWords.h"
+#include "tests/engine/StyleNetText.h"
 #include "tests/exchange/RequestFixture.h"
 
 #include <gtest/gtest.h>
@@ -498,6 +499,78 @@ TEST_F(ScoreRequestsTest, MelodyVoiceTakesTheFilesFirstVoice) {
     EXPECT_EQ(result.units[1], MelodyUnits()) << "the melody is read into the alto and stays there";
     EXPECT_NE(result.units[0], MelodyUnits());
     EXPECT_EQ(result.units[0].size(), 192u);
+}
+
+// A network of the requested style that the style cannot run (cut short, a weight that is no number,
+// other widths than its place needs) is not used: the reply gives code 5 with the file and why, and no
+// result is written. One written for its place composes.
+TEST_F(ScoreRequestsTest, AStyleNetworkTheStyleCannotRunIsMissing) {
+    const fs::path nets = root_ / "nets";
+    fs::create_directories(nets);
+    for (const char* name : {"pop_dur.txt", "pop_moll.txt"}) {
+        fs::copy_file(ComposeData() / name, nets / name);
+    }
+    stilliste_.SetNetworksFolder(nets.string() + "/");
+    StilEintrag style;
+    style.name = "Nets";
+    style.akkordschema = 3;
+    for (int mode = 0; mode < 2; ++mode) {
+        for (int net = 0; net < 4; ++net) {
+            style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
+                "n" + std::to_string(mode) + std::to_string(net) + ".net";
+        }
+    }
+    stilliste_.AddStil(style);
+    const std::string function = StyleNetText(3, 0, 0);
+    const auto [inputs, outputs] = NetWidths(function);
+    const std::string inversion = StyleNetText(3, 0, 1);
+    const auto [iInputs, iOutputs] = NetWidths(inversion);
+    const std::string lastLine = std::to_string(LastLineNumber(function));
+    const std::string lastUnit = std::to_string(inputs + 2 + outputs);
+    const struct {
+        const char* what;
+        std::string net;
+        std::string reason; ///< empty: composed
+    } cases[] = {
+        {"cut inside its last weights line", function.substr(0, function.size() - 4),
+         "line " + lastLine + ": the file ends inside the weights line of unit " + lastUnit},
+        {"a weight that is infinite", function.substr(0, function.size() - 4) + "inf  \n",
+         "line " + lastLine + ": the weight of the link from unit " + std::to_string(inputs + 2) +
+             " to unit " + lastUnit + " is no finite number"},
+        {"the inversion net in its place", inversion,
+         "it reads " + std::to_string(iInputs) + " inputs and gives " + std::to_string(iOutputs) +
+             " outputs, where the major function network of the chord schema \"Jazz\" reads " +
+             std::to_string(inputs) + " and gives " + std::to_string(outputs)},
+        {"written for its place", function, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int net = 0; net < 4; ++net) {
+                WriteText(nets / style.NetzFile(mode, net), StyleNetText(3, mode, net));
+            }
+        }
+        WriteText(nets / style.NetzFile(0, 0), c.net);
+        ForgetPreparedStil();
+        WriteMelody(folder_ / "melody.brvx");
+        testing::internal::CaptureStderr();
+        const XMLNode* request =
+            Answer("<compose-score><input><brvx-file>melody.brvx</brvx-file>"
+                   "<compose-options harmonization-style=\"Nets\"/></input></compose-score>");
+        testing::internal::GetCapturedStderr();
+        ASSERT_NE(request, nullptr);
+        if (c.reason.empty()) {
+            EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+            EXPECT_TRUE(fs::is_regular_file(folder_ / "melody_result.brvx"));
+        } else {
+            EXPECT_EQ(ReplyError(*request),
+                      (ErrorOf{"5", "missing style network: \"n00.net\" of style \"Nets\": " + c.reason}));
+            EXPECT_EQ(request->FindChild("output"), nullptr);
+            EXPECT_FALSE(fs::is_regular_file(folder_ / "melody_result.brvx"));
+        }
+        doc->OnNewDocument();
+        fs::remove_all(folder_ / "melody_result.brvx");
+    }
 }
 
 TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {

@@ -7,6 +7,7 @@
 #include "styles/StyleFiles.h"
 #include "tests/compose/TrainingFixture.h"
 #include "tests/engine/SavedNetText.h"
+#include "tests/engine/StyleNetText.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -578,33 +579,61 @@ TEST_F(StyleFileTest, ImportOfManyScoresHoldsNoFileOpenForEach) {
     EXPECT_EQ(FilesIn("target").size(), static_cast<std::size_t>(kScores));
 }
 
-// With the program's network check, a net of the style file that is no network (garbage, cut after its
-// topology line or after a unit) is refused by its name and nothing changes; one the program wrote imports.
+// With the program's network check, a net of the style file that the style cannot run (garbage, cut
+// short, a weight that is no number, other widths than its place needs) is refused by its name and why,
+// and nothing changes; one the program wrote for its place imports.
 TEST_F(StyleFileTest, ImportRefusesANetThatIsNoNetwork) {
     const SavedNetText saved = SmallSavedNet();
-    const std::string& whole = saved.whole;
     const std::string& cut = saved.cutAfterTopology;
+    // Style "A" composes in chord schema 0 ("Baroque style").
+    const auto fitting = [](int slot) { return StyleNetText(0, slot / 4, slot % 4); };
+    const std::string inversion = fitting(1);
+    const auto [inputs, outputs] = NetWidths(inversion);
+    const std::string lastUnit = std::to_string(inputs + 2 + outputs);
+    const std::string function = fitting(0);
+    const auto [fInputs, fOutputs] = NetWidths(function);
+    const std::string jazzFunction = StyleNetText(3, 0, 0);
+    const auto [jInputs, jOutputs] = NetWidths(jazzFunction);
+    const auto widths = [](int in, int out) {
+        return std::to_string(in) + " inputs and gives " + std::to_string(out) + " output" +
+               (out == 1 ? "" : "s");
+    };
     const struct {
         const char* what;
+        int slot;
         std::string net;
-        const char* problem; ///< empty: imported
+        std::string problem; ///< empty: imported
     } cases[] = {
-        {"garbage", "net hfd_A.net\n", "its \"hud_A.net\" is no network (line 1: no topology line)"},
-        {"cut after the topology line", cut,
+        {"garbage", 1, "net hfd_A.net\n", "its \"hud_A.net\" is no network (line 1: no topology line)"},
+        {"cut after the topology line", 1, cut,
          "its \"hud_A.net\" is no network (line 3: no unit line for unit 4)"},
-        {"cut after a unit", cut + "4 0\n0 1 1 2\n5 0\n",
+        {"cut after a unit", 1, cut + "4 0\n0 1 1 2\n5 0\n",
          "its \"hud_A.net\" is no network (line 6: no unit line for unit 6)"},
-        {"written by the program", whole, ""},
+        {"cut inside its last weights line", 1, inversion.substr(0, inversion.size() - 4),
+         "its \"hud_A.net\" is no network (line " + std::to_string(LastLineNumber(inversion)) +
+             ": the file ends inside the weights line of unit " + lastUnit + ")"},
+        {"a weight beyond a float", 1, inversion.substr(0, inversion.size() - 4) + "1e999  \n",
+         "its \"hud_A.net\" is no network (line " + std::to_string(LastLineNumber(inversion)) +
+             ": the weight of the link from unit " + std::to_string(inputs + 2) + " to unit " + lastUnit +
+             " is no finite number)"},
+        {"the function net in the inversion net's place", 1, function,
+         "its \"hud_A.net\" does not fit the style (it reads " + widths(fInputs, fOutputs) +
+             ", where the major inversion network of the chord schema \"Baroque style\" reads " +
+             std::to_string(inputs) + " and gives " + std::to_string(outputs) + ")"},
+        {"the function net of another chord schema", 0, jazzFunction,
+         "its \"hfd_A.net\" does not fit the style (it reads " + widths(jInputs, jOutputs) +
+             ", where the major function network of the chord schema \"Baroque style\" reads " +
+             std::to_string(fInputs) + " and gives " + std::to_string(fOutputs) + ")"},
+        {"written by the program", 1, inversion, ""},
     };
     const StyleNetworkCheck before = SetStyleNetworkCheck(&NetworkFileProblem);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         catalogue_.RemoveAll();
         StilEintrag style = StyleA({0, 1, 2, 3});
-        for (int slot : {0, 2, 3}) {
-            Write(NetworksPath(kNetNames[slot]), whole);
+        for (int slot : {0, 1, 2, 3}) {
+            Write(NetworksPath(kNetNames[slot]), slot == c.slot ? c.net : fitting(slot));
         }
-        Write(NetworksPath(kNetNames[1]), c.net);
         ASSERT_EQ(style.Export(Vsf(), false, Networks()), 1);
         fs::remove_all(Networks());
         fs::create_directories(Networks());
@@ -613,9 +642,9 @@ TEST_F(StyleFileTest, ImportRefusesANetThatIsNoNetwork) {
         testing::internal::CaptureStderr();
         const int imported = Import(Vsf(), "B", "", nullptr, &problem);
         testing::internal::GetCapturedStderr();
-        if (*c.problem == '\0') {
+        if (c.problem.empty()) {
             EXPECT_EQ(imported, 1) << problem;
-            EXPECT_EQ(Read(NetworksPath("hud_B.net")), whole);
+            EXPECT_EQ(Read(NetworksPath("hud_B.net")), c.net);
         } else {
             EXPECT_EQ(imported, 0);
             EXPECT_EQ(problem, c.problem);
