@@ -47,11 +47,19 @@ public:
 int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
                       OverwriteQuestion* question);
 
-/// Removes from `folder` what imports that were killed left there: the files they staged, when the
-/// process that staged them runs no more. In the networks folder (`networks`) also the nets older
-/// versions staged without a process id, when they were written before the system started; a score
-/// folder never held those, and a file of such a name there is the user's.
-void RemoveImportLeftovers(const std::string& folder, bool networks);
+/// Settles the imports that ended part-way (killed, or refused with a failed put-back) and removes what
+/// they left: each import keeps a record of its files in the networks folder from before the first is
+/// staged to after the last is in place; an import that had put all its files in place is finished (the
+/// originals it kept go), any other is put back from its record. Then the files they staged and the
+/// originals they kept, when the process that made them runs no more, are removed from the networks
+/// folder, from `scoreFolder` (when given) and from every folder a settled record names; with
+/// `olderNets` also the nets older versions staged in the networks folder without a process id, when
+/// they were written before the system started (a score folder never held those, and a file of such a
+/// name there is the user's). An original whose set could not be put back is never removed. Returns
+/// why an import could not be put back, naming each file and where its original is now; empty when all
+/// were settled.
+std::string RemoveImportLeftovers(const std::string& networksFolder, const std::string& scoreFolder,
+                                  bool olderNets);
 
 /// Why the file at `path` is no network a style can run on ("no topology line"); nothing when it is one.
 /// The networks are read above this layer: the program installs the reader's check at its start
