@@ -112,6 +112,7 @@ bool Stilliste::LoadCatalogue(std::string* unsettled) {
     if (unsettled != nullptr) {
         *unsettled = problem;
     }
+    RemoveTrainingLeftovers(folder);
     return !folder.empty() && LoadFromFile(folder + kCatalogueFileName);
 }
 

@@ -52,9 +52,10 @@ public:
     /// SaveToFile on the networks folder's "Stilliste.txt".
     bool Save() const;
     /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), after settling
-    /// the imports that ended part-way and removing what they left (RemoveImportLeftovers); false without
-    /// a networks folder or when the file cannot be read. `unsettled`, when given, receives why an import
-    /// could not be put back (empty when all were).
+    /// the imports that ended part-way and removing what they left (RemoveImportLeftovers), and the nets
+    /// trainings that ended left unsettled (RemoveTrainingLeftovers); false without a networks folder or
+    /// when the file cannot be read. `unsettled`, when given, receives why an import could not be put
+    /// back (empty when all were).
     bool LoadCatalogue(std::string* unsettled = nullptr);
 
     // --- style files (StyleFilePackage.cpp) -----------------------------------------------------------

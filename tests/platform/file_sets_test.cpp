@@ -1,5 +1,7 @@
-// Sets of files replaced together: what tells the process that made a record from others (its stamp),
-// the originals a sweep must leave, and the sets a replacement refuses before it changes anything.
+// Sets of files replaced together: what tells a process that made a record or a claim from others (its
+// stamp), claims of files a process is at work on, the originals a sweep must leave, and the sets a
+// replacement refuses before it changes anything.
+#include "platform/FileClaims.h"
 #include "platform/FileSetReplacement.h"
 #include "platform/Processes.h"
 #include "platform/SaveTarget.h"
@@ -84,9 +86,32 @@ TEST(ProcessStampTest, StampNamesItsProcessOnlyWhileThatProcessRuns) {
     EXPECT_TRUE(platform::StampedProcessEnded(buffer)) << "the child has ended";
 }
 
+// Claims of a running process stay and protect their names; a claims file of an ended process is
+// removed by the next look; the last release removes this process's file.
+TEST(FileClaimsTest, ClaimsLastAsLongAsTheirProcess) {
+    const testenv::ScopedTempFolder folder;
+    const std::string ended = std::to_string(testenv::EndedProcessId());
+    WriteText(folder.Path() / (".training-claims." + ended), "process - " + ended + " -\nold.net.tmp\n");
+    WriteText(folder.Path() / ".training-claims.damaged", "no process line\n");
+    platform::ClaimFile(folder.Path(), "training", "mine.net.tmp");
+    platform::ClaimFile(folder.Path(), "other", "other.net.tmp");
+    const fs::path own = folder.Path() / (".training-claims." + std::to_string(platform::CurrentProcessId()));
+    EXPECT_NE(ReadText(own).find("\nmine.net.tmp\n"), std::string::npos);
+
+    EXPECT_EQ(platform::ClaimedFiles(folder.Path(), "training"), std::set<std::string>{"mine.net.tmp"});
+    EXPECT_FALSE(fs::exists(folder.Path() / (".training-claims." + ended)));
+    EXPECT_FALSE(fs::exists(folder.Path() / ".training-claims.damaged"));
+    EXPECT_EQ(platform::ClaimedFiles(folder.Path(), "other"), std::set<std::string>{"other.net.tmp"});
+
+    platform::ReleaseFile(folder.Path(), "training", "mine.net.tmp");
+    platform::ReleaseFile(folder.Path(), "other", "other.net.tmp");
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_EQ(platform::ClaimedFiles(folder.Path(), "training"), std::set<std::string>{});
+}
+
 // The sweep of a killed writer's files leaves those it is told to keep (the originals of a set that is
 // not settled), whatever their names.
-TEST(FileSetSweepTest, SweepLeavesTheFilesItIsToldToKeep) {
+TEST(FileClaimsTest, SweepLeavesTheFilesItIsToldToKeep) {
     const testenv::ScopedTempFolder folder;
     const std::string ended = std::to_string(testenv::EndedProcessId());
     const fs::path kept = folder.Path() / ("a.net.import-kept.tmp." + ended + ".1");
