@@ -352,9 +352,12 @@ bool FileSetReplacement::WriteRecord(const std::string& body, std::string& why) 
         }
         SetActive(record_, true);
     }
+    // Whole and on disk, its folder too, before anything goes by it.
     TemporaryFile file(record_);
-    if (!file.Write(body) || !file.ReplaceTarget(record_)) {
-        why = "the record of the files to replace cannot be written (" + file.Error() + ")";
+    if (!file.Write(body) || !file.Finish(record_) || !file.MoveFinished(record_) ||
+        SyncFolderStep(recordFolder_) != 0) {
+        const std::string reason = file.Error().empty() ? std::strerror(errno) : file.Error();
+        why = "the record of the files to replace cannot be written (" + reason + ")";
         return false;
     }
     return true;

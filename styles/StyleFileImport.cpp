@@ -313,6 +313,36 @@ bool StageCatalogue(const Stilliste& catalogue, const fs::path& target,
     return true;
 }
 
+/// Puts the import's files in place together with the catalogue file as it reads with `imported` added
+/// (`index` < 0) or in place of the style at `index`, whose old pattern files go: all or none. False with
+/// the reason in `why`.
+bool PutImportInPlace(const Stilliste& catalogue, int index, StilEintrag& imported,
+                      const fs::path& catalogueTarget, std::vector<Extraction>& nets,
+                      std::vector<Extraction>& scores, platform::FileSetReplacement& set, std::string& why) {
+    Stilliste updated(catalogue);
+    if (index < 0) {
+        updated.AddStil(imported);
+    } else {
+        updated.ReplaceStil(index, imported);
+    }
+    std::unique_ptr<platform::TemporaryFile> staged;
+    if (!StageCatalogue(updated, catalogueTarget, staged, why)) {
+        return false;
+    }
+    // The nets first, then the scores, the old pattern files' removal and the catalogue.
+    std::vector<platform::FileSetReplacement::Step> steps;
+    for (std::vector<Extraction>* list : {&nets, &scores}) {
+        for (Extraction& file : *list) {
+            steps.push_back({file.staged.get(), file.target});
+        }
+    }
+    if (index >= 0) {
+        AddPatternRemovals(catalogue.GetAt(index), catalogue.GetNetworksFolder(), steps);
+    }
+    steps.push_back({staged.get(), catalogueTarget});
+    return set.Run(steps, why, g_replaceHook.load());
+}
+
 /// The folders besides the networks folder where the import stages files: the score folder, the folders
 /// of the files its links lead to, the catalogue's.
 std::vector<fs::path> StagingFolders(const std::string& networksFolder, const std::string& scoreFolder,
@@ -432,35 +462,13 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (extracted && !marked.empty()) {
         extracted = ExtractEntries(path, marked, budget, why);
     }
-    // The catalogue as it will read with the style in it, written with the files: all of it or none.
-    StilEintrag imported = ImportedEntry(entry, nets, newName);
-    Stilliste updated(*this);
-    const int index = FindStil(newName);
-    if (index < 0) {
-        updated.AddStil(imported);
-    } else {
-        updated.ReplaceStil(index, imported);
-    }
-    std::unique_ptr<platform::TemporaryFile> catalogue;
-    if (extracted) {
-        extracted = StageCatalogue(updated, *catalogueTarget, catalogue, why);
-    }
     // Only now that all of the style file has been read does any file of the user's change.
     if (!extracted) {
         return fail();
     }
-    // The nets first, then the scores, the old pattern files' removal and the catalogue: all or none.
-    std::vector<platform::FileSetReplacement::Step> steps;
-    for (std::vector<Extraction>* list : {&netEntries, &marked}) {
-        for (Extraction& file : *list) {
-            steps.push_back({file.staged.get(), file.target});
-        }
-    }
-    if (index >= 0) {
-        AddPatternRemovals(ElementAt(index), folder, steps);
-    }
-    steps.push_back({catalogue.get(), *catalogueTarget});
-    if (!set.Run(steps, why, g_replaceHook.load())) {
+    StilEintrag imported = ImportedEntry(entry, nets, newName);
+    const int index = FindStil(newName);
+    if (!PutImportInPlace(*this, index, imported, *catalogueTarget, netEntries, marked, set, why)) {
         return fail();
     }
     entry = imported;
