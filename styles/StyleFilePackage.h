@@ -70,8 +70,10 @@ using StyleNetworkCheck = std::optional<std::string> (*)(const std::filesystem::
 /// and returns the one set before.
 StyleNetworkCheck SetStyleNetworkCheck(StyleNetworkCheck check);
 
-/// A function the import calls right before it puts each unpacked file in place, with the file's final
-/// path; a non-zero error number makes that step fail with it, as a failing rename would. For tests,
-/// which fail the first, a middle or the last step. Sets the hook (null: none) and returns the one before.
+/// A function the import calls right before it puts each file in place (the nets, the scores, then the
+/// catalogue file), with the file's final path; a non-zero error number makes that step fail with it, as
+/// a failing rename would. For tests, which fail the first, a middle or the last step. Sets the hook
+/// (null: none) and returns the one before. (Every single step of the import, down to each link, unlink
+/// and flush, is reached through platform::SetFileStepHook.)
 using ImportReplaceHook = int (*)(const std::filesystem::path& target);
 ImportReplaceHook SetImportReplaceHook(ImportReplaceHook hook);
