@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -27,6 +29,63 @@ std::filesystem::path ProgramOfProcess(int pid) {
     std::filesystem::path program =
         std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
     return ec ? std::filesystem::path() : program;
+}
+
+namespace {
+
+/// The id the kernel gave this run of the system; empty when it cannot be read.
+std::string BootId() {
+    std::string id;
+    std::ifstream("/proc/sys/kernel/random/boot_id") >> id;
+    return id;
+}
+
+/// When the process `pid` started, in clock ticks since the system started (field 22 of its stat
+/// line, counted after the name in parentheses, which may hold blanks); empty when it cannot be read.
+std::string StartTime(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    const std::size_t name = line.rfind(')');
+    if (name == std::string::npos) {
+        return {};
+    }
+    std::istringstream fields(line.substr(name + 1));
+    std::string field;
+    // The state is field 3, the start time field 22.
+    for (int number = 3; number <= 22 && fields >> field; ++number) {
+    }
+    return fields ? field : std::string();
+}
+
+} // namespace
+
+std::string ProcessStamp() {
+    // Read afresh each time: a forked child is another process.
+    const std::string boot = BootId();
+    const std::string start = StartTime(CurrentProcessId());
+    return (boot.empty() ? "-" : boot) + " " + std::to_string(CurrentProcessId()) + " " +
+           (start.empty() ? "-" : start);
+}
+
+bool StampedProcessEnded(std::string_view stamp) {
+    std::istringstream fields{std::string(stamp)};
+    std::string boot;
+    long long pid = 0;
+    std::string start;
+    if (!(fields >> boot >> pid >> start) || pid <= 0 || pid > 0x7FFFFFFF) {
+        return true;
+    }
+    // A part the writer could not read ("-") or the reader cannot read is not compared.
+    const std::string bootNow = BootId();
+    if (boot != "-" && !bootNow.empty() && bootNow != boot) {
+        return true;
+    }
+    if (!ProcessRuns(static_cast<int>(pid))) {
+        return true;
+    }
+    const std::string startNow = StartTime(static_cast<int>(pid));
+    return start != "-" && !startNow.empty() && startNow != start;
 }
 
 bool AskProcessToEnd(int pid) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,6 +16,14 @@ bool ProcessRuns(int pid);
 /// The program file the process `pid` runs (the link /proc/<pid>/exe); empty when there is no such
 /// process or it cannot be read.
 std::filesystem::path ProgramOfProcess(int pid);
+
+/// What tells this process apart from every other one, also from a process of the same id after the
+/// system restarted: "<boot id> <pid> <start time>", a single line of printable text.
+std::string ProcessStamp();
+
+/// Whether the process a stamp names has ended: the system has restarted since, no process of its id
+/// runs, or the one that does started at another time. A stamp that cannot be read has ended too.
+bool StampedProcessEnded(std::string_view stamp);
 
 /// Asks the process `pid` to end (SIGTERM), as a window's close box would; false when it cannot be
 /// asked (no such process, or not ours to signal).

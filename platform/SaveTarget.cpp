@@ -2,6 +2,7 @@
 // temporary files a killed save left behind, and the final rename.
 #include "platform/SaveTarget.h"
 
+#include "platform/FileSteps.h"
 #include "platform/Processes.h"
 
 #include <fcntl.h>
@@ -44,12 +45,8 @@ fs::path FolderOf(const fs::path& path) {
 }
 
 void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        // Best effort: the rename is already done, a failed folder sync only weakens crash safety.
-        CountedFsync(fd);
-        ::close(fd);
-    }
+    // Best effort: the rename is already done, a failed folder sync only weakens crash safety.
+    SyncFolderStep(folder);
 }
 
 bool AllDigits(std::string_view text) {
@@ -86,11 +83,19 @@ pid_t TemporaryOwnerPid(std::string_view rest) {
     }
 }
 
-/// Removes a file a killed process left: a regular file of `user` (not followed when it is a link).
-bool RemoveLeftover(const fs::path& path, uid_t user) {
+/// Removes a file a killed process left: a regular file of `user` (not followed when it is a link) that
+/// is none of `keep`.
+bool RemoveLeftover(const fs::path& path, uid_t user, const std::vector<FileIdentity>& keep = {}) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
-           ::unlink(path.c_str()) == 0;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) {
+        return false;
+    }
+    for (const FileIdentity& kept : keep) {
+        if (kept.device == info.st_dev && kept.inode == info.st_ino) {
+            return false;
+        }
+    }
+    return UnlinkStep(path) == 0;
 }
 
 /// Whether the process `pid` that a temporary file names is gone: not this one, and not running.
@@ -182,7 +187,8 @@ int RemoveStaleTemporaries(const fs::path& target) {
     return removed;
 }
 
-int RemoveStaleMarkedTemporaries(const fs::path& folder, std::string_view mark, bool unnumbered) {
+int RemoveStaleMarkedTemporaries(const fs::path& folder, std::string_view mark, bool unnumbered,
+                                 const std::vector<FileIdentity>& keep) {
     if (mark.empty()) {
         return 0;
     }
@@ -202,7 +208,7 @@ int RemoveStaleMarkedTemporaries(const fs::path& folder, std::string_view mark, 
         const bool stale = pid != 0 ? OwnerEnded(pid)
                                     : unnumbered && name.size() > mark.size() && name.ends_with(mark) &&
                                           WrittenBeforeStart(it->path());
-        removed += stale && RemoveLeftover(it->path(), user) ? 1 : 0;
+        removed += stale && RemoveLeftover(it->path(), user, keep) ? 1 : 0;
     }
     return removed;
 }
@@ -214,7 +220,7 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& erro
         temporary = target;
         temporary += std::string(kTemporaryMark) + std::to_string(::getpid()) + "." +
                      std::to_string(counter.fetch_add(1));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = CreateStep(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         // A name taken by someone else is skipped.
         if (fd >= 0 || errno != EEXIST) {
             errorCode = errno;
@@ -246,7 +252,7 @@ bool FinishOpenTemporary(int fd, const fs::path& temporary, const fs::path& targ
         ok = ::fchmod(fd, wanted) == 0;
         code = errno;
     }
-    if (ok && sync && CountedFsync(fd) != 0) {
+    if (ok && sync && SyncStep(fd, temporary) != 0) {
         ok = false;
         code = errno;
     }
@@ -261,7 +267,7 @@ bool FinishOpenTemporary(int fd, const fs::path& temporary, const fs::path& targ
         code = errno;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        UnlinkStep(temporary);
         return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
     }
     return true;
@@ -274,13 +280,13 @@ bool RenameFinishedTemporary(const fs::path& temporary, const FileIdentity& iden
     struct stat named {};
     if (::lstat(temporary.c_str(), &named) != 0 || named.st_dev != identity.device ||
         named.st_ino != identity.inode) {
-        ::unlink(temporary.c_str());
+        UnlinkStep(temporary);
         return Fail(error, "cannot save " + Quoted(target) + ": " + Quoted(temporary) +
                                " was replaced by another file meanwhile");
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (RenameStep(temporary, target) != 0) {
         const int code = errno;
-        ::unlink(temporary.c_str());
+        UnlinkStep(temporary);
         return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
     }
     if (sync) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -47,14 +48,20 @@ TemporaryCreatedHook SetTemporaryCreatedHook(TemporaryCreatedHook hook);
 /// of the process its last pair names. Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& target);
 
+/// The file a finished temporary file is: its device and inode, taken through its descriptor.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 /// Removes, in `folder`, the temporary files "<name><mark>.tmp.<pid>.<n>" (and deeper, as above) of any
 /// target that a killed process left: regular files of the effective user whose process runs no more.
 /// For writers that stage files under a mark of their own ("hfd_A.net.import.tmp.<pid>.<n>") and may be
 /// killed before they put them in place. With `unnumbered`, the files "<name><mark>" are removed too,
 /// which name no process: only when last written before the system started, since no process running
-/// now can be at work on them. Returns how many were removed.
+/// now can be at work on them. Files that are one of `keep` stay. Returns how many were removed.
 int RemoveStaleMarkedTemporaries(const std::filesystem::path& folder, std::string_view mark,
-                                 bool unnumbered = false);
+                                 bool unnumbered = false, const std::vector<FileIdentity>& keep = {});
 
 /// Finishes a temporary file made by CreateTemporaryBeside, still open on `fd` (which it closes), and
 /// renames it over target: it gets `mode` when one is given, else the permissions of the file it replaces
@@ -66,12 +73,6 @@ int RemoveStaleMarkedTemporaries(const std::filesystem::path& folder, std::strin
 bool ReplaceWithOpenTemporary(int fd, const std::filesystem::path& temporary,
                               const std::filesystem::path& target, const unsigned* mode = nullptr,
                               std::string* error = nullptr, bool sync = true);
-
-/// The file a finished temporary file is: its device and inode, taken through its descriptor.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
 
 /// The first half of ReplaceWithOpenTemporary, for writers that stage many files and put them in place
 /// later without holding a descriptor for each: gives the temporary file open on `fd` the permissions

@@ -2,6 +2,7 @@
 #include "platform/TemporaryFile.h"
 
 #include "platform/Descriptor.h"
+#include "platform/FileSteps.h"
 #include "platform/SaveTarget.h"
 
 #include <fcntl.h>
@@ -27,7 +28,7 @@ TemporaryFile::~TemporaryFile() {
         ::close(fd_);
     }
     if (!path_.empty() && !moved_) {
-        ::unlink(path_.c_str());
+        UnlinkStep(path_);
     }
 }
 
@@ -98,6 +99,15 @@ bool TemporaryFile::ReplaceTarget(const std::filesystem::path& target, const uns
     }
     moved_ = true;
     return true;
+}
+
+bool TemporaryFile::MoveFinished(const std::filesystem::path& target) {
+    if (!finished_ || failed_ || moved_) {
+        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written");
+    }
+    std::string why;
+    moved_ = true; // moved, or removed on failure
+    return RenameFinishedTemporary(path_, identity_, target, &why, false) || Fail(why);
 }
 
 bool TemporaryFile::Finish(const std::filesystem::path& target, const unsigned* mode, bool sync) {

@@ -49,6 +49,12 @@ public:
     /// file removed and Error() saying why, on any failure.
     bool Finish(const std::filesystem::path& target, const unsigned* mode = nullptr, bool sync = true);
     bool IsFinished() const { return finished_; }
+    /// Renames a finished file over `target` without flushing the folder, for a writer that puts many
+    /// files in place and flushes each folder once afterwards. False, with the file removed and Error()
+    /// saying why, on any failure (also when the file is not finished).
+    bool MoveFinished(const std::filesystem::path& target);
+    /// The file Finish closed (its device and inode), to know it again under another name.
+    const FileIdentity& Identity() const { return identity_; }
 
 private:
     bool Fail(std::string text);

@@ -2,6 +2,7 @@
 #include "styles/Stilliste.h"
 
 #include "model/app/CVarnelApp.h"
+#include "model/log/Log.h"
 #include "model/options/StyleNames.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
@@ -100,9 +101,18 @@ bool Stilliste::Save() const {
     return SaveToFile(folder + kCatalogueFileName);
 }
 
-bool Stilliste::LoadCatalogue() {
+bool Stilliste::LoadCatalogue(std::string* unsettled) {
     const std::string folder = GetNetworksFolder();
-    RemoveImportLeftovers(folder, true);
+    // Before the catalogue is read: an import killed part-way may have replaced it already.
+    const std::string problem = RemoveImportLeftovers(folder, {}, true);
+    if (!problem.empty()) {
+        LogWrite("VNL", 1, nullptr, 0,
+                 ("An interrupted style import could not be put back: " + problem).c_str(), false);
+    }
+    if (unsettled != nullptr) {
+        *unsettled = problem;
+    }
+    RemoveTrainingLeftovers(folder);
     return !folder.empty() && LoadFromFile(folder + kCatalogueFileName);
 }
 

@@ -54,10 +54,12 @@ public:
     std::string ToBytes() const;
     /// SaveToFile on the networks folder's "Stilliste.txt".
     bool Save() const;
-    /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), after removing
-    /// what killed imports left in that folder (RemoveImportLeftovers); false without a networks folder
-    /// or when the file cannot be read.
-    bool LoadCatalogue();
+    /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), after settling
+    /// the imports that ended part-way and removing what they left (RemoveImportLeftovers), and the nets
+    /// trainings that ended left unsettled (RemoveTrainingLeftovers); false without a networks folder or
+    /// when the file cannot be read. `unsettled`, when given, receives why an import could not be put
+    /// back (empty when all were).
+    bool LoadCatalogue(std::string* unsettled = nullptr);
 
     // --- style files (StyleFilePackage.cpp) -----------------------------------------------------------
 
@@ -70,12 +72,16 @@ public:
     /// into the networks folder, and, unless `scoreFolder` is empty (the scores are then dropped), its
     /// scores into `scoreFolder`, asking through `question` (null: existing files are kept) before a file
     /// is overwritten. `entry` is what ReadPackageStil gave for the file. A style of that name is
-    /// replaced in place, its old pattern files removed. Nets and scores are staged beside their places
-    /// and put there only once the whole file has been read. 1 on success; 0 with the catalogue, the
-    /// networks folder and the score folder unchanged when the file is damaged or names a file outside its
-    /// folder, when a net or a marked score cannot be extracted, when the question is cancelled, when the
-    /// entry names no net, or when `newName` is the style in training; `problem`, when given, then says why
-    /// in a few words ("its \"hfd_A.net\" is larger than 16 MiB").
+    /// replaced in place, its old pattern files removed. Nets, scores and the new catalogue file are
+    /// staged beside their places and put there only once the whole file has been read, all or none, also
+    /// when the process dies part-way (the next start or import puts back or finishes what it began).
+    /// A score place that is a symbolic link is written through, but never to a new file outside the score
+    /// folder. 1 when the style is in the catalogue file; 0 with the catalogue, the networks folder and the
+    /// score folder unchanged when the file is damaged or names a file outside its folder, when a net or a
+    /// marked score cannot be extracted or put in place, when the catalogue cannot be written, when the
+    /// question is cancelled, when the entry names no net, or when `newName` is the style in training;
+    /// `problem`, when given, then says why in a few words ("its \"hfd_A.net\" is larger than 16 MiB"),
+    /// and names each file that could not be put back and where its original is now.
     int ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
                       std::string scoreFolder, OverwriteQuestion* question, std::string* problem = nullptr);
 

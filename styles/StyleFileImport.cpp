@@ -8,12 +8,14 @@
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -181,16 +183,41 @@ bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::s
     return true;
 }
 
+/// Whether `path` lies in `folder` or below it, both taken with their links resolved.
+bool InsideFolder(const fs::path& path, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path place = fs::weakly_canonical(path.parent_path(), ec);
+    const fs::path root = fs::weakly_canonical(folder, ec);
+    const fs::path relative = place.lexically_relative(root);
+    return !ec && !relative.empty() && *relative.begin() != "..";
+}
+
 /// Where each marked score goes: the file a symbolic link at its place names, followed as the plain
-/// file writer follows it; false with the reason in `why` when a link may not be followed.
-bool ResolveScoreTargets(std::vector<Extraction>& scores, std::string& why) {
+/// file writer follows it. False with the reason in `why` when a link may not be followed, or when it
+/// names a file that does not exist outside the score folder: the import makes no new file there. A file
+/// two scores land on is written once.
+bool ResolveScoreTargets(std::vector<Extraction>& scores, const std::string& scoreFolder, std::string& why) {
+    std::vector<Extraction> resolved;
+    std::set<fs::path> seen;
     for (Extraction& score : scores) {
         const std::optional<fs::path> target = platform::ResolveSaveTarget(score.target, &why);
         if (!target) {
             return false;
         }
-        score.target = *target;
+        std::error_code ec;
+        if (*target != score.target && !fs::exists(fs::symlink_status(*target, ec)) &&
+            !InsideFolder(*target, scoreFolder)) {
+            why = "the score folder's \"" + score.name + "\" is a link to \"" +
+                  target->lexically_normal().string() +
+                  "\", which does not exist, and no file is made outside the score folder";
+            return false;
+        }
+        score.target = target->lexically_normal();
+        if (seen.insert(score.target).second) {
+            resolved.push_back(std::move(score));
+        }
     }
+    scores = std::move(resolved);
     return true;
 }
 
@@ -231,6 +258,115 @@ std::optional<std::string> RefusedImport(const std::string& folder, const std::s
     return std::nullopt;
 }
 
+/// A folder named by a string that may end in a separator, without that separator.
+fs::path FolderPath(const std::string& folder) {
+    return (fs::path(folder) / "").parent_path();
+}
+
+/// The style as the import enters it: its nets under their new names, no pattern or statistics file,
+/// the new name, and marked so that a composition that loaded the style before loads its nets anew.
+StilEintrag ImportedEntry(const StilEintrag& entry, const std::vector<StagedNet>& nets,
+                          const std::string& newName) {
+    StilEintrag imported = entry;
+    for (const StagedNet& net : nets) {
+        imported.files[StilEintrag::kPatternSlots + net.slot] = net.finalName;
+    }
+    for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
+        imported.files[static_cast<std::size_t>(slot)].clear();
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+        imported.files[static_cast<std::size_t>(StilEintrag::MarkovSlot(mode))].clear();
+    }
+    imported.name = newName;
+    imported.networksChanged = true;
+    return imported;
+}
+
+/// The old pattern files of the replaced style `stored`, to be removed with the set: those that are
+/// files (or links) and that the import does not write itself.
+void AddPatternRemovals(const StilEintrag& stored, const std::string& folder,
+                        std::vector<platform::FileSetReplacement::Step>& steps) {
+    std::set<fs::path> written;
+    for (const platform::FileSetReplacement::Step& step : steps) {
+        written.insert(step.target.lexically_normal());
+    }
+    for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
+        const std::string& name = stored.files[static_cast<std::size_t>(slot)];
+        const fs::path target = fs::path(folder + name).lexically_normal();
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(target, ec);
+        if (!name.empty() && IsSafeStyleFileName(name) && !written.contains(target) &&
+            (fs::is_regular_file(status) || fs::is_symlink(status))) {
+            steps.push_back({nullptr, target, true});
+            written.insert(target);
+        }
+    }
+}
+
+/// The catalogue's new bytes, staged beside the file they replace (a link there followed as every save
+/// follows it); false with the reason in `why`.
+bool StageCatalogue(const Stilliste& catalogue, const fs::path& target,
+                    std::unique_ptr<platform::TemporaryFile>& staged, std::string& why) {
+    fs::path staging = target;
+    staging += kStagingMark;
+    staged = std::make_unique<platform::TemporaryFile>(staging);
+    if (!staged->Write(catalogue.ToBytes()) || !staged->Finish(target)) {
+        why = "\"" + target.filename().string() + "\" could not be written (" + staged->Error() + ")";
+        return false;
+    }
+    return true;
+}
+
+/// Puts the import's files in place together with the catalogue file as it reads with `imported` added
+/// (`index` < 0) or in place of the style at `index`, whose old pattern files go: all or none. False with
+/// the reason in `why`.
+bool PutImportInPlace(const Stilliste& catalogue, int index, StilEintrag& imported,
+                      const fs::path& catalogueTarget, std::vector<Extraction>& nets,
+                      std::vector<Extraction>& scores, platform::FileSetReplacement& set, std::string& why) {
+    Stilliste updated(catalogue);
+    if (index < 0) {
+        updated.AddStil(imported);
+    } else {
+        updated.ReplaceStil(index, imported);
+    }
+    std::unique_ptr<platform::TemporaryFile> staged;
+    if (!StageCatalogue(updated, catalogueTarget, staged, why)) {
+        return false;
+    }
+    // The nets first, then the scores, the old pattern files' removal and the catalogue.
+    std::vector<platform::FileSetReplacement::Step> steps;
+    for (std::vector<Extraction>* list : {&nets, &scores}) {
+        for (Extraction& file : *list) {
+            steps.push_back({file.staged.get(), file.target});
+        }
+    }
+    if (index >= 0) {
+        AddPatternRemovals(catalogue.GetAt(index), catalogue.GetNetworksFolder(), steps);
+    }
+    steps.push_back({staged.get(), catalogueTarget});
+    return set.Run(steps, why, g_replaceHook.load());
+}
+
+/// The folders besides the networks folder where the import stages files: the score folder, the folders
+/// of the files its links lead to, the catalogue's.
+std::vector<fs::path> StagingFolders(const std::string& networksFolder, const std::string& scoreFolder,
+                                     const std::vector<Extraction>& scores, const fs::path& catalogue) {
+    std::vector<fs::path> folders;
+    const auto add = [&folders, networks = FolderPath(networksFolder)](const fs::path& folder) {
+        if (folder != networks && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(folder);
+        }
+    };
+    if (!scoreFolder.empty()) {
+        add(FolderPath(scoreFolder));
+    }
+    for (const Extraction& score : scores) {
+        add(score.target.parent_path());
+    }
+    add(catalogue.parent_path());
+    return folders;
+}
+
 } // namespace
 
 StyleNetworkCheck SetStyleNetworkCheck(StyleNetworkCheck check) {
@@ -241,14 +377,30 @@ ImportReplaceHook SetImportReplaceHook(ImportReplaceHook hook) {
     return g_replaceHook.exchange(hook);
 }
 
-void RemoveImportLeftovers(const std::string& folder, bool networks) {
-    if (folder.empty()) {
-        return;
+std::string RemoveImportLeftovers(const std::string& networksFolder, const std::string& scoreFolder,
+                                  bool olderNets) {
+    if (networksFolder.empty()) {
+        return {};
     }
-    platform::RemoveStaleMarkedTemporaries(folder, kStagingMark);
-    if (networks) {
-        platform::RemoveStaleMarkedTemporaries(folder, kOldStagingMark, true);
+    const platform::FileSetRecovery recovery = platform::RecoverFileSets(networksFolder, kStagingMark);
+    std::vector<fs::path> folders = {FolderPath(networksFolder)};
+    if (!scoreFolder.empty()) {
+        folders.push_back(FolderPath(scoreFolder));
     }
+    for (const fs::path& folder : recovery.folders) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(folder);
+        }
+    }
+    for (const fs::path& folder : folders) {
+        platform::RemoveStaleMarkedTemporaries(folder, kStagingMark, false, recovery.held);
+        platform::RemoveStaleMarkedTemporaries(folder, platform::KeptMark(kStagingMark), false,
+                                               recovery.held);
+    }
+    if (olderNets) {
+        platform::RemoveStaleMarkedTemporaries(networksFolder, kOldStagingMark, true);
+    }
+    return recovery.problem;
 }
 
 int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
@@ -264,17 +416,22 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (std::optional<std::string> refused = RefusedImport(folder, newName)) {
         return fail(*refused);
     }
-    // The nets older versions staged without a process id went when the catalogue was loaded at start.
-    RemoveImportLeftovers(folder, false);
+    if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
+        scoreFolder += '/';
+    }
+    // An import that ended part-way is put back (or finished) first, and what it left is removed. One
+    // that cannot be put back keeps its files' originals, which this import must not replace again.
+    // (The nets older versions staged without a process id went when the catalogue was loaded at start.)
+    if (const std::string unsettled = RemoveImportLeftovers(folder, scoreFolder, false); !unsettled.empty()) {
+        return fail("an earlier import that ended part-way could not be put back: " + unsettled);
+    }
+    // Declared first, so that its record goes after every staged file.
+    platform::FileSetReplacement set(folder, kStagingMark);
     std::vector<StagedNet> nets;
     std::vector<Extraction> netEntries;
     if (!PlanNets(entry, newName, folder, nets, netEntries, why)) {
         return fail();
     }
-    if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
-        scoreFolder += '/';
-    }
-    RemoveImportLeftovers(scoreFolder, false);
     if (nets.empty()) {
         return fail("it holds no network");
     }
@@ -302,44 +459,31 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         why = "the import was cancelled";
         extracted = false;
     }
+    const std::optional<fs::path> catalogueTarget =
+        extracted ? platform::ResolveSaveTarget(folder + kCatalogueFileName, &why) : std::nullopt;
+    extracted = catalogueTarget.has_value() && ResolveScoreTargets(marked, scoreFolder, why);
+    const std::vector<fs::path> staging =
+        extracted ? StagingFolders(folder, scoreFolder, marked, *catalogueTarget) : std::vector<fs::path>{};
+    if (extracted && !staging.empty()) {
+        extracted = set.Stage(staging, why);
+    }
     if (extracted && !marked.empty()) {
-        extracted = ResolveScoreTargets(marked, why) && ExtractEntries(path, marked, budget, why);
+        extracted = ExtractEntries(path, marked, budget, why);
     }
     // Only now that all of the style file has been read does any file of the user's change.
     if (!extracted) {
         return fail();
     }
-    // The nets first, then the scores; all of them or none.
-    std::vector<platform::FileSetReplacement::Step> steps;
-    for (std::vector<Extraction>* list : {&netEntries, &marked}) {
-        for (Extraction& file : *list) {
-            steps.push_back({file.staged.get(), file.target});
-        }
-    }
-    if (!platform::FileSetReplacement::Run(steps, kStagingMark, why, g_replaceHook.load())) {
+    StilEintrag imported = ImportedEntry(entry, nets, newName);
+    const int index = FindStil(newName);
+    if (!PutImportInPlace(*this, index, imported, *catalogueTarget, netEntries, marked, set, why)) {
         return fail();
     }
-    for (const StagedNet& net : nets) {
-        entry.files[StilEintrag::kPatternSlots + net.slot] = net.finalName;
-    }
-    for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
-        entry.files[static_cast<std::size_t>(slot)].clear();
-    }
-    for (int mode = 0; mode < 2; ++mode) {
-        entry.files[static_cast<std::size_t>(StilEintrag::MarkovSlot(mode))].clear();
-    }
-    entry.name = newName;
-    // The nets on disk are new: a composition that loaded this style before loads them again.
-    entry.networksChanged = true;
-    const int index = FindStil(newName);
+    entry = imported;
     if (index < 0) {
         AddStil(entry);
     } else {
-        for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
-            DeleteFileIfExists(folder, ElementAt(index).files[static_cast<std::size_t>(slot)]);
-        }
         ReplaceStil(index, entry);
     }
-    Save();
     return 1;
 }

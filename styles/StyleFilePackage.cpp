@@ -8,6 +8,7 @@
 #include "model/app/StringTable.h"
 #include "model/zip/ZipHelpers.h"
 #include "platform/FileNames.h"
+#include "platform/SaveTarget.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 
@@ -140,6 +141,26 @@ std::string WithReason(std::string message, const std::string& reason) {
     return message + " " + sentence + ".";
 }
 
+namespace {
+
+/// The place of a score as the overwrite question names it: the path, and for a symbolic link also the
+/// file it leads to, since that is the file an import replaces (or makes).
+std::string NamedPlace(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) {
+        return path;
+    }
+    const std::optional<fs::path> target = platform::ResolveSaveTarget(path);
+    if (!target) {
+        return path + " (a symbolic link that is not followed)";
+    }
+    const bool exists = fs::exists(fs::symlink_status(*target, error));
+    return path + " (a link to " + target->lexically_normal().string() +
+           (exists ? ")" : ", which does not exist)");
+}
+
+} // namespace
+
 int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
                       OverwriteQuestion* question) {
     const std::string path = scoreFolder + fileName;
@@ -150,7 +171,8 @@ int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileNam
     if (question == nullptr) {
         return OverwriteQuestion::kNo;
     }
-    return question->Ask(LoadStringText(kImportTitleId), FormatStringText(kOverwriteQuestionId, path));
+    return question->Ask(LoadStringText(kImportTitleId),
+                         FormatStringText(kOverwriteQuestionId, NamedPlace(path)));
 }
 
 int StilEintrag::Export(const std::string& path, bool exportScores, const std::string& networksFolder) const {

@@ -47,11 +47,19 @@ public:
 int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileName,
                       OverwriteQuestion* question);
 
-/// Removes from `folder` what imports that were killed left there: the files they staged, when the
-/// process that staged them runs no more. In the networks folder (`networks`) also the nets older
-/// versions staged without a process id, when they were written before the system started; a score
-/// folder never held those, and a file of such a name there is the user's.
-void RemoveImportLeftovers(const std::string& folder, bool networks);
+/// Settles the imports that ended part-way (killed, or refused with a failed put-back) and removes what
+/// they left: each import keeps a record of its files in the networks folder from before the first is
+/// staged to after the last is in place; an import that had put all its files in place is finished (the
+/// originals it kept go), any other is put back from its record. Then the files they staged and the
+/// originals they kept, when the process that made them runs no more, are removed from the networks
+/// folder, from `scoreFolder` (when given) and from every folder a settled record names; with
+/// `olderNets` also the nets older versions staged in the networks folder without a process id, when
+/// they were written before the system started (a score folder never held those, and a file of such a
+/// name there is the user's). An original whose set could not be put back is never removed. Returns
+/// why an import could not be put back, naming each file and where its original is now; empty when all
+/// were settled.
+std::string RemoveImportLeftovers(const std::string& networksFolder, const std::string& scoreFolder,
+                                  bool olderNets);
 
 /// The place a net takes in a style: its mode (0 major, 1 minor), which of the mode's four nets it is
 /// (0 function, 1 inversion, 2 dissonance, 3 figuration) and the chord schema the style composes in.
@@ -72,8 +80,10 @@ using StyleNetworkCheck = std::optional<std::string> (*)(const std::filesystem::
 /// and returns the one set before.
 StyleNetworkCheck SetStyleNetworkCheck(StyleNetworkCheck check);
 
-/// A function the import calls right before it puts each unpacked file in place, with the file's final
-/// path; a non-zero error number makes that step fail with it, as a failing rename would. For tests,
-/// which fail the first, a middle or the last step. Sets the hook (null: none) and returns the one before.
+/// A function the import calls right before it puts each file in place (the nets, the scores, then the
+/// catalogue file), with the file's final path; a non-zero error number makes that step fail with it, as
+/// a failing rename would. For tests, which fail the first, a middle or the last step. Sets the hook
+/// (null: none) and returns the one before. (Every single step of the import, down to each link, unlink
+/// and flush, is reached through platform::SetFileStepHook.)
 using ImportReplaceHook = int (*)(const std::filesystem::path& target);
 ImportReplaceHook SetImportReplaceHook(ImportReplaceHook hook);

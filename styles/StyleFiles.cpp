@@ -1,12 +1,21 @@
 // Removing and renaming the files of a style inside the networks folder.
 #include "styles/StyleFiles.h"
 
+#include "platform/FileClaims.h"
 #include "platform/FileNames.h"
+#include "platform/SaveTarget.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <vector>
 
 namespace {
+
+/// The kind of work under which a training claims the twins of its nets.
+constexpr const char* kTrainingClaim = "training";
+/// The end of a net's twin's name.
+constexpr std::string_view kNetTwinEnd = ".net.tmp";
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;
@@ -52,18 +61,63 @@ int DeleteFileIfExists(const std::string& folder, std::string_view name) {
     return std::filesystem::remove(path, error) && !error ? 1 : 0;
 }
 
+void ClaimTwin(const std::string& folder, std::string_view name) {
+    const std::string twinName = std::string(name) + kTwinSuffix;
+    if (!folder.empty() && IsSafeStyleFileName(twinName)) {
+        platform::ClaimFile(folder, kTrainingClaim, twinName);
+    }
+}
+
 int ReplaceByTwin(const std::string& folder, std::string_view name) {
     const std::string twinName = std::string(name) + kTwinSuffix;
-    if (!IsSafeStyleFileName(twinName) || !Exists(folder + twinName)) {
+    if (!IsSafeStyleFileName(twinName)) {
         return 0;
     }
-    std::error_code error;
-    std::filesystem::rename(folder + twinName, folder + std::string(name), error);
-    return error ? -1 : 1;
+    int result = 0;
+    if (Exists(folder + twinName)) {
+        std::error_code error;
+        std::filesystem::rename(folder + twinName, folder + std::string(name), error);
+        result = error ? -1 : 1;
+    }
+    platform::ReleaseFile(folder, kTrainingClaim, twinName);
+    return result;
 }
 
 int DeleteTwin(const std::string& folder, std::string_view name) {
-    return DeleteFileIfExists(folder, std::string(name) + kTwinSuffix);
+    const std::string twinName = std::string(name) + kTwinSuffix;
+    const int result = DeleteFileIfExists(folder, twinName);
+    if (IsSafeStyleFileName(twinName)) {
+        platform::ReleaseFile(folder, kTrainingClaim, twinName);
+    }
+    return result;
+}
+
+int RemoveTrainingLeftovers(const std::string& folder) {
+    if (folder.empty()) {
+        return 0;
+    }
+    std::vector<std::string> twins;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statusError;
+        if (name.ends_with(kNetTwinEnd) && name.size() > kNetTwinEnd.size() &&
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(it->path(), statusError))) {
+            twins.push_back(name);
+        }
+    }
+    // The claims are read after the twins are listed: a program claims a twin before it writes it, so
+    // every twin listed whose program runs is claimed by then.
+    const std::set<std::string> claimed = platform::ClaimedFiles(folder, kTrainingClaim);
+    int removed = 0;
+    for (const std::string& name : twins) {
+        if (!claimed.contains(name)) {
+            removed += DeleteFileIfExists(folder, name);
+        }
+    }
+    // A twin being written when its training was killed: "<name>.net.tmp.tmp.<pid>.<n>".
+    return removed + platform::RemoveStaleMarkedTemporaries(folder, kNetTwinEnd);
 }
 
 int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,

@@ -23,12 +23,23 @@ int DeleteFileIfExists(const std::string& folder, std::string_view name);
 /// name with this appended until it is accepted or rejected.
 inline constexpr const char* kTwinSuffix = ".tmp";
 
+/// Claims the twin of folder + name for this process until ReplaceByTwin or DeleteTwin settles it, so
+/// that the start-up of another program leaves it while its result waits here (RemoveTrainingLeftovers).
+/// A training claims each net's twin before it writes it.
+void ClaimTwin(const std::string& folder, std::string_view name);
+
 /// Renames folder + name + ".tmp" over folder + name in one step, so that a failure leaves the old file:
-/// 1 when it did, 0 when there is no twin (or the name is not safe), -1 when the rename failed.
+/// 1 when it did, 0 when there is no twin (or the name is not safe), -1 when the rename failed. The twin's
+/// claim is given up.
 int ReplaceByTwin(const std::string& folder, std::string_view name);
 
-/// Removes folder + name + ".tmp" (DeleteFileIfExists on the twin).
+/// Removes folder + name + ".tmp" (DeleteFileIfExists on the twin) and gives up its claim.
 int DeleteTwin(const std::string& folder, std::string_view name);
+
+/// Removes from the networks folder the twins of nets ("<name>.net.tmp") that no running program
+/// claims, and the half-written ones of ended processes: what a training that was killed, or a program
+/// that ended with the training's results not yet taken or rejected, left. Returns how many went.
+int RemoveTrainingLeftovers(const std::string& folder);
 
 /// Moves one file of a style to the target folder under the new style name: in fileName every
 /// "_" + old name (the entry's name) becomes "_" + newName, and source folder + old file name is renamed

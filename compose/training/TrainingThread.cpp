@@ -122,6 +122,8 @@ int TrainingRun::TrainNet(int k, int number) {
     trainer.SetSeed(options.seed);
     const LearningParameters parameters{style.akkordschema, style.anzEpochen, style.anzVerborgeneNeuronen,
                                         style.weightDecay};
+    // The twin is this program's until its result is taken or rejected: another program's start leaves it.
+    ClaimTwin(folder, netName);
     const int result =
         trainer.Run(folder + trainingName, netPath, testName.empty() ? std::string() : folder + testName,
                     parameters, k, total);
@@ -134,6 +136,9 @@ int TrainingRun::TrainNet(int k, int number) {
         if (!window.Quitting()) {
             window.Window().SetNetName(k, netName);
         }
+    } else {
+        // No twin of this run: one of that name is an earlier run's, whose result went unsettled.
+        DeleteTwin(folder, netName);
     }
     return result;
 }

@@ -8,9 +8,11 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <string>
 
 void ShowDialogHelp(int dialogId) {
@@ -43,6 +45,23 @@ bool ParseIntegerInRange(const QString& text, int low, int high, int& value) {
 }
 
 namespace {
+
+/// Grows a window (never shrinks it) to what its layout needs now: its least size, and the height its
+/// wrapped texts take at its width.
+void GrowToContent(QWidget& window) {
+    QLayout* content = window.layout();
+    if (content == nullptr) {
+        return;
+    }
+    content->activate();
+    QSize wanted = window.size().expandedTo(content->totalMinimumSize());
+    if (content->hasHeightForWidth()) {
+        wanted.setHeight(std::max(wanted.height(), content->totalHeightForWidth(wanted.width())));
+    }
+    if (wanted != window.size()) {
+        window.resize(wanted);
+    }
+}
 
 /// An edit whose text was refused: the message as a warning, the focus back with the text selected.
 bool RefuseEdit(QLineEdit& edit, const std::string& message) {
@@ -119,6 +138,8 @@ void HelpDialog::showEvent(QShowEvent* event) {
     if (!initialised_) {
         initialised_ = true;
         OnInitDialog();
+        // The window took its size before OnInitDialog filled it in (a question's text, say).
+        GrowToContent(*this);
     }
     QDialog::showEvent(event);
 }

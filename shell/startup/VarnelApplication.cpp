@@ -257,7 +257,15 @@ bool VarnelApplication::LoadCadences() {
 }
 
 bool VarnelApplication::LoadStyleCatalogue() {
-    if (!stilliste_.LoadCatalogue()) {
+    std::string unsettled;
+    const bool loaded = stilliste_.LoadCatalogue(&unsettled);
+    if (!unsettled.empty()) {
+        // The originals wait under second names, which no sweep removes: the user should know where.
+        ShowStartupMessage("A style import that ended part-way could not be put back: " + unsettled +
+                               ". The next start tries again.",
+                           kWarning);
+    }
+    if (!loaded) {
         ShowStartupMessage(LoadStringText(kIdsCatalogueUnreadable), kWarning);
         for (StilEintrag& style : BuildFallbackStyles()) {
             stilliste_.AddStil(style);

@@ -6,11 +6,15 @@
 #include "compose/training/StilTraining.h"
 #include "compose/training/TrainingThread.h"
 #include "model/lists/Objektliste.h"
+#include "platform/SaveTarget.h"
 #include "tests/compose/TrainingFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <regex>
 #include <thread>
 
@@ -316,6 +320,43 @@ TEST_F(ThreadTest, AnErrorInsideARunEndsItAsFailedWithItsReason) {
     window_.ResetAndShow("");
     ASSERT_TRUE(worker.Start(entry, window_, TrainingOptions{Networks(), std::nullopt}));
     EXPECT_EQ(worker.Wait(), 0);
+}
+
+/// Kills a forked training when it begins to write the second net's twin.
+void KillAtSecondTwin(const fs::path& temporary) {
+    if (temporary.filename().string().starts_with("hud_S.net.tmp.tmp.")) {
+        std::raise(SIGKILL);
+    }
+}
+
+// A training killed while it saves its second net leaves the first as a temporary twin; the next start
+// removes it. The twins of a training whose results wait in a running program stay until it settles them.
+TEST_F(ThreadTest, NetsOfAKilledTrainingGoAtTheNextStart) {
+    const StilEintrag entry = Style(true, false);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::SetTemporaryCreatedHook(KillAtSecondTwin);
+        Train(entry);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the training was killed";
+    ASSERT_EQ(Temporaries(), std::vector<std::string>{"hfd_S.net.tmp"});
+    const auto leftovers = [this] {
+        std::vector<std::string> names = NetworkFiles();
+        std::erase_if(names,
+                      [](const std::string& name) { return name.find(".net.tmp") == std::string::npos; });
+        return names;
+    };
+    Stilliste().LoadCatalogue(); // as the next start does
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+    ASSERT_EQ(Train(entry), 0);
+    Stilliste().LoadCatalogue(); // another program starts while the results wait
+    EXPECT_EQ(leftovers().size(), 4u) << "the pending results stay";
+    window_.Record().RejectNets();
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 class RecordTest : public TrainingSandbox {};

@@ -7,6 +7,7 @@
 #include "platform/KeyStore.h"
 #include "platform/WholeFile.h"
 #include "shell/startup/FirstRunCopy.h"
+#include "tests/platform/TestEnvironment.h"
 #include "tests/shell/ShellFixture.h"
 #include "view/layout/DrawScore.h"
 
@@ -294,6 +295,47 @@ TEST_F(StartupTest, ShippedCatalogueIsLoadedFromTheUserFolder) {
     EXPECT_EQ(&application.GetComposeServices().stilliste, &application.GetStilliste());
     EXPECT_EQ(&application.GetComposeServices().kadenzliste, &application.GetKadenzliste());
     application.ExitInstance(0);
+}
+
+// A style import that was killed while it replaced a net is put back at the start; where a net cannot go
+// back (a folder stands in its place now), the start says which net and where its original is, and
+// leaves that original alone.
+TEST_F(StartupTest, ImportThatCannotBePutBackIsNamedAtTheStart) {
+    ShipCadencesAndCatalogue();
+    const fs::path networks = userFolder_ / "networks";
+    const std::string pid = std::to_string(testenv::EndedProcessId());
+    const fs::path target = networks / "hfd_A.net";
+    const fs::path kept = networks / ("hfd_A.net.import-kept.tmp." + pid + ".0");
+    WriteText(networks / "Stilliste.txt", "");
+    WriteText(kept, "the user's net");
+    WriteText(target / "inside.txt", "in the way");
+    // The record names paths with their blanks written "%20".
+    const auto word = [](const fs::path& path) {
+        std::string text = path.string();
+        for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at)) {
+            text.replace(at, 1, "%20");
+        }
+        return text;
+    };
+    WriteText(networks / (".files." + pid + ".1.import"),
+              "varnel file set 1\nprocess - " + pid + " -\nfolder " + word(networks) + "\nreplace " +
+                  word(target) + " " + word(target) + ".import.tmp." + pid + ".2 0 0 " + word(kept) +
+                  "\nend\n");
+    RecordingWindows windows;
+    Run(false, windows);
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0].text, "A style import that ended part-way could not be put back: \"" +
+                                         target.string() + "\" (Is a directory; its original is now \"" +
+                                         kept.string() + "\"). The next start tries again.");
+    EXPECT_EQ(windows.boxes[0].style, 48u);
+    EXPECT_EQ(ReadText(kept), "the user's net");
+
+    fs::remove_all(target);
+    RecordingWindows next;
+    Run(false, next);
+    EXPECT_TRUE(next.boxes.empty());
+    EXPECT_EQ(ReadText(target), "the user's net");
+    EXPECT_FALSE(fs::exists(kept));
 }
 
 TEST_F(StartupTest, RecentFilesKeepTheFourNewestAcrossTwoRuns) {

@@ -6,10 +6,13 @@
 #include "document/ui/CStimmeWahl.h"
 #include "document/ui/CTempWahl.h"
 #include "harmony/ui/CModulation.h"
+#include "platform/Random.h"
 #include "tests/document/ui/DialogFixture.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QRadioButton>
 #include <QSlider>
 #include <iterator>
@@ -109,6 +112,43 @@ TEST_F(SmallDialogsTest, MessageAnswersWithItsButtons) {
         Click(dialog, c.id);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.id;
         EXPECT_EQ(dialog.answer, c.answer) << c.id;
+    }
+}
+
+// A question shows all of its text, however long (a score place that is a link, with the file it leads
+// to, runs over several lines): the text is set when the dialog opens, after its size was first taken.
+// Checked on realistic texts and on 40 texts of 1 to 80 words of 1 to 24 letters, some with line ends,
+// drawn with seed 8028.
+TEST_F(SmallDialogsTest, MessageShowsAllOfItsText) {
+    const std::string place = "/home/someone/Documents/varnel lumo 12/Chorales/s1.vrn";
+    const std::string linked =
+        "File " + place +
+        " (a link to /media/stick/backup/chorales from last year/s1.vrn, which does not "
+        "exist) already exists! Overwrite?";
+    std::vector<std::string> texts = {"File s1.vrn already exists! Overwrite?", linked,
+                                      linked + "\n" + linked};
+    platform::RandomGenerator random(8028);
+    for (int i = 0; i < 40; ++i) {
+        std::string text;
+        const int words = 1 + random.Next() % 80;
+        for (int w = 0; w < words; ++w) {
+            text += std::string(static_cast<std::size_t>(1 + random.Next() % 24),
+                                static_cast<char>('a' + w % 26));
+            text += random.Next() % 15 == 0 ? '\n' : ' ';
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        CMeldung dialog;
+        dialog.caption = "varnel style import";
+        dialog.message = text;
+        dialog.show();
+        QApplication::processEvents();
+        const QLabel* label = Control<QLabel>(dialog, CMeldung::kIdText);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the text is cut";
+        EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width()));
+        dialog.close();
     }
 }
 

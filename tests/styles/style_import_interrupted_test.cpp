@@ -1,0 +1,891 @@
+// Tests of a style import that dies or fails part-way: a process killed or a step failing anywhere while
+// the import writes, a put-back that fails, a catalogue that cannot be written, and score places that are
+// symbolic links.
+#include "platform/FileSteps.h"
+#include "platform/Random.h"
+#include "platform/SaveTarget.h"
+#include "styles/StyleFilePackage.h"
+#include "tests/compose/TrainingFixture.h"
+#include "tests/platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace trainingtest {
+namespace {
+
+const std::vector<std::string> kNets = {"hfd_Mine.net", "hud_Mine.net", "hdd_Mine.net", "ud_Mine.net",
+                                        "hfm_Mine.net", "hum_Mine.net", "hdm_Mine.net", "um_Mine.net"};
+const std::vector<std::string> kScores = {"s1.vrn", "s2.vrn", "s3.vrn"};
+
+/// Answers every overwrite question with the same button and keeps the texts.
+class SameAnswer final : public OverwriteQuestion {
+public:
+    explicit SameAnswer(int answer) : answer_(answer) {}
+    int Ask(const std::string& /*title*/, const std::string& text) override {
+        texts.push_back(text);
+        return answer_;
+    }
+    std::vector<std::string> texts;
+
+private:
+    int answer_;
+};
+
+/// Every entry below a folder: a file by its bytes, a link by where it points, a folder as such.
+using Snapshot = std::map<std::string, std::string>;
+
+/// The entries in which two snapshots differ, for a failure message.
+std::string Differences(const Snapshot& now, const Snapshot& then) {
+    std::string text;
+    for (const auto& [name, what] : now) {
+        const auto it = then.find(name);
+        if (it == then.end()) {
+            text += " +" + name;
+        } else if (it->second != what) {
+            text +=
+                " " + name + " (\"" + what.substr(0, 40) + "\", was \"" + it->second.substr(0, 40) + "\")";
+        }
+    }
+    for (const auto& [name, what] : then) {
+        if (!now.contains(name)) {
+            text += " -" + name;
+        }
+    }
+    return text;
+}
+
+/// A snapshot without what the next start removes once its process has ended: temporary files, and
+/// records of file sets that are settled.
+Snapshot WithoutLeftovers(Snapshot snapshot) {
+    std::erase_if(snapshot, [](const auto& entry) {
+        return entry.first.find(".tmp.") != std::string::npos ||
+               fs::path(entry.first).filename().string().starts_with(".files.");
+    });
+    return snapshot;
+}
+
+/// What a child does at the k-th step of its import (every create, link, rename, unlink and sync).
+enum class Fault { kNone, kKill, kFailOnce, kFailFromThere };
+
+struct FaultPlan {
+    Fault fault = Fault::kNone;
+    int at = 0;
+    bool noLinks = false; ///< every link fails, as in a folder that allows no second name for a file
+};
+
+FaultPlan g_plan;
+int g_steps = 0;
+std::vector<std::string> g_stepLog;
+
+const char* StepName(platform::FileStep step) {
+    static const char* const kNames[] = {"create", "link", "rename", "unlink", "sync"};
+    return kNames[static_cast<int>(step)];
+}
+
+/// Counts and logs each step ("<kind> <path>", the kind followed by "!" when the step is made to fail) and
+/// kills or fails it as the plan says.
+int FaultyStep(platform::FileStep step, const fs::path& path) {
+    ++g_steps;
+    const bool here = g_steps == g_plan.at;
+    if (here && g_plan.fault == Fault::kKill) {
+        std::raise(SIGKILL);
+    }
+    int code = 0;
+    if ((here && g_plan.fault == Fault::kFailOnce) ||
+        (g_steps >= g_plan.at && g_plan.fault == Fault::kFailFromThere)) {
+        code = EIO;
+    } else if (g_plan.noLinks && step == platform::FileStep::kLink) {
+        code = EPERM;
+    }
+    g_stepLog.push_back(std::string(StepName(step)) + (code != 0 ? "! " : " ") + path.string());
+    return code;
+}
+
+/// What an import run in a child process did: killed, or its result and reason; the steps it took; and
+/// whether, right after a refusal, its folders were as before but for temporary files.
+struct ChildImport {
+    bool killed = false;
+    int result = -1;
+    std::string problem;
+    int steps = 0;
+    bool sawBefore = false;
+    std::vector<std::string> log;
+};
+
+/// How one import is run: the name, with the score folder or without scores, the faults of its steps,
+/// and where asked the file put in place before which it is killed, or the edited net's place made a
+/// folder before the fourth file fails.
+struct ImportRun {
+    std::string name = "Mine";
+    bool withScores = true;
+    FaultPlan plan;
+    int killAtReplace = 0;
+    bool blockEditedNet = false;
+    bool startOnly = false; ///< no import: the next start's sweep, with the faults
+};
+
+/// A run as one line of words, and back.
+std::string Encoded(const ImportRun& run) {
+    return run.name + " " + std::to_string(run.withScores) + " " +
+           std::to_string(static_cast<int>(run.plan.fault)) + " " + std::to_string(run.plan.at) + " " +
+           std::to_string(run.plan.noLinks) + " " + std::to_string(run.killAtReplace) + " " +
+           std::to_string(run.blockEditedNet) + " " + std::to_string(run.startOnly);
+}
+
+ImportRun Decoded(const std::string& line) {
+    std::istringstream words(line);
+    ImportRun run;
+    int fault = 0;
+    words >> run.name >> run.withScores >> fault >> run.plan.at >> run.plan.noLinks >> run.killAtReplace >>
+        run.blockEditedNet >> run.startOnly;
+    run.plan.fault = static_cast<Fault>(fault);
+    return run;
+}
+
+/// Writes all of `bytes` to a pipe, their length and a line end first; false when it could not.
+bool Send(int fd, const std::string& bytes) {
+    const std::string message = std::to_string(bytes.size()) + "\n" + bytes;
+    for (std::size_t done = 0; done < message.size();) {
+        const ssize_t wrote = ::write(fd, message.data() + done, message.size() - done);
+        if (wrote <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+/// Reads one message Send wrote; nothing when the pipe ended first.
+std::optional<std::string> Receive(int fd) {
+    std::string length;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n') {
+        length += c;
+    }
+    if (c != '\n' || length.empty()) {
+        return std::nullopt;
+    }
+    std::string bytes(std::stoul(length), '\0');
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+/// Makes the children that run the imports from a small process forked once, when the test is still
+/// small: forking costs what the forking process maps, and a test that has run hundreds of imports
+/// maps far more. Each child runs `work` on a command line and sends back what it returns; the small
+/// process then sends whether the child was killed.
+class ChildMaker {
+public:
+    explicit ChildMaker(std::function<std::string(const std::string&)> work) {
+        int commands[2];
+        int replies[2];
+        if (::pipe(commands) != 0 || ::pipe(replies) != 0) {
+            return;
+        }
+        server_ = ::fork();
+        if (server_ == 0) {
+            ::close(commands[1]);
+            ::close(replies[0]);
+            while (const std::optional<std::string> command = Receive(commands[0])) {
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    ::_exit(Send(replies[1], work(*command)) ? 0 : 1);
+                }
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                Send(replies[1], WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "ended");
+            }
+            ::_exit(0);
+        }
+        ::close(commands[0]);
+        ::close(replies[1]);
+        commands_ = commands[1];
+        replies_ = replies[0];
+    }
+    ~ChildMaker() {
+        ::close(commands_);
+        ::close(replies_);
+        // Ended at once: a process forked meanwhile may hold the other end of its command pipe open.
+        ::kill(server_, SIGKILL);
+        int status = 0;
+        ::waitpid(server_, &status, 0);
+    }
+    ChildMaker(const ChildMaker&) = delete;
+    ChildMaker& operator=(const ChildMaker&) = delete;
+
+    /// Runs `command` in a new child; whether it was killed, and what it sent back (empty when killed).
+    std::pair<bool, std::string> Run(const std::string& command) {
+        if (!Send(commands_, command)) {
+            return {false, ""};
+        }
+        std::optional<std::string> reply = Receive(replies_);
+        if (reply == "killed" || reply == "ended") {
+            return {*reply == "killed", ""};
+        }
+        const std::optional<std::string> status = Receive(replies_);
+        return {status == "killed", reply.value_or("")};
+    }
+
+private:
+    pid_t server_ = -1;
+    int commands_ = -1;
+    int replies_ = -1;
+};
+
+/// How many more files the import puts in place before the child kills itself, or fails one.
+int g_replacesLeft = 0;
+
+int KillAtReplace(const fs::path& /*target*/) {
+    if (--g_replacesLeft == 0) {
+        std::raise(SIGKILL);
+    }
+    return 0;
+}
+
+/// Fails the fourth file put in place, after making the place of the second one (the user's edited net)
+/// a folder with a file of the user's in it, so that its original cannot go back there.
+int BlockEditedNetAndFailFourth(const fs::path& target) {
+    if (--g_replacesLeft == 0) {
+        const fs::path edited = target.parent_path() / "hud_Mine.net";
+        fs::remove(edited);
+        fs::create_directories(edited);
+        std::ofstream(edited / "note.txt") << "the user's note";
+        return EIO;
+    }
+    return 0;
+}
+
+class ImportInterruptTest : public TrainingSandbox {
+protected:
+    // The sandbox lies in a memory file system where there is one: flushing to disk is what an import
+    // spends most time on, and no power is cut here, so a flush changes nothing these tests look at.
+    static void SetUpTestSuite() {
+        if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
+            s_memoryTemp = std::make_unique<testenv::ScopedEnv>("TMPDIR", "/dev/shm");
+        }
+    }
+    static void TearDownTestSuite() { s_memoryTemp.reset(); }
+
+    void SetUp() override {
+        TrainingSandbox::SetUp();
+        fs::create_directories(Exported());
+        fs::create_directories(ScoreFolder());
+    }
+    fs::path Exported() const { return temp_.Path() / "exported"; }
+    fs::path ScoreFolder() const { return temp_.Path() / "scores"; }
+    fs::path Elsewhere() const { return temp_.Path() / "elsewhere"; }
+    std::string Package() const { return (temp_.Path() / "Mine.vsf").string(); }
+
+    /// The style file of "Mine": eight nets and three scores, each holding "package <name>".
+    void WritePackage() {
+        StilEintrag style;
+        style.name = "Mine";
+        style.akkordschema = 0;
+        for (std::size_t slot = 0; slot < kNets.size(); ++slot) {
+            style.files[StilEintrag::kPatternSlots + slot] = kNets[slot];
+            Write(NetworksPath(kNets[slot]), "package " + kNets[slot]);
+        }
+        for (const std::string& score : kScores) {
+            Write(Exported() / score, "package " + score);
+            (score == "s3.vrn" ? style.testScores : style.trainingScores).Add((Exported() / score).string());
+        }
+        ASSERT_EQ(style.Export(Package(), true, Networks()), 1);
+        for (const std::string& net : kNets) {
+            fs::remove(NetworksPath(net));
+        }
+    }
+
+    /// The user's "Mine", installed from that file earlier, then edited: one net and two scores, and
+    /// analysed (a pattern file); beside it the style "Other"; the catalogue saved.
+    void InstallMine() {
+        WritePackage();
+        StilEintrag entry;
+        ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+        SameAnswer yesAll(OverwriteQuestion::kYesAll);
+        ASSERT_EQ(catalogue_.ImportPackage(entry, Package(), "Mine", ScoreFolder().string(), &yesAll), 1);
+        Write(NetworksPath("hud_Mine.net"), "the user's edited hud_Mine.net");
+        Write(ScoreFolder() / "s1.vrn", "the user's edited s1.vrn");
+        Write(ScoreFolder() / "s2.vrn", "the user's edited s2.vrn");
+        Write(NetworksPath("hfd_Mine.pat"), "patterns of the user's analysis");
+        const int mine = catalogue_.FindStil("Mine");
+        catalogue_.ElementAt(mine).files[0] = "hfd_Mine.pat";
+        StilEintrag other;
+        other.name = "Other";
+        other.files[StilEintrag::MarkovSlot(0)] = "Other_d.mm";
+        catalogue_.AddStil(other);
+        ASSERT_TRUE(catalogue_.Save());
+    }
+
+    /// Everything below the sandbox but the style file.
+    Snapshot Take() const {
+        Snapshot all;
+        for (auto it = fs::recursive_directory_iterator(temp_.Path());
+             it != fs::recursive_directory_iterator(); ++it) {
+            const std::string name = it->path().lexically_relative(temp_.Path()).string();
+            if (it->is_symlink()) {
+                all[name] = "link to " + fs::read_symlink(it->path()).string();
+            } else if (it->is_directory()) {
+                all[name] = "folder";
+            } else if (name != fs::path(Package()).filename().string()) {
+                all[name] = Read(it->path());
+            }
+        }
+        return all;
+    }
+    /// Puts the sandbox back to a snapshot (the style file stays), and the catalogue in memory to what
+    /// its file says.
+    void Restore(const Snapshot& snapshot) {
+        for (const fs::path& top : {temp_.Path() / "user", ScoreFolder(), Exported(), Elsewhere()}) {
+            fs::remove_all(top);
+        }
+        for (const auto& [name, what] : snapshot) {
+            const fs::path path = temp_.Path() / name;
+            if (what == "folder") {
+                fs::create_directories(path);
+            } else if (what.starts_with("link to ")) {
+                fs::create_symlink(what.substr(8), path);
+            } else {
+                Write(path, what);
+            }
+        }
+        catalogue_.RemoveAll();
+        catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
+    }
+    /// The catalogue as the program reads it at its start, after the start-up's sweep.
+    Stilliste NextStart() const {
+        Stilliste next;
+        next.LoadCatalogue();
+        return next;
+    }
+
+    /// Reads the style file and imports it (answering "Yes, all") as `run` says, in a child process; the
+    /// child may be killed. `before`, when given, is what the folders are compared with after a refusal
+    /// (ChildImport::sawBefore).
+    ChildImport ImportInChild(const ImportRun& run, const Snapshot* before = nullptr) {
+        if (!children_) {
+            children_ = std::make_unique<ChildMaker>(
+                [this](const std::string& command) { return RunImport(command); });
+        }
+        const auto [killed, report] = children_->Run(Encoded(run));
+        ChildImport done;
+        done.killed = killed;
+        std::istringstream lines(report);
+        std::string line;
+        if (!killed && std::getline(lines, line)) {
+            done.result = std::stoi(line);
+            std::getline(lines, line);
+            done.steps = std::stoi(line);
+            std::getline(lines, line);
+            done.problem = line;
+            while (std::getline(lines, line)) {
+                done.log.push_back(line);
+            }
+        } else if (!killed) {
+            ADD_FAILURE() << "the child reported nothing";
+        }
+        done.sawBefore = before != nullptr && WithoutLeftovers(Take()) == WithoutLeftovers(*before);
+        return done;
+    }
+
+    /// In the child: the import a command line asks for; its result, step count, reason and steps.
+    std::string RunImport(const std::string& command) {
+        const ImportRun run = Decoded(command);
+        catalogue_.RemoveAll();
+        catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
+        g_replacesLeft = run.killAtReplace > 0 ? run.killAtReplace : 4;
+        SetImportReplaceHook(run.killAtReplace > 0 ? KillAtReplace
+                             : run.blockEditedNet  ? BlockEditedNetAndFailFourth
+                                                   : nullptr);
+        g_plan = run.plan;
+        g_steps = 0;
+        g_stepLog.clear();
+        StilEintrag entry;
+        std::string problem;
+        SameAnswer yesAll(OverwriteQuestion::kYesAll);
+        int result = catalogue_.ReadPackageStil(Package(), entry, &problem) == 1 ? 0 : -1;
+        platform::SetFileStepHook(FaultyStep);
+        if (run.startOnly) {
+            Stilliste().LoadCatalogue(&problem);
+        } else if (result == 0) {
+            result = catalogue_.ImportPackage(entry, Package(), run.name,
+                                              run.withScores ? ScoreFolder().string() : std::string(),
+                                              &yesAll, &problem);
+        }
+        platform::SetFileStepHook(nullptr);
+        std::string report = std::to_string(result) + "\n" + std::to_string(g_steps) + "\n" + problem + "\n";
+        for (const std::string& line : g_stepLog) {
+            report += line + "\n";
+        }
+        return report;
+    }
+
+    std::unique_ptr<ChildMaker> children_;
+    static std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
+};
+
+std::unique_ptr<testenv::ScopedEnv> ImportInterruptTest::s_memoryTemp;
+
+// The user's style "Mine" with an edited net and two edited scores is imported over with "Yes, all", and
+// the process is killed right before the k-th file goes in place (after the third net: three new, five
+// old). At the next start, or at the next import of any style file (here one that is refused), both
+// folders hold the user's files as they were, or the imported ones, never a mix of the two.
+TEST_F(ImportInterruptTest, KilledWhilePuttingFilesInPlaceLeavesAllBeforeOrAllAfter) {
+    InstallMine();
+    const Snapshot before = Take();
+    ASSERT_EQ(ImportInChild({}).result, 1);
+    const Snapshot after = Take();
+    ASSERT_NE(after, before);
+    const std::size_t places = kNets.size() + kScores.size();
+    for (std::size_t k = 1; k <= places; ++k) {
+        for (const bool nextIsImport : {false, true}) {
+            SCOPED_TRACE("killed before file " + std::to_string(k) +
+                         (nextIsImport ? ", then an import" : ""));
+            Restore(before);
+            ImportRun killed;
+            killed.killAtReplace = static_cast<int>(k);
+            const ChildImport run = ImportInChild(killed);
+            ASSERT_TRUE(run.killed);
+            if (nextIsImport) {
+                StilEintrag entry;
+                ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+                EXPECT_EQ(catalogue_.ImportPackage(entry, (temp_.Path() / "gone.vsf").string(), "Second", "",
+                                                   nullptr),
+                          0);
+            } else {
+                NextStart();
+            }
+            const Snapshot now = Take();
+            EXPECT_TRUE(now == before || now == after) << "against all before:" << Differences(now, before)
+                                                       << "\nagainst all after:" << Differences(now, after);
+        }
+    }
+}
+
+// A refused import whose put-back fails says which file could not go back and where its original is
+// now, and nothing deletes that original: not the next start, and once the way is free, the start after
+// puts it back.
+TEST_F(ImportInterruptTest, PutBackThatFailsNamesTheFileAndKeepsItsOriginal) {
+    InstallMine();
+    const Snapshot before = Take();
+    ImportRun blocked;
+    blocked.blockEditedNet = true;
+    const ChildImport run = ImportInChild(blocked);
+    ASSERT_FALSE(run.killed);
+    EXPECT_EQ(run.result, 0);
+    const std::string edited = NetworksPath("hud_Mine.net").string();
+    EXPECT_NE(run.problem.find("\"" + edited + "\""), std::string::npos) << run.problem;
+    EXPECT_NE(run.problem.find("not everything could be put back"), std::string::npos) << run.problem;
+    std::string unsettled;
+    Stilliste next;
+    next.LoadCatalogue(&unsettled);
+    EXPECT_NE(unsettled.find("\"" + edited + "\""), std::string::npos) << unsettled;
+    // The place where the problem says the original is now holds it.
+    const std::size_t named = unsettled.find("its original is now \"");
+    ASSERT_NE(named, std::string::npos) << unsettled;
+    const std::size_t from = named + std::string("its original is now \"").size();
+    EXPECT_EQ(Read(unsettled.substr(from, unsettled.find('"', from) - from)),
+              "the user's edited hud_Mine.net");
+    // An import meanwhile would replace the same files again: it is refused, saying why.
+    std::string problem;
+    StilEintrag entry;
+    ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+    EXPECT_EQ(catalogue_.ImportPackage(entry, Package(), "Other name", "", nullptr, &problem), 0);
+    EXPECT_NE(problem.find("an earlier import that ended part-way could not be put back: \"" + edited),
+              std::string::npos)
+        << problem;
+    fs::remove_all(edited);
+    next.LoadCatalogue(&unsettled);
+    EXPECT_EQ(unsettled, "");
+    EXPECT_EQ(Take(), before);
+}
+
+// The files the put-back moves home are flushed to their folder before the refusal is answered.
+TEST_F(ImportInterruptTest, PutBackIsFlushedToTheFolders) {
+    InstallMine();
+    static unsigned long syncsAtFault = 0;
+    g_replacesLeft = 5;
+    SetImportReplaceHook([](const fs::path&) {
+        if (--g_replacesLeft == 0) {
+            syncsAtFault = platform::DiskSyncCount();
+            return EIO;
+        }
+        return 0;
+    });
+    StilEintrag entry;
+    ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+    SameAnswer yesAll(OverwriteQuestion::kYesAll);
+    EXPECT_EQ(catalogue_.ImportPackage(entry, Package(), "Mine", ScoreFolder().string(), &yesAll), 0);
+    SetImportReplaceHook(nullptr);
+    EXPECT_GE(platform::DiskSyncCount() - syncsAtFault, 1u) << "four nets went back into their folder";
+}
+
+// A catalogue that cannot be written refuses the import: the import's files go back, the catalogue in
+// memory stays as it was.
+TEST_F(ImportInterruptTest, CatalogueThatCannotBeWrittenRefusesTheImport) {
+    InstallMine();
+    fs::remove(NetworksPath("Stilliste.txt"));
+    fs::create_directories(NetworksPath("Stilliste.txt"));
+    Write(NetworksPath("Stilliste.txt") / "note.txt", "in the way");
+    const Snapshot before = Take();
+    StilEintrag entry;
+    ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+    std::string problem;
+    EXPECT_EQ(catalogue_.ImportPackage(entry, Package(), "Fresh", "", nullptr, &problem), 0);
+    EXPECT_NE(problem.find("Stilliste.txt"), std::string::npos) << problem;
+    EXPECT_EQ(catalogue_.FindStil("Fresh"), -1);
+    EXPECT_EQ(Take(), before);
+}
+
+// A score place that is the user's symbolic link: the question names the link and the file it points
+// to, an existing file is replaced through the link, and no new file is made outside the score folder.
+TEST_F(ImportInterruptTest, ScorePlaceThatIsALinkIsNamedWithItsFile) {
+    WritePackage();
+    const fs::path link = ScoreFolder() / "s1.vrn";
+    const std::string real = (Elsewhere() / "real.vrn").string();
+    const std::string gone = (Elsewhere() / "gone.vrn").string();
+    const std::string own = (ScoreFolder() / "s1-own.vrn").string();
+    const struct {
+        const char* what;
+        std::string pointsTo; ///< relative to the score folder when it does not start with "/"
+        bool fileExists;      ///< the file the link names exists, holding the user's score
+        int answer;
+        std::string named; ///< how the question names the place
+        int result;
+        std::string problem;
+        std::string written; ///< the file that receives the score, empty for none
+    } cases[] = {
+        {"a link to a file outside the folder", real, true, OverwriteQuestion::kYesAll,
+         link.string() + " (a link to " + real + ")", 1, "", real},
+        {"a dangling link out of the folder, Yes", gone, false, OverwriteQuestion::kYesAll,
+         link.string() + " (a link to " + gone + ", which does not exist)", 0,
+         "the score folder's \"s1.vrn\" is a link to \"" + gone +
+             "\", which does not exist, and no file is made outside the score folder",
+         ""},
+        {"a dangling link out of the folder, No", gone, false, OverwriteQuestion::kNoNone,
+         link.string() + " (a link to " + gone + ", which does not exist)", 1, "", ""},
+        {"a dangling link inside the folder", "s1-own.vrn", false, OverwriteQuestion::kYesAll,
+         link.string() + " (a link to " + own + ", which does not exist)", 1, "", own},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue_.RemoveAll();
+        fs::remove_all(ScoreFolder());
+        fs::remove_all(Elsewhere());
+        fs::create_directories(ScoreFolder());
+        fs::create_directories(Elsewhere());
+        fs::create_symlink(c.pointsTo, link);
+        if (c.fileExists) {
+            Write(c.pointsTo, "the user's score");
+        }
+        const Snapshot before = Take();
+        StilEintrag entry;
+        ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+        SameAnswer answer(c.answer);
+        std::string problem;
+        EXPECT_EQ(
+            catalogue_.ImportPackage(entry, Package(), "Mine", ScoreFolder().string(), &answer, &problem),
+            c.result);
+        EXPECT_EQ(problem, c.problem);
+        ASSERT_FALSE(answer.texts.empty());
+        EXPECT_EQ(answer.texts.front(), "File " + c.named + " already exists! Overwrite?");
+        EXPECT_TRUE(fs::is_symlink(link)) << "the user's link stays";
+        if (c.result == 0) {
+            EXPECT_EQ(Take(), before);
+        }
+        if (!c.written.empty()) {
+            EXPECT_EQ(Read(c.written), "package s1.vrn");
+        }
+        EXPECT_EQ(fs::directory_iterator(Elsewhere()) == fs::directory_iterator(), !c.fileExists)
+            << "no file made outside the score folder";
+    }
+}
+
+/// The user's files, set up for one way of importing: "Mine" installed and edited (InstallMine), and
+/// where asked its score "s2.vrn" a link to the user's file outside the score folder. `everyStep`: every
+/// step is killed and failed, else a seeded sample of them.
+struct Scenario {
+    const char* what;
+    ImportRun run;
+    bool scoreLinkOut = false;
+    bool everyStep = false;
+};
+
+const char* FaultName(Fault fault) {
+    static const char* const kNames[] = {"none", "kill", "fail once", "fail from there"};
+    return kNames[static_cast<int>(fault)];
+}
+
+/// `count` different steps of 1..steps drawn with `random`, in order (all of them when there are no more).
+std::vector<int> SampledSteps(platform::RandomGenerator& random, int steps, int count) {
+    std::set<int> drawn;
+    while (static_cast<int>(drawn.size()) < std::min(count, steps)) {
+        drawn.insert(1 + random.Next() % steps);
+    }
+    return {drawn.begin(), drawn.end()};
+}
+
+std::vector<int> AllSteps(int steps) {
+    std::vector<int> all(static_cast<std::size_t>(steps));
+    std::iota(all.begin(), all.end(), 1);
+    return all;
+}
+
+// The rule an import keeps whatever happens to it: after a kill, or a failing step, at any step k of a
+// real import (every create, link, rename, unlink and sync it makes, counted by the step hook, in a
+// child process that is really killed, or that ends after the refusal), the next start leaves both
+// folders (and the file a score link leads to) byte for byte all as before or all as after the import.
+// An import that answered "imported" is all after; a refusal is all before, and, unless it said that
+// not everything could be put back, was so already when it answered (but for temporary files and the
+// record, which the next start removes). The space, drawn with seed 20261216: over the user's edited
+// style with "Yes, all" (eight nets, three scores, a pattern file and the catalogue), every step killed
+// and every step failed, and 12 steps failing from there on (a put-back that cannot finish); three more
+// ways (no second names, so that originals are moved aside; a new style without scores; a score place
+// linking out of the score folder) at 8 steps each with each of the three faults. With
+// VARNEL_IMPORT_STEP_TABLE=1 every step of every way meets every fault, and the table of steps and
+// outcomes is printed.
+TEST_F(ImportInterruptTest, EveryStepKilledOrFailedLeavesAllBeforeOrAllAfter) {
+    const Scenario scenarios[] = {
+        {"over the user's edited style, Yes all", {"Mine", true, {}}, false, true},
+        {"the same, no second names", {"Mine", true, {Fault::kNone, 0, true}}},
+        {"a new style without scores", {"Fresh", false, {}}},
+        {"a score place linking out of the folder", {"Mine", true, {}}, true},
+    };
+    constexpr std::uint32_t kSeed = 20261216;
+    constexpr int kSampledFailingOn = 12;
+    constexpr int kSampledOtherWays = 8;
+    platform::RandomGenerator random(kSeed);
+    const bool table = std::getenv("VARNEL_IMPORT_STEP_TABLE") != nullptr;
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.what);
+        Restore({});
+        for (const fs::path& folder : {fs::path(Networks()), ScoreFolder(), Exported()}) {
+            fs::create_directories(folder);
+        }
+        InstallMine();
+        if (scenario.scoreLinkOut) {
+            fs::create_directories(Elsewhere());
+            Write(Elsewhere() / "s2-real.vrn", "the user's s2 outside the score folder");
+            fs::remove(ScoreFolder() / "s2.vrn");
+            fs::create_symlink(Elsewhere() / "s2-real.vrn", ScoreFolder() / "s2.vrn");
+        }
+        const Snapshot before = Take();
+        Restore(before);
+        const ChildImport whole = ImportInChild(scenario.run);
+        ASSERT_EQ(whole.result, 1) << whole.problem;
+        ASSERT_EQ(whole.log.size(), static_cast<std::size_t>(whole.steps));
+        NextStart();
+        const Snapshot after = Take();
+        ASSERT_NE(after, before);
+        const std::vector<int> steps = scenario.everyStep || table
+                                           ? AllSteps(whole.steps)
+                                           : SampledSteps(random, whole.steps, kSampledOtherWays);
+        const std::vector<int> sampled = SampledSteps(random, whole.steps, kSampledFailingOn);
+        if (table) {
+            std::printf("\n%s: %d steps\n%4s  %-6s %-46s %-7s %-19s %s\n", scenario.what, whole.steps, "k",
+                        "step", "path", "kill", "fail once", "fail from there");
+        }
+        for (const int k : steps) {
+            const std::string& step = whole.log[static_cast<std::size_t>(k - 1)];
+            std::string outcomes;
+            for (const Fault fault : {Fault::kKill, Fault::kFailOnce, Fault::kFailFromThere}) {
+                if (fault == Fault::kFailFromThere && scenario.everyStep && !table &&
+                    std::find(sampled.begin(), sampled.end(), k) == sampled.end()) {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(FaultName(fault)) + " at step " + std::to_string(k) + ": " + step);
+                ImportRun faulty = scenario.run;
+                faulty.plan.fault = fault;
+                faulty.plan.at = k;
+                Restore(before);
+                const ChildImport run = ImportInChild(faulty, &before);
+                ASSERT_EQ(run.killed, fault == Fault::kKill);
+                const bool stuck = run.problem.find("not everything could be put back") != std::string::npos;
+                if (!run.killed && run.result == 0 && !stuck) {
+                    EXPECT_TRUE(run.sawBefore) << run.problem;
+                }
+                NextStart();
+                const Snapshot now = Take();
+                const bool isBefore = now == before;
+                const bool isAfter = now == after;
+                EXPECT_TRUE(isBefore || isAfter) << "against all before:" << Differences(now, before)
+                                                 << "\nagainst all after:" << Differences(now, after);
+                if (!run.killed) {
+                    EXPECT_TRUE(run.result == 1 ? isAfter : isBefore) << run.result << " " << run.problem;
+                }
+                std::string outcome = isBefore ? "before" : isAfter ? "after" : "MIXED";
+                if (!run.killed) {
+                    outcome = (run.result == 1 ? "imported, " : stuck ? "stuck, " : "refused, ") + outcome;
+                }
+                outcome.resize(std::max<std::size_t>(outcome.size(), fault == Fault::kKill ? 8 : 20), ' ');
+                outcomes += outcome;
+            }
+            if (table) {
+                const std::string path =
+                    fs::path(step.substr(step.find(' ') + 1)).lexically_relative(temp_.Path()).string();
+                std::printf("%4d  %-6s %-46s %s\n", k, step.substr(0, step.find(' ')).c_str(), path.c_str(),
+                            outcomes.c_str());
+            }
+        }
+    }
+}
+
+// A start that settles a killed import may be killed too, at any step of its own (every rename, unlink
+// and sync of the put-back or of finishing the set): the start after that still leaves all before or all
+// after. Killed imports: while their files go in place (the fifth net's rename: put back), and once they
+// are all in place and the record says so (finished).
+TEST_F(ImportInterruptTest, StartKilledWhileSettlingAKilledImportSettlesItNextTime) {
+    InstallMine();
+    const Snapshot before = Take();
+    const ChildImport whole = ImportInChild({});
+    ASSERT_EQ(whole.result, 1);
+    const Snapshot after = Take();
+    const auto stepOf = [&whole](const std::string& what) {
+        const auto it = std::find_if(whole.log.begin(), whole.log.end(), [&what](const std::string& step) {
+            return step.find(what) != std::string::npos;
+        });
+        return static_cast<int>(it - whole.log.begin()) + 1;
+    };
+    for (const int importKilledAt :
+         {stepOf("rename " + NetworksPath("hfm_Mine.net").string()), stepOf(".done") + 1}) {
+        SCOPED_TRACE("import killed at step " + std::to_string(importKilledAt));
+        ImportRun killedImport;
+        killedImport.plan = {Fault::kKill, importKilledAt, false};
+        ImportRun start;
+        start.startOnly = true;
+        // The killed import's files are made anew each time: its second names are links to the user's
+        // files, which no copy keeps.
+        Restore(before);
+        ASSERT_TRUE(ImportInChild(killedImport).killed);
+        const ChildImport settling = ImportInChild(start);
+        ASSERT_GT(settling.steps, 0);
+        for (int k = 1; k <= settling.steps; ++k) {
+            SCOPED_TRACE("start killed at step " + std::to_string(k) + ": " +
+                         settling.log[static_cast<std::size_t>(k - 1)]);
+            Restore(before);
+            ASSERT_TRUE(ImportInChild(killedImport).killed);
+            start.plan = {Fault::kKill, k, false};
+            ASSERT_TRUE(ImportInChild(start).killed);
+            NextStart();
+            const Snapshot now = Take();
+            EXPECT_TRUE(now == before || now == after) << "against all before:" << Differences(now, before)
+                                                       << "\nagainst all after:" << Differences(now, after);
+        }
+    }
+}
+
+/// Where the steps of `log` break the rule that a set's record moves on only over what is on disk:
+/// every link, rename and unlink of a file of the set (its places and the originals' second names, not
+/// the staged temporary files) is followed by a sync of its folder before the record next changes (is
+/// written, marked done or removed).
+std::vector<std::string> UnflushedChanges(const std::vector<std::string>& log) {
+    const auto folderOf = [](const std::string& path) {
+        return (fs::path(path) / "").parent_path().parent_path();
+    };
+    const auto isRecord = [](const std::string& path) {
+        return fs::path(path).filename().string().starts_with(".files.") &&
+               path.find(".tmp.") == std::string::npos;
+    };
+    std::vector<std::string> unflushed;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const std::string kind = log[i].substr(0, log[i].find(' '));
+        const std::string path = log[i].substr(log[i].find(' ') + 1);
+        if ((kind != "link" && kind != "rename" && kind != "unlink") || isRecord(path) ||
+            path.find(".import.tmp.") != std::string::npos) {
+            continue;
+        }
+        bool flushed = false;
+        for (std::size_t j = i + 1; j < log.size(); ++j) {
+            const std::string laterKind = log[j].substr(0, log[j].find(' '));
+            const std::string laterPath = log[j].substr(log[j].find(' ') + 1);
+            if (laterKind == "sync" && (fs::path(laterPath) / "").parent_path() == folderOf(path)) {
+                flushed = true;
+            }
+            if ((laterKind == "rename" || laterKind == "unlink") && isRecord(laterPath)) {
+                if (!flushed) {
+                    unflushed.push_back(log[i] + " (before " + log[j] + ")");
+                }
+                break;
+            }
+        }
+    }
+    return unflushed;
+}
+
+// A power cut can leave on disk only what was flushed: so each change to the user's folders is flushed
+// before the record of the set moves on (UnflushedChanges). Checked over the steps of imports that put
+// their files in place (originals linked, or moved aside where no second name may be made), that are
+// refused at the first net, the fifth net and the catalogue (and put back), and of starts that settle a
+// killed import (put back, or finished).
+TEST_F(ImportInterruptTest, EveryChangeIsOnDiskBeforeTheRecordMovesOn) {
+    InstallMine();
+    const Snapshot before = Take();
+    const ChildImport whole = ImportInChild({});
+    ASSERT_EQ(whole.result, 1);
+    const auto stepOf = [&whole](const std::string& what) {
+        const auto it = std::find_if(whole.log.begin(), whole.log.end(), [&what](const std::string& step) {
+            return step.find(what) != std::string::npos;
+        });
+        return static_cast<int>(it - whole.log.begin()) + 1;
+    };
+    const struct {
+        const char* what;
+        FaultPlan import;
+        bool thenStart;
+    } cases[] = {
+        {"imported", {}, false},
+        {"imported, no second names", {Fault::kNone, 0, true}, false},
+        {"refused at the first net",
+         {Fault::kFailOnce, stepOf("rename " + NetworksPath("hfd_Mine.net").string()), false},
+         false},
+        {"refused at the fifth net",
+         {Fault::kFailOnce, stepOf("rename " + NetworksPath("hfm_Mine.net").string()), false},
+         false},
+        {"refused at the catalogue",
+         {Fault::kFailOnce, stepOf("rename " + NetworksPath("Stilliste.txt").string()), false},
+         false},
+        {"killed at the fifth net, then a start",
+         {Fault::kKill, stepOf("rename " + NetworksPath("hfm_Mine.net").string()), false},
+         true},
+        {"killed once done, then a start", {Fault::kKill, stepOf(".done") + 1, false}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore(before);
+        ImportRun run;
+        run.plan = c.import;
+        ChildImport done = ImportInChild(run);
+        ASSERT_EQ(done.killed, c.import.fault == Fault::kKill);
+        if (c.thenStart) {
+            ImportRun start;
+            start.startOnly = true;
+            done = ImportInChild(start);
+        }
+        ASSERT_FALSE(done.log.empty());
+        EXPECT_EQ(UnflushedChanges(done.log), std::vector<std::string>{});
+    }
+}
+
+} // namespace
+} // namespace trainingtest
