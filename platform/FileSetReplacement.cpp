@@ -57,7 +57,10 @@ bool Keep(Kept& file, std::string_view mark, std::string& why) {
     reserve += std::string(mark);
     fs::path name;
     int code = 0;
-    const int fd = CreateTemporaryBeside(reserve, name, code);
+    // The writer removed a killed writer's marked files from the folder before it staged its own
+    // (RemoveStaleMarkedTemporaries); looking through the folder again for each kept file would make
+    // the work of a set grow with the square of its files.
+    const int fd = CreateTemporaryBeside(reserve, name, code, StaleSweep::kSweptAlready);
     if (fd < 0) {
         why =
             NotInPlace(file.target, "its file cannot be kept meanwhile: " + std::string(std::strerror(code)));

@@ -18,9 +18,11 @@ using ReplaceStepHook = int (*)(const std::filesystem::path& target);
 /// first replace every target is checked to be free, a file or a link (a folder or another kind of file
 /// in the way refuses the set), and each file there is kept under a second name beside it,
 /// "<target><mark>.tmp.<pid>.<n>", which the sweep of a killed writer's files finds
-/// (RemoveStaleMarkedTemporaries). When a replace fails, what was replaced is put back, the last first,
-/// so the folders are left as they were. The kept originals are removed at the end. Where a folder
-/// allows no second name for a file, its original is moved aside right before it is replaced.
+/// (RemoveStaleMarkedTemporaries); the writer sweeps the folders once before it stages its files, and
+/// the second names are made without looking through the folder again. When a replace fails, what was
+/// replaced is put back, the last first, so the folders are left as they were. The kept originals are removed
+/// at the end. Where a folder allows no second name for a file, its original is moved aside right before it
+/// is replaced.
 class FileSetReplacement {
 public:
     struct Step {
