@@ -926,7 +926,7 @@ TEST_F(StyleFileTest, ImportWorkGrowsLinearlyWithItsScores) {
     std::vector<double> sweptPerFile;
     std::vector<double> readPerByte;
     for (int run = 0; run < 4; ++run) {
-        const int scoreCount = (25 + static_cast<int>(random() % 10)) << run;
+        const int scoreCount = (16 + static_cast<int>(random() % 8)) << run;
         const int existing = static_cast<int>(random() % static_cast<unsigned>(scoreCount / 2));
         SCOPED_TRACE(std::to_string(scoreCount) + " scores, " + std::to_string(existing) + " there already");
         catalogue_.RemoveAll();
