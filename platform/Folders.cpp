@@ -3,11 +3,14 @@
 
 #include "platform/WholeFile.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +29,16 @@ constexpr std::size_t kMaxUserDirsBytes = 1024 * 1024;
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
+}
+
+/// Whether this process may use `path` as `mode` (R_OK, W_OK, X_OK) asks, with the rights it works with
+/// (its effective ids and capabilities), not those it was started with; errno says why not.
+bool MayUse(const fs::path& path, int mode) {
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
 }
 
 bool IsFolder(const fs::path& path) {
@@ -270,15 +283,48 @@ fs::path ProgramDataFolder() {
     return program;
 }
 
-fs::path UserFolder() {
+UserFolderChoice ChooseUserFolder() {
+    UserFolderChoice choice{ProgramFolder(), {}, {}};
     const fs::path documents = DocumentsFolder();
-    if (documents.empty() || ::access(documents.c_str(), R_OK | X_OK) != 0) {
-        return ProgramFolder();
+    if (documents.empty()) {
+        choice.problem = "there is no home folder";
+        return choice;
     }
-    const fs::path user = documents / kUserFolderName;
-    std::error_code ec;
-    fs::create_directory(user, ec);
-    return IsFolder(user) ? user : ProgramFolder();
+    choice.wanted = documents / kUserFolderName;
+    struct stat info {};
+    if (::stat(documents.c_str(), &info) != 0) {
+        choice.problem = Quoted(documents) + " cannot be reached (" + std::strerror(errno) + ")";
+        return choice;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        choice.problem = Quoted(documents) + " is no folder";
+        return choice;
+    }
+    if (!MayUse(documents, R_OK | X_OK)) {
+        choice.problem = Quoted(documents) + " cannot be read (" + std::strerror(errno) + ")";
+        return choice;
+    }
+    if (::mkdir(choice.wanted.c_str(), 0777) != 0 && errno != EEXIST) {
+        choice.problem = std::string("it cannot be made (") + std::strerror(errno) + ")";
+        return choice;
+    }
+    if (::stat(choice.wanted.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        choice.problem = "it is no folder";
+        return choice;
+    }
+    if (!MayUse(choice.wanted, R_OK | X_OK)) {
+        choice.problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
+        return choice;
+    }
+    choice.folder = choice.wanted;
+    if (!MayUse(choice.wanted, W_OK)) {
+        choice.problem = std::string("it cannot be written (") + std::strerror(errno) + ")";
+    }
+    return choice;
+}
+
+fs::path UserFolder() {
+    return ChooseUserFolder().folder;
 }
 
 fs::path RegistryFile() {

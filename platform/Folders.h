@@ -5,6 +5,7 @@
 #include "platform/WholeFile.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -47,8 +48,25 @@ std::vector<std::filesystem::path> ConfigFolders();
 /// else the program folder.
 std::filesystem::path ProgramDataFolder();
 
-/// The documents folder's "varnel lumo 12", created when missing; the program folder when there is no
-/// readable documents folder or the folder cannot be made.
+/// The folder the program keeps the user's files in, and, when the one it should be cannot be used, why.
+struct UserFolderChoice {
+    /// The folder to work in: the user folder, or the program folder when the user folder cannot be
+    /// read (or made).
+    std::filesystem::path folder;
+    /// The user folder it should be, the documents folder's "varnel lumo 12"; empty without any home.
+    std::filesystem::path wanted;
+    /// Why `wanted` cannot be used, in a few words with the system's reason: "\"/home/u\" is no
+    /// folder", "it cannot be made (Permission denied)", "it cannot be written (Read-only file
+    /// system)"; empty when it can. A user folder that can be read but not written stays the folder to
+    /// work in: what is in it is still read.
+    std::string problem;
+};
+
+/// Chooses the user folder: the documents folder's "varnel lumo 12", created when missing.
+UserFolderChoice ChooseUserFolder();
+
+/// ChooseUserFolder's folder: the user folder, or the program folder when there is no readable
+/// documents folder or the user folder cannot be made or read.
 std::filesystem::path UserFolder();
 
 /// The key store file both programs use: $XDG_CONFIG_HOME/varnel/registry.ini ($XDG_CONFIG_HOME when it

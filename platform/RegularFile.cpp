@@ -15,8 +15,8 @@ namespace {
 int Fail(OpenFailure* failure, const std::filesystem::path& file, int code, const char* why = nullptr) {
     if (failure != nullptr) {
         failure->missing = code == ENOENT || code == ENOTDIR;
-        failure->reason =
-            "cannot open \"" + file.string() + "\": " + (why != nullptr ? why : std::strerror(code));
+        failure->cause = why != nullptr ? why : std::strerror(code);
+        failure->reason = "cannot open \"" + file.string() + "\": " + failure->cause;
     }
     return -1;
 }

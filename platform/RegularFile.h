@@ -14,6 +14,7 @@ namespace platform {
 struct OpenFailure {
     bool missing = false; ///< nothing is at the path (or a folder on the way is missing)
     std::string reason;   ///< readable, with the path
+    std::string cause;    ///< the reason alone, without the path ("Permission denied")
 };
 
 /// Opens `file` for reading (close-on-exec) only when it is a regular file, checked on the opened

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<unsigned long> g_diskSyncs{0};
+std::atomic<std::uint64_t> g_entriesSwept{0};
 std::atomic<TemporaryCreatedHook> g_temporaryCreated{nullptr};
 
 /// Links followed in a row before a save gives up, as the kernel does.
@@ -33,6 +34,13 @@ bool Fail(std::string* error, std::string text) {
     if (error != nullptr) {
         *error = std::move(text);
     }
+    return false;
+}
+
+/// Fail, leaving the system's error number `code` in errno for the caller.
+bool FailWith(std::string* error, std::string text, int code) {
+    Fail(error, std::move(text));
+    errno = code;
     return false;
 }
 
@@ -177,6 +185,7 @@ int RemoveStaleTemporaries(const fs::path& target) {
     std::error_code ec;
     const uid_t user = ::geteuid();
     for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        g_entriesSwept.fetch_add(1, std::memory_order_relaxed);
         const std::string name = it->path().filename().string();
         if (!name.starts_with(prefix)) {
             continue;
@@ -197,6 +206,7 @@ int RemoveStaleMarkedTemporaries(const fs::path& folder, std::string_view mark, 
     std::error_code ec;
     const uid_t user = ::geteuid();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        g_entriesSwept.fetch_add(1, std::memory_order_relaxed);
         const std::string name = it->path().filename().string();
         // The process that made the file: its id follows the first "<mark>.tmp." (after a name) that is
         // followed by one.
@@ -213,9 +223,11 @@ int RemoveStaleMarkedTemporaries(const fs::path& folder, std::string_view mark, 
     return removed;
 }
 
-int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& errorCode) {
+int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& errorCode, StaleSweep sweep) {
     static std::atomic<unsigned> counter{0};
-    RemoveStaleTemporaries(target);
+    if (sweep == StaleSweep::kSweepFirst) {
+        RemoveStaleTemporaries(target);
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target;
         temporary += std::string(kTemporaryMark) + std::to_string(::getpid()) + "." +
@@ -268,7 +280,7 @@ bool FinishOpenTemporary(int fd, const fs::path& temporary, const fs::path& targ
     }
     if (!ok) {
         UnlinkStep(temporary);
-        return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
+        return FailWith(error, "cannot save " + Quoted(target) + ": " + std::strerror(code), code);
     }
     return true;
 }
@@ -281,13 +293,15 @@ bool RenameFinishedTemporary(const fs::path& temporary, const FileIdentity& iden
     if (::lstat(temporary.c_str(), &named) != 0 || named.st_dev != identity.device ||
         named.st_ino != identity.inode) {
         UnlinkStep(temporary);
-        return Fail(error, "cannot save " + Quoted(target) + ": " + Quoted(temporary) +
-                               " was replaced by another file meanwhile");
+        return FailWith(error,
+                        "cannot save " + Quoted(target) + ": " + Quoted(temporary) +
+                            " was replaced by another file meanwhile",
+                        0);
     }
     if (RenameStep(temporary, target) != 0) {
         const int code = errno;
         UnlinkStep(temporary);
-        return Fail(error, "cannot save " + Quoted(target) + ": " + std::strerror(code));
+        return FailWith(error, "cannot save " + Quoted(target) + ": " + std::strerror(code), code);
     }
     if (sync) {
         SyncFolder(FolderOf(target));
@@ -306,6 +320,10 @@ void CountDiskSync() {
 
 unsigned long DiskSyncCount() {
     return g_diskSyncs.load(std::memory_order_relaxed);
+}
+
+std::uint64_t FolderEntriesSwept() {
+    return g_entriesSwept.load(std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,13 +28,20 @@ std::optional<std::filesystem::path> ResolveSaveTarget(const std::filesystem::pa
 std::optional<std::filesystem::path> ResolveSaveTargetFor(const std::filesystem::path& file, uid_t user,
                                                           std::string* error = nullptr);
 
+/// Whether making a temporary file beside a target first removes the ones a killed save of that target
+/// left (RemoveStaleTemporaries, which looks through the whole folder), or the caller has removed them
+/// already: a writer of many files in one folder removes what killed writers left there once for all of
+/// them (RemoveStaleMarkedTemporaries), since looking through the folder for each file would make its
+/// work grow with the square of their number.
+enum class StaleSweep { kSweepFirst, kSweptAlready };
+
 /// Creates and opens (write-only, close-on-exec) a new file beside target under a name no other writer
 /// uses, "<name>.tmp.<pid>.<n>", for writers that build a file in place and then rename it over target.
 /// Temporary files of earlier saves of target whose process was killed are removed first
-/// (RemoveStaleTemporaries). Returns the descriptor and sets temporary to the file's path; -1 when no
-/// file could be made, with errorCode set to the reason.
+/// (RemoveStaleTemporaries) unless `sweep` says the caller has done so. Returns the descriptor and sets
+/// temporary to the file's path; -1 when no file could be made, with errorCode set to the reason.
 int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
-                          int& errorCode);
+                          int& errorCode, StaleSweep sweep = StaleSweep::kSweepFirst);
 
 /// A function CreateTemporaryBeside calls with the path of each temporary file right after making it.
 using TemporaryCreatedHook = void (*)(const std::filesystem::path& temporary);
@@ -68,8 +76,8 @@ int RemoveStaleMarkedTemporaries(const std::filesystem::path& folder, std::strin
 /// (when there is one), set through that descriptor, and is flushed to disk first and its folder after
 /// the rename (nothing is flushed without `sync`, for writers of many files that flush the file system
 /// once at the end). The rename happens only while `temporary` still names the very file open on `fd`.
-/// On failure the temporary file is removed, target stays as it was, false is returned and `error` says
-/// why.
+/// On failure the temporary file is removed, target stays as it was, false is returned, `error` says
+/// why and errno holds the system's error number (0 when the system gave none).
 bool ReplaceWithOpenTemporary(int fd, const std::filesystem::path& temporary,
                               const std::filesystem::path& target, const unsigned* mode = nullptr,
                               std::string* error = nullptr, bool sync = true);
@@ -77,14 +85,16 @@ bool ReplaceWithOpenTemporary(int fd, const std::filesystem::path& temporary,
 /// The first half of ReplaceWithOpenTemporary, for writers that stage many files and put them in place
 /// later without holding a descriptor for each: gives the temporary file open on `fd` the permissions
 /// ReplaceWithOpenTemporary would give it, flushes it to disk with `sync`, notes its identity and
-/// closes `fd`. On failure the temporary file is removed, false is returned and `error` says why.
+/// closes `fd`. On failure the temporary file is removed, false is returned, `error` says why and errno
+/// holds the system's error number.
 bool FinishOpenTemporary(int fd, const std::filesystem::path& temporary, const std::filesystem::path& target,
                          FileIdentity& identity, const unsigned* mode = nullptr, std::string* error = nullptr,
                          bool sync = true);
 
 /// The second half: renames the finished temporary file over target (and flushes the folder with
 /// `sync`), only while `temporary` still names the file of `identity`. On failure the temporary file is
-/// removed, target stays as it was, false is returned and `error` says why.
+/// removed, target stays as it was, false is returned, `error` says why and errno holds the system's
+/// error number (0 when another file had taken the temporary file's place).
 bool RenameFinishedTemporary(const std::filesystem::path& temporary, const FileIdentity& identity,
                              const std::filesystem::path& target, std::string* error = nullptr,
                              bool sync = true);
@@ -98,5 +108,10 @@ void CountDiskSync();
 /// How many flushes to disk (of a file, a folder or a file system) the save functions have made in this
 /// process: one for each, so that a writer can be checked for how often it makes the disk wait.
 unsigned long DiskSyncCount();
+
+/// How many folder entries the removals of left-over temporary files (RemoveStaleTemporaries,
+/// RemoveStaleMarkedTemporaries) have looked at in this process, so that a writer of many files can be
+/// checked for looking through their folder once, not once for each file.
+std::uint64_t FolderEntriesSwept();
 
 } // namespace platform

@@ -13,12 +13,13 @@
 
 namespace platform {
 
-TemporaryFile::TemporaryFile(const std::filesystem::path& target) {
+TemporaryFile::TemporaryFile(const std::filesystem::path& target, StaleSweep sweep) {
     int code = 0;
-    fd_ = CreateTemporaryBeside(target, path_, code);
+    fd_ = CreateTemporaryBeside(target, path_, code, sweep);
     if (fd_ < 0) {
         path_.clear();
-        Fail("cannot create a temporary file beside \"" + target.string() + "\": " + std::strerror(code));
+        Fail("cannot create a temporary file beside \"" + target.string() + "\": " + std::strerror(code),
+             code);
     }
 }
 
@@ -32,20 +33,32 @@ TemporaryFile::~TemporaryFile() {
     }
 }
 
-bool TemporaryFile::Fail(std::string text) {
+bool TemporaryFile::Fail(std::string text, int code) {
     failed_ = true;
     if (error_.empty()) {
         error_ = std::move(text);
+        errorNumber_ = code;
     }
     return false;
 }
 
+std::string TemporaryFile::Reason() const {
+    return errorNumber_ != 0 ? std::string(std::strerror(errorNumber_)) : error_;
+}
+
+void TemporaryFile::NoteWriteFailure(int code) {
+    Fail("cannot write \"" + path_.string() + "\": " + std::strerror(code), code);
+}
+
 bool TemporaryFile::Write(std::string_view bytes) {
     if (fd_ < 0 || failed_) {
-        return Fail("\"" + path_.string() + "\" is not open for writing");
+        return Fail("\"" + path_.string() + "\" is not open for writing", 0);
     }
-    return WriteAllToDescriptor(fd_, bytes) ||
-           Fail("cannot write \"" + path_.string() + "\": " + std::strerror(errno));
+    if (WriteAllToDescriptor(fd_, bytes)) {
+        return true;
+    }
+    const int code = errno;
+    return Fail("cannot write \"" + path_.string() + "\": " + std::strerror(code), code);
 }
 
 std::FILE* TemporaryFile::Stream() {
@@ -54,10 +67,11 @@ std::FILE* TemporaryFile::Stream() {
         const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
         stream_ = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
         if (stream_ == nullptr) {
+            const int code = errno;
             if (copy >= 0) {
                 ::close(copy);
             }
-            Fail("cannot write \"" + path_.string() + "\": " + std::strerror(errno));
+            Fail("cannot write \"" + path_.string() + "\": " + std::strerror(code), code);
         }
     }
     return stream_;
@@ -67,15 +81,19 @@ bool TemporaryFile::CloseStream() {
     if (stream_ == nullptr) {
         return true;
     }
-    const bool ok = std::ferror(stream_) == 0 && std::fclose(stream_) == 0;
+    const bool written = std::ferror(stream_) == 0;
+    const bool closed = std::fclose(stream_) == 0;
+    // A failed write of the stream noted its error number when it happened; a failed close says it now.
+    const int code = written && !closed ? errno : 0;
     stream_ = nullptr;
-    return ok || Fail("cannot write \"" + path_.string() + "\"");
+    return (written && closed) || Fail("cannot write \"" + path_.string() + "\"", code);
 }
 
 bool TemporaryFile::Close() {
     const bool streamed = CloseStream();
     if (fd_ >= 0 && ::close(fd_) != 0) {
-        Fail("cannot write \"" + path_.string() + "\": " + std::strerror(errno));
+        const int code = errno;
+        Fail("cannot write \"" + path_.string() + "\": " + std::strerror(code), code);
     }
     fd_ = -1;
     return streamed && !failed_;
@@ -85,17 +103,22 @@ bool TemporaryFile::ReplaceTarget(const std::filesystem::path& target, const uns
     if (finished_ && !failed_ && !moved_) {
         std::string why;
         moved_ = true; // moved, or removed on failure
-        return RenameFinishedTemporary(path_, identity_, target, &why, finishedSync_) || Fail(why);
+        if (RenameFinishedTemporary(path_, identity_, target, &why, finishedSync_)) {
+            return true;
+        }
+        const int code = errno;
+        return Fail(why, code);
     }
     if (!CloseStream() || fd_ < 0 || failed_) {
-        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written");
+        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written", 0);
     }
     const int fd = fd_;
     fd_ = -1;
     std::string why;
     if (!ReplaceWithOpenTemporary(fd, path_, target, mode, &why, sync)) {
+        const int code = errno;
         moved_ = true; // removed already
-        return Fail(why);
+        return Fail(why, code);
     }
     moved_ = true;
     return true;
@@ -103,23 +126,28 @@ bool TemporaryFile::ReplaceTarget(const std::filesystem::path& target, const uns
 
 bool TemporaryFile::MoveFinished(const std::filesystem::path& target) {
     if (!finished_ || failed_ || moved_) {
-        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written");
+        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written", 0);
     }
     std::string why;
     moved_ = true; // moved, or removed on failure
-    return RenameFinishedTemporary(path_, identity_, target, &why, false) || Fail(why);
+    if (RenameFinishedTemporary(path_, identity_, target, &why, false)) {
+        return true;
+    }
+    const int code = errno;
+    return Fail(why, code);
 }
 
 bool TemporaryFile::Finish(const std::filesystem::path& target, const unsigned* mode, bool sync) {
     if (!CloseStream() || fd_ < 0 || failed_) {
-        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written");
+        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written", 0);
     }
     const int fd = fd_;
     fd_ = -1;
     std::string why;
     if (!FinishOpenTemporary(fd, path_, target, identity_, mode, &why, sync)) {
+        const int code = errno;
         moved_ = true; // removed already
-        return Fail(why);
+        return Fail(why, code);
     }
     finished_ = true;
     finishedSync_ = sync;

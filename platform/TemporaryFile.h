@@ -17,9 +17,10 @@ namespace platform {
 /// dropped, which removes it.
 class TemporaryFile {
 public:
-    /// Creates the file beside `target` (as it stands: callers resolve links with ResolveSaveTarget).
+    /// Creates the file beside `target` (as it stands: callers resolve links with ResolveSaveTarget),
+    /// first removing what killed saves of `target` left unless `sweep` says the caller has.
     /// Whether it was made: IsOpen(); why not: Error().
-    explicit TemporaryFile(const std::filesystem::path& target);
+    explicit TemporaryFile(const std::filesystem::path& target, StaleSweep sweep = StaleSweep::kSweepFirst);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -28,6 +29,14 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     /// Why the file could not be made, written or moved; empty while all went well.
     const std::string& Error() const { return error_; }
+    /// The system's error number of that first failure; 0 while all went well or when the system gave
+    /// none (another file put in the temporary file's place).
+    int ErrorNumber() const { return errorNumber_; }
+    /// The system's reason in a few words ("Permission denied", "No space left on device"), else Error().
+    std::string Reason() const;
+    /// For a library writing through Stream(): a write of its failed with the system's error number
+    /// `code`, which a later check of the stream could no longer tell.
+    void NoteWriteFailure(int code);
 
     /// Appends `bytes`; false when the file is not open or the write fails (every later step then
     /// fails too).
@@ -57,7 +66,8 @@ public:
     const FileIdentity& Identity() const { return identity_; }
 
 private:
-    bool Fail(std::string text);
+    /// Notes the first failure with its text and the system's error number (0: none known).
+    bool Fail(std::string text, int code);
     /// Closes the stream (which writes on its own copy of the descriptor); false when a write failed.
     bool CloseStream();
 
@@ -70,6 +80,7 @@ private:
     bool finishedSync_ = true;
     FileIdentity identity_;
     std::string error_;
+    int errorNumber_ = 0;
 };
 
 } // namespace platform

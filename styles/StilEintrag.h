@@ -60,9 +60,12 @@ struct StilEintrag {
 
     /// Writes the style as a style file (StyleFilePackage.cpp): a one-style catalogue "_Stilliste.txt",
     /// the nets of every complete set from `networksFolder` and, when asked and all are found, the
-    /// scores. 1 on success; 0 when no net set is complete (message "The networks are missing. The style
-    /// must be re-trained!") or the archive cannot be written, and then a file at `path` stays as it was.
-    int Export(const std::string& path, bool exportScores, const std::string& networksFolder) const;
+    /// scores. Nothing is written into `networksFolder`. 1 on success; 0 when no net set is complete
+    /// (message "The networks are missing. The style must be re-trained!") or the archive cannot be
+    /// written, and then a file at `path` stays as it was and `problem`, when given, names the file and
+    /// says why ("\"/out/A.vsf\" could not be written (Permission denied)").
+    int Export(const std::string& path, bool exportScores, const std::string& networksFolder,
+               std::string* problem = nullptr) const;
 
 private:
     static constexpr std::array<float, kNetzSlots> FilledQuality() {

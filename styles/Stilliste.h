@@ -65,8 +65,8 @@ public:
 
     /// Reads the first style of a style file into `entry`, its pattern and statistics names cleared (a
     /// style file carries none). 1 on success, 0 when the file holds no readable catalogue with a style.
-    /// Nothing changes but a temporary file in the networks folder, which is removed again. On failure
-    /// `problem`, when given, says why in a few words ("it is not a zip archive, or cannot be opened").
+    /// Nothing is written anywhere: the catalogue is read into memory. On failure `problem`, when given,
+    /// says why in a few words ("it is not a zip archive, or cannot be opened").
     int ReadPackageStil(const std::string& path, StilEintrag& entry, std::string* problem = nullptr) const;
     /// Imports a style file under `newName` and saves the catalogue: its nets renamed for the new name
     /// into the networks folder, and, unless `scoreFolder` is empty (the scores are then dropped), its
@@ -79,9 +79,11 @@ public:
     /// folder. 1 when the style is in the catalogue file; 0 with the catalogue, the networks folder and the
     /// score folder unchanged when the file is damaged or names a file outside its folder, when a net or a
     /// marked score cannot be extracted or put in place, when the catalogue cannot be written, when the
-    /// question is cancelled, when the entry names no net, or when `newName` is the style in training;
-    /// `problem`, when given, then says why in a few words ("its \"hfd_A.net\" is larger than 16 MiB"),
-    /// and names each file that could not be put back and where its original is now.
+    /// question is cancelled, when the entry names no net, when `newName` is the style in training, or
+    /// when the networks folder or the score folder cannot be written; `problem`, when given, then says
+    /// why in a few words ("its \"hfd_A.net\" is larger than 16 MiB", "the networks folder \"...\" cannot
+    /// be written (Permission denied)"), and names each file that could not be put back and where its
+    /// original is now.
     int ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
                       std::string scoreFolder, OverwriteQuestion* question, std::string* problem = nullptr);
 

@@ -47,6 +47,30 @@ struct StagedNet {
     std::string finalName;
 };
 
+/// A folder the import writes into, as a message names it ("networks folder"), without a trailing
+/// separator. What killed imports left there is removed before the import stages anything in it.
+struct ImportFolder {
+    fs::path path;
+    const char* name;
+};
+
+ImportFolder FolderOf(const std::string& folder, const char* name) {
+    fs::path path(folder);
+    if (!path.has_filename() && path.has_parent_path()) {
+        path = path.parent_path();
+    }
+    return {path, name};
+}
+
+/// Why a file could not be staged beside `target`: the folder it goes into cannot be written, and the
+/// system's reason (the staged file's Reason()).
+std::string UnwritableFolder(const ImportFolder& folder, const fs::path& target, const std::string& reason) {
+    const bool inFolder = target.parent_path() == folder.path;
+    const std::string name = inFolder ? folder.name : "folder";
+    const fs::path where = inFolder ? folder.path : target.parent_path();
+    return "the " + name + " \"" + where.string() + "\" cannot be written (" + reason + ")";
+}
+
 /// The name a net takes in the networks folder: "_" + old style name becomes "_" + new name. A name
 /// that does not carry the old style name would land on another style's file, so it takes the slot's
 /// default name for the new style instead.
@@ -85,11 +109,12 @@ std::optional<std::string> DeclaredSizesProblem(ZipReadArchive* zip, const std::
     return std::nullopt;
 }
 
-/// Copies each entry out of the archive within the budget into a staged file beside its target, which
-/// it does not touch; false with the reason in `problem` when one fails or the sizes do not fit, which
-/// is found before the first is written.
+/// Copies each entry out of the archive within the budget into a staged file beside its target in
+/// `folder`, which it does not touch; false with the reason in `problem` when one fails or the sizes do
+/// not fit, which is found before the first is written. A file that cannot be written is its folder's
+/// fault, never the archive's.
 bool ExtractEntries(const std::string& archive, std::vector<Extraction>& entries, ZipUnpackBudget& budget,
-                    std::string& problem) {
+                    const ImportFolder& folder, std::string& problem) {
     ZipReadHandle zip = OpenZipForReading(archive);
     if (!zip) {
         problem = ZipFileProblem(archive).value_or(kZipNotAnArchiveText);
@@ -102,21 +127,27 @@ bool ExtractEntries(const std::string& archive, std::vector<Extraction>& entries
     for (Extraction& entry : entries) {
         fs::path staging = entry.target;
         staging += kStagingMark;
-        entry.staged = std::make_unique<platform::TemporaryFile>(staging);
+        // The folder was swept of a killed import's files before the first was staged; looking through it
+        // again for each file would make an import's work grow with the square of its files.
+        const platform::StaleSweep sweep = entry.target.parent_path() == folder.path
+                                               ? platform::StaleSweep::kSweptAlready
+                                               : platform::StaleSweep::kSweepFirst;
+        entry.staged = std::make_unique<platform::TemporaryFile>(staging, sweep);
         if (!entry.staged->IsOpen()) {
-            problem = entry.staged->Error();
+            problem = UnwritableFolder(folder, entry.target, entry.staged->Reason());
             return false;
         }
         const std::uint64_t left = budget.Remaining();
         if (!LocateZipEntry(zip.get(), entry.name.c_str()) ||
             ExtractZipEntryInto(zip.get(), *entry.staged, entry.maxBytes, &budget) != 1) {
-            problem = EntryProblem(zip.get(), entry.name, entry.maxBytes, left);
+            problem = entry.staged->Error().empty()
+                          ? EntryProblem(zip.get(), entry.name, entry.maxBytes, left)
+                          : UnwritableFolder(folder, entry.target, entry.staged->Reason());
             return false;
         }
         // Written, flushed and closed now: no staged file holds a descriptor until it is put in place.
         if (!entry.staged->Finish(entry.target)) {
-            problem = "\"" + entry.target.filename().string() + "\" could not be written (" +
-                      entry.staged->Error() + ")";
+            problem = UnwritableFolder(folder, entry.target, entry.staged->Reason());
             return false;
         }
     }
@@ -448,7 +479,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         entry.akkordschema = Stilliste::DefaultSchema(newName);
     }
     ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
-    bool extracted = ExtractEntries(path, netEntries, budget, why);
+    bool extracted = ExtractEntries(path, netEntries, budget, FolderOf(folder, "networks folder"), why);
     if (extracted) {
         if (std::optional<std::string> damaged = DamagedNet(nets, netEntries, entry.akkordschema)) {
             why = *damaged;
@@ -468,7 +499,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         extracted = set.Stage(staging, why);
     }
     if (extracted && !marked.empty()) {
-        extracted = ExtractEntries(path, marked, budget, why);
+        extracted = ExtractEntries(path, marked, budget, FolderOf(scoreFolder, "score folder"), why);
     }
     // Only now that all of the style file has been read does any file of the user's change.
     if (!extracted) {

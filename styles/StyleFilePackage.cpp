@@ -29,7 +29,8 @@ constexpr int kNetworksMissingId = 32905;
 constexpr int kScoreMissingId = 32906;
 constexpr int kOverwriteQuestionId = 32907;
 
-/// The catalogue inside a style file, and the temporary file it passes through in the networks folder.
+/// The catalogue inside a style file. It is packed from memory and read into memory: neither an export
+/// nor the reading of a style file writes into the networks folder.
 constexpr const char* kPackageCatalogue = "_Stilliste.txt";
 constexpr int kNetsPerMode = 4;
 
@@ -38,9 +39,8 @@ bool IsFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
-void RemoveFile(const fs::path& path) {
-    std::error_code error;
-    fs::remove(path, error);
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
 }
 
 /// The file name of a score path: the text after the last backslash or slash.
@@ -89,28 +89,51 @@ bool AllScoresFound(const StilEintrag& style) {
     return true;
 }
 
-/// Packs the catalogue file, the nets and the scores; the archive replaces `path` only when complete.
-bool WriteArchive(const std::string& path, const fs::path& catalogue, const StilEintrag& out,
-                  const std::string& folder) {
-    ZipWriteHandle zip = OpenZipForWriting(path);
-    if (!zip || AddFileToZip(zip.get(), catalogue, kPackageCatalogue) != 1) {
+/// Why the style file at `path` was not written, naming it: its own reason in a few words (the system's
+/// "Permission denied"), or, when a file to be packed (`source`, as "its network \"hfd_A.net\"") could not
+/// be read, that one and its reason.
+std::string NotWritten(const std::string& path, const ZipWriteError& why, const std::string& source) {
+    if (why.sourceUnreadable) {
+        return Quoted(path) + " could not be written: " + source + " cannot be read (" + why.reason + ")";
+    }
+    return Quoted(path) + " could not be written (" + why.reason + ")";
+}
+
+/// Packs the catalogue, the nets and the scores; the archive replaces `path` only when complete.
+/// False, with the reason in `problem`, when it could not be written.
+bool WriteArchive(const std::string& path, const std::string& catalogue, const StilEintrag& out,
+                  const std::string& folder, std::string& problem) {
+    ZipWriteError why;
+    ZipWriteHandle zip = OpenZipForWriting(path, nullptr, &why);
+    if (!zip || AddBytesToZip(zip.get(), catalogue, kPackageCatalogue, &why) != 1) {
+        problem = NotWritten(path, why, {});
         return false;
     }
     for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
         const std::string& name = out.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
-        if (!name.empty() && AddFileToZip(zip.get(), folder + name, name) != 1) {
+        if (!name.empty() && AddFileToZip(zip.get(), folder + name, name, &why) != 1) {
+            problem = NotWritten(path, why, "its network " + Quoted(name));
             return false;
         }
     }
     for (const SortStringArray* list : {&out.trainingScores, &out.testScores}) {
         for (const std::string& score : *list) {
             const std::optional<fs::path> source = FindScore(score);
-            if (!source || AddFileToZip(zip.get(), *source, ScoreFileName(score)) != 1) {
+            if (!source) {
+                problem = Quoted(path) + " could not be written: its score " + Quoted(score) + " is gone";
+                return false;
+            }
+            if (AddFileToZip(zip.get(), *source, ScoreFileName(score), &why) != 1) {
+                problem = NotWritten(path, why, "its score " + Quoted(source->string()));
                 return false;
             }
         }
     }
-    return CloseZipForWriting(std::move(zip));
+    if (!CloseZipForWriting(std::move(zip), nullptr, &why)) {
+        problem = NotWritten(path, why, {});
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -175,12 +198,21 @@ int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileNam
                          FormatStringText(kOverwriteQuestionId, NamedPlace(path)));
 }
 
-int StilEintrag::Export(const std::string& path, bool exportScores, const std::string& networksFolder) const {
+int StilEintrag::Export(const std::string& path, bool exportScores, const std::string& networksFolder,
+                        std::string* problem) const {
+    std::string why;
+    const auto fail = [&why, problem]() {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return 0;
+    };
     const std::array<bool, 2> complete = {IsCompleteSet(*this, 0, networksFolder),
                                           IsCompleteSet(*this, 1, networksFolder)};
     if (!complete[0] && !complete[1]) {
         ShowMessageBoxId(kNetworksMissingId, kMbOk | kMbIconExclamation, 0);
-        return 0;
+        why = Quoted(path) + " was not written: the style has no complete set of networks";
+        return fail();
     }
     const bool withScores = exportScores && AllScoresFound(*this);
     StilEintrag out;
@@ -201,13 +233,10 @@ int StilEintrag::Export(const std::string& path, bool exportScores, const std::s
     }
     Stilliste single;
     single.AddStil(out);
-    const fs::path catalogue = networksFolder + kPackageCatalogue;
-    int result = 0;
-    if (single.SaveToFile(catalogue.string())) {
-        result = WriteArchive(path, catalogue, out, networksFolder) ? 1 : 0;
+    if (!WriteArchive(path, single.ToBytes(), out, networksFolder, why)) {
+        return fail();
     }
-    RemoveFile(catalogue);
-    return result;
+    return 1;
 }
 
 int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry, std::string* problem) const {
@@ -217,14 +246,10 @@ int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry, std:
         }
         return 0;
     };
-    const std::string folder = GetNetworksFolder();
-    if (folder.empty()) {
-        return fail("there is no folder for the networks");
-    }
     if (std::optional<std::string> why = ZipFileProblem(path)) {
         return fail(*why);
     }
-    const fs::path catalogue = folder + kPackageCatalogue;
+    std::string catalogue;
     {
         ZipReadHandle zip = OpenZipForReading(path);
         if (!zip) {
@@ -233,16 +258,15 @@ int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry, std:
         if (!LocateZipEntry(zip.get(), kPackageCatalogue)) {
             return fail(ZipMissingEntryText(kPackageCatalogue));
         }
-        if (ExtractZipEntry(zip.get(), catalogue, Stilliste::kMaxFileBytes) != 1) {
+        if (ReadZipEntry(zip.get(), catalogue, Stilliste::kMaxFileBytes) != 1) {
             return fail(
                 EntryProblem(zip.get(), kPackageCatalogue, Stilliste::kMaxFileBytes, kMaxZipEntrySize));
         }
         CloseZipForReading(std::move(zip));
     }
     Stilliste read;
-    const bool loaded = read.LoadFromFile(catalogue.string());
-    RemoveFile(catalogue);
-    if (!loaded || read.GetSize() == 0) {
+    read.LoadFromBytes(catalogue);
+    if (read.GetSize() == 0) {
         return fail(std::string("its \"") + kPackageCatalogue + "\" holds no style");
     }
     entry = read[0];

@@ -8,6 +8,7 @@
 #include "exchange/notation/NotationSystemsReader.h"
 #include "exchange/notation/NotationWriter.h"
 #include "exchange/notation/VoiceMappingProvider.h"
+#include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/score/CNotePause.h"
@@ -203,15 +204,24 @@ std::unique_ptr<platform::TemporaryFile> Unpack(const std::filesystem::path& pat
         problem = ZipMissingEntryText(kNotationEntryName);
         return nullptr;
     }
-    auto copy = std::make_unique<platform::TemporaryFile>(NotationTemporaryTarget());
+    const std::filesystem::path target = NotationTemporaryTarget();
+    // A copy that cannot be made or written is the user folder's fault (or the disk's), never the file's;
+    // when the user folder was found unusable at start, that is named as the cause.
+    const auto folderProblem = [&target](const char* step, const platform::TemporaryFile& copy) {
+        return std::string("no temporary file could be ") + step + " in \"" + target.parent_path().string() +
+               "\" to unpack it (" + copy.Reason() + ")" + UserFolderNote();
+    };
+    auto copy = std::make_unique<platform::TemporaryFile>(target);
     if (!copy->IsOpen()) {
-        problem = "no temporary file could be made to unpack it";
+        problem = folderProblem("made", *copy);
         return nullptr;
     }
     // The copy may be no larger than the text the reader takes: a bigger entry is refused before a byte
     // of it is written.
     if (ExtractZipEntryInto(zip.get(), *copy, kMaxNotationTextBytes) != 1 || !copy->Close()) {
-        problem = ZipEntryProblem(zip.get(), kNotationEntryName, kMaxNotationTextBytes);
+        problem = copy->Error().empty()
+                      ? ZipEntryProblem(zip.get(), kNotationEntryName, kMaxNotationTextBytes)
+                      : folderProblem("written", *copy);
         return nullptr;
     }
     CloseZipForReading(std::move(zip));

@@ -86,11 +86,34 @@ std::uint32_t GetRunSeed() {
     return app != nullptr && app->IsTestMode() ? 0u : platform::ClockSeed();
 }
 
+std::string UserFolderProblemText(const platform::UserFolderChoice& choice) {
+    if (choice.problem.empty()) {
+        return {};
+    }
+    if (choice.wanted.empty()) {
+        return "there is no user folder: " + choice.problem;
+    }
+    return "the user folder \"" + choice.wanted.string() + "\" cannot be used: " + choice.problem;
+}
+
+std::string UserFolderNote() {
+    const CVarnelApp* app = GetVarnelApp();
+    return app != nullptr && !app->GetUserFolderProblem().empty() ? ": " + app->GetUserFolderProblem()
+                                                                  : std::string();
+}
+
 void CVarnelApp::InitFolders() {
     SetProgramFolder(platform::ProgramFolder().string());
     RecordInstallationRoot(platform::ProgramFolder());
-    SetUserFolder(platform::UserFolder().string());
+    const platform::UserFolderChoice user = platform::ChooseUserFolder();
+    SetUserFolder(user.folder.string());
+    SetUserFolderProblem(UserFolderProblemText(user), user.folder != user.wanted);
     SetProgramDataFolder(platform::ProgramDataFolder().string());
+}
+
+void CVarnelApp::SetUserFolderProblem(std::string problem, bool replaced) {
+    userFolderReplaced_ = !problem.empty() && replaced;
+    userFolderProblem_ = std::move(problem);
 }
 
 void CVarnelApp::SetProgramFolder(std::string folder) {

@@ -5,6 +5,7 @@
 #include "model/app/SettingsKeys.h"
 #include "model/sound/Brvtune.h"
 #include "model/sound/TuneRecords.h"
+#include "platform/Folders.h"
 
 #include <atomic>
 #include <cstdint>
@@ -42,6 +43,14 @@ public:
     void SetUserFolder(std::string folder);
     /// Stored with a trailing separator.
     void SetProgramDataFolder(std::string folder);
+
+    /// Why the user folder the program should work in cannot be used, as a clause: "the user folder
+    /// \"/home/u/Documents/varnel lumo 12\" cannot be used: it cannot be written (Permission denied)";
+    /// empty when it can. `replaced`: the program folder stands in for it (the user folder cannot even
+    /// be read). Set at start-up; the failures it causes name it.
+    void SetUserFolderProblem(std::string problem, bool replaced);
+    const std::string& GetUserFolderProblem() const { return userFolderProblem_; }
+    bool IsUserFolderReplaced() const { return userFolderReplaced_; }
 
     std::string GetProgramFolder() const { return programFolder_; }
     std::string GetUserFolder() const { return userFolder_; }
@@ -149,6 +158,8 @@ public:
 private:
     std::string programFolder_;
     std::string userFolder_;
+    std::string userFolderProblem_;
+    bool userFolderReplaced_ = false;
     std::string iniPath_ = "varnel.ini";
     std::string programDataFolder_;
     std::string userDataFolder_;
@@ -172,6 +183,14 @@ private:
 
 /// The registered application object, or null when none exists (a tool or test without one).
 CVarnelApp* GetVarnelApp();
+
+/// The clause CVarnelApp::SetUserFolderProblem takes for a choice of the user folder: "the user folder
+/// \"...\" cannot be used: " and why; empty when the choice has no problem.
+std::string UserFolderProblemText(const platform::UserFolderChoice& choice);
+
+/// ": " and the registered application's user-folder problem, for a failure that the unusable user
+/// folder causes; empty when there is none.
+std::string UserFolderNote();
 
 /// The melody voice of the registered application object (0-3, 4 none); 0 when there is none.
 int GetAppMelodyVoice();

@@ -43,11 +43,21 @@ inline constexpr std::size_t kMaxZipEntryNameLength = 255;
 
 // --- writing -------------------------------------------------------------------------------------
 
+/// Why writing an archive failed, for a message that names the archive: the reason in a few words, the
+/// system's where it gave one ("Permission denied", "No space left on device", "it is a folder, not a
+/// file"), and whether it was the file to be packed that could not be read (else the archive itself
+/// could not be written).
+struct ZipWriteError {
+    std::string reason;
+    bool sourceUnreadable = false;
+};
+
 /// Starts a new archive at `path` (an existing file is replaced when the archive is closed, keeping its
 /// permissions; a symbolic link there is followed as the plain file writer follows it, see
 /// platform::ResolveSaveTarget). Null when the link may not be followed or the temporary file cannot
-/// be created; `error` then says why.
-ZipWriteHandle OpenZipForWriting(const std::filesystem::path& path, std::string* error = nullptr);
+/// be created; `error` then says why, and `why` in a few words.
+ZipWriteHandle OpenZipForWriting(const std::filesystem::path& path, std::string* error = nullptr,
+                                 ZipWriteError* why = nullptr);
 
 /// Sets the process-wide compression level (0-9, initially 9): 0 stores entries, any other level
 /// deflates them at that level. Values outside 0-9 are clamped.
@@ -58,13 +68,19 @@ void SetZipCompressionLevel(int level);
 bool IsValidZipEntryName(std::string_view name);
 
 /// Packs the whole file `source` as a new entry `entryName`, dated with the current local time.
-/// 1 on success; 0 when the source cannot be read, the name is not valid or the archive fails.
-/// A missing source leaves the archive usable for further entries.
-int AddFileToZip(ZipWriteArchive* archive, const std::filesystem::path& source, std::string_view entryName);
+/// 1 on success; 0 when the source cannot be read, the name is not valid or the archive fails, and
+/// `why` then says which and why. A missing source leaves the archive usable for further entries.
+int AddFileToZip(ZipWriteArchive* archive, const std::filesystem::path& source, std::string_view entryName,
+                 ZipWriteError* why = nullptr);
+
+/// Packs `bytes` as a new entry `entryName`, as AddFileToZip packs a file's; 1 on success, 0 (and `why`)
+/// when the name is not valid or the archive fails.
+int AddBytesToZip(ZipWriteArchive* archive, std::string_view bytes, std::string_view entryName,
+                  ZipWriteError* why = nullptr);
 
 /// Finishes the archive (no global comment) and moves it over the target path.
-/// True when everything was written and moved; otherwise `error` says why.
-bool CloseZipForWriting(ZipWriteHandle archive, std::string* error = nullptr);
+/// True when everything was written and moved; otherwise `error` says why, and `why` in a few words.
+bool CloseZipForWriting(ZipWriteHandle archive, std::string* error = nullptr, ZipWriteError* why = nullptr);
 
 // --- reading -------------------------------------------------------------------------------------
 
@@ -72,9 +88,10 @@ bool CloseZipForWriting(ZipWriteHandle archive, std::string* error = nullptr);
 /// is refused without blocking) or is not a zip archive. `error` then says why.
 ZipReadHandle OpenZipForReading(const std::filesystem::path& path, std::string* error = nullptr);
 
-/// With a name, makes the entry of that name current (letters a-z compared without regard to case;
-/// a name of 256 or more characters is never found). With null, makes the first entry current.
-/// True when found.
+/// With a name, makes the first entry of that name current (letters a-z compared without regard to
+/// case; a name of 256 or more characters is never found). With null, makes the first entry current.
+/// True when found; otherwise the current entry stays. The first lookup by name reads the archive's
+/// directory once; every lookup after it costs the same however many entries the archive holds.
 bool LocateZipEntry(ZipReadArchive* archive, const char* entryName);
 
 /// Makes the entry after the current one current; false at the end of the archive or on an error.
@@ -110,12 +127,23 @@ int ExtractZipEntry(ZipReadArchive* archive, const std::filesystem::path& destin
 /// ExtractZipEntry into a temporary file its caller made and keeps (written through its descriptor, and
 /// left open: the caller closes it and reads it, or moves it over a target), under the same checks. 1 on
 /// success, when the entry's size is taken from the budget; 0 on any failure, and then the file holds
-/// nothing the caller may use.
+/// nothing the caller may use. A failure to write the file shows in the file's Error(): its cause is the
+/// file's folder or disk, not the archive.
 int ExtractZipEntryInto(ZipReadArchive* archive, platform::TemporaryFile& file,
                         std::uint64_t maxBytes = kMaxZipEntrySize, ZipUnpackBudget* budget = nullptr);
 
+/// The current entry's data into `bytes`, under the checks of ExtractZipEntry, for entries read at once
+/// (a catalogue), which need no file. 1 on success, when the entry's size is taken from the budget; 0 on
+/// any failure, and then `bytes` is empty.
+int ReadZipEntry(ZipReadArchive* archive, std::string& bytes, std::uint64_t maxBytes = kMaxZipEntrySize,
+                 ZipUnpackBudget* budget = nullptr);
+
 /// Closes the archive; always 1.
 int CloseZipForReading(ZipReadHandle archive);
+
+/// How many bytes the archives opened for reading have read from their files in this process, so that a
+/// reader of many entries can be checked for reading the archive's directory once, not once per entry.
+std::uint64_t ZipBytesRead();
 
 // Why an archive could not be read, in a few words that follow "it" or "its" in a message.
 

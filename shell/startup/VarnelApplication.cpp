@@ -174,11 +174,26 @@ void VarnelApplication::WaitForFirstRunFlush() {
 
 bool VarnelApplication::PrepareUserFolder() {
     // The platform makes the folder in the documents folder, or answers with the program folder when
-    // there is no readable documents folder; then the user folder stays the program folder. It is made
-    // absolute here, once: the next step moves the working folder into it.
+    // there is no readable documents folder or the user folder cannot be made or read; then the user
+    // folder stays the program folder. Either way a user folder that cannot be used is said once, here,
+    // and every failure it causes later names it. The folder is made absolute here, once: the next step
+    // moves the working folder into it.
+    const platform::UserFolderChoice choice = platform::ChooseUserFolder();
+    const bool replaced = choice.folder != choice.wanted;
+    if (!choice.problem.empty()) {
+        app_.SetUserFolderProblem(UserFolderProblemText(choice), replaced);
+        std::string text = UserFolderProblemText(choice) + ".";
+        text.front() = 'T';
+        if (replaced) {
+            text += " varnel works in \"" + app_.GetUserFolder() + "\" instead.";
+        } else {
+            text += " Nothing can be saved there, and notation files (.brvx) cannot be unpacked there.";
+        }
+        ShowStartupMessage(text, kWarning);
+    }
     std::error_code ec;
-    const fs::path user = fs::absolute(platform::UserFolder(), ec);
-    if (ec || user == platform::ProgramFolder()) {
+    const fs::path user = fs::absolute(choice.folder, ec);
+    if (ec || replaced) {
         return true;
     }
     app_.SetUserFolder(user.string());

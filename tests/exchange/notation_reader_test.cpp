@@ -3,6 +3,7 @@
 #include "model/zip/ZipHelpers.h"
 #include "platform/SaveTarget.h"
 #include "tests/exchange/NotationFixture.h"
+#include "tests/platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -1419,6 +1422,58 @@ TEST_F(NotationImportTest, AnOversizedScoreIsNotEvenUnpacked) {
     ASSERT_EQ(presenter_.shown.size(), 1u);
     EXPECT_EQ(presenter_.shown[0], "brvx-Datei '" + file.string() + "' cannot be loaded / unpacked.");
     EXPECT_TRUE(UserFolderEmpty());
+}
+
+// A user folder that cannot take the reader's copy (read-only, missing, a file in its place, full) is
+// named with the system's reason; the notation file, which is sound, is not called damaged.
+TEST_F(NotationImportTest, AUserFolderThatCannotTakeTheCopyIsNamedWithItsReason) {
+    const fs::path file = Zip("good.brvx", "score.xml", Score({{Chord("1/2") + Chord("1/2", "D5")}}));
+    const fs::path user = root_ / "user";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string problem;
+    } cases[] = {
+        {"read-only", [&] { fs::permissions(user, fs::perms(0555)); },
+         "no temporary file could be made in \"" + user.string() + "\" to unpack it (Permission denied)"},
+        {"missing", [&] { fs::remove_all(user); },
+         "no temporary file could be made in \"" + user.string() +
+             "\" to unpack it (No such file or directory)"},
+        {"a file in its place",
+         [&] {
+             fs::remove_all(user);
+             std::ofstream(user) << "in the way";
+         },
+         "no temporary file could be made in \"" + user.string() + "\" to unpack it (Not a directory)"},
+        {"full", [] {},
+         "no temporary file could be written in \"" + user.string() + "\" to unpack it (File too large)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter_.shown.clear();
+        c.make();
+        std::string problem;
+        int result = 0;
+        {
+            const testenv::ScopedPermissionChecks checks;
+            const std::optional<testenv::ScopedFileSizeLimit> full =
+                std::string(c.what) == "full" ? std::optional<testenv::ScopedFileSizeLimit>(std::in_place, 16)
+                                              : std::nullopt;
+            result = ImportNotationFile(*doc, file, nullptr, &problem);
+        }
+        EXPECT_EQ(result, kNotationNotUnpacked);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(presenter_.shown, std::vector<std::string>{"brvx-Datei '" + file.string() +
+                                                             "' cannot be loaded / unpacked."});
+        EXPECT_TRUE(doc->IsEmpty());
+        if (fs::is_directory(user)) {
+            fs::permissions(user, fs::perms(0755));
+        } else {
+            fs::remove(user);
+            fs::create_directories(user);
+        }
+        EXPECT_TRUE(UserFolderEmpty()) << "no copy is left";
+    }
 }
 
 std::vector<fs::path> g_temporaries;

@@ -3,6 +3,8 @@
 #include "platform/SaveTarget.h"
 
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,83 @@ TEST_F(ZipTest, RoundTripKeepsEveryByteAndEmptyFiles) {
     EXPECT_FALSE(NextZipEntry(zip.get()));
     EXPECT_EQ(CloseZipForReading(std::move(zip)), 1);
     EXPECT_TRUE(Strays({"pack.zip", "out.bin", "first.bin", "source-3"}).empty());
+}
+
+// Looking an entry up by name finds what the zip library's own search finds (the first entry of that
+// name, letters A-Z taken for a-z), or, where that finds nothing, nothing, keeping the current entry;
+// and it reads the archive's directory once, not once per lookup. Over seeded archives of up to 60
+// entries whose names share stems in other letter cases, repeat, run past 255 characters or hold
+// bytes above ASCII, and seeded lookups of those names in other cases and of names that are not there.
+TEST_F(ZipTest, LookupByNameFindsWhatTheLibrarysSearchFinds) {
+    std::mt19937 random(256);
+    const std::vector<std::string> stems = {"a.net", "Score.vrn", "_Stilliste.txt", "\xc3\xa4x.vrn",
+                                            "sub/b.xml"};
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        const fs::path archive = dir_ / "lookup.zip";
+        std::vector<std::string> names;
+        {
+            zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+            ASSERT_NE(zip, nullptr);
+            const int count = 1 + static_cast<int>(random() % 60);
+            for (int i = 0; i < count; ++i) {
+                std::string name = stems[random() % stems.size()];
+                if (random() % 4 == 0) {
+                    name += std::to_string(random() % 5);
+                }
+                if (random() % 10 == 0) {
+                    name = std::string(250 + random() % 10, 'L') + name;
+                }
+                for (char& c : name) {
+                    if (random() % 3 == 0 && c >= 'a' && c <= 'z') {
+                        c = static_cast<char>(c - 'a' + 'A');
+                    }
+                }
+                names.push_back(name);
+                const std::string data = "entry " + std::to_string(i);
+                ASSERT_EQ(
+                    zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0),
+                    ZIP_OK);
+                ASSERT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+                ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+            }
+            ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        }
+        unzFile reference = unzOpen64(archive.c_str());
+        ASSERT_NE(reference, nullptr);
+        ZipReadHandle zip = OpenZipForReading(archive);
+        ASSERT_TRUE(zip);
+        const std::uint64_t readBefore = ZipBytesRead();
+        constexpr int kLookups = 200;
+        for (int i = 0; i < kLookups; ++i) {
+            std::string name =
+                random() % 5 == 0 ? "missing" + std::to_string(i) : names[random() % names.size()];
+            for (char& c : name) {
+                if (random() % 2 == 0 && c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
+            }
+            // What the current entry holds before the lookup, which a miss must keep.
+            std::string before;
+            ReadZipEntry(zip.get(), before);
+            const bool expected = unzLocateFile(reference, name.c_str(), 2) == UNZ_OK;
+            ASSERT_EQ(LocateZipEntry(zip.get(), name.c_str()), expected) << name;
+            std::string found;
+            ASSERT_EQ(ReadZipEntry(zip.get(), found), 1) << name;
+            if (expected) {
+                char data[64] = {};
+                ASSERT_EQ(unzOpenCurrentFile(reference), UNZ_OK);
+                const int length = unzReadCurrentFile(reference, data, sizeof(data));
+                unzCloseCurrentFile(reference);
+                EXPECT_EQ(found, std::string(data, static_cast<std::size_t>(std::max(length, 0)))) << name;
+            } else {
+                EXPECT_EQ(found, before) << name;
+            }
+        }
+        unzClose(reference);
+        // Each lookup reads what it goes to (a header and the entry's data), not the directory again.
+        EXPECT_LE(ZipBytesRead() - readBefore, fs::file_size(archive) + kLookups * 2 * 600u);
+    }
 }
 
 TEST_F(ZipTest, LevelZeroStoresAndOtherLevelsDeflate) {

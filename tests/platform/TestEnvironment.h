@@ -1,10 +1,14 @@
 // Temporary folders and environment variables for tests, undone when the test ends.
 #pragma once
 
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -76,5 +80,56 @@ inline pid_t EndedProcessId() {
     ::waitpid(child, &status, 0);
     return child;
 }
+
+/// While it lives, the permission bits of files and folders bind this thread even when the tests run as
+/// root: the capabilities that pass over them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) are taken out of
+/// the thread's effective set and put back at the end. A folder of mode 0555 then cannot be written, as
+/// for any user. Without those capabilities (not root) nothing changes.
+class ScopedPermissionChecks {
+public:
+    ScopedPermissionChecks() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active_ =
+            reduced[0].effective != saved_[0].effective && ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~ScopedPermissionChecks() {
+        if (active_) {
+            ::syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    ScopedPermissionChecks(const ScopedPermissionChecks&) = delete;
+    ScopedPermissionChecks& operator=(const ScopedPermissionChecks&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+/// While it lives, no file of the process can grow past `bytes`: a write beyond fails with EFBIG ("File
+/// too large"), as a full disk makes writes fail. The signal such a write raises is ignored meanwhile.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int) = SIG_DFL;
+};
 
 } // namespace testenv

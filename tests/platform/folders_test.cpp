@@ -2,12 +2,14 @@
 #include "platform/Folders.h"
 #include "tests/platform/TestEnvironment.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -172,6 +174,100 @@ TEST_F(FoldersTest, UserFolderFallsBackToProgramFolder) {
     // A file in the way of the folder.
     WriteText(home_ / "Documents" / "varnel lumo 12", "not a folder");
     EXPECT_EQ(platform::UserFolder(), platform::ProgramFolder());
+}
+
+/// What stands at a place of the home folder's tree: nothing, a folder of the given mode, or a file.
+struct Place {
+    const char* what;
+    int mode; ///< of a folder; -1: nothing there, -2: a file
+};
+constexpr Place kPlaces[] = {{"nothing", -1},
+                             {"a folder", 0755},
+                             {"a file", -2},
+                             {"a read-only folder", 0555},
+                             {"a closed folder", 0}};
+
+void Make(const fs::path& path, const Place& place) {
+    if (place.mode == -2) {
+        WriteText(path, "the user's own file");
+    } else if (place.mode >= 0) {
+        fs::create_directories(path);
+        fs::permissions(path, static_cast<fs::perms>(place.mode));
+    }
+}
+
+/// Whether this thread can make a file in `folder` (and removes it again).
+bool CanMakeFileIn(const fs::path& folder) {
+    const fs::path probe = folder / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+// Over every combination of what stands at the home folder, its "Documents" and the user folder (nothing,
+// a folder, a file, a read-only or a closed folder): the folder chosen is the user folder or the program
+// folder; there is no problem exactly when the user folder is a folder this process can read and write
+// into; a user folder that can be read but not written is kept and its problem given; whatever was
+// there of the user's stays as it was.
+TEST_F(FoldersTest, TheUserFolderChoiceSaysWhenAndWhyItCannotBeUsed) {
+    for (const Place& home : kPlaces) {
+        for (const Place& documents : kPlaces) {
+            for (const Place& user : kPlaces) {
+                SCOPED_TRACE(std::string("home ") + home.what + ", documents " + documents.what +
+                             ", user folder " + user.what);
+                fs::remove_all(home_);
+                fs::create_directories(home_);
+                Make(home_ / "Documents", documents);
+                const fs::path documentsFolder = documents.mode >= 0 ? home_ / "Documents" : home_;
+                Make(documentsFolder / "varnel lumo 12", user);
+                if (home.mode == -1) {
+                    fs::remove_all(home_);
+                } else if (home.mode == -2) {
+                    fs::remove_all(home_);
+                    WriteText(home_, "the user's own file");
+                } else {
+                    fs::permissions(home_, static_cast<fs::perms>(home.mode));
+                }
+                platform::UserFolderChoice choice;
+                bool writable = false;
+                bool readable = false;
+                {
+                    const testenv::ScopedPermissionChecks checks;
+                    choice = platform::ChooseUserFolder();
+                    std::error_code ec;
+                    readable = fs::is_directory(choice.wanted, ec) &&
+                               (fs::directory_iterator(choice.wanted, ec), !ec);
+                    writable = readable && CanMakeFileIn(choice.wanted);
+                }
+                EXPECT_TRUE(choice.folder == choice.wanted || choice.folder == platform::ProgramFolder())
+                    << choice.folder;
+                EXPECT_EQ(choice.problem.empty(), writable && choice.folder == choice.wanted)
+                    << choice.problem;
+                EXPECT_EQ(choice.folder == choice.wanted, readable) << choice.problem;
+                if (home.mode >= 0) {
+                    fs::permissions(home_, fs::perms(0755));
+                }
+                if (home.mode == -2) {
+                    std::ifstream in(home_);
+                    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own file");
+                }
+                if (user.mode == -2 && home.mode >= 0 && documents.mode != -2) {
+                    std::ifstream in(documentsFolder / "varnel lumo 12");
+                    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own file");
+                }
+                for (const fs::path& folder : {home_ / "Documents", documentsFolder / "varnel lumo 12"}) {
+                    std::error_code ec;
+                    if (fs::is_directory(folder, ec)) {
+                        fs::permissions(folder, fs::perms(0755), ec);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(FoldersTest, RegistryFileFollowsTheConfigFolder) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -175,6 +176,149 @@ TEST_F(BatchStartupTest, RelativeRequestFromAnotherDirectory) {
     EXPECT_NE(ReadText(reply).find("<style>Pop style</style>"), std::string::npos);
     EXPECT_EQ(errors_.str(), "");
     EXPECT_EQ(application.GetMainFrame(), nullptr);
+}
+
+/// How the user folder is kept from being used: the folder the program works in instead (empty: the user
+/// folder itself), the batch reply's code and text, and the reason the user folder cannot be used.
+struct UserFolderCase {
+    const char* what;
+    std::function<void(const fs::path& home, const fs::path& documents, const fs::path& user,
+                       const fs::path& program)>
+        make;
+    std::string wanted; ///< relative to the temporary root
+    std::string reason; ///< why it cannot be used
+    int code;           ///< of the reply to a composition request
+    std::string replyText;
+};
+
+class UserFolderTest : public ShellTest {
+protected:
+    const std::vector<UserFolderCase>& Cases() const { return cases_; }
+
+    /// The composition request of the shipped example with its melody, in a folder of its own.
+    fs::path ExampleRequest(const std::string& folder) const {
+        const fs::path jobs = root_.Path() / "work" / folder;
+        fs::create_directories(jobs);
+        fs::copy_file(SourceData() / "requests" / "chorale-001.brvx", jobs / "chorale-001.brvx");
+        fs::copy_file(SourceData() / "requests" / "compose-chorale-001.xml", jobs / "compose.xml");
+        return jobs / "compose.xml";
+    }
+
+    /// A fresh home with its documents folder, then made as the case says.
+    void Prepare(const UserFolderCase& c) {
+        Mend();
+        fs::remove_all(home_);
+        fs::create_directories(documents_);
+        c.make(home_, documents_, userFolder_, program_);
+    }
+
+    /// Puts back what a case made unusable, so that the temporary folder can be removed.
+    void Mend() const {
+        for (const fs::path& folder : {home_, documents_, userFolder_, program_}) {
+            std::error_code ec;
+            if (fs::is_directory(folder, ec)) {
+                fs::permissions(folder, fs::perms(0755), ec);
+            }
+        }
+    }
+
+private:
+    std::vector<UserFolderCase> cases_ = {
+        {"HOME is a file",
+         [](const fs::path& home, const fs::path&, const fs::path&, const fs::path&) {
+             fs::remove_all(home);
+             WriteText(home, "a file");
+         },
+         "home/varnel lumo 12", "\"" + (root_.Path() / "home").string() + "\" is no folder", 5,
+         "missing style network: \"Popstil_d.mm\" of style \"Pop style\": it cannot be read; the user folder "
+         "\"" +
+             (root_.Path() / "home" / "varnel lumo 12").string() + "\" cannot be used: \"" +
+             (root_.Path() / "home").string() + "\" is no folder"},
+        {"the documents folder cannot be written, nor the program folder",
+         [](const fs::path&, const fs::path& documents, const fs::path&, const fs::path& program) {
+             fs::permissions(documents, fs::perms(0555));
+             fs::permissions(program, fs::perms(0555));
+         },
+         "home/Documents/varnel lumo 12", "it cannot be made (Permission denied)", 3,
+         "brvx file cannot be read: no temporary file could be made in \"" +
+             (root_.Path() / "program").string() + "\" to unpack it (Permission denied): the user folder \"" +
+             (root_.Path() / "home" / "Documents" / "varnel lumo 12").string() +
+             "\" cannot be used: it cannot be made (Permission denied)"},
+        {"the user folder cannot be written",
+         [](const fs::path&, const fs::path&, const fs::path& user, const fs::path&) {
+             fs::create_directories(user);
+             fs::permissions(user, fs::perms(0555));
+         },
+         "home/Documents/varnel lumo 12", "it cannot be written (Permission denied)", 3,
+         "brvx file cannot be read: no temporary file could be made in \"" +
+             (root_.Path() / "home" / "Documents" / "varnel lumo 12").string() +
+             "\" to unpack it (Permission denied): the user folder \"" +
+             (root_.Path() / "home" / "Documents" / "varnel lumo 12").string() +
+             "\" cannot be used: it cannot be written (Permission denied)"},
+    };
+};
+
+// A user folder that cannot be used keeps the codes of a batch reply, and their texts name the user
+// folder and why it cannot be used (also when the program folder that stands in for it cannot be
+// written either).
+TEST_F(UserFolderTest, BatchReplyNamesTheUserFolderAndWhy) {
+    ShipCadencesAndCatalogue();
+    for (const UserFolderCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        Prepare(c);
+        const fs::path request = ExampleRequest(std::to_string(&c - Cases().data()));
+        const char* const argv[] = {"varnel", "-batch", "x", "-testmode"};
+        RunModes modes = ParseCommandLine(4, argv);
+        modes.requestPath = request.string();
+        std::ostringstream out;
+        StartupOptions options = Options();
+        options.outputStream = &out;
+        NoApplicationWindows windows;
+        {
+            const testenv::ScopedPermissionChecks checks;
+            VarnelApplication application(std::move(modes), windows, options);
+            application.InitInstance();
+            application.ExitInstance(application.GetBatchExitCode());
+        }
+        Mend();
+        const std::string reply = ReadText(request.parent_path() / "compose_result.xml");
+        EXPECT_NE(
+            reply.find("<error error-code=\"" + std::to_string(c.code) + "\">" + c.replyText + "</error>"),
+            std::string::npos)
+            << reply;
+    }
+}
+
+// In a window run the start says once that the user folder cannot be used, and why.
+TEST_F(UserFolderTest, WindowRunSaysSoOnceAtStart) {
+    ShipCadencesAndCatalogue();
+    for (const UserFolderCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        Prepare(c);
+        RecordingWindows windows;
+        {
+            const testenv::ScopedPermissionChecks checks;
+            VarnelApplication application(Modes(false), windows, Options());
+            application.InitInstance();
+            application.ExitInstance(0);
+        }
+        Mend();
+        const std::string said = "The user folder \"" + (root_.Path() / c.wanted).string() +
+                                 "\" cannot be used: " + c.reason + ".";
+        std::vector<std::string> texts;
+        for (const RecordingWindows::Box& box : windows.boxes) {
+            texts.push_back(box.text);
+        }
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                [&said](const std::string& text) { return text.rfind(said, 0) == 0; }),
+                  1)
+            << testing::PrintToString(texts);
+        EXPECT_EQ(std::count_if(
+                      texts.begin(), texts.end(),
+                      [](const std::string& text) { return text.find("user folder") != std::string::npos; }),
+                  1)
+            << testing::PrintToString(texts);
+    }
 }
 
 } // namespace

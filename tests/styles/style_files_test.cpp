@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <random>
 #include <vector>
 
 namespace trainingtest {
@@ -755,6 +757,232 @@ TEST_F(StyleFileTest, ArchivesThatUnpackTooMuchWriteNothing) {
         EXPECT_EQ(AllFiles(), before);
         EXPECT_EQ(catalogue_.GetSize(), 0);
     }
+}
+
+/// The ways a folder the import writes into may refuse it, and the system's reason a write there then
+/// fails with. "full": no file may grow past a few bytes, as on a full disk.
+struct FolderFault {
+    const char* what;
+    const char* reason;
+};
+constexpr FolderFault kFolderFaults[] = {
+    {"read-only", "Permission denied"},
+    {"missing", "No such file or directory"},
+    {"a file in its place", "Not a directory"},
+    {"full", "File too large"},
+};
+
+void BreakFolder(const fs::path& folder, std::size_t fault) {
+    if (fault == 0) {
+        fs::permissions(folder, fs::perms(0555));
+    } else if (fault == 1 || fault == 2) {
+        fs::remove_all(folder);
+    }
+    if (fault == 2) {
+        std::ofstream(folder, std::ios::binary) << "in the way";
+    }
+}
+
+void MendFolder(const fs::path& folder, std::size_t fault) {
+    if (fault == 0) {
+        fs::permissions(folder, fs::perms(0755));
+    } else if (fault == 2) {
+        fs::remove(folder);
+    }
+    fs::create_directories(folder);
+}
+
+// An import whose networks folder or score folder cannot be written (read-only, missing, a file in its
+// place, full) is refused with the folder and the system's reason, never as a damaged style file, and
+// changes nothing; the style file itself can still be read. Over seeded shapes of the style: four or
+// eight nets, one to four scores, the user's own style of that name and scores of the same names.
+TEST_F(StyleFileTest, ImportIntoAFolderThatCannotBeWrittenNamesTheFolderAndChangesNothing) {
+    std::mt19937 random(4711);
+    constexpr int kCases = 48;
+    for (int i = 0; i < kCases; ++i) {
+        const bool scoreFolder = i % 2 == 1;
+        const std::size_t fault = static_cast<std::size_t>(i / 2) % std::size(kFolderFaults);
+        const bool eightNets = random() % 2 == 0;
+        const int scoreCount = 1 + static_cast<int>(random() % 4);
+        const bool usersStyle = random() % 2 == 0;
+        const bool usersScores = random() % 2 == 0;
+        SCOPED_TRACE(std::string(scoreFolder ? "score folder " : "networks folder ") +
+                     kFolderFaults[fault].what + ", case " + std::to_string(i));
+        catalogue_.RemoveAll();
+        fs::remove_all(Target());
+        fs::create_directories(Target());
+        fs::remove_all(Networks());
+        fs::create_directories(Networks());
+        std::vector<std::string> names;
+        for (int s = 0; s < scoreCount; ++s) {
+            names.push_back("s" + std::to_string(s) + ".vrn");
+        }
+        StilEintrag style = eightNets ? StyleA({0, 1, 2, 3, 4, 5, 6, 7}, names) : StyleA({0, 1, 2, 3}, names);
+        for (const std::string& name : names) {
+            Write(Scores() / name, std::string(200, 's')); // larger than a net: a full disk takes the nets
+        }
+        ASSERT_EQ(style.Export(Vsf(), true, Networks()), 1);
+        if (usersStyle) {
+            catalogue_.AddStil(style);
+            ASSERT_TRUE(catalogue_.Save());
+        } else {
+            for (const char* net : kNetNames) {
+                fs::remove(NetworksPath(net));
+            }
+        }
+        if (usersScores) {
+            Write(Target() / names.front(), "the user's score");
+        }
+        const fs::path blocked = scoreFolder ? Target() : fs::path(Networks()).parent_path();
+        BreakFolder(blocked, fault);
+        const std::map<std::string, std::string> before = AllContents();
+        ScriptedQuestion question({OverwriteQuestion::kYesAll});
+        std::string problem;
+        int imported = 0;
+        {
+            const testenv::ScopedPermissionChecks checks;
+            const std::optional<testenv::ScopedFileSizeLimit> full =
+                fault == 3 ? std::optional<testenv::ScopedFileSizeLimit>(std::in_place, scoreFolder ? 64 : 4)
+                           : std::nullopt;
+            imported = Import(Vsf(), "A", Target().string(), &question, &problem);
+        }
+        EXPECT_EQ(imported, 0);
+        EXPECT_EQ(problem, std::string(scoreFolder ? "the score folder \"" : "the networks folder \"") +
+                               blocked.string() + "\" cannot be written (" + kFolderFaults[fault].reason +
+                               ")");
+        EXPECT_EQ(AllContents(), before);
+        EXPECT_EQ(catalogue_.GetSize(), usersStyle ? 1 : 0);
+        MendFolder(blocked, fault);
+    }
+}
+
+// An export that cannot be written says which file and why, whatever keeps it from being written: its
+// folder read-only or missing, a folder in its place, a net or a score that cannot be read, a full disk
+// (at a seeded size). The file that was there stays as it was and nothing is left beside it; an export
+// that succeeds reads back. Over seeded shapes of the style: four or eight nets, up to three scores,
+// exported with or without them.
+TEST_F(StyleFileTest, AnExportThatCannotBeWrittenNamesTheFileAndWhy) {
+    std::mt19937 random(32930);
+    const fs::path out = temp_.Path() / "out";
+    const std::string target = (out / "A.vsf").string();
+    constexpr int kCases = 36;
+    for (int i = 0; i < kCases; ++i) {
+        const int fault = i % 6;
+        const bool eightNets = random() % 2 == 0;
+        const int scoreCount =
+            fault == 4 ? 1 + static_cast<int>(random() % 3) : static_cast<int>(random() % 4);
+        const bool withScores = fault == 4 || random() % 2 == 0;
+        const auto limit = static_cast<rlim_t>(1 + random() % 400);
+        SCOPED_TRACE("fault " + std::to_string(fault) + ", case " + std::to_string(i));
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::vector<std::string> names;
+        for (int s = 0; s < scoreCount; ++s) {
+            names.push_back("s" + std::to_string(s) + ".vrn");
+        }
+        const StilEintrag style =
+            eightNets ? StyleA({0, 1, 2, 3, 4, 5, 6, 7}, names) : StyleA({0, 1, 2, 3}, names);
+        Write(target, "the old file");
+        std::string reason;
+        switch (fault) {
+        case 0:
+            fs::permissions(out, fs::perms(0555));
+            reason = " could not be written (Permission denied)";
+            break;
+        case 1:
+            fs::remove_all(out);
+            reason = " could not be written (No such file or directory)";
+            break;
+        case 2:
+            fs::remove(target);
+            fs::create_directories(fs::path(target) / "inside");
+            reason = " could not be written (Is a directory)";
+            break;
+        case 3:
+            fs::permissions(NetworksPath(kNetNames[2]), fs::perms(0));
+            reason = " could not be written: its network \"" + std::string(kNetNames[2]) +
+                     "\" cannot be read (Permission denied)";
+            break;
+        case 4:
+            fs::permissions(Scores() / names.back(), fs::perms(0));
+            reason = " could not be written: its score \"" + (Scores() / names.back()).string() +
+                     "\" cannot be read (Permission denied)";
+            break;
+        default:
+            reason = " could not be written (File too large)";
+        }
+        std::string problem;
+        int exported = 0;
+        {
+            const testenv::ScopedPermissionChecks checks;
+            const std::optional<testenv::ScopedFileSizeLimit> full =
+                fault == 5 ? std::optional<testenv::ScopedFileSizeLimit>(std::in_place, limit) : std::nullopt;
+            exported = style.Export(target, withScores, Networks(), &problem);
+        }
+        EXPECT_EQ(exported, 0);
+        EXPECT_EQ(problem, "\"" + target + "\"" + reason);
+        if (fs::is_regular_file(target)) {
+            EXPECT_EQ(Read(target), "the old file");
+        }
+        if (fs::is_directory(out)) {
+            fs::permissions(out, fs::perms(0755));
+            for (const fs::directory_entry& left : fs::directory_iterator(out)) {
+                EXPECT_EQ(left.path(), fs::path(target)) << "nothing is left beside the file";
+            }
+        }
+        fs::permissions(NetworksPath(kNetNames[2]), fs::perms(0644));
+        if (!names.empty()) {
+            fs::permissions(Scores() / names.back(), fs::perms(0644));
+        }
+        // Mended, the same export goes through and reads back.
+        fs::remove_all(out);
+        fs::create_directories(out);
+        ASSERT_EQ(style.Export(target, withScores, Networks(), &problem), 1) << problem;
+        StilEintrag read;
+        EXPECT_EQ(catalogue_.ReadPackageStil(target, read), 1);
+        EXPECT_EQ(read.trainingScores.GetSize(), withScores ? scoreCount : 0);
+    }
+}
+
+// The work of an import grows with the files it writes, not with their square: the folders are looked
+// through for left-over files a bounded number of times in all (not once for each file made), and the
+// archive's directory is read once per opening (not once for each entry looked up). Over seeded sizes of
+// a style file's scores, each about twice the one before, with some of them already in the score folder
+// and overwritten: the work per file stays within a bound and grows by no more than half from the
+// smallest to the largest.
+TEST_F(StyleFileTest, ImportWorkGrowsLinearlyWithItsScores) {
+    std::mt19937 random(1100);
+    std::vector<double> sweptPerFile;
+    std::vector<double> readPerByte;
+    for (int run = 0; run < 4; ++run) {
+        const int scoreCount = (16 + static_cast<int>(random() % 8)) << run;
+        const int existing = static_cast<int>(random() % static_cast<unsigned>(scoreCount / 2));
+        SCOPED_TRACE(std::to_string(scoreCount) + " scores, " + std::to_string(existing) + " there already");
+        catalogue_.RemoveAll();
+        fs::remove_all(Target());
+        fs::create_directories(Target());
+        std::vector<std::string> names;
+        for (int i = 0; i < scoreCount; ++i) {
+            names.push_back("s" + std::to_string(i) + ".vrn");
+        }
+        ASSERT_EQ(StyleA({0, 1, 2, 3}, names).Export(Vsf(), true, Networks()), 1);
+        for (int i = 0; i < existing; ++i) {
+            Write(Target() / names[static_cast<std::size_t>(i)], "the user's score");
+        }
+        const auto files = static_cast<double>(scoreCount + 8);
+        const auto archiveBytes = static_cast<double>(fs::file_size(Vsf()));
+        const std::uint64_t sweptBefore = platform::FolderEntriesSwept();
+        const std::uint64_t readBefore = ZipBytesRead();
+        ScriptedQuestion question({OverwriteQuestion::kYesAll});
+        std::string problem;
+        ASSERT_EQ(Import(Vsf(), "B", Target().string(), &question, &problem), 1) << problem;
+        sweptPerFile.push_back(static_cast<double>(platform::FolderEntriesSwept() - sweptBefore) / files);
+        readPerByte.push_back(static_cast<double>(ZipBytesRead() - readBefore) / archiveBytes);
+        EXPECT_LE(sweptPerFile.back(), 8.0);
+        EXPECT_LE(readPerByte.back(), 16.0);
+    }
+    EXPECT_LE(sweptPerFile.back(), 1.5 * sweptPerFile.front()) << testing::PrintToString(sweptPerFile);
+    EXPECT_LE(readPerByte.back(), 1.5 * readPerByte.front()) << testing::PrintToString(readPerByte);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 namespace trainingtest {
 namespace {
@@ -229,6 +231,60 @@ TEST_F(StyleWindowTest, ExportAsksForScoresAndRemembersThePath) {
     EXPECT_EQ(boxes_.Count("The networks are missing."), 1);
     EXPECT_EQ(windowBoxes_.Count("Style could not be exported"), 1);
     EXPECT_EQ(CStilbearbeitung::LastExportPath(), target);
+}
+
+// A failed export names the file it was to write and why it could not, whatever kept it from being
+// written: a read-only or missing folder, a folder in the file's place, a net that cannot be read, a
+// full disk.
+TEST_F(StyleWindowTest, AFailedExportNamesTheFileAndTheReason) {
+    window_->show();
+    window_->SelectLine(2);
+    const fs::path out = temp_.Path() / "out";
+    const std::string target = (out / "Mine.vsf").string();
+    const std::string net = catalogue_[2].NetzFile(0, 1);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"a read-only folder", [&] { fs::permissions(out, fs::perms(0555)); },
+         " could not be written (Permission denied)"},
+        {"no folder", [&] { fs::remove_all(out); }, " could not be written (No such file or directory)"},
+        {"a folder in the file's place",
+         [&] {
+             fs::remove(target);
+             fs::create_directories(target);
+         },
+         " could not be written (Is a directory)"},
+        {"a net that cannot be read", [&] { fs::permissions(NetworksPath(net), fs::perms(0)); },
+         " could not be written: its network \"" + net + "\" cannot be read (Permission denied)"},
+        {"a full disk", [] {}, " could not be written (File too large)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        Write(target, "the old file");
+        c.make();
+        files_.saves.push_back(target);
+        {
+            const testenv::ScopedPermissionChecks checks;
+            const std::optional<testenv::ScopedFileSizeLimit> full =
+                std::string(c.what) == "a full disk"
+                    ? std::optional<testenv::ScopedFileSizeLimit>(std::in_place, 100)
+                    : std::nullopt;
+            Click(*window_, CStilbearbeitung::kIdExport);
+        }
+        EXPECT_EQ(windowBoxes_.Count("Style could not be exported: \"" + target + "\"" + c.reason + "."), 1)
+            << testing::PrintToString(windowBoxes_.Shown());
+        EXPECT_EQ(windowBoxes_.Count("Successful style export"), 0);
+        if (fs::is_regular_file(target)) {
+            EXPECT_EQ(Read(target), "the old file");
+        }
+        fs::permissions(NetworksPath(net), fs::perms(0644));
+        std::error_code missing;
+        fs::permissions(out, fs::perms(0755), missing);
+    }
 }
 
 TEST_F(StyleWindowTest, ImportAppendsANewStyleAndReplacesAnExistingOneInPlace) {

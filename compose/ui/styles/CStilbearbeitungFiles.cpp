@@ -73,8 +73,10 @@ void CStilbearbeitung::OnExport() {
     }
     const bool withScores =
         HasScores(style) && Ask(kExportScoresQuestionId, kMbYesNo | kMbIconQuestion) == kIdYes;
-    if (style.Export(*path, withScores, services_.catalogue.GetNetworksFolder()) == 0) {
-        Tell(kExportFailedId, kMbOk | kMbIconExclamation);
+    std::string problem;
+    if (style.Export(*path, withScores, services_.catalogue.GetNetworksFolder(), &problem) == 0) {
+        services_.boxes.Show(WithReason(LoadStringText(kExportFailedId), problem), kMbOk | kMbIconExclamation,
+                             0);
         return;
     }
     Tell(kExportedId, kMbOk | kMbIconInformation);
