@@ -819,7 +819,9 @@ TEST_F(StyleFileTest, ImportIntoAFolderThatCannotBeWrittenNamesTheFolderAndChang
         }
         StilEintrag style = eightNets ? StyleA({0, 1, 2, 3, 4, 5, 6, 7}, names) : StyleA({0, 1, 2, 3}, names);
         for (const std::string& name : names) {
-            Write(Scores() / name, std::string(200, 's')); // larger than a net: a full disk takes the nets
+            // Larger than a net and than the import's own record: a file size limit between them stands
+            // for a full score folder, and below a net for a full networks folder.
+            Write(Scores() / name, std::string(16384, 's'));
         }
         ASSERT_EQ(style.Export(Vsf(), true, Networks()), 1);
         if (usersStyle) {
@@ -842,8 +844,9 @@ TEST_F(StyleFileTest, ImportIntoAFolderThatCannotBeWrittenNamesTheFolderAndChang
         {
             const testenv::ScopedPermissionChecks checks;
             const std::optional<testenv::ScopedFileSizeLimit> full =
-                fault == 3 ? std::optional<testenv::ScopedFileSizeLimit>(std::in_place, scoreFolder ? 64 : 4)
-                           : std::nullopt;
+                fault == 3
+                    ? std::optional<testenv::ScopedFileSizeLimit>(std::in_place, scoreFolder ? 8192 : 4)
+                    : std::nullopt;
             imported = Import(Vsf(), "A", Target().string(), &question, &problem);
         }
         EXPECT_EQ(imported, 0);
