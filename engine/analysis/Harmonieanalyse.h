@@ -34,7 +34,8 @@ public:
 
     /// Writes `harmonien` into the symbols of the document whose onsets lie in [`start`, `ende`), in the
     /// context key: a symbol at a harmony's time gets it, any other an empty symbol, and a symbol at
-    /// the same onset as the symbol before it is deleted. Symbols outside the range stay as they are.
+    /// the same onset as the symbol before it is deleted. Symbols outside the range stay as they are,
+    /// in their columns: where the keys differ at the range's ends, an empty symbol carries the key over.
     void WriteFunktionen();
 
     /// The rating of one time point against one chord-schema entry.
@@ -66,6 +67,9 @@ public:
     std::vector<int> taktgewichte; ///< beat weights of one bar, alive only while the constructor runs
 
 private:
+    /// The key handed over at both ends of the symbols [first, after) written (`WriteFunktionen`).
+    void KeepKeysAtTheEnds(int first, int after);
+
     /// What one element of a voice gives its note grid: from grid index `first`, the note at its onset
     /// when `head` (with the note's held value), then the note held up to the next span.
     struct Span {

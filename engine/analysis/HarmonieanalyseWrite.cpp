@@ -17,27 +17,36 @@ void Harmonieanalyse::WriteFunktionen() {
     }
     Tonart key;
     key.SetIndex(tonleiter.GetIndex());
-    int previousOnset = -1;
-    int n = 0;
+    // The range's symbols, [first, after): a symbol written anew has no layout position of its own.
+    int first = 0;
+    while (first < doc.GetFunktionCount() && SymbolOnset(doc, first) < start) {
+        ++first;
+    }
+    int after = first;
+    while (after < doc.GetFunktionCount() && SymbolOnset(doc, after) < ende) {
+        ++after;
+    }
+    if (harmonien.IsEmpty()) {
+        return;
+    }
+    const int count = harmonien.GetCount();
+    int previousOnset = first > 0 ? SymbolOnset(doc, first - 1) : -1;
     int j = 0;
-    while (n < doc.GetFunktionCount() && j < harmonien.GetCount()) {
+    for (int n = first; n < after;) {
         const int onset = SymbolOnset(doc, n);
-        if (onset < start || onset >= ende) {
-            previousOnset = onset;
-            ++n;
-            continue;
-        }
-        if (n > 0 && onset == previousOnset) {
+        if (onset == previousOnset) {
             doc.DeleteFunktion(n);
+            --after;
             continue;
         }
         previousOnset = onset;
-        // A harmony without a symbol of its own is passed over, so that it cannot empty every later symbol.
-        while (j + 1 < harmonien.GetCount() && harmonien.ElementAt(j).zeit < onset) {
+        // A harmony without a symbol of its own is passed over, so that it cannot empty every later symbol;
+        // a symbol after the last harmony is emptied.
+        while (j + 1 < count && harmonien.ElementAt(j).zeit < onset) {
             ++j;
         }
-        Harmonie h = harmonien.ElementAt(j);
-        if (h.zeit == onset) {
+        Harmonie h = harmonien.ElementAt(std::min(j, count - 1));
+        if (j < count && h.zeit == onset) {
             ++j;
         } else {
             h.function_type = 0;
@@ -51,5 +60,21 @@ void Harmonieanalyse::WriteFunktionen() {
                                     h.alt2, h.shortened);
         }
         ++n;
+    }
+    KeepKeysAtTheEnds(first, after);
+}
+
+void Harmonieanalyse::KeepKeysAtTheEnds(int first, int after) {
+    CVarnelDoc& doc = *dokument;
+    if (after <= first) {
+        return;
+    }
+    // The range's symbols stand in the context key, those around it may not: the first column of the
+    // range and the one after it begin in the key before them, so that no symbol changes its column.
+    if (TakeOverKeyAt(doc, first)) {
+        ++after;
+    }
+    if (after < doc.GetFunktionCount()) {
+        HandOverKeyAfter(doc, after);
     }
 }

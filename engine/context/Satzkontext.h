@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,13 +111,16 @@ public:
     // ---- Write-back of harmonies (SatzkontextFunktionen.cpp) ----
 
     /// Deletes the harmony symbols whose onset lies in [from, to); returns whether the key at the
-    /// first symbol of the range differs from the key at the last.
+    /// first symbol of the range differs from the key at the last. Remembers where they stood for
+    /// `WriteFunktionen` of the same range.
     bool RemoveFunktionen(int from, int to);
-    /// Writes `harmonien` as symbols over [from, to) and refills `kadinfos`.
+    /// Writes `harmonien` as symbols over [from, to) and refills `kadinfos`: where `RemoveFunktionen`
+    /// took the range's symbols out (the symbols before the range must not change in between; notes
+    /// may, and layout passes), else before the first symbol whose onset lies at or after `from`. The
+    /// column after the range begins in the key the range ends in, by an empty key symbol at most.
     void WriteFunktionen(int from, int to);
-    /// Removes the symbols of [from, to) and writes `harmonien` in their place without a layout pass
-    /// in between (the write-back of "Harmonize", which changes no note): the symbols before and after
-    /// the range keep their onsets.
+    /// `RemoveFunktionen` and `WriteFunktionen` of [from, to): the harmonies replace the range's
+    /// symbols (the write-back of "Harmonize", which changes no note).
     void ReplaceFunktionen(int from, int to);
     /// The onsets of the symbols of [from, to) in row order (a key pair gives its onset twice) and the
     /// index of the first of them: taken before a command rewrites notes that leaves the harmonies as
@@ -246,8 +250,31 @@ private:
     void HoldOver(const Harmonie& h, int g, int d, int melody);
 
     ExtractResult extractResult_ = ExtractResult::kNoDocument;
+    /// Where `RemoveFunktionen` took the symbols of a range out: the range's start and the index the
+    /// first of them had (the index of the symbol after them now).
+    struct RemovedSymbols {
+        int from = 0;
+        int index = 0;
+    };
+    std::optional<RemovedSymbols> removed_;
 };
 
 /// The onset of symbol n over all voices, taken at the symbol's layout position; values below 1 count
 /// as 0 (SatzkontextFunktionen.cpp).
 int SymbolOnset(const CVarnelDoc& doc, int n);
+
+// The key at the ends of symbols written over a range (SatzkontextFunktionen.cpp). A key change stands in
+// one column (the old key's symbol, then the new key's), so a symbol in another key than the one before it
+// is laid into that one's column: where the keys at a range's end differ, the layout would take the first
+// symbol after the range into its last column, and every later symbol one column back with it.
+
+/// After symbols written up to n - 1: the column of symbol n begins in the key of symbol n - 1. A key
+/// symbol is given or taken for that, never a chord: where that column begins with an empty symbol whose
+/// key pair turns to the key of symbol n - 1, that symbol goes (the key no longer changes there);
+/// otherwise the column of symbol n - 1 takes an empty symbol in the key of symbol n, handing the key
+/// over to the column after it (a column that holds a key pair already takes it as its third).
+void HandOverKeyAfter(CVarnelDoc& doc, int n);
+/// Before symbols written from index `first` on in another key than symbol first - 1: an empty symbol in
+/// that key goes first, so that their first column begins as a key pair apart from the column before.
+/// True when it was inserted.
+bool TakeOverKeyAt(CVarnelDoc& doc, int first);

@@ -72,21 +72,6 @@ bool OnsetFrom(const CVarnelDoc& doc, std::array<VoiceCursor, Satzkontext::kVoic
     return onset;
 }
 
-/// After the symbols written up to n: a key change left behind at symbol n takes the surplus symbol
-/// out, or starts the old key again with an empty symbol.
-void RestoreKeyAfter(CVarnelDoc& doc, int n) {
-    if (n < 1 || n >= doc.GetFunktionCount() || SymbolKeyIndex(doc, n - 1) == SymbolKeyIndex(doc, n)) {
-        return;
-    }
-    const int c = n + 1 < doc.GetFunktionCount() ? SymbolKeyIndex(doc, n + 1) : SymbolKeyIndex(doc, n - 1);
-    if (c == SymbolKeyIndex(doc, n - 1)) {
-        doc.DeleteFunktion(n);
-    } else {
-        doc.InsertFunktion(n);
-        doc.SetFunktionKey(n, KeyOfIndex(c));
-    }
-}
-
 /// How the symbol for a harmony's key was found: a symbol inserted for a key change, or symbols of
 /// earlier harmonies given up so that the onset keeps at most two symbols.
 struct KeyPlacement {
@@ -159,6 +144,30 @@ void EmptySymbol(CVarnelDoc& doc, int n) {
 
 } // namespace
 
+void HandOverKeyAfter(CVarnelDoc& doc, int n) {
+    if (n < 1 || n >= doc.GetFunktionCount() || SymbolKeyIndex(doc, n - 1) == SymbolKeyIndex(doc, n)) {
+        return;
+    }
+    if (doc.IsModulationAfter(n) && std::as_const(doc).GetFunktion(n).IsEmpty() &&
+        SymbolKeyIndex(doc, n + 1) == SymbolKeyIndex(doc, n - 1)) {
+        doc.DeleteFunktion(n);
+        return;
+    }
+    const Tonart key = doc.GetFunktionKey(n);
+    doc.InsertFunktion(n);
+    doc.SetFunktionKey(n, key);
+}
+
+bool TakeOverKeyAt(CVarnelDoc& doc, int first) {
+    if (first < 1 || first >= doc.GetFunktionCount() || !doc.IsModulationAfter(first - 1)) {
+        return false;
+    }
+    const Tonart before = doc.GetFunktionKey(first - 1);
+    doc.InsertFunktion(first);
+    doc.SetFunktionKey(first, before);
+    return true;
+}
+
 int SymbolOnset(const CVarnelDoc& doc, int n) {
     int line = 0;
     int x = 0;
@@ -188,13 +197,16 @@ bool Satzkontext::RemoveFunktionen(int from, int to) {
     const int firstKey = first >= 0 ? SymbolKeyIndex(doc, first) : -1;
     const int lastKey = last >= 0 ? SymbolKeyIndex(doc, last) : -1;
     // Every symbol of the range goes, whatever the keys at its ends; the flag only reports them.
+    const SymbolSpan byOnset(byMelody, [&doc](int n) { return SymbolOnset(doc, n); });
+    const int at = byOnset.First(from, INT_MAX);
     std::vector<int> doomed;
-    SymbolSpan(byMelody, [&doc](int n) { return SymbolOnset(doc, n); }).ForEach(from, to, [&doomed](int n) {
-        doomed.push_back(n);
-    });
+    byOnset.ForEach(from, to, [&doomed](int n) { doomed.push_back(n); });
     for (auto n = doomed.rbegin(); n != doomed.rend(); ++n) {
         doc.DeleteFunktion(*n);
     }
+    // The symbols before the range keep their indices whatever a layout pass makes of the row now: one
+    // would take the first symbol after the range into the column before it where their keys differ.
+    removed_ = RemovedSymbols{from, at < 0 ? doc.GetFunktionCount() : at};
     return firstKey != -1 && lastKey != -1 && firstKey != lastKey;
 }
 
@@ -217,21 +229,23 @@ void Satzkontext::WriteFunktionen(int from, int to) {
     if (dokument == nullptr || harmonien.IsEmpty()) {
         return;
     }
-    LayOut(*dokument);
-    WriteFunktionenAt(FirstSymbolFrom(*dokument, from), from, to);
+    CVarnelDoc& doc = *dokument;
+    // After RemoveFunktionen of the same range the symbols go where the removed ones stood; otherwise
+    // before the first symbol whose onset lies at or after `from`.
+    int n = 0;
+    if (removed_ && removed_->from == from) {
+        n = std::min(removed_->index, doc.GetFunktionCount());
+    } else {
+        LayOut(doc);
+        n = FirstSymbolFrom(doc, from);
+    }
+    removed_.reset();
+    WriteFunktionenAt(n, from, to);
 }
 
 void Satzkontext::ReplaceFunktionen(int from, int to) {
     RemoveFunktionen(from, to);
-    if (dokument == nullptr || harmonien.IsEmpty()) {
-        return;
-    }
-    // No pass in between: the symbols left stand where the pass before the removal put them, so the
-    // first of them at or after `from` is the one that followed the range, and the symbols after the
-    // range keep their onsets. A pass here would pull the symbol after the range back into the last
-    // column before it wherever the keys on both sides of the range differ (two symbols of different
-    // keys in one column), and every later symbol one column back with it.
-    WriteFunktionenAt(FirstSymbolFrom(*dokument, from), from, to);
+    WriteFunktionen(from, to);
 }
 
 int Satzkontext::FirstSymbolFrom(const CVarnelDoc& doc, int from) {
@@ -318,7 +332,7 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
         kadinfos.Add(pending);
     }
     if (OnsetFrom(doc, cursors, to)) {
-        RestoreKeyAfter(doc, n);
+        HandOverKeyAfter(doc, n);
         return;
     }
     // No column follows the range: the symbols after it are left over (those a layout pass gave the

@@ -93,6 +93,7 @@ public:
         WriteNeededSigns();
         // The notes were written by their spelling alone: the pitches follow from it.
         doc_.RefreshAccidentalsAndTies();
+        TieOverTheEnd();
     }
 
 private:
@@ -374,10 +375,44 @@ private:
         return tail;
     }
 
+    /// A note that sounded on over the range's end, or was tied over it, and that the range now ends on
+    /// again stays one note there: the last note written is tied to what follows, which is not struck
+    /// anew (a tie joins equal pitches only, so the pitches are known first).
+    void TieOverTheEnd() {
+        bool tied = false;
+        for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+            const std::size_t sv = static_cast<std::size_t>(v);
+            if (heldOver_[sv] && pos_[sv] >= 1 && pos_[sv] < doc_.GetNotePauseCount(v) &&
+                doc_.GetNotePause(v, pos_[sv]).pitch >= 0) {
+                doc_.SetTie(v, pos_[sv] - 1, true);
+                tied = true;
+            }
+        }
+        if (tied) {
+            doc_.RefreshAccidentalsAndTies();
+        }
+    }
+
+    /// Whether element e of voice v, the one in which the range's end falls, is a note held over the end:
+    /// begun before it and written again after it as it is, or begun there with a tie into it.
+    bool HeldOverTheEnd(int v, const std::vector<int>& onsets, int e) const {
+        const int to = end_[static_cast<std::size_t>(v)];
+        if (e < 0 || to != to_ || doc_.GetNotePause(v, e).pitch < 0) {
+            return false;
+        }
+        const int onset = onsets[static_cast<std::size_t>(e)];
+        if (onset < to) {
+            return onset + doc_.GetNotePause(v, e).length - to >= 2;
+        }
+        const int previous = doc_.PrevSoundingIndex(v, e);
+        return previous >= 0 && doc_.GetTie(v, previous);
+    }
+
     void CutAndReplace(int v, const std::vector<int>& onsets, int s) {
         const std::size_t sv = static_cast<std::size_t>(v);
         const Edge head = CollectHead(v, onsets, s);
         const Edge tail = CollectTail(v, onsets, s);
+        heldOver_[sv] = HeldOverTheEnd(v, onsets, FindSounding(v, onsets, end_[sv], s));
         for (int k = head.first; k <= tail.last; ++k) {
             doc_.DeleteNote(v, head.first, false);
         }
@@ -725,6 +760,8 @@ private:
     std::array<VoiceWriter::TripletState, Satzkontext::kVoiceCount> triplets_{};
     /// Per voice: the times of the fermatas the range rewrites (`CollectFermatas`).
     std::array<std::vector<int>, Satzkontext::kVoiceCount> fermatas_{};
+    /// Per voice: a note was held over the range's end (`HeldOverTheEnd`).
+    std::array<bool, Satzkontext::kVoiceCount> heldOver_{};
 };
 
 } // namespace

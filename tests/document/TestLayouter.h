@@ -14,8 +14,8 @@
 ///  - then, voice by voice, the zero-length elements (placeholders) that come before the voice's next
 ///    sounding element, each in a slot of its own `placeholderWidth` (7) wide,
 ///  - then one column with every element that starts at that time, `columnWidth` (28) wide; the column
-///    carries the next harmony symbol, two at a modulation (same place, the drawing row switches and
-///    modcount counts it).
+///    carries the next harmony symbol and, as in the program's pass, every symbol after it that changes
+///    the key (two at a modulation; same place, the drawing row switches and modcount counts each).
 /// A bar line stands at the running x and advances it by `barLineWidth` (12); when x + `barLineSnap`
 /// (11) reaches the width limit it is recorded at the limit (496) itself. Every system starts at
 /// `systemStartX` (87): a 4/4 score of quarter notes has its first system's bar lines at 199, 323 and
@@ -121,7 +121,7 @@ private:
         void PlaceColumn() {
             if (symbol < doc.GetFunktionCount()) {
                 doc.SetFunktionLayout(symbol, line, x, level);
-                if (doc.IsModulationAfter(symbol)) {
+                while (doc.IsModulationAfter(symbol)) {
                     level = 1 - level;
                     ++modulations;
                     doc.SetFunktionLayout(++symbol, line, x, level);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -278,6 +279,50 @@ TEST_F(WriteBackTest, RangeCutInsideNotesKeepsWhatSounds) {
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
             EXPECT_EQ(Sounding(v), before[v])
                 << "voice " << v << " range " << range.first << "-" << range.second;
+        }
+    }
+}
+
+// The same cuts, the grids written back as they hold the score: a note that sounds on over the range's
+// end stays one note, struck nowhere anew after the range's start.
+TEST_F(WriteBackTest, RangeEndInsideANoteLeavesItOneNote) {
+    // Per unit of voice v: whether a note is struck there (a note tied from an equal one is not).
+    const auto struck = [this](int v) {
+        std::vector<bool> units;
+        bool tiedOn = false;
+        int previous = -1;
+        for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc->GetNotePause(v, i);
+            const bool note = !e.IsRest() && e.length > 0;
+            for (int u = 0; u < e.length; ++u) {
+                units.push_back(u == 0 && note && !(tiedOn && e.pitch == previous));
+            }
+            tiedOn = note && doc->GetTie(v, i);
+            previous = note ? e.pitch : -1;
+        }
+        return units;
+    };
+    for (const auto& range : {std::pair{6, 60}, std::pair{24, 72}, std::pair{4, 36}, std::pair{8, 90},
+                              std::pair{0, 8}, std::pair{0, 6}}) {
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+        }
+        PlainFixture();
+        std::vector<bool> before[CVarnelDoc::kVoiceCount];
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            before[v] = struck(v);
+        }
+        auto context = Extract(range.first, range.second);
+        context->WriteVoicesToDocument(range.first, range.second, -1, context->tonleiter);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            const std::vector<bool> after = struck(v);
+            std::size_t u = static_cast<std::size_t>(range.first) + 1;
+            while (u < after.size() && u < before[v].size() && after[u] == before[v][u]) {
+                ++u;
+            }
+            EXPECT_EQ(u, std::max(after.size(), before[v].size()))
+                << "voice " << v << " range " << range.first << "-" << range.second << ": a note is struck "
+                << (u < after.size() && after[u] ? "anew" : "no more") << " at unit " << u;
         }
     }
 }
@@ -937,6 +982,124 @@ TEST_F(HarmonyWriteBackTest, NoEmptySymbolFollowsTheLastColumnWritten) {
         }
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(empties, c.empties);
+    }
+}
+
+// Five quarter chords harmonised as a whole, then the range [12, to) written again with harmonies in
+// another key, with a layout pass between the removal and the writing as in every command that sets
+// notes. The columns before and after the range read back the harmonies they had, whatever the column
+// after the range begins with: the key is handed over by an empty symbol given or taken, never by a
+// chord, and no symbol moves into another column.
+TEST_F(HarmonyWriteBackTest, ColumnsOutsideARangeWrittenAgainKeepTheirHarmonies) {
+    const auto inKey = [](Harmonie h, int key) {
+        h.tonartindex = static_cast<int8_t>(key);
+        return h;
+    };
+    using F = CFunktionStandard;
+    struct Case {
+        const char* name;
+        std::vector<Harmonie> whole; ///< the harmonies the row holds first, over the five chords
+        int emptied;                 ///< a symbol emptied before the range is written again, -1 none
+        int to;
+        std::vector<Harmonie> range; ///< the harmonies written again
+    };
+    const std::vector<Harmonie> twoInG = {inKey(Standard(12, F::kTonic), 8),
+                                          inKey(Standard(24, F::kDominant), 8)};
+    const Case cases[] = {
+        {"a chord of the piece's key follows",
+         {Standard(0, F::kTonic), Standard(12, F::kDominant), Standard(24, F::kSubdominant),
+          Standard(36, F::kDominant), Standard(48, F::kTonic)},
+         -1,
+         36,
+         twoInG},
+        {"two chords on one onset follow, the second in the range's key",
+         {Standard(0, F::kTonic), Standard(12, F::kDominant), Standard(24, F::kSubdominant),
+          Standard(36, F::kTonic), inKey(Standard(36, F::kDominant), 8), inKey(Standard(48, F::kTonic), 8)},
+         -1,
+         36,
+         twoInG},
+        {"an empty key symbol follows, its pair in the range's key",
+         {Standard(0, F::kTonic), Standard(12, F::kDominant), Standard(24, F::kSubdominant),
+          Standard(36, F::kTonic), inKey(Standard(36, F::kDominant), 8), inKey(Standard(48, F::kTonic), 8)},
+         3,
+         36,
+         twoInG},
+        {"an empty key symbol follows, its pair in a third key",
+         {Standard(0, F::kTonic), Standard(12, F::kDominant), Standard(24, F::kSubdominant),
+          Standard(36, F::kTonic), inKey(Standard(36, F::kDominant), 9), inKey(Standard(48, F::kTonic), 9)},
+         3,
+         36,
+         twoInG},
+        // Without the range's symbols the column before it and the one after it stand in two keys.
+        {"the range holds a key change",
+         {Standard(0, F::kTonic), inKey(Standard(12, F::kDominant), 8), inKey(Standard(24, F::kTonic), 8),
+          inKey(Standard(36, F::kDominant), 8), inKey(Standard(48, F::kTonic), 8)},
+         -1,
+         36,
+         {inKey(Standard(12, F::kSubdominant), 8), inKey(Standard(24, F::kTonic), 8)}},
+        {"a chord follows a range that ends on a key pair",
+         {Standard(0, F::kTonic), Standard(12, F::kDominant), Standard(24, F::kSubdominant),
+          Standard(36, F::kDominant), Standard(48, F::kTonic)},
+         -1,
+         24,
+         {inKey(Standard(12, F::kDominant), 8)}},
+        {"two chords on one onset follow a range that ends on a key pair",
+         {Standard(0, F::kTonic), Standard(12, F::kDominant), Standard(24, F::kTonic),
+          inKey(Standard(24, F::kSubdominant), 9), inKey(Standard(36, F::kDominant), 9),
+          inKey(Standard(48, F::kTonic), 9)},
+         -1,
+         24,
+         {inKey(Standard(12, F::kDominant), 8)}},
+    };
+    // The harmonies read back from the row by time, key and function.
+    const auto readBack = [this](int from, int to) {
+        layouter_.LayoutScore(*doc);
+        auto context = Extract(0, 60);
+        std::vector<std::array<int, 3>> harmonies;
+        for (int j = 0; j < context->harmonien.GetSize(); ++j) {
+            const Harmonie& h = context->harmonien[j];
+            if (h.zeit < from || h.zeit >= to) {
+                harmonies.push_back({h.zeit, h.tonartindex, h.function_type});
+            }
+        }
+        return harmonies;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (doc->GetFunktionCount() > 0) {
+            doc->DeleteFunktion(0);
+        }
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+            for (int k = 0; k < 5; ++k) {
+                AddNote(v, 0, v < 2 ? kUpperC5 : kLowerC3, 12);
+            }
+        }
+        doc->RefreshAccidentalsAndTies();
+        auto whole = Extract(0, 60);
+        whole->harmonien.RemoveAll();
+        for (const Harmonie& h : c.whole) {
+            whole->harmonien.Add(h);
+        }
+        whole->RemoveFunktionen(0, 60);
+        whole->WriteFunktionen(0, 60);
+        if (c.emptied >= 0) {
+            const Tonart key = doc->GetFunktionKey(c.emptied);
+            doc->SetFunktionStandard(c.emptied, key, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        }
+        const auto before = readBack(12, c.to);
+
+        auto range = Extract(12, c.to);
+        range->harmonien.RemoveAll();
+        for (const Harmonie& h : c.range) {
+            range->harmonien.Add(h);
+        }
+        range->RemoveFunktionen(12, c.to);
+        layouter_.LayoutScore(*doc);
+        range->WriteFunktionen(12, c.to);
+        doc->TrimFunktionen(false);
+
+        EXPECT_EQ(readBack(12, c.to), before);
     }
 }
 

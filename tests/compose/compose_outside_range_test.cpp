@@ -1,0 +1,595 @@
+// The compose commands on part of a score: what lies outside the command's range stays as it was (every
+// note, tie, fermata, bar line and harmony symbol, key pairs included), the voices a command leaves alone
+// sound as before inside it too, and one Undo gives the score back exactly.
+#include "compose/ComposeDriver.h"
+#include "compose/ComposeFrame.h"
+#include "engine/context/Satzkontext.h"
+#include "forms/accompaniment/Begleitpatternliste.h"
+#include "model/score/CNotePause.h"
+#include "model/values/KeyTables.h"
+#include "model/values/Tonart.h"
+#include "model/xml/XMLConverter.h"
+#include "tests/compose/ComposeCorpus.h"
+#include "tests/document/DocumentFixture.h"
+#include "tools/chorales/ChoraleDocument.h"
+#include "tools/chorales/ChoraleJson.h"
+#include "view/layout/DrawScore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kVoices = CVarnelDoc::kVoiceCount;
+constexpr int kSoprano = 0;
+constexpr int kTenor = 2;
+constexpr int kBass = 3;
+/// The marking mask of the soprano alone.
+constexpr unsigned kSopranoMask = 1U;
+/// The symbol row as the first marked voice.
+constexpr int kSymbolRow = 4;
+
+// ---- what a score holds, as the invariant compares it ----
+
+/// One time unit of a voice as it is heard: the MIDI key (-1 silent), whether a note begins there (a note
+/// tied from an equal one begins nothing; rests begin nothing, a rest split in two sounds as one) and
+/// whether the note or rest it belongs to carries a fermata (on any of its tied pieces).
+struct HeardUnit {
+    int key = -1;
+    bool onset = false;
+    bool fermata = false;
+    bool operator==(const HeardUnit&) const = default;
+};
+
+std::vector<HeardUnit> Heard(const CVarnelDoc& doc, int v) {
+    std::vector<HeardUnit> units;
+    bool tiedOn = false;
+    int previousKey = -2;
+    std::size_t noteStart = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& element = doc.GetNotePause(v, i);
+        if (element.length <= 0) {
+            continue;
+        }
+        const int key = element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch) + 12;
+        const bool continues = tiedOn && key == previousKey && key >= 0;
+        if (!continues) {
+            noteStart = units.size();
+        }
+        const bool onset = key >= 0 && !continues;
+        for (int u = 0; u < element.length; ++u) {
+            units.push_back({key, onset && u == 0, false});
+        }
+        if (element.fermata != 0) {
+            for (std::size_t u = noteStart; u < units.size(); ++u) {
+                units[u].fermata = true;
+            }
+        }
+        tiedOn = doc.GetTie(v, i);
+        previousKey = key;
+    }
+    return units;
+}
+
+/// A harmony symbol as the laid-out score shows it: its onset, key and stored fields.
+struct ShownSymbol {
+    int onset = 0;
+    int key = 0;
+    bool empty = false;
+    std::string fields;
+    bool operator==(const ShownSymbol&) const = default;
+};
+
+std::vector<ShownSymbol> Shown(const CVarnelDoc& doc) {
+    std::vector<ShownSymbol> row;
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        // The row a symbol is drawn on is the layout's (it alternates at each key change), not the symbol's.
+        std::string fields = XMLConverter::WriteElement(doc.GetFunktion(n).WriteXML().get(), 0);
+        if (const std::size_t level = fields.find("<level>"); level != std::string::npos) {
+            fields.erase(level, fields.find("</level>", level) + 8 - level);
+        }
+        row.push_back(
+            {SymbolOnset(doc, n), doc.GetFunktionKey(n).GetIndex(), doc.GetFunktion(n).IsEmpty(), fields});
+    }
+    return row;
+}
+
+/// A symbol for a failure message: its onset, its key and the fields it sets, as "at 360 G: jazz_base=1".
+std::string Describe(const ShownSymbol& symbol) {
+    Tonart key;
+    key.SetIndex(symbol.key);
+    std::string name = GetKeyNameOf(key);
+    name.erase(0, name.find_first_not_of(' '));
+    std::string text = "at " + std::to_string(symbol.onset) + " " + name + ":";
+    if (symbol.empty) {
+        return text + " empty";
+    }
+    const std::string& xml = symbol.fields;
+    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        const std::size_t close = xml.find('>', at);
+        const std::string tag = xml.substr(at + 1, close - at - 1);
+        const std::size_t end = xml.find("</" + tag + ">", close);
+        if (close == std::string::npos || tag.empty() || tag[0] == '/' || end == std::string::npos) {
+            continue;
+        }
+        const std::string value = xml.substr(close + 1, end - close - 1);
+        if (!value.empty() && value != "0" && value.find('<') == std::string::npos && tag != "modulation") {
+            text += " " + tag + "=" + value;
+        }
+    }
+    return text;
+}
+
+/// Every note with all its marks, every symbol and every bar line, as text: what one Undo must give back.
+std::string ScoreText(const CVarnelDoc& doc) {
+    std::ostringstream text;
+    for (int v = 0; v < kVoices; ++v) {
+        text << "voice " << v << ":";
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc.GetNotePause(v, i);
+            text << " " << e.pitch << "/" << e.accidental << "/" << e.line << "/" << e.length << "/"
+                 << int{e.beam} << int{e.tie} << int{e.fermata} << "/" << e.volta << "/" << e.triplet << "/"
+                 << e.colour;
+        }
+        text << "\n";
+    }
+    for (const ShownSymbol& symbol : Shown(doc)) {
+        text << "symbol " << Describe(symbol) << "\n";
+    }
+    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
+        text << "bar line " << doc.GetTaktstrichTime(i) << "/" << doc.GetTaktstrichType(i) << "\n";
+    }
+    return text.str();
+}
+
+/// The bar lines outside [from, to) with their types.
+std::vector<std::array<unsigned, 2>> BarLinesOutside(const CVarnelDoc& doc, int from, int to) {
+    std::vector<std::array<unsigned, 2>> lines;
+    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
+        const unsigned t = doc.GetTaktstrichTime(i);
+        if (static_cast<int>(t) < from || static_cast<int>(t) > to) {
+            lines.push_back({t, static_cast<unsigned>(doc.GetTaktstrichType(i))});
+        }
+    }
+    return lines;
+}
+
+/// The score before a command, and the range the command was given.
+struct Before {
+    std::array<std::vector<HeardUnit>, kVoices> heard;
+    std::vector<ShownSymbol> symbols;
+    std::vector<std::array<unsigned, 2>> barLines;
+    std::string text;
+    int from = 0;
+    int to = 0;
+};
+
+Before Take(const CVarnelDoc& doc, int from, int to) {
+    Before before;
+    for (int v = 0; v < kVoices; ++v) {
+        before.heard[static_cast<std::size_t>(v)] = Heard(doc, v);
+    }
+    before.symbols = Shown(doc);
+    before.barLines = BarLinesOutside(doc, from, to);
+    before.text = ScoreText(doc);
+    before.from = from;
+    before.to = to;
+    return before;
+}
+
+/// The first differences between the score now and `before` outside [from, to), and in the voices in
+/// `leftAlone` inside it too; empty when there are none.
+std::vector<std::string> Differences(const CVarnelDoc& doc, const Before& before,
+                                     const std::set<int>& leftAlone) {
+    std::vector<std::string> found;
+    for (int v = 0; v < kVoices; ++v) {
+        const std::vector<HeardUnit> now = Heard(doc, v);
+        const std::vector<HeardUnit>& was = before.heard[static_cast<std::size_t>(v)];
+        const std::size_t length = std::max(now.size(), was.size());
+        for (std::size_t u = 0; u < length; ++u) {
+            const bool inside = static_cast<int>(u) >= before.from && static_cast<int>(u) < before.to;
+            if (inside && !leftAlone.contains(v)) {
+                continue;
+            }
+            HeardUnit a = u < now.size() ? now[u] : HeardUnit{-2};
+            const HeardUnit b = u < was.size() ? was[u] : HeardUnit{-2};
+            // A note held over the range's end is struck again after it where the range now ends on
+            // another pitch.
+            if (static_cast<int>(u) == before.to && u > 0 && !b.onset && b.key >= 0 &&
+                now[u - 1].key != b.key) {
+                a.onset = b.onset;
+            }
+            if (!(a == b)) {
+                found.push_back(
+                    "voice " + std::to_string(v) + " unit " + std::to_string(u) + " (bar " +
+                    std::to_string(u / 48 + 1) + "): key " + std::to_string(a.key) + " onset " +
+                    std::to_string(a.onset) + " fermata " + std::to_string(a.fermata) + " instead of key " +
+                    std::to_string(b.key) + " onset " + std::to_string(b.onset) + " fermata " +
+                    std::to_string(b.fermata) + "; the unit before: key " +
+                    std::to_string(u > 0 && u - 1 < now.size() ? now[u - 1].key : -3) + " instead of " +
+                    std::to_string(u > 0 && u - 1 < was.size() ? was[u - 1].key : -3));
+                break;
+            }
+        }
+    }
+    if (BarLinesOutside(doc, before.from, before.to) != before.barLines) {
+        found.push_back("the bar lines outside the range differ");
+    }
+    // The row holds the symbols in time order: those before the range are its head, those after its tail.
+    const std::vector<ShownSymbol> now = Shown(doc);
+    // A column outside the range holds one symbol, or two where the key changes: a third one is drawn
+    // over the first (the range's last column may take one, handing the key over).
+    const auto crowded = [&before](const std::vector<ShownSymbol>& row) {
+        std::map<int, int> columns;
+        for (const ShownSymbol& symbol : row) {
+            if (symbol.onset < before.from || symbol.onset >= before.to) {
+                ++columns[symbol.onset];
+            }
+        }
+        std::set<int> onsets;
+        for (const auto& [onset, count] : columns) {
+            if (count > 2) {
+                onsets.insert(onset);
+            }
+        }
+        return onsets;
+    };
+    for (const int onset : crowded(now)) {
+        if (!crowded(before.symbols).contains(onset)) {
+            found.push_back("the column at " + std::to_string(onset) + " holds more than two symbols");
+        }
+    }
+    const auto head = [](const std::vector<ShownSymbol>& row, int from) {
+        std::vector<ShownSymbol> part;
+        for (const ShownSymbol& symbol : row) {
+            if (symbol.onset < from) {
+                part.push_back(symbol);
+            }
+        }
+        return part;
+    };
+    const auto tail = [](const std::vector<ShownSymbol>& row, int to) {
+        std::vector<ShownSymbol> part;
+        for (const ShownSymbol& symbol : row) {
+            if (symbol.onset >= to) {
+                part.push_back(symbol);
+            }
+        }
+        return part;
+    };
+    const std::vector<ShownSymbol> tailBefore = tail(before.symbols, before.to);
+    const std::vector<ShownSymbol> tailNow = tail(now, before.to);
+    // The one symbol that may go: an empty first symbol of a key pair at the range's end whose pair turns
+    // to the key the range now ends in (the key no longer changes there).
+    std::vector<ShownSymbol> redundantGone = tailBefore;
+    const std::vector<ShownSymbol> headNow = head(now, before.to);
+    if (tailBefore.size() >= 2 && !headNow.empty() && tailBefore[0].onset == before.to &&
+        tailBefore[0].empty && tailBefore[1].onset == before.to && tailBefore[1].key != tailBefore[0].key &&
+        tailBefore[1].key == headNow.back().key) {
+        redundantGone.erase(redundantGone.begin());
+    }
+    for (const auto& [name, a, b] :
+         {std::tuple{"before the range", head(now, before.from), head(before.symbols, before.from)},
+          std::tuple{"after the range", tailNow, tailNow == redundantGone ? tailNow : tailBefore}}) {
+        if (a != b) {
+            std::string text = std::string("symbols ") + name + " differ:";
+            std::size_t k = 0;
+            while (k < a.size() && k < b.size() && a[k] == b[k]) {
+                ++k;
+            }
+            text += " first at " + std::to_string(k) + ": " + (k < a.size() ? Describe(a[k]) : "none") +
+                    " instead of " + (k < b.size() ? Describe(b[k]) : "none") + " (" +
+                    std::to_string(a.size()) + " symbols instead of " + std::to_string(b.size()) + ")";
+            found.push_back(text);
+        }
+    }
+    return found;
+}
+
+// ---- the commands and their ranges ----
+
+/// The view of the runs: the caret on a soprano element, a marking of soprano elements, and every dialog
+/// answered with the range mode of the run, the soprano as melody and the command's own choices.
+class RangeUi final : public BatchComposeUi {
+public:
+    ComposeMarking GetMarking() const override {
+        return rangeMode == kRangeMarking ? marking : ComposeMarking{};
+    }
+    ComposeCaret GetCaret() const override { return {kSoprano, caretIndex}; }
+    std::optional<KomposAnswer> ShowKompos(int, const KomposAnswer&) override {
+        return KomposAnswer{rangeMode, kSoprano, harmonizeAgain};
+    }
+    std::optional<HarmanalyseAnswer> ShowHarmanalyse(const HarmanalyseAnswer& proposal) override {
+        return HarmanalyseAnswer{rangeMode, proposal.chordSchema};
+    }
+    std::optional<GbKomposAnswer> ShowGbKompos(const GbKomposAnswer&) override {
+        return GbKomposAnswer{rangeMode, false};
+    }
+    /// The soprano an octave lower in the tenor (the second voice of the list without the soprano).
+    std::optional<DoppelnAnswer> ShowDoppelnKompos(const DoppelnAnswer&) override {
+        return DoppelnAnswer{rangeMode, kSoprano, 1, 6};
+    }
+    /// The tenor varied.
+    std::optional<VariationFields> ShowVariation(const VariationFields& preset, ComposeDialogHost&) override {
+        VariationFields answer = preset;
+        answer.rangeMode = rangeMode;
+        answer.melodyVoice = kSoprano;
+        answer.harmonizeAgain = harmonizeAgain;
+        answer.varyingMode = 0;
+        answer.fixedVoice = kTenor;
+        return answer;
+    }
+    std::optional<BegleitPatFields> ShowBegleitPat(const BegleitPatFields& preset, const Begleitpatternliste&,
+                                                   ComposeDialogHost&) override {
+        BegleitPatFields answer = preset;
+        answer.rangeMode = rangeMode;
+        answer.melodyVoice = kSoprano;
+        answer.harmonizeAgain = harmonizeAgain;
+        return answer;
+    }
+
+    int rangeMode = kRangeAll;
+    int caretIndex = 0;
+    ComposeMarking marking;
+    bool harmonizeAgain = false;
+};
+
+/// A compose command that takes a range, the voices it leaves alone with the soprano as melody (and the
+/// tenor as the doubled or varied voice), and how it runs on the range the view gives ([from, to) as the
+/// command finds it). `harmonizeAgain`: the command can harmonise its range before it sets voices.
+/// `markedRow`: the row among which the command looks a marking up (the soprano, or 4 the symbols).
+struct RangeCommand {
+    const char* name;
+    bool harmonizeAgain;
+    std::set<int> leftAlone;
+    int (*run)(ComposeDriver& driver, int from, int to);
+    int markedRow = kSoprano;
+};
+
+const RangeCommand kCommands[] = {
+    {"Harmonize", false, {0, 1, 2, 3}, [](ComposeDriver& d, int, int) { return d.OnHarmonisieren(); }},
+    {"Realize chords", true, {kSoprano}, [](ComposeDriver& d, int, int) { return d.OnAussetzen(); }},
+    {"Score",
+     false,
+     {kSoprano},
+     [](ComposeDriver& d, int from, int to) { return d.OnTonsatzKomponieren(kSoprano, from, to); }},
+    {"Realize figured bass", false, {kBass}, [](ComposeDriver& d, int, int) { return d.OnGeneralbass(); }},
+    {"Add passing notes", false, {kSoprano}, [](ComposeDriver& d, int, int) { return d.OnUmspielen(); }},
+    {"Double voice", false, {0, 1, 3}, [](ComposeDriver& d, int, int) { return d.OnStimmeDoppeln(); }},
+    {"Vary phrase", true, {0, 1, 3}, [](ComposeDriver& d, int, int) { return d.OnVariieren(); }},
+    {"Accompanying pattern",
+     true,
+     {kSoprano},
+     [](ComposeDriver& d, int, int) { return d.OnBegleitmuster(); }},
+    {"Describe harmonies",
+     false,
+     {0, 1, 2, 3},
+     [](ComposeDriver& d, int, int) { return d.OnHarmonischeAnalyse(); },
+     kSymbolRow},
+};
+
+/// The phrases of the soprano: the index of each phrase's first element (a fermata ends a phrase, a rest
+/// right after it still belongs to it) and the element count after the last.
+std::vector<int> PhraseStarts(const CVarnelDoc& doc) {
+    std::vector<int> starts{0};
+    const int count = doc.GetNotePauseCount(kSoprano);
+    for (int i = 0; i < count; ++i) {
+        if (doc.GetNotePause(kSoprano, i).fermata == 0) {
+            continue;
+        }
+        if (i + 1 < count && doc.GetNotePause(kSoprano, i + 1).IsRest()) {
+            ++i;
+        }
+        if (i + 1 < count) {
+            starts.push_back(i + 1);
+        }
+    }
+    starts.push_back(count);
+    return starts;
+}
+
+/// The marking of the soprano from the layout position of element `first` to that of element `last`.
+ComposeMarking SopranoMarking(const CVarnelDoc& doc, int first, int last) {
+    ComposeMarking marking;
+    marking.mask = kSopranoMask;
+    doc.GetNoteLayout(kSoprano, first, marking.startLine, marking.startX);
+    doc.GetNoteLayout(kSoprano, last, marking.endLine, marking.endX);
+    return marking;
+}
+
+class ComposeOutsideRangeTest : public DocumentTest {
+protected:
+    ComposeOutsideRangeTest() {
+        app_.SetTestMode(true);
+        // The variation models are read from the user's networks folder: the shipped ones.
+        fs::create_directory_symlink(fs::path(VARNEL_SOURCE_DATA_DIR) / "networks",
+                                     root_ / "user" / "networks");
+    }
+    ~ComposeOutsideRangeTest() override {
+        SetBegleitpatternliste(nullptr);
+        ForgetPreparedStil();
+    }
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(compose_.Load(VARNEL_SOURCE_DATA_DIR, error)) << error;
+        ASSERT_TRUE(patterns_.LoadFromFile(std::string(VARNEL_SOURCE_DATA_DIR) + "/pattern-library.xml"));
+        SetBegleitpatternliste(&patterns_);
+    }
+
+    /// The chorale `file` of the corpus in four voices, harmonised as a whole in `style`, the melody
+    /// volume raised as every command raises it, laid out.
+    void LoadChoraleCase(const std::string& file, const std::string& style) {
+        ChoraleRecord record;
+        std::string error;
+        ASSERT_TRUE(LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / (file + ".json"), record, error))
+            << error;
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) << error;
+        ASSERT_TRUE(compose_.UseStyle(*doc, style));
+        ui_.rangeMode = kRangeAll;
+        ComposeDriver driver(*doc, compose_.services, ui_);
+        ASSERT_EQ(driver.OnHarmonisieren(), kComposeDone);
+        GetVarnelApp()->SetMelodyVoice(kSoprano);
+        RaiseMelodyVolume(*doc);
+        pass_.LayoutScore(*doc);
+        doc->DeleteUndoSnapshots();
+    }
+
+    /// Runs the command on the range the view's state gives and checks the invariant; `where` names the run.
+    void Check(const RangeCommand& command, bool harmonizeAgain, const std::string& where) {
+        ui_.harmonizeAgain = command.harmonizeAgain && harmonizeAgain;
+        int from = 0;
+        int to = 0;
+        GetComposeRange(*doc, ui_, ui_.rangeMode, ui_.rangeMode == kRangeMarking ? command.markedRow : -1,
+                        kSoprano, from, to);
+        const Before before = Take(*doc, from, to);
+        const int snapshots = doc->GetUndoSnapshotCount();
+        ComposeDriver driver(*doc, compose_.services, ui_);
+        const int result = command.run(driver, from, to);
+        pass_.LayoutScore(*doc);
+        const std::string run =
+            std::string(command.name) + (ui_.harmonizeAgain ? ", harmonized again, " : ", ") + where + " [" +
+            std::to_string(from) + ", " + std::to_string(to) + ") result " + std::to_string(result);
+        ASSERT_TRUE(result == kComposeDone || result == kComposeNothingToDo) << run;
+        for (const std::string& difference : Differences(*doc, before, command.leftAlone)) {
+            ADD_FAILURE() << run << ": " << difference;
+        }
+        if (doc->GetUndoSnapshotCount() > snapshots) {
+            doc->Undo();
+            pass_.LayoutScore(*doc);
+        }
+        const std::string undone = ScoreText(*doc);
+        if (undone != before.text) {
+            std::size_t k = 0;
+            while (k < undone.size() && k < before.text.size() && undone[k] == before.text[k]) {
+                ++k;
+            }
+            const std::size_t line = before.text.rfind('\n', k);
+            ADD_FAILURE() << run << ": one Undo does not give the score back; from \""
+                          << undone.substr(line == std::string::npos ? 0 : line + 1, 200)
+                          << "\" instead of \""
+                          << before.text.substr(line == std::string::npos ? 0 : line + 1, 200) << "\"";
+            // Go on from the score as it was.
+            doc->Undo();
+        }
+        doc->DeleteUndoSnapshots();
+    }
+
+    WindowlessScoreLayouter pass_;
+    composecorpus::ShippedCompose compose_{&pass_};
+    Begleitpatternliste patterns_;
+    RangeUi ui_;
+};
+
+// The steps a user takes in the window: the melody of chorale 001 set by "Score" in "Pop style", the
+// caret on the soprano's C5 in bar 8 (Home, then Right 18 times), and "Realize chords..." on the current
+// phrase with the soprano as melody, not harmonised again. The phrase holds the change to A minor in
+// bar 9 and ends where the piece's own key comes back; nothing after it moves.
+TEST_F(ComposeOutsideRangeTest, RealizeChordsOnThePhraseOfAKeyChangeMovesNoLaterSymbol) {
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(VARNEL_SOURCE_DATA_DIR) +
+                                    "/Example/Chorale 001 - Aus meines Herzens Grunde.vrn"));
+    pass_.LayoutScore(*doc);
+    ComposeDriver driver(*doc, compose_.services, compose_.ui);
+    ASSERT_EQ(driver.OnTonsatz(), kComposeDone);
+    pass_.LayoutScore(*doc);
+    doc->DeleteUndoSnapshots();
+
+    ui_.rangeMode = kRangePhrase;
+    ui_.caretIndex = 18;
+    Check(kCommands[1], false, "the phrase of bars 7 to 10");
+}
+
+/// The chorales of the runs: in four voices, harmonised as a whole in one style (the key changes of the
+/// row come from it), then the commands run in a style of their own.
+struct ChoraleCase {
+    const char* file;
+    const char* harmonisedIn;
+    const char* composedIn;
+    const char* covers;
+};
+
+const ChoraleCase kChorales[] = {
+    {"chor001", "Pop style", "Pop style", "G major, 3/4, upbeat, 16 key changes: the window's chorale"},
+    {"chor004", "Bach I", "Bach I", "4/4, 4 key changes in function theory, passing notes of the network"},
+    {"chor002", "Pop style", "Bach I", "4/4, 10 key changes in chord names, harmonised anew in Bach I"},
+};
+
+/// The seed of the phrase order and the markings.
+constexpr unsigned kSeed = 11;
+
+class ComposeOutsideRangeCorpusTest : public ComposeOutsideRangeTest,
+                                      public ::testing::WithParamInterface<std::size_t> {};
+
+// Every command that takes a range, on the chorale for a phrase as the current phrase (the phrases taken
+// in a seeded order, so that the commands together cover every phrase of the chorale) and for a seeded
+// marking that begins and ends inside phrases, and on one of the chorales in turn for "all" (the whole
+// piece is the dearest run and leaves nothing outside); where a command can harmonise its range again,
+// the runs alternate between doing so and not. Outside the range nothing changes, the voices a command
+// leaves alone sound as before, and one Undo gives the score back.
+TEST_P(ComposeOutsideRangeCorpusTest, CommandsChangeNothingOutsideTheirRange) {
+    const std::size_t ci = GetParam();
+    const ChoraleCase& c = kChorales[ci];
+    SCOPED_TRACE(std::string(c.file) + ": " + c.covers);
+    ASSERT_NO_FATAL_FAILURE(LoadChoraleCase(c.file, c.harmonisedIn));
+    ASSERT_TRUE(compose_.UseStyle(*doc, c.composedIn));
+    doc->DeleteUndoSnapshots();
+    const std::vector<int> phrases = PhraseStarts(*doc);
+    const std::size_t phraseCount = phrases.size() - 1;
+    std::mt19937 random(kSeed + static_cast<unsigned>(ci));
+    std::vector<std::size_t> order(phraseCount);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::shuffle(order.begin(), order.end(), random);
+    // A soprano element inside phrase p: not its first.
+    const auto inside = [&](std::size_t p) {
+        std::uniform_int_distribution<int> pick(phrases[p] + 1, std::max(phrases[p] + 1, phrases[p + 1] - 1));
+        return pick(random);
+    };
+    std::uniform_int_distribution<std::size_t> anyPhrase(0, phraseCount - 1);
+    const std::string seed = " (seed " + std::to_string(kSeed + ci) + ")";
+    for (std::size_t k = 0; k < std::size(kCommands); ++k) {
+        const RangeCommand& command = kCommands[k];
+        if (k % std::size(kChorales) == ci) {
+            ui_.rangeMode = kRangeAll;
+            Check(command, ci % 2 == 1, "all" + seed);
+        }
+
+        const std::size_t phrase = order[k % phraseCount];
+        ui_.rangeMode = kRangePhrase;
+        ui_.caretIndex = phrases[phrase];
+        Check(command, ci % 2 == 0, "phrase " + std::to_string(phrase + 1) + seed);
+
+        std::size_t first = anyPhrase(random);
+        std::size_t last = anyPhrase(random);
+        if (first > last) {
+            std::swap(first, last);
+        }
+        const int start = inside(first);
+        const int end = std::max(inside(last), start + 2);
+        ui_.rangeMode = kRangeMarking;
+        ui_.marking = SopranoMarking(*doc, start, end);
+        Check(command, ci % 2 == 1,
+              "marking of soprano elements " + std::to_string(start) + " to " + std::to_string(end) + seed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chorales, ComposeOutsideRangeCorpusTest,
+                         ::testing::Range(std::size_t{0}, std::size(kChorales)),
+                         [](const auto& info) { return std::string(kChorales[info.param].file); });
+
+} // namespace
