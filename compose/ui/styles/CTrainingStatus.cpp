@@ -119,8 +119,10 @@ void CTrainingStatus::AwaitSettled() {
     exec();
     if (awaiting_ && !shutDown_) {
         // The wait was ended from outside (the program was asked to end) while the run or its results
-        // still need the record: it stays, modeless, in front.
+        // still need the record: it stays, modeless, in front. The close and Cancel that ended it were
+        // not the user's Stop!: the run goes on unasked.
         awaiting_ = false;
+        record_.Control().stopRequest.store(0);
         show();
         raise();
         activateWindow();

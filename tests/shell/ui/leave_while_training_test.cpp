@@ -62,7 +62,8 @@ std::string CaseName(const ::testing::TestParamInfo<LeaveCase>& info) {
 /// only SIGTERM reaches the program (its windows wait for the record).
 std::vector<LeaveCase> AllCases() {
     std::vector<LeaveCase> cases;
-    for (const Phase phase : {Phase::kRunning, Phase::kEndsWhileAsked, Phase::kResultsPending, Phase::kAwaited}) {
+    for (const Phase phase :
+         {Phase::kRunning, Phase::kEndsWhileAsked, Phase::kResultsPending, Phase::kAwaited}) {
         for (const Trigger trigger : {Trigger::kFileExit, Trigger::kSigterm}) {
             for (const int answer : {kIdYes, kIdNo}) {
                 if (phase != Phase::kAwaited || trigger == Trigger::kSigterm) {
@@ -105,7 +106,8 @@ protected:
             if (net == 0) {
                 set.assign(patterns, two[0]);
             }
-            WriteText(fs::path(catalogue.GetNetworksFolder()) / name, trainingtest::PatternFileText(set, 3, 4));
+            WriteText(fs::path(catalogue.GetNetworksFolder()) / name,
+                      trainingtest::PatternFileText(set, 3, 4));
             entry.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, net))] = name;
         }
         catalogue.AddStil(entry);
@@ -133,7 +135,8 @@ protected:
     void AskToEnd(Trigger trigger) {
         // The user works in a window first: the main window, whose menu they open, or the record, which
         // they watch.
-        QWidget* clicked = trigger == Trigger::kFileExit ? static_cast<QWidget*>(window_) : windows_.TrainingWindow();
+        QWidget* clicked =
+            trigger == Trigger::kFileExit ? static_cast<QWidget*>(window_) : windows_.TrainingWindow();
         clicked->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(clicked));
         QTest::mouseClick(trigger == Trigger::kFileExit ? window_->centralWidget()
@@ -161,7 +164,8 @@ TEST_P(LeaveWhileTrainingTest, TheQuestionStandsInFrontAndItsAnswerCountsAtOnce)
         AnswerNextBox(kIdOk); // "Network training completed successfully"
         ClickTrain();
         ASSERT_TRUE(QTest::qWaitFor(
-            [record] { return record->OkButton()->isVisible() && !record->Worker().IsRunning(); }, kDeadline));
+            [record] { return record->OkButton()->isVisible() && !record->Worker().IsRunning(); },
+            kDeadline));
     }
 
     // The user's steps, each when the program is ready for it, inside the program's own event loop.
@@ -171,22 +175,24 @@ TEST_P(LeaveWhileTrainingTest, TheQuestionStandsInFrontAndItsAnswerCountsAtOnce)
     QWindow* standsOver = nullptr;
     QWindow* usersWindow = nullptr;
     bool keptGoing = false;
-    WhenReady(scope, [] { return VisibleBoxWith(QString::fromLatin1(kLeaveQuestion)) != nullptr; },
-              [&] {
-                  QMessageBox* box = VisibleBoxWith(QString::fromLatin1(kLeaveQuestion));
-                  asked = true;
-                  activeModal = QApplication::activeModalWidget() == box;
-                  standsOver = box->windowHandle()->transientParent();
-                  const auto answer = [&c, box] {
-                      ClickThroughWindowSystem(*box, *boxscript::ButtonFor(*box, c.answer));
-                  };
-                  if (c.phase == Phase::kEndsWhileAsked) {
-                      // The user takes a moment: the training ends meanwhile.
-                      WhenReady(scope, [record] { return record->OkButton()->isVisible(); }, answer);
-                  } else {
-                      answer();
-                  }
-              });
+    WhenReady(
+        scope, [] { return VisibleBoxWith(QString::fromLatin1(kLeaveQuestion)) != nullptr; },
+        [&] {
+            QMessageBox* box = VisibleBoxWith(QString::fromLatin1(kLeaveQuestion));
+            asked = true;
+            activeModal = QApplication::activeModalWidget() == box;
+            standsOver = box->windowHandle()->transientParent();
+            const auto answer = [&c, box] {
+                ClickThroughWindowSystem(*box, *boxscript::ButtonFor(*box, c.answer));
+            };
+            if (c.phase == Phase::kEndsWhileAsked) {
+                // The user takes a moment: the training ends meanwhile.
+                WhenReady(
+                    scope, [record] { return record->OkButton()->isVisible(); }, answer);
+            } else {
+                answer();
+            }
+        });
     const auto begun = [record] {
         return record->Protocol()->toPlainText().contains(QStringLiteral("[1. of 4 nets]"));
     };
@@ -198,38 +204,41 @@ TEST_P(LeaveWhileTrainingTest, TheQuestionStandsInFrontAndItsAnswerCountsAtOnce)
             ClickTrain();
         } else if (c.phase == Phase::kAwaited) {
             ClickTrain();
-            WhenReady(scope, [&] { return begun() && QApplication::activeModalWidget() == record; },
-                      [&] {
-                          usersWindow = record->windowHandle();
-                          AskToEnd(c.trigger);
-                      });
+            WhenReady(
+                scope, [&] { return begun() && QApplication::activeModalWidget() == record; },
+                [&] {
+                    usersWindow = record->windowHandle();
+                    AskToEnd(c.trigger);
+                });
             record->AwaitSettled();
             return;
         }
-        usersWindow = (c.trigger == Trigger::kFileExit ? static_cast<QWidget*>(window_) : record)->windowHandle();
+        usersWindow =
+            (c.trigger == Trigger::kFileExit ? static_cast<QWidget*>(window_) : record)->windowHandle();
         AskToEnd(c.trigger);
     });
     if (c.answer == kIdNo) {
         // No: once the close has gone on with the answer, the program and the training are still there;
         // a run that ended while the question waited tells so after it, and its results wait for OK.
-        WhenReady(scope, [] { return QuestionAnsweredInLog(kIdNo); },
-                  [&] {
-                      if (c.phase == Phase::kEndsWhileAsked) {
-                          AnswerNextBox(kIdOk);
-                      }
-                      WhenReady(scope,
-                                [&] {
-                                    return longRun ||
-                                           (record->OkButton()->isVisible() && !record->Worker().IsRunning());
-                                },
-                                [&] {
-                                    keptGoing = window_->isVisible() && record->isVisible() &&
-                                                QApplication::activeModalWidget() == nullptr &&
-                                                application_->App().GetTrainingMark() == 1 &&
-                                                (!longRun || record->Worker().IsRunning());
-                                    QCoreApplication::exit(0);
-                                });
-                  });
+        WhenReady(
+            scope, [] { return QuestionAnsweredInLog(kIdNo); },
+            [&] {
+                if (c.phase == Phase::kEndsWhileAsked) {
+                    AnswerNextBox(kIdOk);
+                }
+                WhenReady(
+                    scope,
+                    [&] {
+                        return longRun || (record->OkButton()->isVisible() && !record->Worker().IsRunning());
+                    },
+                    [&] {
+                        keptGoing = window_->isVisible() && record->isVisible() &&
+                                    QApplication::activeModalWidget() == nullptr &&
+                                    application_->App().GetTrainingMark() == 1 &&
+                                    (!longRun || record->Worker().IsRunning());
+                        QCoreApplication::exit(0);
+                    });
+            });
     }
     // Should an answer not count, the boxes and the record are answered from here and the run is ended,
     // so that the test ends.
@@ -256,6 +265,7 @@ TEST_P(LeaveWhileTrainingTest, TheQuestionStandsInFrontAndItsAnswerCountsAtOnce)
     if (c.answer == kIdNo) {
         EXPECT_TRUE(keptGoing) << "No keeps the program and the training going";
     }
+    EXPECT_FALSE(LogHas("Abort network training?")) << "the training was not asked to stop";
     application_->ExitInstance(result);
     application_.reset();
     EXPECT_TRUE(NetworkFilesEndingIn(".tmp").empty()) << "the run leaves no temporary nets";

@@ -22,8 +22,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
-#include <typeinfo>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -97,7 +97,8 @@ protected:
         entry.name = kStyle;
         entry.trainingScores.Add((root_.Path() / "example.vrn").string());
         // Analysed already: Train goes straight to the training.
-        entry.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, 0))] = std::string("hfd_") + kStyle + ".pat";
+        entry.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, 0))] =
+            std::string("hfd_") + kStyle + ".pat";
         const char* nets[] = {"hfd_", "hud_", "hdd_", "ud_", "hfm_", "hum_", "hdm_", "um_"};
         for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
             entry.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)] =
@@ -186,7 +187,9 @@ TEST_F(StyleWindowBoxesTest, EveryBoxStandsOverTheWindowThatAskedIt) {
         std::vector<std::function<QWidget*()>> askers;
     };
     const std::vector<BoxCase> cases = {
-        {"Info in the style window", {OpenStyles(), Click(StylesWindow(), CStilbearbeitung::kIdInfo)}, {StylesWindow()}},
+        {"Info in the style window",
+         {OpenStyles(), Click(StylesWindow(), CStilbearbeitung::kIdInfo)},
+         {StylesWindow()}},
         {"Delete in the style window",
          {OpenStyles(), Click(StylesWindow(), CStilbearbeitung::kIdDelete)},
          {StylesWindow()}},
@@ -203,19 +206,24 @@ TEST_F(StyleWindowBoxesTest, EveryBoxStandsOverTheWindowThatAskedIt) {
            [this] { QTest::mouseClick(Record().RejectButton(), Qt::LeftButton); }}},
          {record}},
         {"OK in the modification dialog without a training score",
-         {OpenStyles(), Click(StylesWindow(), CStilbearbeitung::kIdNew),
+         {OpenStyles(),
+          Click(StylesWindow(), CStilbearbeitung::kIdNew),
           {[modification] { return modification() != nullptr && modification()->isActiveWindow(); },
            [modification] { SetText(*modification(), CStilaenderung::kIdName, QStringLiteral("New one")); }},
           Click(modification, kIdOkButton)},
          {modification, StylesWindow()}},
         {"OK in the learning parameters with a complexity out of range",
-         {OpenStyles(), Click(StylesWindow(), CStilbearbeitung::kIdNew), Click(modification, CStilaenderung::kIdLearning),
+         {OpenStyles(),
+          Click(StylesWindow(), CStilbearbeitung::kIdNew),
+          Click(modification, CStilaenderung::kIdLearning),
           {[learning] { return learning() != nullptr && learning()->isActiveWindow(); },
            [learning] { SetText(*learning(), CStilparam::kIdComplexity, QStringLiteral("9")); }},
           Click(learning, kIdOkButton)},
          {learning, modification, StylesWindow()}},
         {"OK in the import dialog with a built-in style's name",
-         {OpenStyles(), Click(StylesWindow(), CStilbearbeitung::kIdImport), fileDialogChooses(styleFile),
+         {OpenStyles(),
+          Click(StylesWindow(), CStilbearbeitung::kIdImport),
+          fileDialogChooses(styleFile),
           {[import] { return import() != nullptr && import()->isActiveWindow(); },
            [import] { SetText(*import(), CStilimport::kIdName, QStringLiteral("Jazz style")); }},
           Click(import, kIdOkButton)},
@@ -228,9 +236,9 @@ TEST_F(StyleWindowBoxesTest, EveryBoxStandsOverTheWindowThatAskedIt) {
            }},
           {[startPage] { return startPage() != nullptr && startPage()->isActiveWindow(); },
            [startPage] {
-               QTest::mouseClick(
-                   startPage()->findChild<QRadioButton*>(QString::number(StyleAssistantStartPage::kIdProduce)),
-                   Qt::LeftButton);
+               QTest::mouseClick(startPage()->findChild<QRadioButton*>(
+                                     QString::number(StyleAssistantStartPage::kIdProduce)),
+                                 Qt::LeftButton);
            }},
           Click(startPage, kIdOkButton),
           {[examplesPage] { return examplesPage() != nullptr && examplesPage()->isActiveWindow(); },
@@ -281,10 +289,10 @@ TEST_F(StyleWindowBoxesTest, EveryBoxStandsOverTheWindowThatAskedIt) {
         ASSERT_FALSE(seen.empty());
         for (std::size_t i = 0; i < seen.size(); ++i) {
             EXPECT_NE(askers[i], nullptr) << seen[i].first.toStdString();
-            EXPECT_EQ(seen[i].second, askers[i]) << "\"" << seen[i].first.toStdString() << "\" stands over "
-                                                 << (seen[i].second != nullptr
-                                                         ? seen[i].second->windowTitle().toStdString()
-                                                         : std::string("nothing"));
+            EXPECT_EQ(seen[i].second, askers[i])
+                << "\"" << seen[i].first.toStdString() << "\" stands over "
+                << (seen[i].second != nullptr ? seen[i].second->windowTitle().toStdString()
+                                              : std::string("nothing"));
         }
         Record().Reset();
         Record().hide();
