@@ -75,6 +75,15 @@ std::vector<LeaveCase> AllCases() {
     return cases;
 }
 
+/// How many message boxes show.
+int VisibleBoxCount() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        count += qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
 /// A click on the button as the window system delivers it: a window that another one blocks gets none.
 void ClickThroughWindowSystem(QMessageBox& box, QAbstractButton& button) {
     QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {}, button.mapTo(&box, button.rect().center()));
@@ -175,6 +184,7 @@ TEST_P(LeaveWhileTrainingTest, TheQuestionStandsInFrontAndItsAnswerCountsAtOnce)
     QWindow* standsOver = nullptr;
     QWindow* usersWindow = nullptr;
     bool keptGoing = false;
+    bool onlyQuestionShown = true;
     WhenReady(
         scope, [] { return VisibleBoxWith(QString::fromLatin1(kLeaveQuestion)) != nullptr; },
         [&] {
@@ -186,9 +196,22 @@ TEST_P(LeaveWhileTrainingTest, TheQuestionStandsInFrontAndItsAnswerCountsAtOnce)
                 ClickThroughWindowSystem(*box, *boxscript::ButtonFor(*box, c.answer));
             };
             if (c.phase == Phase::kEndsWhileAsked) {
-                // The user takes a moment: the training ends meanwhile.
+                // The user takes a moment: the training ends meanwhile, and its closing message is asked
+                // for. It waits: when the user answers, the question is the one box that shows.
                 WhenReady(
-                    scope, [record] { return record->OkButton()->isVisible(); }, answer);
+                    scope,
+                    [record] {
+                        return record->OkButton()->isVisible() &&
+                               LogHas("Network training completed successfully");
+                    },
+                    [&, answer] {
+                        WhenReady(
+                            scope, [] { return true; },
+                            [&, answer] {
+                                onlyQuestionShown = VisibleBoxCount() == 1;
+                                answer();
+                            });
+                    });
             } else {
                 answer();
             }
@@ -262,6 +285,7 @@ TEST_P(LeaveWhileTrainingTest, TheQuestionStandsInFrontAndItsAnswerCountsAtOnce)
     ASSERT_TRUE(asked);
     EXPECT_TRUE(activeModal) << "the question is the window that waits";
     EXPECT_EQ(standsOver, usersWindow) << "in front of the window the user works in";
+    EXPECT_TRUE(onlyQuestionShown) << "the training's closing message waits until the question is answered";
     if (c.answer == kIdNo) {
         EXPECT_TRUE(keptGoing) << "No keeps the program and the training going";
     }
