@@ -118,6 +118,9 @@ void QtApplicationWindows::CreateStyleWindows() {
 
 void QtApplicationWindows::CloseStyleWindows() {
     presenter_.SetWorkerWindow(nullptr);
+    // The program is ending: a box the training waits for gets its declining answer, so that the
+    // training can be stopped.
+    presenter_.EndWorkerBoxes();
     SetStyleAssistant(nullptr);
     SetStyleEditor(nullptr);
     if (styleWindow_) {

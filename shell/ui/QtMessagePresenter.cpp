@@ -2,12 +2,15 @@
 #include "shell/ui/QtMessagePresenter.h"
 
 #include "model/app/CVarnelApp.h"
+#include "model/ui/UsersWindow.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QVariant>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -87,66 +90,174 @@ QString BoxText(const std::string& text) {
     return shown;
 }
 
-} // namespace
+/// The property of a box's button that holds the answer it gives.
+constexpr const char* kAnswerProperty = "varnelAnswer";
 
-QtMessagePresenter::QtMessagePresenter(QObject* parent) : QObject(parent) {}
-
-int QtMessagePresenter::Show(const std::string& text, unsigned style, int /*helpId*/) {
-    if (QThread::currentThread() == thread()) {
-        return ShowHere(text, style, parentWindow_.data());
-    }
-    int answer = DefaultMessageBoxAnswer(style);
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            QWidget* worker = workerWindow_.data();
-            answer = ShowHere(text, style,
-                              worker != nullptr && worker->isVisible() ? worker : parentWindow_.data());
-        },
-        Qt::BlockingQueuedConnection);
-    return answer;
-}
-
-int QtMessagePresenter::ShowHere(const std::string& text, unsigned style, QWidget* parent) {
-    HelpKeyMessageBox box(parent);
+/// Gives the box its title, text, icon, buttons (each with its answer), Escape and default buttons and,
+/// with kMbHelp, a Help button. Modal to its parent window only.
+void FillBox(QMessageBox& box, const std::string& text, unsigned style) {
     box.setWindowTitle(QString::fromLatin1(kTitle));
     // Texts may come from documents (annotations); they are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(BoxText(text));
     box.setIcon(IconFor(style));
     box.setWindowModality(Qt::WindowModal);
-
     const std::vector<ButtonSpec> specs = ButtonsFor(style);
-    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    std::vector<QAbstractButton*> buttons;
     const int declining = DefaultMessageBoxAnswer(style);
     for (const ButtonSpec& spec : specs) {
         QAbstractButton* button =
             spec.standard != QMessageBox::NoButton
                 ? box.addButton(spec.standard)
                 : box.addButton(QString::fromLatin1(spec.text), QMessageBox::AcceptRole);
-        buttons.emplace_back(button, spec.answer);
+        button->setProperty(kAnswerProperty, spec.answer);
+        buttons.push_back(button);
         if (spec.answer == declining) {
             box.setEscapeButton(button);
         }
     }
     const std::size_t defaultIndex = DefaultButtonIndex(style);
     box.setDefaultButton(
-        qobject_cast<QPushButton*>(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].first));
-
+        qobject_cast<QPushButton*>(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]));
     // The Help button asks for the prompt context's help; QMessageBox closes on every button, so the
     // box is shown again until another button answers.
-    QAbstractButton* help = (style & kMbHelp) != 0 ? box.addButton(QMessageBox::Help) : nullptr;
-    box.exec();
-    while (help != nullptr && box.clickedButton() == help) {
-        if (CVarnelApp* app = GetVarnelApp()) {
-            app->ShowHelpIndex();
+    if ((style & kMbHelp) != 0) {
+        box.addButton(QMessageBox::Help);
+    }
+}
+
+bool HelpClicked(const QMessageBox& box) {
+    return box.clickedButton() != nullptr && box.clickedButton() == box.button(QMessageBox::Help);
+}
+
+void ShowHelpOfPromptContext() {
+    if (CVarnelApp* app = GetVarnelApp()) {
+        app->ShowHelpIndex();
+    }
+}
+
+/// The answer of the button that closed the box; Escape and the close box give the declining answer.
+int AnswerOf(const QMessageBox& box, unsigned style) {
+    const QAbstractButton* clicked = box.clickedButton();
+    const QVariant answer = clicked != nullptr ? clicked->property(kAnswerProperty) : QVariant();
+    return answer.isValid() ? answer.toInt() : DefaultMessageBoxAnswer(style);
+}
+
+} // namespace
+
+QtMessagePresenter::QtMessagePresenter(QObject* parent) : QObject(parent) {
+    FollowUsersActs();
+}
+
+QtMessagePresenter::~QtMessagePresenter() {
+    EndWorkerBoxes();
+    delete workerBoxUp_.data();
+}
+
+QWidget* QtMessagePresenter::BoxParent() const {
+    return UsersWindow(parentWindow_.data());
+}
+
+int QtMessagePresenter::Show(const std::string& text, unsigned style, int /*helpId*/) {
+    if (QThread::currentThread() == thread()) {
+        return ShowHere(text, style, BoxParent());
+    }
+    auto box = std::make_shared<WorkerBox>();
+    box->text = text;
+    box->style = style;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (workersEnded_) {
+            return DefaultMessageBoxAnswer(style);
         }
+        waiting_.push_back(box);
+    }
+    QMetaObject::invokeMethod(this, &QtMessagePresenter::OpenNextWorkerBox, Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(mutex_);
+    answered_.wait(lock, [&box] { return box->answered; });
+    return box->answer;
+}
+
+int QtMessagePresenter::ShowHere(const std::string& text, unsigned style, QWidget* parent) {
+    HelpKeyMessageBox box(parent);
+    FillBox(box, text, style);
+    // While it is up, boxes of other threads wait: their own loops would hold this one's answer back.
+    struct BoxUp {
+        QtMessagePresenter& presenter;
+        explicit BoxUp(QtMessagePresenter& p) : presenter(p) { ++presenter.boxesUp_; }
+        ~BoxUp() {
+            if (--presenter.boxesUp_ == 0) {
+                QMetaObject::invokeMethod(&presenter, &QtMessagePresenter::OpenNextWorkerBox,
+                                          Qt::QueuedConnection);
+            }
+        }
+        BoxUp(const BoxUp&) = delete;
+        BoxUp& operator=(const BoxUp&) = delete;
+    } up(*this);
+    box.exec();
+    while (HelpClicked(box)) {
+        ShowHelpOfPromptContext();
         box.exec();
     }
-    for (const auto& [button, answer] : buttons) {
-        if (box.clickedButton() == button) {
-            return answer;
-        }
+    return AnswerOf(box, style);
+}
+
+void QtMessagePresenter::OpenNextWorkerBox() {
+    if (boxesUp_ > 0 || workerBoxUp_ != nullptr) {
+        return;
     }
-    return declining;
+    std::shared_ptr<WorkerBox> next;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (workersEnded_ || waiting_.empty()) {
+            return;
+        }
+        next = waiting_.front();
+    }
+    QWidget* worker = workerWindow_.data();
+    auto* box = new HelpKeyMessageBox(worker != nullptr && worker->isVisible() ? worker : BoxParent());
+    FillBox(*box, next->text, next->style);
+    workerBoxUp_ = box;
+    connect(box, &QDialog::finished, this, [this, box, next] {
+        if (HelpClicked(*box)) {
+            ShowHelpOfPromptContext();
+            box->open();
+            return;
+        }
+        const int answer = AnswerOf(*box, next->style);
+        workerBoxUp_ = nullptr;
+        box->deleteLater();
+        Answer(next, answer);
+        OpenNextWorkerBox();
+    });
+    // Opened without an event loop of its own: the thread's other work, and its questions, go on.
+    box->open();
+}
+
+void QtMessagePresenter::Answer(const std::shared_ptr<WorkerBox>& box, int answer) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        box->answered = true;
+        box->answer = answer;
+        std::erase(waiting_, box);
+    }
+    answered_.notify_all();
+}
+
+void QtMessagePresenter::EndWorkerBoxes() {
+    std::deque<std::shared_ptr<WorkerBox>> waiting;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        workersEnded_ = true;
+        waiting.swap(waiting_);
+    }
+    if (QMessageBox* box = workerBoxUp_.data()) {
+        workerBoxUp_ = nullptr;
+        box->disconnect(this);
+        box->hide();
+        box->deleteLater();
+    }
+    for (const std::shared_ptr<WorkerBox>& box : waiting) {
+        Answer(box, DefaultMessageBoxAnswer(box->style));
+    }
 }

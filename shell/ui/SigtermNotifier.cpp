@@ -32,6 +32,11 @@ bool AnswerOpenWindowsAsCancel() {
         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && dialog->isVisible()) {
             // A message box without an Escape answer refuses the close.
             dialog->reject();
+            if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+                // A dialog whose Cancel only asks its work to stop (the training record, waited for
+                // modal) is ended as Cancel all the same: the program is to end.
+                dialog->done(QDialog::Rejected);
+            }
         }
         if (QApplication::activeModalWidget() == modal) {
             break;

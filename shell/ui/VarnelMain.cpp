@@ -30,8 +30,10 @@ int RunEventLoop(QtApplicationWindows& windows, SigtermNotifier& sigterm) {
     }
     // The program ends with its main window, not with the last window: the help window may stay open.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    const QMetaObject::Connection quit = QObject::connect(mainWindow, &MainFrameWindow::closed, qApp,
-                                                          &QCoreApplication::quit, Qt::QueuedConnection);
+    // Once its close is accepted the program ends, whatever other windows would say to a close: the
+    // training record, which a close only asks to stop, must not keep the program running.
+    const QMetaObject::Connection quit = QObject::connect(
+        mainWindow, &MainFrameWindow::closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     sigterm.SetWindow(mainWindow);
     const int result = QCoreApplication::exec();
     sigterm.SetWindow(nullptr);

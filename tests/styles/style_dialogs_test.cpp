@@ -1,9 +1,13 @@
 // The style modification, learning parameters and style import dialogs with scripted input on the
 // offscreen platform: their captions and controls, the checks of OK, dropped files, sorting, help.
+#include "compose/ui/styles/COptionen.h"
 #include "compose/ui/styles/CStilaenderung.h"
+#include "compose/ui/styles/CStilbearbeitung.h"
 #include "compose/ui/styles/CStilimport.h"
 #include "compose/ui/styles/CStilparam.h"
+#include "compose/ui/styles/CTrainingStatus.h"
 #include "compose/ui/styles/StilaenderungListCtrl.h"
+#include "compose/ui/styles/StyleAssistantPages.h"
 #include "model/app/MessageBox.h"
 #include "tests/styles/StyleWindowFixture.h"
 
@@ -13,12 +17,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QUrl>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace trainingtest {
 namespace {
@@ -395,6 +404,37 @@ TEST_F(StyleChangeDialogTest, OptionsShowTheEditedStyleAloneAndComeBack) {
     EXPECT_EQ(dialog.edited.komp.nr_of_voices, 3);
     EXPECT_EQ(dialog.edited.komp.cadence, 2) << "not offered: never";
     EXPECT_EQ(dialog.edited.komp.ana_distance, 4) << "unchanged";
+}
+
+// A label's "&" marks the key of the field it names (its buddy); a label without a field would show the
+// "&" as it stands. Every dialog and page of the style windows is looked at.
+TEST_F(StyleDialogsTest, EveryLabelWithAKeyNamesItsField) {
+    std::vector<std::pair<const char*, std::unique_ptr<QWidget>>> windows;
+    windows.emplace_back("style management", std::make_unique<CStilbearbeitung>(services_));
+    windows.emplace_back("style modification", std::make_unique<CStilaenderung>(services_));
+    windows.emplace_back("learning parameters", std::make_unique<CStilparam>());
+    windows.emplace_back("style import", std::make_unique<CStilimport>(catalogue_, files_));
+    windows.emplace_back("harmonization options", std::make_unique<COptionen>());
+    windows.emplace_back("training record", std::make_unique<CTrainingStatus>(catalogue_));
+    windows.emplace_back("assistant start", std::make_unique<StyleAssistantStartPage>());
+    windows.emplace_back("assistant examples", std::make_unique<StyleAssistantExamplesPage>(services_));
+    windows.emplace_back("assistant learning", std::make_unique<StyleAssistantLearningPage>());
+    windows.emplace_back("assistant options", std::make_unique<StyleAssistantOptionsPage>());
+    windows.emplace_back("assistant import file", std::make_unique<StyleAssistantImportFilePage>(files_));
+    windows.emplace_back("assistant import options",
+                         std::make_unique<StyleAssistantImportOptionsPage>(catalogue_, files_));
+    windows.emplace_back("assistant closing", std::make_unique<StyleAssistantClosingPage>());
+    for (const auto& [what, window] : windows) {
+        SCOPED_TRACE(what);
+        window->show();
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (!QKeySequence::mnemonic(label->text()).isEmpty()) {
+                EXPECT_NE(label->buddy(), nullptr)
+                    << "\"" << label->text().toStdString() << "\" shows its \"&\"";
+            }
+        }
+        window->hide();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -40,7 +41,10 @@ CStilimport::CStilimport(const Stilliste& catalogue, StyleFileDialogs& files, in
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Style &name"), name_);
     form->addRow(scores_);
-    form->addRow(QStringLiteral("&Folder"), folderRow);
+    // The folder's row is a box and a button: the label names the box, whose key Alt+F then reaches.
+    auto* folderLabel = new QLabel(QStringLiteral("&Folder"), this);
+    folderLabel->setBuddy(folder_);
+    form->addRow(folderLabel, folderRow);
     layout_->addLayout(form);
     layout_->addStretch(1);
     layout_->addWidget(buttons_);

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -114,7 +115,18 @@ void CTrainingStatus::AwaitSettled() {
     // Reject and the end of a failed run hide it, which ends the wait; the next run shows it modeless.
     hide();
     StandOverUsersWindow(false);
+    awaiting_ = true;
     exec();
+    if (awaiting_ && !shutDown_) {
+        // The wait was ended from outside (the program was asked to end) while the run or its results
+        // still need the record: it stays, modeless, in front. The close and Cancel that ended it were
+        // not the user's Stop!: the run goes on unasked.
+        awaiting_ = false;
+        record_.Control().stopRequest.store(0);
+        show();
+        raise();
+        activateWindow();
+    }
 }
 
 void CTrainingStatus::OnUiThread(const std::function<void()>& call) {
@@ -166,7 +178,16 @@ void CTrainingStatus::EndFailedRun() {
     });
 }
 
+bool CTrainingStatus::QuestionWaits() const {
+    const auto* box = qobject_cast<const QMessageBox*>(QApplication::activeModalWidget());
+    return box != nullptr && !isAncestorOf(box);
+}
+
 void CTrainingStatus::ComeForward() {
+    if (QuestionWaits()) {
+        // It stays in front: the record comes forward with the end of the run, once it is answered.
+        return;
+    }
     if (returnWindow_ != nullptr && returnWindow_->isVisible()) {
         returnWindow_->raise();
     }
@@ -178,6 +199,11 @@ void CTrainingStatus::StandOverUsersWindow(bool resultsWait) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr && (modal == this || isAncestorOf(modal))) {
         // Already the modal window in front (or a box over it).
+        return;
+    }
+    if (QuestionWaits()) {
+        // A question the program waits for stays in front and answerable: the record is made neither
+        // modal over it nor a window over it.
         return;
     }
     const bool overDialog = modal != nullptr;
@@ -210,6 +236,7 @@ void CTrainingStatus::StandOverUsersWindow(bool resultsWait) {
 }
 
 void CTrainingStatus::HideAndReturn() {
+    awaiting_ = false;
     hide();
     // Modal only while its results waited in front of a dialog.
     setWindowModality(Qt::NonModal);
@@ -226,8 +253,7 @@ void CTrainingStatus::PostTrainingEnded(const TrainingOutcome& outcome) {
             SettleTrainingEnd(outcome, record_.GetCatalogue(), styleWindowExists_ && styleWindowExists_());
             if (isVisible()) {
                 // The closing message brought its own window forward; the results wait here for OK.
-                raise();
-                activateWindow();
+                ComeForward();
             }
         },
         Qt::QueuedConnection);

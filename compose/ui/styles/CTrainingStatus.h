@@ -86,7 +86,9 @@ private:
     void OnHelp();
     /// Runs `call` on the user-interface thread and returns when it ran.
     void OnUiThread(const std::function<void()>& call);
-    /// The record in front, the return window right beneath it.
+    /// Whether a message box of the program that is not the record's own waits for its answer.
+    bool QuestionWaits() const;
+    /// The record in front, the return window right beneath it; while a question waits, nothing moves.
     void ComeForward();
     /// The record goes and the return window is in front again.
     void HideAndReturn();
@@ -102,6 +104,8 @@ private:
     QPointer<QWidget> returnWindow_;
     QPointer<QWidget> mainWindow_;
     bool shutDown_ = false;
+    /// AwaitSettled waits, and neither OK, Reject nor the end of a failed run has ended the wait.
+    bool awaiting_ = false;
     QPlainTextEdit* protocol_ = nullptr;
     QLabel* progressLine_ = nullptr;
     QLabel* remainingLine_ = nullptr;

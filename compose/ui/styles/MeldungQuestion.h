@@ -7,7 +7,8 @@
 class QWidget;
 
 /// Answers the style import's overwrite question with the message dialog (Yes, Yes all, No, No none,
-/// Cancel); Cancel and the close box give Cancel.
+/// Cancel); Cancel and the close box give Cancel. The dialog stands over the window the user works in
+/// (UsersWindow), else over the parent given here.
 class MeldungQuestion final : public OverwriteQuestion {
 public:
     explicit MeldungQuestion(QWidget* parent = nullptr) : parent_(parent) {}

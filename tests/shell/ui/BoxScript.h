@@ -21,6 +21,33 @@ inline QMessageBox* VisibleBox() {
     return nullptr;
 }
 
+/// The visible message box whose text holds `text`, or null.
+inline QMessageBox* VisibleBoxWith(const QString& text) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && box->text().contains(text)) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+/// Runs `action` once `ready` holds, looked at every 10 ms from whichever event loop runs, while `scope`
+/// lives.
+inline void WhenReady(QObject& scope, std::function<bool()> ready, std::function<void()> action) {
+    auto* timer = new QTimer(&scope);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, ready = std::move(ready), action = std::move(action)] {
+                         if (ready()) {
+                             timer->stop();
+                             timer->deleteLater();
+                             action();
+                         }
+                     });
+    timer->start();
+}
+
 /// The button of a box that gives `answer`.
 inline QAbstractButton* ButtonFor(QMessageBox& box, int answer) {
     struct Standard {

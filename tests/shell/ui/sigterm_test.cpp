@@ -28,32 +28,6 @@ namespace {
 using namespace shelltest;
 using namespace boxscript;
 
-/// The visible message box whose text holds `text`, or null.
-QMessageBox* VisibleBoxWith(const QString& text) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box != nullptr && box->isVisible() && box->text().contains(text)) {
-            return box;
-        }
-    }
-    return nullptr;
-}
-
-/// Runs `action` once `ready` holds, looked at every 10 ms from any event loop.
-void WhenReady(std::function<bool()> ready, std::function<void()> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, ready = std::move(ready), action = std::move(action)] {
-                         if (ready()) {
-                             timer->stop();
-                             timer->deleteLater();
-                             action();
-                         }
-                     });
-    timer->start();
-}
-
 /// A question of the program that nobody answers: SIGTERM is sent when it shows. Should it still be
 /// open some seconds later, the request was not acted on; it is then answered Yes, so the run ends.
 struct UnansweredQuestion {
@@ -62,26 +36,28 @@ struct UnansweredQuestion {
     bool openWhenSaveQuestionShowed = false;
 
     void AskWhen(std::function<bool()> ready) {
-        WhenReady(std::move(ready), [this] {
-            WhenReady([] { return VisibleBoxWith(QString::fromLatin1(kText)) != nullptr; },
-                      [] {
-                          ::kill(::getpid(), SIGTERM);
-                          QTimer::singleShot(std::chrono::seconds(5), qApp, [] {
-                              if (QMessageBox* box = VisibleBoxWith(QString::fromLatin1(kText))) {
-                                  ButtonFor(*box, kIdYes)->click();
-                              }
-                          });
-                      });
+        WhenReady(*qApp, std::move(ready), [this] {
+            WhenReady(
+                *qApp, [] { return VisibleBoxWith(QString::fromLatin1(kText)) != nullptr; },
+                [] {
+                    ::kill(::getpid(), SIGTERM);
+                    QTimer::singleShot(std::chrono::seconds(5), qApp, [] {
+                        if (QMessageBox* box = VisibleBoxWith(QString::fromLatin1(kText))) {
+                            ButtonFor(*box, kIdYes)->click();
+                        }
+                    });
+                });
             answer = ShowMessageBox(kText, kMbYesNoCancel | kMbIconQuestion, 0);
         });
     }
     /// Answers the save question No, noting whether the question above was still open.
     void AnswerSaveQuestionNo() {
-        WhenReady([] { return VisibleBoxWith(QStringLiteral("Save changes")) != nullptr; },
-                  [this] {
-                      openWhenSaveQuestionShowed = VisibleBoxWith(QString::fromLatin1(kText)) != nullptr;
-                      ButtonFor(*VisibleBoxWith(QStringLiteral("Save changes")), kIdNo)->click();
-                  });
+        WhenReady(
+            *qApp, [] { return VisibleBoxWith(QStringLiteral("Save changes")) != nullptr; },
+            [this] {
+                openWhenSaveQuestionShowed = VisibleBoxWith(QString::fromLatin1(kText)) != nullptr;
+                ButtonFor(*VisibleBoxWith(QStringLiteral("Save changes")), kIdNo)->click();
+            });
     }
 };
 
