@@ -101,13 +101,7 @@ bool TemporaryFile::Close() {
 
 bool TemporaryFile::ReplaceTarget(const std::filesystem::path& target, const unsigned* mode, bool sync) {
     if (finished_ && !failed_ && !moved_) {
-        std::string why;
-        moved_ = true; // moved, or removed on failure
-        if (RenameFinishedTemporary(path_, identity_, target, &why, finishedSync_)) {
-            return true;
-        }
-        const int code = errno;
-        return Fail(why, code);
+        return RenameFinished(target, finishedSync_);
     }
     if (!CloseStream() || fd_ < 0 || failed_) {
         return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written", 0);
@@ -128,9 +122,13 @@ bool TemporaryFile::MoveFinished(const std::filesystem::path& target) {
     if (!finished_ || failed_ || moved_) {
         return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written", 0);
     }
+    return RenameFinished(target, false);
+}
+
+bool TemporaryFile::RenameFinished(const std::filesystem::path& target, bool sync) {
     std::string why;
     moved_ = true; // moved, or removed on failure
-    if (RenameFinishedTemporary(path_, identity_, target, &why, false)) {
+    if (RenameFinishedTemporary(path_, identity_, target, &why, sync)) {
         return true;
     }
     const int code = errno;

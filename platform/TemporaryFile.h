@@ -66,6 +66,9 @@ public:
     const FileIdentity& Identity() const { return identity_; }
 
 private:
+    /// Renames the finished file over the target (flushing its folder when `sync`); on failure the file
+    /// is gone and the reason kept.
+    bool RenameFinished(const std::filesystem::path& target, bool sync);
     /// Notes the first failure with its text and the system's error number (0: none known).
     bool Fail(std::string text, int code);
     /// Closes the stream (which writes on its own copy of the descriptor); false when a write failed.
