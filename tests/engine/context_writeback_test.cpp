@@ -78,6 +78,17 @@ protected:
         return units;
     }
 
+    /// Every voice sounds its `expected` pitches unit by unit.
+    void ExpectSounding(const char* name, const std::vector<int> (&expected)[CVarnelDoc::kVoiceCount]) const {
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            const std::vector<int> after = Sounding(v);
+            const auto differs =
+                std::mismatch(after.begin(), after.end(), expected[v].begin(), expected[v].end());
+            EXPECT_EQ(after, expected[v])
+                << name << ": voice " << v << " differs first at unit " << (differs.first - after.begin());
+        }
+    }
+
     /// Two 4/4 bars of rests in every voice, with their bar lines.
     void RestBars() {
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
@@ -292,6 +303,46 @@ struct Sign {
     int accidental = 0;
 };
 
+/// The voices become the elements given, soprano to bass; a sign past a double one (as only a damaged
+/// file holds it) is written too.
+void SetVoices(CVarnelDoc& doc, const std::vector<std::vector<Sign>>& voices) {
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        doc.ClearVoice(v);
+        for (const Sign& e : voices[static_cast<std::size_t>(v)]) {
+            const int at = doc.GetNotePauseCount(v);
+            if (e.line == 0) {
+                doc.InsertRest(v, at, e.length);
+            } else {
+                doc.InsertNote(v, at, 0, 0, e.line, e.length, false, 0);
+                doc.GetNotePause(v, at).accidental = e.accidental;
+            }
+        }
+    }
+}
+
+/// Voice `voice` of the grids over [from, to) becomes voice `source` moved by octaves and steps.
+struct GridChange {
+    int voice;
+    int source;
+    int octaves;
+    int steps;
+    int from;
+    int to;
+};
+
+void ChangeGrid(Satzkontext& context, const GridChange& change) {
+    const Notenliste source = context.stimmen[static_cast<std::size_t>(change.source)];
+    Notenliste& target = context.stimmen[static_cast<std::size_t>(change.voice)];
+    for (int u = change.from; u < change.to; ++u) {
+        Note note = source[u];
+        if (!note.IsRest()) {
+            note.octave = static_cast<int8_t>(note.octave + change.octaves);
+            note.TransposeSteps(change.steps);
+        }
+        target.SetAt(u, note);
+    }
+}
+
 /// Two 4/4 bars in C major. Voice `target` is set to voice `source` moved by `octaves` over the range
 /// (a doubling), and the changed voices are written back. A written sign holds for both voices of its
 /// staff up to the bar line.
@@ -434,16 +485,7 @@ TEST_F(WriteBackTest, ChangedVoicesKeepTheStaffsSignsOfTheOtherVoice) {
     doc->InsertTaktstrich(48, 0, false);
     doc->InsertTaktstrich(96, 0, false);
     for (const SharedSignCase& c : kSharedSignCases) {
-        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            doc->ClearVoice(v);
-            for (const Sign& e : c.voices[static_cast<std::size_t>(v)]) {
-                if (e.line == 0) {
-                    AddRest(v, e.length);
-                } else {
-                    AddNote(v, 0, e.line, e.length, e.accidental);
-                }
-            }
-        }
+        SetVoices(*doc, c.voices);
         doc->RefreshAccidentalsAndTies();
         std::vector<int> before[CVarnelDoc::kVoiceCount];
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
@@ -452,15 +494,7 @@ TEST_F(WriteBackTest, ChangedVoicesKeepTheStaffsSignsOfTheOtherVoice) {
         }
 
         auto context = Extract(0, 96);
-        const Notenliste& source = context->stimmen[static_cast<std::size_t>(c.source)];
-        Notenliste& target = context->stimmen[static_cast<std::size_t>(c.target)];
-        for (int u = c.from; u < c.to; ++u) {
-            Note note = source[u];
-            if (!note.IsRest()) {
-                note.octave = static_cast<int8_t>(note.octave + c.octaves);
-            }
-            target.SetAt(u, note);
-        }
+        ChangeGrid(*context, {c.target, c.source, c.octaves, 0, c.from, c.to});
         context->WriteChangedVoices(c.from, c.to, c.keep);
 
         // The doubled notes sound an octave from their source; every other note as it did.
@@ -472,12 +506,91 @@ TEST_F(WriteBackTest, ChangedVoicesKeepTheStaffsSignsOfTheOtherVoice) {
             const int pitch = before[c.source][static_cast<std::size_t>(u)];
             expected[c.target][static_cast<std::size_t>(u)] = pitch < 0 ? -1 : pitch + 12 * c.octaves;
         }
+        ExpectSounding(c.name, expected);
+    }
+}
+
+/// A written sign that must stand on an element after the write-back.
+struct KeptSign {
+    int voice;
+    int index;
+    int accidental;
+};
+
+/// A score in one metre, its grids changed over a part of the range, written back over the range.
+/// Signs are read as the document reads them: an accidental past a double sign (from a damaged file)
+/// counts as the double sign, and a note that spans two bar lines lets the second reset the signs only
+/// after the next onset.
+struct MeantSoundCase {
+    const char* name;
+    int numerator;
+    int denominator;
+    std::vector<unsigned int> barLines;
+    std::vector<std::vector<Sign>> voices; ///< soprano to bass; accidentals may lie outside -2..3
+    int from;
+    int to;
+    GridChange change;
+    std::vector<KeptSign> kept;
+};
+
+const MeantSoundCase kMeantSoundCases[] = {
+    // The half-bar note G spans the bar lines at 24 and 48: the second resets the sharp of the F at 60
+    // before the F at 66 is read, so that F needs a sign of its own.
+    {"SecondBarLineOfASpanningNote",
+     2,
+     4,
+     {24, 48, 72},
+     {{{8, 12}, {12, 48}, {11, 6, kSharp}, {11, 6, kSharp}}, {}, {}, {}},
+     0,
+     72,
+     {0, 0, 0, 1, 0, 12},
+     {}},
+    // A damaged sign (4) reads as a double sharp; it and the F after it that it holds for sound as
+    // before and keep their writing when the tenor is set.
+    {"DamagedSignOutsideTheChangedVoices",
+     4,
+     4,
+     {48, 96},
+     {{{11, 12, 4}, {11, 12}, {0, 24}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{0, 48}, {0, 48}},
+      {{13, 24}, {16, 12}, {15, 12}, {13, 48}}},
+     0,
+     96,
+     {2, 3, 1, 0, 0, 96},
+     {{0, 0, 4}, {0, 1, 0}}},
+};
+
+TEST_F(WriteBackTest, EveryNoteSoundsItsGridInsideTheRangeAndAsBeforeOutside) {
+    for (const MeantSoundCase& c : kMeantSoundCases) {
+        doc->DeleteAllTaktstriche();
+        doc->SetTimeSignature(c.numerator, c.denominator);
+        for (const unsigned int t : c.barLines) {
+            doc->InsertTaktstrich(t, CTaktstrich::kPlain, false);
+        }
+        SetVoices(*doc, c.voices);
+        doc->RefreshAccidentalsAndTies();
+        std::vector<int> expected[CVarnelDoc::kVoiceCount];
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            const std::vector<int> after = Sounding(v);
-            const auto differs =
-                std::mismatch(after.begin(), after.end(), expected[v].begin(), expected[v].end());
-            EXPECT_EQ(after, expected[v])
-                << c.name << ": voice " << v << " differs first at unit " << (differs.first - after.begin());
+            expected[v] = Sounding(v);
+        }
+
+        auto context = Extract(0, c.to);
+        ChangeGrid(*context, c.change);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            for (int u = c.from; u < c.to && u < static_cast<int>(expected[v].size()); ++u) {
+                const Note& note = context->stimmen[static_cast<std::size_t>(v)][u];
+                expected[v][static_cast<std::size_t>(u)] =
+                    note.IsRest() ? -1 : note.GetSemitone(context->tonleiter) - context->tonleiter.tonic;
+            }
+        }
+        context->WriteChangedVoices(c.from, c.to, -1);
+
+        ExpectSounding(c.name, expected);
+        for (const KeptSign& sign : c.kept) {
+            ASSERT_LT(sign.index, doc->GetNotePauseCount(sign.voice)) << c.name;
+            EXPECT_EQ(doc->GetNotePause(sign.voice, sign.index).accidental, sign.accidental)
+                << c.name << ": voice " << sign.voice << " element " << sign.index;
         }
     }
 }

@@ -264,6 +264,90 @@ TEST_F(FormHelpersTest, RepeatAppendsOneCopyForwardsAndTwoBackwards) {
     EXPECT_EQ(span.end, 144);
 }
 
+// A sign holds for both voices of a staff up to the next bar line. A cut that drops what came before
+// in the bar (or the other voice), a copy placed after another sign, and bar lines restarted under the
+// subject must leave every note sounding the pitch it had.
+TEST_F(FormHelpersTest, CutAndRepeatKeepEveryPitch) {
+    struct Written {
+        Pitch p;
+        int length;
+        int accidental = 0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Written> soprano;
+        std::vector<Written> alto;
+        std::vector<unsigned int> barLines;
+        int cutStart;
+        int cutEnd; ///< 0: the voice is repeated instead
+        bool repeat;
+        std::vector<int> pitches; ///< of the soprano afterwards
+    };
+    constexpr int kSharp = 1;
+    const Pitch fSharp{kF4.pitch + 1, kF4.line};
+    const int f = kF4.pitch;
+    const int g = kG4.pitch;
+    const Case cases[] = {
+        {"a cut after the subject's sharp",
+         {{fSharp, 12, kSharp}, {kG4, 12}, {kF4, 12}, {kA4, 12}},
+         {},
+         {},
+         24,
+         48,
+         false,
+         {fSharp.pitch, kA4.pitch}},
+        {"a cut that clears the alto's sharp",
+         {{kG4, 24}, {kF4, 24}},
+         {{fSharp, 12, kSharp}},
+         {},
+         24,
+         48,
+         false,
+         {fSharp.pitch}},
+        {"copies after the subject's sharp",
+         {{kF4, 12}, {kG4, 12}, {fSharp, 12, kSharp}},
+         {},
+         {},
+         0,
+         0,
+         true,
+         {f, g, fSharp.pitch, f, g, fSharp.pitch, fSharp.pitch, g, f, fSharp.pitch, g, f}},
+        {"bar lines restarted under the subject",
+         {{fSharp, 12, kSharp}, {kF4, 12}},
+         {},
+         {12},
+         0,
+         0,
+         false,
+         {fSharp.pitch, f}},
+    };
+    for (const Case& c : cases) {
+        doc->DeleteAllTaktstriche();
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+        }
+        for (const Written& e : c.soprano) {
+            AddNote(0, e.p.pitch, e.p.line, e.length, e.accidental);
+        }
+        for (const Written& e : c.alto) {
+            AddNote(1, e.p.pitch, e.p.line, e.length, e.accidental);
+        }
+        for (const unsigned int t : c.barLines) {
+            doc->InsertTaktstrich(t, CTaktstrich::kPlain, false);
+        }
+        doc->RefreshAccidentalsAndTies();
+        if (c.cutEnd > 0) {
+            CutVoiceToSection(context_, 0, c.cutStart, c.cutEnd);
+        } else {
+            VoiceSection section;
+            section.count = static_cast<int>(c.soprano.size());
+            section.voiceLength = doc->GetVoiceLength(0);
+            RepeatVoiceSection(context_, 0, section, c.repeat);
+        }
+        EXPECT_EQ(Pitches(0), c.pitches) << c.what;
+    }
+}
+
 TEST_F(FormHelpersTest, RepeatRestartsTheBarLinesAtTheAdjustedStart) {
     struct Case {
         const char* what;
