@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,8 +39,14 @@ struct Written {
     bool operator==(const Written&) const = default;
 };
 
+struct MeantSoundCase;
+
 class WriteBackTest : public DocumentTest {
 protected:
+    /// Fills the score of the case, changes its grids and writes the range back with `keep` kept; then
+    /// every voice must sound its grid inside the range and as before outside it.
+    void WriteBackAndCheck(const std::string& name, const MeantSoundCase& c, signed char keep);
+
     WriteBackTest() {
         app_.SetMelodyVoice(0);
         doc->SetBusy(true);
@@ -79,7 +87,8 @@ protected:
     }
 
     /// Every voice sounds its `expected` pitches unit by unit.
-    void ExpectSounding(const char* name, const std::vector<int> (&expected)[CVarnelDoc::kVoiceCount]) const {
+    void ExpectSounding(const std::string& name,
+                        const std::vector<int> (&expected)[CVarnelDoc::kVoiceCount]) const {
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
             const std::vector<int> after = Sounding(v);
             const auto differs =
@@ -320,7 +329,8 @@ void SetVoices(CVarnelDoc& doc, const std::vector<std::vector<Sign>>& voices) {
     }
 }
 
-/// Voice `voice` of the grids over [from, to) becomes voice `source` moved by octaves and steps.
+/// Voice `voice` of the grids over [from, to) becomes voice `source` moved by octaves and by steps of
+/// the scale (a note moved by steps loses its alteration).
 struct GridChange {
     int voice;
     int source;
@@ -333,11 +343,12 @@ struct GridChange {
 void ChangeGrid(Satzkontext& context, const GridChange& change) {
     const Notenliste source = context.stimmen[static_cast<std::size_t>(change.source)];
     Notenliste& target = context.stimmen[static_cast<std::size_t>(change.voice)];
+    ASSERT_EQ(context.start, 0) << "the grids begin with the score";
     for (int u = change.from; u < change.to; ++u) {
         Note note = source[u];
         if (!note.IsRest()) {
             note.octave = static_cast<int8_t>(note.octave + change.octaves);
-            note.TransposeSteps(change.steps);
+            note.TransposeStepsNatural(change.steps);
         }
         target.SetAt(u, note);
     }
@@ -561,36 +572,97 @@ const MeantSoundCase kMeantSoundCases[] = {
      {{0, 0, 4}, {0, 1, 0}}},
 };
 
+void WriteBackTest::WriteBackAndCheck(const std::string& name, const MeantSoundCase& c, signed char keep) {
+    doc->DeleteAllTaktstriche();
+    doc->SetTimeSignature(c.numerator, c.denominator);
+    for (const unsigned int t : c.barLines) {
+        doc->InsertTaktstrich(t, CTaktstrich::kPlain, false);
+    }
+    SetVoices(*doc, c.voices);
+    doc->RefreshAccidentalsAndTies();
+    std::vector<int> expected[CVarnelDoc::kVoiceCount];
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        expected[v] = Sounding(v);
+    }
+
+    auto context = Extract(0, c.to);
+    ChangeGrid(*context, c.change);
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int u = c.from; u < c.to && u < static_cast<int>(expected[v].size()); ++u) {
+            const Note& note = context->stimmen[static_cast<std::size_t>(v)][u];
+            expected[v][static_cast<std::size_t>(u)] =
+                note.IsRest() ? -1 : note.GetSemitone(context->tonleiter) - context->tonleiter.tonic;
+        }
+    }
+    context->WriteChangedVoices(c.from, c.to, keep);
+    ExpectSounding(name, expected);
+}
+
 TEST_F(WriteBackTest, EveryNoteSoundsItsGridInsideTheRangeAndAsBeforeOutside) {
     for (const MeantSoundCase& c : kMeantSoundCases) {
-        doc->DeleteAllTaktstriche();
-        doc->SetTimeSignature(c.numerator, c.denominator);
-        for (const unsigned int t : c.barLines) {
-            doc->InsertTaktstrich(t, CTaktstrich::kPlain, false);
-        }
-        SetVoices(*doc, c.voices);
-        doc->RefreshAccidentalsAndTies();
-        std::vector<int> expected[CVarnelDoc::kVoiceCount];
-        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            expected[v] = Sounding(v);
-        }
-
-        auto context = Extract(0, c.to);
-        ChangeGrid(*context, c.change);
-        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            for (int u = c.from; u < c.to && u < static_cast<int>(expected[v].size()); ++u) {
-                const Note& note = context->stimmen[static_cast<std::size_t>(v)][u];
-                expected[v][static_cast<std::size_t>(u)] =
-                    note.IsRest() ? -1 : note.GetSemitone(context->tonleiter) - context->tonleiter.tonic;
-            }
-        }
-        context->WriteChangedVoices(c.from, c.to, -1);
-
-        ExpectSounding(c.name, expected);
+        WriteBackAndCheck(c.name, c, -1);
         for (const KeptSign& sign : c.kept) {
             ASSERT_LT(sign.index, doc->GetNotePauseCount(sign.voice)) << c.name;
             EXPECT_EQ(doc->GetNotePause(sign.voice, sign.index).accidental, sign.accidental)
                 << c.name << ": voice " << sign.voice << " element " << sign.index;
+        }
+    }
+}
+
+/// A seeded random case: two bars of 4/4 or 3/4 in a random key, bar lines where the metre puts them
+/// or (now and then) one missing or one more, four voices of notes with signs and rests, and one voice
+/// over a random range set to another moved by octaves and steps.
+MeantSoundCase RandomMeantSoundCase(std::mt19937& random, Tonart& key) {
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    MeantSoundCase c{};
+    c.numerator = pick(3, 4);
+    c.denominator = 4;
+    const int bar = 12 * c.numerator;
+    const int total = 2 * bar;
+    key = Tonart(pick(-4, 4), pick(0, 1) == 1);
+    c.barLines = {static_cast<unsigned int>(bar), static_cast<unsigned int>(total)};
+    if (const int roll = pick(0, 3); roll == 0) {
+        c.barLines.erase(c.barLines.begin());
+    } else if (roll == 1) {
+        // Inside the second bar, so that the first bar line (which aligns the grids) stays.
+        c.barLines.push_back(static_cast<unsigned int>(6 * pick(bar / 6 + 1, total / 6 - 1)));
+    }
+    constexpr int kSigns[] = {kSharp, kFlat, kNatural, 2, -2};
+    c.voices.resize(CVarnelDoc::kVoiceCount);
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int t = 0; t < total;) {
+            const int length = std::min(6 * pick(1, 4), total - t);
+            Sign e{0, length, 0};
+            if (pick(0, 6) != 0) {
+                e.line = v <= 1 ? pick(6, 16) : pick(9, 19);
+                e.accidental = pick(0, 9) < 6 ? 0 : kSigns[pick(0, 4)];
+            }
+            c.voices[static_cast<std::size_t>(v)].push_back(e);
+            t += length;
+        }
+    }
+    c.from = 12 * pick(0, total / 12 - 1);
+    c.to = c.from + 12 * pick(1, (total - c.from) / 12);
+    c.change = {pick(0, 3), pick(0, 3), pick(-1, 1), pick(-2, 2), c.from, c.to};
+    return c;
+}
+
+/// The write-back over random scores: every note sounds its grid inside the range and as it did
+/// outside it, whatever signs the other voice of its staff, the moved bar lines or the notes written
+/// before it put in force.
+TEST_F(WriteBackTest, RandomScoresSoundTheirGridsInsideTheRangeAndAsBeforeOutside) {
+    constexpr unsigned kSeeds = 300;
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        std::mt19937 random(seed);
+        Tonart key;
+        const MeantSoundCase c = RandomMeantSoundCase(random, key);
+        doc->SetKey(key);
+        const signed char keep = c.change.voice != 0 && seed % 2 == 0 ? 0 : -1;
+        WriteBackAndCheck("seed " + std::to_string(seed), c, keep);
+        if (HasFailure()) {
+            break;
         }
     }
 }
