@@ -773,10 +773,10 @@ private:
     /// The settings part of the current file form, up to and including "tempo", as a tree; the notes,
     /// symbols and bar lines are streamed after it (DocFile.cpp).
     std::unique_ptr<XMLNode> MakeFileTree() const;
-    /// The pitch pass, giving the notes `meant` names the signs it asks for (`WriteSigns`); with
-    /// `asEdit` the first change takes an undo snapshot. Returns how many signs changed, and the score
-    /// length reached in `end` (DocAccidentals.cpp).
-    int ReadSigns(const MeantPitchOf* meant, bool asEdit, int* end);
+    /// The pitch pass under `key`, giving the notes `meant` names the signs it asks for (`WriteSigns`);
+    /// with `asEdit` the first change takes an undo snapshot. Returns how many signs changed, and the
+    /// score length reached in `end` (DocAccidentals.cpp).
+    int ReadSigns(const MeantPitchOf* meant, bool asEdit, int* end, const Tonart& key);
     /// Stops every echo note of the recording still sounding (DocRecording.cpp).
     void StopRecordingEchoes();
     /// Writes the stored events into the recorded voice at `index` (DocRecording.cpp).
@@ -835,13 +835,10 @@ private:
     /// The rows (first to last voice, 4 the symbol row) of a range that hold elements inside it.
     std::vector<std::pair<int, RowRange>> GetDeletedRanges(int firstVoice, int lastVoice,
                                                            const LayoutSpan& span) const;
-    /// The transposing walk of a key change: every note moved by the distance of the two keys' tonics
-    /// (upwards, or downwards when `direction` is negative).
+    /// The transposing part of a key change: every note moved by the distance of the two keys' tonics
+    /// (upwards, or downwards when `direction` is negative) and given the signs it needs in the new key
+    /// (DocKeyChange.cpp).
     void TransposeNotes(const Tonart& from, const Tonart& to, int direction);
-    /// Note i of voice v moved by `semitones` and `steps` staff steps and spelled in the new key, with
-    /// the accidentals in force in its staff (`staff`, per letter) brought up to date.
-    void MoveNote(int v, int i, const CNotePause& element, int tonic, int semitones, int steps,
-                  int8_t staff[7]);
     /// Symbol n (not empty, of another kind) read as another kind, for the GetFunktionAs operations
     /// (DocConversions.cpp); `fields` holds the defaults when called.
     void ConvertToStandard(int n, const CAbstractFunktion& symbol, CFunktionStandard& fields) const;

@@ -75,25 +75,26 @@ Spelling SoundWith(const CNotePause& e, int accidental, const NotePlace& at) {
     return {natural + alteration, alteration, accidental};
 }
 
-/// The sign note e gets so that it sounds the pitch meant: none where it sounds the pitch without a
-/// sign (kept where kAdd finds one that gives it), else the alteration from its line. A pitch more
-/// than a double sign from the line cannot be written: the note keeps its sign.
+/// The sign note e gets so that it sounds the pitch meant: none where it sounds the pitch without one,
+/// else the alteration from its line (a sign that gives the pitch already stays). kFewest also removes a
+/// sign where the alteration in force gives the pitch, but not one that only a tie makes redundant, so
+/// that the note keeps its pitch when the tie goes; kStated writes the sign outright. A pitch more than
+/// a double sign from the line cannot be written: the note keeps its sign.
 int MeantSign(const CNotePause& e, const MeantPitch& meant, const NotePlace& at) {
     const int needed = meant.pitch - NaturalPitch(at.staff, e.line, at.tonic);
     if (std::abs(needed) > kMaxWrittenAlteration) {
         return e.accidental;
     }
-    const auto sounds = [&](int accidental) { return SoundWith(e, accidental, at).pitch == meant.pitch; };
-    switch (meant.rule) {
-    case SignRule::kStated:
+    if (meant.rule == SignRule::kStated) {
         return SignOfAlteration(needed);
-    case SignRule::kAdd:
-        if (sounds(e.accidental)) {
-            return e.accidental;
-        }
-        break;
-    case SignRule::kFewest:
-        break;
+    }
+    const auto sounds = [&](int accidental) { return SoundWith(e, accidental, at).pitch == meant.pitch; };
+    if (meant.rule == SignRule::kFewest && e.accidental != 0 &&
+        at.inForce[LetterOfLine(at.staff, e.line)] == needed && sounds(0)) {
+        return 0;
+    }
+    if (sounds(e.accidental)) {
+        return e.accidental;
     }
     return sounds(0) ? 0 : SignOfAlteration(needed);
 }
@@ -116,15 +117,16 @@ struct StopBefore {
 /// the first has been read.
 class SignReading {
 public:
-    explicit SignReading(const CVarnelDoc& doc) : doc_(doc) {
-        doc.GetKeyAlterations(key_);
+    /// Reads the voices of `doc` under `key` (the score's own, or one it is about to take).
+    SignReading(const CVarnelDoc& doc, const ScoreVoices& voices, const Tonart& key)
+        : doc_(doc), voices_(voices), tonic_(GetKeyTonicPitchClass(key)) {
+        FillKeyAlterations(key_, key.accidentals);
         for (auto& staff : staves_) {
             CopyAlterations(staff.data(), key_);
         }
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            counts_[static_cast<std::size_t>(v)] = doc.GetNotePauseCount(v);
+            counts_[static_cast<std::size_t>(v)] = static_cast<int>(voices[v].size());
         }
-        tonic_ = doc.GetTonicPitchClass();
     }
 
     /// Walks to the end, or up to `stop`; calls `read`(v, i, onset) for every note (not rest) in the
@@ -140,14 +142,14 @@ public:
                 }
                 const int from = cursor.index;
                 const int count = counts_[static_cast<std::size_t>(v)];
-                while (cursor.index < count && doc_.GetNotePause(v, cursor.index).length <= 0) {
+                while (cursor.index < count && Element(v, cursor.index).length <= 0) {
                     ++cursor.index;
                 }
                 if (stop != nullptr && stop->voice == v && cursor.index >= stop->index) {
                     return true;
                 }
                 if (cursor.index < count) {
-                    const CNotePause& e = doc_.GetNotePause(v, cursor.index);
+                    const CNotePause& e = Element(v, cursor.index);
                     // The length is read first: `read` may write the element.
                     const int length = e.length;
                     if (!e.IsRest()) {
@@ -183,8 +185,8 @@ public:
         const int previous = cursors_[static_cast<std::size_t>(v)].previous;
         const CNotePause* tiedFrom = nullptr;
         if (previous >= 0) {
-            const CNotePause& p = doc_.GetNotePause(v, previous);
-            if (!p.IsRest() && p.tie != 0 && p.line == doc_.GetNotePause(v, i).line) {
+            const CNotePause& p = Element(v, previous);
+            if (!p.IsRest() && p.tie != 0 && p.line == Element(v, i).line) {
                 tiedFrom = &p;
             }
         }
@@ -216,6 +218,9 @@ public:
         return end;
     }
 
+    /// Element i of voice v as it stands now (a write may have given the voice new storage).
+    const CNotePause& Element(int v, int i) const { return voices_[v][static_cast<std::size_t>(i)]; }
+
 private:
     struct Cursor {
         int index = 0;
@@ -239,11 +244,12 @@ private:
     }
 
     const CVarnelDoc& doc_;
+    const ScoreVoices& voices_;
     int8_t key_[7] = {};
     std::array<std::array<int8_t, 7>, kStaffCount> staves_{};
     std::array<int, CVarnelDoc::kVoiceCount> counts_{};
     std::array<Cursor, CVarnelDoc::kVoiceCount> cursors_{};
-    int tonic_ = 0;
+    int tonic_;
     int now_ = 0;
     int bar_ = 0;
 };
@@ -254,11 +260,11 @@ int CVarnelDoc::PitchFromLine(int staff, int line, const int8_t alterations[7], 
     return PitchOfPosition(staff == 0 ? 0 : 1, line, alterations, GetTonicPitchClass(), alteration);
 }
 
-int CVarnelDoc::ReadSigns(const MeantPitchOf* meant, bool asEdit, int* end) {
+int CVarnelDoc::ReadSigns(const MeantPitchOf* meant, bool asEdit, int* end, const Tonart& key) {
     int changed = 0;
-    SignReading reading(*this);
+    SignReading reading(*this, std::as_const(voices_), key);
     reading.Run([&](int v, int i, int onset) {
-        const CNotePause& e = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
+        const CNotePause& e = reading.Element(v, i);
         const NotePlace at = reading.Place(v, i);
         int accidental = e.accidental;
         if (meant != nullptr) {
@@ -296,7 +302,7 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
     }
     int end = 0;
     if (mode == 0) {
-        ReadSigns(nullptr, false, &end);
+        ReadSigns(nullptr, false, &end, key_);
         return end;
     }
     // Signs where the alterations the notes hold are no longer in force (after bar lines moved).
@@ -306,12 +312,12 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
         return MeantPitch{NaturalPitch(StaffOfVoice(note.voice), e.line, tonic) + e.alteration,
                           SignRule::kAdd};
     };
-    ReadSigns(&held, false, &end);
+    ReadSigns(&held, false, &end, key_);
     return end;
 }
 
 int CVarnelDoc::WriteSigns(const MeantPitchOf& meant) {
-    const int changed = ReadSigns(&meant, true, nullptr);
+    const int changed = ReadSigns(&meant, true, nullptr, key_);
     if (changed > 0) {
         SetModifiedFlag(true);
         UpdateAfterEdit();
@@ -348,11 +354,11 @@ int CVarnelDoc::GetAlterationsAt(int v, int i, int8_t alterations[7]) const {
     if (!IsVoice(v)) {
         return 0;
     }
-    SignReading reading(*this);
+    SignReading reading(*this, voices_, key_);
     const StopBefore stop{v, std::clamp(i, 0, GetNotePauseCount(v))};
     reading.Run(
-        [&reading, this](int voice, int index, int) {
-            const CNotePause& e = GetNotePause(voice, index);
+        [&reading](int voice, int index, int) {
+            const CNotePause& e = reading.Element(voice, index);
             reading.Read(e, e.accidental, reading.Place(voice, index));
         },
         &stop);

@@ -45,7 +45,8 @@ enum class SignRule {
     /// A sign only where the note would not sound the pitch as it is written; a sign that already
     /// gives the pitch stays, even where the note would not need it.
     kAdd,
-    /// As kAdd, and a sign the note does not need is removed.
+    /// As kAdd, and a sign is removed where the alteration in force gives the pitch (one that only a
+    /// tie into the note makes redundant stays, so that the note keeps its pitch when the tie goes).
     kFewest,
     /// The sign is written outright whether needed or not (the natural sign for no alteration), so
     /// that the note sounds its pitch wherever it is moved.
