@@ -8,6 +8,7 @@
 #include "engine/context/Satzkontext.h"
 #include "engine/figuration/Umspielung.h"
 #include "engine/formhelpers/FormMarks.h"
+#include "engine/formhelpers/FormSpelling.h"
 #include "engine/formhelpers/ScoreClearing.h"
 #include "engine/formhelpers/VoiceSection.h"
 #include "engine/harmoniser/Harmonisierung.h"
@@ -221,11 +222,14 @@ int ComposeDriver::OnKanon() {
     if (!context) {
         return kComposeNoChord;
     }
-    // One bar line where the first one lands after the rests; the cut fits the others.
+    // One bar line where the first one lands after the rests; the cut fits the others. The melody keeps
+    // the pitches it sounded under the bar lines that go.
+    const HeldPitches held = HoldPitches(doc_, melody, 0, doc_.GetNotePauseCount(melody), SignRule::kAdd);
     const int firstBar =
         doc_.GetTaktstrichCount() > 0 ? static_cast<int>(doc_.GetTaktstrichTime(0)) : context->GetBarLength();
     doc_.DeleteAllTaktstriche();
     doc_.InsertTaktstrich(static_cast<unsigned>(firstBar + offset), CTaktstrich::kPlain, true);
+    WriteHeldPitchSigns(doc_, melody, 0, held);
     context.reset();
 
     if (OpenSectionContext(start, end, schema, context) != kComposeDone) {

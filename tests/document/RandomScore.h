@@ -33,7 +33,8 @@ public:
                 } else if (kind == 1) {
                     doc.InsertRest(v, at, kLengths[Pick(0, 10)]);
                 } else {
-                    doc.InsertNote(v, at, 0, 0, Pick(lowestLine, highestLine), kLengths[Pick(0, 10)], false, 0);
+                    doc.InsertNote(v, at, 0, 0, Pick(lowestLine, highestLine), kLengths[Pick(0, 10)], false,
+                                   0);
                     CNotePause& e = doc.GetNotePause(v, at);
                     e.accidental = Sign();
                     e.tie = Pick(0, 3) == 0 ? 1 : 0;
