@@ -228,7 +228,8 @@ int ComposeDriver::OnKanon() {
     const int firstBar =
         doc_.GetTaktstrichCount() > 0 ? static_cast<int>(doc_.GetTaktstrichTime(0)) : context->GetBarLength();
     doc_.DeleteAllTaktstriche();
-    doc_.InsertTaktstrich(static_cast<unsigned>(firstBar + offset), CTaktstrich::kPlain, true);
+    // The walk that writes the signs reads the pitches under the new bar line too.
+    doc_.InsertTaktstrich(static_cast<unsigned>(firstBar + offset), CTaktstrich::kPlain, false);
     WriteHeldPitchSigns(doc_, melody, 0, held);
     context.reset();
 

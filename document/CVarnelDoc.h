@@ -392,10 +392,12 @@ public:
     int ApplyAccidentals(int mode);
     void RefreshAccidentalsAndTies();
     /// Walks the score as the pitch pass (`ApplyAccidentals`(0)) reads it and gives every note for
-    /// which `meant` names a pitch the sign its `SignRule` asks for, so that the pass reads that pitch;
-    /// a note whose pitch lies more than a double sign from its line keeps its writing, and so does
-    /// every note `meant` names nothing for. The pitches read are stored as mode 0 stores them. Takes
-    /// one undo snapshot before its first change unless busy; returns how many signs changed.
+    /// which `meant` names a pitch the sign its `SignRule` asks for, so that the pass reads that pitch
+    /// (a tie into a note meant to sound another pitch than the note before it goes, as a tie joins
+    /// equal pitches); a note whose pitch lies more than a double sign from its line keeps its writing,
+    /// and so does every note `meant` names nothing for. Leaves the score refreshed
+    /// (`RefreshAccidentalsAndTies`). Takes one undo snapshot before its first change unless busy;
+    /// returns how many writings changed (signs, and ties into notes).
     int WriteSigns(const MeantPitchOf& meant);
     /// The alterations in force on voice v's staff where the pitch pass reads element i of the voice
     /// (a note appended to it when i is its count or more); returns the time of that element.
@@ -923,6 +925,10 @@ private:
         }
     };
     std::optional<RefreshMark> lastRefresh_;
+    RefreshMark CurrentRefreshMark() const;
+    /// The end of a refresh after the pitches were read: every tie checked, the mark taken
+    /// (DocAccidentals.cpp).
+    void EndRefresh();
 
     std::uint64_t serial_;
     bool isSnapshot_ = false; ///< an undo snapshot: never shown, only copied back

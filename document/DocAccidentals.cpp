@@ -75,16 +75,21 @@ Spelling SoundWith(const CNotePause& e, int accidental, const NotePlace& at) {
     return {natural + alteration, alteration, accidental};
 }
 
+/// Whether a sign can make note e sound the pitch meant: it lies within a double sign of its line.
+bool Writable(const CNotePause& e, const MeantPitch& meant, const NotePlace& at) {
+    return std::abs(meant.pitch - NaturalPitch(at.staff, e.line, at.tonic)) <= kMaxWrittenAlteration;
+}
+
 /// The sign note e gets so that it sounds the pitch meant: none where it sounds the pitch without one,
 /// else the alteration from its line (a sign that gives the pitch already stays). kFewest also removes a
 /// sign where the alteration in force gives the pitch, but not one that only a tie makes redundant, so
 /// that the note keeps its pitch when the tie goes; kStated writes the sign outright. A pitch more than
 /// a double sign from the line cannot be written: the note keeps its sign.
 int MeantSign(const CNotePause& e, const MeantPitch& meant, const NotePlace& at) {
-    const int needed = meant.pitch - NaturalPitch(at.staff, e.line, at.tonic);
-    if (std::abs(needed) > kMaxWrittenAlteration) {
+    if (!Writable(e, meant, at)) {
         return e.accidental;
     }
+    const int needed = meant.pitch - NaturalPitch(at.staff, e.line, at.tonic);
     if (meant.rule == SignRule::kStated) {
         return SignOfAlteration(needed);
     }
@@ -210,6 +215,8 @@ public:
 
     const int8_t* InForce(int staff) const { return staves_[static_cast<std::size_t>(staff)].data(); }
     int TimeOf(int v) const { return cursors_[static_cast<std::size_t>(v)].time; }
+    /// The element of voice v read before the one being read (-1 at its start).
+    int Previous(int v) const { return cursors_[static_cast<std::size_t>(v)].previous; }
     int End() const {
         int end = 0;
         for (const Cursor& cursor : cursors_) {
@@ -262,17 +269,32 @@ int CVarnelDoc::PitchFromLine(int staff, int line, const int8_t alterations[7], 
 
 int CVarnelDoc::ReadSigns(const MeantPitchOf* meant, bool asEdit, int* end, const Tonart& key) {
     int changed = 0;
+    // The first change of a writing takes the undo snapshot of an edit.
+    const auto change = [&] {
+        if (asEdit && changed == 0) {
+            PushUndo(kUndoNoteEntry);
+        }
+        ++changed;
+    };
     SignReading reading(*this, std::as_const(voices_), key);
     reading.Run([&](int v, int i, int onset) {
-        const CNotePause& e = reading.Element(v, i);
-        const NotePlace at = reading.Place(v, i);
-        int accidental = e.accidental;
+        NotePlace at = reading.Place(v, i);
+        int accidental = reading.Element(v, i).accidental;
         if (meant != nullptr) {
+            const CNotePause& e = reading.Element(v, i);
             const SignedNote note{v, i, onset, &e, SoundWith(e, e.accidental, at).pitch};
             if (const std::optional<MeantPitch> m = (*meant)(note)) {
-                accidental = MeantSign(e, *m, at);
+                if (at.tiedFrom != nullptr && at.tiedFrom->pitch != m->pitch && Writable(e, *m, at)) {
+                    // A tie joins equal pitches: a note meant to sound another pitch than the note tied
+                    // into it is no longer tied to it.
+                    change();
+                    voices_.At(v, static_cast<std::size_t>(reading.Previous(v))).tie = 0;
+                    at.tiedFrom = nullptr;
+                }
+                accidental = MeantSign(reading.Element(v, i), *m, at);
             }
         }
+        const CNotePause& e = reading.Element(v, i);
         const Spelling spelled = reading.Read(e, accidental, at);
         // An element is written only when its spelling changes, so that a pass that changes nothing
         // leaves a voice shared with the undo history shared.
@@ -280,10 +302,7 @@ int CVarnelDoc::ReadSigns(const MeantPitchOf* meant, bool asEdit, int* end, cons
             return;
         }
         if (spelled.accidental != e.accidental) {
-            if (asEdit && changed == 0) {
-                PushUndo(kUndoNoteEntry);
-            }
-            ++changed;
+            change();
         }
         CNotePause& written = voices_.At(v, static_cast<std::size_t>(i));
         written.pitch = spelled.pitch;
@@ -318,6 +337,8 @@ int CVarnelDoc::ApplyAccidentals(int mode) {
 
 int CVarnelDoc::WriteSigns(const MeantPitchOf& meant) {
     const int changed = ReadSigns(&meant, true, nullptr, key_);
+    // The walk stored every pitch as the pitch pass does: the ties are what is left of a refresh.
+    EndRefresh();
     if (changed > 0) {
         SetModifiedFlag(true);
         UpdateAfterEdit();
@@ -329,13 +350,18 @@ void CVarnelDoc::RefreshAccidentalsAndTies() {
     // The refresh is its own fixed point: the pitches follow from the writing, and a tie it keeps
     // joins equal pitches, so a second refresh over the same writing, bar lines and key changes
     // nothing. The compose commands refresh the whole score several times in a row.
-    const auto mark = [this] {
-        return RefreshMark{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
-    };
-    if (lastRefresh_ && lastRefresh_->Covers(mark())) {
+    if (lastRefresh_ && lastRefresh_->Covers(CurrentRefreshMark())) {
         return;
     }
     ApplyAccidentals(0);
+    EndRefresh();
+}
+
+CVarnelDoc::RefreshMark CVarnelDoc::CurrentRefreshMark() const {
+    return RefreshMark{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
+}
+
+void CVarnelDoc::EndRefresh() {
     bool signsWritten = false;
     for (int v = 0; v < kVoiceCount; ++v) {
         const int count = GetNotePauseCount(v);
@@ -345,7 +371,7 @@ void CVarnelDoc::RefreshAccidentalsAndTies() {
                 signsWritten || std::as_const(voices_)[v][static_cast<std::size_t>(i)].accidental != 0;
         }
     }
-    lastRefresh_ = mark();
+    lastRefresh_ = CurrentRefreshMark();
     lastRefresh_->signsWritten = signsWritten;
 }
 

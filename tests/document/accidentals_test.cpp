@@ -471,12 +471,13 @@ TEST_F(AccidentalsTest, WrittenSignsMakeEveryNoteSoundItsMeantPitch) {
         struct Meant {
             std::optional<MeantPitch> meant;
             int accidentalBefore = 0;
+            int tieBefore = 0;
         };
         std::vector<std::vector<Meant>> meant(CVarnelDoc::kVoiceCount);
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
             for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
                 const CNotePause& e = doc->GetNotePause(v, i);
-                Meant m{std::nullopt, e.accidental};
+                Meant m{std::nullopt, e.accidental, e.tie};
                 const int roll = score.Pick(0, 9);
                 if (!e.IsRest() && e.length > 0 && roll > 1) {
                     const auto rule = static_cast<SignRule>(score.Pick(0, 2));
@@ -501,11 +502,13 @@ TEST_F(AccidentalsTest, WrittenSignsMakeEveryNoteSoundItsMeantPitch) {
         doc->ApplyAccidentals(0);
         ASSERT_EQ(Readings(*doc), stored) << "seed " << seed << ": the walk stores what the pitch pass reads";
         int signsChanged = 0;
+        int tiesCut = 0;
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
             for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
                 const Meant& m = meant[static_cast<std::size_t>(v)][static_cast<std::size_t>(i)];
                 const CNotePause e = doc->GetNotePause(v, i);
                 signsChanged += e.accidental != m.accidentalBefore ? 1 : 0;
+                tiesCut += e.tie != m.tieBefore ? 1 : 0;
                 const bool writable =
                     m.meant && std::abs(m.meant->pitch - NaturalPitchOf(*doc, v, e.line)) <= 2;
                 if (!writable) {
@@ -544,7 +547,10 @@ TEST_F(AccidentalsTest, WrittenSignsMakeEveryNoteSoundItsMeantPitch) {
                 doc->ApplyAccidentals(0);
             }
         }
-        EXPECT_EQ(changed, signsChanged) << "seed " << seed;
+        // Every sign changed counts, and the ties cut into notes meant to sound another pitch (the
+        // refresh at the end may cut more ties between different pitches).
+        EXPECT_GE(changed, signsChanged) << "seed " << seed;
+        EXPECT_LE(changed, signsChanged + tiesCut) << "seed " << seed;
     }
 }
 
