@@ -222,15 +222,19 @@ int ComposeDriver::OnKanon() {
     if (!context) {
         return kComposeNoChord;
     }
-    // One bar line where the first one lands after the rests; the cut fits the others. The melody keeps
-    // the pitches it sounded under the bar lines that go.
-    const HeldPitches held = HoldPitches(doc_, melody, 0, doc_.GetNotePauseCount(melody), SignRule::kAdd);
+    // One bar line where the first one lands after the rests; the cut fits the others. The notes the cut
+    // keeps (the section, and a triplet group reaching into it, at most a dotted whole long) keep the
+    // pitches they sounded under the bar lines that go.
+    constexpr int kLongestGroup = 72;
+    const HeldPitches held =
+        HoldPitchesBetween(doc_, melody, start - kLongestGroup, end + kLongestGroup, SignRule::kAdd);
     const int firstBar =
         doc_.GetTaktstrichCount() > 0 ? static_cast<int>(doc_.GetTaktstrichTime(0)) : context->GetBarLength();
     doc_.DeleteAllTaktstriche();
-    // The walk that writes the signs reads the pitches under the new bar line too.
-    doc_.InsertTaktstrich(static_cast<unsigned>(firstBar + offset), CTaktstrich::kPlain, false);
-    WriteHeldPitchSigns(doc_, melody, 0, held);
+    doc_.InsertTaktstrich(static_cast<unsigned>(firstBar + offset), CTaktstrich::kPlain, true);
+    if (!SoundsAsHeld(doc_, melody, 0, held)) {
+        WriteHeldPitchSigns(doc_, melody, 0, held);
+    }
     context.reset();
 
     if (OpenSectionContext(start, end, schema, context) != kComposeDone) {

@@ -54,6 +54,36 @@ HeldPitches HoldPitches(const CVarnelDoc& doc, int v, int first, int last, SignR
     return held;
 }
 
+HeldPitches HoldPitchesBetween(const CVarnelDoc& doc, int v, int from, int to, SignRule rule) {
+    HeldPitches held;
+    if (v < 0 || v >= CVarnelDoc::kVoiceCount) {
+        return held;
+    }
+    const int count = doc.GetNotePauseCount(v);
+    held.resize(static_cast<std::size_t>(count));
+    int t = 0;
+    for (int i = 0; i < count && t < to; ++i) {
+        const CNotePause& e = doc.GetNotePause(v, i);
+        const int length = std::max(e.length, 0);
+        if (t + length > from && length > 0 && !e.IsRest()) {
+            held[static_cast<std::size_t>(i)] = MeantPitch{e.pitch, rule};
+        }
+        t += length;
+    }
+    return held;
+}
+
+bool SoundsAsHeld(const CVarnelDoc& doc, int v, int first, const HeldPitches& held) {
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const int i = first + static_cast<int>(k);
+        if (held[k] && held[k]->pitch > 0 &&
+            (i >= doc.GetNotePauseCount(v) || doc.GetNotePause(v, i).pitch != held[k]->pitch)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void WriteHeldPitchSigns(CVarnelDoc& doc, int v, int first, const HeldPitches& held) {
     doc.WriteSigns([v, first, &held](const SignedNote& note) -> std::optional<MeantPitch> {
         const int k = note.index - first;

@@ -23,6 +23,14 @@ using HeldPitches = std::vector<std::optional<MeantPitch>>;
 /// before edits that make the document read the signs again (a cut, a change of bar lines).
 HeldPitches HoldPitches(const CVarnelDoc& doc, int v, int first, int last, SignRule rule);
 
+/// The pitches the notes of voice v that sound in [from, to) hold now, each to be written by `rule`;
+/// the other elements hold nothing (they are left as written). One entry per element of the voice.
+HeldPitches HoldPitchesBetween(const CVarnelDoc& doc, int v, int from, int to, SignRule rule);
+
+/// Whether element `first` + k of voice v sounds held[k] (where it holds a pitch) by the pitches the
+/// document read last: after a refresh, whether `WriteHeldPitchSigns` would change nothing.
+bool SoundsAsHeld(const CVarnelDoc& doc, int v, int first, const HeldPitches& held);
+
 /// Gives element `first` + k of voice v the sign that makes it sound held[k], as the document reads
 /// the signs: a sign only where needed, or stated outright, by its rule. A pitch of 0 or less, or one
 /// more than a double sign from its line, stays as written, and so do the elements outside the run
