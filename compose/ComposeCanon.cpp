@@ -8,6 +8,7 @@
 #include "engine/context/Satzkontext.h"
 #include "engine/figuration/Umspielung.h"
 #include "engine/formhelpers/FormMarks.h"
+#include "engine/formhelpers/FormSpelling.h"
 #include "engine/formhelpers/ScoreClearing.h"
 #include "engine/formhelpers/VoiceSection.h"
 #include "engine/harmoniser/Harmonisierung.h"
@@ -221,11 +222,19 @@ int ComposeDriver::OnKanon() {
     if (!context) {
         return kComposeNoChord;
     }
-    // One bar line where the first one lands after the rests; the cut fits the others.
+    // One bar line where the first one lands after the rests; the cut fits the others. The notes the cut
+    // keeps (the section, and a triplet group reaching into it, at most a dotted whole long) keep the
+    // pitches they sounded under the bar lines that go.
+    constexpr int kLongestGroup = 72;
+    const HeldPitches held =
+        HoldPitchesBetween(doc_, melody, start - kLongestGroup, end + kLongestGroup, SignRule::kAdd);
     const int firstBar =
         doc_.GetTaktstrichCount() > 0 ? static_cast<int>(doc_.GetTaktstrichTime(0)) : context->GetBarLength();
     doc_.DeleteAllTaktstriche();
     doc_.InsertTaktstrich(static_cast<unsigned>(firstBar + offset), CTaktstrich::kPlain, true);
+    if (!SoundsAsHeld(doc_, melody, 0, held)) {
+        WriteHeldPitchSigns(doc_, melody, 0, held);
+    }
     context.reset();
 
     if (OpenSectionContext(start, end, schema, context) != kComposeDone) {

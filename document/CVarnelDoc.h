@@ -4,6 +4,7 @@
 #include "document/Recording.h"
 #include "document/ScoreVoices.h"
 #include "document/SharedSymbol.h"
+#include "document/StaffSigns.h"
 #include "document/TrackedRow.h"
 #include "harmony/symbols/BassNoteSource.h"
 #include "harmony/symbols/CAbstractFunktion.h"
@@ -385,11 +386,23 @@ public:
 
     /// Key-relative pitch of a staff position (0 upper, 1 lower staff) under the alterations in force.
     int PitchFromLine(int staff, int line, const int8_t alterations[7], int* alteration = nullptr) const;
-    /// Walks the score in time order: mode 0 computes pitches from the writing, mode 1 rewrites the
-    /// accidental signs. Returns the score length reached.
+    /// Walks the score in time order: mode 0 computes pitches from the writing, mode 1 writes a sign
+    /// wherever the alteration a note holds is not in force (after bar lines moved). Returns the score
+    /// length reached.
     int ApplyAccidentals(int mode);
     void RefreshAccidentalsAndTies();
+    /// Walks the score as the pitch pass (`ApplyAccidentals`(0)) reads it and gives every note for
+    /// which `meant` names a pitch the sign its `SignRule` asks for, so that the pass reads that pitch
+    /// (a tie into a note meant to sound another pitch than the note before it goes, as a tie joins
+    /// equal pitches); a note whose pitch lies more than a double sign from its line keeps its writing,
+    /// and so does every note `meant` names nothing for. Leaves the score refreshed
+    /// (`RefreshAccidentalsAndTies`). Takes one undo snapshot before its first change unless busy;
+    /// returns how many writings changed (signs, and ties into notes).
+    int WriteSigns(const MeantPitchOf& meant);
+    /// The alterations in force on voice v's staff where the pitch pass reads element i of the voice
+    /// (a note appended to it when i is its count or more); returns the time of that element.
     int GetAlterationsAt(int v, int i, int8_t alterations[7]) const;
+    /// Removes every written sign that its note does not need to sound as it does.
     void RemoveRedundantAccidentals();
 
     // ---- Bar lines (DocBarLines.cpp) ----
@@ -762,6 +775,10 @@ private:
     /// The settings part of the current file form, up to and including "tempo", as a tree; the notes,
     /// symbols and bar lines are streamed after it (DocFile.cpp).
     std::unique_ptr<XMLNode> MakeFileTree() const;
+    /// The pitch pass under `key`, giving the notes `meant` names the signs it asks for (`WriteSigns`);
+    /// with `asEdit` the first change takes an undo snapshot. Returns how many signs changed, and the
+    /// score length reached in `end` (DocAccidentals.cpp).
+    int ReadSigns(const MeantPitchOf* meant, bool asEdit, int* end, const Tonart& key);
     /// Stops every echo note of the recording still sounding (DocRecording.cpp).
     void StopRecordingEchoes();
     /// Writes the stored events into the recorded voice at `index` (DocRecording.cpp).
@@ -820,13 +837,10 @@ private:
     /// The rows (first to last voice, 4 the symbol row) of a range that hold elements inside it.
     std::vector<std::pair<int, RowRange>> GetDeletedRanges(int firstVoice, int lastVoice,
                                                            const LayoutSpan& span) const;
-    /// The transposing walk of a key change: every note moved by the distance of the two keys' tonics
-    /// (upwards, or downwards when `direction` is negative).
+    /// The transposing part of a key change: every note moved by the distance of the two keys' tonics
+    /// (upwards, or downwards when `direction` is negative) and given the signs it needs in the new key
+    /// (DocKeyChange.cpp).
     void TransposeNotes(const Tonart& from, const Tonart& to, int direction);
-    /// Note i of voice v moved by `semitones` and `steps` staff steps and spelled in the new key, with
-    /// the accidentals in force in its staff (`staff`, per letter) brought up to date.
-    void MoveNote(int v, int i, const CNotePause& element, int tonic, int semitones, int steps,
-                  int8_t staff[7]);
     /// Symbol n (not empty, of another kind) read as another kind, for the GetFunktionAs operations
     /// (DocConversions.cpp); `fields` holds the defaults when called.
     void ConvertToStandard(int n, const CAbstractFunktion& symbol, CFunktionStandard& fields) const;
@@ -911,6 +925,10 @@ private:
         }
     };
     std::optional<RefreshMark> lastRefresh_;
+    RefreshMark CurrentRefreshMark() const;
+    /// The end of a refresh after the pitches were read: every tie checked, the mark taken
+    /// (DocAccidentals.cpp).
+    void EndRefresh();
 
     std::uint64_t serial_;
     bool isSnapshot_ = false; ///< an undo snapshot: never shown, only copied back

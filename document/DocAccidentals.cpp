@@ -1,55 +1,40 @@
 // The accidental passes of the score document: pitches from the written spelling, and signs from pitches.
 #include "document/CVarnelDoc.h"
+#include "document/StaffSigns.h"
 #include "model/values/KeyTables.h"
 #include "platform/Assert.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kStaffCount = 2;
-constexpr int kVoicesPerStaff = 2;
-
-/// The staff of a voice: voices 0 and 1 share the upper staff, voices 2 and 3 the lower.
-int StaffOfVoice(int v) {
-    return v / kVoicesPerStaff;
-}
-
-/// Diatonic step number of a staff position (7 per octave, counted from C).
-int DiatonicStep(int staff, int line) {
-    return staff == 0 ? line + 13 : line + 1;
-}
+constexpr int kMaxWrittenAlteration = 2;
 
 int FloorDiv7(int d) {
     return d >= 0 ? d / 7 : -((6 - d) / 7);
 }
 
-/// Letter step 0 (C) to 6 (B) of a staff position; positive also far below the staff.
-int LetterStep(int staff, int line) {
-    return DiatonicStep(staff, line) - 7 * FloorDiv7(DiatonicStep(staff, line));
-}
-
-/// The alteration a written accidental puts in force: the natural sign counts as 0. Values outside
-/// -2..2 only come from damaged files and are bounded so the arrays stay meaningful.
-int8_t WrittenAlteration(int accidental) {
-    if (accidental == CNotePause::kNaturalSign) {
-        return 0;
-    }
-    return static_cast<int8_t>(std::clamp(accidental, -2, 2));
-}
-
 /// Key-relative pitch of a staff position under the alterations in force.
 int PitchOfPosition(int staff, int line, const int8_t alterations[7], int tonic, int* alteration) {
-    const int d = DiatonicStep(staff, line);
-    const int letter = LetterStep(staff, line);
+    const int d = DiatonicStepOfLine(staff, line);
+    const int letter = LetterOfLine(staff, line);
     const int inForce = alterations[letter];
     if (alteration != nullptr) {
         *alteration = inForce;
     }
     return (FloorDiv7(d) + 1) * 12 + kMajorScaleSemitones[letter] + inForce - tonic;
+}
+
+/// Key-relative pitch of a staff position without an alteration.
+int NaturalPitch(int staff, int line, int tonic) {
+    constexpr int8_t kNone[7] = {};
+    return PitchOfPosition(staff, line, kNone, tonic, nullptr);
 }
 
 /// Whether a walk standing at time t has reached a bar line. A bar line at time 0 cannot exist in a
@@ -62,7 +47,7 @@ bool ResetsAt(unsigned int barTime) {
     return barTime != 0;
 }
 
-/// The fields of a note that the accidental passes write.
+/// The fields of a note that the reading writes.
 struct Spelling {
     int pitch;
     int alteration;
@@ -70,150 +55,208 @@ struct Spelling {
     bool operator==(const Spelling&) const = default;
 };
 
-/// Mode 0 derives the note's pitch and effective alteration from its writing; mode 1 writes a sign
-/// where the stored alteration differs from what the writing gives. `previous` is the last sounding
-/// element of the same voice, or null. Gives the note's spelling afterwards.
-Spelling SpellNote(const CNotePause& e, const CNotePause* previous, int staff, int8_t alterations[7],
-                   int tonic, int mode) {
-    Spelling spelled{e.pitch, e.alteration, e.accidental};
-    int pitch = 0;
-    int alteration = 0;
-    const bool tieCarry = previous != nullptr && !previous->IsRest() && previous->tie != 0 &&
-                          previous->line == e.line && e.accidental == 0;
-    if (tieCarry) {
-        pitch = previous->pitch;
-        alteration = previous->alteration;
-    } else {
-        if (e.accidental != 0) {
-            alterations[LetterStep(staff, e.line)] = WrittenAlteration(e.accidental);
-        }
-        pitch = PitchOfPosition(staff, e.line, alterations, tonic, &alteration);
-    }
-    if (mode == 0) {
-        if (pitch > 0) {
-            spelled.pitch = pitch;
-        }
-        spelled.alteration = alteration;
-    } else if (e.alteration != alteration) {
-        spelled.accidental = e.alteration == 0 ? CNotePause::kNaturalSign : e.alteration;
-        alterations[LetterStep(staff, e.line)] = WrittenAlteration(e.alteration);
-    }
-    return spelled;
-}
-
-/// Position of one voice in the time-ordered walk of ApplyAccidentals.
-struct VoiceCursor {
-    int index = 0;
-    int time = 0;
-    int previous = -1; ///< index of the last sounding element taken, -1 at the start
+/// A note where the reading meets it: its staff, the alterations in force on that staff before it,
+/// and the tied note before it on its line whose pitch it takes when it carries no sign.
+struct NotePlace {
+    int staff;
+    const int8_t* inForce;
+    const CNotePause* tiedFrom;
+    int tonic;
 };
 
-/// One voice's share of a turn of ApplyAccidentals: skips placeholders and spells the first
-/// sounding element. The voice is read through a const reference and an element is written only when
-/// its spelling changes, so that a pass that changes nothing leaves a voice shared with the undo
-/// history shared. Returns whether the cursor moved (so every turn makes progress or ends).
-bool TakeSoundingElement(ScoreVoices& voices, int v, VoiceCursor& cursor, int staff, int8_t alterations[7],
-                         int tonic, int mode) {
-    const std::vector<CNotePause>& voice = std::as_const(voices)[v];
-    const int count = static_cast<int>(voice.size());
-    const int from = cursor.index;
-    while (cursor.index < count && voice[static_cast<std::size_t>(cursor.index)].length <= 0) {
-        ++cursor.index;
+/// Pitch and alteration note e sounds with the sign `accidental` where it stands.
+Spelling SoundWith(const CNotePause& e, int accidental, const NotePlace& at) {
+    if (accidental == 0 && at.tiedFrom != nullptr) {
+        return {at.tiedFrom->pitch, at.tiedFrom->alteration, accidental};
     }
-    if (cursor.index < count) {
-        const auto i = static_cast<std::size_t>(cursor.index);
-        const CNotePause& e = voice[i];
-        const int length = e.length;
-        if (!e.IsRest()) {
-            const Spelling spelled = SpellNote(
-                e, cursor.previous >= 0 ? &voice[static_cast<std::size_t>(cursor.previous)] : nullptr, staff,
-                alterations, tonic, mode);
-            if (!(spelled == Spelling{e.pitch, e.alteration, e.accidental})) {
-                CNotePause& written = voices.At(v, i);
-                written.pitch = spelled.pitch;
-                written.alteration = spelled.alteration;
-                written.accidental = spelled.accidental;
-            }
-        }
-        cursor.time += length;
-        cursor.previous = cursor.index;
-        ++cursor.index;
-    }
-    return cursor.index != from;
+    const int natural = NaturalPitch(at.staff, e.line, at.tonic);
+    const int alteration =
+        accidental != 0 ? AlterationOfSign(accidental) : at.inForce[LetterOfLine(at.staff, e.line)];
+    return {natural + alteration, alteration, accidental};
 }
 
-/// Walks the two voices of one staff together in time order: each turn takes one element (any
-/// element, placeholders included) of every voice that stands at the current time, and each advance
-/// passes at most one bar line, resetting the alterations in force to the key signature there.
-/// The alterations array belongs to the caller.
-class StaffWalk {
+/// Whether a sign can make note e sound the pitch meant: it lies within a double sign of its line.
+bool Writable(const CNotePause& e, const MeantPitch& meant, const NotePlace& at) {
+    return std::abs(meant.pitch - NaturalPitch(at.staff, e.line, at.tonic)) <= kMaxWrittenAlteration;
+}
+
+/// The sign note e gets so that it sounds the pitch meant: none where it sounds the pitch without one,
+/// else the alteration from its line (a sign that gives the pitch already stays). kFewest also removes a
+/// sign where the alteration in force gives the pitch, but not one that only a tie makes redundant, so
+/// that the note keeps its pitch when the tie goes; kStated writes the sign outright. A pitch more than
+/// a double sign from the line cannot be written: the note keeps its sign.
+int MeantSign(const CNotePause& e, const MeantPitch& meant, const NotePlace& at) {
+    if (!Writable(e, meant, at)) {
+        return e.accidental;
+    }
+    const int needed = meant.pitch - NaturalPitch(at.staff, e.line, at.tonic);
+    if (meant.rule == SignRule::kStated) {
+        return SignOfAlteration(needed);
+    }
+    const auto sounds = [&](int accidental) { return SoundWith(e, accidental, at).pitch == meant.pitch; };
+    if (meant.rule == SignRule::kFewest && e.accidental != 0 &&
+        at.inForce[LetterOfLine(at.staff, e.line)] == needed && sounds(0)) {
+        return 0;
+    }
+    if (sounds(e.accidental)) {
+        return e.accidental;
+    }
+    return sounds(0) ? 0 : SignOfAlteration(needed);
+}
+
+/// Where the reading stops: before element `index` of `voice` is read, or where a note appended to
+/// the voice would be read when `index` is its count.
+struct StopBefore {
+    int voice;
+    int index;
+};
+
+/// The document's reading of its signs, shared by every accidental pass. The four voices are walked
+/// in time order: each turn takes, at the current time, the first element of positive length of every
+/// voice standing there (placeholders are passed over), in voice order. A note that carries no sign
+/// and follows a note of its voice tied to it on the same line takes that note's pitch; otherwise its
+/// sign (if any) comes into force for its letter on its staff, for both voices of the staff, and its
+/// pitch follows from its line and the alteration in force. Both staves start from the key signature;
+/// each advance of the time passes at most one bar line and resets both staves to the key there, so
+/// of a note that spans two bar lines, the second resets the staves only after the onset that follows
+/// the first has been read.
+class SignReading {
 public:
-    StaffWalk(const CVarnelDoc& doc, int staff, int8_t alterations[7])
-        : doc_(doc), staff_(staff), alterations_(alterations) {
-        doc.GetKeyAlterations(key_);
-        CopyAlterations(alterations_, key_);
+    /// Reads the voices of `doc` under `key` (the score's own, or one it is about to take).
+    SignReading(const CVarnelDoc& doc, const ScoreVoices& voices, const Tonart& key)
+        : doc_(doc), voices_(voices), tonic_(GetKeyTonicPitchClass(key)) {
+        FillKeyAlterations(key_, key.accidentals);
+        for (auto& staff : staves_) {
+            CopyAlterations(staff.data(), key_);
+        }
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            counts_[static_cast<std::size_t>(v)] = static_cast<int>(voices[v].size());
+        }
     }
 
-    int Index(int k) const { return index_[k]; }
-    int Now() const { return now_; }
-
-    /// Takes one element of each voice at the current time and hands (voice, index) to `visit`;
-    /// returns how many were taken.
-    template <typename Visit>
-    int Turn(Visit&& visit) {
-        int taken = 0;
-        for (int k = 0; k < kVoicesPerStaff; ++k) {
-            if (time_[k] != now_ || !HasElementsLeft(k)) {
-                continue;
-            }
-            const int i = index_[k]++;
-            // The length is read first: the visitor may edit the element.
-            time_[k] += doc_.GetNotePause(Voice(k), i).length;
-            visit(Voice(k), i);
-            ++taken;
-        }
-        return taken;
-    }
-
-    /// Puts a written accidental of a note on this staff in force.
-    void Write(int line, int accidental) { InForce(line) = WrittenAlteration(accidental); }
-    int8_t& InForce(int line) { return alterations_[LetterStep(staff_, line)]; }
-
-    /// Moves to the earliest time of a voice with elements left (or to the time of voice
-    /// `fallback` when none is left) and passes one bar line there; false when none is left.
-    bool Advance(int fallback) {
-        bool left = false;
-        for (int k = 0; k < kVoicesPerStaff; ++k) {
-            if (HasElementsLeft(k)) {
-                now_ = left ? std::min(now_, time_[k]) : time_[k];
-                left = true;
-            }
-        }
-        if (!left) {
-            now_ = time_[fallback];
-        }
-        if (bar_ < doc_.GetTaktstrichCount()) {
-            const unsigned int barTime = doc_.GetTaktstrich(bar_).time;
-            if (ReachesBarLine(now_, barTime)) {
-                if (ResetsAt(barTime)) {
-                    CopyAlterations(alterations_, key_);
+    /// Walks to the end, or up to `stop`; calls `read`(v, i, onset) for every note (not rest) in the
+    /// order of the reading, which reads it through `Place` and `Read`. True when it stopped.
+    template <typename Read>
+    bool Run(Read&& read, const StopBefore* stop = nullptr) {
+        for (;;) {
+            bool moved = false;
+            for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+                Cursor& cursor = cursors_[static_cast<std::size_t>(v)];
+                if (cursor.time != now_) {
+                    continue;
                 }
-                ++bar_;
+                const int from = cursor.index;
+                const int count = counts_[static_cast<std::size_t>(v)];
+                while (cursor.index < count && Element(v, cursor.index).length <= 0) {
+                    ++cursor.index;
+                }
+                if (stop != nullptr && stop->voice == v && cursor.index >= stop->index) {
+                    return true;
+                }
+                if (cursor.index < count) {
+                    const CNotePause& e = Element(v, cursor.index);
+                    // The length is read first: `read` may write the element.
+                    const int length = e.length;
+                    if (!e.IsRest()) {
+                        read(v, cursor.index, cursor.time);
+                    }
+                    cursor.time += length;
+                    cursor.previous = cursor.index;
+                    ++cursor.index;
+                }
+                moved = moved || cursor.index != from;
+            }
+            bool left = false;
+            for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+                const Cursor& cursor = cursors_[static_cast<std::size_t>(v)];
+                // A voice the walk stops in stays in it, also past its end.
+                if (cursor.index < counts_[static_cast<std::size_t>(v)] ||
+                    (stop != nullptr && stop->voice == v)) {
+                    now_ = left ? std::min(now_, cursor.time) : cursor.time;
+                    left = true;
+                }
+            }
+            if (!left || !moved) {
+                return false;
+            }
+            PassBarLine();
+        }
+    }
+
+    /// The place of note i of voice v for the reading now: its staff's alterations in force and the
+    /// tied note before it.
+    NotePlace Place(int v, int i) const {
+        const int staff = StaffOfVoice(v);
+        const int previous = cursors_[static_cast<std::size_t>(v)].previous;
+        const CNotePause* tiedFrom = nullptr;
+        if (previous >= 0) {
+            const CNotePause& p = Element(v, previous);
+            if (!p.IsRest() && p.tie != 0 && p.line == Element(v, i).line) {
+                tiedFrom = &p;
             }
         }
-        return left;
+        return {staff, staves_[static_cast<std::size_t>(staff)].data(), tiedFrom, tonic_};
     }
+
+    /// Reads note e, now written with `accidental`, at `at`: its sign comes into force for its letter
+    /// (a tie carries only a note without one). Gives its spelling; the pitch only when it lies above
+    /// 0, as the document keeps it.
+    Spelling Read(const CNotePause& e, int accidental, const NotePlace& at) {
+        if (accidental != 0) {
+            staves_[static_cast<std::size_t>(at.staff)]
+                   [static_cast<std::size_t>(LetterOfLine(at.staff, e.line))] = AlterationOfSign(accidental);
+        }
+        Spelling spelled = SoundWith(e, accidental, at);
+        if (spelled.pitch <= 0) {
+            spelled.pitch = e.pitch;
+        }
+        return spelled;
+    }
+
+    const int8_t* InForce(int staff) const { return staves_[static_cast<std::size_t>(staff)].data(); }
+    int TimeOf(int v) const { return cursors_[static_cast<std::size_t>(v)].time; }
+    /// The element of voice v read before the one being read (-1 at its start).
+    int Previous(int v) const { return cursors_[static_cast<std::size_t>(v)].previous; }
+    int End() const {
+        int end = 0;
+        for (const Cursor& cursor : cursors_) {
+            end = std::max(end, cursor.time);
+        }
+        return end;
+    }
+
+    /// Element i of voice v as it stands now (a write may have given the voice new storage).
+    const CNotePause& Element(int v, int i) const { return voices_[v][static_cast<std::size_t>(i)]; }
 
 private:
-    int Voice(int k) const { return staff_ * kVoicesPerStaff + k; }
-    bool HasElementsLeft(int k) const { return index_[k] < doc_.GetNotePauseCount(Voice(k)); }
+    struct Cursor {
+        int index = 0;
+        int time = 0;
+        int previous = -1; ///< index of the last element of positive length taken, -1 at the start
+    };
+
+    void PassBarLine() {
+        if (bar_ >= doc_.GetTaktstrichCount()) {
+            return;
+        }
+        const unsigned int barTime = doc_.GetTaktstrich(bar_).time;
+        if (ReachesBarLine(now_, barTime)) {
+            if (ResetsAt(barTime)) {
+                for (auto& staff : staves_) {
+                    CopyAlterations(staff.data(), key_);
+                }
+            }
+            ++bar_;
+        }
+    }
 
     const CVarnelDoc& doc_;
-    int staff_;
-    int8_t* alterations_;
+    const ScoreVoices& voices_;
     int8_t key_[7] = {};
-    int index_[kVoicesPerStaff] = {};
-    int time_[kVoicesPerStaff] = {};
+    std::array<std::array<int8_t, 7>, kStaffCount> staves_{};
+    std::array<int, CVarnelDoc::kVoiceCount> counts_{};
+    std::array<Cursor, CVarnelDoc::kVoiceCount> cursors_{};
+    int tonic_;
     int now_ = 0;
     int bar_ = 0;
 };
@@ -224,75 +267,101 @@ int CVarnelDoc::PitchFromLine(int staff, int line, const int8_t alterations[7], 
     return PitchOfPosition(staff == 0 ? 0 : 1, line, alterations, GetTonicPitchClass(), alteration);
 }
 
+int CVarnelDoc::ReadSigns(const MeantPitchOf* meant, bool asEdit, int* end, const Tonart& key) {
+    int changed = 0;
+    // The first change of a writing takes the undo snapshot of an edit.
+    const auto change = [&] {
+        if (asEdit && changed == 0) {
+            PushUndo(kUndoNoteEntry);
+        }
+        ++changed;
+    };
+    SignReading reading(*this, std::as_const(voices_), key);
+    reading.Run([&](int v, int i, int onset) {
+        NotePlace at = reading.Place(v, i);
+        int accidental = reading.Element(v, i).accidental;
+        if (meant != nullptr) {
+            const CNotePause& e = reading.Element(v, i);
+            const SignedNote note{v, i, onset, &e, SoundWith(e, e.accidental, at).pitch};
+            if (const std::optional<MeantPitch> m = (*meant)(note)) {
+                if (at.tiedFrom != nullptr && at.tiedFrom->pitch != m->pitch && Writable(e, *m, at)) {
+                    // A tie joins equal pitches: a note meant to sound another pitch than the note tied
+                    // into it is no longer tied to it.
+                    change();
+                    voices_.At(v, static_cast<std::size_t>(reading.Previous(v))).tie = 0;
+                    at.tiedFrom = nullptr;
+                }
+                accidental = MeantSign(reading.Element(v, i), *m, at);
+            }
+        }
+        const CNotePause& e = reading.Element(v, i);
+        const Spelling spelled = reading.Read(e, accidental, at);
+        // An element is written only when its spelling changes, so that a pass that changes nothing
+        // leaves a voice shared with the undo history shared.
+        if (spelled == Spelling{e.pitch, e.alteration, e.accidental}) {
+            return;
+        }
+        if (spelled.accidental != e.accidental) {
+            change();
+        }
+        CNotePause& written = voices_.At(v, static_cast<std::size_t>(i));
+        written.pitch = spelled.pitch;
+        written.alteration = spelled.alteration;
+        written.accidental = spelled.accidental;
+    });
+    if (end != nullptr) {
+        *end = reading.End();
+    }
+    return changed;
+}
+
 int CVarnelDoc::ApplyAccidentals(int mode) {
     if (!VARNEL_ASSERT(mode == 0 || mode == 1)) {
         return 0;
     }
-    int8_t key[7];
-    GetKeyAlterations(key);
-    int8_t staffAlterations[kStaffCount][7];
-    CopyAlterations(staffAlterations[0], key);
-    CopyAlterations(staffAlterations[1], key);
-    const int tonic = GetTonicPitchClass();
-    VoiceCursor cursors[kVoiceCount];
-    // The pass writes elements in place only: the counts stay as they are until it ends.
-    int counts[kVoiceCount];
-    for (int v = 0; v < kVoiceCount; ++v) {
-        counts[v] = GetNotePauseCount(v);
-    }
-    const int barCount = GetTaktstrichCount();
-    int t = 0;
-    int bar = 0;
-    for (;;) {
-        bool moved = false;
-        for (int v = 0; v < kVoiceCount; ++v) {
-            if (cursors[v].time == t) {
-                const int staff = StaffOfVoice(v);
-                moved |=
-                    TakeSoundingElement(voices_, v, cursors[v], staff, staffAlterations[staff], tonic, mode);
-            }
-        }
-        bool left = false;
-        for (int v = 0; v < kVoiceCount; ++v) {
-            if (cursors[v].index < counts[v]) {
-                t = left ? std::min(t, cursors[v].time) : cursors[v].time;
-                left = true;
-            }
-        }
-        if (!left || !moved) {
-            break;
-        }
-        // One bar line per turn: of a note spanning two bar lines, the second bar line resets the
-        // arrays only after the onset that follows the first has been spelled.
-        if (bar < barCount) {
-            const unsigned int barTime = std::as_const(taktstriche_)[static_cast<std::size_t>(bar)].time;
-            if (ReachesBarLine(t, barTime)) {
-                if (ResetsAt(barTime)) {
-                    CopyAlterations(staffAlterations[0], key);
-                    CopyAlterations(staffAlterations[1], key);
-                }
-                ++bar;
-            }
-        }
-    }
     int end = 0;
-    for (const VoiceCursor& cursor : cursors) {
-        end = std::max(end, cursor.time);
+    if (mode == 0) {
+        ReadSigns(nullptr, false, &end, key_);
+        return end;
     }
+    // Signs where the alterations the notes hold are no longer in force (after bar lines moved).
+    const int tonic = GetTonicPitchClass();
+    const MeantPitchOf held = [tonic](const SignedNote& note) -> std::optional<MeantPitch> {
+        const CNotePause& e = *note.element;
+        return MeantPitch{NaturalPitch(StaffOfVoice(note.voice), e.line, tonic) + e.alteration,
+                          SignRule::kAdd};
+    };
+    ReadSigns(&held, false, &end, key_);
     return end;
+}
+
+int CVarnelDoc::WriteSigns(const MeantPitchOf& meant) {
+    const int changed = ReadSigns(&meant, true, nullptr, key_);
+    // The walk stored every pitch as the pitch pass does: the ties are what is left of a refresh.
+    EndRefresh();
+    if (changed > 0) {
+        SetModifiedFlag(true);
+        UpdateAfterEdit();
+    }
+    return changed;
 }
 
 void CVarnelDoc::RefreshAccidentalsAndTies() {
     // The refresh is its own fixed point: the pitches follow from the writing, and a tie it keeps
     // joins equal pitches, so a second refresh over the same writing, bar lines and key changes
     // nothing. The compose commands refresh the whole score several times in a row.
-    const auto mark = [this] {
-        return RefreshMark{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
-    };
-    if (lastRefresh_ && lastRefresh_->Covers(mark())) {
+    if (lastRefresh_ && lastRefresh_->Covers(CurrentRefreshMark())) {
         return;
     }
     ApplyAccidentals(0);
+    EndRefresh();
+}
+
+CVarnelDoc::RefreshMark CVarnelDoc::CurrentRefreshMark() const {
+    return RefreshMark{voices_.Writes(), taktstriche_.Change().generation, key_.accidentals, key_.minor};
+}
+
+void CVarnelDoc::EndRefresh() {
     bool signsWritten = false;
     for (int v = 0; v < kVoiceCount; ++v) {
         const int count = GetNotePauseCount(v);
@@ -302,7 +371,7 @@ void CVarnelDoc::RefreshAccidentalsAndTies() {
                 signsWritten || std::as_const(voices_)[v][static_cast<std::size_t>(i)].accidental != 0;
         }
     }
-    lastRefresh_ = mark();
+    lastRefresh_ = CurrentRefreshMark();
     lastRefresh_->signsWritten = signsWritten;
 }
 
@@ -311,42 +380,18 @@ int CVarnelDoc::GetAlterationsAt(int v, int i, int8_t alterations[7]) const {
     if (!IsVoice(v)) {
         return 0;
     }
-    StaffWalk walk(*this, StaffOfVoice(v), alterations);
-    const int k = v % kVoicesPerStaff;
-    const int target = std::min(i, GetNotePauseCount(v));
-    while (walk.Index(k) < target) {
-        const int taken = walk.Turn([&walk, this](int voice, int index) {
-            const CNotePause& e = GetNotePause(voice, index);
-            if (e.accidental != 0) {
-                walk.Write(e.line, e.accidental);
-            }
-        });
-        walk.Advance(k);
-        if (taken == 0) {
-            break;
-        }
-    }
-    return walk.Now();
+    SignReading reading(*this, voices_, key_);
+    const StopBefore stop{v, std::clamp(i, 0, GetNotePauseCount(v))};
+    reading.Run(
+        [&reading](int voice, int index, int) {
+            const CNotePause& e = reading.Element(voice, index);
+            reading.Read(e, e.accidental, reading.Place(voice, index));
+        },
+        &stop);
+    CopyAlterations(alterations, reading.InForce(StaffOfVoice(v)));
+    return reading.TimeOf(v);
 }
 
 void CVarnelDoc::RemoveRedundantAccidentals() {
-    for (int staff = 0; staff < kStaffCount; ++staff) {
-        int8_t alterations[7];
-        StaffWalk walk(*this, staff, alterations);
-        int taken = 0;
-        do {
-            taken = walk.Turn([&walk, this](int voice, int index) {
-                const CNotePause e = GetNotePause(voice, index);
-                if (e.accidental == 0) {
-                    return;
-                }
-                int8_t& inForce = walk.InForce(e.line);
-                if (inForce == WrittenAlteration(e.accidental)) {
-                    ChangeNote(voice, index, e.pitch, 0, e.line, e.length, e.fermata != 0);
-                } else {
-                    inForce = WrittenAlteration(e.accidental);
-                }
-            });
-        } while (walk.Advance(0) && taken > 0);
-    }
+    WriteSigns([](const SignedNote& note) { return MeantPitch{note.pitch, SignRule::kFewest}; });
 }

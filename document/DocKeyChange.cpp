@@ -1,9 +1,15 @@
 // Changing the key of the score, with or without transposing its notes.
 #include "document/CVarnelDoc.h"
+#include "document/StaffSigns.h"
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "model/values/KeyTables.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +26,44 @@ int MajorTonicStep(int accidentals) {
     }
     const int tonic = GetKeyTonicPitchClass(Tonart(accidentals, false));
     return accidentals < 0 ? kFlatRow[tonic] : kSharpRow[tonic];
+}
+
+/// A note's place on its staff after a move: its line and the alteration from the line's letter.
+struct StaffPlace {
+    int line;
+    int alteration;
+};
+
+/// Where a note of pitch class `pitchClass` moved to `line` stands: on that line, or a step or two
+/// away while the pitch class lies more than a double sign from the line's letter, kept on the staff's
+/// lines 0-28 by octaves.
+StaffPlace MoveOnStaff(int staff, int line, int pitchClass) {
+    constexpr int kMaxLine = 28;
+    int letter = LetterOfLine(staff, line);
+    int alteration = 0;
+    for (int step = 0; step < 14; ++step) {
+        letter = Mod(letter, 7);
+        alteration = Mod(pitchClass - kMajorScaleSemitones[letter] + 24, 12);
+        if (alteration > 6) {
+            alteration -= 12;
+        }
+        if (alteration < -2) {
+            --letter;
+            --line;
+        } else if (alteration > 2) {
+            ++letter;
+            ++line;
+        } else {
+            break;
+        }
+    }
+    while (line < 0) {
+        line += 7;
+    }
+    while (line > kMaxLine) {
+        line -= 7;
+    }
+    return {line, alteration};
 }
 
 /// The new key index of a symbol when the score's key changes from `from` to `to`.
@@ -91,94 +135,38 @@ void CVarnelDoc::TransposeNotes(const Tonart& from, const Tonart& to, int direct
         steps -= 7;
     }
     const int tonic = GetTonicPitchClass();
+    const int newTonic = GetKeyTonicPitchClass(to);
+    constexpr int8_t kNone[7] = {};
 
-    int8_t keyAlterations[7];
-    FillKeyAlterations(keyAlterations, to.accidentals);
-    int8_t staff[2][7];
-    CopyAlterations(staff[0], keyAlterations);
-    CopyAlterations(staff[1], keyAlterations);
-
-    // The four voices are walked together in time order, one element per voice per turn, so that
-    // the accidentals written in one voice of a staff count for the other voice of that staff.
-    int index[kVoiceCount] = {0, 0, 0, 0};
-    long long time[kVoiceCount] = {0, 0, 0, 0};
-    long long now = 0;
-    int barLine = 0;
-    for (;;) {
-        bool tookAny = false;
-        for (int v = 0; v < kVoiceCount; ++v) {
-            std::vector<CNotePause>& voice = voices_[v];
-            if (time[v] != now || index[v] >= static_cast<int>(voice.size())) {
-                continue;
-            }
-            while (index[v] < static_cast<int>(voice.size()) &&
-                   voice[static_cast<std::size_t>(index[v])].length <= 0) {
-                ++index[v]; // placeholders
-            }
-            if (index[v] >= static_cast<int>(voice.size())) {
-                continue;
-            }
-            const int i = index[v]++;
-            const CNotePause element = voice[static_cast<std::size_t>(i)];
-            time[v] += element.length;
-            tookAny = true;
+    // Every note moves to its new line; there it is to sound the pitch of that line's letter with the
+    // alteration its pitch class needs, relative to the new key. The signs that make it sound so, read
+    // as the pitch pass reads them under the new key, are written afterwards.
+    std::array<std::vector<std::optional<int>>, kVoiceCount> moved;
+    for (int v = 0; v < kVoiceCount; ++v) {
+        const int staff = StaffOfVoice(v);
+        const int count = GetNotePauseCount(v);
+        moved[static_cast<std::size_t>(v)].resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(i)];
             if (element.pitch < 0) {
-                continue;
+                continue; // rests and placeholders
             }
-            MoveNote(v, i, element, tonic, semitones, steps, staff[v < 2 ? 0 : 1]);
-        }
-        long long next = -1;
-        for (int v = 0; v < kVoiceCount; ++v) {
-            if (index[v] < static_cast<int>(voices_[v].size()) && (next < 0 || time[v] < next)) {
-                next = time[v];
+            const StaffPlace place =
+                MoveOnStaff(staff, element.line + steps, Mod(element.pitch + tonic + semitones, 12));
+            if (place.line != element.line) {
+                voices_.At(v, static_cast<std::size_t>(i)).line = place.line;
             }
-        }
-        if (next < 0 || !tookAny) {
-            break;
-        }
-        now = next;
-        if (barLine < GetTaktstrichCount() && taktstriche_[static_cast<std::size_t>(barLine)].time <= now) {
-            CopyAlterations(staff[0], keyAlterations);
-            CopyAlterations(staff[1], keyAlterations);
-            ++barLine;
+            moved[static_cast<std::size_t>(v)][static_cast<std::size_t>(i)] =
+                PitchFromLine(staff, place.line, kNone) + tonic - newTonic + place.alteration;
         }
     }
-}
-
-void CVarnelDoc::MoveNote(int v, int i, const CNotePause& element, int tonic, int semitones, int steps,
-                          int8_t staff[7]) {
-    const int pitchClass = Mod(element.pitch + tonic + semitones, 12);
-    int line = element.line + steps;
-    int letter = line + (v < 2 ? 6 : 1);
-    int alteration = 0;
-    // Moves the letter until the pitch class lies within a double flat or double sharp of it.
-    for (int step = 0; step < 14; ++step) {
-        letter = Mod(letter, 7);
-        alteration = Mod(pitchClass - kMajorScaleSemitones[letter] + 24, 12);
-        if (alteration > 6) {
-            alteration -= 12;
+    const MeantPitchOf meant = [&moved](const SignedNote& note) -> std::optional<MeantPitch> {
+        const std::optional<int>& pitch =
+            moved[static_cast<std::size_t>(note.voice)][static_cast<std::size_t>(note.index)];
+        if (!pitch) {
+            return std::nullopt;
         }
-        if (alteration < -2) {
-            --letter;
-            --line;
-        } else if (alteration > 2) {
-            ++letter;
-            ++line;
-        } else {
-            break;
-        }
-    }
-    letter = Mod(letter, 7);
-    while (line < 0) {
-        line += 7;
-    }
-    while (line > 28) {
-        line -= 7;
-    }
-    int accidental = 0;
-    if (staff[letter] != alteration) {
-        staff[letter] = static_cast<int8_t>(alteration);
-        accidental = alteration == 0 ? CNotePause::kNaturalSign : alteration;
-    }
-    ChangeNote(v, i, 0, accidental, line, element.length, element.fermata != 0);
+        return MeantPitch{*pitch, SignRule::kFewest};
+    };
+    ReadSigns(&meant, false, nullptr, to);
 }

@@ -1,5 +1,6 @@
 // Write-back of voices: the note grids of a working context become notes and rests of the score.
 #include "document/CVarnelDoc.h"
+#include "document/StaffSigns.h"
 #include "engine/context/Satzkontext.h"
 #include "engine/context/VoiceWriter.h"
 #include "model/score/CNotePause.h"
@@ -8,7 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -18,30 +20,16 @@ int Mod(int a, int b) {
     return r < 0 ? r + b : r;
 }
 
-int StaffOf(int v) {
-    return v <= 1 ? 0 : 1;
-}
-
-/// The letter (0 = C to 6 = B) written on a staff line of voice v.
-int LetterOfLine(int line, int v) {
-    return Mod(line + (v <= 1 ? 20 : 8), 7);
-}
-
 /// The scale step (degree - 1 in the key) written on a staff line of voice v.
 int StepOfLine(int line, int v, const Tonleiter& key) {
-    return Mod(LetterOfLine(line, v) - key.GetTonicStep(), 7);
+    return Mod(LetterOfLine(StaffOfVoice(v), line) - key.GetTonicStep(), 7);
 }
 
-/// The alteration a written accidental puts in force (the natural sign: none).
-int8_t AlterationOfSign(int accidental) {
-    return static_cast<int8_t>(accidental == CNotePause::kNaturalSign ? 0 : accidental);
-}
-
-/// One note onset of a staff in the walk of `WriteNeededSigns`.
-struct StaffOnset {
-    int time;
-    int voice;
-    int index;
+/// A note of a voice as the score sounded before the write-back: onset, end and pitch.
+struct SoundedNote {
+    int onset;
+    int end;
+    int pitch;
 };
 
 /// One piece of an old element written again at a range edge.
@@ -76,6 +64,7 @@ public:
                 LimitToChange(v);
             }
         }
+        KeepSoundBefore();
         FitBarLines();
         for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
             if (Writes(v)) {
@@ -90,7 +79,7 @@ public:
         }
         ResetGridOnsets();
         SetBeams();
-        WriteNeededSigns();
+        WriteMeantSigns();
         // The notes were written by their spelling alone: the pitches follow from it.
         doc_.RefreshAccidentalsAndTies();
         TieOverTheEnd();
@@ -226,7 +215,7 @@ private:
 
     /// The written accidental of note e of voice v comes into force on its staff for the rest of the bar.
     void EnterAccidental(int v, const CNotePause& e) {
-        memories_[static_cast<std::size_t>(StaffOf(v))]
+        memories_[static_cast<std::size_t>(StaffOfVoice(v))]
                  [static_cast<std::size_t>(StepOfLine(e.line, v, key_))] = AlterationOfSign(e.accidental);
     }
 
@@ -549,7 +538,7 @@ private:
             int accidental = 0;
             int line = 0;
             note.GetStaffPosition(key_, keyAlterations_,
-                                  memories_[static_cast<std::size_t>(StaffOf(v))].data(), v, accidental,
+                                  memories_[static_cast<std::size_t>(StaffOfVoice(v))].data(), v, accidental,
                                   line);
             writer_.InsertSplitNote(v, pos_[sv], 0, accidental, line, length, false, BarPosition(u),
                                     triplets_[sv]);
@@ -574,7 +563,7 @@ private:
         int line = element.line;
         const Note note = Grid(v, g);
         if (!note.IsRest()) {
-            auto& memory = memories_[static_cast<std::size_t>(StaffOf(v))];
+            auto& memory = memories_[static_cast<std::size_t>(StaffOfVoice(v))];
             const int8_t inForce = memory[static_cast<std::size_t>(note.degree - 1)];
             int newAccidental = 0;
             int newLine = 0;
@@ -602,70 +591,60 @@ private:
         }
     }
 
-    /// A written sign holds for both voices of its staff up to the bar line, and the memories of the
-    /// writing know only the voices written: a note written or removed in one voice may change what a
-    /// sign means for a note of the other voice after it in the bar, before the range or after it. The
-    /// notes of the bars the range touches are walked in the order of the document's accidental pass,
-    /// and each that would sound other than meant gets the sign it needs: inside the range the grid's
-    /// pitch, outside it the pitch it had (its element holds it until the pitches are refreshed after
-    /// this). A sign that is not needed is left as written.
-    void WriteNeededSigns() {
-        int first = 0;
-        int last = to_;
-        std::vector<int> barLines;
-        for (int i = 0; i < doc_.GetTaktstrichCount(); ++i) {
-            const int time = static_cast<int>(doc_.GetTaktstrichTime(i));
-            if (time > 0 && time <= from_) {
-                first = std::max(first, time);
-            } else if (time > from_) {
-                barLines.push_back(time);
-            }
-        }
-        std::sort(barLines.begin(), barLines.end());
-        const auto end = std::lower_bound(barLines.begin(), barLines.end(), to_);
-        last = end == barLines.end() ? std::numeric_limits<int>::max() : *end;
-        barLines.erase(end, barLines.end());
-        int8_t key[7] = {};
-        doc_.GetKeyAlterations(key);
-        for (int staff = 0; staff < 2; ++staff) {
-            std::vector<StaffOnset> onsets = SpelledOnsets(staff, first, last);
-            int8_t inForce[7] = {};
-            std::copy(std::begin(key), std::end(key), std::begin(inForce));
-            auto barLine = barLines.begin();
-            for (const StaffOnset& onset : onsets) {
-                for (; barLine != barLines.end() && *barLine <= onset.time; ++barLine) {
-                    std::copy(std::begin(key), std::end(key), std::begin(inForce));
+    /// What every note sounds before anything is written: the sound the notes outside the range keep.
+    void KeepSoundBefore() {
+        // Pitches follow from the writing; the refresh is skipped when nothing changed since the last.
+        doc_.RefreshAccidentalsAndTies();
+        for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+            std::vector<SoundedNote>& notes = before_[static_cast<std::size_t>(v)];
+            notes.clear();
+            int t = 0;
+            for (int i = 0; i < doc_.GetNotePauseCount(v); ++i) {
+                const CNotePause& e = doc_.GetNotePause(v, i);
+                const int length = std::max(e.length, 0);
+                if (length > 0 && !e.IsRest()) {
+                    notes.push_back({t, t + length, e.pitch});
                 }
-                WriteNeededSign(onset, inForce);
+                t += length;
             }
         }
     }
 
-    /// The onsets of the notes of a staff from `first` to before `last` whose pitch follows from their
-    /// own spelling (not from a tie), in time order and, at one time, in voice order.
-    std::vector<StaffOnset> SpelledOnsets(int staff, int first, int last) const {
-        std::vector<StaffOnset> onsets;
-        for (int v = 2 * staff; v < 2 * staff + 2; ++v) {
-            int t = 0;
-            const CNotePause* previous = nullptr;
-            for (int i = 0; i < doc_.GetNotePauseCount(v) && t < last; ++i) {
-                const CNotePause& e = doc_.GetNotePause(v, i);
-                if (e.length <= 0) {
-                    continue;
-                }
-                const bool tieCarry = previous != nullptr && !previous->IsRest() && previous->tie != 0 &&
-                                      previous->line == e.line && e.accidental == 0;
-                if (t >= first && !e.IsRest() && !tieCarry) {
-                    onsets.push_back({t, v, i});
-                }
-                previous = &e;
-                t += e.length;
-            }
+    /// The pitch voice v sounded at time t before the write-back; nothing where it rested.
+    std::optional<int> PitchBefore(int v, int t) const {
+        const std::vector<SoundedNote>& notes = before_[static_cast<std::size_t>(v)];
+        const auto after =
+            std::upper_bound(notes.begin(), notes.end(), t,
+                             [](int time, const SoundedNote& note) { return time < note.onset; });
+        if (after == notes.begin() || std::prev(after)->end <= t) {
+            return std::nullopt;
         }
-        std::stable_sort(onsets.begin(), onsets.end(), [](const StaffOnset& a, const StaffOnset& b) {
-            return a.time != b.time ? a.time < b.time : a.voice < b.voice;
+        return std::prev(after)->pitch;
+    }
+
+    /// A written sign holds for both voices of its staff up to the bar line, bar lines may have been
+    /// fitted to the metre, and the memories of the writing know only the voices written: a note
+    /// written or removed in one voice may change what a sign means for a note of the other voice after
+    /// it, before the range or after it. Every note gets the sign it needs to sound what it is meant
+    /// to, as the document reads the signs: inside the range what the grids hold, outside it what it
+    /// sounded before. A sign that is not needed is left as written.
+    void WriteMeantSigns() {
+        doc_.WriteSigns([this](const SignedNote& note) -> std::optional<MeantPitch> {
+            std::optional<int> meant;
+            if (note.onset >= from_ && note.onset < to_) {
+                const Note grid = Grid(note.voice, note.onset - ctx_.start);
+                if (!grid.IsRest()) {
+                    meant = PitchOf(grid, note.voice);
+                }
+            } else {
+                meant = PitchBefore(note.voice, note.onset);
+            }
+            // The document keeps no pitch of 0 or less: such a note is left as written.
+            if (!meant || *meant <= 0) {
+                return std::nullopt;
+            }
+            return MeantPitch{*meant, SignRule::kAdd};
         });
-        return onsets;
     }
 
     /// The document's pitch of a staff line without an alteration.
@@ -680,37 +659,7 @@ private:
         int accidental = 0;
         int line = 0;
         note.GetStaffPosition(key_, keyAlterations_, unused, v, accidental, line);
-        return NaturalPitch(StaffOf(v), line) + note.alteration + keyAlterations_[note.degree - 1];
-    }
-
-    /// Inside the range the grids hold what every voice is meant to sound: the notes written, and those
-    /// of the voices left alone as they sounded before (the bar lines may have moved since).
-    void WriteNeededSign(const StaffOnset& onset, int8_t inForce[7]) {
-        const CNotePause e = doc_.GetNotePause(onset.voice, onset.index);
-        const int staff = StaffOf(onset.voice);
-        const int letter = LetterOfLine(e.line, onset.voice);
-        if (e.accidental != 0) {
-            inForce[letter] = AlterationOfSign(e.accidental);
-        }
-        const int v = onset.voice;
-        int meant = e.pitch;
-        if (onset.time >= from_ && onset.time < to_) {
-            const Note note = Grid(v, onset.time - ctx_.start);
-            if (note.IsRest()) {
-                return;
-            }
-            meant = PitchOf(note, v);
-        }
-        if (meant <= 0) {
-            return;
-        }
-        const int needed = meant - NaturalPitch(staff, e.line);
-        if (needed == inForce[letter] || needed < -2 || needed > 2) {
-            return;
-        }
-        doc_.ChangeNote(v, onset.index, e.pitch, needed == 0 ? CNotePause::kNaturalSign : needed, e.line,
-                        e.length, e.fermata != 0);
-        inForce[letter] = static_cast<int8_t>(needed);
+        return NaturalPitch(StaffOfVoice(v), line) + note.alteration + keyAlterations_[note.degree - 1];
     }
 
     /// Every element onset of voices 1-3 inside the section starts a note in the grid again.
@@ -762,6 +711,8 @@ private:
     std::array<std::vector<int>, Satzkontext::kVoiceCount> fermatas_{};
     /// Per voice: a note was held over the range's end (`HeldOverTheEnd`).
     std::array<bool, Satzkontext::kVoiceCount> heldOver_{};
+    /// Per voice: its notes as they sounded before the write-back, in time order (`KeepSoundBefore`).
+    std::array<std::vector<SoundedNote>, Satzkontext::kVoiceCount> before_{};
 };
 
 } // namespace

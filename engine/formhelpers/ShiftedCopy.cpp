@@ -154,14 +154,11 @@ void CopyVoiceShifted(Satzkontext& context, const ShiftedCopyRequest& request, i
             continue;
         }
         const Note note = AnswerNote(m, key, request, modeShift, axis ? &*axis : nullptr, answer, copied);
-        int line = 0;
-        int accidental = 0;
-        SpellNote(note, key, v, line, accidental);
         const int firstPiece = pos;
-        // The pitch the spelling states, so that the entry sounds right (and can be copied again)
-        // before the document derives pitches from the spellings.
+        // The note holds its pitch; the signs that state it are written over the whole entry below.
         const int pitch = note.GetSemitone(key) - key.tonic;
-        writer.InsertSplitNote(v, pos, pitch, accidental, line, e.length * factor, false, 0, triplet);
+        writer.InsertSplitNote(v, pos, pitch, 0, StaffLineOf(note, key, v), e.length * factor, false, 0,
+                               triplet);
         // The tie into the note belongs to the element before its first piece; the pieces of the
         // note itself are tied by the writer.
         if (firstPiece > 0) {
@@ -171,12 +168,10 @@ void CopyVoiceShifted(Satzkontext& context, const ShiftedCopyRequest& request, i
     }
     writer.DissolveTriplet(v, triplet);
     SetFermataOnLastNote(doc, v);
-    if (request.changeMode) {
-        doc.ApplyAccidentals(0);
-        for (int i = firstWritten; i < doc.GetNotePauseCount(v); ++i) {
-            RespellOnOwnLine(doc, v, i);
-        }
-    }
+    // Every note of the entry states its sign, so that the entry sounds its pitches wherever it is
+    // copied or moved later.
+    WriteHeldPitchSigns(doc, v, firstWritten,
+                        HoldPitches(doc, v, firstWritten, doc.GetNotePauseCount(v), SignRule::kStated));
     start = request.augment ? end : end + pad;
     end += factor * (request.endTime - request.delay) + pad;
 }

@@ -9,7 +9,7 @@ struct ShiftedCopyRequest {
     bool tonal = false;      ///< tonal answer: the subject's dominant is answered by the tonic
     int minor = 0;           ///< mode of the entry (minor flag)
     int steps = 0;           ///< diatonic steps added to every note
-    bool changeMode = false; ///< the entry is in the other mode: its notes are spelled again afterwards
+    bool changeMode = false; ///< the entry is in the other mode (its caller sets the score's key to it)
     bool augment = false;    ///< every length doubled
     bool invert = false;     ///< the subject inverted: each step mirrored around its first note's step
     int voice = 0;           ///< the voice that is copied and receives the copy
@@ -25,7 +25,7 @@ struct ShiftedCopyRequest {
 /// the steps, its
 /// modal degrees (third, sixth, seventh) adapted to the entry's mode, and with `tonal` the subject's
 /// dominant answered by the tonic; the last note gets a fermata. Notes are written with their pitch
-/// and a spelling that states it outright (so `CVarnelDoc::ApplyAccidentals`(0) derives the same).
+/// and a sign that states it outright (so `CVarnelDoc::ApplyAccidentals`(0) derives the same).
 ///
 /// `end` is the end of the voice's material before the call and grows by the entry; `start` receives
 /// where the entry's material begins. Nothing happens without a document, for a voice outside 0-3, a

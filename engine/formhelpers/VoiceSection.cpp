@@ -8,6 +8,7 @@
 #include "model/score/CTaktstrich.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -126,9 +127,12 @@ bool HoldsTriplet(const CVarnelDoc& doc, int v) {
 /// How a copied note is spelled.
 enum class Spelling { kOwn, kAgain };
 
-/// Appends (or, with a fixed `insertAt`, inserts in reverse order) copies of the model elements.
+/// Appends (or, with `reverse`, inserts in reverse order at the voice's end) copies of the model
+/// elements. `held` follows the elements of the voice: the pitch each copied note holds and how its
+/// sign is written afterwards, a note spelled again stating it outright (the first of a forward copy
+/// keeps its own spelling where it sounds its pitch).
 void CopyModel(CVarnelDoc& doc, int v, const std::vector<CNotePause>& model,
-               const std::vector<bool>& tiedBefore, Spelling spelling, bool reverse) {
+               const std::vector<bool>& tiedBefore, Spelling spelling, bool reverse, HeldPitches& held) {
     const int insertAt = doc.GetNotePauseCount(v);
     bool firstNote = true;
     for (std::size_t k = 0; k < model.size(); ++k) {
@@ -137,18 +141,22 @@ void CopyModel(CVarnelDoc& doc, int v, const std::vector<CNotePause>& model,
             continue;
         }
         const int at = reverse ? insertAt : doc.GetNotePauseCount(v);
+        const int count = doc.GetNotePauseCount(v);
+        std::optional<MeantPitch> meant;
         if (e.IsRest()) {
             doc.InsertRest(v, at, e.length);
-            continue;
+        } else {
+            doc.InsertNote(v, at, e.pitch, e.accidental, e.line, e.length, false, 0);
+            const bool again = spelling == Spelling::kAgain && !(firstNote && !reverse);
+            meant = MeantPitch{e.pitch, again ? SignRule::kStated : SignRule::kAdd};
+            if (!reverse && at > 0) {
+                doc.SetTie(v, at - 1, tiedBefore[k]);
+            }
+            firstNote = false;
         }
-        doc.InsertNote(v, at, e.pitch, e.accidental, e.line, e.length, false, 0);
-        if (spelling == Spelling::kAgain && !(firstNote && !reverse)) {
-            RespellOnOwnLine(doc, v, at);
+        if (doc.GetNotePauseCount(v) > count) {
+            held.insert(held.begin() + at, meant);
         }
-        if (!reverse && at > 0) {
-            doc.SetTie(v, at - 1, tiedBefore[k]);
-        }
-        firstNote = false;
     }
 }
 
@@ -164,6 +172,9 @@ VoiceSection CutVoiceToSection(Satzkontext& context, int voice, int start, int e
     section.adjustedStart = start < remainder ? start + remainder : start;
 
     const KeptRange kept = FindKeptRange(doc, voice, start, end);
+    // What came before the section in its bars, and the other voice of its staff, may have put signs
+    // in force that its notes rely on: they keep the pitches they hold.
+    const HeldPitches held = HoldPitches(doc, voice, kept.first, kept.last + 1, SignRule::kAdd);
     if (HoldsTriplet(doc, voice)) {
         for (int i = doc.GetNotePauseCount(voice) - 1; i > kept.last && i >= 0; --i) {
             doc.DeleteNote(voice, i, false);
@@ -186,6 +197,9 @@ VoiceSection CutVoiceToSection(Satzkontext& context, int voice, int start, int e
     }
     SetFermataOnLastNote(doc, voice);
     doc.DeleteAllFunktionen();
+    if (section.count == static_cast<int>(held.size())) {
+        WriteHeldPitchSigns(doc, voice, 0, held);
+    }
     return section;
 }
 
@@ -195,6 +209,9 @@ SectionSpan RepeatVoiceSection(Satzkontext& context, int voice, const VoiceSecti
         return span;
     }
     CVarnelDoc& doc = *context.dokument;
+    // The bar lines are restarted below, and the copies stand where other signs are in force: every
+    // note keeps the pitch it holds now.
+    HeldPitches held = HoldPitches(doc, voice, 0, doc.GetNotePauseCount(voice), SignRule::kAdd);
     if (repeat) {
         const int end = std::min(section.count, doc.GetNotePauseCount(voice));
         std::vector<CNotePause> model;
@@ -203,9 +220,9 @@ SectionSpan RepeatVoiceSection(Satzkontext& context, int voice, const VoiceSecti
             model.push_back(std::as_const(doc).GetNotePause(voice, i));
             tiedBefore.push_back(i > 0 && doc.GetTie(voice, i - 1));
         }
-        CopyModel(doc, voice, model, tiedBefore, Spelling::kAgain, false);
-        CopyModel(doc, voice, model, tiedBefore, Spelling::kOwn, true);
-        CopyModel(doc, voice, model, tiedBefore, Spelling::kAgain, true);
+        CopyModel(doc, voice, model, tiedBefore, Spelling::kAgain, false, held);
+        CopyModel(doc, voice, model, tiedBefore, Spelling::kOwn, true, held);
+        CopyModel(doc, voice, model, tiedBefore, Spelling::kAgain, true, held);
         SetFermataOnLastNote(doc, voice);
     }
     const int barLength = context.GetBarLength();
@@ -217,6 +234,7 @@ SectionSpan RepeatVoiceSection(Satzkontext& context, int voice, const VoiceSecti
         const int at = context.taktabstand > 0 ? context.taktabstand : barLength;
         doc.InsertTaktstrich(static_cast<unsigned int>(at), CTaktstrich::kPlain, false);
     }
+    WriteHeldPitchSigns(doc, voice, 0, held);
     span.start = section.firstOnset;
     span.end = repeat ? 4 * section.voiceLength - 3 * section.firstOnset : section.voiceLength;
     return span;

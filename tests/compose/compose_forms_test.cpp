@@ -444,6 +444,49 @@ TEST_F(ComposeFormsTest, CanonComposesWithRepeatsAndIsOneUndoStep) {
     EXPECT_EQ(doc->GetScoreTitle(), "Canon about Song");
 }
 
+// The canon prepares its subject under bar lines of its own; every note of the subject keeps its pitch
+// there, also one that a bar line kept from the sign of an earlier bar.
+TEST_F(ComposeFormsTest, CanonKeepsThePitchesOfItsSubject) {
+    // C D E C | D F# E D | F E D C. in C major: the F of the third bar is F natural.
+    AddMelody({{15, 12},
+               {16, 12},
+               {17, 12},
+               {15, 12},
+               {16, 12},
+               {18, 12},
+               {17, 12},
+               {16, 12},
+               {18, 12},
+               {17, 12},
+               {16, 12},
+               {15, 12, true}});
+    doc->GetNotePause(0, 5).accidental = 1;
+    doc->ApplyAccidentals(0);
+    const auto notePitches = [](CVarnelDoc& d) {
+        d.RefreshAccidentalsAndTies();
+        std::vector<int> pitches;
+        for (int i = 0; i < d.GetNotePauseCount(0); ++i) {
+            if (d.GetNotePause(0, i).pitch >= 0) {
+                pitches.push_back(d.GetNotePause(0, i).pitch);
+            }
+        }
+        return pitches;
+    };
+    const std::vector<int> subject = notePitches(*doc);
+    ASSERT_EQ(subject[5], subject[8] + 1) << "F sharp in the second bar, F in the third";
+    KanonFields answer;
+    answer.rangeMode = kRangeAll;
+    ui_.kanonAnswer = answer;
+    std::vector<int> prepared;
+    ui_.onUpdate = [&](CVarnelDoc& d) {
+        if (prepared.empty()) {
+            prepared = notePitches(d);
+        }
+    };
+    ASSERT_EQ(Driver().OnKanon(), kComposeDone);
+    EXPECT_EQ(prepared, subject);
+}
+
 TEST_F(ComposeFormsTest, CanonOnAnEmptySubjectSetsNoBarLineAtZero) {
     ASSERT_EQ(Driver().OnKanon(), kComposeDone);
     for (int i = 0; i < doc->GetTaktstrichCount(); ++i) {

@@ -2,10 +2,15 @@
 #include "harmony/symbols/CFunktionGeneralbass.h"
 #include "harmony/symbols/CFunktionJazz.h"
 #include "harmony/symbols/CFunktionStandard.h"
+#include "model/values/KeyTables.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/document/RandomScore.h"
 #include "tests/document/TestLayouter.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -195,6 +200,88 @@ TEST_F(DocumentTest, TransposingKeyChangeRewritesNaturalFigures) {
     EXPECT_EQ(symbol.figures[0], "3b") << "the minor third over F is A flat";
     EXPECT_EQ(doc->GetNotePause(3, 0).line, 16);
     EXPECT_EQ(symbol.key.GetIndex(), 2) << "D-flat major";
+}
+
+} // namespace
+
+namespace {
+
+/// The absolute pitch of every note of every voice (rests and placeholders left out).
+std::vector<int> NotePitches(const CVarnelDoc& doc) {
+    std::vector<int> pitches;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            if (doc.GetNotePause(v, i).pitch >= 0) {
+                pitches.push_back(AbsolutePitch(doc, v, i));
+            }
+        }
+    }
+    return pitches;
+}
+
+/// Every note moved by `interval` semitones.
+std::vector<int> Moved(std::vector<int> pitches, int interval) {
+    for (int& pitch : pitches) {
+        pitch += interval;
+    }
+    return pitches;
+}
+
+// A transposing key change moves every note of every voice, also the notes of a voice that go on after
+// another voice has ended on a placeholder.
+TEST_F(DocumentTest, TransposingKeyChangeMovesEveryVoiceToItsEnd) {
+    struct Case {
+        const char* what;
+        bool placeholder;
+    };
+    for (const Case c :
+         {Case{"the soprano ends on a note", false}, Case{"the soprano ends on a placeholder", true}}) {
+        doc->OnNewDocument();
+        AddNote(0, kC5, kC5Line, 12);
+        if (c.placeholder) {
+            doc->InsertPlaceholder(0, 1);
+        }
+        AddNote(1, kC5, kC5Line, 24);
+        AddNote(1, kC5 + 2, kC5Line + 1, 24);
+        doc->ApplyAccidentals(0);
+        const std::vector<int> before = NotePitches(*doc);
+        doc->ChangeKey(Tonart(1, false), +1); // up a fifth to G major
+        doc->ApplyAccidentals(0);
+        EXPECT_EQ(NotePitches(*doc), Moved(before, 7)) << c.what;
+    }
+}
+
+// Over random scores (signs, ties, rests, placeholders, bar lines) and random keys: a transposing key
+// change moves every note by one interval, whose pitch class is the move of the major tonic.
+TEST_F(DocumentTest, TransposingKeyChangeMovesEveryNoteByOneInterval) {
+    constexpr unsigned kSeeds = 1000;
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        RandomScore score(seed);
+        // Lines that stay on the staff whichever way the notes move; ties join equal pitches, as after
+        // every edit.
+        score.Fill(*doc, 9, 16);
+        doc->RefreshAccidentalsAndTies();
+        const Tonart from = doc->GetKey();
+        const Tonart to(score.Pick(-7, 7), score.Pick(0, 1) == 1);
+        const int direction = score.Pick(0, 1) == 0 ? -1 : 1;
+        if (to == from || to.accidentals == from.accidentals) {
+            continue;
+        }
+        const std::vector<int> before = NotePitches(*doc);
+        doc->ChangeKey(to, direction);
+        doc->ApplyAccidentals(0);
+        const std::vector<int> after = NotePitches(*doc);
+        ASSERT_EQ(after.size(), before.size()) << "seed " << seed;
+        if (before.empty()) {
+            continue;
+        }
+        const int interval = after.front() - before.front();
+        const int tonicMove = GetKeyTonicPitchClass(Tonart(to.accidentals, false)) -
+                              GetKeyTonicPitchClass(Tonart(from.accidentals, false));
+        EXPECT_EQ(((interval - tonicMove) % 12 + 12) % 12, 0) << "seed " << seed;
+        EXPECT_EQ(after, Moved(before, interval)) << "seed " << seed << ": " << from.accidentals << " to "
+                                                  << to.accidentals << ", direction " << direction;
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,8 +40,14 @@ struct Written {
     bool operator==(const Written&) const = default;
 };
 
+struct MeantSoundCase;
+
 class WriteBackTest : public DocumentTest {
 protected:
+    /// Fills the score of the case, changes its grids and writes the range back with `keep` kept; then
+    /// every voice must sound its grid inside the range and as before outside it.
+    void WriteBackAndCheck(const std::string& name, const MeantSoundCase& c, signed char keep);
+
     WriteBackTest() {
         app_.SetMelodyVoice(0);
         doc->SetBusy(true);
@@ -77,6 +85,18 @@ protected:
             units.insert(units.end(), static_cast<std::size_t>(e.length), e.length > 0 ? e.pitch : -1);
         }
         return units;
+    }
+
+    /// Every voice sounds its `expected` pitches unit by unit.
+    void ExpectSounding(const std::string& name,
+                        const std::vector<int> (&expected)[CVarnelDoc::kVoiceCount]) const {
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            const std::vector<int> after = Sounding(v);
+            const auto differs =
+                std::mismatch(after.begin(), after.end(), expected[v].begin(), expected[v].end());
+            EXPECT_EQ(after, expected[v])
+                << name << ": voice " << v << " differs first at unit " << (differs.first - after.begin());
+        }
     }
 
     /// Two 4/4 bars of rests in every voice, with their bar lines.
@@ -337,6 +357,48 @@ struct Sign {
     int accidental = 0;
 };
 
+/// The voices become the elements given, soprano to bass; a sign past a double one (as only a damaged
+/// file holds it) is written too.
+void SetVoices(CVarnelDoc& doc, const std::vector<std::vector<Sign>>& voices) {
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        doc.ClearVoice(v);
+        for (const Sign& e : voices[static_cast<std::size_t>(v)]) {
+            const int at = doc.GetNotePauseCount(v);
+            if (e.line == 0) {
+                doc.InsertRest(v, at, e.length);
+            } else {
+                doc.InsertNote(v, at, 0, 0, e.line, e.length, false, 0);
+                doc.GetNotePause(v, at).accidental = e.accidental;
+            }
+        }
+    }
+}
+
+/// Voice `voice` of the grids over [from, to) becomes voice `source` moved by octaves and by steps of
+/// the scale (a note moved by steps loses its alteration).
+struct GridChange {
+    int voice;
+    int source;
+    int octaves;
+    int steps;
+    int from;
+    int to;
+};
+
+void ChangeGrid(Satzkontext& context, const GridChange& change) {
+    const Notenliste source = context.stimmen[static_cast<std::size_t>(change.source)];
+    Notenliste& target = context.stimmen[static_cast<std::size_t>(change.voice)];
+    ASSERT_EQ(context.start, 0) << "the grids begin with the score";
+    for (int u = change.from; u < change.to; ++u) {
+        Note note = source[u];
+        if (!note.IsRest()) {
+            note.octave = static_cast<int8_t>(note.octave + change.octaves);
+            note.TransposeStepsNatural(change.steps);
+        }
+        target.SetAt(u, note);
+    }
+}
+
 /// Two 4/4 bars in C major. Voice `target` is set to voice `source` moved by `octaves` over the range
 /// (a doubling), and the changed voices are written back. A written sign holds for both voices of its
 /// staff up to the bar line.
@@ -479,16 +541,7 @@ TEST_F(WriteBackTest, ChangedVoicesKeepTheStaffsSignsOfTheOtherVoice) {
     doc->InsertTaktstrich(48, 0, false);
     doc->InsertTaktstrich(96, 0, false);
     for (const SharedSignCase& c : kSharedSignCases) {
-        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            doc->ClearVoice(v);
-            for (const Sign& e : c.voices[static_cast<std::size_t>(v)]) {
-                if (e.line == 0) {
-                    AddRest(v, e.length);
-                } else {
-                    AddNote(v, 0, e.line, e.length, e.accidental);
-                }
-            }
-        }
+        SetVoices(*doc, c.voices);
         doc->RefreshAccidentalsAndTies();
         std::vector<int> before[CVarnelDoc::kVoiceCount];
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
@@ -497,15 +550,7 @@ TEST_F(WriteBackTest, ChangedVoicesKeepTheStaffsSignsOfTheOtherVoice) {
         }
 
         auto context = Extract(0, 96);
-        const Notenliste& source = context->stimmen[static_cast<std::size_t>(c.source)];
-        Notenliste& target = context->stimmen[static_cast<std::size_t>(c.target)];
-        for (int u = c.from; u < c.to; ++u) {
-            Note note = source[u];
-            if (!note.IsRest()) {
-                note.octave = static_cast<int8_t>(note.octave + c.octaves);
-            }
-            target.SetAt(u, note);
-        }
+        ChangeGrid(*context, {c.target, c.source, c.octaves, 0, c.from, c.to});
         context->WriteChangedVoices(c.from, c.to, c.keep);
 
         // The doubled notes sound an octave from their source; every other note as it did.
@@ -517,12 +562,152 @@ TEST_F(WriteBackTest, ChangedVoicesKeepTheStaffsSignsOfTheOtherVoice) {
             const int pitch = before[c.source][static_cast<std::size_t>(u)];
             expected[c.target][static_cast<std::size_t>(u)] = pitch < 0 ? -1 : pitch + 12 * c.octaves;
         }
-        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            const std::vector<int> after = Sounding(v);
-            const auto differs =
-                std::mismatch(after.begin(), after.end(), expected[v].begin(), expected[v].end());
-            EXPECT_EQ(after, expected[v])
-                << c.name << ": voice " << v << " differs first at unit " << (differs.first - after.begin());
+        ExpectSounding(c.name, expected);
+    }
+}
+
+/// A written sign that must stand on an element after the write-back.
+struct KeptSign {
+    int voice;
+    int index;
+    int accidental;
+};
+
+/// A score in one metre, its grids changed over a part of the range, written back over the range.
+/// Signs are read as the document reads them: an accidental past a double sign (from a damaged file)
+/// counts as the double sign, and a note that spans two bar lines lets the second reset the signs only
+/// after the next onset.
+struct MeantSoundCase {
+    const char* name;
+    int numerator;
+    int denominator;
+    std::vector<unsigned int> barLines;
+    std::vector<std::vector<Sign>> voices; ///< soprano to bass; accidentals may lie outside -2..3
+    int from;
+    int to;
+    GridChange change;
+    std::vector<KeptSign> kept;
+};
+
+const MeantSoundCase kMeantSoundCases[] = {
+    // The half-bar note G spans the bar lines at 24 and 48: the second resets the sharp of the F at 60
+    // before the F at 66 is read, so that F needs a sign of its own.
+    {"SecondBarLineOfASpanningNote",
+     2,
+     4,
+     {24, 48, 72},
+     {{{8, 12}, {12, 48}, {11, 6, kSharp}, {11, 6, kSharp}}, {}, {}, {}},
+     0,
+     72,
+     {0, 0, 0, 1, 0, 12},
+     {}},
+    // A damaged sign (4) reads as a double sharp; it and the F after it that it holds for sound as
+    // before and keep their writing when the tenor is set.
+    {"DamagedSignOutsideTheChangedVoices",
+     4,
+     4,
+     {48, 96},
+     {{{11, 12, 4}, {11, 12}, {0, 24}, {0, 48}},
+      {{8, 48}, {8, 48}},
+      {{0, 48}, {0, 48}},
+      {{13, 24}, {16, 12}, {15, 12}, {13, 48}}},
+     0,
+     96,
+     {2, 3, 1, 0, 0, 96},
+     {{0, 0, 4}, {0, 1, 0}}},
+};
+
+void WriteBackTest::WriteBackAndCheck(const std::string& name, const MeantSoundCase& c, signed char keep) {
+    doc->DeleteAllTaktstriche();
+    doc->SetTimeSignature(c.numerator, c.denominator);
+    for (const unsigned int t : c.barLines) {
+        doc->InsertTaktstrich(t, CTaktstrich::kPlain, false);
+    }
+    SetVoices(*doc, c.voices);
+    doc->RefreshAccidentalsAndTies();
+    std::vector<int> expected[CVarnelDoc::kVoiceCount];
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        expected[v] = Sounding(v);
+    }
+
+    auto context = Extract(0, c.to);
+    ChangeGrid(*context, c.change);
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int u = c.from; u < c.to && u < static_cast<int>(expected[v].size()); ++u) {
+            const Note& note = context->stimmen[static_cast<std::size_t>(v)][u];
+            expected[v][static_cast<std::size_t>(u)] =
+                note.IsRest() ? -1 : note.GetSemitone(context->tonleiter) - context->tonleiter.tonic;
+        }
+    }
+    context->WriteChangedVoices(c.from, c.to, keep);
+    ExpectSounding(name, expected);
+}
+
+TEST_F(WriteBackTest, EveryNoteSoundsItsGridInsideTheRangeAndAsBeforeOutside) {
+    for (const MeantSoundCase& c : kMeantSoundCases) {
+        WriteBackAndCheck(c.name, c, -1);
+        for (const KeptSign& sign : c.kept) {
+            ASSERT_LT(sign.index, doc->GetNotePauseCount(sign.voice)) << c.name;
+            EXPECT_EQ(doc->GetNotePause(sign.voice, sign.index).accidental, sign.accidental)
+                << c.name << ": voice " << sign.voice << " element " << sign.index;
+        }
+    }
+}
+
+/// A seeded random case: two bars of 4/4 or 3/4 in a random key, bar lines where the metre puts them
+/// or (now and then) one missing or one more, four voices of notes with signs and rests, and one voice
+/// over a random range set to another moved by octaves and steps.
+MeantSoundCase RandomMeantSoundCase(std::mt19937& random, Tonart& key) {
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    MeantSoundCase c{};
+    c.numerator = pick(3, 4);
+    c.denominator = 4;
+    const int bar = 12 * c.numerator;
+    const int total = 2 * bar;
+    key = Tonart(pick(-4, 4), pick(0, 1) == 1);
+    c.barLines = {static_cast<unsigned int>(bar), static_cast<unsigned int>(total)};
+    if (const int roll = pick(0, 3); roll == 0) {
+        c.barLines.erase(c.barLines.begin());
+    } else if (roll == 1) {
+        // Inside the second bar, so that the first bar line (which aligns the grids) stays.
+        c.barLines.push_back(static_cast<unsigned int>(6 * pick(bar / 6 + 1, total / 6 - 1)));
+    }
+    constexpr int kSigns[] = {kSharp, kFlat, kNatural, 2, -2};
+    c.voices.resize(CVarnelDoc::kVoiceCount);
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int t = 0; t < total;) {
+            const int length = std::min(6 * pick(1, 4), total - t);
+            Sign e{0, length, 0};
+            if (pick(0, 6) != 0) {
+                e.line = v <= 1 ? pick(6, 16) : pick(9, 19);
+                e.accidental = pick(0, 9) < 6 ? 0 : kSigns[pick(0, 4)];
+            }
+            c.voices[static_cast<std::size_t>(v)].push_back(e);
+            t += length;
+        }
+    }
+    c.from = 12 * pick(0, total / 12 - 1);
+    c.to = c.from + 12 * pick(1, (total - c.from) / 12);
+    c.change = {pick(0, 3), pick(0, 3), pick(-1, 1), pick(-2, 2), c.from, c.to};
+    return c;
+}
+
+/// The write-back over random scores: every note sounds its grid inside the range and as it did
+/// outside it, whatever signs the other voice of its staff, the moved bar lines or the notes written
+/// before it put in force.
+TEST_F(WriteBackTest, RandomScoresSoundTheirGridsInsideTheRangeAndAsBeforeOutside) {
+    constexpr unsigned kSeeds = 300;
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        std::mt19937 random(seed);
+        Tonart key;
+        const MeantSoundCase c = RandomMeantSoundCase(random, key);
+        doc->SetKey(key);
+        const signed char keep = c.change.voice != 0 && seed % 2 == 0 ? 0 : -1;
+        WriteBackAndCheck("seed " + std::to_string(seed), c, keep);
+        if (HasFailure()) {
+            break;
         }
     }
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,161 @@ TEST_F(FormHelpersTest, RepeatAppendsOneCopyForwardsAndTwoBackwards) {
     EXPECT_EQ(doc->GetNotePause(0, 9).accidental, kNatural);
     EXPECT_EQ(span.start, 0);
     EXPECT_EQ(span.end, 144);
+}
+
+// A sign holds for both voices of a staff up to the next bar line. A cut that drops what came before
+// in the bar (or the other voice), a copy placed after another sign, and bar lines restarted under the
+// subject must leave every note sounding the pitch it had.
+TEST_F(FormHelpersTest, CutAndRepeatKeepEveryPitch) {
+    struct Written {
+        Pitch p;
+        int length;
+        int accidental = 0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Written> soprano;
+        std::vector<Written> alto;
+        std::vector<unsigned int> barLines;
+        int cutStart;
+        int cutEnd; ///< 0: the voice is repeated instead
+        bool repeat;
+        std::vector<int> pitches; ///< of the soprano afterwards
+    };
+    constexpr int kSharp = 1;
+    const Pitch fSharp{kF4.pitch + 1, kF4.line};
+    const int f = kF4.pitch;
+    const int g = kG4.pitch;
+    const Case cases[] = {
+        {"a cut after the subject's sharp",
+         {{fSharp, 12, kSharp}, {kG4, 12}, {kF4, 12}, {kA4, 12}},
+         {},
+         {},
+         24,
+         48,
+         false,
+         {fSharp.pitch, kA4.pitch}},
+        {"a cut that clears the alto's sharp",
+         {{kG4, 24}, {kF4, 24}},
+         {{fSharp, 12, kSharp}},
+         {},
+         24,
+         48,
+         false,
+         {fSharp.pitch}},
+        {"copies after the subject's sharp",
+         {{kF4, 12}, {kG4, 12}, {fSharp, 12, kSharp}},
+         {},
+         {},
+         0,
+         0,
+         true,
+         {f, g, fSharp.pitch, f, g, fSharp.pitch, fSharp.pitch, g, f, fSharp.pitch, g, f}},
+        {"bar lines restarted under the subject",
+         {{fSharp, 12, kSharp}, {kF4, 12}},
+         {},
+         {12},
+         0,
+         0,
+         false,
+         {fSharp.pitch, f}},
+    };
+    for (const Case& c : cases) {
+        doc->DeleteAllTaktstriche();
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+        }
+        for (const Written& e : c.soprano) {
+            AddNote(0, e.p.pitch, e.p.line, e.length, e.accidental);
+        }
+        for (const Written& e : c.alto) {
+            AddNote(1, e.p.pitch, e.p.line, e.length, e.accidental);
+        }
+        for (const unsigned int t : c.barLines) {
+            doc->InsertTaktstrich(t, CTaktstrich::kPlain, false);
+        }
+        doc->RefreshAccidentalsAndTies();
+        if (c.cutEnd > 0) {
+            CutVoiceToSection(context_, 0, c.cutStart, c.cutEnd);
+        } else {
+            VoiceSection section;
+            section.count = static_cast<int>(c.soprano.size());
+            section.voiceLength = doc->GetVoiceLength(0);
+            RepeatVoiceSection(context_, 0, section, c.repeat);
+        }
+        EXPECT_EQ(Pitches(0), c.pitches) << c.what;
+    }
+}
+
+/// The pitches of the notes of voice v, rests and placeholders left out, as the document reads them.
+std::vector<int> NotePitches(CVarnelDoc& doc, int v) {
+    doc.ApplyAccidentals(0);
+    std::vector<int> pitches;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        if (doc.GetNotePause(v, i).pitch >= 0) {
+            pitches.push_back(doc.GetNotePause(v, i).pitch);
+        }
+    }
+    return pitches;
+}
+
+// Seeded random subjects (a key, a melody of notes with signs and rests in 4/4 or 3/4 with its bar lines,
+// now and then an alto with signs of its own) cut to a random section and repeated or not: every note
+// of the section, and every copy of it, sounds the pitch it sounded before the cut.
+TEST_F(FormHelpersTest, RandomSubjectsKeepTheirPitchesThroughCutAndRepeat) {
+    constexpr unsigned kSeeds = 400;
+    constexpr int kSigns[] = {0, 0, 0, 1, -1, CNotePause::kNaturalSign};
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+        }
+        doc->DeleteAllTaktstriche();
+        doc->SetKey(Tonart(pick(-4, 4), pick(0, 1) == 1));
+        const int bar = 12 * pick(3, 4);
+        context_.taktart = Taktart{bar / 12, 4};
+        for (int v = 0; v < (pick(0, 2) == 0 ? 2 : 1); ++v) {
+            for (int t = 0; t < 4 * bar;) {
+                const int length = std::min(6 * pick(1, 4), 4 * bar - t);
+                if (pick(0, 7) == 0) {
+                    AddRest(v, length);
+                } else {
+                    AddNote(v, 0, pick(8, 16), length, kSigns[pick(0, 5)]);
+                }
+                t += length;
+            }
+        }
+        for (int t = bar; t <= 4 * bar; t += bar) {
+            doc->InsertTaktstrich(static_cast<unsigned int>(t), CTaktstrich::kPlain, false);
+        }
+        doc->RefreshAccidentalsAndTies();
+        const int start = 6 * pick(0, 2 * bar / 6);
+        const int end = start + 6 * pick(1, 2 * bar / 6);
+        // The section: every note that sounds in [start, end).
+        std::vector<int> section;
+        for (int i = 0, t = 0; i < doc->GetNotePauseCount(0); ++i) {
+            const CNotePause& e = doc->GetNotePause(0, i);
+            if (t + e.length > start && t < end && !e.IsRest()) {
+                section.push_back(e.pitch);
+            }
+            t += e.length;
+        }
+        const VoiceSection cut = CutVoiceToSection(context_, 0, start, end);
+        ASSERT_EQ(NotePitches(*doc, 0), section) << "seed " << seed << ": cut to " << start << "-" << end;
+        const bool repeat = pick(0, 1) == 1;
+        RepeatVoiceSection(context_, 0, cut, repeat);
+        std::vector<int> expected = section;
+        if (repeat) {
+            expected.insert(expected.end(), section.begin(), section.end());
+            expected.insert(expected.end(), section.rbegin(), section.rend());
+            expected.insert(expected.end(), section.rbegin(), section.rend());
+        }
+        ASSERT_EQ(NotePitches(*doc, 0), expected)
+            << "seed " << seed << (repeat ? ": repeated" : ": bar lines");
+    }
 }
 
 TEST_F(FormHelpersTest, RepeatRestartsTheBarLinesAtTheAdjustedStart) {
