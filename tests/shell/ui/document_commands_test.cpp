@@ -51,25 +51,6 @@ std::vector<std::string> Titles(const MainFrameWindow& window) {
     return titles;
 }
 
-/// Answers every message box that opens while it lives with one answer, and counts the boxes.
-class BoxCounter {
-public:
-    explicit BoxCounter(int answer) {
-        watcher_.setInterval(10);
-        QObject::connect(&watcher_, &QTimer::timeout, [this, answer] {
-            if (QMessageBox* box = VisibleBox()) {
-                ++count;
-                ButtonFor(*box, answer)->click();
-            }
-        });
-        watcher_.start();
-    }
-    int count = 0;
-
-private:
-    QTimer watcher_;
-};
-
 /// Drops the files on the main window as a file manager would.
 bool Drop(MainFrameWindow& window, const std::vector<fs::path>& files) {
     QMimeData data;

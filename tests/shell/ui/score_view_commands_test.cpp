@@ -27,20 +27,6 @@ namespace {
 
 using namespace mainframetest;
 
-/// Runs `action` on the next modal dialog that opens (looked for every 10 ms in the event loop).
-void WhenDialogOpens(std::function<void(QDialog&)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(*dialog);
-        }
-    });
-    timer->start();
-}
-
 class ScoreViewCommandsTest : public MainFrameTest {
 protected:
     std::vector<int> MenuCommands(const QString& title) const {
