@@ -158,6 +158,13 @@ bool CVarnelView::DeleteMarkedRange() {
         UpdateAfterEdit();
         return true;
     }
+    // The caret's row loses the marked elements: the caret stands at the gap they leave, where a paste
+    // at once puts them back.
+    const int caretRow = RangeRow(frame_->GetInputVoice());
+    const int gap = caretRow < first || caretRow > last ? cursorIndex_
+                    : caretRow == marking::kSymbolRow
+                        ? doc_.FindFunktionAtPosition(m.startSystem, m.startX, 0)
+                        : doc_.FindNoteAtLayout(caretRow, m.startSystem, m.startX, 0);
     // A deletion shortens the voices, unless it breaks up a triplet whose other notes get back their
     // written lengths, or leaves a voice longer than the bar lines it moves earlier.
     const bool deleted = EditWithinFinalBarLine([&] {
@@ -170,7 +177,9 @@ bool CVarnelView::DeleteMarkedRange() {
     });
     if (deleted) {
         ClearMarking();
+        cursorIndex_ = gap;
         UpdateAfterEdit();
+        PlaceCaret(-9);
     }
     return deleted;
 }
