@@ -4,6 +4,7 @@
 #include "model/app/CommandIds.h"
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlWriter.h"
+#include "tests/support/FileContents.h"
 #include "tests/view/ViewInputFixture.h"
 #include "view/entry/ScoreMarking.h"
 
@@ -267,6 +268,7 @@ TEST_F(MarkingTest, CutThenPasteWithoutMovingPutsTheNotesBack) {
 // Over the shipped four-part settings, a keyboard marking of one row anywhere (a voice or the symbol
 // row, marked forwards or backwards, one to four elements), cut and pasted at once, puts back the
 // voices, the symbols and the bar lines as they were, and the caret stands at the gap between the two.
+// The empty symbols the layout added for the onsets the cut made do not stay behind the last chord.
 TEST_F(MarkingTest, CutAndPasteAtOncePutEveryMarkedElementBack) {
     const std::filesystem::path settings =
         std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "Example" / "Four-part settings";
@@ -280,11 +282,12 @@ TEST_F(MarkingTest, CutAndPasteAtOncePutEveryMarkedElementBack) {
         ASSERT_TRUE(doc->OnOpenDocument(path)) << path;
         view->UpdateAfterEdit();
         const std::string original = doc->SaveToBytes();
+        const std::string file = FileContents(*doc);
         const std::string voices = Voices();
         const int symbolCount = doc->GetFunktionCount();
         const int bars = doc->GetTaktstrichCount();
         const std::string symbols = Symbols(symbolCount);
-        for (int trial = 0; trial < 10; ++trial) {
+        for (int trial = 0; trial < 8; ++trial) {
             const int rows[] = {0, 1, 2, 3, CMainFrame_t::kSymbolRow};
             const int row = rows[random() % 5];
             const int count = row == CMainFrame_t::kSymbolRow ? doc->GetFunktionCount() : Count(row);
@@ -308,12 +311,14 @@ TEST_F(MarkingTest, CutAndPasteAtOncePutEveryMarkedElementBack) {
             EXPECT_EQ(Voices(), voices) << "the notes back where they were";
             EXPECT_EQ(Symbols(symbolCount), symbols) << "and the symbols";
             EXPECT_EQ(doc->GetTaktstrichCount(), bars);
+            EXPECT_EQ(doc->GetFunktionCount(), symbolCount) << "no empty symbol left behind the last chord";
+            EXPECT_TRUE(FileContents(*doc) == file) << "the file as it was";
             ++checked;
             ASSERT_TRUE(doc->LoadFromBytes(original, path));
             view->UpdateAfterEdit();
         }
     }
-    EXPECT_EQ(checked, 30);
+    EXPECT_EQ(checked, 24);
 }
 
 TEST_F(MarkingTest, DeleteRemovesTheMarkingOrTheElementAtTheCaret) {

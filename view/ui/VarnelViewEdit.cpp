@@ -120,8 +120,18 @@ void CVarnelView::OnBearbeitenEinfuegen() {
     int system = 0;
     int x = 0;
     doc_.GetNoteLayout(voice, cursorIndex_, system, x);
+    if (system < 0 || x < 0) {
+        return;
+    }
     // Only a paste of the four voices moves the bar lines along with what it inserts.
-    if (EditWithinFinalBarLine([&] { doc_.PasteRange(RangeRow(voice), system, x); })) {
+    if (EditWithinFinalBarLine([&] {
+            // One undo step: the paste, and the trimming of the empty symbols that the onsets of an
+            // earlier cut added and that now stand behind the last chord (each would take a
+            // snapshot of its own).
+            const BusyMark step(doc_, CVarnelDoc::kUndoInsert);
+            doc_.PasteRange(RangeRow(voice), system, x);
+            doc_.TrimFunktionen(true);
+        })) {
         UpdateAfterEdit();
     }
 }
