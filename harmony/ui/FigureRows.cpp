@@ -72,8 +72,9 @@ int FirstUnreadableRow(const FigureRows& rows) {
 
 std::string UnreadableRowMessage(std::string_view text) {
     return "\"" + std::string(platform::TrimBlanks(text)) +
-           "\" is no figure. Type a number with an accidental if it has one (6, 7b, 4+), an accidental "
-           "alone for the third, \"-\" for a bass note without chord or \"/\" for an anticipation.";
+           "\" is not a figure. Type a number, with its accidental if it has one (6, 7b, 4+), an "
+           "accidental alone for the third, \"-\" for a bass note without chord or \"/\" for an "
+           "anticipation.";
 }
 
 std::string SuffixOfButton(int button) {

@@ -58,8 +58,12 @@ TEST_F(SettingsChangeTest, ScoreIsMarkedChangedExactlyWhenItsFileWouldDiffer) {
             d.GetFugenPar().voice_assignment[static_cast<std::size_t>(pick(0, 3))] = pick(0, 3);
         },
         [&](CVarnelDoc& d) { d.GetFugenPar().overlap = pick(0, 1); },
-        [&](CVarnelDoc& d) { d.GetTonsatzAmbitus().max_pitch[static_cast<std::size_t>(pick(0, 3))] += pick(0, 1); },
-        [&](CVarnelDoc& d) { d.GetVariationsAmbitus().min_pitch[static_cast<std::size_t>(pick(0, 3))] -= pick(0, 1); },
+        [&](CVarnelDoc& d) {
+            d.GetTonsatzAmbitus().max_pitch[static_cast<std::size_t>(pick(0, 3))] += pick(0, 1);
+        },
+        [&](CVarnelDoc& d) {
+            d.GetVariationsAmbitus().min_pitch[static_cast<std::size_t>(pick(0, 3))] -= pick(0, 1);
+        },
         [&](CVarnelDoc& d) {
             d.GetKontrapunktAmbitus().max_pitch[static_cast<std::size_t>(pick(0, 3))] -= pick(0, 1);
         },
@@ -94,7 +98,8 @@ TEST_F(SettingsChangeTest, ScoreIsMarkedChangedExactlyWhenItsFileWouldDiffer) {
         for (const std::size_t i : applied) {
             names += std::to_string(i) + " ";
         }
-        ASSERT_EQ(change.Mark(), differs) << "settings " << names << "(setter marked: " << markedBySetter << ")";
+        ASSERT_EQ(change.Mark(), differs)
+            << "settings " << names << "(setter marked: " << markedBySetter << ")";
         ASSERT_EQ(doc->IsModified(), differs) << "settings " << names;
         (differs ? changed : unchanged) += 1;
     }

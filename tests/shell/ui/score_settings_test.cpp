@@ -25,7 +25,6 @@ namespace {
 
 using namespace mainframetest;
 
-
 template <class Widget>
 Widget* Control(const QWidget& dialog, int id) {
     return dialog.findChild<Widget*>(QString::number(id));
@@ -106,11 +105,15 @@ protected:
 // Every command that changes what a score file holds besides its notes, one row each way: with a
 // change, without one (OK, the same choice), and cancelled after a change.
 TEST_F(ScoreSettingsTest, ACommandThatChangesTheScoresSettingsIsAskedForOnCloseAndExit) {
-    const auto strategy = [](QDialog& options) { Control<QAbstractButton>(options, COptionen::kIdAlternatives)->click(); };
+    const auto strategy = [](QDialog& options) {
+        Control<QAbstractButton>(options, COptionen::kIdAlternatives)->click();
+    };
     const auto sopranoTop = [](QDialog& range) {
         Control<QAbstractSpinBox>(range, CAmbitusReiter::kEditIds[0][1])->stepBy(-1);
     };
-    const auto firstTone = [](QDialog& model) { Control<QAbstractButton>(model, CVarOption::kIdFirstTone)->click(); };
+    const auto firstTone = [](QDialog& model) {
+        Control<QAbstractButton>(model, CVarOption::kIdFirstTone)->click();
+    };
     const auto title = [](QDialog& sheet) {
         Control<QLineEdit>(sheet, CTitelPage::kIdTitle)->setText(QStringLiteral("Changed"));
     };
@@ -183,7 +186,8 @@ TEST_F(ScoreSettingsTest, ACommandThatChangesTheScoresSettingsIsAskedForOnCloseA
 
         EXPECT_EQ(FileContents(*doc) != before, c.changes) << "what the file would hold";
         EXPECT_EQ(doc->IsModified(), c.changes);
-        EXPECT_EQ(boxes.count, 0) << "the command itself asks nothing: " << (boxes.texts.empty() ? "" : boxes.texts.back());
+        EXPECT_EQ(boxes.count, 0) << "the command itself asks nothing: "
+                                  << (boxes.texts.empty() ? "" : boxes.texts.back());
         const std::size_t windows = WindowCount();
         window_->Router().Dispatch(cmd::kFileClose);
         Settle();
