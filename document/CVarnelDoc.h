@@ -717,6 +717,11 @@ public:
     /// The bytes of the document file in the current form: the 13-character header "varnel 12.008"
     /// and the scrambled ISO-8859-1 XML text.
     std::string SaveToBytes() const;
+    /// The settings the file holds besides the voices, symbols and bar lines (title, page, metre, key,
+    /// display mode, option records, voice ranges, sounds, volumes, tempo) as plain XML text, without
+    /// the two values the layout pass keeps there for itself: two scores with equal texts save equal
+    /// settings. Commands that change settings without an undo step compare it (`SettingsChange`).
+    std::string GetSettingsText() const;
 
     // ---- Rhythmic playing-in (DocRecording.cpp) ----
     // The main frame feeds played keys while its playing-in window is open; when the window closes the

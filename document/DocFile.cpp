@@ -156,6 +156,22 @@ std::string CVarnelDoc::SaveToBytes() const {
     return bytes;
 }
 
+std::string CVarnelDoc::GetSettingsText() const {
+    // The layout pass's own values change whenever the score is laid out, never by a command.
+    constexpr std::string_view kLayoutValues[] = {"maxline", "modcount"};
+    const std::unique_ptr<XMLNode> settings = MakeFileTree();
+    XmlWriter writer;
+    writer.StartElement(settings->GetName());
+    for (int i = 0; i < settings->GetChildCount(); ++i) {
+        const XMLNode& child = *settings->GetChild(i)->AsElement();
+        if (std::find(std::begin(kLayoutValues), std::end(kLayoutValues), child.GetName()) ==
+            std::end(kLayoutValues)) {
+            writer.Tree(child);
+        }
+    }
+    return writer.Take();
+}
+
 bool CVarnelDoc::OnSaveDocument(const std::string& path) {
     SetWorkingDirOf(path);
     std::string reason;

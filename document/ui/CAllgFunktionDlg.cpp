@@ -145,6 +145,11 @@ void CAllgFunktionDlg::accept() {
         return;
     }
     ReadFocusedEdit();
+    if (!MayClose()) {
+        // The step buttons set a direction; the dialog stays, and a later OK stops.
+        direction = 0;
+        return;
+    }
     closing_ = true;
     OnClose();
     QDialog::accept();

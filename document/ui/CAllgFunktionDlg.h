@@ -32,7 +32,8 @@ using ModulationChooser = std::function<std::optional<int>(QWidget* parent)>;
 ///
 /// Every edit is read when it loses the focus (an event filter: a focus loss without a text change
 /// counts too). OK, Enter, "<=", "=>" and the Modulation button first read the edit that has the
-/// focus, then run the closing step (OnClose) and close with OK; nothing is read after Cancel.
+/// focus, then, unless the dialog refuses an entry (MayClose), run the closing step (OnClose) and
+/// close with OK; nothing is read after Cancel.
 /// The dialog may run more than once: each showing opens it afresh from the fields.
 class CAllgFunktionDlg : public HelpDialog {
 public:
@@ -82,6 +83,9 @@ protected:
     virtual void OnOpen() = 0;
     /// The closing step after OK (the edits have been read).
     virtual void OnClose() = 0;
+    /// Whether OK may close the dialog, once the focused edit has been read: a dialog refuses a field
+    /// it cannot take (saying why) and stays open, its fields as they are.
+    virtual bool MayClose() { return true; }
 
     /// The row of buttons: "<=", "=>", optionally "&Modulation ", then OK, Cancel and "&Help".
     QLayout* MakeSymbolButtons(bool withModulation);

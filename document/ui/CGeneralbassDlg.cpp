@@ -123,6 +123,14 @@ void CGeneralbassDlg::NormaliseRows() {
 
 void CGeneralbassDlg::OnOpen() {
     ShowRows(figurerows::ShowFigures(chordFlag, anticipation, figures));
+    numbers_[0]->setFocus(Qt::OtherFocusReason);
+    numbers_[0]->selectAll();
+}
+
+bool CGeneralbassDlg::MayClose() {
+    const int row = figurerows::FirstUnreadableRow(ReadRows());
+    return row < 0 ||
+           RefuseEdit(*numbers_[row], figurerows::UnreadableRowMessage(numbers_[row]->text().toStdString()));
 }
 
 void CGeneralbassDlg::OnClose() {

@@ -39,8 +39,13 @@ public:
     void StoreSymbol(int n, const std::optional<Tonart>& symbolKey) override;
 
 protected:
+    /// Shows the rows; the bottom row has the focus with its text selected, so that a figure typed at
+    /// once replaces the mark of a symbol without chord ("-") or of an anticipation ("/").
     void OnOpen() override;
     void OnClose() override;
+    /// A row that holds no figure, mark or accidental is named in a message and keeps the dialog open
+    /// with the row selected: it is never taken for another chord.
+    bool MayClose() override;
 
 private:
     FigureRows ReadRows() const;

@@ -3,7 +3,6 @@
 
 #include "model/ui/MusicFont.h"
 #include "model/ui/MusicGlyphTable.h"
-#include "platform/AsciiText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +14,6 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -129,10 +127,6 @@ int CTaktPage::EntryOfDenominator(int denominator) {
     return 5;
 }
 
-int CTaktPage::UpbeatOfText(const QString& text) {
-    return std::clamp(platform::ParseLeadingInt(text.trimmed().toStdString()), 0, kMaxUpbeat);
-}
-
 void CTaktPage::OnInitDialog() {
     for (int n = 1; n <= kMaxNumerator; ++n) {
         numeratorBox_->addItem(QString::number(n));
@@ -191,6 +185,15 @@ void CTaktPage::ShowRadios() {
     radios_.SetChecked(checked);
 }
 
-void CTaktPage::OnOK() {
-    upbeat = reset_->isChecked() ? UpbeatOfText(upbeatEdit_->text()) : -1;
+bool CTaktPage::OnKillActive() {
+    if (!reset_->isChecked()) {
+        upbeat = -1;
+        return true;
+    }
+    // An empty edit draws the bar lines from the start of the score.
+    if (upbeatEdit_->text().trimmed().isEmpty()) {
+        upbeat = 0;
+        return true;
+    }
+    return ReadIntegerInRange(*upbeatEdit_, 0, kMaxUpbeat, upbeat);
 }

@@ -37,10 +37,9 @@ public:
     /// The entry that shows a document's denominator: 1 and 2 their own, 3 to 5 "4", 6 to 8 "8",
     /// every other value "16".
     static int EntryOfDenominator(int denominator);
-    /// The upbeat typed into the edit: its leading number limited to 0-32 (0 for no number).
-    static int UpbeatOfText(const QString& text);
-
-    void OnOK() override;
+    /// With "Reset Barlines" the upbeat typed into the edit, 0 when it is empty; a text that is no
+    /// whole number from 0 to 32 is refused with the range message, which keeps the page.
+    bool OnKillActive() override;
 
 protected:
     void OnInitDialog() override;

@@ -60,7 +60,10 @@ DocumentOptions::DocumentOptions(const CVarnelDoc& doc, int page, QWidget* paren
 }
 
 void DocumentOptions::WriteTo(CVarnelDoc& doc) const {
-    doc.SetScoreTitle(title_->title);
+    // What OK leaves as it was is not written: it would be an undo step and a change of the score.
+    if (title_->title != doc.GetScoreTitle()) {
+        doc.SetScoreTitle(title_->title);
+    }
     doc.ChangeKey(Tonart(key_->key, key_->mode != 0), TranspositionOf(key_->direction));
     // Only a changed time signature is written: the page can show neither an unusual denominator
     // (3/3, 6/32) nor a numerator above 16, and writing back what it shows would change them.
@@ -73,7 +76,14 @@ void DocumentOptions::WriteTo(CVarnelDoc& doc) const {
         }
     }
     if (time_->upbeat >= 0) {
+        // Bar lines drawn again where they stood leave the score as it was.
+        const CVarnelDoc::UndoMark mark = doc.MarkUndo();
+        const std::string before = doc.SaveToBytes();
         doc.MakeRegularBarLines(doc.GetBarLength48(), time_->upbeat * 3);
+        if (doc.SaveToBytes() == before) {
+            doc.DiscardUndoSince(mark);
+            doc.SetModifiedFlag(mark.modified);
+        }
     }
     doc.SetDistances(space_->staffDistance, space_->systemDistance);
 }

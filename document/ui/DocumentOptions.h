@@ -30,10 +30,11 @@ public:
     CTaktPage& TimePage() { return *time_; }
     CAbstaendePage& SpacePage() { return *space_; }
 
-    /// Writes the pages' fields into the score, each step with its own undo snapshot: the title, the
-    /// key (transposing up, down or not at all), the time signature when the numerator or the
-    /// denominator was changed, regular bar lines from the upbeat when one was asked for, and the
-    /// distances.
+    /// Writes the pages' fields into the score, each step with its own undo snapshot: the title when it
+    /// was changed, the key (transposing up, down or not at all), the time signature when the numerator
+    /// or the denominator was changed, regular bar lines from the upbeat when one was asked for (no step
+    /// when they stand where they stood), and the distances. What is left as it was takes no step and
+    /// leaves the score unchanged.
     void WriteTo(CVarnelDoc& doc) const;
 
 private:

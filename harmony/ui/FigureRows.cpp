@@ -33,7 +33,49 @@ struct Figure {
     std::string suffix;
 };
 
+/// A row's figure: its number (0 for none; a lone accidental counts as a 3) and suffix, the typed
+/// suffix before the button's. `accidentalAlone` is set for a lone accidental.
+Figure ReadFigure(const FigureRow& row, std::string_view text, bool& accidentalAlone) {
+    std::string digits;
+    std::string rest;
+    SplitFigure(std::string(text), digits, rest);
+    std::string suffix(platform::TrimBlanks(rest.empty() ? SuffixOfButton(row.button) : rest));
+    int number = DigitsValue(digits);
+    if (number == 0 && IsThirdAccidental(suffix)) {
+        number = 3;
+        accidentalAlone = true;
+    }
+    return {std::min(number, kLargestFigure), std::move(suffix)};
+}
+
 } // namespace
+
+bool IsEntry(std::string_view text) {
+    const std::string_view trimmed = platform::TrimBlanks(text);
+    if (trimmed.empty() || MovesToBottom(trimmed)) {
+        return true;
+    }
+    bool accidentalAlone = false;
+    const Figure figure = ReadFigure(FigureRow{}, trimmed, accidentalAlone);
+    // The typed rest must be a suffix of its own: ButtonOfSuffix knows the six.
+    return figure.number != 0 && (figure.suffix.empty() || ButtonOfSuffix(figure.suffix) != kNoSuffixButton);
+}
+
+int FirstUnreadableRow(const FigureRows& rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (!IsEntry(rows[r].text)) {
+            return static_cast<int>(r);
+        }
+    }
+    return -1;
+}
+
+std::string UnreadableRowMessage(std::string_view text) {
+    return "\"" + std::string(platform::TrimBlanks(text)) +
+           "\" is not a figure. Type a number, with its accidental if it has one (6, 7b, 4+), an "
+           "accidental alone for the third, \"-\" for a bass note without chord or \"/\" for an "
+           "anticipation.";
+}
 
 std::string SuffixOfButton(int button) {
     if (button >= 1 && button <= 5) {
@@ -72,6 +114,9 @@ FigureRows ShowFigures(int chordFlag, int anticipation, const std::vector<std::s
 }
 
 void Normalise(FigureRows& rows) {
+    if (FirstUnreadableRow(rows) >= 0) {
+        return;
+    }
     std::vector<Figure> figures;
     bool accidentalAlone = false;
     for (const FigureRow& row : rows) {
@@ -81,18 +126,9 @@ void Normalise(FigureRows& rows) {
             rows[0].text = text;
             return;
         }
-        std::string digits;
-        std::string rest;
-        SplitFigure(text, digits, rest);
-        const std::string suffix(platform::TrimBlanks(rest.empty() ? SuffixOfButton(row.button) : rest));
-        int number = DigitsValue(digits);
-        if (number == 0 && IsThirdAccidental(suffix)) {
-            number = 3;
-            accidentalAlone = true;
-        }
-        number = std::min(number, kLargestFigure);
-        if (number != 0) {
-            figures.push_back({number, suffix});
+        Figure figure = ReadFigure(row, text, accidentalAlone);
+        if (figure.number != 0) {
+            figures.push_back(std::move(figure));
         }
     }
     std::stable_sort(figures.begin(), figures.end(),
@@ -105,7 +141,10 @@ void Normalise(FigureRows& rows) {
     }
 }
 
-void Close(FigureRows& rows, int& chordFlag, int& anticipation, std::vector<std::string>& figures) {
+bool Close(FigureRows& rows, int& chordFlag, int& anticipation, std::vector<std::string>& figures) {
+    if (FirstUnreadableRow(rows) >= 0) {
+        return false;
+    }
     figures.clear();
     chordFlag = 1;
     anticipation = 0;
@@ -122,6 +161,7 @@ void Close(FigureRows& rows, int& chordFlag, int& anticipation, std::vector<std:
             figures.push_back(figure);
         }
     }
+    return true;
 }
 
 } // namespace figurerows

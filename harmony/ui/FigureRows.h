@@ -37,13 +37,24 @@ int ButtonOfSuffix(std::string_view suffix);
 /// figure per row from the bottom, its digits in the edit and its suffix as the chosen button.
 FigureRows ShowFigures(int chordFlag, int anticipation, const std::vector<std::string>& figures);
 
+/// Whether the text of a number edit is an entry of the form (blanks around it aside): nothing, "-"
+/// (no chord), "/" (an anticipation), "0", a number from 1 followed by nothing or one of the six
+/// suffixes, or an accidental alone ("bb", "b", "N", "#", "x", also written after a 0). Anything else,
+/// such as "-6", "#6", "6 4", "7q" or "+" alone, is no entry.
+bool IsEntry(std::string_view text);
+/// The first row, from the bottom, whose text is no entry; -1 when every row is one.
+int FirstUnreadableRow(const FigureRows& rows);
+/// The message that refuses the text of a row that is no entry.
+std::string UnreadableRowMessage(std::string_view text);
+
 /// Normalises the rows as leaving a number edit does: "-", "/" or "0" move to the bottom row alone;
 /// otherwise the figures are sorted from the bottom, a lone accidental counts as a 3 (then shown
-/// without number), numbers above 13 become 13, and rows without number are dropped.
+/// without number), numbers above 13 become 13, and empty rows are dropped. While a row holds no
+/// entry the rows stay as they are: what the user typed is neither lost nor taken for another figure.
 void Normalise(FigureRows& rows);
 
 /// Closing after OK: normalises the rows and stores them as chord flag, anticipation flag and
-/// figures (bottom row first).
-void Close(FigureRows& rows, int& chordFlag, int& anticipation, std::vector<std::string>& figures);
+/// figures (bottom row first). False, and nothing stored, while a row holds no entry.
+bool Close(FigureRows& rows, int& chordFlag, int& anticipation, std::vector<std::string>& figures);
 
 } // namespace figurerows

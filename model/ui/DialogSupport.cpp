@@ -63,15 +63,14 @@ void GrowToContent(QWidget& window) {
     }
 }
 
-/// An edit whose text was refused: the message as a warning, the focus back with the text selected.
+} // namespace
+
 bool RefuseEdit(QLineEdit& edit, const std::string& message) {
     ShowMessageBox(message, kMbOk | kMbIconExclamation, 0);
     edit.setFocus(Qt::OtherFocusReason);
     edit.selectAll();
     return false;
 }
-
-} // namespace
 
 bool ReadIntegerInRange(QLineEdit& edit, int low, int high, int& value) {
     return ParseIntegerInRange(edit.text(), low, high, value) ||

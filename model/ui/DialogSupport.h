@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QString>
+#include <string>
 #include <vector>
 
 class QAbstractButton;
@@ -49,6 +50,9 @@ bool ParseIntegerInRange(const QString& text, int low, int high, int& value);
 bool ReadIntegerInRange(QLineEdit& edit, int low, int high, int& value);
 /// The same for any whole number; other text shows "Enter an integer.".
 bool ReadInteger(QLineEdit& edit, int& value);
+/// An entry the dialog cannot take: `message` as a warning box, the focus back in the edit with its
+/// text selected, so that it can be typed over. Returns false.
+bool RefuseEdit(QLineEdit& edit, const std::string& message);
 
 /// Radio buttons exchanged as the index of the checked one, -1 when none is checked. Unlike a plain
 /// exclusive group, the group can be cleared.

@@ -138,3 +138,12 @@ void MakePathsAbsolute(RunModes& modes) {
         modes.requestPath = (modes.startDirectory / modes.requestPath).string();
     }
 }
+
+std::string NamedScore(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (!argument.empty() && argument.front() != '-') {
+            return argument;
+        }
+    }
+    return {};
+}

@@ -55,6 +55,10 @@ inline constexpr const char* kTestModeSwitch = "-testmode";
 /// (MakePathsAbsolute) at once, before anything can move the current directory.
 RunModes ParseCommandLine(int argc, const char* const* argv);
 
+/// The score the remaining arguments of an interactive run name to open: the first that is no switch
+/// (does not start with '-'); empty when they name none.
+std::string NamedScore(const std::vector<std::string>& arguments);
+
 /// Makes every relative path among the arguments, the score to print and a relative request path, absolute
 /// against the start directory: the start-up moves the current directory to the user folder, after which a
 /// relative name would find another file or none. Switches (beginning with '-') stay as they are.

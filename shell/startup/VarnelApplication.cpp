@@ -99,6 +99,7 @@ bool VarnelApplication::InitInstance() {
         &VarnelApplication::SetDataFolders,         // 10
         &VarnelApplication::LoadStyleCatalogue,     // 12
         &VarnelApplication::TakeBatchSwitch,        // 13
+        &VarnelApplication::ChordNamesForScore,     // before the command line's score opens
         &VarnelApplication::CreateMainFrame,        // 14
         &VarnelApplication::LoadCadences,           // 11, once the window shows: only commands use them
         &VarnelApplication::PrepareSound,           // once the window shows
@@ -333,6 +334,19 @@ bool VarnelApplication::CreateStyleWindows() {
     app_.SetTrainingName("");
     app_.SetMelodyVoice(0);
     services_.fermataWarningOff = false;
+    return true;
+}
+
+bool VarnelApplication::ChordNamesForScore() {
+    // A score named on the command line (to open or to print) opens with the main window, before step
+    // 18 builds the chord-name tables with the picture up. Laid out without them, a symbol shown in
+    // another form than it is stored in (a jazz name as a roman numeral, say) would show "!", and the
+    // window keeps what it drew: the score opens as File > Open opens it, with the tables in place.
+    // Step 18 then finds them built; a start without a score keeps its window as early as before.
+    if (!modes_.batch &&
+        (!NamedScore(modes_.arguments).empty() || modes_.print.kind != CommandLinePrint::Kind::kNone)) {
+        BuildChordNameTables();
+    }
     return true;
 }
 

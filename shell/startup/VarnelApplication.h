@@ -149,6 +149,7 @@ private:
     bool LoadCadences();
     bool LoadStyleCatalogue();
     bool TakeBatchSwitch();
+    bool ChordNamesForScore();
     bool CreateMainFrame();
     bool PrepareSound();
     bool EmptyNoteClipboard();

@@ -165,10 +165,8 @@ void ApplicationCommands::OnOpenRecentFile(int index) {
 }
 
 bool ApplicationCommands::ProcessCommandLine(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (!argument.empty() && argument.front() != '-') {
-            return OpenDocumentFile(argument) != nullptr;
-        }
+    if (const std::string score = NamedScore(arguments); !score.empty()) {
+        return OpenDocumentFile(score) != nullptr;
     }
     OnFileNew();
     return true;

@@ -89,6 +89,7 @@ TEST_F(StyleWindowTest, ListMirrorsTheCatalogueAndButtonsFollowTheSelection) {
 
 TEST_F(StyleWindowTest, ModifyRenamesTheFilesAndTheActiveDocumentsStyleOnly) {
     doc_.GetKompPar().style = "Mine";
+    doc_.SetModifiedFlag(false);
     CVarnelDoc other;
     other.GetKompPar().style = "Mine";
     window_->show();
@@ -108,6 +109,7 @@ TEST_F(StyleWindowTest, ModifyRenamesTheFilesAndTheActiveDocumentsStyleOnly) {
     EXPECT_FALSE(Exists(NetworksPath("hfd_Mine.net")));
     EXPECT_EQ(catalogue_[2].NetzFile(0, 0), "hfd_Yours.net");
     EXPECT_EQ(doc_.GetKompPar().style, "Yours");
+    EXPECT_TRUE(doc_.IsModified()) << "the score's file holds the style's name";
     EXPECT_EQ(other.GetKompPar().style, "Mine") << "other documents keep the old name";
     EXPECT_EQ(shell_.refills, 1);
     EXPECT_NE(Saved().find("Name\tYours"), std::string::npos);
@@ -134,11 +136,13 @@ TEST_F(StyleWindowTest, ModifyAndDeleteLeaveTheStyleInTrainingAlone) {
 
 TEST_F(StyleWindowTest, DeleteGivesTheActiveDocumentPopStyleAndLeavesNoSelection) {
     doc_.GetKompPar().style = "Mine";
+    doc_.SetModifiedFlag(false);
     window_->show();
     window_->SelectLine(2);
     windowBoxes_.Answer("Are you sure that you want to delete the selected style?", kIdNo);
     Click(*window_, CStilbearbeitung::kIdDelete);
     EXPECT_EQ(Names().size(), 3u) << "No keeps it";
+    EXPECT_FALSE(doc_.IsModified());
     windowBoxes_.ClearRules();
     windowBoxes_.Answer("delete the selected style", kIdYes);
     Click(*window_, CStilbearbeitung::kIdDelete);
@@ -148,6 +152,7 @@ TEST_F(StyleWindowTest, DeleteGivesTheActiveDocumentPopStyleAndLeavesNoSelection
     EXPECT_FALSE(Exists(NetworksPath("hfd_Mine.pat")));
     EXPECT_TRUE(Exists(ScoresFolder() / "a.vrn")) << "scores stay";
     EXPECT_EQ(doc_.GetKompPar().style, "Pop style");
+    EXPECT_TRUE(doc_.IsModified()) << "the score's file holds the style's name";
     EXPECT_EQ(window_->SelectedIndex(), -1);
     EXPECT_EQ(window_->ShownStates(), kAllOff);
     EXPECT_EQ(Saved().find("Mine"), std::string::npos);

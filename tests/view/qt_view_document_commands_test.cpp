@@ -139,7 +139,7 @@ TEST_F(DocumentCommandTest, OkWritesAndRefreshesAndSendsTheInstrumentAgain) {
     EXPECT_EQ(CountCalls(TakeRecordedTuneCalls(), "C17"), 1) << "the current voice's instrument again";
 }
 
-TEST_F(DocumentCommandTest, InstrumentsOkMarksModifiedAndCancelStillSendsTheInstrument) {
+TEST_F(DocumentCommandTest, InstrumentsOkWithAChangeMarksModifiedAndCancelStillSendsTheInstrument) {
     frame.SetInputVoice(0);
     doc->SetVolume(2, 77);
     doc->GetVoiceSettings(1).size = 0;
@@ -148,7 +148,7 @@ TEST_F(DocumentCommandTest, InstrumentsOkMarksModifiedAndCancelStillSendsTheInst
         doc->SetModifiedFlag(false);
         view->OnCommand(cmd::kInstruments);
         EXPECT_EQ(dialogs_.shownVolumes[2], 77) << "the dialog gets the document's volumes";
-        EXPECT_EQ(doc->IsModified(), ok) << "OK counts as a change, even with nothing changed";
+        EXPECT_FALSE(doc->IsModified()) << "nothing the score's file holds was changed";
         EXPECT_EQ(doc->GetVoiceSettings(1).size, ok ? TuneVoiceSettings::kSize : 0);
         EXPECT_EQ(CountCalls(TakeRecordedTuneCalls(), "C17"), 1) << "sent again after " << ok;
     }
@@ -159,6 +159,7 @@ TEST_F(DocumentCommandTest, InstrumentsOkMarksModifiedAndCancelStillSendsTheInst
     view->OnCommand(cmd::kInstruments);
     EXPECT_EQ(doc->GetVoiceSettings(3).program, 40);
     EXPECT_EQ(doc->GetVolume(3), 12);
+    EXPECT_TRUE(doc->IsModified()) << "a sound and a volume changed";
 }
 
 TEST_F(DocumentCommandTest, TempoOkStoresWithoutASnapshot) {

@@ -2,10 +2,17 @@
 // Cut, Copy, Paste and Delete as single undo steps, scaling the marked lengths, and the Undo caption.
 #include "document/NoteClipboard.h"
 #include "model/app/CommandIds.h"
+#include "model/xml/XMLNode.h"
+#include "model/xml/XmlWriter.h"
+#include "tests/support/FileContents.h"
 #include "tests/view/ViewInputFixture.h"
 #include "view/entry/ScoreMarking.h"
 
+#include <filesystem>
 #include <functional>
+#include <random>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -23,6 +30,32 @@ protected:
         view->UpdateAfterEdit();
     }
     int X(int v, int i) const { return NoteAt(v, i).second; }
+    /// The notes and rests of the four voices as the score shows them: pitch, staff line, written
+    /// sign, length, fermata, triplet state, beam, tie and volta of each, voice by voice.
+    std::string Voices() const {
+        std::string text;
+        for (int v = 0; v < 4; ++v) {
+            for (int i = 0; i < Count(v); ++i) {
+                const CNotePause& e = doc->GetNotePause(v, i);
+                text += std::to_string(e.pitch) + "/" + std::to_string(e.line) + "/" +
+                        std::to_string(e.accidental) + "/" + std::to_string(e.length) + "/" +
+                        std::to_string(e.fermata) + "/" + std::to_string(e.triplet) + "/" +
+                        std::to_string(e.beam) + "/" + std::to_string(e.tie) + "/" + std::to_string(e.volta) +
+                        " ";
+            }
+            text += "| ";
+        }
+        return text;
+    }
+    /// The first `count` harmony symbols as the file writes them.
+    std::string Symbols(int count) const {
+        XmlWriter writer;
+        writer.StartElement("functions");
+        for (int n = 0; n < count && n < doc->GetFunktionCount(); ++n) {
+            writer.Tree(*std::as_const(*doc).GetFunktion(n).WriteXML());
+        }
+        return writer.Take();
+    }
     void Run(int id) { ASSERT_TRUE(view->OnCommand(id)) << id; }
     std::string UndoText() {
         CommandState state;
@@ -209,6 +242,83 @@ TEST_F(MarkingTest, CutPasteAndDeleteAreOneUndoStepEach) {
     EXPECT_EQ(UndoText(), "Undo: Note delete\tCtrl+Z");
     Run(cmd::kUndo);
     EXPECT_EQ(doc->SaveToBytes(), shorter);
+}
+
+// Two alto notes marked with Shift+Right, cut, and pasted at once: the caret stands at the gap the cut
+// left, so the notes come back where they were.
+TEST_F(MarkingTest, CutThenPasteWithoutMovingPutsTheNotesBack) {
+    for (int i = 0; i < Count(1); ++i) {
+        doc->ChangeNote(1, i, 2 * i, 0, 6 + i, kQuarter, false); // every alto note on a line of its own
+    }
+    view->UpdateAfterEdit();
+    const std::string before = doc->SaveToBytes();
+    frame.SetInputVoice(1);
+    view->SetCursorIndex(2);
+    Type(Qt::Key_Right, Qt::ShiftModifier);
+    Type(Qt::Key_Right, Qt::ShiftModifier);
+    Run(cmd::kCut);
+    ASSERT_EQ(Count(1), 6);
+    EXPECT_EQ(view->GetCursorIndex(), 2) << "the caret stands at the gap";
+    Run(cmd::kPaste);
+    EXPECT_EQ(LineAndLength(1, 2).first, 8);
+    EXPECT_EQ(LineAndLength(1, 4).first, 10);
+    EXPECT_TRUE(doc->SaveToBytes() == before) << "the score as it was";
+}
+
+// Over the shipped four-part settings, a keyboard marking of one row anywhere (a voice or the symbol
+// row, marked forwards or backwards, one to four elements), cut and pasted at once, puts back the
+// voices, the symbols and the bar lines as they were, and the caret stands at the gap between the two.
+// The empty symbols the layout added for the onsets the cut made do not stay behind the last chord.
+TEST_F(MarkingTest, CutAndPasteAtOncePutEveryMarkedElementBack) {
+    const std::filesystem::path settings =
+        std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "Example" / "Four-part settings";
+    const char* names[] = {"Chorale 001 - Aus meines Herzens Grunde.vrn",
+                           "Chorale 021 - Herzlich tut mich verlangen.vrn",
+                           "Chorale 096 - Jesu, meine Freude.vrn"};
+    std::mt19937 random(20240611);
+    int checked = 0;
+    for (const char* name : names) {
+        const std::string path = (settings / name).string();
+        ASSERT_TRUE(doc->OnOpenDocument(path)) << path;
+        view->UpdateAfterEdit();
+        const std::string original = doc->SaveToBytes();
+        const std::string file = FileContents(*doc);
+        const std::string voices = Voices();
+        const int symbolCount = doc->GetFunktionCount();
+        const int bars = doc->GetTaktstrichCount();
+        const std::string symbols = Symbols(symbolCount);
+        for (int trial = 0; trial < 8; ++trial) {
+            const int rows[] = {0, 1, 2, 3, CMainFrame_t::kSymbolRow};
+            const int row = rows[random() % 5];
+            const int count = row == CMainFrame_t::kSymbolRow ? doc->GetFunktionCount() : Count(row);
+            const int length = 1 + static_cast<int>(random() % 4);
+            const int first = static_cast<int>(random() % static_cast<unsigned>(count - length));
+            const bool backwards = random() % 2 == 1;
+            SCOPED_TRACE(std::string(name) + " row " + std::to_string(row) + " from " +
+                         std::to_string(first) + " length " + std::to_string(length) +
+                         (backwards ? " backwards" : ""));
+            frame.SetInputVoice(row);
+            view->SetCursorIndex(backwards ? first + length : first);
+            for (int k = 0; k < length; ++k) {
+                Type(backwards ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+            }
+            Run(cmd::kCut);
+            if (row != CMainFrame_t::kSymbolRow) {
+                ASSERT_EQ(Count(row), count - length) << "the cut took the marked elements";
+            }
+            EXPECT_EQ(view->GetCursorIndex(), first) << "the caret stands at the gap";
+            Run(cmd::kPaste);
+            EXPECT_EQ(Voices(), voices) << "the notes back where they were";
+            EXPECT_EQ(Symbols(symbolCount), symbols) << "and the symbols";
+            EXPECT_EQ(doc->GetTaktstrichCount(), bars);
+            EXPECT_EQ(doc->GetFunktionCount(), symbolCount) << "no empty symbol left behind the last chord";
+            EXPECT_TRUE(FileContents(*doc) == file) << "the file as it was";
+            ++checked;
+            ASSERT_TRUE(doc->LoadFromBytes(original, path));
+            view->UpdateAfterEdit();
+        }
+    }
+    EXPECT_EQ(checked, 24);
 }
 
 TEST_F(MarkingTest, DeleteRemovesTheMarkingOrTheElementAtTheCaret) {

@@ -2,6 +2,7 @@
 #include "view/ui/CVarnelView.h"
 
 #include "document/CVarnelDoc.h"
+#include "document/SettingsChange.h"
 #include "forms/graphic/FugueSchemaDisplay.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
@@ -101,7 +102,9 @@ VarPar& CVarnelView::GetVarPar() {
 }
 
 void CVarnelView::SetKompPar(const KompPar& par) {
+    const SettingsChange settings(doc_);
     doc_.SetKompPar(par);
+    settings.Mark();
 }
 
 void CVarnelView::SetScrollLockIndicator(const ScrollLockIndicator* indicator) {

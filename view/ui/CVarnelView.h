@@ -92,6 +92,8 @@ public:
     CMainFrame_t& GetMainFrame() const { return *frame_; }
     KompPar& GetKompPar();
     VarPar& GetVarPar();
+    /// Replaces the score's composing options (a style chosen in the style box); other options than the
+    /// score had mark it changed.
     void SetKompPar(const KompPar& par);
 
     // ---- zoom and coordinates ----

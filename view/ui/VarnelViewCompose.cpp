@@ -1,6 +1,7 @@
 // The score view's compose commands: each runs the compose driver on the view's document with the
 // view's window side, and the wait cursor ends with the command whatever it returned.
 #include "compose/ComposeDriver.h"
+#include "document/SettingsChange.h"
 #include "model/app/CommandIds.h"
 #include "view/ui/CVarnelView.h"
 
@@ -10,8 +11,12 @@ int CVarnelView::RunCompose(const std::function<int(ComposeDriver&)>& command) {
     }
     // A dialog's "&Options" button runs a command inside another: only the outer one ends the cursor.
     ++composeDepth_;
+    // The option records, voice ranges and sounds the commands and their dialogs change take no undo
+    // step: a change of them, also one a cancelled command leaves, marks the score changed.
+    const SettingsChange settings(doc_);
     ComposeDriver driver(doc_, *composeServices_, composeUi_);
     const int result = command(driver);
+    settings.Mark();
     if (--composeDepth_ == 0) {
         composeUi_.EndCommand();
     }

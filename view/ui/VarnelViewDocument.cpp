@@ -1,6 +1,7 @@
 // The score view's commands on the whole document: the document options, the instruments and volumes,
 // the tempo, the parallels display and the display mode of the harmony symbols.
 #include "document/CVarnelDoc.h"
+#include "document/SettingsChange.h"
 #include "document/ui/CParallelen.h"
 #include "document/ui/CTempWahl.h"
 #include "document/ui/DocumentOptions.h"
@@ -129,14 +130,15 @@ void CVarnelView::OnHoerenInstrumente() {
         volumes[static_cast<std::size_t>(v)] = doc_.GetVolume(v);
     }
     if (dialogs_->EditInstruments(*this, records, volumes)) {
-        // OK counts as a change, even when nothing was chosen.
-        doc_.SetModifiedFlag(true);
+        // OK with a sound or volume the score's file holds changed is a change of the score.
+        const SettingsChange settings(doc_);
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
             TuneVoiceSettings& record = records[static_cast<std::size_t>(v)];
             record.size = TuneVoiceSettings::kSize;
             doc_.GetVoiceSettings(v) = record;
             doc_.SetVolume(v, volumes[static_cast<std::size_t>(v)]);
         }
+        settings.Mark();
     }
     // The library's default port may have sounded the dialog's test notes: it takes the current
     // voice's instrument again either way.
@@ -147,8 +149,9 @@ void CVarnelView::OnHoerenTempo() {
     CTempWahl dialog(this);
     dialog.tempo = doc_.GetTempo();
     if (RunModalDialog(dialog) == QDialog::Accepted) {
+        const SettingsChange settings(doc_);
         doc_.SetTempo(dialog.tempo);
-        doc_.SetModifiedFlag(true);
+        settings.Mark();
     }
 }
 
@@ -166,7 +169,10 @@ void CVarnelView::OnDokuVp() {
 // ---- display mode of the harmony symbols ----
 
 void CVarnelView::SetChordDescription(int mode) {
+    // The file keeps the display mode: another one is a change of the score.
+    const SettingsChange settings(doc_);
     doc_.SetFunktionDisplayMode(mode);
+    settings.Mark();
     // Stored, never read back: new documents start in the jazz display.
     WriteSetting(ini::kDisplayChordDescription, mode);
     PlaceCaret(0);

@@ -120,8 +120,18 @@ void CVarnelView::OnBearbeitenEinfuegen() {
     int system = 0;
     int x = 0;
     doc_.GetNoteLayout(voice, cursorIndex_, system, x);
+    if (system < 0 || x < 0) {
+        return;
+    }
     // Only a paste of the four voices moves the bar lines along with what it inserts.
-    if (EditWithinFinalBarLine([&] { doc_.PasteRange(RangeRow(voice), system, x); })) {
+    if (EditWithinFinalBarLine([&] {
+            // One undo step: the paste, and the trimming of the empty symbols that the onsets of an
+            // earlier cut added and that now stand behind the last chord (each would take a
+            // snapshot of its own).
+            const BusyMark step(doc_, CVarnelDoc::kUndoInsert);
+            doc_.PasteRange(RangeRow(voice), system, x);
+            doc_.TrimFunktionen(true);
+        })) {
         UpdateAfterEdit();
     }
 }
@@ -158,6 +168,13 @@ bool CVarnelView::DeleteMarkedRange() {
         UpdateAfterEdit();
         return true;
     }
+    // The caret's row loses the marked elements: the caret stands at the gap they leave, where a paste
+    // at once puts them back.
+    const int caretRow = RangeRow(frame_->GetInputVoice());
+    const int gap = caretRow < first || caretRow > last ? cursorIndex_
+                    : caretRow == marking::kSymbolRow
+                        ? doc_.FindFunktionAtPosition(m.startSystem, m.startX, 0)
+                        : doc_.FindNoteAtLayout(caretRow, m.startSystem, m.startX, 0);
     // A deletion shortens the voices, unless it breaks up a triplet whose other notes get back their
     // written lengths, or leaves a voice longer than the bar lines it moves earlier.
     const bool deleted = EditWithinFinalBarLine([&] {
@@ -170,7 +187,9 @@ bool CVarnelView::DeleteMarkedRange() {
     });
     if (deleted) {
         ClearMarking();
+        cursorIndex_ = gap;
         UpdateAfterEdit();
+        PlaceCaret(-9);
     }
     return deleted;
 }

@@ -7,6 +7,7 @@
 #include "compose/ui/styles/DialogParts.h"
 #include "compose/ui/styles/StyleWindowServices.h"
 #include "document/CVarnelDoc.h"
+#include "document/SettingsChange.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
@@ -220,7 +221,9 @@ void CStilbearbeitung::OnModify() {
     // Only the active score follows the new name; other open scores keep the old one.
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
         doc != nullptr && doc->GetKompPar().style == oldName) {
+        const SettingsChange settings(*doc);
         doc->GetKompPar().style = changed.name;
+        settings.Mark();
     }
     CatalogueChanged();
 }
@@ -235,7 +238,9 @@ void CStilbearbeitung::OnDelete() {
     MirrorCatalogue();
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
         doc != nullptr && doc->GetKompPar().style == name) {
+        const SettingsChange settings(*doc);
         doc->GetKompPar().style = std::string(kPopStyleName);
+        settings.Mark();
     }
     CatalogueChanged();
     SelectLine(-1);

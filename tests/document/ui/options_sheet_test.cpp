@@ -233,14 +233,9 @@ TEST_F(OptionsSheetTest, ResetBarLinesRedrawsThemFromTheUpbeat) {
         std::vector<unsigned int> barLines;
     };
     const Case cases[] = {
-        {false, QStringLiteral("8"), {30, 120}},
-        {true, QString(), {48, 96, 144, 192}},
-        {true, QStringLiteral("8"), {24, 72, 120, 168}},
-        {true, QStringLiteral("40"), {96, 144, 192}},
-        {true, QStringLiteral(" 4 "), {12, 60, 108, 156}},
-        {true, QStringLiteral("abc"), {48, 96, 144, 192}},
-        {true, QStringLiteral("-5"), {48, 96, 144, 192}},
-        {true, QStringLiteral("99999999999"), {96, 144, 192}},
+        {false, QStringLiteral("8"), {30, 120}},         {true, QString(), {48, 96, 144, 192}},
+        {true, QStringLiteral("8"), {24, 72, 120, 168}}, {true, QStringLiteral("0"), {48, 96, 144, 192}},
+        {true, QStringLiteral("32"), {96, 144, 192}},    {true, QStringLiteral(" 4 "), {12, 60, 108, 156}},
     };
     for (const Case& c : cases) {
         doc->OnNewDocument();
@@ -260,6 +255,38 @@ TEST_F(OptionsSheetTest, ResetBarLinesRedrawsThemFromTheUpbeat) {
             }
         }));
         EXPECT_EQ(BarLineTimes(), c.barLines) << c.reset << " \"" << c.upbeat.toStdString() << '"';
+    }
+}
+
+// An upbeat the page cannot take is refused as the other fields' values are: the message, the sheet
+// stays open on the page with the entry selected, and the bar lines stay as they were.
+TEST_F(OptionsSheetTest, AnUpbeatOutsideItsRangeIsRefusedWithAMessage) {
+    const QString refused[] = {QStringLiteral("99"),  QStringLiteral("33"),         QStringLiteral("-1"),
+                               QStringLiteral("-5"),  QStringLiteral("abc"),        QStringLiteral("4x"),
+                               QStringLiteral("8.5"), QStringLiteral("99999999999")};
+    for (const QString& upbeat : refused) {
+        SCOPED_TRACE(upbeat.toStdString());
+        doc->OnNewDocument();
+        FourBars();
+        const std::vector<unsigned int> barLines = BarLineTimes();
+        presenter_.shown.clear();
+        DocumentOptions options(*doc, DocumentOptions::kTimePage, nullptr);
+        QWidget& page = *options.Sheet().GetPage(DocumentOptions::kTimePage);
+        const bool closed = Confirm(options, DocumentOptions::kTimePage, [&](QWidget& shown) {
+            Click(shown, CTaktPage::kIdResetBarLines);
+            Type(Control<QLineEdit>(shown, CTaktPage::kIdUpbeat), upbeat);
+        });
+        EXPECT_FALSE(closed) << "the sheet stays open";
+        EXPECT_TRUE(options.Sheet().isVisible());
+        EXPECT_EQ(presenter_.shown, std::vector<std::string>{"Enter an integer between 0 and 32."});
+        auto* edit = Control<QLineEdit>(page, CTaktPage::kIdUpbeat);
+        EXPECT_EQ(edit->selectedText(), edit->text()) << "the entry is kept, ready to be typed over";
+        // Leaving the page by its tab is refused the same way.
+        options.Sheet().SetActivePage(DocumentOptions::kTitlePage);
+        EXPECT_EQ(options.Sheet().GetActiveIndex(), DocumentOptions::kTimePage);
+        EXPECT_EQ(presenter_.shown.size(), 2u);
+        EXPECT_EQ(BarLineTimes(), barLines);
+        options.Sheet().reject();
     }
 }
 

@@ -740,6 +740,70 @@ TEST_F(GeneralbassTest, ABassWithoutChordAndAnAnticipationShowTheirMarks) {
     EXPECT_EQ(anticipation.figures, std::vector<std::string>{"6"});
 }
 
+// The bottom row of an empty symbol shows "-" (a bass note without chord). Opening gives it the focus
+// with its text selected, so that a figure typed at once replaces the mark.
+TEST_F(GeneralbassTest, AFigureTypedAtOnceReplacesTheMarkOfAnEmptySymbol) {
+    CGeneralbassDlg dialog(doc.get());
+    dialog.LoadEmpty();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(Shown(dialog, CGeneralbassDlg::kIdNumbers[0]), "-");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6"));
+    EXPECT_EQ(Shown(dialog, CGeneralbassDlg::kIdNumbers[0]), "6");
+    Press(dialog, kIdOkButton);
+    EXPECT_EQ(dialog.chordFlag, 1);
+    EXPECT_EQ(dialog.figures, std::vector<std::string>{"6"});
+    EXPECT_TRUE(presenter_.shown.empty());
+}
+
+// A row the dialog cannot read as a figure, a mark or an accidental is neither emptied when it is left
+// nor replaced by another chord: OK names it in a message and the dialog stays open with the entry
+// selected; once it is mended, OK stores it.
+TEST_F(GeneralbassTest, AnEntryTheDialogCannotTakeIsKeptAndRefusedWithAMessage) {
+    struct Case {
+        int chordFlag; ///< 0: an empty symbol, whose bottom row shows "-"; 1: a triad, no figures shown
+        int row;
+        const char* typed; ///< appended to what the row shows, as typing after a click at its end does
+        const char* mended;
+        std::vector<std::string> figures;
+    };
+    const Case cases[] = {
+        {0, 0, "6", "6", {"6"}},    {0, 0, "7b", "7b", {"7b"}}, {1, 1, "7q", "7", {"7"}},
+        {1, 1, "#6", "6#", {"6#"}}, {1, 2, "6 4", "6", {"6"}},  {1, 1, "+", "5+", {"5+"}},
+        {1, 2, "00", "0", {"0"}},   {1, 2, "6-", "6", {"6"}},   {1, 0, "/4", "4", {"4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        presenter_.shown.clear();
+        CGeneralbassDlg dialog(doc.get());
+        dialog.chordFlag = c.chordFlag;
+        dialog.show();
+        auto* edit = Control<QLineEdit>(dialog, CGeneralbassDlg::kIdNumbers[c.row]);
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        const QString typed = edit->text();
+        Leave(edit);
+        EXPECT_EQ(edit->text(), typed) << "leaving keeps the entry and says nothing";
+        EXPECT_TRUE(presenter_.shown.empty());
+        Press(dialog, kIdOkButton);
+        EXPECT_TRUE(dialog.isVisible()) << "OK is refused";
+        ASSERT_EQ(presenter_.shown.size(), 1u);
+        EXPECT_NE(presenter_.shown[0].find('"' + typed.toStdString() + '"'), std::string::npos)
+            << presenter_.shown[0];
+        EXPECT_EQ(edit->text(), typed);
+        EXPECT_EQ(edit->selectedText(), typed) << "ready to be typed over";
+        EXPECT_EQ(dialog.chordFlag, c.chordFlag) << "nothing was taken";
+        EXPECT_TRUE(dialog.figures.empty());
+        Enter(dialog, CGeneralbassDlg::kIdNumbers[c.row], QString::fromLatin1(c.mended));
+        Press(dialog, kIdOkButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.chordFlag, 1);
+        EXPECT_EQ(dialog.figures, c.figures);
+    }
+}
+
 TEST_F(GeneralbassTest, PositionIsNotRecorded) {
     CGeneralbassDlg dialog(doc.get());
     dialog.x = 40;

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
 namespace {
 
 // ---- Function theory ----
@@ -434,7 +440,8 @@ TEST(FigureRowsTest, NormalisingSortsAndNormalisesTheRows) {
         {"a zero too", Rows({{"7", 0}, {"0", 0}}), Rows({{"0", 0}})},
         {"a typed suffix selects its button", Rows({{"7b", 0}}), Rows({{"7", 2}})},
         {"the typed suffix wins over the button", Rows({{"7#", 2}}), Rows({{"7", 4}})},
-        {"an unknown suffix is lost", Rows({{"7q", 0}}), Rows({{"7", 0}})},
+        {"a row that is no entry keeps every row as typed", Rows({{"7q", 0}, {"4", 0}}),
+         Rows({{"7q", 0}, {"4", 0}})},
         {"a plus alone is no figure", Rows({{"", 6}, {"6", 6}}), Rows({{"6", 6}})},
         {"double flat alone", Rows({{"", 1}}), Rows({{"", 1}})},
         {"equal numbers keep their order", Rows({{"6", 4}, {"6", 2}}), Rows({{"6", 4}, {"6", 2}})},
@@ -476,6 +483,103 @@ TEST(FigureRowsTest, ClosingStoresTheFiguresFromTheBottom) {
         EXPECT_EQ(anticipation, c.anticipation) << c.name;
         EXPECT_EQ(figures, c.figures) << c.name;
     }
+}
+
+// The grammar of a row, written out: nothing, a mark, an accidental alone or after a number, or a
+// number from 1 with at most a plus. Over random rows of such pieces and of others, a row that is no
+// entry is neither normalised away nor stored, and every entry is stored as its figure.
+TEST(FigureRowsTest, NoTypedEntryIsLostOrTakenForAnotherFigure) {
+    const std::regex entry(R"(^ *(-|/|0|[0-9]* *(bb|b|N|#|x)|[0-9]*[1-9][0-9]*( *\+)?)? *$)");
+    const char* pieces[] = {"",  "-",  "/", "0", "00", "1", "3", "6", "7", "13", "15", "99999999999",
+                            "b", "bb", "N", "#", "x",  "+", " ", "q", ".", "4 6"};
+    std::mt19937 random(20240611);
+    const auto randomText = [&] {
+        std::string text;
+        for (unsigned k = random() % 4; k > 0; --k) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        return text;
+    };
+    /// The figure number of a row's text without blanks, or of a stored figure: its digits (at most 13)
+    /// or, without a number, 3 for an accidental typed or chosen alone; 0 for none.
+    const auto number = [](const std::string& text, int button) {
+        const std::size_t end = text.find_first_not_of("0123456789");
+        long long value = 0;
+        for (const char c : text.substr(0, std::min<std::size_t>(end, 12))) {
+            value = value * 10 + (c - '0');
+        }
+        if (value == 0) {
+            const bool accidental = end != std::string::npos || (text.empty() && button >= 1 && button <= 5);
+            return accidental ? 3 : 0;
+        }
+        return static_cast<int>(std::min<long long>(value, figurerows::kLargestFigure));
+    };
+    int refused = 0;
+    int stored = 0;
+    for (int trial = 0; trial < 8000; ++trial) {
+        FigureRows rows;
+        for (FigureRow& row : rows) {
+            row = {randomText(), static_cast<int>(random() % figurerows::kButtonCount)};
+        }
+        SCOPED_TRACE("\"" + rows[0].text + "\" \"" + rows[1].text + "\" \"" + rows[2].text + '"');
+        bool allEntries = true;
+        for (const FigureRow& row : rows) {
+            ASSERT_EQ(figurerows::IsEntry(row.text), std::regex_match(row.text, entry))
+                << '"' << row.text << '"';
+            allEntries = allEntries && std::regex_match(row.text, entry);
+        }
+        FigureRows normalised = rows;
+        figurerows::Normalise(normalised);
+        int chordFlag = 7;
+        int anticipation = 7;
+        std::vector<std::string> figures = {"old"};
+        FigureRows closed = rows;
+        ASSERT_EQ(figurerows::Close(closed, chordFlag, anticipation, figures), allEntries);
+        if (!allEntries) {
+            ++refused;
+            EXPECT_EQ(normalised, rows) << "kept as typed";
+            EXPECT_EQ(closed, rows);
+            EXPECT_EQ(figures, std::vector<std::string>{"old"}) << "nothing stored";
+            EXPECT_EQ(chordFlag, 7);
+            continue;
+        }
+        ++stored;
+        EXPECT_EQ(figurerows::FirstUnreadableRow(normalised), -1) << "normalised rows are entries";
+        bool marked = false;
+        bool accidentalAlone = false;
+        std::vector<int> expected;
+        std::vector<bool> plainThirds;
+        for (const FigureRow& row : rows) {
+            std::string text = row.text;
+            std::erase(text, ' ');
+            marked = marked || text == "-" || text == "/" || text == "0";
+            const bool digitsOnly = text.find_first_not_of("0123456789") == std::string::npos;
+            const bool noNumber = text.find_first_of("123456789") == std::string::npos;
+            if (const int n = number(text, row.button); n != 0) {
+                expected.push_back(n);
+                accidentalAlone = accidentalAlone || noNumber;
+                plainThirds.push_back(n == 3 && !noNumber && digitsOnly && row.button == 0);
+            }
+        }
+        // A lone accidental stands for the third: a plain 3 beside it is the same figure.
+        for (std::size_t k = expected.size(); accidentalAlone && k-- > 0;) {
+            if (plainThirds[k]) {
+                expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        }
+        if (marked) {
+            EXPECT_TRUE(figures.empty() || figures == std::vector<std::string>{"0"});
+            continue;
+        }
+        std::vector<int> numbers;
+        for (const std::string& figure : figures) {
+            numbers.push_back(number(figure, 0));
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(numbers, expected) << "every entry stored as its figure, from the bottom";
+    }
+    EXPECT_GT(refused, 1000);
+    EXPECT_GT(stored, 1000);
 }
 
 TEST(FigureRowsTest, ASymbolIsShownRowByRow) {

@@ -1,13 +1,18 @@
-// Scripted answers to message boxes: an action runs on the next box that opens.
+// Scripted answers to message boxes and dialogs: an action runs on the next box or dialog that opens,
+// or every box is answered and counted.
 #pragma once
 
 #include "model/app/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace boxscript {
 
@@ -94,6 +99,46 @@ inline void AnswerNextBox(int answer) {
             button->click();
         }
     });
+}
+
+/// Answers every message box that opens while it lives with one answer (a box without that answer
+/// with its default button), and counts the boxes and keeps their texts.
+class BoxCounter {
+public:
+    explicit BoxCounter(int answer) {
+        watcher_.setInterval(10);
+        QObject::connect(&watcher_, &QTimer::timeout, [this, answer] {
+            if (QMessageBox* box = VisibleBox()) {
+                ++count;
+                texts.push_back(box->text().toStdString());
+                QAbstractButton* button = ButtonFor(*box, answer);
+                if (button == nullptr) {
+                    button = box->defaultButton();
+                }
+                button->click();
+            }
+        });
+        watcher_.start();
+    }
+    int count = 0;
+    std::vector<std::string> texts;
+
+private:
+    QTimer watcher_;
+};
+
+/// Runs `action` on the next modal dialog that opens (looked for every 10 ms in the event loop).
+inline void WhenDialogOpens(std::function<void(QDialog&)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(*dialog);
+        }
+    });
+    timer->start();
 }
 
 } // namespace boxscript

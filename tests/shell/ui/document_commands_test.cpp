@@ -3,6 +3,8 @@
 #include "compose/ui/styles/CAnalyseStatus.h"
 #include "compose/ui/styles/CStilbearbeitung.h"
 #include "compose/ui/styles/StyleWindowServices.h"
+#include "harmony/chordnames/ChordNameTables.h"
+#include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
 #include "shell/ui/CommandRouter.h"
@@ -50,25 +52,6 @@ std::vector<std::string> Titles(const MainFrameWindow& window) {
     }
     return titles;
 }
-
-/// Answers every message box that opens while it lives with one answer, and counts the boxes.
-class BoxCounter {
-public:
-    explicit BoxCounter(int answer) {
-        watcher_.setInterval(10);
-        QObject::connect(&watcher_, &QTimer::timeout, [this, answer] {
-            if (QMessageBox* box = VisibleBox()) {
-                ++count;
-                ButtonFor(*box, answer)->click();
-            }
-        });
-        watcher_.start();
-    }
-    int count = 0;
-
-private:
-    QTimer watcher_;
-};
 
 /// Drops the files on the main window as a file manager would.
 bool Drop(MainFrameWindow& window, const std::vector<fs::path>& files) {
@@ -543,6 +526,79 @@ TEST_F(MainFrameTest, TheCommandLineOpensTheNamedScore) {
     Start({}, {"-someswitch", score.string()});
     ASSERT_TRUE(started_);
     EXPECT_EQ(Titles(*window_), std::vector<std::string>{"NAMED"});
+}
+
+/// Counts the paints of a score window made while the chord-name tables are not built yet: such a paint
+/// lays the score out with symbols that cannot be converted ("!"), and the window keeps that picture.
+class PaintsWithoutTables final : public QObject {
+public:
+    PaintsWithoutTables() { qApp->installEventFilter(this); }
+    ~PaintsWithoutTables() override { qApp->removeEventFilter(this); }
+    PaintsWithoutTables(const PaintsWithoutTables&) = delete;
+    PaintsWithoutTables& operator=(const PaintsWithoutTables&) = delete;
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !GetChordNameTables().IsBuilt() &&
+            dynamic_cast<CVarnelView*>(watched->parent()) != nullptr) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+// A score named on the command line shows what File > Open shows: it is laid out only once the
+// start-up's chord-name tables are there, which convert its symbols into the display form. The tables
+// are built once per process, so the start is looked at in a process of its own, started afresh for
+// this case alone.
+TEST_F(MainFrameTest, AScoreOpenedFromTheCommandLineShowsWhatFileOpenShows) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A four-part setting in G major with the jazz symbol "G" under its first chord, shown as
+            // roman numerals ("G: I").
+            const fs::path score = root_.Path() / "scores" / "roman.vrn";
+            fs::create_directories(score.parent_path());
+            {
+                CVarnelDoc doc;
+                doc.OnOpenDocument((SourceData() / "Example" / "Four-part settings" /
+                                    "Chorale 001 - Aus meines Herzens Grunde.vrn")
+                                       .string());
+                doc.SetFunktionJazz(0, std::nullopt, 1, 0, "", "", 0, 0); // the root on degree 1: G
+                doc.SetFunktionDisplayMode(CVarnelDoc::kRomanNumerals);
+                doc.OnSaveDocument(score.string());
+            }
+            const fs::path copy = score.parent_path() / "copy.vrn";
+            fs::copy_file(score, copy);
+            PaintsWithoutTables early;
+            Start({}, {score.string()});
+            const auto shown = [this] {
+                CVarnelView& view = window_->ActiveChild()->GetView();
+                view.clearFocus(); // no caret in the picture
+                Settle();
+                return view.viewport()->grab().toImage();
+            };
+            const QImage fromCommandLine = shown();
+            Documents().OpenDocumentFile(copy.string());
+            Settle();
+            const QImage fromFileOpen = shown();
+            Tonart key;
+            CFunktionStandard symbol;
+            ActiveDoc().GetFunktionAsStandard(0, key, symbol);
+            const bool converted = symbol.function_type == CFunktionStandard::kTonic;
+            const bool alike = !fromCommandLine.isNull() && fromCommandLine == fromFileOpen;
+            application_->ExitInstance(0);
+            application_.reset();
+            std::fprintf(stderr, "painted early %d times, %s, %s\n", early.count,
+                         converted ? "converted" : "not converted",
+                         alike ? "shown alike" : "shown differently");
+            std::fflush(stderr);
+            std::_Exit(early.count == 0 && converted && alike ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "painted early 0 times, converted, shown alike");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(MainFrameTest, AScoreOnTheCommandLineThatCannotBeReadEndsTheStart) {

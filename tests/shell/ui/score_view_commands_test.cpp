@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -26,20 +27,6 @@
 namespace {
 
 using namespace mainframetest;
-
-/// Runs `action` on the next modal dialog that opens (looked for every 10 ms in the event loop).
-void WhenDialogOpens(std::function<void(QDialog&)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(*dialog);
-        }
-    });
-    timer->start();
-}
 
 class ScoreViewCommandsTest : public MainFrameTest {
 protected:
@@ -118,20 +105,27 @@ TEST_F(ScoreViewCommandsTest, CtrlF3OpensTheTimeSignaturePageAndCancelChangesNot
     EXPECT_FALSE(ActiveDoc().IsModified());
 }
 
-TEST_F(ScoreViewCommandsTest, TempoOkMarksTheScoreModified) {
+TEST_F(ScoreViewCommandsTest, TempoOkWithAnotherTempoMarksTheScoreModified) {
     StartWithScore();
     ActiveDoc().SetTempo(600);
-    int shown = 0;
-    WhenDialogOpens([&shown](QDialog& dialog) {
-        if (auto* tempo = dynamic_cast<CTempWahl*>(&dialog)) {
-            shown = tempo->tempo;
-        }
-        dialog.accept();
-    });
-    QTest::keyClick(window_, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(shown, 600);
-    EXPECT_EQ(ActiveDoc().GetTempo(), 600);
-    EXPECT_TRUE(ActiveDoc().IsModified());
+    for (const int chosen : {600, 750}) {
+        // The main window is active again after the last dialog, as a window manager makes it.
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        int shown = 0;
+        WhenDialogOpens([&shown, chosen](QDialog& dialog) {
+            if (auto* tempo = dynamic_cast<CTempWahl*>(&dialog)) {
+                shown = tempo->tempo;
+                tempo->findChild<QLineEdit*>(QString::number(CTempWahl::kIdMilliseconds))
+                    ->setText(QString::number(chosen));
+            }
+            dialog.accept();
+        });
+        QTest::keyClick(window_, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(shown, 600);
+        EXPECT_EQ(ActiveDoc().GetTempo(), chosen);
+        EXPECT_EQ(ActiveDoc().IsModified(), chosen != 600) << "OK with the tempo the score has is no change";
+    }
 }
 
 TEST_F(ScoreViewCommandsTest, RhythmicPlayingInRecordsIntoTheChosenVoice) {
