@@ -14,8 +14,18 @@ namespace {
 
 /// The kind of work under which a training claims the twins of its nets.
 constexpr const char* kTrainingClaim = "training";
-/// The end of a net's twin's name.
+/// The ends of the names of a net's twin and of a pattern file's twin.
 constexpr std::string_view kNetTwinEnd = ".net.tmp";
+constexpr std::string_view kPatternTwinEnd = ".pat.tmp";
+
+bool IsTwinName(std::string_view name) {
+    for (const std::string_view end : {kNetTwinEnd, kPatternTwinEnd}) {
+        if (name.ends_with(end) && name.size() > end.size()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;
@@ -102,7 +112,7 @@ int RemoveTrainingLeftovers(const std::string& folder) {
          it.increment(error)) {
         const std::string name = it->path().filename().string();
         std::error_code statusError;
-        if (name.ends_with(kNetTwinEnd) && name.size() > kNetTwinEnd.size() &&
+        if (IsTwinName(name) &&
             std::filesystem::is_regular_file(std::filesystem::symlink_status(it->path(), statusError))) {
             twins.push_back(name);
         }

@@ -25,7 +25,7 @@ inline constexpr const char* kTwinSuffix = ".tmp";
 
 /// Claims the twin of folder + name for this process until ReplaceByTwin or DeleteTwin settles it, so
 /// that the start-up of another program leaves it while its result waits here (RemoveTrainingLeftovers).
-/// A training claims each net's twin before it writes it.
+/// A training claims each net's twin before it writes it, an analysis each pattern file's twin.
 void ClaimTwin(const std::string& folder, std::string_view name);
 
 /// Renames folder + name + ".tmp" over folder + name in one step, so that a failure leaves the old file:
@@ -36,9 +36,10 @@ int ReplaceByTwin(const std::string& folder, std::string_view name);
 /// Removes folder + name + ".tmp" (DeleteFileIfExists on the twin) and gives up its claim.
 int DeleteTwin(const std::string& folder, std::string_view name);
 
-/// Removes from the networks folder the twins of nets ("<name>.net.tmp") that no running program
-/// claims, and the half-written ones of ended processes: what a training that was killed, or a program
-/// that ended with the training's results not yet taken or rejected, left. Returns how many went.
+/// Removes from the networks folder the twins of nets ("<name>.net.tmp") and of pattern files
+/// ("<name>.pat.tmp") that no running program claims, and the half-written nets of ended processes: what
+/// a training or an analysis that was killed, or a program that ended with their results not yet taken
+/// or rejected, left. Returns how many went.
 int RemoveTrainingLeftovers(const std::string& folder);
 
 /// Moves one file of a style to the target folder under the new style name: in fileName every

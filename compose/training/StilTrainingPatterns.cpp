@@ -81,6 +81,9 @@ bool StilTraining::WriteKind(StilEintrag& entry, int kind, bool minor, bool test
     const bool create = scoresWritten == 0 || !std::filesystem::exists(path, error);
     std::ofstream file;
     if (IsSafeStyleFileName(name)) {
+        // Claimed until the analysis's result is taken or rejected, so that another program's start
+        // leaves it; a twin left by a killed analysis is claimed by nobody and goes.
+        ClaimTwin(folder_, name);
         file.open(path, std::ios::binary | (create ? std::ios::trunc : std::ios::app));
     }
     if (!file) {

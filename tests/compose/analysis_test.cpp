@@ -14,8 +14,11 @@
 #include "tools/chorales/ChoraleJson.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <set>
 #include <span>
@@ -96,6 +99,13 @@ protected:
     int Analyse(StilEintrag& entry) {
         StilTraining analysis(host_, protocol_, Networks());
         return analysis.AnalyseScores(entry);
+    }
+
+    /// The files of the networks folder but the hidden ones (such as the claims of the pending result).
+    std::vector<std::string> PatternFiles() const {
+        std::vector<std::string> names = NetworkFiles();
+        std::erase_if(names, [](const std::string& name) { return name.starts_with('.'); });
+        return names;
     }
 
     Header ReadHeader(const std::string& name) const {
@@ -189,7 +199,7 @@ TEST_F(AnalysisTest, MinorScoresGoIntoTheMinorFilesOnly) {
     StilEintrag entry = Style({Score("chor010")}, {Score("chor001")});
     ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
     EXPECT_EQ(entry.analysisCounts, (std::array<std::int32_t, 4>{0, 1, 1, 0}));
-    EXPECT_EQ(NetworkFiles(),
+    EXPECT_EQ(PatternFiles(),
               (std::vector<std::string>{"hdd_S_test.pat.tmp", "hdm_S.pat.tmp", "hfd_S_test.pat.tmp",
                                         "hfm_S.pat.tmp", "hud_S_test.pat.tmp", "hum_S.pat.tmp",
                                         "ud_S_test.pat.tmp", "um_S.pat.tmp"}));
@@ -197,7 +207,7 @@ TEST_F(AnalysisTest, MinorScoresGoIntoTheMinorFilesOnly) {
     EXPECT_EQ(entry.files[4], "hfd_S_test.pat");
     EXPECT_EQ(entry.files[8], "hfm_S.pat");
     EXPECT_EQ(entry.files[12], "");
-    for (const std::string& name : NetworkFiles()) {
+    for (const std::string& name : PatternFiles()) {
         ExpectLoadable(name);
     }
     EXPECT_NE(protocol_.Text().find(
@@ -337,6 +347,38 @@ TEST_F(AnalysisTest, HeadlessRunAcceptsUnlessNoTrainingScoreGavePatterns) {
     EXPECT_EQ(entry.files[0], "hfd_S.pat");
     EXPECT_TRUE(Exists(NetworksPath("hfd_S.pat")));
     EXPECT_FALSE(Exists(NetworksPath("hfd_S.pat.tmp")));
+}
+
+// The pattern twins of an analysis whose program was killed before its result was taken or rejected go
+// at the next start; those whose result waits in a running program stay until it settles them.
+TEST_F(AnalysisTest, PatternsOfAKilledAnalysisGoAtTheNextStart) {
+    StilEintrag entry = Style({Score("chor001")}, {Score("chor004")});
+    const auto twins = [this] {
+        std::vector<std::string> names = NetworkFiles();
+        std::erase_if(names, [](const std::string& name) { return !name.ends_with(".pat.tmp"); });
+        return names;
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Analyse(entry);
+        std::raise(SIGKILL); // while the analysis window waits for OK
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the analysis was killed";
+    const std::size_t written = twins().size();
+    ASSERT_GE(written, 4u) << "the killed analysis left its twins";
+    catalogue_.LoadCatalogue(); // as the next start does
+    EXPECT_EQ(twins(), std::vector<std::string>{});
+
+    ASSERT_EQ(Analyse(entry), StilTraining::kAllScores);
+    ASSERT_EQ(twins().size(), written);
+    catalogue_.LoadCatalogue(); // another program starts while the result waits
+    EXPECT_EQ(twins().size(), written) << "the pending result stays";
+    patternfiles::RejectPatterns(entry, Networks());
+    EXPECT_EQ(twins(), std::vector<std::string>{});
+    catalogue_.LoadCatalogue();
+    EXPECT_EQ(twins(), std::vector<std::string>{});
 }
 
 } // namespace
