@@ -18,13 +18,13 @@ namespace {
 
 constexpr const char* kTitle = "varnel";
 
-struct ButtonSpec {
+struct BoxButton {
     QMessageBox::StandardButton standard; ///< NoButton: a button with its own text
     const char* text;
     int answer;
 };
 
-std::vector<ButtonSpec> ButtonsFor(unsigned style) {
+std::vector<BoxButton> ButtonsFor(unsigned style) {
     using B = QMessageBox;
     switch (style & kMbButtonsMask) {
     case kMbOkCancel:
@@ -102,17 +102,17 @@ void FillBox(QMessageBox& box, const std::string& text, unsigned style) {
     box.setText(BoxText(text));
     box.setIcon(IconFor(style));
     box.setWindowModality(Qt::WindowModal);
-    const std::vector<ButtonSpec> specs = ButtonsFor(style);
+    const std::vector<BoxButton> choices = ButtonsFor(style);
     std::vector<QAbstractButton*> buttons;
     const int declining = DefaultMessageBoxAnswer(style);
-    for (const ButtonSpec& spec : specs) {
+    for (const BoxButton& choice : choices) {
         QAbstractButton* button =
-            spec.standard != QMessageBox::NoButton
-                ? box.addButton(spec.standard)
-                : box.addButton(QString::fromLatin1(spec.text), QMessageBox::AcceptRole);
-        button->setProperty(kAnswerProperty, spec.answer);
+            choice.standard != QMessageBox::NoButton
+                ? box.addButton(choice.standard)
+                : box.addButton(QString::fromLatin1(choice.text), QMessageBox::AcceptRole);
+        button->setProperty(kAnswerProperty, choice.answer);
         buttons.push_back(button);
-        if (spec.answer == declining) {
+        if (choice.answer == declining) {
             box.setEscapeButton(button);
         }
     }
