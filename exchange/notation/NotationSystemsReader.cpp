@@ -508,8 +508,13 @@ int NotationSystemsReader::ElementCount(int target) const {
 
 bool NotationSystemsReader::Store(int target, const CNotePause& element) {
     if (IsFollowed(target)) {
-        // Only where its elements stand is wanted: they are counted, not kept.
-        ++followedElements_[static_cast<std::size_t>(target - kVoices)];
+        // Only where its elements stand is wanted: they are counted, not kept, and the voice is full
+        // where a voice of the score would be, so that its time stays within a score's.
+        int& elements = followedElements_[static_cast<std::size_t>(target - kVoices)];
+        if (elements > CVarnelDoc::kMaxVoiceElements) {
+            return false;
+        }
+        ++elements;
         return true;
     }
     return doc_.AppendNotePause(target, element);

@@ -1267,6 +1267,22 @@ TEST_F(ScoreRequestsTest, AnalyseReadsEveryVoiceOfEverySystemOrRefuses) {
              "base=\"1/4\"/></rest><rest><duration base=\"1/2\"/></rest>" +
                  Bars({}, 1)}}}},
          {"14", five + "1 a chord of staff 1 holds 2 notes"}},
+        // A voice that is only followed (the mapping leaves it out) stops where a voice of the score would be
+        // full: a note of two billion bars is counted as the elements a voice holds, not stepped through bar
+        // by bar.
+        {"a third voice of the lower staff of one note lasting two billion bars",
+         {{{false, {Bars({kS}, 2), Bars({kA}, 2)}},
+           {true,
+            {Bars({kT}, 2), Bars({kB}, 2),
+             "<chord><duration base=\"2000000000\"/><heads><head pitch=\"C3\"/></heads></chord>"}}}},
+         {"14", five + "1 a fifth voice begins: voice 3 of staff 2"}},
+        {"the same note as a triplet",
+         {{{false, {Bars({kS}, 2), Bars({kA}, 2)}},
+           {true,
+            {Bars({kT}, 2), Bars({kB}, 2),
+             "<chord><duration base=\"2000000000\"><tuplet count=\"3\"/></duration><heads><head "
+             "pitch=\"C3\"/></heads></chord>"}}}},
+         {"14", five + "1 a fifth voice begins: voice 3 of staff 2"}},
         // The chord is named with the notes it holds, not with the number of the note left out.
         {"chords of six notes over a staff of two voices",
          {{{false, {Bars({kS, kA, kX, kT, kX, kB}, 2)}}, {true, {Bars({kT}, 2), Bars({kB}, 2)}}}},
