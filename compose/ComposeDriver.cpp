@@ -381,7 +381,7 @@ int ComposeDriver::OnTonsatzKomponieren(int melodyVoice, int start, int end) {
 
     context->RemoveFunktionen(start, end);
     context->WriteVoices(start, end, GetMelodyVoice());
-    doc_.ApplyAccidentals(0);
+    doc_.RefreshAccidentalsAndTies();
     doc_.AddFunktionenForOnsets();
     context->WriteFunktionen(start, end);
     doc_.AddFunktionenForOnsets();

@@ -1,6 +1,7 @@
 // Rhythmic playing-in in the score document: played keys collected while the playing-in window is open,
 // then written into one voice as notes and rests.
 #include "document/CVarnelDoc.h"
+#include "document/StaffSigns.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/values/Lengths.h"
@@ -42,17 +43,9 @@ int RecordedPieceLength(int segment) {
     return FloorPlainLength(std::min(segment, kUnitsPerWhole));
 }
 
-/// The alteration a written accidental puts in force (3, the natural sign, is 0).
-std::int8_t WrittenAlteration(int accidental) {
-    return static_cast<std::int8_t>(accidental == CNotePause::kNaturalSign ? 0 : accidental);
-}
-
 /// The accidental to write for an effective alteration against the one in force.
 int AccidentalFor(int inForce, int effective) {
-    if (inForce == effective) {
-        return 0;
-    }
-    return effective == 0 ? CNotePause::kNaturalSign : effective;
+    return inForce == effective ? 0 : SignOfAlteration(effective);
 }
 
 } // namespace
@@ -304,7 +297,7 @@ bool CVarnelDoc::WriteRecordedLength(int& index, int line, int accidental, int l
                 InsertNote(r.voice, index, 0, accidental, line, piece, false, 0);
                 if (accidental != 0) {
                     if (r.letter >= 0) {
-                        r.inForce[static_cast<std::size_t>(r.letter)] = WrittenAlteration(accidental);
+                        r.inForce[static_cast<std::size_t>(r.letter)] = AlterationOfSign(accidental);
                     } else {
                         r.followInForce = false; // a sign on an unknown letter: ask the document from now on
                     }

@@ -1,12 +1,16 @@
 // Small text helpers that work on ASCII only, whatever the locale says.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 /// True when both texts are equal once ASCII letters are folded to one case; other bytes must match exactly.
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+/// The text with the ASCII letters A-Z in lower case; other bytes stay as they are.
+std::string FoldAsciiCase(std::string_view text);
 
 /// The text without leading and trailing blanks (space, tab, CR, vertical tab, form feed).
 std::string_view TrimBlanks(std::string_view text);

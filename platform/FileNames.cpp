@@ -57,4 +57,16 @@ std::string SanitizeFileName(std::string_view text) {
     return result == "." ? std::string("_.") : result;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+std::filesystem::path FolderPath(const std::filesystem::path& folder) {
+    return (folder / "").parent_path();
+}
+
+std::string QuotedPath(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
 } // namespace platform

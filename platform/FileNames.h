@@ -18,4 +18,13 @@ std::filesystem::path PathFromStored(std::string_view stored);
 /// two dots in a row become "._", the result is cut to 200 characters and always passes IsBareFileName.
 std::string SanitizeFileName(std::string_view text);
 
+/// The folder a file's path names: its parent, "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+
+/// A folder named by a path that may end in a separator, without that separator.
+std::filesystem::path FolderPath(const std::filesystem::path& folder);
+
+/// The path in double quotes, as messages name files and folders.
+std::string QuotedPath(const std::filesystem::path& path);
+
 } // namespace platform

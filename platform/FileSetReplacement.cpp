@@ -1,6 +1,7 @@
 // Putting a set of finished temporary files in place, all or none, also when the process dies part-way.
 #include "platform/FileSetReplacement.h"
 
+#include "platform/FileNames.h"
 #include "platform/FileSteps.h"
 #include "platform/Processes.h"
 #include "platform/WholeFile.h"
@@ -46,16 +47,8 @@ bool IsActive(const fs::path& record) {
     return g_active.contains(record.string());
 }
 
-std::string Quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
-}
-
 std::string NotInPlace(const fs::path& target, const std::string& why) {
-    return Quoted(target.filename()) + " could not be put in place (" + why + ")";
-}
-
-fs::path FolderOf(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+    return QuotedPath(target.filename()) + " could not be put in place (" + why + ")";
 }
 
 /// One file of a set as its record names it.
@@ -214,14 +207,14 @@ bool PutBackStep(const RecordStep& step, std::set<fs::path>& changed, std::vecto
             // Not replaced yet: the original is home, its second name only goes.
             UnlinkStep(step.kept);
         } else if (RenameStep(step.kept, step.target) != 0) {
-            stuck.push_back(Quoted(step.target) + " (" + std::strerror(errno) + "; its original is now " +
-                            Quoted(step.kept) + ")");
+            stuck.push_back(QuotedPath(step.target) + " (" + std::strerror(errno) + "; its original is now " +
+                            QuotedPath(step.kept) + ")");
             return false;
         }
     } else if (step.kept.empty() && !step.remove && targetThere && IsFile(step.target, step.identity)) {
         changed.insert(FolderOf(step.target));
         if (UnlinkStep(step.target) != 0) {
-            stuck.push_back(Quoted(step.target) + " (" + std::strerror(errno) +
+            stuck.push_back(QuotedPath(step.target) + " (" + std::strerror(errno) +
                             "; it holds the new file, where there was none)");
             return false;
         }
@@ -272,13 +265,13 @@ std::optional<std::string> PlaceProblem(const fs::path& target) {
         if (code == ENOENT) {
             return std::nullopt;
         }
-        return NotInPlace(target, Quoted(target) + " cannot be reached: " + std::strerror(code));
+        return NotInPlace(target, QuotedPath(target) + " cannot be reached: " + std::strerror(code));
     }
     if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
         return std::nullopt;
     }
     return NotInPlace(target,
-                      Quoted(target) + (S_ISDIR(info.st_mode) ? " is a folder" : " is no plain file"));
+                      QuotedPath(target) + (S_ISDIR(info.st_mode) ? " is a folder" : " is no plain file"));
 }
 
 /// Gives the file at the step's target a second name beside it, "<target><kept mark>.tmp.<pid>.<n>"
@@ -309,12 +302,24 @@ bool Keep(RecordStep& step, std::string_view keptMark, std::string& why) {
     return false;
 }
 
-std::string StuckText(const std::vector<std::string>& stuck) {
-    std::string text = "; not everything could be put back, and the next start tries again: ";
+/// The files a put-back left, one after the other.
+std::string StuckList(const std::vector<std::string>& stuck) {
+    std::string text;
     for (std::size_t i = 0; i < stuck.size(); ++i) {
         text += (i > 0 ? ", " : "") + stuck[i];
     }
     return text;
+}
+
+/// Adds the identities of the kept originals a record names that are still there, so that no sweep
+/// removes them while their set is unsettled.
+void HoldKept(const std::vector<RecordStep>& steps, std::vector<FileIdentity>& held) {
+    for (const RecordStep& step : steps) {
+        struct stat info {};
+        if (!step.kept.empty() && ::lstat(step.kept.c_str(), &info) == 0) {
+            held.push_back({info.st_dev, info.st_ino});
+        }
+    }
 }
 
 } // namespace
@@ -324,7 +329,7 @@ std::string KeptMark(std::string_view mark) {
 }
 
 FileSetReplacement::FileSetReplacement(fs::path recordFolder, std::string mark)
-    : recordFolder_((recordFolder / "").parent_path()), mark_(std::move(mark)) {}
+    : recordFolder_(FolderPath(recordFolder)), mark_(std::move(mark)) {}
 
 FileSetReplacement::~FileSetReplacement() {
     if (!record_.empty()) {
@@ -347,7 +352,7 @@ bool FileSetReplacement::WriteRecord(const std::string& body, std::string& why) 
             }
         }
         if (record_.empty()) {
-            why = "the record of the files to replace cannot be named in " + Quoted(recordFolder_);
+            why = "the record of the files to replace cannot be named in " + QuotedPath(recordFolder_);
             return false;
         }
         SetActive(record_, true);
@@ -422,15 +427,15 @@ bool FileSetReplacement::Run(const std::vector<Step>& steps, std::string& why, R
     const auto refuse = [this, &files, &stuck, &why] {
         if (!PutBackAll(files, stuck)) {
             keepRecord_ = !record_.empty();
-            why += StuckText(stuck);
+            why += "; not everything could be put back, and the next start tries again: " + StuckList(stuck);
         }
         return false;
     };
     const auto flush = [&why](const std::set<fs::path>& folders) {
         for (const fs::path& folder : folders) {
             if (SyncFolderStep(folder) != 0) {
-                why = "the folder " + Quoted(folder) + " cannot be flushed to disk (" + std::strerror(errno) +
-                      ")";
+                why = "the folder " + QuotedPath(folder) + " cannot be flushed to disk (" +
+                      std::strerror(errno) + ")";
                 return false;
             }
         }
@@ -510,17 +515,12 @@ FileSetRecovery RecoverFileSets(const fs::path& recordFolder, std::string_view m
         const std::optional<Record> record =
             file.status == FileReadResult::Status::kOk ? ParseRecord(file.bytes) : std::nullopt;
         if (!record) {
-            problems.push_back("the record " + Quoted(it->path()) + " cannot be read");
+            problems.push_back("the record " + QuotedPath(it->path()) + " cannot be read");
             continue;
         }
         if (!StampedProcessEnded(record->stamp) && record->stamp != ownStamp) {
             // A set another program is putting in place right now.
-            for (const RecordStep& step : record->steps) {
-                struct stat info {};
-                if (!step.kept.empty() && ::lstat(step.kept.c_str(), &info) == 0) {
-                    recovery.held.push_back({info.st_dev, info.st_ino});
-                }
-            }
+            HoldKept(record->steps, recovery.held);
             continue;
         }
         std::vector<std::string> stuck;
@@ -531,15 +531,9 @@ FileSetRecovery RecoverFileSets(const fs::path& recordFolder, std::string_view m
             recovery.folders.insert(recovery.folders.end(), record->folders.begin(), record->folders.end());
             continue;
         }
-        for (const RecordStep& step : record->steps) {
-            struct stat info {};
-            if (!step.kept.empty() && ::lstat(step.kept.c_str(), &info) == 0) {
-                recovery.held.push_back({info.st_dev, info.st_ino});
-            }
-        }
+        HoldKept(record->steps, recovery.held);
         if (!stuck.empty()) {
-            std::string text = StuckText(stuck);
-            problems.push_back(text.substr(text.find(": ") + 2));
+            problems.push_back(StuckList(stuck));
         }
     }
     for (std::size_t i = 0; i < problems.size(); ++i) {

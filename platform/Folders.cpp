@@ -1,6 +1,7 @@
 // The folders the program works in: documents, program, program data, user and runtime folders.
 #include "platform/Folders.h"
 
+#include "platform/FileNames.h"
 #include "platform/WholeFile.h"
 
 #include <fcntl.h>
@@ -35,10 +36,6 @@ std::string EnvironmentValue(const char* name) {
 /// (its effective ids and capabilities), not those it was started with; errno says why not.
 bool MayUse(const fs::path& path, int mode) {
     return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
-}
-
-std::string Quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
 }
 
 bool IsFolder(const fs::path& path) {
@@ -293,15 +290,15 @@ UserFolderChoice ChooseUserFolder() {
     choice.wanted = documents / kUserFolderName;
     struct stat info {};
     if (::stat(documents.c_str(), &info) != 0) {
-        choice.problem = Quoted(documents) + " cannot be reached (" + std::strerror(errno) + ")";
+        choice.problem = QuotedPath(documents) + " cannot be reached (" + std::strerror(errno) + ")";
         return choice;
     }
     if (!S_ISDIR(info.st_mode)) {
-        choice.problem = Quoted(documents) + " is no folder";
+        choice.problem = QuotedPath(documents) + " is no folder";
         return choice;
     }
     if (!MayUse(documents, R_OK | X_OK)) {
-        choice.problem = Quoted(documents) + " cannot be read (" + std::strerror(errno) + ")";
+        choice.problem = QuotedPath(documents) + " cannot be read (" + std::strerror(errno) + ")";
         return choice;
     }
     if (::mkdir(choice.wanted.c_str(), 0777) != 0 && errno != EEXIST) {

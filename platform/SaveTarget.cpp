@@ -2,6 +2,7 @@
 // temporary files a killed save left behind, and the final rename.
 #include "platform/SaveTarget.h"
 
+#include "platform/FileNames.h"
 #include "platform/FileSteps.h"
 #include "platform/Processes.h"
 
@@ -42,14 +43,6 @@ bool FailWith(std::string* error, std::string text, int code) {
     Fail(error, std::move(text));
     errno = code;
     return false;
-}
-
-std::string Quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
-}
-
-fs::path FolderOf(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -152,19 +145,19 @@ std::optional<fs::path> ResolveSaveTargetFor(const fs::path& file, uid_t user, s
         struct stat folderInfo {};
         if (hop == kMaxLinks || ::stat(folder.c_str(), &folderInfo) != 0) {
             const std::string why = hop == kMaxLinks ? "too many symbolic links" : std::strerror(errno);
-            Fail(error, "cannot save " + Quoted(file) + ": " + why);
+            Fail(error, "cannot save " + QuotedPath(file) + ": " + why);
             return std::nullopt;
         }
         if (!MayFollowLink(link.st_uid, folderInfo.st_mode, folderInfo.st_uid, user)) {
-            Fail(error, "cannot save " + Quoted(file) + ": " + Quoted(current) +
+            Fail(error, "cannot save " + QuotedPath(file) + ": " + QuotedPath(current) +
                             " is a symbolic link that another user (uid " + std::to_string(link.st_uid) +
-                            ") placed in the shared folder " + Quoted(folder) + "; it is not followed");
+                            ") placed in the shared folder " + QuotedPath(folder) + "; it is not followed");
             return std::nullopt;
         }
         std::error_code ec;
         const fs::path next = fs::read_symlink(current, ec);
         if (ec) {
-            Fail(error, "cannot save " + Quoted(file) + ": " + ec.message());
+            Fail(error, "cannot save " + QuotedPath(file) + ": " + ec.message());
             return std::nullopt;
         }
         current = next.is_absolute() ? next : folder / next;
@@ -280,7 +273,7 @@ bool FinishOpenTemporary(int fd, const fs::path& temporary, const fs::path& targ
     }
     if (!ok) {
         UnlinkStep(temporary);
-        return FailWith(error, "cannot save " + Quoted(target) + ": " + std::strerror(code), code);
+        return FailWith(error, "cannot save " + QuotedPath(target) + ": " + std::strerror(code), code);
     }
     return true;
 }
@@ -294,14 +287,14 @@ bool RenameFinishedTemporary(const fs::path& temporary, const FileIdentity& iden
         named.st_ino != identity.inode) {
         UnlinkStep(temporary);
         return FailWith(error,
-                        "cannot save " + Quoted(target) + ": " + Quoted(temporary) +
+                        "cannot save " + QuotedPath(target) + ": " + QuotedPath(temporary) +
                             " was replaced by another file meanwhile",
                         0);
     }
     if (RenameStep(temporary, target) != 0) {
         const int code = errno;
         UnlinkStep(temporary);
-        return FailWith(error, "cannot save " + Quoted(target) + ": " + std::strerror(code), code);
+        return FailWith(error, "cannot save " + QuotedPath(target) + ": " + std::strerror(code), code);
     }
     if (sync) {
         SyncFolder(FolderOf(target));

@@ -29,9 +29,6 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     /// Why the file could not be made, written or moved; empty while all went well.
     const std::string& Error() const { return error_; }
-    /// The system's error number of that first failure; 0 while all went well or when the system gave
-    /// none (another file put in the temporary file's place).
-    int ErrorNumber() const { return errorNumber_; }
     /// The system's reason in a few words ("Permission denied", "No space left on device"), else Error().
     std::string Reason() const;
     /// For a library writing through Stream(): a write of its failed with the system's error number

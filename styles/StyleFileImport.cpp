@@ -1,6 +1,7 @@
 // Style files (".vsf"): importing one into the catalogue.
 #include "model/app/CVarnelApp.h"
 #include "model/zip/ZipHelpers.h"
+#include "platform/FileNames.h"
 #include "platform/FileSetReplacement.h"
 #include "platform/SaveTarget.h"
 #include "platform/TemporaryFile.h"
@@ -54,12 +55,8 @@ struct ImportFolder {
     const char* name;
 };
 
-ImportFolder FolderOf(const std::string& folder, const char* name) {
-    fs::path path(folder);
-    if (!path.has_filename() && path.has_parent_path()) {
-        path = path.parent_path();
-    }
-    return {path, name};
+ImportFolder ImportFolderOf(const std::string& folder, const char* name) {
+    return {platform::FolderPath(folder), name};
 }
 
 /// Why a file could not be staged beside `target`: the folder it goes into cannot be written, and the
@@ -289,11 +286,6 @@ std::optional<std::string> RefusedImport(const std::string& folder, const std::s
     return std::nullopt;
 }
 
-/// A folder named by a string that may end in a separator, without that separator.
-fs::path FolderPath(const std::string& folder) {
-    return (fs::path(folder) / "").parent_path();
-}
-
 /// The style as the import enters it: its nets under their new names, no pattern or statistics file,
 /// the new name, and marked so that a composition that loaded the style before loads its nets anew.
 StilEintrag ImportedEntry(const StilEintrag& entry, const std::vector<StagedNet>& nets,
@@ -383,13 +375,13 @@ bool PutImportInPlace(const Stilliste& catalogue, int index, StilEintrag& import
 std::vector<fs::path> StagingFolders(const std::string& networksFolder, const std::string& scoreFolder,
                                      const std::vector<Extraction>& scores, const fs::path& catalogue) {
     std::vector<fs::path> folders;
-    const auto add = [&folders, networks = FolderPath(networksFolder)](const fs::path& folder) {
+    const auto add = [&folders, networks = platform::FolderPath(networksFolder)](const fs::path& folder) {
         if (folder != networks && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
             folders.push_back(folder);
         }
     };
     if (!scoreFolder.empty()) {
-        add(FolderPath(scoreFolder));
+        add(platform::FolderPath(scoreFolder));
     }
     for (const Extraction& score : scores) {
         add(score.target.parent_path());
@@ -414,9 +406,9 @@ std::string RemoveImportLeftovers(const std::string& networksFolder, const std::
         return {};
     }
     const platform::FileSetRecovery recovery = platform::RecoverFileSets(networksFolder, kStagingMark);
-    std::vector<fs::path> folders = {FolderPath(networksFolder)};
+    std::vector<fs::path> folders = {platform::FolderPath(networksFolder)};
     if (!scoreFolder.empty()) {
-        folders.push_back(FolderPath(scoreFolder));
+        folders.push_back(platform::FolderPath(scoreFolder));
     }
     for (const fs::path& folder : recovery.folders) {
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
@@ -479,7 +471,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         entry.akkordschema = Stilliste::DefaultSchema(newName);
     }
     ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
-    bool extracted = ExtractEntries(path, netEntries, budget, FolderOf(folder, "networks folder"), why);
+    bool extracted = ExtractEntries(path, netEntries, budget, ImportFolderOf(folder, "networks folder"), why);
     if (extracted) {
         if (std::optional<std::string> damaged = DamagedNet(nets, netEntries, entry.akkordschema)) {
             why = *damaged;
@@ -499,7 +491,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         extracted = set.Stage(staging, why);
     }
     if (extracted && !marked.empty()) {
-        extracted = ExtractEntries(path, marked, budget, FolderOf(scoreFolder, "score folder"), why);
+        extracted = ExtractEntries(path, marked, budget, ImportFolderOf(scoreFolder, "score folder"), why);
     }
     // Only now that all of the style file has been read does any file of the user's change.
     if (!extracted) {

@@ -79,9 +79,8 @@ public:
         }
         ResetGridOnsets();
         SetBeams();
+        // Leaves the pitches read from the signs written.
         WriteMeantSigns();
-        // The notes were written by their spelling alone: the pitches follow from it.
-        doc_.RefreshAccidentalsAndTies();
         TieOverTheEnd();
     }
 

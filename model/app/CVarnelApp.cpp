@@ -107,13 +107,13 @@ void CVarnelApp::InitFolders() {
     RecordInstallationRoot(platform::ProgramFolder());
     const platform::UserFolderChoice user = platform::ChooseUserFolder();
     SetUserFolder(user.folder.string());
-    SetUserFolderProblem(UserFolderProblemText(user), user.folder != user.wanted);
+    SetUserFolderChoice(user);
     SetProgramDataFolder(platform::ProgramDataFolder().string());
 }
 
-void CVarnelApp::SetUserFolderProblem(std::string problem, bool replaced) {
-    userFolderReplaced_ = !problem.empty() && replaced;
-    userFolderProblem_ = std::move(problem);
+void CVarnelApp::SetUserFolderChoice(const platform::UserFolderChoice& choice) {
+    userFolderProblem_ = UserFolderProblemText(choice);
+    userFolderReplaced_ = !userFolderProblem_.empty() && choice.folder != choice.wanted;
 }
 
 void CVarnelApp::SetProgramFolder(std::string folder) {

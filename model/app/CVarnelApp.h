@@ -44,11 +44,11 @@ public:
     /// Stored with a trailing separator.
     void SetProgramDataFolder(std::string folder);
 
-    /// Why the user folder the program should work in cannot be used, as a clause: "the user folder
+    /// Keeps why the user folder the program should work in cannot be used, as a clause: "the user folder
     /// \"/home/u/Documents/varnel lumo 12\" cannot be used: it cannot be written (Permission denied)";
-    /// empty when it can. `replaced`: the program folder stands in for it (the user folder cannot even
-    /// be read). Set at start-up; the failures it causes name it.
-    void SetUserFolderProblem(std::string problem, bool replaced);
+    /// empty when it can; and whether the program folder stands in for it (the user folder cannot even be
+    /// read). Set at start-up; the failures it causes name it.
+    void SetUserFolderChoice(const platform::UserFolderChoice& choice);
     const std::string& GetUserFolderProblem() const { return userFolderProblem_; }
     bool IsUserFolderReplaced() const { return userFolderReplaced_; }
 
@@ -184,7 +184,7 @@ private:
 /// The registered application object, or null when none exists (a tool or test without one).
 CVarnelApp* GetVarnelApp();
 
-/// The clause CVarnelApp::SetUserFolderProblem takes for a choice of the user folder: "the user folder
+/// The clause CVarnelApp::SetUserFolderChoice keeps for a choice of the user folder: "the user folder
 /// \"...\" cannot be used: " and why; empty when the choice has no problem.
 std::string UserFolderProblemText(const platform::UserFolderChoice& choice);
 

@@ -1,6 +1,7 @@
 // Zip helpers over minizip: whole files packed into new entries, single entries copied out to files.
 #include "model/zip/ZipHelpers.h"
 
+#include "platform/AsciiText.h"
 #include "platform/RegularFile.h"
 #include "platform/SaveTarget.h"
 #include "platform/TemporaryFile.h"
@@ -138,17 +139,6 @@ std::optional<std::string> EntryRefusal(const ZipWriteArchive* archive, std::str
     return std::nullopt;
 }
 
-/// The letters A-Z of a name in lower case, as names are compared when looked up.
-std::string FoldedName(const char* name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
-
 /// Where each entry of the archive lies, by folded name, the first of a name; the current entry stays.
 void BuildEntryIndex(ZipReadArchive& archive) {
     archive.index.emplace();
@@ -164,7 +154,7 @@ void BuildEntryIndex(ZipReadArchive& archive) {
             break;
         }
         if (info.size_filename < kLocatableNameBytes) {
-            archive.index->emplace(FoldedName(name), position);
+            archive.index->emplace(platform::FoldAsciiCase(name), position);
         }
     }
     if (hadCurrent) {
@@ -513,7 +503,7 @@ bool LocateZipEntry(ZipReadArchive* archive, const char* entryName) {
     if (!archive->index) {
         BuildEntryIndex(*archive);
     }
-    const auto found = archive->index->find(FoldedName(entryName));
+    const auto found = archive->index->find(platform::FoldAsciiCase(entryName));
     return found != archive->index->end() && unzGoToFilePos64(archive->file, &found->second) == UNZ_OK;
 }
 

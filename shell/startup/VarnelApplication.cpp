@@ -182,8 +182,8 @@ bool VarnelApplication::PrepareUserFolder() {
     const platform::UserFolderChoice choice = platform::ChooseUserFolder();
     const bool replaced = choice.folder != choice.wanted;
     if (!choice.problem.empty()) {
-        app_.SetUserFolderProblem(UserFolderProblemText(choice), replaced);
-        std::string text = UserFolderProblemText(choice) + ".";
+        app_.SetUserFolderChoice(choice);
+        std::string text = app_.GetUserFolderProblem() + ".";
         text.front() = 'T';
         if (replaced) {
             text += " varnel works in \"" + app_.GetUserFolder() + "\" instead.";
@@ -338,11 +338,11 @@ bool VarnelApplication::CreateStyleWindows() {
 }
 
 bool VarnelApplication::ChordNamesForScore() {
-    // A score named on the command line (to open or to print) opens with the main window, before step
-    // 18 builds the chord-name tables with the picture up. Laid out without them, a symbol shown in
-    // another form than it is stored in (a jazz name as a roman numeral, say) would show "!", and the
+    // A score named on the command line (to open or to print) opens with the main window, before
+    // BuildChordNames builds the chord-name tables with the picture up. Laid out without them, a symbol shown
+    // in another form than it is stored in (a jazz name as a roman numeral, say) would show "!", and the
     // window keeps what it drew: the score opens as File > Open opens it, with the tables in place.
-    // Step 18 then finds them built; a start without a score keeps its window as early as before.
+    // BuildChordNames then finds them built; a start without a score keeps its window as early as before.
     if (!modes_.batch &&
         (!NamedScore(modes_.arguments).empty() || modes_.print.kind != CommandLinePrint::Kind::kNone)) {
         BuildChordNameTables();

@@ -151,7 +151,6 @@ QtMessagePresenter::QtMessagePresenter(QObject* parent) : QObject(parent) {
 
 QtMessagePresenter::~QtMessagePresenter() {
     EndWorkerBoxes();
-    delete workerBoxUp_.data();
 }
 
 QWidget* QtMessagePresenter::BoxParent() const {

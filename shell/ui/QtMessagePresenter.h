@@ -45,9 +45,6 @@ public:
 
     int Show(const std::string& text, unsigned style, int helpId) override;
 
-    /// The window a box asked now stands over.
-    QWidget* BoxParent() const;
-
 private:
     /// A box another thread waits for.
     struct WorkerBox {
@@ -57,6 +54,8 @@ private:
         int answer = 0;
     };
 
+    /// The window a box asked now stands over.
+    QWidget* BoxParent() const;
     int ShowHere(const std::string& text, unsigned style, QWidget* parent);
     /// Opens the next waiting worker box unless a box is open.
     void OpenNextWorkerBox();
