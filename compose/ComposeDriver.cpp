@@ -45,7 +45,7 @@ bool ComposeDriver::PrepareStyle() {
     return PrepareStil(services_.stilliste, doc_.GetKompPar(), doc_.IsMinor()) != 0;
 }
 
-const std::string& ComposeDriver::StyleProblem() {
+std::string ComposeDriver::StyleProblem() {
     return GetStyleProblem();
 }
 

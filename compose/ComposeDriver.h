@@ -134,8 +134,8 @@ public:
                        int& finer, int& remainder) const;
 
     /// Why the style could not be made ready the last time a command answered kComposeNoStyle: the first
-    /// file that could not be read and why.
-    static const std::string& StyleProblem();
+    /// file that could not be read and why (GetStyleProblem).
+    static std::string StyleProblem();
 
 private:
     /// The working objects of a passage set in four parts: harmonised, voiced, with passing notes.

@@ -120,8 +120,13 @@ KompPar StyleDefaults(const StilEintrag& style) {
     return defaults;
 }
 
-const std::string& GetStyleProblem() {
-    return Problem();
+std::string GetStyleProblem() {
+    std::string why = Problem();
+    const CVarnelApp* app = GetVarnelApp();
+    if (app != nullptr && app->IsUserFolderReplaced()) {
+        why += (why.empty() ? "" : "; ") + app->GetUserFolderProblem();
+    }
+    return why;
 }
 
 const std::string& GetPreparedStilName() {

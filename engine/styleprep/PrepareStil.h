@@ -20,8 +20,10 @@ struct StilEintrag;
 int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey);
 
 /// Why the last PrepareStil returned 0: the first file that could not be read and why ("\"hfd_A.net\" of
-/// style \"A\": line 2: no topology line"); empty after one that succeeded.
-const std::string& GetStyleProblem();
+/// style \"A\": line 2: no topology line"); empty after one that succeeded. When the program folder stands
+/// in for a user folder that cannot be used, the styles were looked for there: then "; " and why the
+/// user folder cannot be used follow.
+std::string GetStyleProblem();
 
 /// Shows that the style `name` is not in the catalogue and the default style is taken instead (exclamation
 /// icon, no help): string 32984, the name and string 33021, separated by blanks.

@@ -23,18 +23,14 @@ std::array<std::array<Netz, kStilNetzCount>, 2>& AllStilNetze() {
     return nets;
 }
 
-/// The first of the four chord schema names in the string table ("Baroque style", "Romantic style",
-/// "Classical style", "Jazz").
-constexpr int kSchemaNameId = 33063;
-constexpr int kSchemaCount = 4;
 /// The figuration vectors of a melody in one voice: training writes them so.
 constexpr int kMelodyVoice = 0;
 
 std::string SchemaName(int schema) {
-    if (schema < 0 || schema >= kSchemaCount) {
+    if (schema < 0 || schema >= kChordSchemaCount) {
         return "number " + std::to_string(schema);
     }
-    return "\"" + std::string(LoadStringText(kSchemaNameId + schema)) + "\"";
+    return "\"" + std::string(ChordSchemaNameText(schema)) + "\"";
 }
 
 std::string Count(int count, const char* word) {

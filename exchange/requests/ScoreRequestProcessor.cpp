@@ -161,12 +161,7 @@ void ScoreRequestProcessor::ComposeScore(XMLNode& request) {
     ComposeDriver driver(*doc_, services_, ui_);
     const int composed = driver.OnTonsatzKomponieren(melodyVoice, start, end);
     if (composed == kComposeNoStyle) {
-        std::string why = ComposeDriver::StyleProblem();
-        // Without a usable user folder the styles were looked for in the program folder instead.
-        const CVarnelApp* app = GetVarnelApp();
-        if (app != nullptr && app->IsUserFolderReplaced()) {
-            why += (why.empty() ? "" : "; ") + app->GetUserFolderProblem();
-        }
+        const std::string why = ComposeDriver::StyleProblem();
         AddError(request, kRequestNoStyle,
                  why.empty() ? "missing style network" : "missing style network: " + why);
         return;

@@ -452,6 +452,12 @@ const char* LoadStringText(int id) {
     return found != std::end(kStrings) && found->id == id ? found->text : "";
 }
 
+const char* ChordSchemaNameText(int schema) {
+    // The four names stand in the table one after the other, in the order of the schemas.
+    constexpr int kFirstSchemaNameId = 33063;
+    return schema >= 0 && schema < kChordSchemaCount ? LoadStringText(kFirstSchemaNameId + schema) : "";
+}
+
 std::string FormatStringText(int id, const std::string& value) {
     std::string text = LoadStringText(id);
     const std::size_t at = text.find("%s");

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kFirstSchemeNameId = 33063;
-constexpr int kSchemeCount = 4;
 constexpr int kVoiceNameIds[] = {32884, 32888, 33247, 33041};
 
 } // namespace
@@ -64,10 +62,10 @@ void AddOptionsButton(QDialogButtonBox& buttons, const std::function<void()>& on
 
 void FillChordSchemes(QComboBox& list, int schema) {
     list.clear();
-    for (int i = 0; i < kSchemeCount; ++i) {
-        list.addItem(StringText(kFirstSchemeNameId + i));
+    for (int i = 0; i < kChordSchemaCount; ++i) {
+        list.addItem(QString::fromUtf8(ChordSchemaNameText(i)));
     }
-    list.setCurrentIndex(schema >= 0 && schema < kSchemeCount ? schema : -1);
+    list.setCurrentIndex(schema >= 0 && schema < kChordSchemaCount ? schema : -1);
 }
 
 QString VoiceName(int voice) {
