@@ -94,9 +94,10 @@ void QtApplicationWindows::CreateStyleWindows() {
     styleAnalysis_ = std::make_unique<QtAnalysisRunner>(*styleScores_, catalogue.GetNetworksFolder(),
                                                         &application_->GetComposeServices(), nullptr);
     styleServices_ = std::make_unique<StyleWindowServices>(StyleWindowServices{
-        catalogue, *trainingWindow_, trainingWindow_->Worker(), *styleAnalysis_, styleShell_, presenter_,
+        catalogue, *trainingWindow_, trainingWindow_->Worker(), *styleAnalysis_, styleShell_, styleBoxes_,
         styleFiles_, scoreQuestion_, &application_->GetKadenzliste()});
     styleWindow_ = std::make_unique<CStilbearbeitung>(*styleServices_);
+    styleBoxes_.SetParentWindow(styleWindow_.get());
     scoreQuestion_.SetParent(styleWindow_.get());
     // The end of a training leaves its result to be settled in the training record.
     trainingWindow_->SetStyleWindowQuery([this] { return styleWindow_ != nullptr; });
@@ -123,6 +124,7 @@ void QtApplicationWindows::CloseStyleWindows() {
     SetStyleAssistant(nullptr);
     SetStyleEditor(nullptr);
     if (styleWindow_) {
+        styleBoxes_.SetParentWindow(nullptr);
         scoreQuestion_.SetParent(nullptr);
         styleWindow_.reset();
     }

@@ -109,6 +109,7 @@ private:
     std::function<void(QWidget* parent)> styleAssistant_;
     // The style management window and what it works with.
     MainWindowStyleShell styleShell_;
+    QtMessagePresenter styleBoxes_;
     QtStyleFileDialogs styleFiles_;
     MeldungQuestion scoreQuestion_;
     std::unique_ptr<ScoreHost> styleScores_;
