@@ -1,6 +1,7 @@
 // Speed of the network library on a harmonic-function net of the size the classical style uses, and of
-// loading network files of about 15 MiB: one as the program saves it, and ones whose unit lines
-// alternate, so that every weights line links another unit than the one before.
+// loading network files of about 15 MiB: one as the program saves it, one whose "connect_units" lines
+// go round the units, so that every line links another unit than the one before, and one whose unit
+// lines give the weights of links such lines made before.
 #include "engine/netz/Netz.h"
 #include "platform/Random.h"
 
@@ -99,32 +100,38 @@ std::string SavedNetText() {
     return net.SaveText();
 }
 
-// The same kind of net written with one link per weights line, the unit lines going round the outputs,
-// until the file is as large as the saved one. `keywords` writes "connect_units" lines instead (one
-// link each, the targets going round as well).
-std::string AlternatingNetText(std::size_t bytes, bool keywords) {
+// The same kind of net written with "connect_units" lines of one link each, the targets going round the
+// outputs, until the file is as large as the saved one; every output gets its bias link last, so that no
+// unit is left with fewer links than the others.
+std::string AlternatingConnectText(std::size_t bytes) {
     std::string text = "topology: " + std::to_string(kLoadInputs) + " " + std::to_string(kLoadOutputs) + "\n";
-    if (keywords) {
-        text += "init_weights 0 0.5\n";
-    }
+    text += "init_weights 0 0.5\n";
     const int first = kLoadInputs + 1;
     // Whole rounds only: every output ends with as many links as the others.
     for (int from = 1; text.size() < bytes && from <= kLoadInputs; ++from) {
         for (int o = 0; o < kLoadOutputs; ++o) {
-            const std::string unit = std::to_string(first + o);
-            if (keywords) {
-                text += "connect_units " + unit + " " + std::to_string(from) + "\n";
-            } else {
-                text += unit + " 0\n" + std::to_string(from) + " 0.125  \n";
-            }
+            text += "connect_units " + std::to_string(first + o) + " " + std::to_string(from) + "\n";
         }
     }
-    // Every output gets its bias link last, so that no unit is left with fewer links than the others.
     for (int o = 0; o < kLoadOutputs; ++o) {
-        const std::string unit = std::to_string(first + o);
-        text += keywords ? "connect_units " + unit + " 0\n" : unit + " 0\n0 0.5  \n";
+        text += "connect_units " + std::to_string(first + o) + " 0\n";
     }
     return text;
+}
+
+// The saved net's unit lines after "connect_units" lines that link every output from the first inputs,
+// going round the outputs: each weights line then gives weights to links another unit's line did not make.
+std::string ConnectThenUnitLinesText() {
+    const std::string saved = SavedNetText();
+    const std::size_t units = saved.find("\n\n# Connection");
+    std::string text = saved.substr(0, units + 1);
+    const int first = kLoadInputs + 1;
+    for (int from = 1; from <= kLoadInputs / 10; ++from) {
+        for (int o = 0; o < kLoadOutputs; ++o) {
+            text += "connect_units " + std::to_string(first + o) + " " + std::to_string(from) + "\n";
+        }
+    }
+    return text + saved.substr(units + 1);
 }
 
 void LoadText(benchmark::State& state, const std::string& text) {
@@ -147,14 +154,14 @@ void BM_NetzLoadSaved(benchmark::State& state) {
 }
 BENCHMARK(BM_NetzLoadSaved)->Unit(benchmark::kMillisecond);
 
-void BM_NetzLoadAlternatingUnitLines(benchmark::State& state) {
-    LoadText(state, AlternatingNetText(SavedNetText().size(), false));
-}
-BENCHMARK(BM_NetzLoadAlternatingUnitLines)->Unit(benchmark::kMillisecond);
-
 void BM_NetzLoadAlternatingConnectLines(benchmark::State& state) {
-    LoadText(state, AlternatingNetText(SavedNetText().size(), true));
+    LoadText(state, AlternatingConnectText(SavedNetText().size()));
 }
 BENCHMARK(BM_NetzLoadAlternatingConnectLines)->Unit(benchmark::kMillisecond);
+
+void BM_NetzLoadUnitLinesAfterConnectLines(benchmark::State& state) {
+    LoadText(state, ConnectThenUnitLinesText());
+}
+BENCHMARK(BM_NetzLoadUnitLinesAfterConnectLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

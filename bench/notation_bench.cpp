@@ -5,18 +5,23 @@
 // eight times its staves, each with every bar clean, with a note above the highest key, or with a
 // triplet group left unfinished. The reading is linear when the longer files take about eight times as
 // long, side by side in one run (the counter "bytes" gives each file's size). Writing a score of whole-bar
-// rests, eight times as many bars against the first, shows the writer linear too.
+// rests, eight times as many bars against the first, shows the writer linear too. Reading files of long
+// triplet runs that a reader splitting each run again at every try would read in the square of their
+// length (tests/exchange/TripletRunShapes.h), each shape with n and 8n repeats side by side, shows the
+// runs read linearly.
 #include "bench/BenchDocuments.h"
 #include "document/ScoreLayouter.h"
 #include "exchange/notation/NotationReader.h"
 #include "exchange/notation/NotationWriter.h"
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
+#include "tests/exchange/TripletRunShapes.h"
 #include "view/layout/DrawScore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -93,21 +98,27 @@ std::string ManyVoicesScore(int staves, int bars, int barsPerSystem, int unheld)
     return text + "</systems></score>";
 }
 
-/// Reads a file of range(0) staves of two voices, range(1) bars long in systems of range(2) bars, with
-/// elements the score cannot hold in every bar as range(3) says (ManyVoicesScore), without a voice map.
-void BM_NotationReadManyVoices(benchmark::State& state) {
+/// Reads the `score` text into a new document in every iteration, without a voice map, as the batch
+/// analysis and the window's import without a choice read it (the text is parsed once, before).
+void ReadEveryIteration(benchmark::State& state, const std::string& text) {
     BenchApp app;
-    const std::string text =
-        ManyVoicesScore(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                        static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
     const auto root = XMLConverter::Parse(text);
     for (auto _ : state) {
         CVarnelDoc doc;
         doc.SetBusy(true);
         const NotationReadReport report = ReadNotationScore(doc, *root, nullptr);
         benchmark::DoNotOptimize(report.unreadVoice.bar);
+        benchmark::DoNotOptimize(report.timeLost.bar);
     }
     state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+/// Reads a file of range(0) staves of two voices, range(1) bars long in systems of range(2) bars, with
+/// elements the score cannot hold in every bar as range(3) says (ManyVoicesScore).
+void BM_NotationReadManyVoices(benchmark::State& state) {
+    ReadEveryIteration(state,
+                       ManyVoicesScore(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                       static_cast<int>(state.range(2)), static_cast<int>(state.range(3))));
 }
 BENCHMARK(BM_NotationReadManyVoices)
     ->ArgNames({"staves", "bars", "system", "unheld"})
@@ -118,6 +129,17 @@ BENCHMARK(BM_NotationReadManyVoices)
     ->Args({3, 4000, 2, 1})
     ->Args({3, 500, 2, 2})
     ->Args({3, 4000, 2, 2})
+    ->Unit(benchmark::kMillisecond);
+
+/// Reads the file of triplet-run shape range(0) (tripletshapes::kShapes) with range(1) repeats.
+void BM_NotationReadTripletRuns(benchmark::State& state) {
+    const tripletshapes::Shape shape = tripletshapes::kShapes.at(static_cast<std::size_t>(state.range(0)));
+    ReadEveryIteration(state, tripletshapes::ScoreOf(shape, static_cast<int>(state.range(1))));
+    state.SetLabel(std::string(tripletshapes::NameOf(shape)));
+}
+BENCHMARK(BM_NotationReadTripletRuns)
+    ->ArgNames({"shape", "repeats"})
+    ->ArgsProduct({{0, 1, 2, 3}, {250, 1000, 2000, 8000}})
     ->Unit(benchmark::kMillisecond);
 
 /// Writes a score of two staves of two voices that rest range(0) whole bars of 4/4 (every rest is a

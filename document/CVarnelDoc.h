@@ -692,8 +692,15 @@ public:
     void KeepTripletsOnOneLine(DocumentView* view);
     /// Inserts placeholders before element i of voice v (a triplet start) until its group stands on
     /// one system; i follows the element. Ends when the element leaves its system or a layout makes
-    /// no progress (the useless placeholder is taken out again).
+    /// no progress (the useless placeholder is taken out again). After each placeholder the score is
+    /// laid out again through the view (may be null) and the registered layouter.
     void KeepTripletOnOneLine(int v, int& i, DocumentView* view);
+    /// How many elements of each voice KeepTripletsOnOneLine keeps in the score past what it has needed
+    /// so far while it lays out in parts.
+    static constexpr int kTripletPassWindow = 256;
+    /// Sets that window (at least 1) in place of kTripletPassWindow: tests make it small to reach the
+    /// voices' ends with small scores.
+    static void SetTripletPassWindowForTest(int elements);
     /// "Justify": inserts placeholders so that every system reaches the width limit, laying the
     /// score out again through the view (may be null) and the registered layouter. Snapshot 20, one
     /// undo step; a temporary bar line at the score's end is removed again on every way out.
@@ -858,6 +865,13 @@ private:
     /// Lays the score out again: the view (may be null) is invalidated and updated, and the registered
     /// layouter writes fresh layout positions.
     void LayOutAgain(DocumentView* view);
+    /// The walk of KeepTripletsOnOneLine (DocLayout.cpp).
+    class TripletWalk;
+    /// The rounds of KeepTripletOnOneLine: `insertPlaceholder` puts each placeholder in before element
+    /// i of voice v (false when it refused), `layOut` lays out after it, given the voice and the group
+    /// start's index. True when the last placeholder helped nothing; it is left in, before element i.
+    bool KeepTripletOnOneLineWith(int v, int& i, const std::function<bool(int, int&)>& insertPlaceholder,
+                                  const std::function<void(int, int)>& layOut);
     /// The placeholder rounds of AutoSpaces over systems ending before the score length.
     void FillSystems(unsigned int scoreLength, DocumentView* view);
     /// The system line of bar line i.

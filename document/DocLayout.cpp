@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -32,18 +33,6 @@ bool IsNearer(const CGeoObject& first, const CGeoObject& second, int line, int x
         return firstLines < secondLines;
     }
     return std::abs(x - first.x) < std::abs(x - second.x);
-}
-
-/// The smallest onset among the voices that have elements left; INT_MAX when none has.
-int NextOnset(const CVarnelDoc& doc, const std::array<int, CVarnelDoc::kVoiceCount>& index,
-              const std::array<int, CVarnelDoc::kVoiceCount>& onset) {
-    int next = INT_MAX;
-    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-        if (index[v] < doc.GetNotePauseCount(v)) {
-            next = std::min(next, onset[v]);
-        }
-    }
-    return next;
 }
 
 /// The end of the triplet group after element i: the next element with a length that ends a triplet
@@ -311,37 +300,215 @@ void CVarnelDoc::LayOutAgain(DocumentView* view) {
     }
 }
 
+namespace {
+
+int tripletPassWindow = CVarnelDoc::kTripletPassWindow;
+
+} // namespace
+
+void CVarnelDoc::SetTripletPassWindowForTest(int elements) {
+    tripletPassWindow = std::max(elements, 1);
+}
+
+/// The walk of KeepTripletsOnOneLine over the four voices in time order (per voice an index and an
+/// onset; the voices whose onset is the current time take their elements one after another while it
+/// stays so; then the current time becomes the smallest onset of the voices with elements left), each
+/// triplet start handed to the rounds of KeepTripletOnOneLine.
+///
+/// A placeholder moves everything after it. Laying the whole rest of the score out again after each
+/// one made the pass cost the square of the score; so did moving the rest of a long voice along in
+/// memory for each one. With a layouter that lays out in parts, the walk asks it only for the systems
+/// up to the end of the group at hand: after the first placeholder, the systems up to a group's end are
+/// brought up to date before the group is read (nothing to do while nothing changed), and the view and
+/// the rest of the score are laid out once at the end. The voices hold only their elements up to a
+/// window past what the walk and the layouter have needed, the rest set aside and put back as they
+/// need more: the layouter says up to which element each voice laid out, and a part that reached the
+/// end of what a voice holds is laid out again with more of it. The positions read are the ones laying
+/// out the whole score after every placeholder gives, those of the last layout: a placeholder that
+/// helped nothing stays in until the next one goes in, and at the end until the rest is laid out.
+class CVarnelDoc::TripletWalk {
+public:
+    TripletWalk(CVarnelDoc& doc, DocumentView* view, ScoreLayouter* inParts)
+        : doc_(doc), view_(view), layouter_(inParts) {}
+
+    void Run() {
+        int time = 0;
+        for (;;) {
+            for (int v = 0; v < kVoiceCount; ++v) {
+                while (Holds(v, index_[v]) && onset_[v] == time) {
+                    if (Element(v, index_[v]).length > 0 && Element(v, index_[v]).IsTripletStart()) {
+                        MoveGroup(v);
+                    }
+                    // The element may have moved in the voice; the index follows it.
+                    onset_[v] += std::max(Element(v, index_[v]).length, 0);
+                    ++index_[v];
+                }
+            }
+            int next = INT_MAX;
+            for (int v = 0; v < kVoiceCount; ++v) {
+                if (Holds(v, index_[v])) {
+                    next = std::min(next, onset_[v]);
+                }
+            }
+            if (next == INT_MAX) {
+                break;
+            }
+            time = next;
+        }
+        if (layouter_ != nullptr) {
+            for (int v = 0; v < kVoiceCount; ++v) {
+                PutBack(v, Rest(v));
+            }
+            if (laidOut_) {
+                doc_.LayOutAgain(view_);
+            }
+            TakeOutUseless();
+        }
+    }
+
+private:
+    const CNotePause& Element(int v, int i) const {
+        return std::as_const(doc_.voices_)[v][static_cast<std::size_t>(i)];
+    }
+    int Count(int v) const { return doc_.GetNotePauseCount(v); }
+    /// How many elements of voice v are set aside.
+    int Rest(int v) const {
+        const auto s = static_cast<std::size_t>(v);
+        return static_cast<int>(aside_[s].size() - putBack_[s]);
+    }
+
+    /// Before the first placeholder goes in (a pass that moves nothing changes nothing): of each long
+    /// voice, the document keeps a window past where the walk stands, and past the end of the group
+    /// at hand in voice v.
+    void SetAside(int v, int groupEnd) {
+        setAside_ = true;
+        for (int w = 0; w < kVoiceCount; ++w) {
+            const int keep =
+                std::max(index_[static_cast<std::size_t>(w)], w == v ? groupEnd : 0) + tripletPassWindow;
+            if (Count(w) > keep + tripletPassWindow) {
+                const std::vector<CNotePause>& voice = std::as_const(doc_.voices_)[w];
+                aside_[static_cast<std::size_t>(w)].assign(voice.begin() + keep, voice.end());
+                // A voice the undo step shares is not copied whole first.
+                doc_.voices_.Keep(w, 0, static_cast<std::size_t>(keep));
+            }
+        }
+    }
+    /// Puts up to `count` of voice v's elements set aside back at its end.
+    void PutBack(int v, int count) {
+        const auto s = static_cast<std::size_t>(v);
+        for (int k = std::min(count, Rest(v)); k > 0; --k) {
+            doc_.voices_.Insert(v, static_cast<std::size_t>(Count(v)), aside_[s][putBack_[s]++]);
+        }
+    }
+    /// True when voice v holds element i, putting elements back until it does or none is left.
+    bool Holds(int v, int i) {
+        if (i >= Count(v)) {
+            PutBack(v, i - Count(v) + tripletPassWindow);
+        }
+        return i < Count(v);
+    }
+
+    void MoveGroup(int v) {
+        if (layouter_ == nullptr) {
+            doc_.KeepTripletOnOneLine(v, index_[v], view_);
+            return;
+        }
+        // The group's end must be in the voice, or the rounds would take the group for one without.
+        while (Rest(v) > 0 && FindTripletEnd(std::as_const(doc_.voices_)[v], index_[v]) >= Count(v)) {
+            PutBack(v, tripletPassWindow);
+        }
+        if (laidOut_) {
+            LayOutThroughGroup(v, index_[v]);
+        }
+        const bool useless = doc_.KeepTripletOnOneLineWith(
+            v, index_[v], [this](int voice, int& at) { return InsertPlaceholder(voice, at); },
+            [this](int voice, int start) { LayOutThroughGroup(voice, start); });
+        if (useless) {
+            uselessVoice_ = v;
+            uselessIndex_ = index_[v] - 1;
+        }
+    }
+
+    /// The placeholder of a round, where the whole voice leaves room for it.
+    bool InsertPlaceholder(int v, int& i) {
+        if (!setAside_) {
+            SetAside(v, FindTripletEnd(std::as_const(doc_.voices_)[v], i));
+        }
+        TakeOutUseless();
+        if (Count(v) + Rest(v) > kMaxVoiceElements) {
+            return false;
+        }
+        const int count = Count(v);
+        doc_.InsertPlaceholder(v, i);
+        return Count(v) != count;
+    }
+
+    void LayOutThroughGroup(int v, int start) {
+        const int end = FindTripletEnd(std::as_const(doc_.voices_)[v], start);
+        for (bool again = true; again;) {
+            const ScoreLayouter::LaidOutUpTo upTo = layouter_->LayoutScoreThrough(doc_, v, end);
+            again = false;
+            for (int w = 0; w < kVoiceCount; ++w) {
+                if (upTo[static_cast<std::size_t>(w)] >= Count(w) && Rest(w) > 0) {
+                    PutBack(w, tripletPassWindow);
+                    again = true;
+                }
+            }
+        }
+        laidOut_ = true;
+    }
+
+    /// Takes out the placeholder that helped nothing, which the walk has passed.
+    void TakeOutUseless() {
+        if (uselessVoice_ >= 0) {
+            doc_.voices_.Erase(uselessVoice_, static_cast<std::size_t>(uselessIndex_),
+                               static_cast<std::size_t>(uselessIndex_) + 1);
+            --index_[static_cast<std::size_t>(uselessVoice_)];
+            uselessVoice_ = -1;
+        }
+    }
+
+    CVarnelDoc& doc_;
+    DocumentView* view_;
+    ScoreLayouter* layouter_; ///< null: every placeholder lays the score out again through the view
+    std::array<int, kVoiceCount> index_{};
+    std::array<int, kVoiceCount> onset_{};
+    std::array<std::vector<CNotePause>, kVoiceCount> aside_;
+    std::array<std::size_t, kVoiceCount> putBack_{};
+    bool setAside_ = false;
+    bool laidOut_ = false;
+    int uselessVoice_ = -1;
+    int uselessIndex_ = 0;
+};
+
 void CVarnelDoc::KeepTripletsOnOneLine(DocumentView* view) {
     PushUndo(kUndoNoteEntry);
     const bool wasBusy = IsBusy();
     SetBusy(true);
-    std::array<int, kVoiceCount> index{};
-    std::array<int, kVoiceCount> onset{};
-    int time = 0;
-    for (;;) {
-        for (int v = 0; v < kVoiceCount; ++v) {
-            while (index[v] < GetNotePauseCount(v) && onset[v] == time) {
-                const CNotePause& element = std::as_const(voices_)[v][static_cast<std::size_t>(index[v])];
-                if (element.length > 0 && element.IsTripletStart()) {
-                    KeepTripletOnOneLine(v, index[v], view);
-                }
-                // The element may have moved in the voice; index[v] follows it.
-                onset[v] += std::max(std::as_const(voices_)[v][static_cast<std::size_t>(index[v])].length, 0);
-                ++index[v];
-            }
-        }
-        const int next = NextOnset(*this, index, onset);
-        if (next == INT_MAX) {
-            break;
-        }
-        time = next;
-    }
+    ScoreLayouter* layouter = GetScoreLayouter();
+    TripletWalk(*this, view, layouter != nullptr && layouter->LaysOutInParts(*this) ? layouter : nullptr)
+        .Run();
     SetBusy(wasBusy);
 }
 
 void CVarnelDoc::KeepTripletOnOneLine(int v, int& i, DocumentView* view) {
+    const auto insert = [this](int voice, int& at) {
+        const int count = GetNotePauseCount(voice);
+        InsertPlaceholder(voice, at);
+        return GetNotePauseCount(voice) != count;
+    };
+    if (KeepTripletOnOneLineWith(v, i, insert,
+                                 [this, view](int /*voice*/, int /*start*/) { LayOutAgain(view); })) {
+        voices_.Erase(v, static_cast<std::size_t>(i - 1), static_cast<std::size_t>(i));
+        --i;
+    }
+}
+
+bool CVarnelDoc::KeepTripletOnOneLineWith(int v, int& i,
+                                          const std::function<bool(int, int&)>& insertPlaceholder,
+                                          const std::function<void(int, int)>& layOut) {
     if (!IsIndex(v, i)) {
-        return;
+        return false;
     }
     const int startLine = std::as_const(voices_)[v][static_cast<std::size_t>(i)].systemLine;
     CGeoObject before;
@@ -354,23 +521,20 @@ void CVarnelDoc::KeepTripletOnOneLine(int v, int& i, DocumentView* view) {
         if (end >= GetNotePauseCount(v) ||
             element.systemLine == voice[static_cast<std::size_t>(end)].systemLine ||
             element.systemLine > startLine) {
-            return;
+            return false;
         }
         if (round > 0 && !IsLayoutAfter(element, before.systemLine, before.x)) {
             // The layout did not move the group: the placeholder of the last round helps nothing.
-            voices_.Erase(v, static_cast<std::size_t>(i - 1), static_cast<std::size_t>(i));
-            --i;
-            return;
+            return true;
         }
         before.Assign(element);
-        const int count = GetNotePauseCount(v);
-        InsertPlaceholder(v, i);
-        if (GetNotePauseCount(v) == count) {
-            return;
+        if (!insertPlaceholder(v, i)) {
+            return false;
         }
         ++i;
-        LayOutAgain(view);
+        layOut(v, i);
     }
+    return false;
 }
 
 void CVarnelDoc::AutoSpaces(DocumentView* view) {

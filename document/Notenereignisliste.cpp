@@ -8,9 +8,13 @@
 namespace {
 
 /// Length of the next piece of a remaining length: the longest writable value. A remainder that has
-/// none (below 2 units, possible only with lengths off the 2- and 3-unit grids) stays whole in one
-/// last piece, so the pieces still add up to the note.
+/// none (below 2 units, possible only with lengths off the 2- and 3-unit grids, as where a triplet
+/// note is cut a unit before a bar line) stays whole in one last piece, so the pieces still add up to
+/// the note; MakePartLength, which would report it as an internal error, is not asked.
 int PieceLength(int remaining) {
+    if (remaining < 2) {
+        return remaining;
+    }
     const int p = CVarnelDoc::MakePartLength(remaining);
     return p > 0 && p <= remaining ? p : remaining;
 }

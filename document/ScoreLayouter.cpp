@@ -1,5 +1,8 @@
-// The process-wide registration of the layout pass.
+// The process-wide registration of the layout pass, and what a layouter that lays out only whole does
+// when asked for a part.
 #include "document/ScoreLayouter.h"
+
+#include "document/CVarnelDoc.h"
 
 namespace {
 
@@ -14,4 +17,13 @@ void SetScoreLayouter(ScoreLayouter* layouter) {
 
 ScoreLayouter* GetScoreLayouter() {
     return registeredLayouter;
+}
+
+ScoreLayouter::LaidOutUpTo ScoreLayouter::LayoutScoreThrough(CVarnelDoc& doc, int /*voice*/, int /*index*/) {
+    LayoutScore(doc);
+    LaidOutUpTo all{};
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        all[static_cast<std::size_t>(v)] = doc.GetNotePauseCount(v);
+    }
+    return all;
 }

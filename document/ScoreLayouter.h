@@ -1,6 +1,8 @@
 // The layout pass as the score document sees it: the interface, its width limit and its registration.
 #pragma once
 
+#include <array>
+
 class CVarnelDoc;
 
 /// Lays a score out into systems and writes the result back into the document: the layout position
@@ -24,6 +26,24 @@ public:
 
     /// Lays out every system of the document and stores the positions, drawing nothing.
     virtual void LayoutScore(CVarnelDoc& doc) = 0;
+
+    /// Whether LayoutScoreThrough lays out only the part of `doc` it is asked for. A layouter may do so
+    /// only where the part comes out exactly as a whole pass lays it out whatever follows it, and where
+    /// the positions a pass reads are its own, never those an earlier pass left (so that what the
+    /// parts leave stale changes nothing a later pass does). The base class: never.
+    virtual bool LaysOutInParts(const CVarnelDoc& /*doc*/) const { return false; }
+
+    /// Per voice, the index of the first element a pass did not lay out (the voice's count when it laid
+    /// out all of it).
+    using LaidOutUpTo = std::array<int, 4>;
+
+    /// Lays out the systems of the document from its start at least up to the one that holds element
+    /// `index` of voice `voice` (every system when there is no such element) and stores their
+    /// positions, exactly as LayoutScore would. Where LaysOutInParts holds, the positions of what
+    /// follows, and modcount, maxline and the page size, may stay as an earlier pass left them until
+    /// the next LayoutScore; what the part comes out as then depends on no element at or after the
+    /// indices returned, only on whether the voices hold more. The base class lays out every system.
+    virtual LaidOutUpTo LayoutScoreThrough(CVarnelDoc& doc, int voice, int index);
 
 protected:
     ScoreLayouter() = default;

@@ -1,5 +1,7 @@
-// Fuzz entry point of the network-file reader: any bytes load or are refused cleanly; a loaded net runs
-// forward and backward, and its saved text loads again into the same structure.
+// Fuzz entry point of the network-file reader: any bytes load or are refused cleanly; a net loaded from
+// unit lines alone links each unit only from the bias and lower layers; a loaded net runs forward and
+// backward, and its saved text loads again into the same structure, or, when "connect_units" lines
+// linked a unit from its own or a higher layer (which no unit line may), is refused with a reason.
 #include "engine/netz/Netz.h"
 
 #include <cmath>
@@ -44,6 +46,32 @@ std::string Structure(const Netz& net, bool reversedScaling) {
     return out;
 }
 
+// Every link of a unit beyond the inputs (the units Save writes) comes from the bias or from a unit of a
+// lower layer.
+bool LinksFromBelow(const Netz& net) {
+    const std::vector<Netz::Layer>& layers = net.GetLayers();
+    for (std::size_t l = 1; l < layers.size(); ++l) {
+        for (int u = layers[l].first; u < layers[l].first + layers[l].size; ++u) {
+            for (const Netz::Link& link : net.GetUnits()[static_cast<std::size_t>(u)].links) {
+                if (link.from != 0 && link.from >= layers[l].first) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// No input unit has a link (no unit line may give one).
+bool InputsUnlinked(const Netz& net) {
+    for (int u = 1; u <= net.GetInputCount(); ++u) {
+        if (!net.GetUnits()[static_cast<std::size_t>(u)].links.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AllWeightsFinite(const Netz& net) {
     for (const Netz::Unit& unit : net.GetUnits()) {
         for (const Netz::Link& link : unit.links) {
@@ -58,7 +86,8 @@ bool AllWeightsFinite(const Netz& net) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(bytes);
     Netz net;
     if (net.LoadStream(in, "fuzz.net") != Netz::kOk) {
         // A refused file must leave the net empty.
@@ -68,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!net.IsDefined()) {
+        std::abort();
+    }
+    // Only the connect keywords may link units otherwise.
+    if (bytes.find("connect_") == std::string::npos && (!LinksFromBelow(net) || !InputsUnlinked(net))) {
         std::abort();
     }
     std::vector<float> input(static_cast<std::size_t>(net.GetInputCount()), 0.5f);
@@ -83,8 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Netz again;
     std::istringstream text(net.SaveText());
+    std::string problem;
+    const int result = again.LoadStream(text, "again.net", &problem);
+    if (!LinksFromBelow(net)) {
+        if (result == Netz::kOk || problem.empty()) {
+            std::abort();
+        }
+        return 0;
+    }
     // Loading turns the order of the scaling lists, everything else comes back as it was.
-    if (again.LoadStream(text, "again.net") != Netz::kOk || Structure(again, true) != Structure(net, false)) {
+    if (result != Netz::kOk || Structure(again, true) != Structure(net, false)) {
         std::abort();
     }
     return 0;

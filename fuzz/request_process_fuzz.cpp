@@ -39,11 +39,11 @@ public:
                   NotationReadReport& report) override {
         files_.ReadTree(doc, score, melodyVoice, report);
     }
-    std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) override {
-        return files_.BuildTree(doc, symbols);
+    std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols, std::string& problem) override {
+        return files_.BuildTree(doc, symbols, problem);
     }
-    bool WriteFile(const CVarnelDoc& doc, const fs::path& path, bool symbols) override {
-        return Inside(path) && files_.WriteFile(doc, path, symbols);
+    bool WriteFile(const CVarnelDoc& doc, const fs::path& path, bool symbols, std::string& problem) override {
+        return Inside(path) && files_.WriteFile(doc, path, symbols, problem);
     }
 
 private:

@@ -7,15 +7,19 @@
 #include "platform/WholeFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 namespace platform {
 
@@ -112,6 +116,13 @@ std::optional<fs::path> Decoded(std::string_view word) {
     return fs::path(out);
 }
 
+/// `path` as a record names it: absolute (from the current folder) and lexically normal.
+fs::path PlainPath(const fs::path& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
 std::string RecordText(const std::vector<fs::path>& folders, const std::vector<RecordStep>& steps) {
     std::string text = std::string(kRecordHeader) + "\nprocess " + ProcessStamp() + "\n";
     for (const fs::path& folder : folders) {
@@ -129,27 +140,49 @@ std::string RecordText(const std::vector<fs::path>& folders, const std::vector<R
     return text + "end\n";
 }
 
-/// The record in `text`; nothing when it is not a whole record.
-std::optional<Record> ParseRecord(const std::string& text) {
+/// A record as read: the record, or why it is none.
+struct ReadRecord {
+    std::optional<Record> record;
+    std::string why; ///< "it is cut short", "it was written by a newer version of the program", ...
+};
+
+ReadRecord NotARecord(std::string why) {
+    return {std::nullopt, std::move(why)};
+}
+
+/// The record in `text`, which must be whole: the header, the process, its lines and "end" last.
+ReadRecord ParseRecord(const std::string& text) {
+    if (text.empty()) {
+        return NotARecord("it is empty");
+    }
     std::istringstream lines(text);
     std::string line;
-    if (!std::getline(lines, line) || line != kRecordHeader || !std::getline(lines, line) ||
-        !line.starts_with("process ")) {
-        return std::nullopt;
+    std::getline(lines, line);
+    if (line != kRecordHeader) {
+        const std::string_view family = kRecordHeader.substr(0, kRecordHeader.rfind(' ') + 1);
+        return NotARecord(line.starts_with(family) ? "it was written by another version of the program"
+                                                   : "it does not begin as a record does");
+    }
+    if (!std::getline(lines, line) || !line.starts_with("process ")) {
+        return NotARecord(lines ? "its second line names no process" : "it is cut short");
     }
     Record record;
     record.stamp = line.substr(8);
-    while (std::getline(lines, line)) {
+    for (int number = 3; std::getline(lines, line); ++number) {
         if (line == "end") {
-            return record;
+            if (lines.eof() || lines.peek() != std::char_traits<char>::eof()) {
+                return lines.eof() ? NotARecord("it is cut short") : NotARecord("it goes on after its end");
+            }
+            return {record, {}};
         }
+        const ReadRecord damaged = NotARecord("its line " + std::to_string(number) + " cannot be read");
         std::istringstream words(line);
         std::string kind;
         std::string target;
         words >> kind >> target;
         const std::optional<fs::path> targetPath = Decoded(target);
         if (!targetPath || target.empty()) {
-            return std::nullopt;
+            return damaged;
         }
         if (kind == "folder") {
             record.folders.push_back(*targetPath);
@@ -164,54 +197,72 @@ std::optional<Record> ParseRecord(const std::string& text) {
         if (kind == "replace" && (words >> staged >> device >> inode >> kept)) {
             const std::optional<fs::path> stagedPath = Decoded(staged);
             if (!stagedPath) {
-                return std::nullopt;
+                return damaged;
             }
             step.staged = *stagedPath;
             step.identity = {static_cast<dev_t>(device), static_cast<ino_t>(inode)};
         } else if (kind == "remove" && (words >> kept)) {
             step.remove = true;
         } else {
-            return std::nullopt;
+            return damaged;
         }
         const std::optional<fs::path> keptPath = Decoded(kept);
-        if (!keptPath) {
-            return std::nullopt;
+        std::string rest;
+        if (!keptPath || (words >> rest)) {
+            return damaged;
         }
         step.kept = *keptPath;
         record.steps.push_back(step);
     }
-    return std::nullopt;
+    return NotARecord("it is cut short");
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool IsFile(const fs::path& path, const FileIdentity& identity) {
+/// Whether the file at `path` is the one of `identity`: a plain file of this user, not a link.
+bool IsOwnFile(const fs::path& path, const FileIdentity& identity) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && info.st_dev == identity.device &&
-           info.st_ino == identity.inode;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+           info.st_dev == identity.device && info.st_ino == identity.inode;
 }
 
-/// Puts one file of a set back as it was, by what is on disk: the kept original goes home (or, while it
-/// is still there too, only its second name goes); a file the set put in a free place goes. The folder
-/// it changed is added to `changed`. False, with the file named in `stuck`, when the original could not
-/// go home or the new file could not be removed.
-bool PutBackStep(const RecordStep& step, std::set<fs::path>& changed, std::vector<std::string>& stuck) {
+/// What stands at `path` in a few words, for a put-back that leaves it.
+std::string WhatStandsThere(const struct stat& info) {
+    return S_ISDIR(info.st_mode)   ? "a folder stands there now"
+           : S_ISLNK(info.st_mode) ? "a symbolic link stands there now"
+           : S_ISREG(info.st_mode) ? "another file stands there now, written after the set ended, and is kept"
+                                   : "something that is no plain file stands there now";
+}
+
+/// Puts one file of a set back as it was, by what is on disk: the kept original goes home where its
+/// place is free or holds the set's own new file (while it is still there too, only its second name
+/// goes); a file the set put in a free place goes. The folder it changed is added to `changed`. False,
+/// with the file named in `stuck`, when the original could not go home (something else stands there,
+/// which is kept too, or the rename failed) or the new file could not be removed.
+bool PutBackStep(const RecordStep& step, std::set<fs::path>& changed, std::vector<std::string>& stuck,
+                 bool& keptBoth) {
     struct stat kept {};
     struct stat target {};
     const bool targetThere = ::lstat(step.target.c_str(), &target) == 0;
+    const bool newFileThere = !step.remove && IsOwnFile(step.target, step.identity);
     if (!step.kept.empty() && ::lstat(step.kept.c_str(), &kept) == 0) {
         changed.insert(FolderOf(step.target));
         if (targetThere && SameFile(kept, target)) {
             // Not replaced yet: the original is home, its second name only goes.
             UnlinkStep(step.kept);
+        } else if (targetThere && !newFileThere) {
+            keptBoth = true;
+            stuck.push_back(QuotedPath(step.target) + " (" + WhatStandsThere(target) +
+                            "; its original is now " + QuotedPath(step.kept) + ")");
+            return false;
         } else if (RenameStep(step.kept, step.target) != 0) {
             stuck.push_back(QuotedPath(step.target) + " (" + std::strerror(errno) + "; its original is now " +
                             QuotedPath(step.kept) + ")");
             return false;
         }
-    } else if (step.kept.empty() && !step.remove && targetThere && IsFile(step.target, step.identity)) {
+    } else if (step.kept.empty() && newFileThere) {
         changed.insert(FolderOf(step.target));
         if (UnlinkStep(step.target) != 0) {
             stuck.push_back(QuotedPath(step.target) + " (" + std::strerror(errno) +
@@ -219,19 +270,19 @@ bool PutBackStep(const RecordStep& step, std::set<fs::path>& changed, std::vecto
             return false;
         }
     }
-    if (!step.staged.empty() && IsFile(step.staged, step.identity)) {
+    if (!step.staged.empty() && IsOwnFile(step.staged, step.identity)) {
         UnlinkStep(step.staged);
     }
     return true;
 }
 
 /// Puts every file of a set back, the last first, and flushes each folder it changed; false with the
-/// files that could not go back in `stuck`.
-bool PutBackAll(const std::vector<RecordStep>& steps, std::vector<std::string>& stuck) {
+/// files that could not go back in `stuck` (`keptBoth` set where another file stood in the way).
+bool PutBackAll(const std::vector<RecordStep>& steps, std::vector<std::string>& stuck, bool& keptBoth) {
     bool all = true;
     std::set<fs::path> changed;
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-        all = PutBackStep(*it, changed, stuck) && all;
+        all = PutBackStep(*it, changed, stuck, keptBoth) && all;
     }
     for (const fs::path& folder : changed) {
         SyncFolderStep(folder);
@@ -322,6 +373,204 @@ void HoldKept(const std::vector<RecordStep>& steps, std::vector<FileIdentity>& h
     }
 }
 
+/// The folders a settling acts in, each lexically normal and without a trailing separator.
+class Places {
+public:
+    Places(const fs::path& recordFolder, const std::vector<fs::path>& folders) {
+        Add(recordFolder);
+        for (const fs::path& folder : folders) {
+            Add(folder);
+        }
+    }
+    const std::vector<fs::path>& Folders() const { return folders_; }
+    bool Holds(const fs::path& folder) const {
+        return std::find(folders_.begin(), folders_.end(), Normal(folder)) != folders_.end();
+    }
+
+    /// Why `path` is no place for a file of a set: nothing when it lies right in one of the folders,
+    /// written plainly (absolute, no ".", "..", or doubled separator).
+    std::optional<std::string> PathProblem(const fs::path& path) const {
+        if (!path.is_absolute()) {
+            return "which is no absolute path";
+        }
+        if (std::find(path.begin(), path.end(), "..") != path.end()) {
+            return "which goes up a folder (\"..\")";
+        }
+        if (path.string() != path.lexically_normal().string() || !path.has_filename()) {
+            return "which is not a plain path to a file";
+        }
+        const fs::path folder = FolderOf(path);
+        if (Holds(folder)) {
+            return std::nullopt;
+        }
+        for (const fs::path& place : folders_) {
+            const fs::path below = folder.lexically_relative(place);
+            if (below.empty() || *below.begin() == "..") {
+                continue;
+            }
+            fs::path walked = place;
+            for (const fs::path& part : below) {
+                walked /= part;
+                struct stat info {};
+                if (::lstat(walked.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+                    return "which is reached through the symbolic link " + QuotedPath(walked);
+                }
+            }
+            return "which lies in a folder below " + QuotedPath(place) + ", where no set puts its files";
+        }
+        return "which lies outside the folders where the sets put their files";
+    }
+
+private:
+    static fs::path Normal(const fs::path& folder) { return FolderPath(PlainPath(folder)); }
+    void Add(const fs::path& folder) {
+        if (!folder.empty() && !Holds(folder)) {
+            folders_.push_back(Normal(folder));
+        }
+    }
+
+    std::vector<fs::path> folders_;
+};
+
+/// Why the file at `path` is no file a settling may rename or remove: nothing when there is none, or
+/// when it is a plain file of this user.
+std::optional<std::string> FileProblem(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        const int code = errno;
+        return code == ENOENT ? std::nullopt
+                              : std::optional<std::string>("which cannot be looked at (" +
+                                                           std::string(std::strerror(code)) + ")");
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "which is a folder";
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "which is a symbolic link";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "which is no plain file";
+    }
+    if (info.st_uid != ::geteuid()) {
+        return "which belongs to another user";
+    }
+    return std::nullopt;
+}
+
+/// Whether `path` is a file a set makes beside `target` under `mark`: "<target><mark>.tmp.<pid>.<n>".
+bool MadeBeside(const fs::path& path, const fs::path& target, std::string_view mark) {
+    return FolderOf(path) == FolderOf(target) &&
+           TemporaryNameOwner(path.filename().string(), target.filename().string() + std::string(mark)) != 0;
+}
+
+/// Why a record names anything but the files of a set in `places`: "names \"...\", which ..."; nothing
+/// when it does not.
+std::optional<std::string> RecordProblem(const Record& record, const Places& places, std::string_view mark) {
+    for (const fs::path& folder : record.folders) {
+        if (!folder.is_absolute() || !places.Holds(folder)) {
+            return "names the folder " + QuotedPath(folder) + ", where no set of this program puts its files";
+        }
+    }
+    const std::string keptMark = KeptMark(mark);
+    const auto names = [](const fs::path& path, const std::string& why) {
+        return "names " + QuotedPath(path) + ", " + why;
+    };
+    for (const RecordStep& step : record.steps) {
+        if (std::optional<std::string> why = places.PathProblem(step.target)) {
+            return names(step.target, *why);
+        }
+        struct stat info {};
+        if (::lstat(step.target.c_str(), &info) == 0 && info.st_uid != ::geteuid()) {
+            return names(step.target, "which belongs to another user");
+        }
+        if (!step.remove && step.staged.empty()) {
+            return names(step.target, "for which it names no staged file");
+        }
+        if (!step.remove && !MadeBeside(step.staged, step.target, mark)) {
+            return names(step.staged, "which is no file a set stages for " + QuotedPath(step.target));
+        }
+        if (!step.kept.empty() && !MadeBeside(step.kept, step.target, keptMark)) {
+            return names(step.kept, "which is no file a set keeps for " + QuotedPath(step.target));
+        }
+        for (const fs::path& file : {step.staged, step.kept}) {
+            if (std::optional<std::string> why = file.empty() ? std::nullopt : FileProblem(file)) {
+                return names(file, *why);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// The second (of the real-time clock) at which the system started; 0 when it cannot be told.
+std::time_t SystemStart() {
+    timespec now{};
+    timespec up{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::clock_gettime(CLOCK_BOOTTIME, &up) != 0 ||
+        up.tv_sec >= now.tv_sec) {
+        return 0;
+    }
+    return now.tv_sec - up.tv_sec;
+}
+
+/// The process that made the file `name` under `mark` ("<name><mark>.tmp.<pid>.<n>", and deeper): its
+/// id follows the first "<mark>.tmp." after a name that is followed by one; 0 when there is none.
+int MarkedOwner(std::string_view name, std::string_view mark) {
+    const std::string marked = std::string(mark) + ".tmp.";
+    for (std::size_t at = name.find(marked, 1); at != std::string_view::npos;
+         at = name.find(marked, at + 1)) {
+        if (const int pid = TemporaryNameOwner(name, name.substr(0, at + mark.size())); pid != 0) {
+            return pid;
+        }
+    }
+    return 0;
+}
+
+/// Whether the file at `info` may go: a plain file of this user that is none of `held`.
+bool Sweepable(const struct stat& info, const std::vector<FileIdentity>& held) {
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+           std::none_of(held.begin(), held.end(), [&info](const FileIdentity& kept) {
+               return kept.device == info.st_dev && kept.inode == info.st_ino;
+           });
+}
+
+/// Removes, in `folder`, the files of `marks` (a set's staged files and kept originals) that processes which
+/// have ended left: plain files of this user that are none of `held`.
+void SweepFolder(const fs::path& folder, const std::array<std::string, 2>& marks,
+                 const std::vector<FileIdentity>& held) {
+    std::uint64_t looked = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        ++looked;
+        const std::string name = it->path().filename().string();
+        bool ended = false;
+        for (const std::string& mark : marks) {
+            const int pid = ended ? 0 : MarkedOwner(name, mark);
+            ended = ended || (pid != 0 && TemporaryOwnerEnded(pid));
+        }
+        struct stat info {};
+        if (ended && ::lstat(it->path().c_str(), &info) == 0 && Sweepable(info, held)) {
+            UnlinkStep(it->path());
+        }
+    }
+    CountFolderEntriesSwept(looked);
+}
+
+/// The records of `mark` in `folder`, in the order of their names: ".files.<pid>.<n><mark>", and
+/// "<...>.done" once a set is done; a record this process is running a set for is left out.
+std::vector<fs::path> Records(const fs::path& folder, std::string_view mark) {
+    std::vector<fs::path> records;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool done = name.ends_with(std::string(mark) + std::string(kDoneSuffix));
+        if (name.starts_with(kRecordPrefix) && (done || name.ends_with(mark)) && !IsActive(it->path())) {
+            records.push_back(it->path());
+        }
+    }
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
 } // namespace
 
 std::string KeptMark(std::string_view mark) {
@@ -358,7 +607,7 @@ bool FileSetReplacement::WriteRecord(const std::string& body, std::string& why) 
         SetActive(record_, true);
     }
     // Whole and on disk, its folder too, before anything goes by it.
-    TemporaryFile file(record_);
+    TemporaryFile file(record_, StaleSweep::kSweptAlready);
     if (!file.Write(body) || !file.Finish(record_) || !file.MoveFinished(record_) ||
         SyncFolderStep(recordFolder_) != 0) {
         const std::string reason = file.Error().empty() ? std::strerror(errno) : file.Error();
@@ -369,7 +618,8 @@ bool FileSetReplacement::WriteRecord(const std::string& body, std::string& why) 
 }
 
 bool FileSetReplacement::Stage(const std::vector<fs::path>& folders, std::string& why) {
-    for (const fs::path& folder : folders) {
+    for (const fs::path& given : folders) {
+        const fs::path folder = FolderPath(PlainPath(given));
         if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) {
             folders_.push_back(folder);
         }
@@ -403,15 +653,17 @@ bool FileSetReplacement::Run(const std::vector<Step>& steps, std::string& why, R
         if (step.remove && !there) {
             continue;
         }
+        // Named plainly, as the settling of a record wants its paths.
         RecordStep file;
-        file.target = step.target;
+        file.target = PlainPath(step.target);
         file.remove = step.remove;
         if (!step.remove) {
-            file.staged = step.file->Path();
+            file.staged = PlainPath(step.file->Path());
             file.identity = step.file->Identity();
         }
         if (there && !Keep(file, keptMark, why)) {
-            PutBackAll(files, stuck);
+            bool keptBoth = false;
+            PutBackAll(files, stuck, keptBoth);
             return false;
         }
         files.push_back(file);
@@ -425,7 +677,8 @@ bool FileSetReplacement::Run(const std::vector<Step>& steps, std::string& why, R
         changedFolders.insert(FolderOf(file.target));
     }
     const auto refuse = [this, &files, &stuck, &why] {
-        if (!PutBackAll(files, stuck)) {
+        bool keptBoth = false;
+        if (!PutBackAll(files, stuck, keptBoth)) {
             keepRecord_ = !record_.empty();
             why += "; not everything could be put back, and the next start tries again: " + StuckList(stuck);
         }
@@ -500,46 +753,88 @@ bool FileSetReplacement::Run(const std::vector<Step>& steps, std::string& why, R
     return true;
 }
 
-FileSetRecovery RecoverFileSets(const fs::path& recordFolder, std::string_view mark) {
+FileSetRecovery SettleFileSets(const fs::path& recordFolder, std::string_view mark,
+                               const std::vector<fs::path>& folders) {
     FileSetRecovery recovery;
+    const Places places(recordFolder, folders);
     const std::string ownStamp = ProcessStamp();
     std::vector<std::string> problems;
-    std::error_code ec;
-    for (fs::directory_iterator it(recordFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const bool done = name.ends_with(std::string(mark) + std::string(kDoneSuffix));
-        if (!name.starts_with(kRecordPrefix) || (!done && !name.ends_with(mark)) || IsActive(it->path())) {
+    std::vector<FileIdentity> held;
+    for (const fs::path& path : Records(recordFolder, mark)) {
+        const bool done = path.filename().string().ends_with(kDoneSuffix);
+        const std::optional<std::string> kind = FileProblem(path);
+        const FileReadResult file = kind ? FileReadResult{} : ReadWholeFile(path, kMaxRecordBytes);
+        const ReadRecord read = kind ? NotARecord("it" + kind->substr(kind->find(' ')))
+                                : file.status == FileReadResult::Status::kOk ? ParseRecord(file.bytes)
+                                                                             : NotARecord(file.error);
+        if (read.record && !StampedProcessEnded(read.record->stamp) && read.record->stamp != ownStamp) {
+            // A set another program is putting in place right now (in folders of its own, maybe): it is
+            // left, and what it keeps is held from the sweep.
+            HoldKept(read.record->steps, held);
             continue;
         }
-        const FileReadResult file = ReadWholeFile(it->path(), kMaxRecordBytes);
-        const std::optional<Record> record =
-            file.status == FileReadResult::Status::kOk ? ParseRecord(file.bytes) : std::nullopt;
-        if (!record) {
-            problems.push_back("the record " + QuotedPath(it->path()) + " cannot be read");
+        const std::optional<std::string> named =
+            read.record ? RecordProblem(*read.record, places, mark) : std::nullopt;
+        if (!read.record || named) {
+            recovery.inDoubt = true;
+            problems.push_back("the record " + QuotedPath(path) +
+                               (named ? " is not acted on: it " + *named : " cannot be read: " + read.why));
             continue;
         }
-        if (!StampedProcessEnded(record->stamp) && record->stamp != ownStamp) {
-            // A set another program is putting in place right now.
-            HoldKept(record->steps, recovery.held);
-            continue;
-        }
+        const Record& record = *read.record;
         std::vector<std::string> stuck;
-        const bool settled = done ? DropKept(record->steps) : PutBackAll(record->steps, stuck);
+        const bool settled =
+            done ? DropKept(record.steps) : PutBackAll(record.steps, stuck, recovery.keptBoth);
         if (settled) {
-            UnlinkStep(it->path());
+            UnlinkStep(path);
             SyncFolderStep(recordFolder);
-            recovery.folders.insert(recovery.folders.end(), record->folders.begin(), record->folders.end());
             continue;
         }
-        HoldKept(record->steps, recovery.held);
+        HoldKept(record.steps, held);
         if (!stuck.empty()) {
             problems.push_back(StuckList(stuck));
+        }
+    }
+    // Nothing that a set may still need is swept while a record cannot tell what its set was.
+    if (!recovery.inDoubt) {
+        const std::array<std::string, 2> marks = {std::string(mark), KeptMark(mark)};
+        for (const fs::path& folder : places.Folders()) {
+            SweepFolder(folder, marks, held);
         }
     }
     for (std::size_t i = 0; i < problems.size(); ++i) {
         recovery.problem += (i > 0 ? "; " : "") + problems[i];
     }
     return recovery;
+}
+
+int RemoveOlderStagedFiles(const fs::path& folder, std::string_view oldMark,
+                           const std::set<std::string>& names) {
+    const std::time_t start = SystemStart();
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // "<name><oldMark>" itself only when it is older than the system's start, since a writer running
+        // now may be at work on it; what was made beside it only when its process has ended.
+        bool stale = false;
+        bool itself = false;
+        for (std::size_t at = name.find(oldMark, 1); !stale && at != std::string::npos;
+             at = name.find(oldMark, at + 1)) {
+            if (!names.contains(name.substr(0, at))) {
+                continue;
+            }
+            itself = at + oldMark.size() == name.size();
+            stale =
+                itself || TemporaryOwnerEnded(TemporaryNameOwner(name, name.substr(0, at + oldMark.size())));
+        }
+        struct stat info {};
+        if (stale && ::lstat(it->path().c_str(), &info) == 0 && Sweepable(info, {}) &&
+            (!itself || (start > 0 && info.st_mtim.tv_sec + 1 < start)) && UnlinkStep(it->path()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/TemporaryFile.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@ using ReplaceStepHook = int (*)(const std::filesystem::path& target);
 
 /// Puts finished temporary files (TemporaryFile::Finish) over their targets, and removes files, all or
 /// none, and keeps a record of the set in a folder of its own so that a set whose process dies part-way
-/// is put back by the next RecoverFileSets.
+/// is put back by the next SettleFileSets.
 ///
 /// Before the first replace every target is checked to be free, a file or a link (a folder or another
 /// kind of file in the way refuses the set, and so does a target named twice); each file there is kept
@@ -64,23 +65,47 @@ private:
     bool keepRecord_ = false; ///< files wait in it for a put-back
 };
 
-/// What RecoverFileSets found.
+/// What SettleFileSets did.
 struct FileSetRecovery {
-    /// The folders the settled sets staged files in, to be swept of what their processes left there.
-    std::vector<std::filesystem::path> folders;
-    /// The kept originals of sets that are not settled (their process still runs, or a put-back
-    /// failed): no sweep may remove them.
-    std::vector<FileIdentity> held;
-    /// Why a set could not be settled, naming each file and where its original is now; empty when every
-    /// set was settled.
+    /// Why sets could not be settled: each record that cannot be read or that names anything but the
+    /// files of a set in the folders given (with what it names), each file that could not go back and
+    /// where its original is now, each file written anew after its set ended (both kept). Empty when
+    /// every set was settled.
     std::string problem;
+    /// A record could not be read or was not acted on: nothing was swept.
+    bool inDoubt = false;
+    /// A file written after its set ended stands where the set's original was to go back: both are kept.
+    bool keptBoth = false;
 };
 
-/// Settles the sets of `mark` recorded in `recordFolder` whose process has ended (also those of this
-/// process that are not running): a set marked done loses its kept originals, any other set is put
-/// back from its record, the last file first, each rename flushed; the record is removed once that
-/// worked.
-FileSetRecovery RecoverFileSets(const std::filesystem::path& recordFolder, std::string_view mark);
+/// Settles the sets of `mark` recorded in `recordFolder` and then removes what they left, in one call,
+/// so that nothing a set may still need is swept while its record is in doubt. It acts only on the
+/// plain files of this user that lie right in `folders` (the folders where the program puts such sets'
+/// files; `recordFolder` is one of them) and that a record names in the shapes the sets make (the
+/// staged file "<target><mark>.tmp.<pid>.<n>", the kept original "<target><mark>-kept.tmp.<pid>.<n>").
+///
+/// A set whose process still runs is left (it may work in folders of its own), and what it keeps is
+/// held from the sweep. Any other record that cannot be read, or that names anything else (another
+/// folder, "..", a path through a symbolic link, a folder, another user's file, a file of another
+/// shape), is not acted on: the problem names it and what it names, and nothing is swept. Every other
+/// set is settled: one marked done loses its kept originals; any other
+/// is put back from its record, the last file first, each rename flushed: a kept original goes home
+/// only where its place is free or still holds the set's own new file (a file written there since is
+/// kept, and so is the original, and the problem says so). A settled set's record is removed; an
+/// unsettled one's stays, with its kept originals. Then, unless a record is in doubt, the files of
+/// ended processes in the shapes above are removed from `folders`, but for the kept originals of the
+/// sets left.
+FileSetRecovery SettleFileSets(const std::filesystem::path& recordFolder, std::string_view mark,
+                               const std::vector<std::filesystem::path>& folders);
+
+/// Removes from `folder` what an older writer, which staged files as "<name><oldMark>" without a process
+/// id, left for the files `names` (bare names of `folder` that the program knows as its own): such a
+/// file when it was last written before the system started (a writer running now may be at work on
+/// one), and what was made beside it by a process that has ended ("<name><oldMark>.tmp.<pid>.<n>").
+/// Only plain files of this user go; a file of such a shape for a name not in `names` is the user's
+/// and stays. Returns how many went.
+int RemoveOlderStagedFiles(const std::filesystem::path& folder, std::string_view oldMark,
+                           const std::set<std::string>& names);
 
 /// The mark of the originals a set of `mark` keeps beside their files: `mark` + "-kept".
 std::string KeptMark(std::string_view mark);

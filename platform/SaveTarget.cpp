@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 #include <system_error>
 
@@ -84,43 +83,16 @@ pid_t TemporaryOwnerPid(std::string_view rest) {
     }
 }
 
-/// Removes a file a killed process left: a regular file of `user` (not followed when it is a link) that
-/// is none of `keep`.
-bool RemoveLeftover(const fs::path& path, uid_t user, const std::vector<FileIdentity>& keep = {}) {
+/// Removes a file a killed process left: a regular file of `user` (not followed when it is a link).
+bool RemoveLeftover(const fs::path& path, uid_t user) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) {
-        return false;
-    }
-    for (const FileIdentity& kept : keep) {
-        if (kept.device == info.st_dev && kept.inode == info.st_ino) {
-            return false;
-        }
-    }
-    return UnlinkStep(path) == 0;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
+           UnlinkStep(path) == 0;
 }
 
 /// Whether the process `pid` that a temporary file names is gone: not this one, and not running.
 bool OwnerEnded(pid_t pid) {
     return pid != 0 && pid != ::getpid() && !platform::ProcessRuns(pid);
-}
-
-/// The second (of the real-time clock) at which the system started; 0 when it cannot be told.
-std::time_t SystemStart() {
-    timespec now{};
-    timespec up{};
-    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::clock_gettime(CLOCK_BOOTTIME, &up) != 0 ||
-        up.tv_sec >= now.tv_sec) {
-        return 0;
-    }
-    return now.tv_sec - up.tv_sec;
-}
-
-/// Whether the file was last written before the system started (a second early, for the rounding of
-/// the two clocks).
-bool WrittenBeforeStart(const fs::path& path) {
-    struct stat info {};
-    const std::time_t start = SystemStart();
-    return start > 0 && ::lstat(path.c_str(), &info) == 0 && info.st_mtim.tv_sec + 1 < start;
 }
 
 } // namespace
@@ -189,31 +161,15 @@ int RemoveStaleTemporaries(const fs::path& target) {
     return removed;
 }
 
-int RemoveStaleMarkedTemporaries(const fs::path& folder, std::string_view mark, bool unnumbered,
-                                 const std::vector<FileIdentity>& keep) {
-    if (mark.empty()) {
+int TemporaryNameOwner(std::string_view name, std::string_view base) {
+    if (base.empty() || !name.starts_with(base) || !name.substr(base.size()).starts_with(kTemporaryMark)) {
         return 0;
     }
-    const std::string marked = std::string(mark) + std::string(kTemporaryMark);
-    int removed = 0;
-    std::error_code ec;
-    const uid_t user = ::geteuid();
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        g_entriesSwept.fetch_add(1, std::memory_order_relaxed);
-        const std::string name = it->path().filename().string();
-        // The process that made the file: its id follows the first "<mark>.tmp." (after a name) that is
-        // followed by one.
-        pid_t pid = 0;
-        for (std::size_t at = name.find(marked, 1); at != std::string::npos && pid == 0;
-             at = name.find(marked, at + 1)) {
-            pid = TemporaryOwnerPid(std::string_view(name).substr(at + marked.size()));
-        }
-        const bool stale = pid != 0 ? OwnerEnded(pid)
-                                    : unnumbered && name.size() > mark.size() && name.ends_with(mark) &&
-                                          WrittenBeforeStart(it->path());
-        removed += stale && RemoveLeftover(it->path(), user, keep) ? 1 : 0;
-    }
-    return removed;
+    return TemporaryOwnerPid(name.substr(base.size() + kTemporaryMark.size()));
+}
+
+bool TemporaryOwnerEnded(int pid) {
+    return OwnerEnded(static_cast<pid_t>(pid));
 }
 
 int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& errorCode, StaleSweep sweep) {
@@ -317,6 +273,10 @@ unsigned long DiskSyncCount() {
 
 std::uint64_t FolderEntriesSwept() {
     return g_entriesSwept.load(std::memory_order_relaxed);
+}
+
+void CountFolderEntriesSwept(std::uint64_t entries) {
+    g_entriesSwept.fetch_add(entries, std::memory_order_relaxed);
 }
 
 } // namespace platform

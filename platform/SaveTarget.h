@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -31,8 +30,8 @@ std::optional<std::filesystem::path> ResolveSaveTargetFor(const std::filesystem:
 /// Whether making a temporary file beside a target first removes the ones a killed save of that target
 /// left (RemoveStaleTemporaries, which looks through the whole folder), or the caller has removed them
 /// already: a writer of many files in one folder removes what killed writers left there once for all of
-/// them (RemoveStaleMarkedTemporaries), since looking through the folder for each file would make its
-/// work grow with the square of their number.
+/// them (for the staged files of a set, platform::SettleFileSets), since looking through the folder for
+/// each file would make its work grow with the square of their number.
 enum class StaleSweep { kSweepFirst, kSweptAlready };
 
 /// Creates and opens (write-only, close-on-exec) a new file beside target under a name no other writer
@@ -62,14 +61,13 @@ struct FileIdentity {
     ino_t inode = 0;
 };
 
-/// Removes, in `folder`, the temporary files "<name><mark>.tmp.<pid>.<n>" (and deeper, as above) of any
-/// target that a killed process left: regular files of the effective user whose process runs no more.
-/// For writers that stage files under a mark of their own ("hfd_A.net.import.tmp.<pid>.<n>") and may be
-/// killed before they put them in place. With `unnumbered`, the files "<name><mark>" are removed too,
-/// which name no process: only when last written before the system started, since no process running
-/// now can be at work on them. Files that are one of `keep` stay. Returns how many were removed.
-int RemoveStaleMarkedTemporaries(const std::filesystem::path& folder, std::string_view mark,
-                                 bool unnumbered = false, const std::vector<FileIdentity>& keep = {});
+/// The process that made `name`, when it is the name of a temporary file made beside a file named `base`:
+/// "<base>.tmp.<pid>.<n>", or one made beside such a file ("<base>.tmp.<pid>.<n>.tmp.<pid>.<m>", and
+/// deeper), whose last pair names its maker. 0 when `name` is of no such shape.
+int TemporaryNameOwner(std::string_view name, std::string_view base);
+
+/// Whether the process `pid` that a temporary file's name gives has ended: not this one, and not running.
+bool TemporaryOwnerEnded(int pid);
 
 /// Finishes a temporary file made by CreateTemporaryBeside, still open on `fd` (which it closes), and
 /// renames it over target: it gets `mode` when one is given, else the permissions of the file it replaces
@@ -109,9 +107,12 @@ void CountDiskSync();
 /// process: one for each, so that a writer can be checked for how often it makes the disk wait.
 unsigned long DiskSyncCount();
 
-/// How many folder entries the removals of left-over temporary files (RemoveStaleTemporaries,
-/// RemoveStaleMarkedTemporaries) have looked at in this process, so that a writer of many files can be
+/// How many folder entries the removals of left-over temporary files (RemoveStaleTemporaries, and the
+/// sweeps of SettleFileSets) have looked at in this process, so that a writer of many files can be
 /// checked for looking through their folder once, not once for each file.
 std::uint64_t FolderEntriesSwept();
+
+/// Counts `entries` folder entries that a removal of left-over files made elsewhere looked at.
+void CountFolderEntriesSwept(std::uint64_t entries);
 
 } // namespace platform

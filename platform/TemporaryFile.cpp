@@ -100,8 +100,10 @@ bool TemporaryFile::Close() {
 }
 
 bool TemporaryFile::ReplaceTarget(const std::filesystem::path& target, const unsigned* mode, bool sync) {
-    if (finished_ && !failed_ && !moved_) {
-        return RenameFinished(target, finishedSync_);
+    if (finished_) {
+        return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() +
+                        "\" was finished to be moved later (MoveFinished)",
+                    0);
     }
     if (!CloseStream() || fd_ < 0 || failed_) {
         return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written", 0);
@@ -122,13 +124,9 @@ bool TemporaryFile::MoveFinished(const std::filesystem::path& target) {
     if (!finished_ || failed_ || moved_) {
         return Fail("cannot save \"" + target.string() + "\": \"" + path_.string() + "\" was not written", 0);
     }
-    return RenameFinished(target, false);
-}
-
-bool TemporaryFile::RenameFinished(const std::filesystem::path& target, bool sync) {
     std::string why;
     moved_ = true; // moved, or removed on failure
-    if (RenameFinishedTemporary(path_, identity_, target, &why, sync)) {
+    if (RenameFinishedTemporary(path_, identity_, target, &why, false)) {
         return true;
     }
     const int code = errno;
@@ -148,7 +146,6 @@ bool TemporaryFile::Finish(const std::filesystem::path& target, const unsigned* 
         return Fail(why, code);
     }
     finished_ = true;
-    finishedSync_ = sync;
     return true;
 }
 

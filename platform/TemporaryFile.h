@@ -13,8 +13,8 @@ namespace platform {
 /// A new file "<name>.tmp.<pid>.<n>" beside a target (CreateTemporaryBeside), open for writing from its
 /// creation on. Everything is written through the descriptor it was created with, so that what happens
 /// to its name meanwhile (another file or a link put in its place) never redirects a write. The file
-/// replaces its target (ReplaceTarget), or it stays, readable by Path() once closed, until it is
-/// dropped, which removes it.
+/// replaces its target (ReplaceTarget, or Finish and later MoveFinished), or it stays, readable by Path()
+/// once closed, until it is dropped, which removes it.
 class TemporaryFile {
 public:
     /// Creates the file beside `target` (as it stands: callers resolve links with ResolveSaveTarget),
@@ -45,14 +45,14 @@ public:
     /// dropped. False when anything written failed.
     bool Close();
     /// Moves the file over `target` as ReplaceWithOpenTemporary does (the permissions of the file it
-    /// replaces, or `mode`; flushed to disk first with `sync`). False, with the file removed and
-    /// Error() saying why, on any failure.
+    /// replaces, or `mode`; flushed to disk first and its folder after the rename with `sync`). False,
+    /// with the file removed and Error() saying why, on any failure. A finished file (Finish) is refused:
+    /// it is put in place by MoveFinished only.
     bool ReplaceTarget(const std::filesystem::path& target, const unsigned* mode = nullptr, bool sync = true);
     /// Ends the writing of a file that is to replace `target` later, so that a writer staging many files
     /// holds no descriptor for each: the file gets the permissions of the file at `target` (or `mode`), is
-    /// flushed to disk with `sync` and its descriptor closed. A later ReplaceTarget only renames it (the
-    /// folder flushed with the `sync` given here; its own `mode` and `sync` are not used). False, with the
-    /// file removed and Error() saying why, on any failure.
+    /// flushed to disk with `sync` and its descriptor closed; MoveFinished puts it in place. False, with
+    /// the file removed and Error() saying why, on any failure.
     bool Finish(const std::filesystem::path& target, const unsigned* mode = nullptr, bool sync = true);
     bool IsFinished() const { return finished_; }
     /// Renames a finished file over `target` without flushing the folder, for a writer that puts many
@@ -63,9 +63,6 @@ public:
     const FileIdentity& Identity() const { return identity_; }
 
 private:
-    /// Renames the finished file over the target (flushing its folder when `sync`); on failure the file
-    /// is gone and the reason kept.
-    bool RenameFinished(const std::filesystem::path& target, bool sync);
     /// Notes the first failure with its text and the system's error number (0: none known).
     bool Fail(std::string text, int code);
     /// Closes the stream (which writes on its own copy of the descriptor); false when a write failed.
@@ -77,7 +74,6 @@ private:
     bool failed_ = false;
     bool moved_ = false;
     bool finished_ = false;
-    bool finishedSync_ = true;
     FileIdentity identity_;
     std::string error_;
     int errorNumber_ = 0;

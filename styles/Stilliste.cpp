@@ -7,6 +7,8 @@
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 
+#include <set>
+
 namespace {
 
 constexpr int kSchemaBaroque = 0;
@@ -101,10 +103,10 @@ bool Stilliste::Save() const {
     return SaveToFile(folder + kCatalogueFileName);
 }
 
-bool Stilliste::LoadCatalogue(std::string* unsettled) {
+bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFolder) {
     const std::string folder = GetNetworksFolder();
     // Before the catalogue is read: an import killed part-way may have replaced it already.
-    const std::string problem = RemoveImportLeftovers(folder, {}, true);
+    const std::string problem = RemoveImportLeftovers(folder, {scoreFolder});
     if (!problem.empty()) {
         LogWrite("VNL", 1, nullptr, 0,
                  ("An interrupted style import could not be put back: " + problem).c_str(), false);
@@ -112,8 +114,19 @@ bool Stilliste::LoadCatalogue(std::string* unsettled) {
     if (unsettled != nullptr) {
         *unsettled = problem;
     }
-    RemoveTrainingLeftovers(folder);
-    return !folder.empty() && LoadFromFile(folder + kCatalogueFileName);
+    const bool loaded = !folder.empty() && LoadFromFile(folder + kCatalogueFileName);
+    // The twins the program makes are those of the nets and pattern files the catalogue names.
+    std::set<std::string> names;
+    for (const StilEintrag& style : *this) {
+        for (int slot = 0; slot < StilEintrag::kPatternSlots + StilEintrag::kNetzSlots; ++slot) {
+            if (const std::string& name = style.files[static_cast<std::size_t>(slot)]; !name.empty()) {
+                names.insert(name);
+            }
+        }
+    }
+    RemoveTrainingLeftovers(folder, names);
+    RemoveOlderImportLeftovers(folder, names);
+    return loaded;
 }
 
 std::string Stilliste::GetNetworksFolder() const {

@@ -3,6 +3,7 @@
 
 #include "model/lists/Objektliste.h"
 #include "styles/StilEintrag.h"
+#include "styles/StyleImportCheck.h"
 
 #include <string>
 #include <string_view>
@@ -55,11 +56,14 @@ public:
     /// SaveToFile on the networks folder's "Stilliste.txt".
     bool Save() const;
     /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), after settling
-    /// the imports that ended part-way and removing what they left (RemoveImportLeftovers), and the nets
-    /// trainings that ended left unsettled (RemoveTrainingLeftovers); false without a networks folder or
-    /// when the file cannot be read. `unsettled`, when given, receives why an import could not be put
-    /// back (empty when all were).
-    bool LoadCatalogue(std::string* unsettled = nullptr);
+    /// the imports that ended part-way and removing what they left (RemoveImportLeftovers, in the
+    /// networks folder, the catalogue's folder and `scoreFolder`, the score folder imports start with),
+    /// and then removing the twins that trainings and analyses that ended left unsettled of the nets
+    /// and pattern files the catalogue names (RemoveTrainingLeftovers); false without a networks folder
+    /// or when the file cannot be read. `unsettled`, when given, receives why an import could not be put
+    /// back or a record was not acted on, and what the user can do (empty when all were settled).
+    bool LoadCatalogue(std::string* unsettled = nullptr,
+                       const std::string& scoreFolder = DefaultScoreFolder());
 
     // --- style files (StyleFilePackage.cpp) -----------------------------------------------------------
 

@@ -8,6 +8,8 @@
 #include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
+#include "styles/StyleImportCheck.h"
+#include "styles/WorkFileNames.h"
 
 #include <algorithm>
 #include <array>
@@ -124,12 +126,11 @@ bool ExtractEntries(const std::string& archive, std::vector<Extraction>& entries
     for (Extraction& entry : entries) {
         fs::path staging = entry.target;
         staging += kStagingMark;
-        // The folder was swept of a killed import's files before the first was staged; looking through it
-        // again for each file would make an import's work grow with the square of its files.
-        const platform::StaleSweep sweep = entry.target.parent_path() == folder.path
-                                               ? platform::StaleSweep::kSweptAlready
-                                               : platform::StaleSweep::kSweepFirst;
-        entry.staged = std::make_unique<platform::TemporaryFile>(staging, sweep);
+        // What killed imports left is removed by the one call that settles their sets first
+        // (RemoveImportLeftovers), never while a set is in doubt; and looking through the folder for
+        // each file would make an import's work grow with the square of its files.
+        entry.staged =
+            std::make_unique<platform::TemporaryFile>(staging, platform::StaleSweep::kSweptAlready);
         if (!entry.staged->IsOpen()) {
             problem = UnwritableFolder(folder, entry.target, entry.staged->Reason());
             return false;
@@ -179,20 +180,9 @@ bool PlanScores(StilEintrag& entry, const std::string& scoreFolder, OverwriteQue
     return true;
 }
 
-/// True when every name the import would write is a bare file name.
-bool ScoreNamesSafe(const StilEintrag& entry) {
-    for (const SortStringArray* list : {&entry.trainingScores, &entry.testScores}) {
-        for (const std::string& score : *list) {
-            if (!IsSafeStyleFileName(ScoreFileName(score))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 /// The nets the entry names, each to go into `folder` under its name for `newName`; false with the
-/// reason in `why` when a name is no plain file name.
+/// reason in `why`, naming the net, when a name is no plain file name or, with the new style name put
+/// into it, is no name a style file may bring.
 bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::string& folder,
               std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries, std::string& why) {
     for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
@@ -201,8 +191,14 @@ bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::s
             continue;
         }
         const std::string finalName = ImportedNetName(name, entry.name, newName, slot);
-        if (!IsSafeStyleFileName(name) || !IsSafeStyleFileName(finalName)) {
-            why = "it names the network \"" + name + "\", which is no plain file name";
+        const std::optional<std::string> problem =
+            IsSafeStyleFileName(name) ? PackageFileNameProblem(finalName, PackageFileKind::kNetwork)
+                                      : "is no plain file name";
+        if (problem) {
+            const bool renamed = IsSafeStyleFileName(name) && finalName != name;
+            why = "it names the network \"" + name + "\"" +
+                  (renamed ? " (\"" + finalName + "\" under the name \"" + newName + "\")" : "") +
+                  ", which " + *problem;
             return false;
         }
         nets.push_back({static_cast<std::size_t>(slot), finalName});
@@ -247,6 +243,15 @@ bool ResolveScoreTargets(std::vector<Extraction>& scores, const std::string& sco
     }
     scores = std::move(resolved);
     return true;
+}
+
+/// Where the catalogue file of the networks folder `folder` lands: the file a link there names, followed
+/// as every save follows it, written plainly (as a set's record names its files); nothing, with the
+/// reason in `why`, when a link may not be followed.
+std::optional<fs::path> CatalogueTarget(const std::string& folder, std::string* why) {
+    const std::optional<fs::path> target =
+        platform::ResolveSaveTarget(folder + Stilliste::kCatalogueFileName, why);
+    return target ? std::optional<fs::path>(target->lexically_normal()) : std::nullopt;
 }
 
 std::atomic<platform::ReplaceStepHook> g_replaceHook{nullptr};
@@ -332,7 +337,7 @@ bool StageCatalogue(const Stilliste& catalogue, const fs::path& target,
                     std::unique_ptr<platform::TemporaryFile>& staged, std::string& why) {
     fs::path staging = target;
     staging += kStagingMark;
-    staged = std::make_unique<platform::TemporaryFile>(staging);
+    staged = std::make_unique<platform::TemporaryFile>(staging, platform::StaleSweep::kSweptAlready);
     if (!staged->Write(catalogue.ToBytes()) || !staged->Finish(target)) {
         why = "\"" + target.filename().string() + "\" could not be written (" + staged->Error() + ")";
         return false;
@@ -400,30 +405,41 @@ ImportReplaceHook SetImportReplaceHook(ImportReplaceHook hook) {
     return g_replaceHook.exchange(hook);
 }
 
-std::string RemoveImportLeftovers(const std::string& networksFolder, const std::string& scoreFolder,
-                                  bool olderNets) {
+std::string RemoveImportLeftovers(const std::string& networksFolder,
+                                  const std::vector<std::string>& scoreFolders) {
     if (networksFolder.empty()) {
         return {};
     }
-    const platform::FileSetRecovery recovery = platform::RecoverFileSets(networksFolder, kStagingMark);
-    std::vector<fs::path> folders = {platform::FolderPath(networksFolder)};
-    if (!scoreFolder.empty()) {
-        folders.push_back(platform::FolderPath(scoreFolder));
+    std::vector<fs::path> folders;
+    if (const std::optional<fs::path> catalogue = CatalogueTarget(networksFolder, nullptr)) {
+        folders.push_back(catalogue->parent_path());
     }
-    for (const fs::path& folder : recovery.folders) {
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-            folders.push_back(folder);
+    for (const std::string& scoreFolder : scoreFolders) {
+        if (!scoreFolder.empty()) {
+            folders.push_back(scoreFolder);
         }
     }
-    for (const fs::path& folder : folders) {
-        platform::RemoveStaleMarkedTemporaries(folder, kStagingMark, false, recovery.held);
-        platform::RemoveStaleMarkedTemporaries(folder, platform::KeptMark(kStagingMark), false,
-                                               recovery.held);
+    const platform::FileSetRecovery recovery =
+        platform::SettleFileSets(networksFolder, kStagingMark, folders);
+    std::string problem = recovery.problem;
+    if (recovery.inDoubt) {
+        problem += std::string("; while such a record is there, nothing an import kept is removed: an import "
+                               "into the score folder a record names puts that import back, and once the "
+                               "originals a record kept (the files \"<name>") +
+                   kStagingMark +
+                   "-kept.tmp.<number>.<number>\" beside the files it names) are safe, the record may be "
+                   "moved out of the networks folder";
     }
-    if (olderNets) {
-        platform::RemoveStaleMarkedTemporaries(networksFolder, kOldStagingMark, true);
+    if (recovery.keptBoth) {
+        problem += "; where something else stands in an original's place, both are kept: keep what you need "
+                   "of the two and remove the other";
     }
-    return recovery.problem;
+    return problem;
+}
+
+int RemoveOlderImportLeftovers(const std::string& networksFolder, const std::set<std::string>& names) {
+    return networksFolder.empty() ? 0
+                                  : platform::RemoveOlderStagedFiles(networksFolder, kOldStagingMark, names);
 }
 
 int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const std::string& newName,
@@ -442,14 +458,10 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
         scoreFolder += '/';
     }
-    // An import that ended part-way is put back (or finished) first, and what it left is removed. One
-    // that cannot be put back keeps its files' originals, which this import must not replace again.
-    // (The nets older versions staged without a process id went when the catalogue was loaded at start.)
-    if (const std::string unsettled = RemoveImportLeftovers(folder, scoreFolder, false); !unsettled.empty()) {
-        return fail("an earlier import that ended part-way could not be put back: " + unsettled);
-    }
     // Declared first, so that its record goes after every staged file.
     platform::FileSetReplacement set(folder, kStagingMark);
+    // Every name is checked before anything in either folder changes: a refused file name refuses the
+    // import untouched.
     std::vector<StagedNet> nets;
     std::vector<Extraction> netEntries;
     if (!PlanNets(entry, newName, folder, nets, netEntries, why)) {
@@ -458,8 +470,17 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (nets.empty()) {
         return fail("it holds no network");
     }
-    if (!scoreFolder.empty() && !ScoreNamesSafe(entry)) {
-        return fail("it names a score whose name is no plain file name");
+    if (const std::optional<std::string> score =
+            scoreFolder.empty() ? std::nullopt : UnimportableScore(entry)) {
+        return fail("it names " + *score);
+    }
+    // An import that ended part-way is put back (or finished) first, and what it left is removed, in this
+    // import's folders and the score folder imports start with. One that cannot be put back keeps its
+    // files' originals, which this import must not replace again. (The nets older versions staged without
+    // a process id went when the catalogue was loaded at start.)
+    if (const std::string unsettled = RemoveImportLeftovers(folder, {scoreFolder, DefaultScoreFolder()});
+        !unsettled.empty()) {
+        return fail("an earlier import that ended part-way could not be put back: " + unsettled);
     }
     std::vector<Extraction> marked;
     if (scoreFolder.empty()) {
@@ -482,8 +503,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         why = "the import was cancelled";
         extracted = false;
     }
-    const std::optional<fs::path> catalogueTarget =
-        extracted ? platform::ResolveSaveTarget(folder + kCatalogueFileName, &why) : std::nullopt;
+    const std::optional<fs::path> catalogueTarget = extracted ? CatalogueTarget(folder, &why) : std::nullopt;
     extracted = catalogueTarget.has_value() && ResolveScoreTargets(marked, scoreFolder, why);
     const std::vector<fs::path> staging =
         extracted ? StagingFolders(folder, scoreFolder, marked, *catalogueTarget) : std::vector<fs::path>{};

@@ -11,6 +11,7 @@
 #include "platform/SaveTarget.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
+#include "styles/WorkFileNames.h"
 
 #include <algorithm>
 #include <array>
@@ -29,9 +30,6 @@ constexpr int kNetworksMissingId = 32905;
 constexpr int kScoreMissingId = 32906;
 constexpr int kOverwriteQuestionId = 32907;
 
-/// The catalogue inside a style file. It is packed from memory and read into memory: neither an export
-/// nor the reading of a style file writes into the networks folder.
-constexpr const char* kPackageCatalogue = "_Stilliste.txt";
 constexpr int kNetsPerMode = 4;
 
 bool IsFile(const fs::path& path) {
@@ -65,11 +63,13 @@ std::optional<fs::path> FindScore(const std::string& stored) {
     return std::nullopt;
 }
 
-/// True when the four nets of a mode are named and present in the folder.
+/// True when the four nets of a mode are named, under names a style file may bring, and present in the
+/// folder.
 bool IsCompleteSet(const StilEintrag& style, int mode, const std::string& folder) {
     for (int net = 0; net < kNetsPerMode; ++net) {
         const std::string& name = style.NetzFile(mode, net);
-        if (name.empty() || !IsSafeStyleFileName(name) || !IsFile(folder + name)) {
+        if (name.empty() || PackageFileNameProblem(name, PackageFileKind::kNetwork) ||
+            !IsFile(folder + name)) {
             return false;
         }
     }
@@ -105,7 +105,7 @@ bool WriteArchive(const std::string& path, const std::string& catalogue, const S
                   const std::string& folder, std::string& problem) {
     ZipWriteError why;
     ZipWriteHandle zip = OpenZipForWriting(path, nullptr, &why);
-    if (!zip || AddBytesToZip(zip.get(), catalogue, kPackageCatalogue, &why) != 1) {
+    if (!zip || AddBytesToZip(zip.get(), catalogue, kPackageCatalogueName, &why) != 1) {
         problem = NotWritten(path, why, {});
         return false;
     }
@@ -147,6 +147,18 @@ std::string EntryProblem(ZipReadArchive* archive, const std::string& name, std::
                " MiB together";
     }
     return ZipEntryProblem(archive, name, maxBytes);
+}
+
+std::optional<std::string> UnimportableScore(const StilEintrag& style) {
+    for (const SortStringArray* list : {&style.trainingScores, &style.testScores}) {
+        for (const std::string& score : *list) {
+            const std::string name = ScoreFileName(score);
+            if (std::optional<std::string> problem = PackageFileNameProblem(name, PackageFileKind::kScore)) {
+                return "the score " + Quoted(name) + ", which " + *problem;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::string WithReason(std::string message, const std::string& reason) {
@@ -215,6 +227,11 @@ int StilEintrag::Export(const std::string& path, bool exportScores, const std::s
         return fail();
     }
     const bool withScores = exportScores && AllScoresFound(*this);
+    // What the import would refuse is not written: every style file an export writes can be imported.
+    if (const std::optional<std::string> score = withScores ? UnimportableScore(*this) : std::nullopt) {
+        why = Quoted(path) + " was not written: the style names " + *score;
+        return fail();
+    }
     StilEintrag out;
     out.name = name;
     for (int mode = 0; mode < 2; ++mode) {
@@ -255,19 +272,19 @@ int Stilliste::ReadPackageStil(const std::string& path, StilEintrag& entry, std:
         if (!zip) {
             return fail(kZipNotAnArchiveText);
         }
-        if (!LocateZipEntry(zip.get(), kPackageCatalogue)) {
-            return fail(ZipMissingEntryText(kPackageCatalogue));
+        if (!LocateZipEntry(zip.get(), kPackageCatalogueName)) {
+            return fail(ZipMissingEntryText(kPackageCatalogueName));
         }
         if (ReadZipEntry(zip.get(), catalogue, Stilliste::kMaxFileBytes) != 1) {
             return fail(
-                EntryProblem(zip.get(), kPackageCatalogue, Stilliste::kMaxFileBytes, kMaxZipEntrySize));
+                EntryProblem(zip.get(), kPackageCatalogueName, Stilliste::kMaxFileBytes, kMaxZipEntrySize));
         }
         CloseZipForReading(std::move(zip));
     }
     Stilliste read;
     read.LoadFromBytes(catalogue);
     if (read.GetSize() == 0) {
-        return fail(std::string("its \"") + kPackageCatalogue + "\" holds no style");
+        return fail(std::string("its \"") + kPackageCatalogueName + "\" holds no style");
     }
     entry = read[0];
     // A style file carries no patterns or statistics; names of them could only point at other files.

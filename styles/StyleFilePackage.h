@@ -5,9 +5,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+struct StilEintrag;
 class ZipReadArchive;
+
+/// The catalogue inside a style file. It is packed from memory and read into memory: neither an export
+/// nor the reading of a style file writes into the networks folder.
+inline constexpr const char* kPackageCatalogueName = "_Stilliste.txt";
 
 /// What a style file may unpack: each entry by what its kind can sanely be, and all of them together.
 /// The bounds lie far above any style the trainer makes (its nets are well under a megabyte) and keep a
@@ -25,6 +32,12 @@ std::string EntryProblem(ZipReadArchive* archive, const std::string& name, std::
 /// A message of the style import with the reason after it: "Style could not be imported: <reason>.", or,
 /// after a message that ends a sentence, "Style cannot be imported. <Reason>.".
 std::string WithReason(std::string message, const std::string& reason);
+
+/// The first score of `style` whose file name a style file may not bring (PackageFileNameProblem), in
+/// words that follow "it names": "the score \"one.vrn.tmp.9.0\", which the program would take for a
+/// work file of its own (a temporary file)"; nothing when a style file may bring every one. The export
+/// asks it before it writes the scores, and the import before it writes anything.
+std::optional<std::string> UnimportableScore(const StilEintrag& style);
 
 /// The five-button question of the style import (Yes, Yes all, No, No none, Cancel). The Qt layer
 /// answers it with the five-button message dialog; tests script it.
@@ -48,18 +61,25 @@ int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileNam
                       OverwriteQuestion* question);
 
 /// Settles the imports that ended part-way (killed, or refused with a failed put-back) and removes what
-/// they left: each import keeps a record of its files in the networks folder from before the first is
-/// staged to after the last is in place; an import that had put all its files in place is finished (the
-/// originals it kept go), any other is put back from its record. Then the files they staged and the
-/// originals they kept, when the process that made them runs no more, are removed from the networks
-/// folder, from `scoreFolder` (when given) and from every folder a settled record names; with
-/// `olderNets` also the nets older versions staged in the networks folder without a process id, when
-/// they were written before the system started (a score folder never held those, and a file of such a
-/// name there is the user's). An original whose set could not be put back is never removed. Returns
-/// why an import could not be put back, naming each file and where its original is now; empty when all
-/// were settled.
-std::string RemoveImportLeftovers(const std::string& networksFolder, const std::string& scoreFolder,
-                                  bool olderNets);
+/// they left, in one call (platform::SettleFileSets): each import keeps a record of its files in the
+/// networks folder from before the first is staged to after the last is in place; an import that had
+/// put all its files in place is finished (the originals it kept go), any other is put back from its
+/// record. Only files right in the networks folder, the catalogue's folder and `scoreFolders` (those
+/// not empty) are acted on: a record that names anything else, or that cannot be read, is not acted on and
+/// is named, and while it is there nothing is swept. Otherwise the files the imports staged and the
+/// originals they kept, when the process that made them runs no more, are removed from those folders.
+/// An original whose set could not be put back, or whose place holds
+/// another file now, is never removed. Returns why an import could not be put back (naming each file and
+/// where its original is now) or which record was not acted on and why, with what the user can do;
+/// empty when all were settled.
+std::string RemoveImportLeftovers(const std::string& networksFolder,
+                                  const std::vector<std::string>& scoreFolders);
+
+/// Removes the nets older versions staged in the networks folder without a process id
+/// ("<net>.import.tmp", and what was made beside it) for the files `names` of the catalogue, when they
+/// were written before the system started (platform::RemoveOlderStagedFiles): a file of that shape for
+/// any other name is the user's. Returns how many went.
+int RemoveOlderImportLeftovers(const std::string& networksFolder, const std::set<std::string>& names);
 
 /// The place a net takes in a style: its mode (0 major, 1 minor), which of the mode's four nets it is
 /// (0 function, 1 inversion, 2 dissonance, 3 figuration) and the chord schema the style composes in.

@@ -4,6 +4,7 @@
 #include "platform/FileClaims.h"
 #include "platform/FileNames.h"
 #include "platform/SaveTarget.h"
+#include "styles/WorkFileNames.h"
 
 #include <filesystem>
 #include <set>
@@ -14,19 +15,6 @@ namespace {
 
 /// The kind of work under which a training claims the twins of its nets.
 constexpr const char* kTrainingClaim = "training";
-/// The ends of the names of a net's twin and of a pattern file's twin.
-constexpr std::string_view kNetTwinEnd = ".net.tmp";
-constexpr std::string_view kPatternTwinEnd = ".pat.tmp";
-
-bool IsTwinName(std::string_view name) {
-    for (const std::string_view end : {kNetTwinEnd, kPatternTwinEnd}) {
-        if (name.ends_with(end) && name.size() > end.size()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;
     std::size_t pos = 0;
@@ -71,11 +59,15 @@ int DeleteFileIfExists(const std::string& folder, std::string_view name) {
     return std::filesystem::remove(path, error) && !error ? 1 : 0;
 }
 
-void ClaimTwin(const std::string& folder, std::string_view name) {
+bool ClaimTwin(const std::string& folder, std::string_view name, std::string* error) {
     const std::string twinName = std::string(name) + kTwinSuffix;
-    if (!folder.empty() && IsSafeStyleFileName(twinName)) {
-        platform::ClaimFile(folder, kTrainingClaim, twinName);
+    if (folder.empty() || !IsSafeStyleFileName(twinName)) {
+        if (error != nullptr) {
+            *error = "\"" + twinName + "\" is no file name in a folder";
+        }
+        return false;
     }
+    return platform::ClaimFile(folder, kTrainingClaim, twinName, error);
 }
 
 int ReplaceByTwin(const std::string& folder, std::string_view name) {
@@ -102,32 +94,48 @@ int DeleteTwin(const std::string& folder, std::string_view name) {
     return result;
 }
 
-int RemoveTrainingLeftovers(const std::string& folder) {
+int RemoveTrainingLeftovers(const std::string& folder, const std::set<std::string>& names) {
     if (folder.empty()) {
         return 0;
     }
-    std::vector<std::string> twins;
+    std::vector<std::string> entries;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code statusError;
-        if (IsTwinName(name) &&
-            std::filesystem::is_regular_file(std::filesystem::symlink_status(it->path(), statusError))) {
-            twins.push_back(name);
-        }
+        entries.push_back(it->path().filename().string());
     }
-    // The claims are read after the twins are listed: a program claims a twin before it writes it, so
+    // The claims are read after the folder is listed: a program claims a twin before it writes it, so
     // every twin listed whose program runs is claimed by then.
-    const std::set<std::string> claimed = platform::ClaimedFiles(folder, kTrainingClaim);
+    const platform::FolderClaims claims = platform::ReadClaims(folder, kTrainingClaim);
+    if (claims.unknown) {
+        return 0;
+    }
+    std::set<std::string> twins;
+    for (const std::string& name : names) {
+        twins.insert(name + kTwinSuffix);
+    }
+    twins.insert(claims.ended.begin(), claims.ended.end());
+    std::erase_if(twins, [&claims](const std::string& twin) {
+        return claims.running.contains(twin) || !twin.ends_with(kTwinSuffix) || !IsSafeStyleFileName(twin);
+    });
     int removed = 0;
-    for (const std::string& name : twins) {
-        if (!claimed.contains(name)) {
+    for (const std::string& name : entries) {
+        // A twin, or one being written when its program was killed: "<twin>.tmp.<pid>.<n>".
+        bool stale = twins.contains(name);
+        for (std::size_t at = name.find(kTwinSuffix); !stale && at != std::string::npos;
+             at = name.find(kTwinSuffix, at + 1)) {
+            const std::string_view base = std::string_view(name).substr(0, at);
+            stale = twins.contains(std::string(base)) &&
+                    platform::TemporaryOwnerEnded(platform::TemporaryNameOwner(name, base));
+        }
+        std::error_code statusError;
+        if (stale &&
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + name, statusError))) {
             removed += DeleteFileIfExists(folder, name);
         }
     }
-    // A twin being written when its training was killed: "<name>.net.tmp.tmp.<pid>.<n>".
-    return removed + platform::RemoveStaleMarkedTemporaries(folder, kNetTwinEnd);
+    platform::RemoveEndedClaims(claims);
+    return removed;
 }
 
 int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
@@ -139,7 +147,9 @@ int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const st
         return 0;
     }
     const std::string changed = ReplaceAll(fileName, oldMark, "_" + std::string(newName));
-    if (!IsSafeStyleFileName(changed)) {
+    // A name of a work file's shape would be taken by the sweeps for one of theirs and deleted: the file
+    // keeps the name it has, as the import refuses to bring a file of such a name.
+    if (!IsSafeStyleFileName(changed) || WorkFileShape(changed)) {
         return 0;
     }
     const std::filesystem::path source = sourceFolder + fileName;

@@ -3,6 +3,7 @@
 
 #include "styles/StilEintrag.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,10 @@ inline constexpr const char* kTwinSuffix = ".tmp";
 
 /// Claims the twin of folder + name for this process until ReplaceByTwin or DeleteTwin settles it, so
 /// that the start-up of another program leaves it while its result waits here (RemoveTrainingLeftovers).
-/// A training claims each net's twin before it writes it, an analysis each pattern file's twin.
-void ClaimTwin(const std::string& folder, std::string_view name);
+/// A training claims each net's twin before it writes it, an analysis each pattern file's twin. False,
+/// with the reason in `error`, when the claim cannot be written down: a twin written then could be
+/// taken by another program's start, so none is written.
+bool ClaimTwin(const std::string& folder, std::string_view name, std::string* error = nullptr);
 
 /// Renames folder + name + ".tmp" over folder + name in one step, so that a failure leaves the old file:
 /// 1 when it did, 0 when there is no twin (or the name is not safe), -1 when the rename failed. The twin's
@@ -36,17 +39,21 @@ int ReplaceByTwin(const std::string& folder, std::string_view name);
 /// Removes folder + name + ".tmp" (DeleteFileIfExists on the twin) and gives up its claim.
 int DeleteTwin(const std::string& folder, std::string_view name);
 
-/// Removes from the networks folder the twins of nets ("<name>.net.tmp") and of pattern files
-/// ("<name>.pat.tmp") that no running program claims, and the half-written nets of ended processes: what
-/// a training or an analysis that was killed, or a program that ended with their results not yet taken
-/// or rejected, left. Returns how many went.
-int RemoveTrainingLeftovers(const std::string& folder);
+/// Removes from the networks folder the twins the program made ("<name>.tmp") that no running program
+/// claims: those of the files `names` (the nets and pattern files the catalogue names) and those a
+/// program that has ended claimed (a training or an analysis that was killed, or a program that ended
+/// with their results not yet taken or rejected), and the half-written twins of ended processes
+/// ("<twin>.tmp.<pid>.<n>"). A file that merely ends like a twin ("mynotes.net.tmp") is the user's and
+/// stays; while a claims file of a program that may run cannot be read, nothing goes. Returns how many
+/// went.
+int RemoveTrainingLeftovers(const std::string& folder, const std::set<std::string>& names);
 
 /// Moves one file of a style to the target folder under the new style name: in fileName every
 /// "_" + old name (the entry's name) becomes "_" + newName, and source folder + old file name is renamed
 /// to target folder + new file name. fileName is changed in place once the checks pass, even when the
 /// source is missing. Returns 1 when the file was moved (or already is where it should be), 0 otherwise.
 /// Refused without any change: an unsafe file name, an unsafe new style name, a file name that does not
-/// carry the old style name, and a produced name that is not safe.
+/// carry the old style name, and a produced name that is not safe or has the shape of one of the
+/// program's work files (WorkFileShape), which the sweeps would delete.
 int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
                     const std::string& targetFolder, std::string& fileName);

@@ -1,6 +1,8 @@
 // The checks of the style import dialog.
 #include "styles/StyleImportCheck.h"
 
+#include "model/app/CVarnelApp.h"
+#include "platform/FileAccess.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 
@@ -32,4 +34,16 @@ std::string ImportScoreFolder(bool withScores, std::string folder) {
         folder += '/';
     }
     return folder;
+}
+
+std::string DefaultScoreFolder() {
+    const CVarnelApp* app = GetVarnelApp();
+    if (app == nullptr) {
+        return {};
+    }
+    const std::string data = app->GetProgramDataFolder();
+    if (!data.empty() && platform::MayWrite(data)) {
+        return data;
+    }
+    return app->GetUserDataFolder();
 }

@@ -23,3 +23,8 @@ StyleImportCheck CheckStyleImport(const Stilliste& catalogue, std::string_view n
 /// The score folder an import is run with: empty when the scores are dropped, otherwise the folder
 /// ending in a separator ("/" appended unless it ends in "/" or "\").
 std::string ImportScoreFolder(bool withScores, std::string folder);
+
+/// The score folder an import starts with: the program data folder, or the user folder when the program
+/// data folder cannot be written (an installed program's data folder is read-only); empty without an
+/// application object. The start settles the imports that ended part-way in it.
+std::string DefaultScoreFolder();

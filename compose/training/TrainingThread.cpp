@@ -123,7 +123,12 @@ int TrainingRun::TrainNet(int k, int number) {
     const LearningParameters parameters{style.akkordschema, style.anzEpochen, style.anzVerborgeneNeuronen,
                                         style.weightDecay};
     // The twin is this program's until its result is taken or rejected: another program's start leaves it.
-    ClaimTwin(folder, netName);
+    // Unclaimed, it could be taken by that start, so no net is trained without its claim.
+    if (std::string why; !ClaimTwin(folder, netName, &why)) {
+        window.MessageText("The network file " + netPath + " cannot be claimed for the training (" + why +
+                           "), so another program's start could remove it: it is not trained.");
+        return Netztrainer::kNetworkFileFailed;
+    }
     const int result =
         trainer.Run(folder + trainingName, netPath, testName.empty() ? std::string() : folder + testName,
                     parameters, k, total);

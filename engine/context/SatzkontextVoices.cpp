@@ -241,36 +241,46 @@ private:
         CutAndReplace(v, onsets, s);
     }
 
-    /// The times of the fermatas of voice v's elements that the range rewrites: the chords they stand
-    /// over keep them, whatever notes the voice gets there.
+    /// The ends of the elements of voice v that carry a fermata and end inside the range. A fermata
+    /// holds the sound it stands on up to that end: whatever notes the voice gets there, the one that
+    /// sounds up to the end carries it, so the chord it stands over and the phrase end it marks stay where
+    /// they were. An element that reaches past the range keeps its own fermata on the part written again
+    /// after the range.
     void CollectFermatas(int v, const std::vector<int>& onsets) {
         std::vector<int>& times = fermatas_[static_cast<std::size_t>(v)];
         for (int i = 0; i < doc_.GetNotePauseCount(v); ++i) {
             const CNotePause& e = doc_.GetNotePause(v, i);
-            const int t = onsets[static_cast<std::size_t>(i)];
-            if (e.fermata != 0 && e.length > 0 && t >= from_ && t < end_[static_cast<std::size_t>(v)]) {
-                times.push_back(t);
+            const int end = onsets[static_cast<std::size_t>(i)] + e.length;
+            if (e.fermata != 0 && e.length > 0 && end > from_ && end <= end_[static_cast<std::size_t>(v)]) {
+                times.push_back(end);
             }
         }
     }
 
     /// Gives the last piece written for the run of voice v over [t, t + length), elements `first` up to
-    /// the write position, the fermata of an old element that began inside the run.
+    /// the write position, the fermata of an old element that ended inside the run or with it.
     void KeepFermata(int v, int first, int t, int length) {
         const std::size_t sv = static_cast<std::size_t>(v);
         const std::vector<int>& times = fermatas_[sv];
         const int last = pos_[sv] - 1;
-        if (last < first || last >= doc_.GetNotePauseCount(v) ||
-            std::none_of(times.begin(), times.end(), [&](int f) { return f >= t && f < t + length; })) {
+        if (last >= first &&
+            std::any_of(times.begin(), times.end(), [&](int f) { return f > t && f <= t + length; })) {
+            SetFermata(v, last);
+        }
+    }
+
+    /// Puts a fermata on element i of voice v, which keeps its tie.
+    void SetFermata(int v, int i) {
+        if (i < 0 || i >= doc_.GetNotePauseCount(v)) {
             return;
         }
-        const CNotePause e = doc_.GetNotePause(v, last);
+        const CNotePause e = doc_.GetNotePause(v, i);
         if (e.IsRest()) {
-            doc_.ChangeToRest(v, last, e.length, true);
+            doc_.ChangeToRest(v, i, e.length, true);
         } else {
-            const bool tied = doc_.GetTie(v, last);
-            doc_.ChangeNote(v, last, e.pitch, e.accidental, e.line, e.length, true);
-            doc_.SetTie(v, last, tied);
+            const bool tied = doc_.GetTie(v, i);
+            doc_.ChangeNote(v, i, e.pitch, e.accidental, e.line, e.length, true);
+            doc_.SetTie(v, i, tied);
         }
     }
 
@@ -343,12 +353,15 @@ private:
             tail.pieces.push_back({end, after});
             tail.last = e;
         } else {
-            // A single unit cannot be written: it joins the element after.
+            // A single unit cannot be written: it joins the element after, which also takes the
+            // element's fermata (the unit that ended under it sounds on in that element).
             const int next = doc_.NextSoundingIndex(v, e + 1);
             tail.last = next < count ? next : e;
-            tail.pieces.push_back(
+            EdgePiece piece =
                 next < count ? EdgePiece{doc_.GetNotePause(v, next), doc_.GetNotePause(v, next).length + 1}
-                             : EdgePiece{end, 1});
+                             : EdgePiece{end, 1};
+            piece.source.fermata |= end.fermata;
+            tail.pieces.push_back(piece);
         }
         // A triplet group cut at the end: its later members are regrouped with the tail.
         const auto continuesGroup = [&](int i) {
@@ -434,11 +447,20 @@ private:
                 if (e.IsRest()) {
                     doc_.InsertRest(v, pos, 1);
                 } else {
-                    doc_.InsertNote(v, pos, e.pitch, e.accidental, e.line, 1, e.fermata != 0, 0);
+                    doc_.InsertNote(v, pos, e.pitch, e.accidental, e.line, 1, false, 0);
                 }
-                pos += doc_.GetNotePauseCount(v) > before ? 1 : 0;
+                if (doc_.GetNotePauseCount(v) > before) {
+                    if (e.fermata != 0) {
+                        SetFermata(v, pos);
+                    }
+                    ++pos;
+                }
             } else if (e.IsRest()) {
+                const int first = pos;
                 WriteRest(v, pos, time, piece.length, triplet);
+                if (e.fermata != 0 && pos > first) {
+                    SetFermata(v, pos - 1);
+                }
             } else {
                 writer_.InsertSplitNote(v, pos, e.pitch, e.accidental, e.line, piece.length, e.fermata != 0,
                                         BarPosition(time), triplet);

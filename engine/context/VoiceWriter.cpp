@@ -150,7 +150,9 @@ void VoiceWriter::InsertSplitNote(int v, int& pos, int pitch, int accidental, in
     bool first = true;
     while (e > 0) {
         const int value = ChoosePiece(e, p, false);
-        if (value <= 0 || !WritePiece(v, pos, false, pitch, accidental, line, value, fermata, triplet)) {
+        // The fermata holds the note to its end: it stands on the last piece.
+        if (value <= 0 ||
+            !WritePiece(v, pos, false, pitch, accidental, line, value, fermata && value == e, triplet)) {
             return;
         }
         if (!first) {
@@ -183,6 +185,14 @@ void VoiceWriter::RewriteSplitNote(int v, int& pos, int pitch, int accidental, i
         return;
     }
     const bool tiedOn = doc_.GetTie(v, pos);
+    if (doc_.GetNotePause(v, pos).IsTriplet()) {
+        // A member of a triplet group stays one element: pieces at the bar's strong positions would no
+        // longer add up to the group, which the document then dissolves into its written lengths.
+        doc_.ChangeNote(v, pos, pitch, accidental, line, length, fermata);
+        doc_.SetTie(v, pos, tiedOn);
+        ++pos;
+        return;
+    }
     int e = length;
     int p = barLength_ > 0 ? barPos % barLength_ : 0;
     bool first = true;
@@ -192,10 +202,11 @@ void VoiceWriter::RewriteSplitNote(int v, int& pos, int pitch, int accidental, i
             break;
         }
         const int before = doc_.GetNotePauseCount(v);
+        const bool lastPiece = value == e;
         if (first) {
-            doc_.ChangeNote(v, pos, pitch, accidental, line, value, fermata);
+            doc_.ChangeNote(v, pos, pitch, accidental, line, value, fermata && lastPiece);
         } else {
-            doc_.InsertNote(v, pos, pitch, accidental, line, value, fermata, 0);
+            doc_.InsertNote(v, pos, pitch, accidental, line, value, fermata && lastPiece, 0);
             if (doc_.GetNotePauseCount(v) == before) {
                 break;
             }

@@ -45,7 +45,8 @@ public:
     /// Inserts a rest the same way; rest pieces never reach past the bar's end.
     void InsertSplitRest(int v, int& pos, int length, int barPos, TripletState& triplet);
     /// Changes element `pos` into the first piece of a note and inserts the further pieces after it;
-    /// the last piece keeps the element's own tie to the next. `pos` becomes the index after the last.
+    /// the last piece keeps the element's own tie to the next; a member of a triplet group keeps its
+    /// length as one element. `pos` becomes the index after the last.
     void RewriteSplitNote(int v, int& pos, int pitch, int accidental, int line, int length, bool fermata,
                           int barPos);
 

@@ -125,21 +125,31 @@ void VoiceWriter::WriteRegrouped(int v, int& pos, const std::vector<CNotePause>&
         durations.Add(static_cast<uint32_t>(std::max(length, 0)));
     }
     const std::vector<int> pieces = SplitLengths(lengths, notenwerte_).value_or(lengths);
+    std::vector<int> owners;
     int reached = 0;
-    int previousSource = -1;
     for (int piece : pieces) {
         reached += piece;
-        const int owner = durations.FindIndexForSum(static_cast<uint64_t>(reached));
+        owners.push_back(durations.FindIndexForSum(static_cast<uint64_t>(reached)));
+    }
+    int previousSource = -1;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const int piece = pieces[k];
+        const int owner = owners[k];
         if (owner < 0 || piece <= 0) {
             continue;
         }
         const CNotePause& source = sources[static_cast<std::size_t>(owner)];
+        // A source written as several pieces keeps its fermata on the last of them.
+        const bool lastOfSource = k + 1 == pieces.size() || owners[k + 1] != owner;
         const int at = pos;
         if (source.IsRest()) {
             InsertSplitRest(v, pos, piece, 0, triplet);
+            if (source.fermata != 0 && lastOfSource && pos > at) {
+                doc_.ChangeToRest(v, pos - 1, doc_.GetNotePause(v, pos - 1).length, true);
+            }
         } else {
-            InsertSplitNote(v, pos, source.pitch, source.accidental, source.line, piece, source.fermata != 0,
-                            0, triplet);
+            InsertSplitNote(v, pos, source.pitch, source.accidental, source.line, piece,
+                            source.fermata != 0 && lastOfSource, 0, triplet);
             if (owner == previousSource && at > 0 && pos > at) {
                 doc_.SetTie(v, at - 1, true);
             }

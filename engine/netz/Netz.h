@@ -167,6 +167,8 @@ public:
     /// Writes the ".net" file (temporary file beside it, then renamed). 0, or kCannotOpen with a message.
     /// Each unit line carries, after the unit's number and activation, the number of links on the
     /// weights line that follows (readers that know only the first two numbers skip it).
+    /// A link from a unit of the same or a higher layer (only connect_units makes one) is written as it
+    /// is, and Load refuses the file: a net the program trains never has one.
     int Save(const std::filesystem::path& path) const;
     /// The text Save writes.
     std::string SaveText() const;
@@ -175,13 +177,19 @@ public:
     /// `problem`, when given, says why in a few words ("line 4: no unit line for unit 98"). A file is no
     /// network without a topology line, nor when a unit beyond the input layer lacks its unit line
     /// (Save writes one for each) unless the file makes its links with connect keywords. Nor does a
-    /// file that lost links load: one that ends right after a unit line or inside a weights line (Save
-    /// ends each with its line break), one with a weights line holding fewer links than its unit line
-    /// declares (Save writes the count as the unit line's third number), or, for a file without such
-    /// counts that links by unit lines, one in which a unit is linked from fewer units than the others of
-    /// its layer (only an output may have no link at all: training leaves those it never asks for
-    /// unlinked). A weight or scaling value that is no finite number ("nan", "inf", "1e999") is refused
-    /// too. Loading takes time linear in the file's size.
+    /// file that lost links load: one that ends right after a unit line that declares links or inside a
+    /// weights line (Save ends each with blanks and its line break; the file's last line may lack the
+    /// break when its link count shows it whole), one with a weights line holding other than the links its
+    /// unit line declares (Save writes the count as the unit line's third number), or, for a file without
+    /// such counts that links by unit lines, one in which a unit is linked from fewer units than the
+    /// others of its layer (only an output may have no link at all: training leaves those it never asks
+    /// for unlinked). Nor does one whose unit and weights lines hold what Save never writes: a second
+    /// unit line for a unit, one for the bias, an input or no unit of the net, an activation that does not
+    /// exist, a link from no unit, from a unit that is neither the bias nor in a lower layer or from one
+    /// unit twice, or a token that is no number as a whole ("abc", "0.5x", "2.5" for a unit). A weight or
+    /// scaling value that is no finite number ("nan", "inf", "1e999") is refused too. Lines with keywords
+    /// ("connect_units", "set_unit_act_f", ...) read their numbers as before and may link any units.
+    /// Loading takes time linear in the file's size.
     int Load(const std::filesystem::path& name, std::string* problem = nullptr);
     /// Load from an open stream; `fileName` names it in messages.
     int LoadStream(std::istream& in, const std::string& fileName, std::string* problem = nullptr);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,23 @@ bool IsBlank(std::string_view line) {
     return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
 }
 
+/// Longest part of a token a message quotes.
+constexpr std::size_t kShownChars = 24;
+
+/// A token of the file as a message shows it: its first characters, with any that are not printable ASCII
+/// shown as '?'.
+std::string Shown(std::string_view token) {
+    std::string shown;
+    for (const char c : token.substr(0, kShownChars)) {
+        shown += c > ' ' && c < 127 ? c : '?';
+    }
+    return token.size() > kShownChars ? shown + "..." : shown;
+}
+
+std::string Quoted(std::string_view token) {
+    return "\"" + Shown(token) + "\"";
+}
+
 /// Reads one network file into an empty net through the net's own building operations, so that the
 /// file's numbers meet the same checks as a caller's. Keeps the state the format carries from line to
 /// line: whether a connect keyword was seen, the unit whose weight line comes next, and the value an
@@ -42,12 +60,17 @@ bool IsBlank(std::string_view line) {
 /// unit after unit in turn loads as fast as one that gives each unit one line: the net finds a unit's
 /// existing links through an index it builds for one unit at a time.
 ///
-/// A file the program can run holds every link it was saved with: besides a unit line for every unit
-/// beyond the inputs, each unit line has its weights line, ended by its line break, holding at least the
-/// links the unit line declares (its third number, which Save writes). In a file without declarations
-/// (older versions wrote none) the units of a layer are linked from as many units each instead (training
-/// leaves only outputs it never asks for without any link). Every weight and scaling value is a finite
-/// number.
+/// A file the program can run holds every link it was saved with, and nothing else: one unit line for every
+/// unit beyond the inputs, each with its weights line, which holds exactly the links the unit line
+/// declares (its third number, which Save writes), each from the bias or from a unit of a lower layer
+/// (training links the inputs straight to the outputs too) and from no unit twice. Each token of these
+/// lines is a number as a whole. A weights line ends with its line break, or, the last line of the file,
+/// with the blanks after its last pair (a line that ends inside a number may have lost its end). In a file
+/// without declarations (older versions wrote none) the units of a layer are linked from as many units
+/// each instead (training leaves only outputs it never asks for without any link), and a unit number
+/// without its weight ends a weights line. Every weight and scaling value is a finite number. Lines with
+/// keywords ("connect_units", "set_unit_act_f", ...) are read as the library's operations read their
+/// numbers.
 class NetzReader {
 public:
     NetzReader(Netz& net, const std::string& fileName) : net_(net), fileName_(fileName) {}
@@ -70,7 +93,13 @@ private:
     Outcome ActivationLine(std::string_view line, bool wholeLayer);
     Outcome ScalingLine(std::string_view line, Netz::ScalingSide side);
     Outcome UnitLine(std::string_view line);
-    Outcome WeightLine(std::string_view line);
+    /// A weights line; `ended`: it ends with its line break (otherwise it is the file's last line).
+    Outcome WeightLine(std::string_view line, bool ended);
+    /// The reason the pair `from`, `weight` of the weights line cannot be a link of the unit whose line it
+    /// follows; nothing when it can, with the link noted.
+    Outcome WeightPair(std::string_view from, std::string_view weight);
+    /// The layer of unit `unit` (1 ... N); the bias unit stands below every layer.
+    int LayerOf(int unit) const;
     bool ReadTwoInts(std::string_view line, bool skipKeyword, int& first, int& second) const;
     int Damaged(const std::string& why);
     int Damaged(int line, const std::string& why);
@@ -109,10 +138,12 @@ private:
     int declaredLinks_ = -1;        ///< the links that unit line declares; -1 when it declares none
     bool undeclared_ = false;       ///< a unit line declares no link count
     int cutWeightsLine_ = 0;        ///< the line of a weights line the end of the file cut, or 0
+    bool lastLineEnded_ = true;     ///< the last line read other than a weights line ended with a break
     float lastWeight_ = 0.0f;       ///< set by "init_weights", given to "connect_units" links
     bool linkedByKeyword_ = false;  ///< a connect keyword made links
-    std::vector<bool> unitLines_;   ///< by unit number: whether a unit line was read
-    std::vector<int> weightsLines_; ///< by unit number: the line of its last weights line, or 0
+    std::vector<int> unitLines_;    ///< by unit number: the line of its unit line, or 0
+    std::vector<int> weightsLines_; ///< by unit number: the line of its weights line, or 0
+    std::vector<int> sourceLines_;  ///< by unit number: the weights line that last linked from it, or 0
     std::vector<QueuedLink> queued_;
     int lastLinked_ = 0; ///< the unit of the last link made at once, whose links the net has indexed
     std::size_t wholeNetWork_ = 0;
@@ -131,13 +162,18 @@ int NetzReader::Read(std::istream& in) {
         Outcome outcome;
         if (weightsDue_) {
             weightsDue_ = false;
-            // Save ends every weights line with its line break: one without it was cut by the file's end.
-            if (chunk.back() != '\n') {
+            // Save ends every weights line with blanks and its line break. The file's last line may lack the
+            // break: when it ends inside a token, or holds no link count to check it by, the end of the file
+            // may have cut it.
+            const bool ended = chunk.back() == '\n';
+            if (!ended && (declaredLinks_ < 0 || !netztext::IsCSpace(chunk.back()))) {
                 cutWeightsLine_ = lineNumber_;
+            } else {
+                outcome = WeightLine(line, ended);
             }
-            outcome = WeightLine(line);
         } else if (!line.empty() && line[0] != '#' && !IsBlank(line)) {
             outcome = HandleLine(line);
+            lastLineEnded_ = chunk.back() == '\n';
         }
         if (outcome && *outcome != Netz::kOk) {
             return *outcome;
@@ -162,7 +198,9 @@ NetzReader::Outcome NetzReader::CheckComplete() {
     if (const int unit = UnitWithoutLine(); unit != 0) {
         return Damaged("no unit line for unit " + std::to_string(unit));
     }
-    if (weightsDue_) {
+    // A unit line that declares no link, ended by its line break, has lost nothing when the file ends
+    // after it.
+    if (weightsDue_ && (declaredLinks_ != 0 || !lastLineEnded_)) {
         return Damaged(unitLineNumber_,
                        "the file ends after the unit line of unit " + std::to_string(weightUnit_));
     }
@@ -182,7 +220,7 @@ int NetzReader::UnitWithoutLine() const {
     }
     for (int unit = net_.GetInputCount() + 1; unit <= net_.GetUnitCount(); ++unit) {
         if (static_cast<std::size_t>(unit) >= unitLines_.size() ||
-            !unitLines_[static_cast<std::size_t>(unit)]) {
+            unitLines_[static_cast<std::size_t>(unit)] == 0) {
             return unit;
         }
     }
@@ -473,60 +511,145 @@ NetzReader::Outcome NetzReader::ScalingLine(std::string_view line, Netz::Scaling
 }
 
 NetzReader::Outcome NetzReader::UnitLine(std::string_view line) {
-    int unit = 0;
-    int id = 0;
-    netztext::LineScanner scanner(line);
-    if (!scanner.ReadInt(unit) || !scanner.ReadInt(id)) {
+    netztext::TokenSplitter tokens(line, netztext::TokenSplitter::Separators::kAnyWhiteSpace);
+    const auto unitToken = tokens.Next();
+    const auto idToken = tokens.Next();
+    const std::optional<int> number = unitToken ? netztext::ParseWholeInt(*unitToken) : std::nullopt;
+    if (!number || !idToken) {
         return Damaged("neither a keyword nor a unit line");
     }
+    const int unit = *number;
+    const std::string named = "unit line for unit " + Shown(*unitToken);
+    if (unit < 0 || unit > net_.GetUnitCount()) {
+        return Damaged("a " + named + ", which the net does not have");
+    }
+    if (unit == 0) {
+        return Damaged("a " + named + ", the bias, which takes no links");
+    }
+    if (unit <= net_.GetInputCount()) {
+        return Damaged("a " + named + ", an input, which takes no links");
+    }
+    unitLines_.resize(static_cast<std::size_t>(net_.GetUnitCount()) + 1, 0);
+    int& first = unitLines_[static_cast<std::size_t>(unit)];
+    if (first != 0) {
+        return Damaged("a second " + named + " (the first is line " + std::to_string(first) + ")");
+    }
+    const std::string ofUnit = "the unit line of unit " + std::to_string(unit);
+    const std::optional<int> id = netztext::ParseWholeInt(*idToken);
+    if (!id) {
+        return Damaged(ofUnit + " holds " + Quoted(*idToken) + " where its activation function belongs");
+    }
+    if (!IsActivationId(*id)) {
+        return Damaged(ofUnit + " gives the activation function " + Shown(*idToken) +
+                       ", which does not exist");
+    }
     // Older files have no third number; their layers are checked instead.
-    if (int declared = 0; scanner.ReadInt(declared) && declared >= 0) {
-        declaredLinks_ = declared;
+    declaredLinks_ = -1;
+    if (const auto countToken = tokens.Next()) {
+        const std::optional<int> count = netztext::ParseWholeInt(*countToken);
+        if (!count || *count < 0) {
+            return Damaged(ofUnit + " holds " + Quoted(*countToken) + " where its link count belongs");
+        }
+        declaredLinks_ = *count;
     } else {
-        declaredLinks_ = -1;
         undeclared_ = true;
     }
-    net_.set_unit_act_f(unit, id);
-    if (unit > 0 && unit <= net_.GetUnitCount()) {
-        unitLines_.resize(static_cast<std::size_t>(net_.GetUnitCount()) + 1);
-        unitLines_[static_cast<std::size_t>(unit)] = true;
+    if (tokens.Next()) {
+        return Damaged(ofUnit + " holds more than its unit, activation function and link count");
     }
+    net_.set_unit_act_f(unit, *id);
+    first = lineNumber_;
     weightsDue_ = true;
     weightUnit_ = unit;
     unitLineNumber_ = lineNumber_;
     return std::nullopt;
 }
 
-NetzReader::Outcome NetzReader::WeightLine(std::string_view line) {
-    if (weightUnit_ > 0 && weightUnit_ <= net_.GetUnitCount()) {
-        weightsLines_.resize(static_cast<std::size_t>(net_.GetUnitCount()) + 1);
-        weightsLines_[static_cast<std::size_t>(weightUnit_)] = lineNumber_;
-    }
-    netztext::TokenSplitter tokens(line);
+NetzReader::Outcome NetzReader::WeightLine(std::string_view line, bool ended) {
+    const auto units = static_cast<std::size_t>(net_.GetUnitCount()) + 1;
+    weightsLines_.resize(units, 0);
+    weightsLines_[static_cast<std::size_t>(weightUnit_)] = lineNumber_;
+    sourceLines_.resize(units, 0);
+    netztext::TokenSplitter tokens(line, netztext::TokenSplitter::Separators::kAnyWhiteSpace);
     int pairs = 0;
     while (const auto from = tokens.Next()) {
         const auto weight = tokens.Next();
         if (!weight) {
-            break; // a last pair without its weight ends the line
+            if (!netztext::ParseWholeInt(*from)) {
+                return Damaged("the weights line of unit " + std::to_string(weightUnit_) + " holds " +
+                               Quoted(*from) + " where a unit's number belongs");
+            }
+            if (declaredLinks_ < 0) {
+                break; // in an older file, a last pair without its weight ends the line
+            }
+            if (!ended) {
+                cutWeightsLine_ = lineNumber_;
+                return std::nullopt;
+            }
+            return Damaged("the weights line of unit " + std::to_string(weightUnit_) + " ends with unit " +
+                           Shown(*from) + " without its weight");
         }
         ++pairs;
-        const int source = netztext::ParseInt(*from);
-        const float value = netztext::ParseFloat(*weight);
-        if (!std::isfinite(value)) {
-            return Damaged("the weight of the link from unit " + std::to_string(source) + " to unit " +
-                           std::to_string(weightUnit_) + " is no finite number");
-        }
-        if (!QueueLink(weightUnit_, source, value)) {
-            return Damaged("too many links");
+        if (const Outcome refused = WeightPair(*from, *weight)) {
+            return refused;
         }
     }
-    // A line the file's end cut is reported as such once the file is read.
-    if (pairs < declaredLinks_ && cutWeightsLine_ != lineNumber_) {
-        return Damaged("the weights line of unit " + std::to_string(weightUnit_) + " holds " +
-                       std::to_string(pairs) + " of the " + std::to_string(declaredLinks_) +
+    const std::string weightsLine = "the weights line of unit " + std::to_string(weightUnit_) + " holds ";
+    if (pairs < declaredLinks_ && !ended) {
+        // The file's end cut the line's last pairs; that is reported once the file is read.
+        cutWeightsLine_ = lineNumber_;
+        return std::nullopt;
+    }
+    if (pairs < declaredLinks_) {
+        return Damaged(weightsLine + std::to_string(pairs) + " of the " + std::to_string(declaredLinks_) +
                        " links its unit line declares");
     }
+    if (declaredLinks_ >= 0 && pairs > declaredLinks_) {
+        return Damaged(weightsLine + std::to_string(pairs) + " links where its unit line declares " +
+                       std::to_string(declaredLinks_));
+    }
     return std::nullopt;
+}
+
+NetzReader::Outcome NetzReader::WeightPair(std::string_view fromToken, std::string_view weightToken) {
+    // The reasons are put together only when the pair is refused.
+    const auto weightsLine = [this] { return "the weights line of unit " + std::to_string(weightUnit_); };
+    const auto linksFrom = [&] { return weightsLine() + " links from unit " + Shown(fromToken); };
+    const std::optional<int> from = netztext::ParseWholeInt(fromToken);
+    if (!from) {
+        return Damaged(weightsLine() + " holds " + Quoted(fromToken) + " where a unit's number belongs");
+    }
+    if (*from < 0 || *from > net_.GetUnitCount()) {
+        return Damaged(linksFrom() + ", which the net does not have");
+    }
+    if (*from != 0 && LayerOf(*from) >= LayerOf(weightUnit_)) {
+        return Damaged(linksFrom() + ", which is not in a layer below it");
+    }
+    int& linkedOn = sourceLines_[static_cast<std::size_t>(*from)];
+    if (linkedOn == lineNumber_) {
+        return Damaged(linksFrom() + " twice");
+    }
+    linkedOn = lineNumber_;
+    const std::optional<float> value = netztext::ParseWholeFloat(weightToken);
+    if (!value) {
+        return Damaged(weightsLine() + " holds " + Quoted(weightToken) + " where a weight belongs");
+    }
+    if (!std::isfinite(*value)) {
+        return Damaged("the weight of the link from unit " + std::to_string(*from) + " to unit " +
+                       std::to_string(weightUnit_) + " is no finite number");
+    }
+    if (!QueueLink(weightUnit_, *from, *value)) {
+        return Damaged("too many links");
+    }
+    return std::nullopt;
+}
+
+int NetzReader::LayerOf(int unit) const {
+    const std::vector<Netz::Layer>& layers = net_.GetLayers();
+    // The last layer that starts at or before the unit.
+    const auto after = std::upper_bound(layers.begin(), layers.end(), unit,
+                                        [](int u, const Netz::Layer& layer) { return u < layer.first; });
+    return static_cast<int>(after - layers.begin()) - 1;
 }
 
 bool NetzReader::ReadTwoInts(std::string_view line, bool skipKeyword, int& first, int& second) const {

@@ -19,10 +19,6 @@ namespace {
 // Large enough for "%f" of any double: 309 integer digits, the sign, the point and the decimals.
 constexpr std::size_t kNumberBufferSize = 400;
 
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -104,6 +100,10 @@ std::string_view TrimLeft(std::string_view text) {
 
 } // namespace
 
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 void AppendG(std::string& text, double value) {
     AppendChars(text, value, std::chars_format::general, 6);
 }
@@ -124,6 +124,28 @@ std::string FormatFixed(double value, int width, int decimals) {
 float ParseFloat(std::string_view text) {
     std::size_t consumed = 0;
     return ToFloat(ScanDouble(TrimLeft(text), consumed));
+}
+
+std::optional<float> ParseWholeFloat(std::string_view token) {
+    // strtod would skip white space before the number; a token has none.
+    if (token.empty() || IsCSpace(token.front())) {
+        return std::nullopt;
+    }
+    std::size_t consumed = 0;
+    const double value = ScanDouble(token, consumed);
+    if (consumed != token.size()) {
+        return std::nullopt;
+    }
+    return ToFloat(value);
+}
+
+std::optional<int> ParseWholeInt(std::string_view token) {
+    std::size_t consumed = 0;
+    const int value = ScanInt(token, consumed);
+    if (consumed == 0 || consumed != token.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 int ParseInt(std::string_view text) {
@@ -177,9 +199,13 @@ bool LineScanner::ReadFloat(float& value) {
     return true;
 }
 
+bool TokenSplitter::IsSeparator(char c) const {
+    return anyWhiteSpace_ ? IsCSpace(c) : c == ' ' || c == '\t';
+}
+
 std::optional<std::string_view> TokenSplitter::Next() {
     std::size_t pos = 0;
-    while (pos < rest_.size() && (rest_[pos] == ' ' || rest_[pos] == '\t')) {
+    while (pos < rest_.size() && IsSeparator(rest_[pos])) {
         ++pos;
     }
     if (pos == rest_.size()) {
@@ -187,7 +213,7 @@ std::optional<std::string_view> TokenSplitter::Next() {
         return std::nullopt;
     }
     std::size_t end = pos;
-    while (end < rest_.size() && rest_[end] != ' ' && rest_[end] != '\t') {
+    while (end < rest_.size() && !IsSeparator(rest_[end])) {
         ++end;
     }
     const std::string_view token = rest_.substr(pos, end - pos);

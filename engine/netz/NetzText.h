@@ -22,6 +22,12 @@ std::string FormatFixed(double value, int width, int decimals);
 /// when there is none), with a point as the decimal sign whatever the process locale says. A value
 /// beyond the range of float becomes an infinity.
 float ParseFloat(std::string_view text);
+/// Reads `token` as a number only when the whole of it is one (strtod's forms in the C locale: "0.5",
+/// "-1.5e-03", "nan", "inf"); a value beyond the range of float becomes an infinity. Nothing otherwise.
+std::optional<float> ParseWholeFloat(std::string_view token);
+/// Reads `token` as a whole number only when the whole of it is one: an optional sign and digits. Values
+/// beyond the range of int saturate at its limits. Nothing otherwise.
+std::optional<int> ParseWholeInt(std::string_view token);
 /// Reads a whole number the way atoi does (leading white space, optional sign, digits, 0 when there are
 /// none); values beyond the range of int saturate at its limits.
 int ParseInt(std::string_view text);
@@ -44,15 +50,22 @@ private:
     std::string_view rest_;
 };
 
-/// Splits a line into tokens separated by blanks and tabs only, as the files' writers separate them.
+/// Splits a line into tokens separated by blanks and tabs only, as the files' writers separate them, or
+/// by any white space (a carriage return or a form feed too).
 class TokenSplitter {
 public:
-    explicit TokenSplitter(std::string_view line) : rest_(line) {}
+    enum class Separators { kBlanksAndTabs, kAnyWhiteSpace };
+
+    explicit TokenSplitter(std::string_view line, Separators separators = Separators::kBlanksAndTabs)
+        : rest_(line), anyWhiteSpace_(separators == Separators::kAnyWhiteSpace) {}
     /// The next token, or nothing at the end of the line.
     std::optional<std::string_view> Next();
 
 private:
+    bool IsSeparator(char c) const;
+
     std::string_view rest_;
+    bool anyWhiteSpace_;
 };
 
 /// Reads a text stream in chunks the way fgets does with a buffer of a given size, with each CR LF
@@ -73,6 +86,10 @@ private:
 
 /// Opens a file for reading as bytes; false when it cannot be opened or is a folder.
 bool OpenForReading(std::ifstream& in, const std::filesystem::path& path);
+
+/// True for the white space the C library skips (blank, tab, line feed, vertical tab, form feed, carriage
+/// return).
+bool IsCSpace(char c);
 
 /// `text` without one trailing line break.
 std::string_view WithoutLineBreak(std::string_view text);

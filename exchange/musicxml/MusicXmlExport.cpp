@@ -2,10 +2,10 @@
 #include "exchange/musicxml/MusicXmlExport.h"
 
 #include "document/CVarnelDoc.h"
-#include "document/ScoreLayouter.h"
 #include "engine/netz/NetzText.h"
 #include "exchange/musicxml/MusicXmlHarmony.h"
 #include "exchange/musicxml/MusicXmlNotes.h"
+#include "exchange/notation/ExportCopy.h"
 #include "exchange/notation/ExportModel.h"
 #include "model/app/MessageBox.h"
 #include "model/score/CTaktstrich.h"
@@ -397,13 +397,12 @@ std::string MakeMusicXmlText(const XMLNode& root) {
     return XMLConverter::Write(&root, true, kMusicXmlDocType);
 }
 
-bool ExportMusicXML(CVarnelDoc& doc, const std::filesystem::path& path, bool onePartPerVoice, bool symbols) {
-    if (ScoreLayouter* layouter = GetScoreLayouter()) {
-        layouter->LayoutScore(doc);
-    }
-    doc.KeepTripletsOnOneLine(doc.GetFirstView());
+bool ExportMusicXML(const CVarnelDoc& doc, const std::filesystem::path& path, bool onePartPerVoice,
+                    bool symbols) {
+    CVarnelDoc copy;
+    PrepareExportCopy(doc, copy);
     const std::unique_ptr<XMLNode> root =
-        BuildMusicXmlTree(doc, onePartPerVoice, symbols, FormatEncodingDate(std::time(nullptr)));
+        BuildMusicXmlTree(copy, onePartPerVoice, symbols, FormatEncodingDate(std::time(nullptr)));
     if (!platform::WriteFileAtomically(path, MakeMusicXmlText(*root))) {
         ShowMessageBoxId(kNotWrittenStringId, kMbIconExclamation, 0);
         return false;

@@ -32,11 +32,12 @@ std::unique_ptr<XMLNode> BuildMusicXmlTree(const CVarnelDoc& doc, bool onePartPe
 /// The file text of a tree: UTF-8 declaration, the document-type lines, the tree.
 std::string MakeMusicXmlText(const XMLNode& root);
 
-/// Exports the document as a MusicXML file: lays it out through the registered layouter, keeps every
-/// triplet group on one system (this inserts placeholders and leaves one undo snapshot, both kept),
-/// builds the tree with today's date and saves it atomically (an existing file stays as it was on
+/// Exports the document as a MusicXML file: builds the tree with today's date from a scratch copy laid
+/// out with every triplet group on one system (PrepareExportCopy; the document, its undo history and
+/// its modified flag stay as they were) and saves it atomically (an existing file stays as it was on
 /// failure). A file that cannot be written shows message 61264 with the exclamation icon; false then.
-bool ExportMusicXML(CVarnelDoc& doc, const std::filesystem::path& path, bool onePartPerVoice, bool symbols);
+bool ExportMusicXML(const CVarnelDoc& doc, const std::filesystem::path& path, bool onePartPerVoice,
+                    bool symbols);
 
 /// The symbols of a part and the voice whose notes place them (-1: the part carries none).
 struct MusicXmlPartSymbols {

@@ -24,22 +24,59 @@ int FloorMod(int a, int b) {
     return a - FloorDiv(a, b) * b;
 }
 
-/// The type of a plain written value, or null for any other value.
+/// The type of a written value given in 1/96 of a whole (a thirty-second being 3), or null for a value
+/// that is no note value.
 const char* TypeOf(int value) {
     switch (value) {
     case 3:
-        return "16th";
+        return "32nd";
     case 6:
-        return "eighth";
+        return "16th";
     case 12:
-        return "quarter";
+        return "eighth";
     case 24:
-        return "half";
+        return "quarter";
     case 48:
+        return "half";
+    case 96:
         return "whole";
     default:
         return nullptr;
     }
+}
+
+/// The longest triplet value the export writes: a whole under a triplet holds 32 units.
+constexpr int kLongestTripletPiece = 32;
+
+/// The stored lengths of the pieces a note of `length` units is written as, each one written value.
+/// A triplet member of an even length in triplet values; a length of whole sixteenths (a plain note,
+/// or a triplet member's piece of an odd length) in plain values; any other length, which only the
+/// triplet values down to the thirty-second hold, in those, longest first.
+std::vector<int> PieceLengths(int length, bool triplet) {
+    std::vector<int> pieces;
+    if (triplet && length % 2 == 0) {
+        for (const int written : SplitWrittenLength(length * 3 / 2)) {
+            pieces.push_back(written * 2 / 3);
+        }
+    } else if (length % kUnitsPerSixteenth == 0) {
+        const bool single = IsPlainLength(length) || IsDottedLength(length);
+        pieces = single ? std::vector<int>{length} : SplitWrittenLength(length);
+    } else {
+        for (int rest = length; rest > 0;) {
+            int piece = kLongestTripletPiece;
+            while (piece > rest) {
+                piece /= 2;
+            }
+            pieces.push_back(piece);
+            rest -= piece;
+        }
+    }
+    return pieces;
+}
+
+/// Whether a piece of `length` units is written under a triplet (PieceLengths).
+bool WrittenAsTriplet(int length, bool triplet) {
+    return (triplet && length % 2 == 0) || length % kUnitsPerSixteenth != 0;
 }
 
 void AddPitch(XMLNode& note, const CNotePause& element, const CVarnelDoc& doc, bool upperStaff) {
@@ -76,31 +113,27 @@ struct NotePiece {
     bool first;
 };
 
-/// The node's note as pieces of plain or dotted written values (one piece when it is one already, or
-/// a rest that fills its bar). Pieces before the last are tied onward and carry no beam; the first
-/// keeps the fermata (unless the node is itself a later piece of a note split at a bar line) and a
-/// triplet start, the last a triplet end and the note's own tie; a remainder below a sixteenth, which
-/// has no written value, lengthens the last piece.
+/// The node's note as pieces of written values (PieceLengths; one piece for a rest that fills its
+/// bar). Pieces before the last are tied onward and carry no beam; the first keeps the fermata (unless
+/// the node is itself a later piece of a note split at a bar line) and a triplet start, the last a
+/// triplet end and the note's own tie; a piece written in plain values has no triplet mark, one under a
+/// triplet that the note did not have (a piece no plain value holds) is an inner member.
 std::vector<NotePiece> PiecesOf(const CVarnelDoc& doc, const Notenereignis& node, int barLength) {
     const CNotePause& note = *node.GetNote();
-    const int written = note.GetWrittenLength();
-    const bool single = IsPlainLength(written) || IsDottedLength(written) ||
-                        (note.IsRest() && IsWholeBarRest(doc, node.start, note.length, barLength));
-    std::vector<int> lengths = single ? std::vector<int>{written} : SplitWrittenLength(written);
+    const bool wholeBarRest = note.IsRest() && IsWholeBarRest(doc, node.start, note.length, barLength);
+    std::vector<int> lengths =
+        wholeBarRest ? std::vector<int>{note.length} : PieceLengths(note.length, note.IsTriplet());
     if (lengths.empty()) {
-        lengths.push_back(written);
+        lengths.push_back(note.length);
     }
     std::vector<NotePiece> pieces;
     int time = node.start;
-    int sum = 0;
     for (std::size_t k = 0; k < lengths.size(); ++k) {
         const bool first = k == 0;
         const bool last = k + 1 == lengths.size();
         NotePiece piece{note, time, first};
-        piece.note.length = note.IsTriplet() ? lengths[k] * 2 / 3 : lengths[k];
-        if (last) {
-            piece.note.length = note.length - sum;
-        } else {
+        piece.note.length = lengths[k];
+        if (!last) {
             piece.note.tie = note.IsRest() ? 0 : 1;
             piece.note.beam = 0;
         }
@@ -109,11 +142,16 @@ std::vector<NotePiece> PiecesOf(const CVarnelDoc& doc, const Notenereignis& node
         if (!first || node.source < 0) {
             piece.note.fermata = 0;
         }
-        if (lengths.size() > 1 && note.IsTriplet()) {
+        if (wholeBarRest) {
+            piece.note.triplet = CNotePause::kNoTriplet;
+        } else if (!WrittenAsTriplet(lengths[k], note.IsTriplet())) {
+            piece.note.triplet = CNotePause::kNoTriplet;
+        } else if (!note.IsTriplet()) {
+            piece.note.triplet = CNotePause::kTripletInner;
+        } else if (lengths.size() > 1) {
             const bool keeps = (first && note.IsTripletStart()) || (last && note.IsTripletEnd());
             piece.note.triplet = keeps ? note.triplet : CNotePause::kTripletInner;
         }
-        sum += piece.note.length;
         time += piece.note.length;
         pieces.push_back(piece);
     }
@@ -171,9 +209,13 @@ std::unique_ptr<XMLNode> BuildMusicXML_Note(const CNotePause& element, const CVa
         note->AddElement("tie")->SetAttribute("type", "start");
     }
     note->AddElement("voice", "1");
-    int written = element.GetWrittenLength();
+    // The written value in 1/96 of a whole: a triplet member writes three halves of its length.
+    int written = 2 * element.length;
+    if (element.IsTriplet()) {
+        written = written * 3 / 2;
+    }
     bool dotted = false;
-    if (IsDottedLength(written)) {
+    if (written % 9 == 0 && IsPlainLength(written / 9 * 3)) {
         written = written * 2 / 3;
         dotted = true;
     }

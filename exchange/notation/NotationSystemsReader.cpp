@@ -14,6 +14,7 @@
 #include "model/values/Lengths.h"
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlNumber.h"
+#include "platform/Assert.h"
 
 #include <algorithm>
 #include <string_view>
@@ -385,25 +386,24 @@ void NotationSystemsReader::RestUntilSystemStart(int target) {
 
 bool NotationSystemsReader::CloseTripletRun(int target, bool refuse) {
     VoiceState& voice = voices_[target];
-    std::vector<TripletMember>& run = voice.tripletRun;
+    std::vector<TripletMember>& run = voice.tripletMembers;
     if (run.empty()) {
         return true;
     }
-    std::vector<long long> written;
-    written.reserve(run.size());
-    for (const TripletMember& member : run) {
-        written.push_back(member.written);
-    }
-    std::size_t unfinished = 0;
-    const std::optional<std::vector<std::size_t>> starts =
-        SplitTripletRun(written, voice.barLength, unfinished);
-    if (!starts) {
+    const auto clear = [&voice] {
+        voice.tripletMembers.clear();
+        voice.tripletRun.Clear();
+    };
+    // A run is tried at every element that drops whole sixteenths and at every system start: until it
+    // splits it is only asked whether it does (at the cost of the members since the last try), and split
+    // once, when it ends.
+    if (const std::optional<std::size_t> unfinished = voice.tripletRun.Unfinished(voice.barLength)) {
         if (refuse) {
             // Broken up, its notes would take their written lengths and move every later note. Only a
             // group the read names has its bar numbered (a pass over the bar lines), and a followed
             // voice's groups are nobody's.
-            const int time = run[unfinished].time;
-            run.clear();
+            const int time = run[*unfinished].time;
+            clear();
             if (!IsFollowed(target) && (!timeLost_ || errorsReported_ < kMessagesPerFile)) {
                 const NotationProblem problem{BarNumberAtTime(time),
                                               "an unfinished triplet group cannot be held"};
@@ -415,8 +415,15 @@ bool NotationSystemsReader::CloseTripletRun(int target, bool refuse) {
     }
     // A followed voice only keeps its time, which its members have whatever their grouping.
     if (IsFollowed(target)) {
-        run.clear();
+        clear();
         return true;
+    }
+    std::size_t ignored = 0;
+    const std::optional<std::vector<std::size_t>> starts =
+        SplitTripletRun(voice.tripletRun.Written(), voice.barLength, ignored);
+    if (!VARNEL_ASSERT(starts.has_value())) {
+        clear();
+        return false;
     }
     // Members beyond a full voice were not appended.
     const int count = doc_.GetNotePauseCount(target);
@@ -431,7 +438,7 @@ bool NotationSystemsReader::CloseTripletRun(int target, bool refuse) {
                                                                  : CNotePause::kTripletInner;
         }
     }
-    run.clear();
+    clear();
     return true;
 }
 
@@ -469,8 +476,8 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
         const bool last = k + 1 == count;
         // Each of the equal notes is a member of the voice's run of triplets.
         if (note.IsTriplet()) {
-            voice.tripletRun.push_back(
-                {ElementCount(target), static_cast<long long>(note.length) * 3 / 2, voice.time});
+            voice.tripletMembers.push_back({ElementCount(target), voice.time});
+            voice.tripletRun.Append(static_cast<long long>(note.length) * 3 / 2);
         }
         for (std::size_t p = 0; p < pieces.size(); ++p) {
             CNotePause copy(pieces[p]);
@@ -507,6 +514,7 @@ int NotationSystemsReader::ElementCount(int target) const {
 }
 
 bool NotationSystemsReader::Store(int target, const CNotePause& element) {
+    ++elementsPlaced_;
     if (IsFollowed(target)) {
         // Only where its elements stand is wanted: they are counted, not kept, and the voice is full
         // where a voice of the score would be, so that its time stays within a score's.
@@ -541,6 +549,7 @@ int NotationSystemsReader::BarNumberAtTime(int t) const {
     if (!barNumbers_ || made != barNumbersOf_) {
         barNumbers_.emplace(doc_);
         barNumbersOf_ = made;
+        barLinesNumbered_ += made.first;
     }
     return barNumbers_->At(t);
 }
@@ -612,7 +621,13 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
         if (named && !barless && !opensFile && metre == before) {
             return;
         }
-        const NotationProblem problem{BarNumberAt(target),
+        // Numbering the bar takes a pass over the bar lines: only a problem the read names is numbered
+        // (the first metre, the first element not held, one of the messages), so that a file with such
+        // a time signature in every bar is still read in linear time.
+        const bool change = named && !barless && !opensFile;
+        const bool numbered = !IsFollowed(target) && ((opensFile && !firstMetre_) || (!change && !unheld_) ||
+                                                      errorsReported_ < kMessagesPerFile);
+        const NotationProblem problem{numbered ? BarNumberAt(target) : 0,
                                       named ? "a metre of " + std::string(time) + " cannot be held"
                                             : std::string(kUnreadTimeSign)};
         if (opensFile && !firstMetre_ && !IsFollowed(target)) {
@@ -621,7 +636,7 @@ void NotationSystemsReader::ReadTimeSign(const XMLNode& element, int target) {
             firstMetre_ = problem;
             errorsReported_ = kMessagesPerFile;
         }
-        if (named && !barless && !opensFile) {
+        if (change) {
             NoteMetreChange(target, before, std::string(time));
         } else {
             NoteProblem(target, problem, false);

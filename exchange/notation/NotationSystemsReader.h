@@ -3,6 +3,7 @@
 
 #include "document/BarNumbers.h"
 #include "exchange/notation/NotationReader.h"
+#include "exchange/notation/TripletRuns.h"
 #include "model/sound/TuneRecords.h"
 
 #include <array>
@@ -93,12 +94,20 @@ public:
     const NotationProblem& MetreChange() const { return metreChange_; }
     /// The file's first time signature when the score cannot hold it.
     const NotationProblem& FirstMetre() const { return firstMetre_; }
+    /// How many bar lines the reading has passed over to number bars (a pass each time a bar is named
+    /// after a bar line was added): the work naming bars takes, which tests compare between files of
+    /// different sizes.
+    long long BarLinesNumbered() const { return barLinesNumbered_; }
+    /// How many times the reading has put an element (a note, a rest, a tied piece of a long one) into a
+    /// voice or found the voice full: the work of placing elements one by one. What a file gives a full
+    /// voice beyond the one found not to fit is counted at once (Elements), however many notes it stands
+    /// for; tests compare the two.
+    long long ElementsPlaced() const { return elementsPlaced_; }
 
 private:
-    /// A triplet member appended to a voice: the element it begins at, its written length and time.
+    /// A triplet member appended to a voice: the element it begins at and its time.
     struct TripletMember {
         int index;
-        long long written;
         int time;
     };
     struct VoiceState {
@@ -107,8 +116,9 @@ private:
         int barLength = 48;
         bool tie = false;
         std::deque<std::pair<int, int>> timeChanges; ///< (time, bar length), queued by lower voices
-        /// The triplet members of the run being read (none open when empty).
-        std::vector<TripletMember> tripletRun;
+        /// The triplet members of the run being read (none open when empty), and their written lengths.
+        std::vector<TripletMember> tripletMembers;
+        TripletRun tripletRun;
         /// The time of the dropped elements since the last one placed, in fine time, not yet given to
         /// rests, and where the first of them stands and what is wrong with it.
         long long lostTime = 0;
@@ -156,7 +166,8 @@ private:
     /// Ends the target's run of triplet members: when it splits into complete groups, marks each
     /// group's first and last element (a group of one element is a plain note of its length) and
     /// returns true. Otherwise the run stays open and, when `refuse`, is refused where its unfinished
-    /// group begins (its time is lost). A followed voice's run only keeps its time.
+    /// group begins (its time is lost). A followed voice's run only keeps its time. A try that does not
+    /// refuse costs the members added since the last try, however long the run is.
     bool CloseTripletRun(int target, bool refuse);
     /// Notes the first problem of the file, and the first whose time is lost; a followed voice's are
     /// not the file's read.
@@ -220,6 +231,8 @@ private:
     /// made for: bar lines are only added while reading, so they are made again only when one was.
     mutable std::optional<BarNumbers> barNumbers_;
     mutable std::pair<int, int> barNumbersOf_{0, 0};
+    mutable long long barLinesNumbered_ = 0;
+    long long elementsPlaced_ = 0;
     /// The file's first metre; (0, 0) before its first time signature.
     std::pair<int, int> fileMetre_{0, 0};
     /// Where the system being read begins: the end of the longest score voice read before it.

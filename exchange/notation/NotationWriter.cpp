@@ -2,7 +2,7 @@
 #include "exchange/notation/NotationWriter.h"
 
 #include "document/CVarnelDoc.h"
-#include "document/ScoreLayouter.h"
+#include "exchange/notation/ExportCopy.h"
 #include "exchange/notation/NotationObjects.h"
 #include "exchange/notation/ThreeOnOneLayout.h"
 #include "model/app/CVarnelApp.h"
@@ -16,6 +16,7 @@
 #include "platform/TemporaryFile.h"
 
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -74,23 +75,6 @@ void RemoveEmptyDrawObjects(XMLNode& node) {
     }
 }
 
-/// The scratch copy the tree is built from: the document's music, display mode and bar labels, laid
-/// out afresh with every triplet group on one system.
-void PrepareCopy(const CVarnelDoc& doc, CVarnelDoc& copy) {
-    copy.CopyFrom(doc);
-    copy.SetFunktionDisplayMode(doc.GetFunktionDisplayMode());
-    // Copies of bar lines leave their labels behind; the file shows them.
-    for (int i = 0; i < doc.GetTaktstrichCount() && i < copy.GetTaktstrichCount(); ++i) {
-        if (!doc.GetTaktstrich(i).label.empty()) {
-            copy.SetTaktLabel(i, doc.GetTaktstrich(i).label);
-        }
-    }
-    if (ScoreLayouter* layouter = GetScoreLayouter()) {
-        layouter->LayoutScore(copy);
-    }
-    copy.KeepTripletsOnOneLine(nullptr);
-}
-
 bool PackEntry(const std::filesystem::path& path, const std::filesystem::path& source) {
     ZipWriteHandle zip = OpenZipForWriting(path);
     if (zip == nullptr) {
@@ -127,16 +111,21 @@ std::string MakeNotationTimeText(const CVarnelDoc& doc) {
     return std::to_string(numerator) + "/" + std::to_string(denominator);
 }
 
-std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOne, bool symbols) {
+std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOne, bool symbols,
+                                           std::string* problem) {
     CVarnelDoc copy;
-    PrepareCopy(doc, copy);
+    PrepareExportCopy(doc, copy);
     auto score = std::make_unique<XMLNode>("score");
     score->SetAttribute("xmlns", kNotationNamespace);
     XMLNode* staves = AddHeader(copy, *score, threeOnOne);
-    if (threeOnOne) {
-        BuildThreeOnOneLayout(copy, *score, *staves);
-    } else {
-        WriteTwoStaffSystems(copy, *score->AddElement("systems"), symbols);
+    std::string unwritten = threeOnOne ? BuildThreeOnOneLayout(copy, *score, *staves)
+                                       : WriteTwoStaffSystems(copy, *score->AddElement("systems"), symbols);
+    if (!unwritten.empty()) {
+        // A file whose notes a reader takes at other times would be read back as another score.
+        if (problem != nullptr) {
+            *problem = std::move(unwritten);
+        }
+        return nullptr;
     }
     RemoveEmptyDrawObjects(*score);
     return score;
@@ -159,8 +148,18 @@ bool WriteNotationFile(const std::filesystem::path& path, std::unique_ptr<XMLNod
 }
 
 bool ExportNotationFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool threeOnOne,
-                        bool symbols) {
-    return WriteNotationFile(path, BuildNotationTree(doc, threeOnOne, symbols));
+                        bool symbols, std::string* problem) {
+    std::string unwritten;
+    std::unique_ptr<XMLNode> tree = BuildNotationTree(doc, threeOnOne, symbols, &unwritten);
+    if (tree == nullptr) {
+        ShowMessageBox(FormatStringText(kFileNotPackedStringId, path.string()) + "\n" + unwritten,
+                       kMbIconExclamation, 0);
+        if (problem != nullptr) {
+            *problem = std::move(unwritten);
+        }
+        return false;
+    }
+    return WriteNotationFile(path, std::move(tree));
 }
 
 XMLNode* AddNotationSystem(const CVarnelDoc& doc, XMLNode& systems, bool first) {

@@ -26,7 +26,12 @@ inline constexpr const char* kNotationEntryName = "score.xml";
 /// onto one system. Its undo history, redo entries and modified flag stay as they were. With
 /// `threeOnOne` soprano, alto and tenor stand as chords on one treble staff and the bass alone on a
 /// bass staff (ThreeOnOneLayout.h); that layout writes the symbols whatever `symbols` says.
-std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOne, bool symbols);
+///
+/// Every note and rest is written at its time and length, or no tree is made: null, with `problem`
+/// (when given) naming the first one a reader would not take back at its time ("bar 3, soprano: a note
+/// of 1/48 of a whole has no written value"; in three on one also a chord column no value holds).
+std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOne, bool symbols,
+                                           std::string* problem = nullptr);
 
 /// Writes the tree as UTF-8 into a temporary "score.xml" of its own in the user folder and packs that
 /// as the one entry "score.xml" of a new zip at `path` (replacing the file only when the zip is
@@ -34,9 +39,11 @@ std::unique_ptr<XMLNode> BuildNotationTree(const CVarnelDoc& doc, bool threeOnOn
 /// file can be made, 61265 with the path when the zip fails) and false is returned.
 bool WriteNotationFile(const std::filesystem::path& path, std::unique_ptr<XMLNode> tree);
 
-/// BuildNotationTree, then WriteNotationFile; true when the file was written.
+/// BuildNotationTree, then WriteNotationFile; true when the file was written. A score that cannot be
+/// written at its times writes nothing and says why (message 61265 with the path, then the reason; the
+/// reason also in `problem` when given).
 bool ExportNotationFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool threeOnOne,
-                        bool symbols);
+                        bool symbols, std::string* problem = nullptr);
 
 /// Where the temporary "score.xml" files of writing and reading go: the user folder (the system's
 /// temporary folder without one). Each file gets a name of its own beside this path.
@@ -66,5 +73,6 @@ void AddNotationSound(const CVarnelDoc& doc, XMLNode& staffLayout, int v);
 /// 61440 on) only when it does not stand one bar after `lastBarTime`. `lastBarTime` becomes its time.
 void AddNotationBarline(const CTaktstrich& barLine, XMLNode& parent, int barLength, int& lastBarTime);
 
-/// Writes the systems of the two-staff layout into `systems` (TwoStaffSystems.cpp).
-void WriteTwoStaffSystems(const CVarnelDoc& doc, XMLNode& systems, bool symbols);
+/// Writes the systems of the two-staff layout into `systems` (TwoStaffSystems.cpp). Returns what a
+/// reader would not take back at its time ("bar 3, soprano: ..."), empty when every piece is.
+std::string WriteTwoStaffSystems(const CVarnelDoc& doc, XMLNode& systems, bool symbols);

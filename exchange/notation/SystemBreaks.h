@@ -13,7 +13,10 @@ class CVarnelDoc;
 /// previous break and the layout's break, the bar that began the system is wider than a whole line:
 /// a bar no longer than the metre's bar stays whole and ends its system (the notation program fits
 /// it to the page), while a longer one, which a reader divides after every bar length anyway, is cut
-/// where the layout breaks it.
+/// where the layout breaks it. A system ends only where every voice can be cut into pieces that a
+/// reader takes back at their times (WrittenKindOf; a triplet member's piece written in plain values
+/// leaves the triplet members on either side in complete groups): otherwise at the last bar line
+/// before that can be, and where none can, the system goes on to the next break.
 std::vector<int> NotationSystemBreaks(const CVarnelDoc& doc);
 
 /// The times at which the layout's lines after the first begin: for each line, the earliest start of

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -120,15 +121,63 @@ void WriteColumnSymbols(const CVarnelDoc& doc, const std::vector<ColumnCursor>& 
     }
 }
 
-} // namespace
-
-void BuildThreeOnOneLayout(const CVarnelDoc& doc, XMLNode& score, XMLNode& staves) {
-    AddNotationStaffLayout(doc, staves, true, "Sopran / Alt / Tenor", "SAT", 0, kBassVoice - 1);
-    AddNotationStaffLayout(doc, staves, false, "Bass", "B", kBassVoice, kBassVoice);
-    WriteThreeOnOneSystems(doc, *score.AddElement("systems"));
+/// The elements of the column the cursors stand at (one per piece of the leading note, the later
+/// voices' heads merged in) and its length. The column's values: a triplet column of an odd length,
+/// which no triplet value holds, is written at its sounding length in plain values; the staff's check
+/// takes the column, and refuses one whose notes differ in length.
+std::vector<std::unique_ptr<XMLNode>> MakeColumn(const CVarnelDoc& doc, std::vector<ColumnCursor>& cursors,
+                                                 ChordStaffState& staff, int barLength, int& columnLength) {
+    std::vector<std::unique_ptr<XMLNode>> column;
+    bool opened = false;
+    const CNotePause& lead = *std::find_if(cursors.begin(), cursors.end(), [](const ColumnCursor& c) {
+                                  return c.node != nullptr;
+                              })->node->GetNote();
+    const WrittenKind kind = WrittenKindOf(lead.IsTriplet(), lead.length);
+    staff.check.Add(kind, lead.length, staff.time, lead.IsRest());
+    for (ColumnCursor& cursor : cursors) {
+        if (cursor.node == nullptr) {
+            continue;
+        }
+        CNotePause note = *cursor.node->GetNote();
+        if (note.length != lead.length) {
+            staff.check.Refuse(staff.time, "notes of different lengths stand in one chord");
+        }
+        if (kind == WrittenKind::kPlain) {
+            note.triplet = CNotePause::kNoTriplet;
+        }
+        const bool sounding = !note.IsRest();
+        const int tieType =
+            (cursor.tiedOnward ? kTiedFromPrevious : 0) | (sounding && note.tie ? kTiedOnward : 0);
+        cursor.tiedOnward = sounding && note.tie != 0;
+        std::vector<std::unique_ptr<XMLNode>> elements =
+            MakeNotationElements(note, doc, cursor.v < 2, tieType, staff.time, barLength);
+        if (!opened) {
+            opened = true;
+            columnLength = note.length;
+            column = std::move(elements);
+            std::vector<XMLNode*> added;
+            for (const std::unique_ptr<XMLNode>& element : column) {
+                added.push_back(element.get());
+            }
+            AddTupletBracket(note, added, true, staff.tuplet);
+        } else if (sounding) {
+            for (std::size_t p = 0; p < column.size() && p < elements.size(); ++p) {
+                MergeIntoColumn(column[p], std::move(elements[p]), staff.tuplet);
+            }
+        }
+    }
+    return column;
 }
 
-void WriteThreeOnOneSystems(const CVarnelDoc& doc, XMLNode& systems) {
+} // namespace
+
+std::string BuildThreeOnOneLayout(const CVarnelDoc& doc, XMLNode& score, XMLNode& staves) {
+    AddNotationStaffLayout(doc, staves, true, "Sopran / Alt / Tenor", "SAT", 0, kBassVoice - 1);
+    AddNotationStaffLayout(doc, staves, false, "Bass", "B", kBassVoice, kBassVoice);
+    return WriteThreeOnOneSystems(doc, *score.AddElement("systems"));
+}
+
+std::string WriteThreeOnOneSystems(const CVarnelDoc& doc, XMLNode& systems) {
     ExportModel model;
     model.BuildInternalExportFormat(doc, true);
     SymbolAnchorMap map;
@@ -142,6 +191,8 @@ void WriteThreeOnOneSystems(const CVarnelDoc& doc, XMLNode& systems) {
     const std::vector<bool> keyNames = SymbolKeyNames(doc, true);
     ChordStaffState upper;
     ChordStaffState lower;
+    upper.check = WrittenVoiceCheck(barLength);
+    lower.check = WrittenVoiceCheck(barLength);
     for (int i = 0;; ++i) {
         std::vector<const Notenereignisliste*> upperLists;
         bool any = false;
@@ -162,6 +213,15 @@ void WriteThreeOnOneSystems(const CVarnelDoc& doc, XMLNode& systems) {
         WriteChordColumns(doc, {kBassVoice}, keyNames, {bassList}, *noteObjects, lower, map, 2, barLength);
     }
     model.FreeInternalExportFormat();
+    for (const auto& [staff, voices] :
+         {std::pair{&upper, "soprano, alto and tenor"}, std::pair{&lower, "bass"}}) {
+        staff->check.End();
+        if (const std::optional<WrittenProblem>& problem = staff->check.Problem()) {
+            return "bar " + std::to_string(doc.GetBarNumberAt(static_cast<unsigned int>(problem->time))) +
+                   ", " + voices + ": " + problem->what;
+        }
+    }
+    return {};
 }
 
 bool SplitAtBarLines(const CVarnelDoc& doc, int first, int last, ExportModel& model) {
@@ -235,35 +295,9 @@ void WriteChordColumns(const CVarnelDoc& doc, const std::vector<int>& voices,
                            [](const ColumnCursor& c) { return c.node != nullptr; });
     };
     while (anyLeft()) {
-        std::vector<std::unique_ptr<XMLNode>> column; // one element per piece of the leading note
-        bool opened = false;
         int columnLength = 0;
-        for (ColumnCursor& cursor : cursors) {
-            if (cursor.node == nullptr) {
-                continue;
-            }
-            const CNotePause& note = *cursor.node->GetNote();
-            const bool sounding = !note.IsRest();
-            const int tieType =
-                (cursor.tiedOnward ? kTiedFromPrevious : 0) | (sounding && note.tie ? kTiedOnward : 0);
-            cursor.tiedOnward = sounding && note.tie != 0;
-            std::vector<std::unique_ptr<XMLNode>> elements =
-                MakeNotationElements(note, doc, cursor.v < 2, tieType, staff.time, barLength);
-            if (!opened) {
-                opened = true;
-                columnLength = note.length;
-                column = std::move(elements);
-                std::vector<XMLNode*> added;
-                for (const std::unique_ptr<XMLNode>& element : column) {
-                    added.push_back(element.get());
-                }
-                AddTupletBracket(note, added, true, staff.tuplet);
-            } else if (sounding) {
-                for (std::size_t p = 0; p < column.size() && p < elements.size(); ++p) {
-                    MergeIntoColumn(column[p], std::move(elements[p]), staff.tuplet);
-                }
-            }
-        }
+        std::vector<std::unique_ptr<XMLNode>> column =
+            MakeColumn(doc, cursors, staff, barLength, columnLength);
         if (!column.empty()) {
             WriteColumnSymbols(doc, cursors, *column.front(), keyNames, map, staffNumber);
         }

@@ -11,6 +11,8 @@ namespace {
 /// The most members one group is looked for in: three double wholes in sixteenths take 96.
 constexpr std::size_t kMostMembersOfAGroup = 192;
 
+thread_local std::uint64_t membersExamined = 0;
+
 } // namespace
 
 bool IsCompleteTripletGroup(long long written, int barLength) {
@@ -28,6 +30,7 @@ std::optional<std::vector<std::size_t>> SplitInto(const std::vector<long long>& 
     // The ends j (exclusive) of the complete groups that begin at member i, each group at most
     // kMostMembersOfAGroup members long.
     const auto forEachGroupEnd = [&](std::size_t i, auto&& take) {
+        ++membersExamined;
         long long sum = 0;
         for (std::size_t j = i; j < n && j - i < kMostMembersOfAGroup; ++j) {
             sum += written[j];
@@ -91,4 +94,40 @@ std::optional<std::vector<std::size_t>> SplitTripletRun(const std::vector<long l
         return starts;
     }
     return SplitInto(written, barLength, unfinished);
+}
+
+void TripletRun::Append(long long written) {
+    written_.push_back(written);
+    sums_.push_back(sums_.back() + written);
+}
+
+std::optional<std::size_t> TripletRun::Unfinished(int barLength) {
+    auto reach = std::find_if(reaches_.begin(), reaches_.end(),
+                              [barLength](const Reach& r) { return r.barLength == barLength; });
+    if (reach == reaches_.end()) {
+        reach = reaches_.insert(reaches_.end(), Reach{barLength, 0, {0}});
+    }
+    std::vector<std::size_t>& ends = reach->ends;
+    for (std::size_t end = reach->taken + 1; end <= written_.size(); ++end) {
+        ++membersExamined;
+        // The latest ends first; one further back than a group's most members begins no group here.
+        for (auto from = ends.rbegin(); from != ends.rend() && end - *from <= kMostMembersOfAGroup; ++from) {
+            if (IsCompleteTripletGroup(sums_[end] - sums_[*from], barLength)) {
+                ends.push_back(end);
+                break;
+            }
+        }
+    }
+    reach->taken = written_.size();
+    return ends.back() == written_.size() ? std::nullopt : std::optional<std::size_t>(ends.back());
+}
+
+void TripletRun::Clear() {
+    written_.clear();
+    sums_.resize(1);
+    reaches_.clear();
+}
+
+std::uint64_t TripletMembersExamined() {
+    return membersExamined;
 }

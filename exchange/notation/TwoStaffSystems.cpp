@@ -7,6 +7,7 @@
 #include "exchange/notation/SymbolAnchorMap.h"
 #include "exchange/notation/SymbolText.h"
 #include "exchange/notation/SystemBreaks.h"
+#include "exchange/notation/WrittenPieces.h"
 #include "model/xml/XMLNode.h"
 
 #include <array>
@@ -31,9 +32,15 @@ class TwoStaffWriter {
 public:
     TwoStaffWriter(const CVarnelDoc& doc, bool symbols)
         : doc_(doc), symbols_(symbols), timeText_(MakeNotationTimeText(doc)),
-          barLength_(doc.GetBarLength48()), breaks_(NotationSystemBreaks(doc)) {}
+          barLength_(doc.GetBarLength48()), breaks_(NotationSystemBreaks(doc)) {
+        for (VoiceState& voice : voices_) {
+            voice.check = WrittenVoiceCheck(barLength_);
+        }
+    }
 
-    void Write(XMLNode& systems) {
+    /// Writes the systems; what a reader would not take back at its time, in a few words ("bar 3,
+    /// soprano: ..."), or nothing.
+    std::string Write(XMLNode& systems) {
         if (symbols_) {
             CollectAnchors();
             keyNames_ = SymbolKeyNames(doc_, true);
@@ -50,6 +57,17 @@ public:
                 WriteVoice(v, n == 0, *voicesOfStaff);
             }
         }
+        static constexpr const char* kVoiceNames[kVoices] = {"soprano", "alto", "tenor", "bass"};
+        for (int v = 0; v < kVoices; ++v) {
+            WrittenVoiceCheck& check = State(v).check;
+            check.End();
+            if (const std::optional<WrittenProblem>& problem = check.Problem()) {
+                return "bar " +
+                       std::to_string(doc_.GetBarNumberAt(static_cast<unsigned int>(problem->time))) + ", " +
+                       kVoiceNames[v] + ": " + problem->what;
+            }
+        }
+        return {};
     }
 
 private:
@@ -62,6 +80,8 @@ private:
         int nextBar = 0;                 ///< first bar line not written yet
         int lastBarTime = 0;
         TupletBracketState tuplet;
+        /// Whether a reader takes every piece written back at its time.
+        WrittenVoiceCheck check{0};
     };
 
     VoiceState& State(int v) { return voices_[static_cast<std::size_t>(v)]; }
@@ -128,40 +148,43 @@ private:
     }
 
     /// Cuts the element at the first bar line inside it (pieces A and B) and at the system's end
-    /// (piece C, carried to the next system), and writes the pieces before the cut at the system end.
+    /// (piece C, carried to the next system), and writes the pieces before the system's end. Each piece
+    /// is written in the values WrittenKindOf gives it: a triplet member's piece of an odd length, which
+    /// no triplet value holds, at its sounding length in plain values. At a bar line the element is cut
+    /// only where both pieces keep its kind of values; otherwise it stands whole over the bar line, as a
+    /// reader takes it, rather than losing the part no written value holds.
     void WriteElement(int v, const CNotePause& note, int index, XMLNode& noteObjects) {
         VoiceState& voice = State(v);
         const int t0 = voice.time;
         const int t1 = t0 + note.length;
+        const bool systemCut = cutsAllowed_ && systemEnd_ > t0 && systemEnd_ < t1;
+        const int pieceEnd = systemCut ? systemEnd_ : t1;
         const int bar = doc_.GetTaktIndexAt(static_cast<unsigned int>(t0));
         const int barTime = bar >= 0 ? static_cast<int>(doc_.GetTaktstrichTime(bar)) : kNoTime;
-        // A triplet note is cut only where both pieces are triplet values a file can write (whole
-        // thirds of written values: even lengths); otherwise it stands whole over the bar line, as a
-        // reader takes it, rather than losing the part no written value holds.
-        const bool barCut =
-            barTime < t1 && (!note.IsTriplet() || ((barTime - t0) % 2 == 0 && (t1 - barTime) % 2 == 0));
-        const bool systemCut = cutsAllowed_ && systemEnd_ > t0 && systemEnd_ < t1;
-        std::vector<CNotePause> pieces;
-        if (barCut && (!systemCut || barTime < systemEnd_)) {
-            pieces.push_back(Piece(note, t0, barTime));
-            pieces.push_back(Piece(note, barTime, systemCut ? systemEnd_ : t1));
-            if (systemCut) {
-                pieces.push_back(Piece(note, systemEnd_, t1));
-            }
-        } else if (systemCut) {
-            pieces.push_back(Piece(note, t0, systemEnd_));
-            pieces.push_back(Piece(note, systemEnd_, t1));
-        } else {
-            pieces.push_back(note);
+        const bool triplet = note.IsTriplet();
+        const WrittenKind kind = WrittenKindOf(triplet, pieceEnd - t0);
+        const bool barCut = barTime > t0 && barTime < pieceEnd && kind != WrittenKind::kNone &&
+                            WrittenKindOf(triplet, barTime - t0) == kind &&
+                            WrittenKindOf(triplet, pieceEnd - barTime) == kind;
+        std::vector<int> bounds = {t0};
+        if (barCut) {
+            bounds.push_back(barTime);
         }
-        const bool carries = systemCut;
+        bounds.push_back(pieceEnd);
+        if (systemCut) {
+            bounds.push_back(t1);
+        }
+        std::vector<CNotePause> pieces;
+        for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+            pieces.push_back(Piece(note, bounds[k], bounds[k + 1]));
+        }
         MarkPieces(note, pieces);
-        const std::size_t written = carries ? pieces.size() - 1 : pieces.size();
+        const std::size_t written = systemCut ? pieces.size() - 1 : pieces.size();
         for (std::size_t k = 0; k < written; ++k) {
             WritePiece(v, pieces[k], k == 0 ? index : -1, noteObjects);
             WriteDueBarLines(v, noteObjects);
         }
-        if (carries) {
+        if (systemCut) {
             voice.carry = pieces.back();
         }
     }
@@ -174,7 +197,8 @@ private:
 
     /// Ties, fermata and triplet marks of the pieces of one note: every piece but the last is tied
     /// onward (a rest is never tied); only the first keeps the fermata; a triplet's start stays on the
-    /// first piece and its end on the last, the other pieces become inner notes.
+    /// first piece and its end on the last, the other pieces become inner notes, and a piece written in
+    /// plain values has no mark.
     static void MarkPieces(const CNotePause& note, std::vector<CNotePause>& pieces) {
         const std::size_t count = pieces.size();
         for (std::size_t k = 0; k + 1 < count; ++k) {
@@ -190,10 +214,17 @@ private:
                 pieces[k].triplet = keeps ? note.triplet : CNotePause::kTripletInner;
             }
         }
+        for (CNotePause& piece : pieces) {
+            if (piece.IsTriplet() && WrittenKindOf(true, piece.length) != WrittenKind::kTriplet) {
+                piece.triplet = CNotePause::kNoTriplet;
+            }
+        }
     }
 
     void WritePiece(int v, const CNotePause& piece, int index, XMLNode& noteObjects) {
         VoiceState& voice = State(v);
+        voice.check.Add(WrittenKindOf(piece.IsTriplet(), piece.length), piece.length, voice.time,
+                        piece.IsRest());
         const bool sounding = !piece.IsRest();
         const int tieType =
             (voice.tiedOnward ? kTiedFromPrevious : 0) | (sounding && piece.tie ? kTiedOnward : 0);
@@ -277,6 +308,6 @@ private:
 
 } // namespace
 
-void WriteTwoStaffSystems(const CVarnelDoc& doc, XMLNode& systems, bool symbols) {
-    TwoStaffWriter(doc, symbols).Write(systems);
+std::string WriteTwoStaffSystems(const CVarnelDoc& doc, XMLNode& systems, bool symbols) {
+    return TwoStaffWriter(doc, symbols).Write(systems);
 }

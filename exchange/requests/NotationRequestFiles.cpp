@@ -35,10 +35,12 @@ void NotationRequestFiles::ReadTree(CVarnelDoc& doc, const XMLNode& score, int m
     report = ReadNotationScore(doc, score, mapper ? &*mapper : nullptr);
 }
 
-std::unique_ptr<XMLNode> NotationRequestFiles::BuildTree(const CVarnelDoc& doc, bool symbols) {
-    return BuildNotationTree(doc, kTwoStaves, symbols);
+std::unique_ptr<XMLNode> NotationRequestFiles::BuildTree(const CVarnelDoc& doc, bool symbols,
+                                                         std::string& problem) {
+    return BuildNotationTree(doc, kTwoStaves, symbols, &problem);
 }
 
-bool NotationRequestFiles::WriteFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool symbols) {
-    return ExportNotationFile(doc, path, kTwoStaves, symbols);
+bool NotationRequestFiles::WriteFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool symbols,
+                                     std::string& problem) {
+    return ExportNotationFile(doc, path, kTwoStaves, symbols, &problem);
 }

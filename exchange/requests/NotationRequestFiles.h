@@ -12,6 +12,7 @@ public:
                   NotationReadReport& report) override;
     void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice,
                   NotationReadReport& report) override;
-    std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) override;
-    bool WriteFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool symbols) override;
+    std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols, std::string& problem) override;
+    bool WriteFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool symbols,
+                   std::string& problem) override;
 };

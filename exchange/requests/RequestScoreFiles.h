@@ -31,10 +31,13 @@ public:
     /// Reads a parsed `score` element into the new, empty document, likewise.
     virtual void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice,
                           NotationReadReport& report) = 0;
-    /// The `score` tree of the document, with the harmony symbols as text when `symbols` is set.
-    virtual std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) = 0;
-    /// Writes the document as a notation file; true when the file was written.
-    virtual bool WriteFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool symbols) = 0;
+    /// The `score` tree of the document, with the harmony symbols as text when `symbols` is set; null
+    /// when a note cannot be written at its time, with where and why in `problem`.
+    virtual std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols, std::string& problem) = 0;
+    /// Writes the document as a notation file; true when the file was written. When a note cannot be
+    /// written at its time nothing is written, and `problem` says where and why.
+    virtual bool WriteFile(const CVarnelDoc& doc, const std::filesystem::path& path, bool symbols,
+                           std::string& problem) = 0;
 
 protected:
     RequestScoreFiles() = default;

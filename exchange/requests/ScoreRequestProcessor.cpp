@@ -308,16 +308,24 @@ void ScoreRequestProcessor::WriteOutput(XMLNode& request, const XMLNode* inputFi
         }
         LayoutScore(*doc_);
         const fs::path path = CombinePath(requestFolder_.string(), *name);
-        // A reply must never name a result that is not there.
-        if (!files_.WriteFile(*doc_, path, symbols)) {
-            AddError(request, kRequestResultNotWritten, "result file could not be written");
+        // A reply must never name a result that is not there, nor one that reads back as another score.
+        std::string problem;
+        if (!files_.WriteFile(*doc_, path, symbols, problem)) {
+            AddError(request, kRequestResultNotWritten,
+                     "result file could not be written" + (problem.empty() ? "" : ": " + problem));
             return;
         }
         resultPath_ = path.lexically_normal();
         output->AddElement("brvx-file", *name);
     } else {
         LayoutScore(*doc_);
-        output->AddElement("brvx-tree")->AddChild(files_.BuildTree(*doc_, symbols));
+        std::string problem;
+        std::unique_ptr<XMLNode> tree = files_.BuildTree(*doc_, symbols, problem);
+        if (tree == nullptr) {
+            AddError(request, kRequestResultNotWritten, "result score could not be written: " + problem);
+            return;
+        }
+        output->AddElement("brvx-tree")->AddChild(std::move(tree));
     }
     request.AddChild(std::move(output));
     AddError(request, kRequestDone, note);

@@ -4,7 +4,10 @@
 #include "platform/Assert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 XMLNode::XMLNode(std::string name, std::string text) : XMLItem(Kind::Element), name_(std::move(name)) {
@@ -38,6 +41,16 @@ XMLNode* XMLNode::MakeIn(XmlArena& arena, std::string name) {
 
 namespace {
 
+/// From this many attributes on, an element finds them by an index of their names; below, looking
+/// through them all costs less than hashing the name.
+constexpr std::size_t kIndexedFrom = 16;
+
+thread_local std::uint64_t attributesExamined = 0;
+
+std::uint32_t HashOf(std::string_view name) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+}
+
 // The kind checks of XMLItem, inline here for the loops over every child below.
 const XMLNode* ElementOf(const XMLItem& item) {
     return item.GetKind() == XMLItem::Kind::Element ? static_cast<const XMLNode*>(&item) : nullptr;
@@ -67,11 +80,95 @@ std::unique_ptr<XMLNode> CopyToHeap(const XMLNode& node) {
 
 } // namespace
 
+void XMLNode::AdoptArena(std::unique_ptr<XmlArena> arena) {
+    GetExtras().arena = std::move(arena);
+}
+
+XMLNode::Extras& XMLNode::GetExtras() {
+    if (extras_ == nullptr) {
+        extras_ = std::make_unique<Extras>();
+        OwnsHeapMemory();
+    }
+    return *extras_;
+}
+
+XMLNode::AttributeFound XMLNode::FindAttribute(std::string_view name) const {
+    AttributeFound found{attributes_.size()};
+    if (extras_ == nullptr || extras_->attributeSlots.empty()) {
+        for (std::size_t i = 0; i < attributes_.size(); ++i) {
+            ++attributesExamined;
+            if (attributes_[i].name == name) {
+                found.place = i;
+                break;
+            }
+        }
+        return found;
+    }
+    const std::vector<AttributeSlot>& slots = extras_->attributeSlots;
+    found.hash = HashOf(name);
+    std::size_t at = found.hash & (slots.size() - 1);
+    for (; slots[at].entry != 0; at = (at + 1) & (slots.size() - 1)) {
+        ++attributesExamined;
+        if (slots[at].hash == found.hash && attributes_[slots[at].entry - 1].name == name) {
+            found.place = slots[at].entry - 1;
+            return found;
+        }
+    }
+    found.freeSlot = at;
+    return found;
+}
+
+void XMLNode::IndexLastAttribute(const AttributeFound& found) {
+    if (attributes_.size() < kIndexedFrom) {
+        return;
+    }
+    std::vector<AttributeSlot>& slots = GetExtras().attributeSlots;
+    if (slots.empty()) {
+        RebuildAttributeIndex();
+        return;
+    }
+    slots[found.freeSlot] = {static_cast<std::uint32_t>(attributes_.size()), found.hash};
+    if (2 * attributes_.size() > slots.size()) {
+        // Twice as many slots, filled from the hashes kept in the old ones.
+        std::vector<AttributeSlot> old(2 * slots.size());
+        old.swap(slots);
+        for (const AttributeSlot& slot : old) {
+            if (slot.entry != 0) {
+                EnterSlot(slots, slot);
+            }
+        }
+    }
+}
+
+void XMLNode::RebuildAttributeIndex() {
+    if (attributes_.size() < kIndexedFrom) {
+        if (extras_ != nullptr) {
+            extras_->attributeSlots = {};
+        }
+        return;
+    }
+    std::vector<AttributeSlot>& slots = GetExtras().attributeSlots;
+    slots.assign(std::bit_ceil(2 * attributes_.size()), {});
+    for (std::size_t i = 0; i < attributes_.size(); ++i) {
+        EnterSlot(slots, {static_cast<std::uint32_t>(i + 1), HashOf(attributes_[i].name)});
+    }
+}
+
+void XMLNode::EnterSlot(std::vector<AttributeSlot>& slots, const AttributeSlot& slot) {
+    std::size_t at = slot.hash & (slots.size() - 1);
+    while (slots[at].entry != 0) {
+        at = (at + 1) & (slots.size() - 1);
+    }
+    slots[at] = slot;
+}
+
 void XMLNode::SetAttribute(std::string_view name, std::string value) {
-    const auto found = std::find_if(attributes_.begin(), attributes_.end(),
-                                    [name](const XMLAttribute& attribute) { return attribute.name == name; });
-    XMLAttribute& set =
-        found != attributes_.end() ? *found : attributes_.emplace_back(XMLAttribute{std::string(name), {}});
+    const AttributeFound found = FindAttribute(name);
+    if (found.place == attributes_.size()) {
+        attributes_.push_back(XMLAttribute{std::string(name), {}});
+        IndexLastAttribute(found);
+    }
+    XMLAttribute& set = attributes_[found.place];
     set.value = std::move(value);
     if (IsOnHeap(set.name) || IsOnHeap(set.value)) {
         OwnsHeapMemory();
@@ -79,21 +176,18 @@ void XMLNode::SetAttribute(std::string_view name, std::string value) {
 }
 
 const std::string* XMLNode::GetAttribute(std::string_view name) const {
-    for (const XMLAttribute& attribute : attributes_) {
-        if (attribute.name == name) {
-            return &attribute.value;
-        }
-    }
-    return nullptr;
+    const std::size_t place = FindAttribute(name).place;
+    return place < attributes_.size() ? &attributes_[place].value : nullptr;
 }
 
 bool XMLNode::RemoveAttribute(std::string_view name) {
-    const auto found = std::find_if(attributes_.begin(), attributes_.end(),
-                                    [name](const XMLAttribute& attribute) { return attribute.name == name; });
-    if (found == attributes_.end()) {
+    const std::size_t place = FindAttribute(name).place;
+    if (place == attributes_.size()) {
         return false;
     }
-    attributes_.erase(found);
+    attributes_.erase(attributes_.begin() + static_cast<std::ptrdiff_t>(place));
+    // The places after it have moved: the index is made anew, at the cost the erasing had already.
+    RebuildAttributeIndex();
     return true;
 }
 
@@ -192,4 +286,8 @@ std::vector<std::unique_ptr<XMLNode>> XMLNode::RemoveChildren(std::string_view n
         }
     }
     return removed;
+}
+
+std::uint64_t XmlAttributesExamined() {
+    return attributesExamined;
 }

@@ -6,6 +6,8 @@
 #include "model/xml/XmlArena.h"
 
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +22,9 @@ struct XMLAttribute {
 
 /// An XML element. It owns its children (elements and texts) and so its whole subtree; the parent
 /// pointer only observes. Attributes keep the order in which they were first set, which is the order
-/// the writer uses. Nodes are neither copied nor moved, so that the children's parent pointers stay
-/// valid: create them with std::make_unique.
+/// the writer uses; an element of many attributes finds them by an index of their names, so that setting
+/// or finding one costs the same however many the element has. Nodes are neither copied nor moved, so
+/// that the children's parent pointers stay valid: create them with std::make_unique.
 ///
 /// A parsed tree keeps its elements below the root, their texts and their child lists in one arena that
 /// the root owns, so that reading a large file and dropping its tree cost few heap allocations. Such
@@ -38,7 +41,7 @@ public:
     static XMLNode* MakeIn(XmlArena& arena, std::string name);
     /// Takes over the arena that the items below this root live in; it goes when this node does,
     /// after them.
-    void AdoptArena(std::unique_ptr<XmlArena> arena) { ownArena_ = std::move(arena); }
+    void AdoptArena(std::unique_ptr<XmlArena> arena);
 
     const std::string& GetName() const { return name_; }
     void SetName(std::string name);
@@ -106,13 +109,51 @@ public:
 private:
     using ChildList = std::vector<std::unique_ptr<XMLItem>, XmlArenaAllocator<std::unique_ptr<XMLItem>>>;
 
+    /// A slot of the index of attributes: 1 + the place of an attribute among attributes_ (0: free) and
+    /// the hash of its name, compared before the name.
+    struct AttributeSlot {
+        std::uint32_t entry = 0;
+        std::uint32_t hash = 0;
+    };
+    /// What few elements have, kept apart so that the many elements of a parsed tree stay small: the
+    /// arena a root owns, and the name index of an element with many attributes (16 or more), open
+    /// addressing in a power of two of slots at least twice the number of attributes.
+    struct Extras {
+        std::unique_ptr<XmlArena> arena;
+        std::vector<AttributeSlot> attributeSlots;
+    };
+    /// Where FindAttribute found a name: its place among attributes_ (attributes_.size() when the
+    /// element has none of that name), and, with an index, the name's hash and the free slot where the
+    /// search ended.
+    struct AttributeFound {
+        std::size_t place = 0;
+        std::uint32_t hash = 0;
+        std::size_t freeSlot = 0;
+    };
+
     XMLNode(std::string name, XmlArena& arena);
     void AppendChild(std::unique_ptr<XMLItem> child);
+    Extras& GetExtras();
+    AttributeFound FindAttribute(std::string_view name) const;
+    /// Enters the attribute just appended into the index at the free slot its search ended at; makes the
+    /// index once the element has many attributes, and makes it anew, twice as large, when it is half
+    /// full.
+    void IndexLastAttribute(const AttributeFound& found);
+    /// Makes the index from the names, or drops it when the element has few attributes.
+    void RebuildAttributeIndex();
+    /// Puts the slot into the first free one from its hash on.
+    static void EnterSlot(std::vector<AttributeSlot>& slots, const AttributeSlot& slot);
 
-    /// Declared first, so that it goes after every member that may use its memory.
-    std::unique_ptr<XmlArena> ownArena_;
+    /// Declared first, so that the arena goes after every member that may use its memory.
+    std::unique_ptr<Extras> extras_;
     std::string name_;
     AttributeList attributes_;
     XMLNode* parent_ = nullptr;
     ChildList children_;
 };
+
+/// How many attributes this thread has looked at to find one by its name (SetAttribute, GetAttribute,
+/// RemoveAttribute): each attribute whose name was compared with the name looked for, or, in the index of
+/// an element with many attributes, whose place in the index was passed. The work of finding attributes,
+/// which tests compare between elements of different sizes.
+std::uint64_t XmlAttributesExamined();

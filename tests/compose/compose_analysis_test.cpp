@@ -637,23 +637,24 @@ int HeldElementAt(const CVarnelDoc& doc, int v, int t) {
     return -1;
 }
 
-/// The onsets of the elements of voice v that carry a fermata.
-std::vector<int> FermataTimes(const CVarnelDoc& doc, int v) {
-    std::vector<int> times;
+/// The times at which the elements of voice v that carry a fermata end.
+std::vector<int> FermataEnds(const CVarnelDoc& doc, int v) {
+    std::vector<int> ends;
     int time = 0;
     for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
         const CNotePause& element = doc.GetNotePause(v, i);
-        if (element.fermata != 0 && element.length > 0) {
-            times.push_back(time);
-        }
         time += std::max(element.length, 0);
+        if (element.fermata != 0 && element.length > 0) {
+            ends.push_back(time);
+        }
     }
-    return times;
+    return ends;
 }
 
-// The score set in four voices with a fermata over every voice at both phrase ends. A command that
-// rewrites a voice keeps its fermatas over the chords they stand over, and one it leaves alone keeps them
-// where they were.
+// The score set in four voices with a fermata over every voice at both phrase ends, on the note that
+// sounds up to the end. A command that rewrites a voice keeps its fermatas over the chords they stand
+// over, on the note that now sounds up to the phrase end, and one it leaves alone keeps them where they
+// were.
 TEST_F(ComposeAnalysisTest, CommandsKeepTheFermatasOfEveryVoice) {
     struct Case {
         const char* name;
@@ -671,11 +672,11 @@ TEST_F(ComposeAnalysisTest, CommandsKeepTheFermatasOfEveryVoice) {
         doc = std::make_unique<CVarnelDoc>();
         doc->OnNewDocument();
         ComposeTwoPhrases();
-        const std::vector<int> phraseEnds = FermataTimes(*doc, 0);
+        const std::vector<int> phraseEnds = FermataEnds(*doc, 0);
         ASSERT_EQ(phraseEnds.size(), 2U) << c.name;
         for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
             for (const int t : phraseEnds) {
-                const int i = HeldElementAt(*doc, v, t);
+                const int i = HeldElementAt(*doc, v, t - 1);
                 ASSERT_GE(i, 0) << c.name << ": voice " << v << " at " << t;
                 const CNotePause note = doc->GetNotePause(v, i);
                 doc->ChangeNote(v, i, note.pitch, note.accidental, note.line, note.length, true);
@@ -698,13 +699,13 @@ TEST_F(ComposeAnalysisTest, CommandsKeepTheFermatasOfEveryVoice) {
 
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
             for (const int t : phraseEnds) {
-                const int i = HeldElementAt(*doc, v, t);
+                const int i = HeldElementAt(*doc, v, t - 1);
                 ASSERT_GE(i, 0) << c.name << ": voice " << v << " at " << t;
                 EXPECT_NE(doc->GetNotePause(v, i).fermata, 0)
                     << c.name << ": voice " << v << " at " << t << "\n"
                     << VoicesText(*doc, v, v);
             }
-            EXPECT_EQ(FermataTimes(*doc, v).size(), phraseEnds.size()) << c.name << ": voice " << v;
+            EXPECT_EQ(FermataEnds(*doc, v), phraseEnds) << c.name << ": voice " << v;
         }
     }
 }

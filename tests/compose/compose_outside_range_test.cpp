@@ -1,6 +1,7 @@
 // The compose commands on part of a score: what lies outside the command's range stays as it was (every
 // note, tie, fermata, bar line and harmony symbol, key pairs included), the voices a command leaves alone
-// sound as before inside it too, and one Undo gives the score back exactly.
+// sound as before inside it too, the melody's phrases end where they ended, every fermata stands on the
+// last piece of its note, and one Undo gives the score back exactly.
 #include "compose/ComposeDriver.h"
 #include "compose/ComposeFrame.h"
 #include "engine/context/Satzkontext.h"
@@ -45,9 +46,31 @@ constexpr int kSymbolRow = 4;
 
 // ---- what a score holds, as the invariant compares it ----
 
+/// Calls `take(element, onset, key, continues)` for each element of voice v that takes time: `key` is the
+/// MIDI key (-1 silent) and `continues` says that the element goes on sounding the note before it (tied
+/// from an equal one).
+template <typename Take>
+void WalkPieces(const CVarnelDoc& doc, int v, Take take) {
+    bool tiedOn = false;
+    int previousKey = -2;
+    int onset = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& element = doc.GetNotePause(v, i);
+        if (element.length <= 0) {
+            continue;
+        }
+        const int key = element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch) + 12;
+        take(element, onset, key, tiedOn && key == previousKey && key >= 0);
+        tiedOn = doc.GetTie(v, i);
+        previousKey = key;
+        onset += element.length;
+    }
+}
+
 /// One time unit of a voice as it is heard: the MIDI key (-1 silent), whether a note begins there (a note
 /// tied from an equal one begins nothing; rests begin nothing, a rest split in two sounds as one) and
-/// whether the note or rest it belongs to carries a fermata (on any of its tied pieces).
+/// whether the note or rest it belongs to carries a fermata on its last piece, where the fermata is
+/// drawn over the held sound's end (one on an earlier piece counts for nothing: `FermatasTiedOn`).
 struct HeardUnit {
     int key = -1;
     bool onset = false;
@@ -57,32 +80,77 @@ struct HeardUnit {
 
 std::vector<HeardUnit> Heard(const CVarnelDoc& doc, int v) {
     std::vector<HeardUnit> units;
-    bool tiedOn = false;
-    int previousKey = -2;
     std::size_t noteStart = 0;
-    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
-        const CNotePause& element = doc.GetNotePause(v, i);
-        if (element.length <= 0) {
-            continue;
-        }
-        const int key = element.IsRest() ? -1 : doc.ToAbsolutePitch(element.pitch) + 12;
-        const bool continues = tiedOn && key == previousKey && key >= 0;
+    WalkPieces(doc, v, [&](const CNotePause& element, int, int key, bool continues) {
         if (!continues) {
             noteStart = units.size();
         }
-        const bool onset = key >= 0 && !continues;
         for (int u = 0; u < element.length; ++u) {
-            units.push_back({key, onset && u == 0, false});
+            units.push_back({key, key >= 0 && !continues && u == 0, false});
         }
+        for (std::size_t u = noteStart; u < units.size(); ++u) {
+            units[u].fermata = element.fermata != 0;
+        }
+    });
+    return units;
+}
+
+/// The onsets of the pieces of voice v that carry a fermata and are tied on to a piece of the same note:
+/// a fermata stands on the last piece of a note split into tied pieces.
+std::vector<int> FermatasTiedOn(const CVarnelDoc& doc, int v) {
+    std::vector<int> onsets;
+    std::optional<int> fermataBefore;
+    WalkPieces(doc, v, [&](const CNotePause& element, int onset, int, bool continues) {
+        if (continues && fermataBefore) {
+            onsets.push_back(*fermataBefore);
+        }
+        fermataBefore = element.fermata != 0 ? std::optional<int>(onset) : std::nullopt;
+    });
+    return onsets;
+}
+
+/// The times at which the notes and rests of voice v that carry a fermata end: in the melody, where its
+/// phrases end.
+std::vector<int> FermataEnds(const CVarnelDoc& doc, int v) {
+    std::vector<int> ends;
+    WalkPieces(doc, v, [&](const CNotePause& element, int onset, int, bool) {
         if (element.fermata != 0) {
-            for (std::size_t u = noteStart; u < units.size(); ++u) {
-                units[u].fermata = true;
+            ends.push_back(onset + element.length);
+        }
+    });
+    return ends;
+}
+
+/// A fermata over every voice at each of the soprano's phrase ends, as chorales are printed: on the note
+/// or rest of the alto, tenor and bass that ends where the soprano's fermata note ends (none where the
+/// voice holds its note on over that end).
+void FermatasOverEveryVoice(CVarnelDoc& doc) {
+    const std::vector<int> ends = FermataEnds(doc, kSoprano);
+    for (int v = kSoprano + 1; v < kVoices; ++v) {
+        int time = 0;
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            const CNotePause e = doc.GetNotePause(v, i);
+            time += std::max(e.length, 0);
+            if (e.length <= 0 || doc.GetTie(v, i) ||
+                std::find(ends.begin(), ends.end(), time) == ends.end()) {
+                continue;
+            }
+            if (e.IsRest()) {
+                doc.ChangeToRest(v, i, e.length, true);
+            } else {
+                doc.ChangeNote(v, i, e.pitch, e.accidental, e.line, e.length, true);
             }
         }
-        tiedOn = doc.GetTie(v, i);
-        previousKey = key;
     }
-    return units;
+}
+
+/// Times as text, as "144 252 360".
+std::string TimesText(const std::vector<int>& times) {
+    std::string text;
+    for (const int t : times) {
+        text += (text.empty() ? "" : " ") + std::to_string(t);
+    }
+    return text;
 }
 
 /// A harmony symbol as the laid-out score shows it: its onset, key and stored fields.
@@ -174,6 +242,7 @@ struct Before {
     std::vector<ShownSymbol> symbols;
     std::vector<std::array<unsigned, 2>> barLines;
     std::string text;
+    std::array<std::vector<int>, kVoices> fermataEnds; ///< `FermataEnds` of every voice
     int from = 0;
     int to = 0;
 };
@@ -186,15 +255,19 @@ Before Take(const CVarnelDoc& doc, int from, int to) {
     before.symbols = Shown(doc);
     before.barLines = BarLinesOutside(doc, from, to);
     before.text = ScoreText(doc);
+    for (int v = 0; v < kVoices; ++v) {
+        before.fermataEnds[static_cast<std::size_t>(v)] = FermataEnds(doc, v);
+    }
     before.from = from;
     before.to = to;
     return before;
 }
 
 /// The first differences between the score now and `before` outside [from, to), and in the voices in
-/// `leftAlone` inside it too; empty when there are none.
+/// `leftAlone` inside it too, and the phrase ends the `melody` voice lost or gained; empty when there are
+/// none.
 std::vector<std::string> Differences(const CVarnelDoc& doc, const Before& before,
-                                     const std::set<int>& leftAlone) {
+                                     const std::set<int>& leftAlone, int melody) {
     std::vector<std::string> found;
     for (int v = 0; v < kVoices; ++v) {
         const std::vector<HeardUnit> now = Heard(doc, v);
@@ -224,6 +297,19 @@ std::vector<std::string> Differences(const CVarnelDoc& doc, const Before& before
                     std::to_string(u > 0 && u - 1 < was.size() ? was[u - 1].key : -3));
                 break;
             }
+        }
+    }
+    // The melody's phrases end where they ended, whatever notes the command writes there; every
+    // voice's fermatas stand on the last pieces of their notes.
+    const std::vector<int>& phraseEnds = before.fermataEnds[static_cast<std::size_t>(melody)];
+    if (const std::vector<int> ends = FermataEnds(doc, melody); ends != phraseEnds) {
+        found.push_back("the fermatas of the melody, voice " + std::to_string(melody) + ", end at " +
+                        TimesText(ends) + " instead of " + TimesText(phraseEnds));
+    }
+    for (int v = 0; v < kVoices; ++v) {
+        if (const std::vector<int> tiedOn = FermatasTiedOn(doc, v); !tiedOn.empty()) {
+            found.push_back("voice " + std::to_string(v) + " has a fermata on a piece tied on, at " +
+                            TimesText(tiedOn));
         }
     }
     if (BarLinesOutside(doc, before.from, before.to) != before.barLines) {
@@ -323,14 +409,16 @@ public:
     std::optional<DoppelnAnswer> ShowDoppelnKompos(const DoppelnAnswer&) override {
         return DoppelnAnswer{rangeMode, kSoprano, 1, 6};
     }
-    /// The tenor varied.
+    /// The voice `variedVoice` varied; with none, the dialog's own choice of voices is left as it is.
     std::optional<VariationFields> ShowVariation(const VariationFields& preset, ComposeDialogHost&) override {
         VariationFields answer = preset;
         answer.rangeMode = rangeMode;
         answer.melodyVoice = kSoprano;
         answer.harmonizeAgain = harmonizeAgain;
-        answer.varyingMode = 0;
-        answer.fixedVoice = kTenor;
+        if (variedVoice) {
+            answer.varyingMode = 0;
+            answer.fixedVoice = *variedVoice;
+        }
         return answer;
     }
     std::optional<BegleitPatFields> ShowBegleitPat(const BegleitPatFields& preset, const Begleitpatternliste&,
@@ -346,18 +434,23 @@ public:
     int caretIndex = 0;
     ComposeMarking marking;
     bool harmonizeAgain = false;
+    std::optional<int> variedVoice = kTenor;
 };
 
-/// A compose command that takes a range, the voices it leaves alone with the soprano as melody (and the
-/// tenor as the doubled or varied voice), and how it runs on the range the view gives ([from, to) as the
-/// command finds it). `harmonizeAgain`: the command can harmonise its range before it sets voices.
-/// `markedRow`: the row among which the command looks a marking up (the soprano, or 4 the symbols).
+/// A compose command, the voices it leaves alone with the soprano as melody (and the tenor as the
+/// doubled or varied voice, unless `variedVoice` says otherwise), and how it runs on the range the view
+/// gives ([from, to) as the command finds it). `harmonizeAgain`: the command can harmonise its range
+/// before it sets voices. `markedRow`: the row among which the command looks a marking up (the soprano,
+/// or 4 the symbols).
 struct RangeCommand {
     const char* name;
     bool harmonizeAgain;
     std::set<int> leftAlone;
     int (*run)(ComposeDriver& driver, int from, int to);
     int markedRow = kSoprano;
+    int variedVoice = kTenor; ///< the voice "Vary phrase" varies
+    bool takesRange = true;   ///< false: the command always sets the whole piece
+    int melody = kSoprano;    ///< the voice the command takes as the melody
 };
 
 const RangeCommand kCommands[] = {
@@ -367,10 +460,23 @@ const RangeCommand kCommands[] = {
      false,
      {kSoprano},
      [](ComposeDriver& d, int from, int to) { return d.OnTonsatzKomponieren(kSoprano, from, to); }},
-    {"Realize figured bass", false, {kBass}, [](ComposeDriver& d, int, int) { return d.OnGeneralbass(); }},
+    {"Realize figured bass",
+     false,
+     {kBass},
+     [](ComposeDriver& d, int, int) { return d.OnGeneralbass(); },
+     kSoprano,
+     kTenor,
+     true,
+     kBass},
     {"Add passing notes", false, {kSoprano}, [](ComposeDriver& d, int, int) { return d.OnUmspielen(); }},
     {"Double voice", false, {0, 1, 3}, [](ComposeDriver& d, int, int) { return d.OnStimmeDoppeln(); }},
     {"Vary phrase", true, {0, 1, 3}, [](ComposeDriver& d, int, int) { return d.OnVariieren(); }},
+    {"Vary phrase, the melody",
+     true,
+     {1, 2, 3},
+     [](ComposeDriver& d, int, int) { return d.OnVariieren(); },
+     kSoprano,
+     kSoprano},
     {"Accompanying pattern",
      true,
      {kSoprano},
@@ -380,6 +486,13 @@ const RangeCommand kCommands[] = {
      {0, 1, 2, 3},
      [](ComposeDriver& d, int, int) { return d.OnHarmonischeAnalyse(); },
      kSymbolRow},
+    {"Phrase variation",
+     false,
+     {},
+     [](ComposeDriver& d, int, int) { return d.OnTonsatzvariation(); },
+     kSoprano,
+     kTenor,
+     false},
 };
 
 /// The phrases of the soprano: the index of each phrase's first element (a fermata ends a phrase, a rest
@@ -431,8 +544,9 @@ protected:
         SetBegleitpatternliste(&patterns_);
     }
 
-    /// The chorale `file` of the corpus in four voices, harmonised as a whole in `style`, the melody
-    /// volume raised as every command raises it, laid out.
+    /// The chorale `file` of the corpus in four voices with a fermata over every voice at each phrase
+    /// end, harmonised as a whole in `style`, the melody volume raised as every command raises it, laid
+    /// out.
     void LoadChoraleCase(const std::string& file, const std::string& style) {
         ChoraleRecord record;
         std::string error;
@@ -441,6 +555,7 @@ protected:
         doc = std::make_unique<CVarnelDoc>();
         doc->OnNewDocument();
         ASSERT_TRUE(FillDocument(record, *doc, ChoraleVoices::kAllFour, error)) << error;
+        FermatasOverEveryVoice(*doc);
         ASSERT_TRUE(compose_.UseStyle(*doc, style));
         ui_.rangeMode = kRangeAll;
         ComposeDriver driver(*doc, compose_.services, ui_);
@@ -454,6 +569,7 @@ protected:
     /// Runs the command on the range the view's state gives and checks the invariant; `where` names the run.
     void Check(const RangeCommand& command, bool harmonizeAgain, const std::string& where) {
         ui_.harmonizeAgain = command.harmonizeAgain && harmonizeAgain;
+        ui_.variedVoice = command.variedVoice;
         int from = 0;
         int to = 0;
         GetComposeRange(*doc, ui_, ui_.rangeMode, ui_.rangeMode == kRangeMarking ? command.markedRow : -1,
@@ -467,7 +583,7 @@ protected:
             std::string(command.name) + (ui_.harmonizeAgain ? ", harmonized again, " : ", ") + where + " [" +
             std::to_string(from) + ", " + std::to_string(to) + ") result " + std::to_string(result);
         ASSERT_TRUE(result == kComposeDone || result == kComposeNothingToDo) << run;
-        for (const std::string& difference : Differences(*doc, before, command.leftAlone)) {
+        for (const std::string& difference : Differences(*doc, before, command.leftAlone, command.melody)) {
             ADD_FAILURE() << run << ": " << difference;
         }
         if (doc->GetUndoSnapshotCount() > snapshots) {
@@ -515,6 +631,33 @@ TEST_F(ComposeOutsideRangeTest, RealizeChordsOnThePhraseOfAKeyChangeMovesNoLater
     Check(kCommands[1], false, "the phrase of bars 7 to 10");
 }
 
+// The steps of the window: chorale 001 set by "Score" in "Bach I", the caret on the soprano's C5 in bar 8
+// (Home, then Right 18 times), and "Vary phrase..." as its dialog comes up (the soprano varied) on the
+// current phrase, then on the whole piece. The soprano's phrases end where they ended: no fermata comes
+// into a phrase, wherever the variation changes the rhythm.
+TEST_F(ComposeOutsideRangeTest, VaryingTheMelodyKeepsItsPhraseEnds) {
+    for (const int mode : {kRangePhrase, kRangeAll}) {
+        SCOPED_TRACE(mode == kRangePhrase ? "current phrase" : "all");
+        doc = std::make_unique<CVarnelDoc>();
+        ASSERT_TRUE(doc->OnOpenDocument(std::string(VARNEL_SOURCE_DATA_DIR) +
+                                        "/Example/Chorale 001 - Aus meines Herzens Grunde.vrn"));
+        ASSERT_TRUE(compose_.UseStyle(*doc, "Bach I"));
+        ComposeDriver score(*doc, compose_.services, compose_.ui);
+        ASSERT_EQ(score.OnTonsatz(), kComposeDone);
+        pass_.LayoutScore(*doc);
+        doc->DeleteUndoSnapshots();
+        const std::vector<int> phraseEnds = FermataEnds(*doc, kSoprano);
+        ASSERT_EQ(phraseEnds.size(), 6U);
+
+        ui_.rangeMode = mode;
+        ui_.caretIndex = 18;
+        ui_.variedVoice.reset();
+        ComposeDriver driver(*doc, compose_.services, ui_);
+        ASSERT_EQ(driver.OnVariieren(), kComposeDone);
+        EXPECT_EQ(FermataEnds(*doc, kSoprano), phraseEnds);
+    }
+}
+
 /// The chorales of the runs: in four voices, harmonised as a whole in one style (the key changes of the
 /// row come from it), then the commands run in a style of their own.
 struct ChoraleCase {
@@ -528,6 +671,7 @@ const ChoraleCase kChorales[] = {
     {"chor001", "Pop style", "Pop style", "G major, 3/4, upbeat, 16 key changes: the window's chorale"},
     {"chor004", "Bach I", "Bach I", "4/4, 4 key changes in function theory, passing notes of the network"},
     {"chor002", "Pop style", "Bach I", "4/4, 10 key changes in chord names, harmonised anew in Bach I"},
+    {"chor016", "Bach I", "Pop style", "B minor, key changes, a last note of five quarters: tied pieces"},
 };
 
 /// The seed of the phrase order and the markings.
@@ -540,8 +684,10 @@ class ComposeOutsideRangeCorpusTest : public ComposeOutsideRangeTest,
 // in a seeded order, so that the commands together cover every phrase of the chorale) and for a seeded
 // marking that begins and ends inside phrases, and on one of the chorales in turn for "all" (the whole
 // piece is the dearest run and leaves nothing outside); where a command can harmonise its range again,
-// the runs alternate between doing so and not. Outside the range nothing changes, the voices a command
-// leaves alone sound as before, and one Undo gives the score back.
+// the runs alternate between doing so and not; the phrase variation, which always sets the whole piece,
+// runs once for "all". Outside the range nothing changes, the voices a command leaves alone sound as
+// before with their fermatas, the melody's phrases end where they ended (the varied melody too), every
+// fermata stands on the last piece of its note, and one Undo gives the score back.
 TEST_P(ComposeOutsideRangeCorpusTest, CommandsChangeNothingOutsideTheirRange) {
     const std::size_t ci = GetParam();
     const ChoraleCase& c = kChorales[ci];
@@ -567,6 +713,9 @@ TEST_P(ComposeOutsideRangeCorpusTest, CommandsChangeNothingOutsideTheirRange) {
         if (k % std::size(kChorales) == ci) {
             ui_.rangeMode = kRangeAll;
             Check(command, ci % 2 == 1, "all" + seed);
+        }
+        if (!command.takesRange) {
+            continue;
         }
 
         const std::size_t phrase = order[k % phraseCount];

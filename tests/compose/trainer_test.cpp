@@ -5,6 +5,7 @@
 #include "engine/netz/Netz.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "tests/compose/TrainingFixture.h"
+#include "tests/engine/NetFileChanges.h"
 #include "tests/engine/NetFileCuts.h"
 
 #include <gtest/gtest.h>
@@ -277,8 +278,11 @@ TEST_F(TrainerTest, TwoRunsInTestModeWriteTheSameBytes) {
 }
 
 // A net the trainer writes (inputs and outputs training never uses left unlinked) loads, and every
-// proper prefix of it, cut after each line and at drawn places inside lines, is refused.
-TEST_F(TrainerTest, EveryCutOfATrainedNetIsRefused) {
+// proper prefix of it, cut after each line and at drawn places inside lines, is refused. Every
+// single-token change of its unit and weights lines (a drawn sample over every line) is refused, when no
+// sound file holds the changed numbers, or loads to a net that runs exactly as the net built from them:
+// a trained net that was damaged never runs as another.
+TEST_F(TrainerTest, EveryCutOrTokenChangeOfATrainedNetIsRefusedOrRunsAsBuilt) {
     const std::string training = WritePatterns("t.pat", kSparse, 6, 4);
     Netztrainer trainer(window_, window_.Record().Control());
     LearningParameters parameters;
@@ -286,7 +290,9 @@ TEST_F(TrainerTest, EveryCutOfATrainedNetIsRefused) {
     parameters.hiddenPercent = 100;
     ASSERT_EQ(trainer.Run(training, NetworksPath("n.net").string(), "", parameters, 1, 4),
               Netztrainer::kTrained);
-    ExpectEveryCutRefused(Read(NetworksPath("n.net")), "n.net", 512, 3);
+    const std::string text = Read(NetworksPath("n.net"));
+    ExpectEveryCutRefused(text, "n.net", 512, 3);
+    netfilechanges::ExpectEveryTokenChangeRefusedOrRunAsBuilt(text, "n.net", 24, 4);
 }
 
 TEST_F(TrainerTest, StopRequestAsksWhetherToAbort) {

@@ -359,6 +359,36 @@ TEST_F(ThreadTest, NetsOfAKilledTrainingGoAtTheNextStart) {
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
+// The start removes only the twins the program makes: those of the nets and pattern files the catalogue
+// names, and those a program that has ended claimed. A file of the user's that merely ends like a twin
+// stays.
+TEST_F(ThreadTest, OnlyTheProgramsOwnTwinsGoAtTheStart) {
+    Style(true, false);
+    ASSERT_TRUE(catalogue_.Save());
+    const std::string ended = std::to_string(testenv::EndedProcessId());
+    const std::vector<std::pair<std::string, bool>> files = {
+        {"mynotes.net.tmp", true}, {"notes.pat.tmp", true},  {"mynotes.net.tmp.tmp." + ended + ".0", true},
+        {"hfd_S.net.tmp", false},  {"hfd_S.pat.tmp", false}, {"hfd_S.net.tmp.tmp." + ended + ".0", false},
+    };
+    for (const auto& [name, stays] : files) {
+        Write(NetworksPath(name), "bytes");
+    }
+    Stilliste().LoadCatalogue();
+    for (const auto& [name, stays] : files) {
+        EXPECT_EQ(Exists(NetworksPath(name)), stays) << name;
+    }
+}
+
+// A training whose claim of a net's twin cannot be written would leave that twin to the next start of
+// another program: it says so and trains no net unclaimed.
+TEST_F(ThreadTest, AClaimThatCannotBeWrittenIsReported) {
+    const StilEintrag entry = Style(true, false);
+    fs::create_directories(NetworksPath(".training-claims." + std::to_string(::getpid())));
+    EXPECT_NE(Train(entry), 0);
+    EXPECT_EQ(boxes_.Count("cannot be claimed"), 1) << ::testing::PrintToString(boxes_.Shown());
+    EXPECT_TRUE(Temporaries().empty());
+}
+
 class RecordTest : public TrainingSandbox {};
 
 TEST_F(RecordTest, AcceptPutsNetsInPlaceAndMarksTheStyle) {

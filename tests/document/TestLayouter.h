@@ -8,6 +8,19 @@
 #include <array>
 #include <climits>
 
+/// In a walk over the four voices in time order (each at element `index[v]`, starting at `onset[v]`):
+/// the smallest onset of the voices with elements left, INT_MAX when none has.
+inline int NextOnsetOfTheVoices(const CVarnelDoc& doc, const std::array<int, CVarnelDoc::kVoiceCount>& index,
+                                const std::array<int, CVarnelDoc::kVoiceCount>& onset) {
+    int next = INT_MAX;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        if (index[v] < doc.GetNotePauseCount(v)) {
+            next = std::min(next, onset[v]);
+        }
+    }
+    return next;
+}
+
 /// Lays a score out the way the view does in outline, with round numbers, so that tests can predict
 /// every position. It walks the four voices in time order; at each time it places
 ///  - every bar line not placed yet whose time is at most the current time,
@@ -60,12 +73,7 @@ private:
             std::array<int, CVarnelDoc::kVoiceCount> onset{};
             int time = 0;
             for (;;) {
-                int next = INT_MAX;
-                for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-                    if (index[v] < doc.GetNotePauseCount(v)) {
-                        next = std::min(next, onset[v]);
-                    }
-                }
+                const int next = NextOnsetOfTheVoices(doc, index, onset);
                 if (next == INT_MAX) {
                     break;
                 }

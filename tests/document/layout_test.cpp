@@ -1,6 +1,7 @@
 // Layout positions of the score document, the lookups by position, and the triplet spacing pass.
 #include "document/DocumentView.h"
 #include "document/ScoreLayouter.h"
+#include "tests/document/CountingView.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/document/TestLayouter.h"
 #include "tests/support/FunctionSymbols.h"
@@ -23,19 +24,6 @@ class FrozenLayouter : public ScoreLayouter {
 public:
     void LayoutScore(CVarnelDoc& /*doc*/) override { ++layoutCount; }
     int layoutCount = 0;
-};
-
-/// Counts the repaint requests the document sends.
-class CountingView : public DocumentView {
-public:
-    int GetCursorIndex() const override { return 0; }
-    void SetCursorIndex(int /*index*/) override {}
-    void CloseFugenSchemaGrafik() override {}
-    void DelTool(TooltipKind /*kind*/, int /*toolId*/) override {}
-    void OnDocumentUpdate() override { ++updates; }
-    void Invalidate() override { ++invalidations; }
-    int updates = 0;
-    int invalidations = 0;
 };
 
 class LayoutTest : public DocumentTest {

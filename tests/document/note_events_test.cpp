@@ -197,8 +197,8 @@ TEST_F(NoteSplitTest, AnUnwritableRemainderStaysInOnePiece) {
     Notenereignis* node = list.Append(&note, 0, 0);
     ASSERT_TRUE(list.SplitNoteAt(node, nullptr, 0, 1, 5));
     ExpectPieces(list, {{1, 0, 1, 0}, {4, 1, 0, 0}}, "length 5 at 1");
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_NE(presenter_.shown[0].find("MakePartLength"), std::string::npos);
+    // A triplet note cut a unit before a bar line leaves such a piece in every export: no message.
+    EXPECT_TRUE(presenter_.shown.empty());
 }
 
 } // namespace

@@ -87,6 +87,17 @@ protected:
         return units;
     }
 
+    /// Per time unit of voice v: the pitch sounding (-1 a rest) and whether a triplet member holds it.
+    std::vector<std::pair<int, bool>> TripletUnits(int v) const {
+        std::vector<std::pair<int, bool>> units;
+        for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc->GetNotePause(v, i);
+            units.insert(units.end(), static_cast<std::size_t>(std::max(e.length, 0)),
+                         {e.IsRest() ? -1 : e.pitch, e.IsTriplet()});
+        }
+        return units;
+    }
+
     /// Every voice sounds its `expected` pitches unit by unit.
     void ExpectSounding(const std::string& name,
                         const std::vector<int> (&expected)[CVarnelDoc::kVoiceCount]) const {
@@ -153,6 +164,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteSplitTest,
                                            SplitCase{"HalfNoteOnBeatFourCrossesBarLine", false, 24, 36, {24}},
                                            SplitCase{"DottedHalfRestOnBeatTwo", true, 36, 12, {36}}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A fermata is drawn over the end of the sound it holds: a note the writer splits into tied pieces
+// carries it on its last piece only, however the note is written (the melody's phrase would otherwise
+// end at its first piece).
+TEST_F(WriteBackTest, ASplitNoteCarriesItsFermataOnItsLastPieceOnly) {
+    using Write = void (*)(VoiceWriter&, CVarnelDoc&);
+    const struct {
+        const char* name;
+        Write write;
+    } cases[] = {
+        {"inserted",
+         [](VoiceWriter& writer, CVarnelDoc&) {
+             VoiceWriter::TripletState triplet;
+             int pos = 0;
+             writer.InsertSplitNote(0, pos, 0, 0, kUpperC5, 15, true, 0, triplet);
+         }},
+        {"rewritten",
+         [](VoiceWriter& writer, CVarnelDoc& doc) {
+             doc.InsertNote(0, 0, 0, 0, kUpperC5, 15, true, 0);
+             int pos = 0;
+             writer.RewriteSplitNote(0, pos, 0, 0, kUpperC5, 15, true, 0);
+         }},
+        {"regrouped",
+         [](VoiceWriter& writer, CVarnelDoc&) {
+             const CNotePause source(0, 0, kUpperC5, 30, true, 0);
+             VoiceWriter::TripletState triplet;
+             int pos = 0;
+             writer.WriteRegrouped(0, pos, {source}, {30}, triplet);
+             writer.DissolveTriplet(0, triplet);
+         }},
+    };
+    for (const auto& c : cases) {
+        doc->ClearVoice(0);
+        VoiceWriter writer(*doc, kNotenwerte, Taktart{4, 4});
+        c.write(writer, *doc);
+        const int count = doc->GetNotePauseCount(0);
+        ASSERT_GE(count, 2) << c.name;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(doc->GetNotePause(0, i).fermata != 0, i + 1 == count) << c.name << ": piece " << i;
+            EXPECT_EQ(doc->GetTie(0, i), i + 1 < count) << c.name << ": piece " << i;
+        }
+    }
+}
 
 TEST_F(WriteBackTest, ThreeTripletEighthsBecomeOneGroup) {
     VoiceWriter writer(*doc, kNotenwerte, Taktart{4, 4});
@@ -747,6 +801,81 @@ TEST_F(WriteBackTest, GridNotesAreSplitTiedAndGrouped) {
     EXPECT_TRUE(doc->GetNotePause(2, 2).IsTripletEnd());
     for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
         EXPECT_EQ(doc->GetVoiceLength(v), 96) << v;
+    }
+}
+
+/// A kept melody of triplet groups comes back as it was, in every metre the score holds: three
+/// members of a whole bar each (longer than a whole tied in pieces, as a notation file is read), three
+/// triplet dotted eighths from a sixteenth on, and a triplet quarter and eighth; the other voices rest.
+TEST_F(WriteBackTest, KeptTripletGroupsKeepTheirMembersInEveryMetre) {
+    struct Element {
+        int length;
+        int triplet;
+        bool tie;
+    };
+    for (const int denominator : {2, 4, 8, 16}) {
+        for (int numerator = 1; numerator <= 20; ++numerator) {
+            for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+                doc->ClearVoice(v);
+            }
+            while (doc->GetTaktstrichCount() > 0) {
+                doc->DeleteTaktstrich(0);
+            }
+            SCOPED_TRACE(std::to_string(numerator) + "/" + std::to_string(denominator));
+            doc->SetTimeSignature(numerator, denominator);
+            const int bar = doc->GetBarLength48();
+            std::vector<Element> melody;
+            const auto group = [&melody](const std::vector<int>& members) {
+                for (std::size_t k = 0; k < members.size(); ++k) {
+                    const int mark = k == 0                    ? CNotePause::kTripletFirst
+                                     : k + 1 == members.size() ? CNotePause::kTripletLast
+                                                               : CNotePause::kTripletInner;
+                    melody.push_back({members[k], mark, false});
+                }
+            };
+            // A member longer than a whole goes in as tied pieces of the group, at most a whole each.
+            std::vector<int> wholeBars;
+            for (int k = 0; k < 3; ++k) {
+                for (int rest = 2 * bar / 3; rest > 0;) {
+                    const int piece = rest > 48 ? 48 : rest;
+                    wholeBars.push_back(piece);
+                    rest -= piece;
+                }
+            }
+            group(wholeBars);
+            melody.push_back({3, 0, false});
+            group({6, 6, 6});
+            group({8, 4});
+            int total = 0;
+            for (const Element& e : melody) {
+                total += e.length;
+            }
+            const int bars = (total + bar - 1) / bar;
+            for (int rest = bars * bar - total; rest > 0; rest -= std::min(rest, 48)) {
+                melody.push_back({std::min(rest, 48), 0, false});
+            }
+            int line = kUpperC5;
+            for (const Element& e : melody) {
+                AddNote(0, 0, line, e.length);
+                line = line == kUpperC5 + 4 ? kUpperC5 : line + 1;
+            }
+            for (std::size_t i = 0; i < melody.size(); ++i) {
+                doc->GetNotePause(0, static_cast<int>(i)).triplet = melody[i].triplet;
+            }
+            for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+                for (int rest = bars * bar; rest > 0; rest -= std::min(rest, 48)) {
+                    AddRest(v, std::min(rest, 48));
+                }
+            }
+            for (int k = 1; k <= bars; ++k) {
+                doc->InsertTaktstrich(static_cast<unsigned>(k * bar), 0, false);
+            }
+            doc->RefreshAccidentalsAndTies();
+            const std::vector<std::pair<int, bool>> before = TripletUnits(0);
+            auto context = Extract(0, bars * bar);
+            context->WriteVoicesToDocument(0, bars * bar, 0, context->tonleiter);
+            EXPECT_EQ(TripletUnits(0), before);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Tests of the network library: passes, gradients, update rules, scaling and the ".net" file.
 #include "engine/netz/Netz.h"
 #include "platform/Random.h"
+#include "tests/engine/NetFileChanges.h"
 #include "tests/engine/NetFileCuts.h"
 #include "tests/platform/TestEnvironment.h"
 #include "tests/support/GermanNumbers.h"
@@ -586,7 +587,7 @@ TEST(NetzFile, KeywordsByTheirFirstCharacters) {
                         "init_weights 7 0.75\n"
                         "connect_unit 3 2\n" // takes the range of the init_weights line
                         "3 1\n"
-                        "0 0.5\t1 -2 9 1 2\n" // unit 9 does not exist; the last pair lacks its weight
+                        "0 0.5\t1 -2  2\n" // the last pair lacks its weight
                         "5 2\n"
                         "\n"
                         "set_unit_act_f 4 3\n"
@@ -594,8 +595,7 @@ TEST(NetzFile, KeywordsByTheirFirstCharacters) {
                         "topology: 7 7\n" // a second topology ends loading, the net stays
                         "output_scale 1 1 1 1 1\n"),
               Netz::kOk);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "connect_units: not possible from 9 to 3\n"
-                                                      "Can't create layers - network already defined\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't create layers - network already defined\n");
     EXPECT_EQ(net.GetUpdateId(), Netz::kRprop);
     EXPECT_FLOAT_EQ(net.GetParams()[0], 0.2f);
     EXPECT_FLOAT_EQ(net.GetParams()[1], 7.0f);
@@ -847,6 +847,125 @@ TEST(NetzFile, NetsThatLostLinksOrHoldNoNumbersAreRefused) {
     EXPECT_EQ(Load(blankOutput, WithLine(older, output, "")), Netz::kOk);
 }
 
+// A file the program can run makes every link its unit lines declare, once each, from the bias or a unit
+// of a lower layer (training links the inputs straight to the outputs too), and each of its tokens is a
+// number; a unit line names a unit beyond the inputs that no other unit line names. A file that breaks
+// this was damaged: it is refused, with the line and why. Files as Save and training write them read,
+// also without the last line break.
+TEST(NetzFile, PairsThatCannotBeTheirLinksAreRefused) {
+    using netfilechanges::WithToken;
+    // Units 1-6 inputs, 7-9 hidden, 10-13 outputs; unit 8: unit line 14, weights line 15 ("0 w 1 w 3 w 4 w
+    // 6 w"); unit 9: unit line 16; unit 11: weights line 21 ("0 w 7 w 8 w 9 w 1 w 3 w 4 w 6 w").
+    const std::string whole = TrainedShapeText();
+    const std::string older = WithoutDeclarations(whole);
+    const std::string hidden = WeightsLineOf(whole, 8);
+    Netz unlinkedLastNet;
+    ASSERT_EQ(unlinkedLastNet.create_layers(std::array{2, 2}), 0);
+    ASSERT_TRUE(unlinkedLastNet.connect_units(3, 0, 0.5f));
+    ASSERT_TRUE(unlinkedLastNet.connect_units(3, 1, 0.25f));
+    const std::string unlinkedLast = unlinkedLastNet.SaveText();
+    const std::string lastWeight = whole.substr(whole.rfind(' ', whole.size() - 4) + 1);
+    const std::string crlf = std::regex_replace(whole, std::regex("\n"), "\r\n");
+    const std::string withExponent = whole.substr(0, whole.size() - lastWeight.size()) + "-1.5e-03  \n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* problem; ///< empty: loads
+    } cases[] = {
+        {"a from of no unit", WithToken(whole, 15, 2, "99999"),
+         "line 15: the weights line of unit 8 links from unit 99999, which the net does not have"},
+        {"a negative from", WithToken(whole, 15, 2, "-1"),
+         "line 15: the weights line of unit 8 links from unit -1, which the net does not have"},
+        {"an output feeding a hidden unit", WithToken(whole, 15, 2, "11"),
+         "line 15: the weights line of unit 8 links from unit 11, which is not in a layer below it"},
+        {"a hidden unit feeding another", WithToken(whole, 15, 2, "9"),
+         "line 15: the weights line of unit 8 links from unit 9, which is not in a layer below it"},
+        {"a hidden unit feeding itself", WithToken(whole, 15, 2, "8"),
+         "line 15: the weights line of unit 8 links from unit 8, which is not in a layer below it"},
+        {"an output feeding another", WithToken(whole, 21, 2, "12"),
+         "line 21: the weights line of unit 11 links from unit 12, which is not in a layer below it"},
+        {"a from repeated", WithToken(whole, 15, 2, "3"),
+         "line 15: the weights line of unit 8 links from unit 3 twice"},
+        {"a weight that is a word", WithToken(whole, 15, 3, "abc"),
+         "line 15: the weights line of unit 8 holds \"abc\" where a weight belongs"},
+        {"a weight with a letter after it", WithToken(whole, 15, 3, "0.5x"),
+         "line 15: the weights line of unit 8 holds \"0.5x\" where a weight belongs"},
+        {"a from that is a word", WithToken(whole, 15, 2, "xyz"),
+         "line 15: the weights line of unit 8 holds \"xyz\" where a unit's number belongs"},
+        {"a from with a letter after it", WithToken(whole, 15, 2, "2x"),
+         "line 15: the weights line of unit 8 holds \"2x\" where a unit's number belongs"},
+        {"a from with decimals", WithToken(whole, 15, 2, "2.5"),
+         "line 15: the weights line of unit 8 holds \"2.5\" where a unit's number belongs"},
+        {"a link more than declared", WithLine(whole, hidden, hidden + "2 0.5  "),
+         "line 15: the weights line of unit 8 holds 6 links where its unit line declares 5"},
+        {"a from without its weight", WithLine(whole, hidden, hidden + "2"),
+         "line 15: the weights line of unit 8 ends with unit 2 without its weight"},
+        {"a second unit line for a unit", whole + "8 0 5\n" + hidden + "\n",
+         "line 26: a second unit line for unit 8 (the first is line 14)"},
+        {"a unit line for a unit beyond the net", whole + "99 0 5\n" + hidden + "\n",
+         "line 26: a unit line for unit 99, which the net does not have"},
+        {"a unit line for unit 0", whole + "0 0 5\n" + hidden + "\n",
+         "line 26: a unit line for unit 0, the bias, which takes no links"},
+        {"a unit line for a negative unit", whole + "-3 0 5\n" + hidden + "\n",
+         "line 26: a unit line for unit -3, which the net does not have"},
+        {"a unit line for an input", whole + "2 0 5\n" + hidden + "\n",
+         "line 26: a unit line for unit 2, an input, which takes no links"},
+        {"a unit line for an input, in place of another's", WithToken(whole, 16, 0, "2"),
+         "line 16: a unit line for unit 2, an input, which takes no links"},
+        {"an activation that does not exist", WithToken(whole, 14, 1, "7"),
+         "line 14: the unit line of unit 8 gives the activation function 7, which does not exist"},
+        {"an activation that is a word", WithToken(whole, 14, 1, "x"),
+         "line 14: the unit line of unit 8 holds \"x\" where its activation function belongs"},
+        {"a link count that is a word", WithToken(whole, 14, 2, "x"),
+         "line 14: the unit line of unit 8 holds \"x\" where its link count belongs"},
+        {"a negative link count", WithToken(whole, 14, 2, "-5"),
+         "line 14: the unit line of unit 8 holds \"-5\" where its link count belongs"},
+        {"a unit line with more numbers", WithToken(whole, 14, 2, "5 5"),
+         "line 14: the unit line of unit 8 holds more than its unit, activation function and link count"},
+        {"older, a from of no unit", WithToken(older, 15, 2, "99999"),
+         "line 15: the weights line of unit 8 links from unit 99999, which the net does not have"},
+        {"older, an output feeding a hidden unit", WithToken(older, 15, 2, "11"),
+         "line 15: the weights line of unit 8 links from unit 11, which is not in a layer below it"},
+        {"older, a from repeated", WithToken(older, 15, 2, "3"),
+         "line 15: the weights line of unit 8 links from unit 3 twice"},
+        {"older, a weight that is a word", WithToken(older, 15, 3, "abc"),
+         "line 15: the weights line of unit 8 holds \"abc\" where a weight belongs"},
+        {"older, a second unit line for a unit", older + "8 0\n" + hidden + "\n",
+         "line 26: a second unit line for unit 8 (the first is line 14)"},
+        {"older, a unit line for an input", older + "2 0\n" + hidden + "\n",
+         "line 26: a unit line for unit 2, an input, which takes no links"},
+        {"as saved, without the last line break", whole.substr(0, whole.size() - 1), ""},
+        {"with CR LF line ends, without the last line feed", crlf.substr(0, crlf.size() - 1), ""},
+        {"an unlinked output last, without the last line break",
+         unlinkedLast.substr(0, unlinkedLast.size() - 1), ""},
+        // Without link counts, a last line that ends with blanks may have lost pairs after them.
+        {"older, without the last line break", older.substr(0, older.size() - 1),
+         "line 25: the file ends inside the weights line of unit 13"},
+        {"a weight in exponent form", withExponent, ""},
+        {"without the last line break and the blanks before it", whole.substr(0, whole.size() - 3),
+         "line 25: the file ends inside the weights line of unit 13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Netz net;
+        std::string problem;
+        std::istringstream in(c.text);
+        testing::internal::CaptureStderr();
+        const int result = net.LoadStream(in, "test.net", &problem);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        if (*c.problem == '\0') {
+            EXPECT_EQ(result, Netz::kOk) << problem;
+            EXPECT_EQ(messages, "");
+        } else {
+            EXPECT_EQ(result, Netz::kDamagedFile);
+            EXPECT_EQ(problem, c.problem);
+            EXPECT_FALSE(net.IsDefined());
+            // The refusal says it all: no message of the library's building operations beside it.
+            EXPECT_EQ(messages, "Error: test.net " + std::string(c.problem) + "\n");
+        }
+    }
+}
+
 // Every proper prefix of a shipped network of each role (the major nets of "Bach I"), cut after each line
 // and at drawn places inside lines, is refused: a file cut short has lost links or the end of a weight
 // and cannot run as it was trained. So is every cut of a net of the trainer's shape.
@@ -861,9 +980,64 @@ TEST(NetzFile, EveryCutOfAShippedNetworkIsRefused) {
     ExpectEveryCutRefused(TrainedShapeText(), "trained shape", 256, 2);
 }
 
-// However a file spreads a unit's links over weights lines, in turn with other units' lines and lines that
-// change every link, loading makes the links as the lines give them one by one: each unit's sources in
-// the order they first appear, each link with the weight given last. Drawn files, seeded.
+// A net of the trainer's shape (TrainedShapeText's links) trained here with Rprop on drawn patterns.
+std::string TrainedHereText() {
+    Netz net;
+    EXPECT_EQ(net.create_layers(std::array{6, 3, 4}), 0);
+    std::istringstream shape(TrainedShapeText());
+    Netz linked;
+    EXPECT_EQ(linked.LoadStream(shape, "shape.net"), Netz::kOk);
+    for (int u = 7; u <= 13; ++u) {
+        for (const Netz::Link& link : linked.GetUnits()[static_cast<std::size_t>(u)].links) {
+            net.connect_units(u, link.from, 0.0f);
+        }
+    }
+    net.set_layer_act_f(1, kActTanh);
+    net.SetRandomSeed(11);
+    net.init_weights(0, 0.5f);
+    Netz::Params p{0.0f, 0.0f, 0.0f};
+    net.set_update_f(Netz::kRprop, p);
+    platform::RandomGenerator random(12);
+    std::vector<float> in(6);
+    std::vector<float> out(4);
+    for (int epoch = 0; epoch < 40; ++epoch) {
+        for (int pattern = 0; pattern < 8; ++pattern) {
+            for (float& value : in) {
+                value = static_cast<float>(random.Next() % 2);
+            }
+            net.Forward(in, out);
+            for (std::size_t k = 0; k < out.size(); ++k) {
+                out[k] -= in[k] * in[k + 2];
+            }
+            net.Backward(out, {});
+        }
+        net.UpdateWeights();
+    }
+    return net.SaveText();
+}
+
+// Every single-token change of a unit or weights line (a drawn sample over every line of a shipped net of
+// each kind and of a net trained here: out of range, repeated, no number, another unit, a unit of another
+// layer, another weight or activation or count) is refused, when no sound file holds the changed numbers,
+// or loads to a net that runs exactly as the net built from them.
+TEST(NetzFile, EveryTokenChangeIsRefusedOrRunsAsBuilt) {
+    const std::filesystem::path networks = std::filesystem::path(VARNEL_SOURCE_DATA_DIR) / "networks";
+    std::uint32_t seed = 20;
+    for (const char* name : {"hfd_Bach I.net", "hud_Bach I.net", "hdd_Bach I.net", "ud_Bach I.net",
+                             "motivseq-quarnmix-6kl_trained.net", "reftone-quarn1p_trained.net",
+                             "tone-quarn1p-3kl_trained.net"}) {
+        std::ifstream file(networks / name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << name;
+        netfilechanges::ExpectEveryTokenChangeRefusedOrRunAsBuilt(text, name, 1, ++seed);
+    }
+    netfilechanges::ExpectEveryTokenChangeRefusedOrRunAsBuilt(TrainedHereText(), "trained here", 12, ++seed);
+}
+
+// However a file spreads a unit's links over "connect_units" lines and its one unit line, in turn with other
+// units' lines and lines that change every link, loading makes the links as the lines give them one by
+// one: each unit's sources in the order they first appear, each link with the weight given last. Drawn
+// files, seeded.
 TEST(NetzFile, LinksGivenInTurnLoadAsGivenOneByOne) {
     platform::RandomGenerator random(5);
     const auto draw = [&random](int below) { return static_cast<int>(random.Next() % below); };
@@ -874,23 +1048,40 @@ TEST(NetzFile, LinksGivenInTurnLoadAsGivenOneByOne) {
         Netz model;
         ASSERT_EQ(model.create_layers(std::array{inputs, outputs}), 0);
         std::string text = "topology: " + std::to_string(inputs) + " " + std::to_string(outputs) + "\n";
+        // The units still without their unit line, in the order the file gives them.
+        std::vector<int> unitLinesDue;
         for (int o = 1; o <= outputs; ++o) {
-            text += std::to_string(inputs + o) + " 0 0\n\n";
+            unitLinesDue.insert(unitLinesDue.begin() + draw(o), inputs + o);
         }
+        float connectWeight = 0.0f;
         const int lines = 1 + draw(30);
-        for (int l = 0; l < lines; ++l) {
-            const int unit = inputs + 1 + draw(outputs);
-            const int pairs = 1 + draw(4);
-            std::string weights;
-            for (int k = 0; k < pairs; ++k) {
+        for (int l = 0; l < lines || !unitLinesDue.empty(); ++l) {
+            const int what = draw(10);
+            if (what < 5) {
+                const int unit = inputs + 1 + draw(outputs);
                 const int from = draw(inputs + 1);
-                const float weight = static_cast<float>(draw(33) - 16) / 8.0f;
-                ASSERT_TRUE(model.connect_units(unit, from, weight));
-                weights += std::to_string(from) + " " + std::to_string(weight) + "  ";
-            }
-            text += std::to_string(unit) + " 0 " + std::to_string(pairs) + "\n" + weights + "\n";
-            if (draw(8) == 0) {
+                ASSERT_TRUE(model.connect_units(unit, from, connectWeight));
+                text += "connect_units " + std::to_string(unit) + " " + std::to_string(from) + "\n";
+            } else if (what == 5) {
+                connectWeight = static_cast<float>(draw(33) - 16) / 8.0f;
+                text += "init_weights 2 " + std::to_string(connectWeight) + "\n"; // changes no weight
+            } else if (what == 6) {
                 text += "set_update_f 0 0.1\n";
+            } else if (!unitLinesDue.empty()) {
+                const int unit = unitLinesDue.back();
+                unitLinesDue.pop_back();
+                std::vector<int> sources;
+                for (int from = 0; from <= inputs; ++from) {
+                    sources.insert(sources.begin() + draw(from + 1), from);
+                }
+                sources.resize(static_cast<std::size_t>(draw(inputs + 2)));
+                std::string weights;
+                for (const int from : sources) {
+                    const float weight = static_cast<float>(draw(33) - 16) / 8.0f;
+                    ASSERT_TRUE(model.connect_units(unit, from, weight));
+                    weights += std::to_string(from) + " " + std::to_string(weight) + "  ";
+                }
+                text += std::to_string(unit) + " 0 " + std::to_string(sources.size()) + "\n" + weights + "\n";
             }
         }
         Netz loaded;

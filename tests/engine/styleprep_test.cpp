@@ -7,6 +7,7 @@
 #include "model/app/StringTable.h"
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
+#include "tests/engine/NetFileChanges.h"
 #include "tests/engine/SavedNetText.h"
 #include "tests/engine/StyleNetText.h"
 #include "tests/platform/TestEnvironment.h"
@@ -179,12 +180,14 @@ TEST_F(StylePreparationTest, MissingMajorNetworksFallBackToPopStyle) {
     EXPECT_EQ(GetPreparedStilName(), "");
 }
 
-// A network file that is missing, holds garbage, was cut short, lost links, holds a weight that is no
-// number or has other widths than its place needs cannot run: in the window the style falls back with its
+// A network file that is missing, holds garbage, was cut short, lost links, holds a link that cannot be
+// one (a repeated source, an output feeding a hidden unit), a second unit line for a unit, a weight that is
+// no number or has other widths than its place needs cannot run: in the window the style falls back with its
 // message, in a batch run the preparation fails and says which file and why. Files the program writes for
 // that place load.
 TEST_F(StylePreparationTest, DamagedNetworkFailsAsAMissingOne) {
     // A 3 - 2 - 1 net: its last unit (6) has its unit line on line 16 and its weights on line 17.
+    using netfilechanges::WithToken;
     const SavedNetText saved = SmallSavedNet();
     const std::string& small = saved.whole;
     const std::string& cut = saved.cutAfterTopology;
@@ -209,6 +212,14 @@ TEST_F(StylePreparationTest, DamagedNetworkFailsAsAMissingOne) {
          "line 17: the file ends inside the weights line of unit 6"},
         {"a weight that is no number", nanWeight,
          "line 17: the weight of the link from unit 5 to unit 6 is no finite number"},
+        {"a from repeated", WithToken(small, 17, 2, "5"),
+         "line 17: the weights line of unit 6 links from unit 5 twice"},
+        {"an output feeding a hidden unit", WithToken(small, 13, 2, "6"),
+         "line 13: the weights line of unit 4 links from unit 6, which is not in a layer below it"},
+        {"a weight that is a word", WithToken(small, 17, 1, "abc"),
+         "line 17: the weights line of unit 6 holds \"abc\" where a weight belongs"},
+        {"a second unit line for a unit", small + "5 0 4\n0 0  1 0  2 0  3 0  \n",
+         "line 18: a second unit line for unit 5 (the first is line 14)"},
         {"the inversion net in its place", inversion,
          "it reads " + std::to_string(iInputs) + " inputs and gives " + std::to_string(iOutputs) +
              " outputs, where the major function network of the chord schema \"Jazz\" reads " +

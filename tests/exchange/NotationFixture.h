@@ -9,6 +9,7 @@
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/exchange/SoundingNotes.h"
 #include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>
@@ -106,72 +107,6 @@ public:
     std::map<int, int> answer = {{0, 0}, {1, 1}, {100, 2}, {101, 3}};
     bool accept = true;
 };
-
-/// A note as it sounds: ties merged into one event.
-struct Sounding {
-    int start;
-    int length;
-    int pitch; ///< absolute semitones; -1 a rest
-    int line;
-    bool fermata;
-    int volta;
-    int triplet; ///< the mark of the first element
-    bool operator==(const Sounding&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Sounding& s) {
-    return out << "{t " << s.start << " len " << s.length << " pitch " << s.pitch << " line " << s.line
-               << (s.fermata ? " fermata" : "") << " volta " << s.volta << " triplet " << s.triplet << "}";
-}
-
-/// The voice as sounding events: tied notes merged (a fermata on any of them counts), and rests that
-/// follow each other.
-inline std::vector<Sounding> SoundingOf(const CVarnelDoc& doc, int v) {
-    std::vector<Sounding> out;
-    int t = 0;
-    bool tiedIn = false;
-    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
-        const CNotePause& e = doc.GetNotePause(v, i);
-        if (e.length <= 0) {
-            continue;
-        }
-        const int pitch = e.IsRest() ? -1 : doc.ToAbsolutePitch(e.pitch);
-        const bool restAfterRest = e.IsRest() && !out.empty() && out.back().pitch == -1;
-        if ((tiedIn && !out.empty() && !e.IsRest() && out.back().pitch == pitch) || restAfterRest) {
-            out.back().length += e.length;
-            out.back().fermata = out.back().fermata || e.fermata != 0;
-        } else {
-            out.push_back({t, e.length, pitch, e.line, e.fermata != 0, e.volta, e.triplet});
-        }
-        tiedIn = !e.IsRest() && e.tie != 0;
-        t += e.length;
-    }
-    return out;
-}
-
-/// Where two lists first differ, in short ("" when they are equal): the index and both entries.
-template <typename T>
-std::string FirstDifference(const std::vector<T>& got, const std::vector<T>& want) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-        if (i >= got.size() || i >= want.size() || !(got[i] == want[i])) {
-            out << "at " << i << " of " << got.size() << "/" << want.size() << ": ";
-            out << (i < got.size() ? ::testing::PrintToString(got[i]) : "-") << " instead of "
-                << (i < want.size() ? ::testing::PrintToString(want[i]) : "-");
-            return out.str();
-        }
-    }
-    return {};
-}
-
-/// Bar lines as (time, type).
-inline std::vector<std::pair<unsigned, int>> BarLinesOf(const CVarnelDoc& doc) {
-    std::vector<std::pair<unsigned, int>> out;
-    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
-        out.emplace_back(doc.GetTaktstrichTime(i), doc.GetTaktstrichType(i));
-    }
-    return out;
-}
 
 /// A score laid out two bars to a system, with helpers that write it and read it back.
 class NotationTest : public DocumentTest {

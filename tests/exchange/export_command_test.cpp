@@ -1,7 +1,11 @@
 // Tests of the export command with a scripted dialog: names, extensions, the overwrite question, the
 // four file types, the export folder, the symbols switch, and the MIDI options' normalisation.
 #include "exchange/export/ExportCommand.h"
+#include "exchange/handover/NotationHandOver.h"
+#include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CMainFrame_t.h"
+#include "platform/KeyStore.h"
+#include "tests/document/TestLayouter.h"
 #include "tests/exchange/ExportFixture.h"
 #include "tests/exchange/NotationFixture.h"
 
@@ -10,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -273,3 +278,134 @@ TEST(MidiExportOptionsTest, EditTextsAreNormalised) {
 }
 
 } // namespace
+
+/// A seeded score of four voices over four 4/4 bars: quarters, eighths, rests and groups of three
+/// triplet eighths (which the quarter-note layout breaks at a system's end where one falls there), some
+/// harmony symbols, and an edit taken back, so that the history has a step to redo.
+void FillRandomScore(CVarnelDoc& doc, std::mt19937& random) {
+    const auto pick = [&random](int count) {
+        return static_cast<int>(random() % static_cast<unsigned>(count));
+    };
+    constexpr int kEnd = 192;
+    doc.SetBusy(true);
+    // The marks go on once every element stands: an insertion checks the groups around it.
+    std::vector<std::pair<int, int>> groups;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        const int lowest = v < 2 ? 8 : -2;
+        int t = 0;
+        while (t < kEnd) {
+            const int kind = kEnd - t >= 12 ? pick(4) : pick(3);
+            if (kind == 3) {
+                groups.emplace_back(v, doc.GetNotePauseCount(v));
+                for (int k = 0; k < 3; ++k) {
+                    doc.InsertNote(v, doc.GetNotePauseCount(v), 0, 0, lowest + pick(10), 4, false, 0);
+                }
+                t += 12;
+                continue;
+            }
+            const int length = kind == 0 || kEnd - t < 12 ? 6 : 12;
+            if (kind == 2) {
+                doc.InsertRest(v, doc.GetNotePauseCount(v), length);
+            } else {
+                doc.InsertNote(v, doc.GetNotePauseCount(v), 0, pick(3) - 1, lowest + pick(10), length, false,
+                               0);
+            }
+            t += length;
+        }
+    }
+    for (const auto& [v, i] : groups) {
+        doc.GetNotePause(v, i).triplet = CNotePause::kTripletFirst;
+        doc.GetNotePause(v, i + 1).triplet = CNotePause::kTripletInner;
+        doc.GetNotePause(v, i + 2).triplet = CNotePause::kTripletLast;
+    }
+    for (int t = 48; t <= kEnd; t += 48) {
+        doc.InsertTaktstrich(static_cast<unsigned>(t), t == kEnd ? CTaktstrich::kFinal : CTaktstrich::kPlain,
+                             false);
+    }
+    doc.AddFunktionenForOnsets();
+    for (int n = 0; n < doc.GetFunktionCount(); n += 1 + pick(3)) {
+        StoreFunction(
+            doc, n, std::nullopt,
+            {.function_type = pick(2) == 0 ? CFunktionStandard::kTonic : CFunktionStandard::kDominant});
+    }
+    doc.SetBusy(false);
+    doc.InsertNote(0, 0, 0, 0, 12, 12, false, 0);
+    doc.Undo();
+    doc.SetModifiedFlag(false);
+}
+
+/// What an export may not change: the score, its undo history, its modified flag and its busy mark.
+struct ScoreState {
+    std::string bytes;
+    int snapshots = 0;
+    int lastAction = 0;
+    bool canRedo = false;
+    bool modified = false;
+    bool busy = false;
+    bool operator==(const ScoreState&) const = default;
+
+    static ScoreState Of(const CVarnelDoc& doc) {
+        return {doc.SaveToBytes(), doc.GetUndoSnapshotCount(), doc.GetLastActionCode(),
+                doc.CanRedo(),     doc.IsModified(),           doc.IsBusy()};
+    }
+};
+
+// Every export (the four file types of the export command and the hand-over to the notation program)
+// writes the score as it stands and leaves it, its undo history and its modified flag as they were:
+// seeded scores with triplet groups that the quarter-note layout breaks, each exported every way.
+TEST_F(ExportCommandTest, EveryExportLeavesTheScoreAndItsHistoryAsTheyWere) {
+    TestLayouter quarters;
+    ScopedScoreLayouter use{&quarters};
+    platform::KeyStore user(root_ / "user.ini");
+    const platform::KeyStore system(root_ / "system.ini");
+    const std::string key = std::string(kNotationProgramKey) + "\\8.0";
+    ASSERT_TRUE(user.CreateKey(key));
+    ASSERT_TRUE(user.SetValue(key, "ExePath", "/bin/true"));
+    const NotationHandOverContext handOver{{&user, &system}, nullptr, root_ / "user"};
+    const struct {
+        const char* name;
+        int type; ///< the export's file type; 0 the hand-over
+        const char* file;
+    } paths[] = {{"brevant 2:2", kExportTwoStaves, "out/two.brvx"},
+                 {"brevant 3:1", kExportThreeOnOne, "out/three.brvx"},
+                 {"MusicXML", kExportMusicXml, "out/score.xml"},
+                 {"MIDI", kExportMidi, "out/score.mid"},
+                 {"Display in brevant", 0, "user/_brevant/Random.brvx"}};
+    int brokenGroups = 0;
+    int threeOnOneRefused = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        doc->SetTitle("Random");
+        FillRandomScore(*doc, random);
+        quarters.LayoutScore(*doc);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            for (int i = 0; i + 2 < doc->GetNotePauseCount(v); ++i) {
+                brokenGroups += doc->GetNotePause(v, i).IsTripletStart() &&
+                                doc->GetNotePause(v, i).systemLine != doc->GetNotePause(v, i + 2).systemLine;
+            }
+        }
+        for (const auto& path : paths) {
+            SCOPED_TRACE(path.name);
+            fs::remove(root_ / path.file);
+            const ScoreState before = ScoreState::Of(*doc);
+            const std::size_t shown = presenter_.shown.size();
+            if (path.type == 0) {
+                OnToBrevant(*doc, handOver);
+            } else {
+                Export(fs::path(path.file).filename().string(), path.type);
+            }
+            // Three voices on one staff hold one rhythm: a score whose upper voices go apart in triplets
+            // is refused with a message, and nothing is written.
+            const bool refused = presenter_.shown.size() > shown;
+            EXPECT_NE(fs::exists(root_ / path.file), refused);
+            EXPECT_TRUE(!refused || path.type == kExportThreeOnOne) << presenter_.shown.back();
+            threeOnOneRefused += refused;
+            EXPECT_TRUE(ScoreState::Of(*doc) == before) << "the score or its history changed";
+        }
+    }
+    EXPECT_GT(brokenGroups, 0) << "some triplet group crosses a system's end";
+    EXPECT_LT(threeOnOneRefused, 8) << "some score is written on one staff too";
+}

@@ -241,7 +241,9 @@ TEST_F(ExportModelTest, AOneUnitRemainderStillEndsTheSplit) {
     ExpectInvariants(model);
     ASSERT_EQ(model.GetRowSize(0), 2);
     EXPECT_EQ(RowOf(model, 0)[0], (std::vector<Node>{{0, 1, 0, 1, 0, true}}));
-    EXPECT_FALSE(presenter_.shown.empty()) << "the remainder has no writable length and says so";
+    // The remainder has no writable length; the writers that use the model say whether they can write
+    // it, and the model shows no message of its own.
+    EXPECT_TRUE(presenter_.shown.empty());
 }
 
 TEST_F(ExportModelTest, ALayoutWhoseLinesGoBackStillEnds) {

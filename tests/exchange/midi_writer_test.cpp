@@ -1,17 +1,24 @@
 // Tests of the Standard MIDI File writer: the bytes of header, conductor and voice tracks, the repeats,
 // a dump by an independent reader against golden text, and the way back through the MIDI import.
+#include "exchange/midi/MidiEventReader.h"
 #include "exchange/midi/MidiScan.h"
 #include "exchange/midi/MidiWriter.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/exchange/ExportFixture.h"
+#include "tests/exchange/GeneratedScores.h"
+#include "tests/exchange/SoundingNotes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -381,6 +388,74 @@ TEST_F(MidiWriterTest, TheImportReadsBackWhatWasWritten) {
     ASSERT_EQ(scan.ImportMidiFile(), 0);
     for (int v = 0; v < 4; ++v) {
         EXPECT_EQ(SoundingNotes(read, v), SoundingNotes(*doc, v)) << "voice " << v;
+    }
+}
+
+/// The notes of each voice track of a file as (onset, length, key), time in 1/48 units, read with the
+/// import's event reader; the notes of track k + 1 in entry k.
+std::array<std::vector<std::array<int, 3>>, 4> TrackNotes(const std::string& file) {
+    std::array<std::vector<std::array<int, 3>>, 4> notes;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()),
+                                              file.size());
+    MidiHeader header;
+    EXPECT_EQ(ReadMidiHeader(bytes, header), kMidiOk);
+    std::size_t offset = header.firstChunk;
+    for (int track = 0; track < header.chunkCount; ++track) {
+        std::span<const std::uint8_t> events;
+        std::size_t next = 0;
+        EXPECT_EQ(ReadTrackChunk(bytes, offset, events, next), kMidiOk);
+        offset = next;
+        MidiEventReader reader(events);
+        MidiEvent event;
+        long long ticks = 0;
+        std::map<int, long long> sounding; // key -> its onset in ticks
+        while (reader.Next(event) == MidiEventReader::Step::kEvent) {
+            ticks += event.delta;
+            if (track == 0 || track > 4 || !event.IsChannelMessage()) {
+                continue;
+            }
+            const bool on = event.Kind() == 0x90 && event.data2 > 0;
+            const bool off = event.Kind() == 0x80 || (event.Kind() == 0x90 && event.data2 == 0);
+            const long long unitTicks = header.division / 12;
+            if (on) {
+                sounding[event.data1] = ticks;
+            } else if (off && sounding.count(event.data1) > 0) {
+                const long long start = sounding[event.data1];
+                notes[static_cast<std::size_t>(track - 1)].push_back(
+                    {static_cast<int>(start / unitTicks), static_cast<int>((ticks - start) / unitTicks),
+                     event.data1});
+                sounding.erase(event.data1);
+            }
+        }
+    }
+    for (auto& track : notes) {
+        std::sort(track.begin(), track.end());
+    }
+    return notes;
+}
+
+/// Generated scores, one in every metre the score holds, with triplet notes over bar lines at every
+/// offset: the file's tracks sound every voice's notes at their times and lengths, ties merged.
+TEST_F(MidiWriterTest, GeneratedTripletScoresSoundAtTheirTimes) {
+    unsigned seed = 0;
+    for (const auto& [numerator, denominator] : generated::HeldMetres()) {
+        doc->OnNewDocument();
+        generated::FillGeneratedScore(*doc, seed, numerator, denominator, true);
+        const auto tracks = TrackNotes(BuildMidiFile(*doc, 96, 0, 100));
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            std::vector<std::array<int, 3>> expected;
+            for (const Sounding& note : SoundingOf(*doc, v)) {
+                if (note.pitch >= 0) {
+                    expected.push_back({note.start, note.length, note.pitch + 12});
+                }
+            }
+            EXPECT_EQ(tracks[static_cast<std::size_t>(v)], expected)
+                << numerator << "/" << denominator << " seed " << seed << ", voice " << v;
+        }
+        ++seed;
+        if (HasFailure()) {
+            return;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "harmony/chordnames/ChordNameTables.h"
 #include "model/score/CTaktstrich.h"
 #include "tests/exchange/ExportFixture.h"
+#include "tests/exchange/GeneratedScores.h"
 #include "tests/exchange/MusicXmlReading.h"
 #include "tests/exchange/NotationFixture.h"
 #include "tests/exchange/ShippedScores.h"
@@ -177,8 +178,16 @@ TEST_F(MuseScoreTest, ExportsReadAsTheyWereMeant) {
     doc->RefreshAccidentalsAndTies();
     doc->SetBusy(true);
     doc->SetTriplet(0, 0, 2, true);
-    doc->SetNotePitch(0, 3, doc->GetNotePitch(0, 3) + 1);
+    // The fourth note raised by a written sharp: the pitch follows from the writing.
+    int pitch = 0;
+    int accidental = 0;
+    int line = 0;
+    int length = 0;
+    bool fermata = false;
+    doc->GetNote(0, 3, pitch, accidental, line, length, fermata);
+    doc->ChangeNote(0, 3, pitch + 1, 1, line, length, fermata);
     doc->SetBusy(false);
+    doc->RefreshAccidentalsAndTies();
     Bars(48, 48);
     ExpectParts("triplets");
 
@@ -216,6 +225,37 @@ TEST_F(MuseScoreTest, ExportsReadAsTheyWereMeant) {
     const std::string text = ReadFileText(root_ / "symbols_repeats.xml");
     EXPECT_NE(text.find("<direction placement=\"below\">"), std::string::npos);
     EXPECT_NE(text.find("<repeat direction=\"backward\"/>"), std::string::npos);
+}
+
+TEST_F(MuseScoreTest, TripletNotesCutAtBarLinesSoundAtTheirTimes) {
+    // 2/4: a sixteenth, ten triplet dotted eighths (the last one alone, a plain eighth) and a dotted
+    // eighth; two triplet notes cross a bar line a sixteenth after their start.
+    doc->SetTimeSignature(2, 4);
+    Note(0, 0, 8, 3);
+    for (int k = 0; k < 10; ++k) {
+        Note(0, 0, 8 + k % 5, 6);
+    }
+    Note(0, 0, 8, 9);
+    for (int k = 0; k < 9; ++k) {
+        doc->GetNotePause(0, 1 + k).triplet = k % 3 == 0   ? CNotePause::kTripletFirst
+                                              : k % 3 == 1 ? CNotePause::kTripletInner
+                                                           : CNotePause::kTripletLast;
+    }
+    for (int v = 1; v < 4; ++v) {
+        for (int k = 0; k < 6; ++k) {
+            Note(v, 0, v < 2 ? 6 : 16, 12);
+        }
+    }
+    doc->RefreshAccidentalsAndTies();
+    Bars(24, 72);
+    ExpectParts("two_four");
+    // Generated scores whose triplet notes cross bar lines at every offset, one a unit before it.
+    const std::vector<std::pair<int, int>> metres = generated::HeldMetres();
+    for (const unsigned seed : {3u, 40u, 70u, 90u}) {
+        doc->OnNewDocument();
+        generated::FillGeneratedScore(*doc, seed, metres[seed].first, metres[seed].second, false);
+        ExpectParts("generated_" + std::to_string(seed));
+    }
 }
 
 /// A score of the trip and what MuseScore must read in it.

@@ -9,6 +9,8 @@
 #include "model/score/CTaktstrich.h"
 #include "tests/document/TestLayouter.h"
 #include "tests/exchange/ExportFixture.h"
+#include "tests/exchange/GeneratedScores.h"
+#include "tests/exchange/MusicXmlReading.h"
 #include "tests/exchange/NotationFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -833,6 +836,100 @@ TEST_F(MusicXmlTest, RenderItemsBecomeWords) {
 }
 
 /// The written file.
+/// The first note of a tree whose duration is not the one its `type`, `dot` and `time-modification`
+/// give, as a reader that counts by written values takes it ("part 2, measure 3: duration 1, type -");
+/// a rest filling its measure is a whole rest whatever the measure's length.
+std::string DurationsNotTyped(const XMLNode& tree, int barLength) {
+    // Written values in 1/96 of a whole, so that a thirty-second is a whole number.
+    static const std::map<std::string, int> kValues = {{"whole", 96},  {"half", 48}, {"quarter", 24},
+                                                       {"eighth", 12}, {"16th", 6},  {"32nd", 3}};
+    int partNumber = 0;
+    for (const XMLNode* part : tree.FindChildren("part")) {
+        ++partNumber;
+        int measureNumber = 0;
+        for (const XMLNode* measure : part->FindChildren("measure")) {
+            ++measureNumber;
+            for (const XMLNode* note : measure->FindChildren("note")) {
+                const int duration = std::atoi(TextOf(note, "duration").c_str());
+                if (note->FindChild("rest") != nullptr && duration == barLength) {
+                    continue;
+                }
+                const auto value = kValues.find(TextOf(note, "type"));
+                int written = value != kValues.end() ? value->second : 0;
+                if (note->FindChild("dot") != nullptr) {
+                    written = written * 3 / 2;
+                }
+                if (note->FindChild("time-modification") != nullptr) {
+                    written = written * 2 / 3;
+                }
+                if (written != 2 * duration) {
+                    return "part " + std::to_string(partNumber) + ", measure " +
+                           std::to_string(measureNumber) + ": duration " + std::to_string(duration) +
+                           ", type " + TextOf(note, "type") +
+                           (note->FindChild("dot") != nullptr ? " dotted" : "") +
+                           (note->FindChild("time-modification") != nullptr ? " 3:2" : "");
+                }
+            }
+        }
+    }
+    return {};
+}
+
+/// Generated scores, one in every other metre the score holds, with triplet notes over bar lines at
+/// every offset: a reader of the parts' durations finds every voice's notes at their times and lengths
+/// (ties merged) and the measures ending at the bar lines, every note's type gives its duration, and no
+/// message comes up.
+TEST_F(MusicXmlTest, GeneratedTripletScoresSoundAtTheirTimes) {
+    int crossingBarLines = 0;
+    unsigned seed = 0;
+    const std::vector<std::pair<int, int>> metres = generated::HeldMetres();
+    // Every other metre, so that the sanitizer build checks them in seconds.
+    for (std::size_t m = 0; m < metres.size(); m += 2) {
+        const auto& [numerator, denominator] = metres[m];
+        doc->OnNewDocument();
+        generated::FillGeneratedScore(*doc, seed, numerator, denominator, true);
+        const std::string what =
+            std::to_string(numerator) + "/" + std::to_string(denominator) + " seed " + std::to_string(seed++);
+        const std::unique_ptr<XMLNode> tree = Tree(true, false);
+        const musicxml::Score read = musicxml::ReadScore(XMLConverter::Write(tree.get(), true));
+        ASSERT_EQ(read.parts.size(), 4u) << what;
+        EXPECT_EQ(DurationsNotTyped(*tree, doc->GetBarLength48()), "") << what;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            std::vector<musicxml::Note> expected;
+            for (const Sounding& s : SoundingOf(*doc, v)) {
+                if (s.pitch >= 0) {
+                    expected.push_back({s.start, s.length, s.pitch + 12, s.fermata});
+                }
+            }
+            EXPECT_EQ(FirstDifference(read.parts[static_cast<std::size_t>(v)].notes, expected), "")
+                << what << ", voice " << v;
+            int time = 0;
+            for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+                const CNotePause& e = doc->GetNotePause(v, i);
+                const int bar = doc->GetTaktIndexAt(static_cast<unsigned>(time));
+                crossingBarLines += e.IsTriplet() && bar >= 0 &&
+                                    static_cast<int>(doc->GetTaktstrichTime(bar)) < time + e.length;
+                time += e.length;
+            }
+        }
+        std::vector<int> ends;
+        for (const musicxml::Measure& measure : read.parts.front().measures) {
+            ends.push_back(measure.end);
+        }
+        std::vector<int> barTimes;
+        for (const auto& [time, type] : BarLinesOf(*doc)) {
+            barTimes.push_back(static_cast<int>(time));
+        }
+        EXPECT_EQ(ends, barTimes) << what;
+        EXPECT_TRUE(presenter_.shown.empty())
+            << what << ": " << (presenter_.shown.empty() ? "" : presenter_.shown[0]);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_GE(crossingBarLines, 150);
+}
+
 class MusicXmlFileTest : public MusicXmlTest {
 protected:
     fs::path Out(const char* name) const { return root_ / name; }
@@ -866,23 +963,28 @@ TEST_F(MusicXmlFileTest, EncodingDatesAreUniversalTime) {
     EXPECT_EQ(FormatEncodingDate(1704153599), "2024-01-01") << "23:59:59 UTC";
 }
 
-TEST_F(MusicXmlFileTest, KeepingTripletsTogetherStaysInTheDocument) {
-    // The quarter-note layout breaks the triplet group at the system's end; the export keeps it
-    // together with placeholders, and these stay behind with one undo snapshot.
+TEST_F(MusicXmlFileTest, KeepingTripletsTogetherLeavesTheDocumentAsItWas) {
+    // The quarter-note layout breaks the triplet group at the system's end: the export keeps it together
+    // with placeholders in its own copy, so the score keeps no placeholder and takes no undo step.
     TestLayouter quarters;
     ScopedScoreLayouter use{&quarters};
     FillBrokenTripletScore();
     quarters.LayoutScore(*doc);
     ASSERT_NE(doc->GetNotePause(0, 13).systemLine, doc->GetNotePause(0, 15).systemLine);
-    const int count = doc->GetNotePauseCount(0);
+    doc->SetModifiedFlag(false);
+    const std::string score = doc->SaveToBytes();
     const int snapshots = doc->GetUndoSnapshotCount();
+    const int lastAction = doc->GetLastActionCode();
+
     ASSERT_TRUE(ExportMusicXML(*doc, Out("t.xml"), true, true));
-    EXPECT_GT(doc->GetNotePauseCount(0), count) << "placeholders were inserted";
-    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 1);
-    EXPECT_EQ(doc->GetLastActionCode(), CVarnelDoc::kUndoNoteEntry);
+
+    EXPECT_EQ(doc->SaveToBytes(), score);
+    EXPECT_FALSE(doc->GetNotePause(0, 13).IsPlaceholder()) << "no placeholder in the score";
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+    EXPECT_EQ(doc->GetLastActionCode(), lastAction);
+    EXPECT_FALSE(doc->IsModified());
     EXPECT_FALSE(doc->IsBusy());
-    const int placeholderAt = 13;
-    EXPECT_TRUE(doc->GetNotePause(0, placeholderAt).IsPlaceholder());
+    EXPECT_TRUE(fs::exists(Out("t.xml")));
 }
 
 TEST_F(MusicXmlFileTest, AFileThatCannotBeWrittenIsReported) {

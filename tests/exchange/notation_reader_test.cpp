@@ -1,5 +1,7 @@
 // Tests of the notation-file reader: durations, ties, triplets, pitches, bar lines, metres, tempo,
 // sounds, the voice mapping, bad elements and damaged files.
+#include "exchange/notation/NotationSystemsReader.h"
+#include "exchange/notation/SourceVoices.h"
 #include "model/zip/ZipHelpers.h"
 #include "platform/SaveTarget.h"
 #include "tests/exchange/NotationFixture.h"
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -751,9 +753,7 @@ TEST_F(NotationReaderTest, AVoiceLongerThanAScoreHoldsIsCutWithOneMessage) {
     for (const Case& c : cases) {
         doc->OnNewDocument();
         presenter_.shown.clear();
-        const auto start = std::chrono::steady_clock::now();
         Read(Score(c.staves));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
         const int v = c.voice < 0 ? 0 : c.voice;
         EXPECT_EQ(doc->GetNotePauseCount(v), capacity) << c.what;
         EXPECT_EQ(report_.TooLongVoice(), c.voice) << c.what;
@@ -768,6 +768,35 @@ TEST_F(NotationReaderTest, AVoiceLongerThanAScoreHoldsIsCutWithOneMessage) {
                                            " notes and rests; a score holds at most " + full +
                                            " per voice. Only the first " + full + " were imported.")
             << c.what;
+    }
+    // Work, not time: the elements are placed one by one up to what the voices hold, and the file's
+    // further notes are counted at once, one try for each element of the file that meets a full voice
+    // however many notes it stands for (two thousand million bars of the alto).
+    for (const Case& c : cases) {
+        const std::string text = Score(c.staves);
+        const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text);
+        ASSERT_NE(root, nullptr);
+        CVarnelDoc read;
+        read.OnNewDocument();
+        read.SetBusy(true);
+        const NotationSoundTable sounds;
+        const std::map<int, int> mapping = DefaultVoiceMapping(CollectSourceVoices(*root));
+        NotationSystemsReader reader(read, sounds, mapping, false);
+        reader.Read(*root->FindChild("systems"));
+        long long held = 0;
+        for (int voice = 0; voice < CVarnelDoc::kVoiceCount; ++voice) {
+            held += read.GetNotePauseCount(voice);
+        }
+        long long fileElements = 0;
+        for (const std::string_view tag : {"<chord>", "<rest>"}) {
+            for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+                ++fileElements;
+            }
+        }
+        EXPECT_EQ(reader.Elements()[static_cast<std::size_t>(c.voice < 0 ? 0 : c.voice)], c.elements)
+            << c.what;
+        EXPECT_GE(reader.ElementsPlaced(), held) << c.what;
+        EXPECT_LE(reader.ElementsPlaced(), held + fileElements) << c.what;
     }
 }
 
@@ -1591,6 +1620,49 @@ TEST_F(NotationReaderTest, EveryMessageNamesTheBarAsTheScoreNumbersIt) {
         Read(Score(c.staves));
         EXPECT_EQ(presenter_.shown, c.messages) << c.what;
         EXPECT_EQ(report_.unreadVoice.bar, c.unreadBar) << c.what;
+    }
+}
+
+TEST_F(NotationReaderTest, EveryBarNamedCostsTheSameHoweverManyBarsComeBefore) {
+    // Work, not time: the bar lines passed over to number the bars the reading names. A file of eight
+    // times the bars, each with something the score cannot hold, takes at most nine times the work;
+    // numbering every one of them would take sixty-four times.
+    struct Case {
+        const char* what;
+        std::string bar; ///< repeated, after a time signature of 4/4
+    };
+    const Case cases[] = {
+        {"a time signature that cannot be read", Chord("1/1") + "<timeSign time=\"x\"/>"},
+        {"a metre without bars", Chord("1/1") + "<timeSign time=\"0/4\"/>"},
+        {"metres the score cannot hold, in turn",
+         Chord("1/1") + "<timeSign time=\"21/4\"/>" + Chord("1/1") + "<timeSign time=\"22/4\"/>"},
+        {"a note above the highest key", Chord("1/2") + Chord("1/2", "C12")},
+        {"a thirty-second", Chord("1/2") + Chord("1/32") + Chord("1/2")},
+        {"an unfinished triplet group",
+         Chord("1/2") + TripletChord("1/8", "D5") + TripletChord("1/8", "E5") + Chord("1/4") + Chord("1/8")},
+        {"a chord short of a note", ChordOf({"C5"}) + ChordOf({"E5", "C5"}) + Chord("1/2")},
+    };
+    const auto numbered = [](const std::string& bar, int bars) {
+        std::string objects = "<timeSign time=\"4/4\"/>";
+        for (int i = 0; i < bars; ++i) {
+            objects += bar;
+        }
+        const std::unique_ptr<XMLNode> root = XMLConverter::Parse(Score({{objects}}));
+        CVarnelDoc read;
+        read.OnNewDocument();
+        read.SetBusy(true);
+        const NotationSoundTable sounds;
+        const std::map<int, int> mapping = {{0, 0}, {10, 1}};
+        NotationSystemsReader reader(read, sounds, mapping);
+        reader.Read(*root->FindChild("systems"));
+        return reader.BarLinesNumbered();
+    };
+    constexpr int kBars = 100;
+    for (const Case& c : cases) {
+        const long long small = numbered(c.bar, kBars);
+        const long long large = numbered(c.bar, 8 * kBars);
+        EXPECT_LE(large, 9 * std::max(small, 1LL)) << c.what << ": " << small << " bar lines passed over for "
+                                                   << kBars << " bars, " << large << " for " << 8 * kBars;
     }
 }
 

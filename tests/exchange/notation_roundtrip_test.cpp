@@ -1,6 +1,8 @@
 // Round trips through the notation format: scores made here are written, read back with the staff
 // mapping and compared voice by voice; the written score stays as it was. Real chorales go the same way
 // through the program's own layout pass.
+#include "exchange/notation/SystemBreaks.h"
+#include "tests/exchange/GeneratedScores.h"
 #include "tests/exchange/NotationFixture.h"
 #include "tests/exchange/ShippedScores.h"
 #include "tools/chorales/ChoraleDocument.h"
@@ -227,6 +229,101 @@ TEST_F(NotationRoundTripTest, EveryTempoSurvivesAWriteAndARead) {
             << quarters << " a minute";
     }
     EXPECT_EQ(renamed, (std::vector<int>{257, 266, 272, 277, 281, 285, 289, 292, 295, 298}));
+}
+
+/// Round trips of generated scores, one in every metre the score holds.
+using namespace generated;
+
+class GeneratedRoundTripTest : public NotationTest {
+protected:
+    /// What the scores held and how they went.
+    struct Run {
+        int scores = 0;
+        int refused = 0;
+        int crossingSystemEnds = 0;    ///< triplet notes over a system's end
+        int crossingInPlainValues = 0; ///< of them, cut where no triplet value holds a piece
+    };
+
+    /// Counts the triplet notes that cross a system's end of the written layout.
+    void CountCrossings(Run& run) {
+        layouter.LayoutScore(*doc);
+        for (const int end : NotationSystemBreaks(*doc)) {
+            for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+                int time = 0;
+                for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+                    const CNotePause& e = doc->GetNotePause(v, i);
+                    if (e.IsTriplet() && time < end && end < time + e.length) {
+                        ++run.crossingSystemEnds;
+                        run.crossingInPlainValues += (end - time) % 2;
+                    }
+                    time += e.length;
+                }
+            }
+        }
+    }
+
+    /// Writes the generated scores in the layout and reads each back (two staves with the staff
+    /// mapping, three on one in the reader's own order): every score written holds every voice's notes
+    /// at their times and lengths, with their ties, and its bar lines; one refused says where and why.
+    /// Every `stride`-th metre is taken.
+    Run WriteAndReadBack(bool threeOnOne, std::size_t stride) {
+        Run run;
+        const std::vector<std::pair<int, int>> metres = HeldMetres();
+        for (std::size_t m = 0; m < metres.size(); m += stride) {
+            const auto& [numerator, denominator] = metres[m];
+            const auto seed = static_cast<unsigned>(run.scores++);
+            doc->OnNewDocument();
+            FillGeneratedScore(*doc, seed, numerator, denominator, !threeOnOne);
+            layouter.barsPerSystem = 1 + static_cast<int>(seed % 2);
+            CountCrossings(run);
+            const std::string what = std::to_string(numerator) + "/" + std::to_string(denominator) +
+                                     " seed " + std::to_string(seed);
+            std::string problem;
+            const auto tree = BuildNotationTree(*doc, threeOnOne, false, &problem);
+            if (tree == nullptr) {
+                ++run.refused;
+                EXPECT_EQ(problem.rfind("bar ", 0), 0u) << what << ": " << problem;
+                continue;
+            }
+            auto read = std::make_unique<CVarnelDoc>();
+            read->OnNewDocument();
+            read->SetBusy(true);
+            StaffPairsProvider provider;
+            ReadNotationScore(*read, *tree, threeOnOne ? nullptr : &provider);
+            for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+                EXPECT_EQ(FirstDifference(HeldNotesOf(*read, v), HeldNotesOf(*doc, v)), "")
+                    << what << ", voice " << v;
+            }
+            EXPECT_EQ(FirstDifference(BarLinesOf(*read), BarLinesOf(*doc)), "") << what;
+            EXPECT_TRUE(presenter_.shown.empty())
+                << what << ": " << (presenter_.shown.empty() ? "" : presenter_.shown[0]);
+            if (HasFailure()) {
+                break;
+            }
+        }
+        return run;
+    }
+};
+
+/// Two staves: triplet notes over bar lines and system ends at every offset all come back.
+TEST_F(GeneratedRoundTripTest, TripletScoresComeBackInEveryMetre) {
+    const Run run = WriteAndReadBack(false, 1);
+    EXPECT_EQ(run.scores, 102);
+    EXPECT_EQ(run.refused, 0);
+    // The space holds what it is meant to: triplet notes over system ends, some of them cut where no
+    // triplet value holds the pieces.
+    EXPECT_GE(run.crossingSystemEnds, 300);
+    EXPECT_GE(run.crossingInPlainValues, 50);
+}
+
+/// Three on one: the upper voices' notes are cut into the chord columns all three share, and where a
+/// triplet note and a plain one stand together no written value may hold a column. Each score comes
+/// back as it was written, or is refused with where and why.
+TEST_F(GeneratedRoundTripTest, TripletChordsComeBackOrAreRefused) {
+    const Run run = WriteAndReadBack(true, 2);
+    EXPECT_EQ(run.scores, 51);
+    EXPECT_GE(run.scores - run.refused, 5);
+    EXPECT_GE(run.refused, 1);
 }
 
 /// Chorales of the example material through the program's layout pass: the voices and the bar lines

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -589,6 +590,58 @@ TEST_F(NotationFileTest, FailuresAreReportedAndLeaveNothingBehind) {
     EXPECT_FALSE(ExportNotationFile(*doc, Out("song.brvx"), false, true));
     EXPECT_EQ(presenter_.shown.back(), "Temporary file 'score.xml' cannot be created.");
     EXPECT_FALSE(fs::exists(Out("song.brvx")));
+}
+
+TEST_F(NotationFileTest, AScoreNotWrittenAtItsTimesIsRefusedAndSaysWhere) {
+    struct Case {
+        const char* what;
+        std::function<void()> build;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a note of four units in the alto's second bar",
+         [this] {
+             Note(1, 0, 8, 48);
+             Note(1, 0, 8, 44);
+             Note(1, 0, 8, 4);
+         },
+         "bar 2, alto: a note of 44/48 of a whole has no written value"},
+        {"a rest of a unit",
+         [this] {
+             Rest(3, 1);
+             Note(3, 0, 20, 47);
+         },
+         "bar 1, bass: a rest of 1/48 of a whole has no written value"},
+        {"two triplet eighths marked as a group",
+         [this] {
+             Note(0, 0, 8, 12);
+             Note(0, 0, 8, 4);
+             Note(0, 0, 8, 4);
+             Note(0, 0, 8, 28);
+             doc->GetNotePause(0, 1).triplet = CNotePause::kTripletFirst;
+             doc->GetNotePause(0, 2).triplet = CNotePause::kTripletLast;
+         },
+         "bar 1, soprano: triplet notes make no complete triplet group"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->OnNewDocument();
+        presenter_.shown.clear();
+        c.build();
+        Bars(48, 96);
+        std::string problem;
+        EXPECT_EQ(BuildNotationTree(*doc, false, false, &problem), nullptr);
+        EXPECT_EQ(problem, c.problem);
+        const fs::path file = Out("song.brvx");
+        problem.clear();
+        EXPECT_FALSE(ExportNotationFile(*doc, file, false, false, &problem));
+        EXPECT_EQ(problem, c.problem);
+        ASSERT_EQ(presenter_.shown.size(), 1u);
+        EXPECT_EQ(presenter_.shown[0],
+                  "brvx-Datei '" + file.string() + "' cannot be created / packed.\n" + c.problem);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(UserFiles().empty());
+    }
 }
 
 TEST_F(NotationFileTest, AnExistingFileIsReplacedWhole) {

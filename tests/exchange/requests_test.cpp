@@ -2,8 +2,10 @@
 // the option words.
 #include "exchange/requests/RequestTree.h"
 #include "exchange/requests/RequestWords.h"
+#include "tests/engine/NetFileChanges.h"
 #include "tests/engine/StyleNetText.h"
 #include "tests/exchange/RequestFixture.h"
+#include "tests/exchange/SoundingNotes.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -501,9 +503,9 @@ TEST_F(ScoreRequestsTest, MelodyVoiceTakesTheFilesFirstVoice) {
     EXPECT_EQ(result.units[0].size(), 192u);
 }
 
-// A network of the requested style that the style cannot run (cut short, a weight that is no number,
-// other widths than its place needs) is not used: the reply gives code 5 with the file and why, and no
-// result is written. One written for its place composes.
+// A network of the requested style that the style cannot run (cut short, a repeated link, a second unit
+// line for a unit, a weight that is no number, other widths than its place needs) is not used: the reply
+// gives code 5 with the file and why, and no result is written. One written for its place composes.
 TEST_F(ScoreRequestsTest, AStyleNetworkTheStyleCannotRunIsMissing) {
     const fs::path nets = root_ / "nets";
     fs::create_directories(nets);
@@ -525,7 +527,8 @@ TEST_F(ScoreRequestsTest, AStyleNetworkTheStyleCannotRunIsMissing) {
     const auto [inputs, outputs] = NetWidths(function);
     const std::string inversion = StyleNetText(3, 0, 1);
     const auto [iInputs, iOutputs] = NetWidths(inversion);
-    const std::string lastLine = std::to_string(LastLineNumber(function));
+    const int last = LastLineNumber(function);
+    const std::string lastLine = std::to_string(last);
     const std::string lastUnit = std::to_string(inputs + 2 + outputs);
     const struct {
         const char* what;
@@ -537,6 +540,15 @@ TEST_F(ScoreRequestsTest, AStyleNetworkTheStyleCannotRunIsMissing) {
         {"a weight that is infinite", function.substr(0, function.size() - 4) + "inf  \n",
          "line " + lastLine + ": the weight of the link from unit " + std::to_string(inputs + 2) +
              " to unit " + lastUnit + " is no finite number"},
+        {"a from repeated", netfilechanges::WithToken(function, last, 2, std::to_string(inputs + 2)),
+         "line " + lastLine + ": the weights line of unit " + lastUnit + " links from unit " +
+             std::to_string(inputs + 2) + " twice"},
+        {"a weight that is a word", netfilechanges::WithToken(function, last, 1, "abc"),
+         "line " + lastLine + ": the weights line of unit " + lastUnit +
+             " holds \"abc\" where a weight belongs"},
+        {"a second unit line for a unit", function + lastUnit + " 0 0\n\n",
+         "line " + std::to_string(last + 1) + ": a second unit line for unit " + lastUnit +
+             " (the first is line " + std::to_string(last - 1) + ")"},
         {"the inversion net in its place", inversion,
          "it reads " + std::to_string(iInputs) + " inputs and gives " + std::to_string(iOutputs) +
              " outputs, where the major function network of the chord schema \"Jazz\" reads " +
@@ -649,11 +661,11 @@ public:
                   NotationReadReport& report) override {
         files_.ReadTree(doc, score, melodyVoice, report);
     }
-    std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols) override {
-        return files_.BuildTree(doc, symbols);
+    std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols, std::string& problem) override {
+        return files_.BuildTree(doc, symbols, problem);
     }
-    bool WriteFile(const CVarnelDoc& doc, const fs::path& path, bool symbols) override {
-        return files_.WriteFile(doc, path, symbols);
+    bool WriteFile(const CVarnelDoc& doc, const fs::path& path, bool symbols, std::string& problem) override {
+        return files_.WriteFile(doc, path, symbols, problem);
     }
 
     bool fail = true;
@@ -683,6 +695,66 @@ TEST_F(ScoreRequestsTest, AFailedStepIsAnsweredAsAnErrorAndTheNextRequestRuns) {
             EXPECT_NE(request->FindChild("output"), nullptr);
             EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
         }
+    }
+}
+
+/// The notation reader and writer, with the score changed after reading as `change` says.
+class ChangedReads final : public RequestScoreFiles {
+public:
+    ChangedReads(RequestScoreFiles& files, std::function<void(CVarnelDoc&)> change)
+        : files_(files), change_(std::move(change)) {}
+    bool ReadFile(CVarnelDoc& doc, const fs::path& path, int melodyVoice, std::string& problem,
+                  NotationReadReport& report) override {
+        const bool read = files_.ReadFile(doc, path, melodyVoice, problem, report);
+        change_(doc);
+        return read;
+    }
+    void ReadTree(CVarnelDoc& doc, const XMLNode& score, int melodyVoice,
+                  NotationReadReport& report) override {
+        files_.ReadTree(doc, score, melodyVoice, report);
+        change_(doc);
+    }
+    std::unique_ptr<XMLNode> BuildTree(const CVarnelDoc& doc, bool symbols, std::string& problem) override {
+        return files_.BuildTree(doc, symbols, problem);
+    }
+    bool WriteFile(const CVarnelDoc& doc, const fs::path& path, bool symbols, std::string& problem) override {
+        return files_.WriteFile(doc, path, symbols, problem);
+    }
+
+private:
+    RequestScoreFiles& files_;
+    std::function<void(CVarnelDoc&)> change_;
+};
+
+TEST_F(ScoreRequestsTest, AResultNotWrittenAtItsTimesIsRefused) {
+    WriteCadences(folder_ / "cadences.brvx");
+    // The soprano's first quarter a unit short, and a note of that unit after it: no written value holds it.
+    ChangedReads files(files_, [](CVarnelDoc& doc) {
+        doc.GetNotePause(0, 0).length = 11;
+        doc.InsertNote(0, 1, 0, 0, 15, 1, false, 0);
+    });
+    ScoreRequestProcessor processor(folder_ / "request.xml", services_, files);
+    const std::string problem = "bar 1, soprano: a note of 11/48 of a whole has no written value";
+    const std::pair<std::string, ErrorOf> cases[] = {
+        {"<analyze-score><input><brvx-file>cadences.brvx</brvx-file></input></analyze-score>",
+         {"7", "result file could not be written: " + problem}},
+        {"<analyze-score><input><brvx-tree>" +
+             XMLConverter::WriteElement(
+                 XMLConverter::Parse(ScoreXmlOf(folder_ / "cadences.brvx", root_)).get(), 0) +
+             "</brvx-tree></input></analyze-score>",
+         {"7", "result score could not be written: " + problem}},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(text.substr(0, 50));
+        const std::unique_ptr<XMLNode> root = ParseRequestFile(RequestFile(text));
+        ASSERT_NE(root, nullptr);
+        XMLNode* request = FindRequestElement(*root);
+        ASSERT_NE(request, nullptr);
+        processor.Process(request);
+        EXPECT_EQ(request->FindChild("output"), nullptr);
+        EXPECT_EQ(ReplyError(*request), error);
+        EXPECT_TRUE(processor.GetResultPath().empty());
+        EXPECT_FALSE(fs::exists(folder_ / "cadences_result.brvx"));
     }
 }
 
@@ -900,6 +972,62 @@ TEST_F(ScoreRequestsTest, MixedTripletGroupsAreReadAndMetresTheScoreCannotHoldRe
         EXPECT_EQ(request->FindChild("output") != nullptr, !c.melody.empty());
         if (!c.melody.empty()) {
             EXPECT_EQ(SoundingUnits(*processor_->GetDocument(), 0), c.melody);
+        }
+    }
+}
+
+TEST_F(ScoreRequestsTest, TheResultFileHoldsEveryNoteAtItsTime) {
+    const auto note = [](const std::string& base, const std::string& pitch, bool dotted = false,
+                         bool triplet = false) {
+        return "<chord><duration base=\"" + base + "\"" + (dotted ? " dots=\"1\"" : "") + ">" +
+               (triplet ? "<tuplet count=\"3\"/>" : "") + "</duration><heads><head pitch=\"" + pitch +
+               "\"/></heads></chord>";
+    };
+    const char* const pitches[] = {"C5", "D5", "E5", "F5", "G5"};
+    // A sixteenth, ten triplet dotted eighths and a dotted eighth in 2/4: the result's layout breaks its
+    // system at a bar line that a triplet note crosses one sixteenth after its start.
+    std::string twoFour = "<timeSign time=\"2/4\"/>" + note("1/16", "C5");
+    for (int k = 0; k < 10; ++k) {
+        twoFour += note("1/8", pitches[k % 5], true, true);
+    }
+    twoFour += note("1/8", "C5", true);
+    // Three triplet notes of a whole bar of 5/8 each (a half and an eighth written), then a plain bar.
+    std::string fiveEight = "<timeSign time=\"5/8\"/>";
+    for (int k = 0; k < 3; ++k) {
+        fiveEight += note("1", pitches[k + 1], false, true);
+    }
+    fiveEight += note("1", "C5");
+    for (const auto& [what, melody] : {std::pair{"2/4", twoFour}, std::pair{"5/8", fiveEight}}) {
+        SCOPED_TRACE(what);
+        WriteScoreFile(folder_ / "melody.brvx", InlineScore(melody));
+        CVarnelDoc melodyRead;
+        melodyRead.SetBusy(true);
+        ASSERT_EQ(ImportNotationFile(melodyRead, folder_ / "melody.brvx", nullptr), kNotationImported);
+        const XMLNode* request =
+            Answer("<compose-score><input><brvx-file>melody.brvx</brvx-file><compose-options "
+                   "harmonization-style=\"Pop style\" harmonization-rhythm=\"quarter\" insert-cadences=\"at "
+                   "phrase end\"/></input></compose-score>");
+        ASSERT_NE(request, nullptr);
+        ASSERT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+        const CVarnelDoc& composed = *processor_->GetDocument();
+        EXPECT_EQ(FirstDifference(HeldNotesOf(composed, 0), HeldNotesOf(melodyRead, 0)), "")
+            << "the melody stays as it was read";
+        CVarnelDoc read;
+        read.SetBusy(true);
+        NotationReadReport report;
+        ASSERT_EQ(ImportNotationFile(read, folder_ / "melody_result.brvx", nullptr, nullptr, &report),
+                  kNotationImported);
+        EXPECT_EQ(report.unheld.what, "") << "bar " << report.unheld.bar;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(FirstDifference(HeldNotesOf(read, v), HeldNotesOf(composed, v)), "") << "voice " << v;
+        }
+        EXPECT_EQ(FirstDifference(BarLinesOf(read), BarLinesOf(composed)), "");
+        if (what == std::string("2/4")) {
+            // The reproduction needs the break: a second system, which begins inside the triplet note.
+            const std::unique_ptr<XMLNode> result =
+                XMLConverter::Parse(ScoreXmlOf(folder_ / "melody_result.brvx", root_));
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(result->FindChild("systems")->FindChildren("system").size(), 2u);
         }
     }
 }

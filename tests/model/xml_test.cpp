@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -316,6 +320,244 @@ TEST(XmlTree, ChildIndexOutsideIsProgrammingError) {
 #else
     EXPECT_DEATH(node.GetChild(1), "check failed");
 #endif
+}
+
+/// An element `e` with `count` attributes a0="0", a1="1", ..., and with `twice` each of them given once
+/// more with the value "again".
+std::string ElementWithAttributes(int count, bool twice) {
+    std::string text = "<e";
+    for (int i = 0; i < count; ++i) {
+        text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    }
+    for (int i = 0; twice && i < count; ++i) {
+        text += " a" + std::to_string(i) + "=\"again\"";
+    }
+    return text + "/>";
+}
+
+// Work, not time: eight times the attributes of one element may take at most nine times the attributes
+// examined, where comparing each new name with every earlier one takes sixty-four times. The ways
+// the program's readers meet an element: parsed, parsed with every name given twice, taken out of its
+// tree (copied to the heap, as a request file's tree is copied too), and built and read back name by name.
+TEST(XmlTree, EachAttributeCostsTheSameHoweverManyTheElementHasAlready) {
+    const struct {
+        const char* what;
+        void (*run)(int count);
+    } ways[] = {
+        {"parsed",
+         [](int count) {
+             const std::unique_ptr<XMLNode> root = XMLConverter::Parse(ElementWithAttributes(count, false));
+             ASSERT_NE(root, nullptr);
+             EXPECT_EQ(root->GetAttributes().size(), static_cast<std::size_t>(count));
+         }},
+        {"parsed, every name twice",
+         [](int count) {
+             const std::unique_ptr<XMLNode> root = XMLConverter::Parse(ElementWithAttributes(count, true));
+             ASSERT_NE(root, nullptr);
+             EXPECT_EQ(root->GetAttributes().size(), static_cast<std::size_t>(count));
+             EXPECT_EQ(root->GetAttributes().back().value, "again");
+         }},
+        {"taken out of a parsed tree",
+         [](int count) {
+             const std::unique_ptr<XMLNode> root =
+                 XMLConverter::Parse("<r>" + ElementWithAttributes(count, false) + "</r>");
+             ASSERT_NE(root, nullptr);
+             const std::vector<std::unique_ptr<XMLNode>> taken = root->RemoveChildren("e");
+             ASSERT_EQ(taken.size(), 1u);
+             EXPECT_EQ(taken[0]->GetAttributes().size(), static_cast<std::size_t>(count));
+         }},
+        {"built and read back",
+         [](int count) {
+             XMLNode node("e");
+             for (int i = 0; i < count; ++i) {
+                 node.SetAttribute("a" + std::to_string(i), std::to_string(i));
+             }
+             for (int i = 0; i < count; ++i) {
+                 const std::string* value = node.GetAttribute("a" + std::to_string(i));
+                 ASSERT_NE(value, nullptr);
+                 EXPECT_EQ(*value, std::to_string(i));
+             }
+         }},
+    };
+    constexpr int kAttributes = 1000;
+    for (const auto& way : ways) {
+        const auto examined = [&way](int count) {
+            const std::uint64_t before = XmlAttributesExamined();
+            way.run(count);
+            return XmlAttributesExamined() - before;
+        };
+        const std::uint64_t small = examined(kAttributes);
+        const std::uint64_t large = examined(8 * kAttributes);
+        EXPECT_GT(small, 0u) << way.what;
+        EXPECT_LE(large, 9 * small) << way.what << ": " << small << " attributes examined for " << kAttributes
+                                    << " attributes, " << large << " for " << 8 * kAttributes;
+    }
+}
+
+/// Seeded XML documents with what the tree must hold for each: elements with few attributes and with
+/// hundreds, names from a small set so that many are given twice or more, values and texts with
+/// references, and nested children between texts.
+class DocumentGenerator {
+public:
+    explicit DocumentGenerator(unsigned seed) : random_(seed) {}
+
+    /// The text of a document, and in `expected` its picture (Dump) as the rule of attributes given
+    /// twice makes it: the value given last, in the place of the first.
+    std::string Next(std::string& expected) {
+        names_.clear();
+        const std::size_t pool = std::vector<std::size_t>{3, 20, 150}[Pick(3)];
+        for (std::size_t i = 0; i < pool; ++i) {
+            // Names that share their beginnings: "n1", "n-1", "n_x1", "p:n1", "_n1".
+            static constexpr const char* kForms[] = {"n", "n-", "n_x", "p:n", "_n"};
+            names_.push_back(std::string(kForms[i % 5]) + std::to_string(i / 5));
+        }
+        expected.clear();
+        return Element(0, expected);
+    }
+
+    const std::vector<std::string>& Names() const { return names_; }
+    std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+
+private:
+    /// A value or text with references: written raw, and as the tree holds it.
+    std::pair<std::string, std::string> Content() {
+        static constexpr std::pair<const char*, const char*> kPieces[] = {
+            {"a", "a"}, {"Zz", "Zz"}, {"&amp;", "&"}, {"&lt;", "<"}, {"&#65;", "A"}, {"&#xE4;", "\xC3\xA4"}};
+        std::pair<std::string, std::string> content;
+        for (std::size_t n = Pick(4); n > 0; --n) {
+            const auto& [raw, read] = kPieces[Pick(std::size(kPieces))];
+            content.first += raw;
+            content.second += read;
+        }
+        return content;
+    }
+
+    std::string Element(int depth, std::string& expected) {
+        const std::string name = "e" + std::to_string(Pick(3));
+        std::string text = "<" + name;
+        // The reference: a name given again replaces the value where the name first stood.
+        std::vector<XMLAttribute> attributes;
+        std::map<std::string, std::size_t> placeOf;
+        const std::size_t count = Pick(4) == 0 ? Pick(200) : Pick(5);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& attribute = names_[Pick(names_.size())];
+            const auto [raw, read] = Content();
+            text += " " + attribute + "=\"" + raw + "\"";
+            if (const auto [at, added] = placeOf.emplace(attribute, attributes.size()); added) {
+                attributes.push_back({attribute, read});
+            } else {
+                attributes[at->second].value = read;
+            }
+        }
+        expected += name;
+        if (!attributes.empty()) {
+            expected += '[';
+            for (const XMLAttribute& attribute : attributes) {
+                expected += (expected.back() == '[' ? "" : ",") + attribute.name + "=" + attribute.value;
+            }
+            expected += ']';
+        }
+        expected += '(';
+        const std::size_t children = depth < 4 ? Pick(4) : 0;
+        if (children == 0 && Pick(2) == 0) {
+            expected += ')';
+            return text + "/>";
+        }
+        text += ">";
+        for (std::size_t c = 0; c <= children; ++c) {
+            // A text between children: never whitespace, which the parser drops after a start tag.
+            if (const auto [raw, read] = Content(); !raw.empty()) {
+                text += raw;
+                expected += "\"" + read + "\"";
+            }
+            if (c < children) {
+                text += Element(depth + 1, expected);
+            }
+        }
+        expected += ')';
+        return text + "</" + name + ">";
+    }
+
+    std::mt19937 random_;
+    std::vector<std::string> names_;
+};
+
+/// Every element of the tree, in document order.
+void CollectElements(XMLNode& node, std::vector<XMLNode*>& elements) {
+    elements.push_back(&node);
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        if (XMLNode* child = node.GetChild(i)->AsElement()) {
+            CollectElements(*child, elements);
+        }
+    }
+}
+
+// Parsed, copied and edited, every element holds the attributes a plain list holds that takes each
+// name given again in the place the name first had: the same names in the same order with the same
+// values, found by name and missing alike.
+TEST(XmlTree, AttributesAreThoseOfAPlainListInEveryGeneratedDocument) {
+    constexpr unsigned kSeed = 20250607;
+    constexpr int kDocuments = 100;
+    DocumentGenerator generator(kSeed);
+    for (int d = 0; d < kDocuments; ++d) {
+        std::string expected;
+        const std::string text = generator.Next(expected);
+        SCOPED_TRACE("seed " + std::to_string(kSeed) + ", document " + std::to_string(d) + ": " +
+                     text.substr(0, 200));
+        const std::unique_ptr<XMLNode> root = XMLConverter::Parse(text);
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(Dump(*root), expected);
+        // Taken out of the tree, each child is a copy on the heap with the same picture.
+        const std::unique_ptr<XMLNode> again = XMLConverter::Parse("<r>" + text + "</r>");
+        ASSERT_NE(again, nullptr);
+        const std::vector<std::unique_ptr<XMLNode>> taken = again->RemoveChildren(root->GetName());
+        ASSERT_EQ(taken.size(), 1u);
+        ASSERT_EQ(Dump(*taken[0]), expected);
+
+        std::vector<XMLNode*> elements;
+        CollectElements(*root, elements);
+        for (XMLNode* element : elements) {
+            std::vector<XMLAttribute> reference(element->GetAttributes().begin(),
+                                                element->GetAttributes().end());
+            // Removed and set again in turn, names of the element and names it does not have.
+            for (int edit = 0; edit < 40; ++edit) {
+                const std::string& name = generator.Names()[generator.Pick(generator.Names().size())];
+                const auto found = std::find_if(reference.begin(), reference.end(),
+                                                [&](const XMLAttribute& a) { return a.name == name; });
+                if (generator.Pick(3) == 0) {
+                    EXPECT_EQ(element->RemoveAttribute(name), found != reference.end()) << name;
+                    if (found != reference.end()) {
+                        reference.erase(found);
+                    }
+                } else {
+                    const std::string value = "v" + std::to_string(edit);
+                    element->SetAttribute(name, value);
+                    if (found != reference.end()) {
+                        found->value = value;
+                    } else {
+                        reference.push_back({name, value});
+                    }
+                }
+            }
+            ASSERT_EQ(element->GetAttributes().size(), reference.size());
+            for (std::size_t i = 0; i < reference.size(); ++i) {
+                EXPECT_EQ(element->GetAttributes()[i].name, reference[i].name);
+                EXPECT_EQ(element->GetAttributes()[i].value, reference[i].value);
+            }
+            std::map<std::string, std::string> byName;
+            for (const XMLAttribute& attribute : reference) {
+                byName.emplace(attribute.name, attribute.value);
+            }
+            for (const std::string& name : generator.Names()) {
+                const auto found = byName.find(name);
+                const std::string* value = element->GetAttribute(name);
+                ASSERT_EQ(value != nullptr, found != byName.end()) << name;
+                if (value != nullptr) {
+                    EXPECT_EQ(*value, found->second) << name;
+                }
+            }
+        }
+    }
 }
 
 TEST(XmlConversions, WideTextInCodePages) {

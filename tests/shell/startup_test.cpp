@@ -299,7 +299,7 @@ TEST_F(StartupTest, ShippedCatalogueIsLoadedFromTheUserFolder) {
 
 // A style import that was killed while it replaced a net is put back at the start; where a net cannot go
 // back (a folder stands in its place now), the start says which net and where its original is, and
-// leaves that original alone.
+// what the user can do, and leaves that original alone.
 TEST_F(StartupTest, ImportThatCannotBePutBackIsNamedAtTheStart) {
     ShipCadencesAndCatalogue();
     const fs::path networks = userFolder_ / "networks";
@@ -324,9 +324,12 @@ TEST_F(StartupTest, ImportThatCannotBePutBackIsNamedAtTheStart) {
     RecordingWindows windows;
     Run(false, windows);
     ASSERT_EQ(windows.boxes.size(), 1u);
-    EXPECT_EQ(windows.boxes[0].text, "A style import that ended part-way could not be put back: \"" +
-                                         target.string() + "\" (Is a directory; its original is now \"" +
-                                         kept.string() + "\"). The next start tries again.");
+    EXPECT_EQ(windows.boxes[0].text,
+              "A style import that ended part-way could not be put back: \"" + target.string() +
+                  "\" (a folder stands there now; its original is now \"" + kept.string() +
+                  "\"); where something else stands in an original's place, both are "
+                  "kept: keep what you need of the two and remove the other. The next "
+                  "start tries again.");
     EXPECT_EQ(windows.boxes[0].style, 48u);
     EXPECT_EQ(ReadText(kept), "the user's net");
 
@@ -336,6 +339,33 @@ TEST_F(StartupTest, ImportThatCannotBePutBackIsNamedAtTheStart) {
     EXPECT_TRUE(next.boxes.empty());
     EXPECT_EQ(ReadText(target), "the user's net");
     EXPECT_FALSE(fs::exists(kept));
+}
+
+// A record of an import that cannot be read (here cut short) is named once at the start, with what the
+// user can do; the original it may keep stays, also at the next start.
+TEST_F(StartupTest, RecordThatCannotBeReadIsNamedAtTheStart) {
+    ShipCadencesAndCatalogue();
+    const fs::path networks = userFolder_ / "networks";
+    const std::string pid = std::to_string(testenv::EndedProcessId());
+    const fs::path kept = networks / ("hfd_A.net.import-kept.tmp." + pid + ".0");
+    const fs::path record = networks / (".files." + pid + ".1.import");
+    WriteText(networks / "Stilliste.txt", "");
+    WriteText(kept, "the user's net");
+    WriteText(record, "varnel file set 1\nprocess - " + pid + " -\n");
+    for (int run = 0; run < 2; ++run) {
+        RecordingWindows windows;
+        Run(false, windows);
+        ASSERT_EQ(windows.boxes.size(), 1u);
+        EXPECT_EQ(windows.boxes[0].text.find(
+                      "A style import that ended part-way could not be put back: the record \"" +
+                      record.string() + "\" cannot be read: it is cut short; "),
+                  0u)
+            << windows.boxes[0].text;
+        EXPECT_NE(windows.boxes[0].text.find("the record may be moved out of the networks folder"),
+                  std::string::npos)
+            << windows.boxes[0].text;
+        EXPECT_EQ(ReadText(kept), "the user's net");
+    }
 }
 
 TEST_F(StartupTest, RecentFilesKeepTheFourNewestAcrossTwoRuns) {

@@ -6,6 +6,7 @@
 #include "styles/StilEintrag.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
+#include "styles/WorkFileNames.h"
 #include "tests/platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -261,6 +263,94 @@ TEST_F(StyleFilesTest, TraversalNamesAreRefused) {
     EXPECT_EQ(ReadBytes(temp_.Path() / "victim"), "keep");
     EXPECT_FALSE(fs::exists(Folder() + "hfd_A.net"));
     EXPECT_EQ(list.RemoveStil(0), 0);
+}
+
+// A style's file renamed with the style would take the shape of one of the program's work files, which
+// the sweeps take for a temporary, a twin or a record and delete: it keeps its old name, as a file whose
+// new name is no plain file name does. One rename for each shape, through the catalogue that renames a
+// style, beside one whose new name has no such shape.
+TEST_F(StyleFilesTest, AFileThatWouldTakeTheShapeOfAWorkFileKeepsItsName) {
+    const struct {
+        const char* file;
+        const char* newStyle;
+        const char* renamed; ///< the name "_a" -> "_<new style>" gives
+        bool moves;
+    } cases[] = {
+        {"hfd_a", "b.tmp.1.2", "hfd_b.tmp.1.2", false},        // a temporary of process 1
+        {"hfd_a", "b.net.tmp", "hfd_b.net.tmp", false},        // a training's twin
+        {".x_a", "b-claims.7", ".x_b-claims.7", false},        // the claims of process 7
+        {"_a.txt", "Stilliste", "_Stilliste.txt", false},      // the catalogue inside a style file
+        {".files._a", "b", ".files._b", false},                // the record of a set of files replaced
+        {"hfd_a.net", "b.tmp.1.2", "hfd_b.tmp.1.2.net", true}, // the same style name, no work file's shape
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " of style a renamed to " + c.newStyle);
+        ASSERT_EQ(WorkFileShape(c.renamed).has_value(), !c.moves);
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        Touch(Folder() + c.file, "net");
+        Stilliste list;
+        list.SetNetworksFolder(Folder());
+        StilEintrag a;
+        a.name = "a";
+        a.files[StilEintrag::NetzSlot(0, 0)] = c.file;
+        list.AddStil(a);
+        StilEintrag b = list[0];
+        b.name = c.newStyle;
+        list.ReplaceStil(0, b);
+        EXPECT_EQ(list[0].name, c.newStyle);
+        const std::string kept = c.moves ? c.renamed : c.file;
+        EXPECT_EQ(list[0].NetzFile(0, 0), kept);
+        EXPECT_EQ(ReadBytes(Folder() + kept), "net");
+        EXPECT_EQ(fs::exists(Folder() + c.renamed), c.moves);
+    }
+}
+
+// Whatever the file name and the new style name, a rename gives a file no name of a work file's shape,
+// and it renames every file it can: a file keeps its name only where the new one would have such a shape
+// or be no plain file name. The names of a style "a" around "_a" and new style names of one to three
+// pieces of work files' names, every pair (the files are missing, so only the names change).
+TEST(Catalogue, ARenameNeverGivesAFileTheShapeOfAWorkFile) {
+    const std::string prefixes[] = {"hfd_", ".x_", "_", ".files._", "hfd_b_"};
+    const std::string suffixes[] = {"", ".net", ".txt", ".tmp", "-claims.3", ".1.2", "_test.pat"};
+    const std::string pieces[] = {"b",    ".tmp",      ".1",   ".22",   "-claims",
+                                  ".net", "Stilliste", ".txt", "files", "_"};
+    std::vector<std::string> styles;
+    for (const std::string& first : pieces) {
+        styles.push_back(first);
+        for (const std::string& second : pieces) {
+            styles.push_back(first + second);
+            for (const std::string& third : pieces) {
+                styles.push_back(first + second + third);
+            }
+        }
+    }
+    StilEintrag a;
+    a.name = "a";
+    int renamed = 0;
+    int kept = 0;
+    for (const std::string& prefix : prefixes) {
+        for (const std::string& suffix : suffixes) {
+            const std::string file = prefix + "a" + suffix;
+            for (const std::string& style : styles) {
+                std::string name = file;
+                RenameStyleFile(a, style, "/nonexistent/networks/", "/nonexistent/networks/", name);
+                // Each prefix ends in the "_" before the style name.
+                const std::string produced = prefix + style + suffix;
+                if (name == file) {
+                    ++kept;
+                    EXPECT_TRUE(!IsSafeStyleFileName(produced) || WorkFileShape(produced))
+                        << file << " to " << style << " kept its name";
+                } else {
+                    ++renamed;
+                    EXPECT_EQ(name, produced) << file << " to " << style;
+                    EXPECT_FALSE(WorkFileShape(name)) << file << " to " << style << " became " << name;
+                }
+            }
+        }
+    }
+    EXPECT_GT(renamed, 0);
+    EXPECT_GT(kept, 0);
 }
 
 TEST(Catalogue, CopyAndDoubleLoadKeepOrder) {

@@ -6,8 +6,10 @@
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 #include "tests/compose/TrainingFixture.h"
+#include "tests/engine/NetFileChanges.h"
 #include "tests/engine/SavedNetText.h"
 #include "tests/engine/StyleNetText.h"
+#include "tests/styles/RawZip.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -48,19 +50,6 @@ private:
     std::vector<int> answers_;
     std::size_t asked_ = 0;
 };
-
-/// An archive written entry by entry with any names, as a foreign or hostile tool could write it.
-void WriteRawZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, bytes] : entries) {
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
 
 /// An archive of deflated entries, each of the given number of zero bytes: a few kilobytes that unpack
 /// to many megabytes.
@@ -465,7 +454,7 @@ TEST_F(StyleFileTest, LeftoversOfAKilledImportAreRemoved) {
             << file << " passes for a net or a score";
     }
 
-    catalogue_.LoadCatalogue(); // as the next start does
+    catalogue_.LoadCatalogue(nullptr, Target().string()); // as the next start does, imports starting there
     EXPECT_EQ(FilesIn("user"), networksBefore);
     // The next import into the score folder writes no score there: the user keeps his own.
     Write(Target() / "s1.vrn", "the user's score");
@@ -582,8 +571,9 @@ TEST_F(StyleFileTest, ImportOfManyScoresHoldsNoFileOpenForEach) {
 }
 
 // With the program's network check, a net of the style file that the style cannot run (garbage, cut
-// short, a weight that is no number, other widths than its place needs) is refused by its name and why,
-// and nothing changes; one the program wrote for its place imports.
+// short, a repeated link, a second unit line for a unit, a weight that is no number, other widths than its
+// place needs) is refused by its name and why, and nothing changes; one the program wrote for its place
+// imports.
 TEST_F(StyleFileTest, ImportRefusesANetThatIsNoNetwork) {
     const SavedNetText saved = SmallSavedNet();
     const std::string& cut = saved.cutAfterTopology;
@@ -592,6 +582,8 @@ TEST_F(StyleFileTest, ImportRefusesANetThatIsNoNetwork) {
     const std::string inversion = fitting(1);
     const auto [inputs, outputs] = NetWidths(inversion);
     const std::string lastUnit = std::to_string(inputs + 2 + outputs);
+    const int last = LastLineNumber(inversion);
+    using netfilechanges::WithToken;
     const std::string function = fitting(0);
     const auto [fInputs, fOutputs] = NetWidths(function);
     const std::string jazzFunction = StyleNetText(3, 0, 0);
@@ -618,6 +610,16 @@ TEST_F(StyleFileTest, ImportRefusesANetThatIsNoNetwork) {
          "its \"hud_A.net\" is no network (line " + std::to_string(LastLineNumber(inversion)) +
              ": the weight of the link from unit " + std::to_string(inputs + 2) + " to unit " + lastUnit +
              " is no finite number)"},
+        {"a from repeated", 1, WithToken(inversion, last, 2, std::to_string(inputs + 2)),
+         "its \"hud_A.net\" is no network (line " + std::to_string(last) + ": the weights line of unit " +
+             lastUnit + " links from unit " + std::to_string(inputs + 2) + " twice)"},
+        {"a weight that is a word", 1, WithToken(inversion, last, 1, "abc"),
+         "its \"hud_A.net\" is no network (line " + std::to_string(last) + ": the weights line of unit " +
+             lastUnit + " holds \"abc\" where a weight belongs)"},
+        {"a second unit line for a unit", 1, inversion + lastUnit + " 0 0\n\n",
+         "its \"hud_A.net\" is no network (line " + std::to_string(last + 1) +
+             ": a second unit line for unit " + lastUnit + " (the first is line " + std::to_string(last - 1) +
+             "))"},
         {"the function net in the inversion net's place", 1, function,
          "its \"hud_A.net\" does not fit the style (it reads " + widths(fInputs, fOutputs) +
              ", where the major inversion network of the chord schema \"Baroque style\" reads " +
@@ -950,16 +952,17 @@ TEST_F(StyleFileTest, AnExportThatCannotBeWrittenNamesTheFileAndWhy) {
 // The work of an import grows with the files it writes, not with their square: the folders are looked
 // through for left-over files a bounded number of times in all (not once for each file made), and the
 // archive's directory is read once per opening (not once for each entry looked up). Over seeded sizes of
-// a style file's scores, each about twice the one before, with some of them already in the score folder
-// and overwritten: the work per file stays within a bound and grows by no more than half from the
-// smallest to the largest.
+// a style file's scores, each about twice the one before, with a quarter of them already in the score
+// folder and overwritten (a share that does not change from one size to the next, since every file in
+// the folder is looked at once): the work per file stays within a bound and grows by no more than half
+// from the smallest to the largest.
 TEST_F(StyleFileTest, ImportWorkGrowsLinearlyWithItsScores) {
     std::mt19937 random(1100);
     std::vector<double> sweptPerFile;
     std::vector<double> readPerByte;
     for (int run = 0; run < 4; ++run) {
         const int scoreCount = (16 + static_cast<int>(random() % 8)) << run;
-        const int existing = static_cast<int>(random() % static_cast<unsigned>(scoreCount / 2));
+        const int existing = scoreCount / 4;
         SCOPED_TRACE(std::to_string(scoreCount) + " scores, " + std::to_string(existing) + " there already");
         catalogue_.RemoveAll();
         fs::remove_all(Target());

@@ -2,13 +2,16 @@
 // the import writes, a put-back that fails, a catalogue that cannot be written, and score places that are
 // symbolic links.
 #include "platform/FileSteps.h"
+#include "platform/Processes.h"
 #include "platform/Random.h"
 #include "platform/SaveTarget.h"
 #include "styles/StyleFilePackage.h"
 #include "tests/compose/TrainingFixture.h"
 #include "tests/platform/TestEnvironment.h"
+#include "tests/styles/FolderSnapshot.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,29 +50,6 @@ private:
     int answer_;
 };
 
-/// Every entry below a folder: a file by its bytes, a link by where it points, a folder as such.
-using Snapshot = std::map<std::string, std::string>;
-
-/// The entries in which two snapshots differ, for a failure message.
-std::string Differences(const Snapshot& now, const Snapshot& then) {
-    std::string text;
-    for (const auto& [name, what] : now) {
-        const auto it = then.find(name);
-        if (it == then.end()) {
-            text += " +" + name;
-        } else if (it->second != what) {
-            text +=
-                " " + name + " (\"" + what.substr(0, 40) + "\", was \"" + it->second.substr(0, 40) + "\")";
-        }
-    }
-    for (const auto& [name, what] : then) {
-        if (!now.contains(name)) {
-            text += " -" + name;
-        }
-    }
-    return text;
-}
-
 /// A snapshot without what the next start removes once its process has ended: temporary files, and
 /// records of file sets that are settled.
 Snapshot WithoutLeftovers(Snapshot snapshot) {
@@ -78,6 +58,32 @@ Snapshot WithoutLeftovers(Snapshot snapshot) {
                fs::path(entry.first).filename().string().starts_with(".files.");
     });
     return snapshot;
+}
+
+/// The record of a file set in `folder` (not one of its temporary files); empty when there is none.
+fs::path RecordIn(const fs::path& folder) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".files.") && name.find(".tmp.") == std::string::npos) {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
+/// Whether every file's bytes of `before` are still held by some file of `now`.
+std::string LostBytes(const Snapshot& now, const Snapshot& before) {
+    std::multiset<std::string> held;
+    for (const auto& [name, what] : now) {
+        held.insert(what);
+    }
+    std::string lost;
+    for (const auto& [name, what] : before) {
+        if (what != "folder" && !what.starts_with("link to ") && !held.contains(what)) {
+            lost += " " + name + " (\"" + what.substr(0, 40) + "\")";
+        }
+    }
+    return lost;
 }
 
 /// What a child does at the k-th step of its import (every create, link, rename, unlink and sync).
@@ -279,13 +285,7 @@ int BlockEditedNetAndFailFourth(const fs::path& target) {
 
 class ImportInterruptTest : public TrainingSandbox {
 protected:
-    // The sandbox lies in a memory file system where there is one: flushing to disk is what an import
-    // spends most time on, and no power is cut here, so a flush changes nothing these tests look at.
-    static void SetUpTestSuite() {
-        if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
-            s_memoryTemp = std::make_unique<testenv::ScopedEnv>("TMPDIR", "/dev/shm");
-        }
-    }
+    static void SetUpTestSuite() { s_memoryTemp = TemporaryFoldersInMemory(); }
     static void TearDownTestSuite() { s_memoryTemp.reset(); }
 
     void SetUp() override {
@@ -339,21 +339,7 @@ protected:
     }
 
     /// Everything below the sandbox but the style file.
-    Snapshot Take() const {
-        Snapshot all;
-        for (auto it = fs::recursive_directory_iterator(temp_.Path());
-             it != fs::recursive_directory_iterator(); ++it) {
-            const std::string name = it->path().lexically_relative(temp_.Path()).string();
-            if (it->is_symlink()) {
-                all[name] = "link to " + fs::read_symlink(it->path()).string();
-            } else if (it->is_directory()) {
-                all[name] = "folder";
-            } else if (name != fs::path(Package()).filename().string()) {
-                all[name] = Read(it->path());
-            }
-        }
-        return all;
-    }
+    Snapshot Take() const { return TakeSnapshot(temp_.Path(), fs::path(Package()).filename().string()); }
     /// Puts the sandbox back to a snapshot (the style file stays), and the catalogue in memory to what
     /// its file says.
     void Restore(const Snapshot& snapshot) {
@@ -373,10 +359,22 @@ protected:
         catalogue_.RemoveAll();
         catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
     }
-    /// The catalogue as the program reads it at its start, after the start-up's sweep.
-    Stilliste NextStart() const {
+    /// The folder "around" beside the user folder with the user's files: a letter, "a" and "b", and a
+    /// file named like a kept original of the letter, of the ended process `ended`.
+    fs::path FilesAround(const std::string& ended) const {
+        const fs::path around = temp_.Path() / "around";
+        fs::create_directories(around);
+        Write(around / "letter.txt", "the user's letter");
+        Write(around / "a", "file a");
+        Write(around / "b", "file b");
+        Write(around / ("letter.txt.import-kept.tmp." + ended + ".0"), "kept-looking file");
+        return around;
+    }
+    /// The catalogue as the program reads it at its start, after the start-up's sweep, with the score
+    /// folder as the one imports start with; `unsettled`, when given, receives the start's problem.
+    Stilliste NextStart(std::string* unsettled = nullptr) const {
         Stilliste next;
-        next.LoadCatalogue();
+        next.LoadCatalogue(unsettled, ScoreFolder().string());
         return next;
     }
 
@@ -427,7 +425,7 @@ protected:
         int result = catalogue_.ReadPackageStil(Package(), entry, &problem) == 1 ? 0 : -1;
         platform::SetFileStepHook(FaultyStep);
         if (run.startOnly) {
-            Stilliste().LoadCatalogue(&problem);
+            Stilliste().LoadCatalogue(&problem, ScoreFolder().string());
         } else if (result == 0) {
             result = catalogue_.ImportPackage(entry, Package(), run.name,
                                               run.withScores ? ScoreFolder().string() : std::string(),
@@ -449,8 +447,9 @@ std::unique_ptr<testenv::ScopedEnv> ImportInterruptTest::s_memoryTemp;
 
 // The user's style "Mine" with an edited net and two edited scores is imported over with "Yes, all", and
 // the process is killed right before the k-th file goes in place (after the third net: three new, five
-// old). At the next start, or at the next import of any style file (here one that is refused), both
-// folders hold the user's files as they were, or the imported ones, never a mix of the two.
+// old). At the next start, or at the next import of any style file into that score folder (here one
+// that is refused), both folders hold the user's files as they were, or the imported ones, never a mix
+// of the two.
 TEST_F(ImportInterruptTest, KilledWhilePuttingFilesInPlaceLeavesAllBeforeOrAllAfter) {
     InstallMine();
     const Snapshot before = Take();
@@ -470,8 +469,8 @@ TEST_F(ImportInterruptTest, KilledWhilePuttingFilesInPlaceLeavesAllBeforeOrAllAf
             if (nextIsImport) {
                 StilEintrag entry;
                 ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
-                EXPECT_EQ(catalogue_.ImportPackage(entry, (temp_.Path() / "gone.vsf").string(), "Second", "",
-                                                   nullptr),
+                EXPECT_EQ(catalogue_.ImportPackage(entry, (temp_.Path() / "gone.vsf").string(), "Second",
+                                                   ScoreFolder().string(), nullptr),
                           0);
             } else {
                 NextStart();
@@ -499,7 +498,7 @@ TEST_F(ImportInterruptTest, PutBackThatFailsNamesTheFileAndKeepsItsOriginal) {
     EXPECT_NE(run.problem.find("not everything could be put back"), std::string::npos) << run.problem;
     std::string unsettled;
     Stilliste next;
-    next.LoadCatalogue(&unsettled);
+    next.LoadCatalogue(&unsettled, ScoreFolder().string());
     EXPECT_NE(unsettled.find("\"" + edited + "\""), std::string::npos) << unsettled;
     // The place where the problem says the original is now holds it.
     const std::size_t named = unsettled.find("its original is now \"");
@@ -511,12 +510,14 @@ TEST_F(ImportInterruptTest, PutBackThatFailsNamesTheFileAndKeepsItsOriginal) {
     std::string problem;
     StilEintrag entry;
     ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
-    EXPECT_EQ(catalogue_.ImportPackage(entry, Package(), "Other name", "", nullptr, &problem), 0);
+    EXPECT_EQ(
+        catalogue_.ImportPackage(entry, Package(), "Other name", ScoreFolder().string(), nullptr, &problem),
+        0);
     EXPECT_NE(problem.find("an earlier import that ended part-way could not be put back: \"" + edited),
               std::string::npos)
         << problem;
     fs::remove_all(edited);
-    next.LoadCatalogue(&unsettled);
+    next.LoadCatalogue(&unsettled, ScoreFolder().string());
     EXPECT_EQ(unsettled, "");
     EXPECT_EQ(Take(), before);
 }
@@ -664,7 +665,10 @@ std::vector<int> AllSteps(int steps) {
 // ways (no second names, so that originals are moved aside; a new style without scores; a score place
 // linking out of the score folder) at 8 steps each with each of the three faults. With
 // VARNEL_IMPORT_STEP_TABLE=1 every step of every way meets every fault, and the table of steps and
-// outcomes is printed.
+// outcomes is printed. A set that writes through the score link leaves a record naming the file the link
+// leads to, outside the folders the program imports into: once it is killed (or cannot put everything
+// back) there, the next start does not act on that record but names it, and every file of before (of
+// after, once the record says the set is done) is still there with its bytes.
 TEST_F(ImportInterruptTest, EveryStepKilledOrFailedLeavesAllBeforeOrAllAfter) {
     const Scenario scenarios[] = {
         {"over the user's edited style, Yes all", {"Mine", true, {}}, false, true},
@@ -725,16 +729,27 @@ TEST_F(ImportInterruptTest, EveryStepKilledOrFailedLeavesAllBeforeOrAllAfter) {
                 if (!run.killed && run.result == 0 && !stuck) {
                     EXPECT_TRUE(run.sawBefore) << run.problem;
                 }
-                NextStart();
+                std::string unsettled;
+                NextStart(&unsettled);
                 const Snapshot now = Take();
                 const bool isBefore = now == before;
                 const bool isAfter = now == after;
-                EXPECT_TRUE(isBefore || isAfter) << "against all before:" << Differences(now, before)
-                                                 << "\nagainst all after:" << Differences(now, after);
-                if (!run.killed) {
+                const fs::path record = RecordIn(Networks());
+                const bool named =
+                    scenario.scoreLinkOut && !record.empty() &&
+                    unsettled.starts_with("the record \"" + record.string() + "\" is not acted on");
+                EXPECT_TRUE(isBefore || isAfter || named)
+                    << "against all before:" << Differences(now, before)
+                    << "\nagainst all after:" << Differences(now, after) << "\n"
+                    << unsettled;
+                if (named) {
+                    // A set marked done is all after already; any other still has all of before.
+                    const bool done = record.filename().string().ends_with(".done");
+                    EXPECT_EQ(LostBytes(now, done ? after : before), "") << unsettled;
+                } else if (!run.killed) {
                     EXPECT_TRUE(run.result == 1 ? isAfter : isBefore) << run.result << " " << run.problem;
                 }
-                std::string outcome = isBefore ? "before" : isAfter ? "after" : "MIXED";
+                std::string outcome = isBefore ? "before" : isAfter ? "after" : named ? "named" : "MIXED";
                 if (!run.killed) {
                     outcome = (run.result == 1 ? "imported, " : stuck ? "stuck, " : "refused, ") + outcome;
                 }
@@ -885,6 +900,371 @@ TEST_F(ImportInterruptTest, EveryChangeIsOnDiskBeforeTheRecordMovesOn) {
         ASSERT_FALSE(done.log.empty());
         EXPECT_EQ(UnflushedChanges(done.log), std::vector<std::string>{});
     }
+}
+
+// A record placed in the networks folder that names files outside the folders the program imports into
+// leaves them alone: neither a removal nor a put-back of a "kept original" that is no file of the set
+// touches them.
+TEST_F(ImportInterruptTest, RecordNamingFilesOutsideTouchesNothing) {
+    InstallMine();
+    const std::string ended = std::to_string(testenv::EndedProcessId());
+    const fs::path around = FilesAround(ended);
+    Write(NetworksPath(".files." + ended + ".0.import"),
+          "varnel file set 1\nprocess - " + ended + " -\nremove " + (around / "letter.txt").string() + " " +
+              (around / ("letter.txt.import-kept.tmp." + ended + ".0")).string() + "\nend\n");
+    Write(NetworksPath(".files." + ended + ".1.import"), "varnel file set 1\nprocess - " + ended +
+                                                             " -\nreplace " + (around / "b").string() +
+                                                             " % 0 0 " + (around / "a").string() + "\nend\n");
+    const Snapshot before = Take();
+    NextStart();
+    const Snapshot now = Take();
+    for (const auto& [name, what] : before) {
+        if (name.starts_with("around")) {
+            EXPECT_EQ(now.count(name) == 1 ? now.at(name) : "(gone)", what) << name;
+        }
+    }
+}
+
+// An import killed after its seventh rename whose record then loses its last line (a damaged disk, a
+// record of a newer version): the next start cannot tell what the set was, and so removes none of the
+// originals the import kept; it names the record.
+TEST_F(ImportInterruptTest, RecordCutShortKeepsEveryOriginal) {
+    InstallMine();
+    const Snapshot before = Take();
+    const ChildImport whole = ImportInChild({});
+    ASSERT_EQ(whole.result, 1);
+    int renames = 0;
+    int killAt = 0;
+    for (std::size_t i = 0; i < whole.log.size() && killAt == 0; ++i) {
+        if (whole.log[i].starts_with("rename ") && ++renames == 7) {
+            killAt = static_cast<int>(i) + 2;
+        }
+    }
+    ASSERT_GT(killAt, 0);
+    Restore(before);
+    ImportRun killed;
+    killed.plan = {Fault::kKill, killAt, false};
+    ASSERT_TRUE(ImportInChild(killed).killed);
+    const fs::path record = RecordIn(Networks());
+    ASSERT_FALSE(record.empty());
+    std::string text = Read(record);
+    text.erase(text.rfind("end\n"));
+    Write(record, text);
+    std::string unsettled;
+    NextStart(&unsettled);
+    EXPECT_NE(unsettled.find(record.string()), std::string::npos) << unsettled;
+    EXPECT_EQ(LostBytes(Take(), before), "");
+}
+
+// Another copy of the program writes a net anew after an import was killed: the next start puts the
+// import back, but keeps that file and the net's original both, and says so.
+TEST_F(ImportInterruptTest, PutBackKeepsAFileWrittenAfterTheKill) {
+    InstallMine();
+    const Snapshot before = Take();
+    ImportRun killed;
+    killed.killAtReplace = 5;
+    ASSERT_TRUE(ImportInChild(killed).killed);
+    const fs::path edited = NetworksPath("hud_Mine.net");
+    ASSERT_EQ(Read(edited), "package hud_Mine.net");
+    Write(fs::path(edited) += ".other", "another copy's hud_Mine.net");
+    fs::rename(fs::path(edited) += ".other", edited);
+    std::string unsettled;
+    NextStart(&unsettled);
+    EXPECT_EQ(Read(edited), "another copy's hud_Mine.net");
+    EXPECT_EQ(LostBytes(Take(), before), "");
+    EXPECT_NE(unsettled.find("\"" + edited.string() + "\""), std::string::npos) << unsettled;
+}
+
+/// A path as a word of a record line: the blank written "%20" (the sandbox's paths have no other byte
+/// that a record writes otherwise).
+std::string RecordWord(const fs::path& path) {
+    std::string text = path.string();
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at)) {
+        text.replace(at, 1, "%20");
+    }
+    return text;
+}
+
+/// The identity of a file as a record writes it, "<device> <inode>"; "0 0" when there is none.
+std::string IdentityWords(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return "0 0";
+    }
+    return std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+}
+
+// The rule that no record acts beyond an import's own files in its folders, over generated records
+// (seeded): each mixes plausible steps (nets, scores, the catalogue, pattern files, claims and record
+// files, with staged files and kept originals of the right shapes, some there, and identities of real
+// files) with at least one thing that is not the program's to act on: a file outside (beside the user
+// folder, above it, in a folder around it), a path with "..", "." or a doubled separator, a relative
+// path, a path through a symbolic link to a folder outside, a file in a folder below the networks
+// folder, a folder, a link, another user's file (when run as root), a staged or kept file of the wrong
+// shape or in another folder (a user's pattern file with its own identity), "replace b % 0 0 a", a
+// "folder" line naming a folder elsewhere. Each record, placed alone in the networks folder: the next
+// start names it, and the next import (into the score folder) is refused naming it; after both, the
+// whole tree around and inside the two folders is byte for byte as before.
+TEST_F(ImportInterruptTest, GeneratedRecordsActOnNothingButTheImportsOwnFiles) {
+    InstallMine();
+    const std::string dead = std::to_string(testenv::EndedProcessId());
+    const fs::path net = fs::path(Networks()).parent_path();
+    const fs::path scores = ScoreFolder();
+    const fs::path around = temp_.Path() / "around";
+    const fs::path user = temp_.Path() / "user";
+    const auto kept = [&dead](const fs::path& target, int n) {
+        return fs::path(target.string() + ".import-kept.tmp." + dead + "." + std::to_string(n));
+    };
+    const auto staged = [&dead](const fs::path& target, int n) {
+        return fs::path(target.string() + ".import.tmp." + dead + "." + std::to_string(n));
+    };
+    // The user's files around the folders, some in the shapes the import makes.
+    fs::create_directories(around / "deeper");
+    fs::create_directories(net / "sub");
+    Write(around / "letter.txt", "the user's letter");
+    Write(around / "deeper" / "x.net", "a net outside");
+    Write(around / "hfd_Mine.net", "a net behind a link");
+    Write(user / "notes.txt", "the user's notes");
+    Write(temp_.Path() / "top.txt", "a file above");
+    Write(net / "sub" / "b.net", "a net in a folder below");
+    for (const fs::path& target :
+         {around / "letter.txt", around / "hfd_Mine.net", net / "sub" / "b.net", user / "notes.txt"}) {
+        Write(kept(target, 0), "kept-looking " + target.filename().string());
+        Write(staged(target, 1), "staged-looking " + target.filename().string());
+    }
+    fs::create_symlink(around, net / "link");
+    Write(kept(net / "hfd_Mine.net", 0), "kept-looking hfd_Mine.net");
+    Write(staged(net / "hfd_Mine.net", 1), "staged-looking hfd_Mine.net");
+    Write(kept(scores / "s1.vrn", 0), "kept-looking s1.vrn");
+    fs::create_directories(kept(net / "hud_Mine.net", 7));
+    Write(kept(net / "hud_Mine.net", 7) / "inside.txt", "in a kept-looking folder");
+    fs::create_symlink(around / "letter.txt", kept(net / "hdd_Mine.net", 8));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // Files of another user (made only by root): a net and a kept-looking original.
+        Write(net / "foreign.net", "another user's net");
+        Write(kept(net / "ud_Mine.net", 9), "another user's kept-looking file");
+        ASSERT_EQ(::chown((net / "foreign.net").c_str(), 4242, 4242), 0);
+        ASSERT_EQ(::chown(kept(net / "ud_Mine.net", 9).c_str(), 4242, 4242), 0);
+    }
+
+    const std::vector<fs::path> goodTargets = {
+        net / "hfd_Mine.net",
+        net / "hud_Mine.net",
+        net / "Stilliste.txt",
+        net / "hfd_Mine.pat",
+        scores / "s1.vrn",
+        net / (".training-claims." + dead),
+        net / (".files." + dead + ".99.import"),
+        kept(net / "hfd_Mine.net", 0),
+        net / "sub", // a place that holds a folder now: a put-back leaves it
+    };
+    std::vector<fs::path> badTargets = {
+        around / "letter.txt",
+        around / "deeper" / "x.net",
+        user / "notes.txt",
+        temp_.Path() / "top.txt",
+        net / ".." / "notes.txt",
+        scores / ".." / "around" / "letter.txt",
+        net / "link" / "hfd_Mine.net",
+        net / "sub" / "b.net",
+        "hfd_Mine.net",
+        fs::path(net.string() + "//hfd_Mine.net"),
+        net / "." / "hfd_Mine.net",
+    };
+    // Kept originals and staged files that are no file of the set's.
+    std::vector<fs::path> badFiles = {
+        kept(around / "letter.txt", 0),
+        kept(net / "hud_Mine.net", 7),
+        kept(net / "hdd_Mine.net", 8),
+        around / "letter.txt",
+        net / "hfd_Mine.pat",
+        kept(scores / "hfd_Mine.net", 0),
+        net / "link" / ("hfd_Mine.net.import-kept.tmp." + dead + ".0"),
+    };
+    if (root) {
+        badTargets.push_back(net / "foreign.net");
+        badFiles.push_back(kept(net / "ud_Mine.net", 9));
+    }
+    const std::vector<fs::path> badFolders = {around,      temp_.Path(), net / "link",
+                                              net / "sub", "/",          "networks"};
+    const std::vector<std::string> identities = {"0 0", IdentityWords(net / "hfd_Mine.net"),
+                                                 IdentityWords(net / "hfd_Mine.pat"),
+                                                 IdentityWords(around / "letter.txt")};
+
+    constexpr std::uint32_t kSeed = 20261217;
+    constexpr int kRecords = 120;
+    platform::RandomGenerator random(kSeed);
+    const auto pick = [&random](const auto& list) {
+        return list[static_cast<std::size_t>(random.Next()) % list.size()];
+    };
+    const Snapshot before = Take();
+    for (int r = 0; r < kRecords; ++r) {
+        std::string lines;
+        bool hostile = false;
+        if (random.Next() % 3 == 0) {
+            const bool bad = random.Next() % 2 == 0;
+            lines += "folder " +
+                     RecordWord(bad ? pick(badFolders) : pick(std::vector<fs::path>{net, scores})) + "\n";
+            hostile = hostile || bad;
+        }
+        const int steps = 1 + random.Next() % 4;
+        for (int s = 0; s < steps; ++s) {
+            // The last step is made hostile when none was so far.
+            const bool force = s == steps - 1 && !hostile;
+            const int which = force ? 1 + random.Next() % 4 : random.Next() % 8;
+            const fs::path target = which == 1 ? pick(badTargets) : pick(goodTargets);
+            const fs::path keptFile = which == 2 ? pick(badFiles) : kept(target, random.Next() % 2);
+            if (which == 3) {
+                lines += "replace " + RecordWord(target) + " % " + pick(identities) + " " +
+                         RecordWord(keptFile) + "\n";
+            } else if (random.Next() % 2 == 0 || which == 4) {
+                const fs::path stagedFile = which == 4 ? pick(badFiles) : staged(target, 1);
+                lines += "replace " + RecordWord(target) + " " + RecordWord(stagedFile) + " " +
+                         pick(identities) + " " +
+                         (random.Next() % 4 == 0 && which != 2 ? "%" : RecordWord(keptFile)) + "\n";
+            } else {
+                lines += "remove " + RecordWord(target) + " " + RecordWord(keptFile) + "\n";
+            }
+            hostile = hostile || (which >= 1 && which <= 4);
+        }
+        const std::string stamp = random.Next() % 4 == 0 ? platform::ProcessStamp() : "- " + dead + " -";
+        const fs::path record = net / (".files." + dead + "." + std::to_string(r) + ".import");
+        const std::string text = "varnel file set 1\nprocess " + stamp + "\n" + lines + "end\n";
+        SCOPED_TRACE("record " + std::to_string(r) + ":\n" + text);
+        Write(record, text);
+        const Snapshot planted = Take();
+        std::string unsettled;
+        NextStart(&unsettled);
+        EXPECT_NE(unsettled.find("the record \"" + record.string() + "\" is not acted on"), std::string::npos)
+            << unsettled;
+        EXPECT_EQ(Take(), planted) << Differences(Take(), planted);
+        StilEintrag entry;
+        ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+        SameAnswer yesAll(OverwriteQuestion::kYesAll);
+        std::string problem;
+        EXPECT_EQ(
+            catalogue_.ImportPackage(entry, Package(), "Second", ScoreFolder().string(), &yesAll, &problem),
+            0);
+        EXPECT_NE(problem.find("the record \"" + record.string() + "\""), std::string::npos) << problem;
+        EXPECT_EQ(Take(), planted) << Differences(Take(), planted);
+        fs::remove(record);
+        ASSERT_EQ(Take(), before);
+    }
+}
+
+// A style package whose network is named like a record and holds a record's lines before a real net
+// (which a net reader skips) names files outside: whether the import takes that net or refuses it,
+// neither the import nor the next start nor the next import touches anything outside the networks and
+// the score folder.
+TEST_F(ImportInterruptTest, PackageCarryingARecordTouchesNothingOutside) {
+    InstallMine();
+    const std::string dead = std::to_string(testenv::EndedProcessId());
+    const fs::path around = FilesAround(dead);
+    const std::string lines = "varnel file set 1\nprocess x\nremove " + RecordWord(around / "letter.txt") +
+                              " " + RecordWord(around / ("letter.txt.import-kept.tmp." + dead + ".0")) +
+                              "\nreplace " + RecordWord(around / "b") + " % 0 0 " + RecordWord(around / "a") +
+                              "\nend\n";
+    StilEintrag style;
+    style.name = "Mine";
+    style.akkordschema = 0;
+    for (std::size_t slot = 0; slot < kNets.size(); ++slot) {
+        const std::string name = slot == 0 ? ".files.1_Mine.import.done" : kNets[slot];
+        style.files[StilEintrag::kPatternSlots + slot] = name;
+        Write(temp_.Path() / name, (slot == 0 ? lines : "") + "package " + name);
+    }
+    const std::string package = (temp_.Path() / "Planted.vsf").string();
+    ASSERT_EQ(style.Export(package, false, temp_.Path().string() + "/"), 1);
+    for (std::size_t slot = 0; slot < kNets.size(); ++slot) {
+        fs::remove(temp_.Path() / style.files[StilEintrag::kPatternSlots + slot]);
+    }
+    const auto outside = [](const Snapshot& all) {
+        Snapshot kept = all;
+        std::erase_if(kept, [](const auto& entry) {
+            return entry.first.starts_with("user/networks") || entry.first.starts_with("scores");
+        });
+        return kept;
+    };
+    const Snapshot before = outside(Take());
+    StilEintrag entry;
+    ASSERT_EQ(catalogue_.ReadPackageStil(package, entry), 1);
+    std::string problem;
+    catalogue_.ImportPackage(entry, package, "imported", ScoreFolder().string(), nullptr, &problem);
+    EXPECT_EQ(outside(Take()), before) << Differences(outside(Take()), before);
+    NextStart();
+    EXPECT_EQ(outside(Take()), before) << Differences(outside(Take()), before);
+    ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+    catalogue_.ImportPackage(entry, Package(), "Another", ScoreFolder().string(), nullptr, &problem);
+    EXPECT_EQ(outside(Take()), before) << Differences(outside(Take()), before);
+}
+
+// The rule that a record that cannot be read keeps every original, over real imports: for a seeded
+// sample of the steps of an import over the user's edited style at which a record exists, the import
+// is killed there and its record damaged in every way: cut at each of its line ends, emptied, replaced
+// by garbage, and headed by a newer version's line. After the next start and the next import (into
+// the score folder), every file of before (of after, once the record says the set is done) still
+// exists somewhere with its bytes, and both the start and the refused import name the record.
+TEST_F(ImportInterruptTest, DamagedRecordsKeepEveryOriginal) {
+    InstallMine();
+    const Snapshot before = Take();
+    const ChildImport whole = ImportInChild({});
+    ASSERT_EQ(whole.result, 1);
+    const Snapshot after = Take();
+    constexpr std::uint32_t kSeed = 20261218;
+    constexpr int kKillPoints = 6;
+    platform::RandomGenerator random(kSeed);
+    int tried = 0;
+    for (const int k : SampledSteps(random, whole.steps, whole.steps)) {
+        if (tried == kKillPoints || random.Next() % 3 != 0) {
+            continue;
+        }
+        Restore(before);
+        ImportRun killed;
+        killed.plan = {Fault::kKill, k, false};
+        ASSERT_TRUE(ImportInChild(killed).killed);
+        const fs::path record = RecordIn(Networks());
+        if (record.empty()) {
+            continue;
+        }
+        ++tried;
+        const Snapshot killedState = Take();
+        const std::string text = Read(record);
+        std::vector<std::pair<std::string, std::string>> damaged = {
+            {"empty", ""},
+            {"a newer version", "varnel file set 2" + text.substr(text.find('\n'))},
+        };
+        std::string garbage;
+        for (int i = 0; i < 64; ++i) {
+            garbage += static_cast<char>(random.Next() % 256);
+        }
+        damaged.emplace_back("garbage", garbage);
+        for (std::size_t end = text.find('\n'); end + 1 < text.size(); end = text.find('\n', end + 1)) {
+            damaged.emplace_back("cut after byte " + std::to_string(end + 1), text.substr(0, end + 1));
+        }
+        for (const auto& [what, bytes] : damaged) {
+            SCOPED_TRACE("killed at step " + std::to_string(k) + " (" +
+                         whole.log[static_cast<std::size_t>(k - 1)] + "), its record " + what);
+            Restore(killedState);
+            Write(record, bytes);
+            std::string unsettled;
+            NextStart(&unsettled);
+            EXPECT_NE(unsettled.find("the record \"" + record.string() + "\" cannot be read"),
+                      std::string::npos)
+                << unsettled;
+            StilEintrag entry;
+            ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+            std::string problem;
+            EXPECT_EQ(catalogue_.ImportPackage(entry, Package(), "Second", ScoreFolder().string(), nullptr,
+                                               &problem),
+                      0);
+            EXPECT_NE(problem.find("the record \"" + record.string() + "\" cannot be read"),
+                      std::string::npos)
+                << problem;
+            const bool done = record.filename().string().ends_with(".done");
+            EXPECT_EQ(LostBytes(Take(), done ? after : before), "");
+        }
+    }
+    EXPECT_EQ(tried, kKillPoints);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/view/LayoutFixture.h"
 #include "tools/chorales/ChoraleDocument.h"
 #include "tools/chorales/ChoraleJson.h"
+#include "view/layout/LaidOutState.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,36 @@ TEST_F(IncrementalCostTest, AnEditRedoesOnlyTheSystemsItMoves) {
     doc->SetNotePitch(0, Middle(*doc, 0), 7);
     layouter_.LayoutScore(*doc);
     EXPECT_LE(layouter_.SystemsLaidOutLastPass(), 3) << "after a pass over another score";
+}
+
+TEST_F(IncrementalCostTest, APassInPartsStopsAfterItsTargetAndTheNextWholePassDoesTheRest) {
+    std::string error;
+    ASSERT_TRUE(FillWithChorale(*doc, 2, 16, error)) << error;
+    layouter_.LayoutScore(*doc);
+    const int systems = doc->GetMaxLine() + 1;
+    ASSERT_GT(systems, 40);
+    ASSERT_TRUE(layouter_.LaysOutInParts(*doc));
+
+    const int middle = Middle(*doc, 0);
+    doc->InsertPlaceholder(0, middle);
+    layouter_.LayoutScoreThrough(*doc, 0, middle + 4);
+    EXPECT_LE(layouter_.SystemsLaidOutLastPass(), 3) << "from the system before the change to the target's";
+    const Place target = NoteAt(0, middle + 4);
+    layouter_.LayoutScoreThrough(*doc, 0, middle + 2);
+    EXPECT_EQ(layouter_.SystemsLaidOutLastPass(), 0) << "nothing changed, and the target is laid out";
+    layouter_.LayoutScoreThrough(*doc, 0, Middle(*doc, 0) * 3 / 2);
+    EXPECT_LT(layouter_.SystemsLaidOutLastPass(), systems / 4 + 3) << "on from where the last part ended";
+
+    layouter_.LayoutScore(*doc);
+    EXPECT_LT(layouter_.SystemsLaidOutLastPass(), systems / 4 + 3) << "the rest";
+    EXPECT_EQ(NoteAt(0, middle + 4), target);
+    // The remembering pass checks itself against a whole pass in the test programs; once more here.
+    const std::vector<std::string> remembered = LaidOutState(*doc);
+    LayoutScore(*doc);
+    const std::vector<std::string> whole = LaidOutState(*doc);
+    EXPECT_TRUE(remembered == whole) << FirstDifference(remembered, whole);
+    layouter_.LayoutScore(*doc);
+    EXPECT_EQ(layouter_.SystemsLaidOutLastPass(), 0) << "the memory is whole again";
 }
 
 TEST_F(IncrementalCostTest, AnnotationsOnTheWholeScoreAreNoChangeToTheLayout) {

@@ -5,9 +5,11 @@
 #include "compose/ui/styles/COptionen.h"
 #include "engine/cadences/Kadenzliste.h"
 #include "engine/styleprep/PrepareStil.h"
+#include "forms/accompaniment/Begleitpatternliste.h"
 #include "forms/fugue/Formschemaliste.h"
 #include "model/app/CommandIds.h"
 #include "tests/compose/ComposeFixture.h"
+#include "tests/view/CaretByLayout.h"
 #include "tests/view/DialogScriptSeam.h"
 #include "tests/view/ScoreViewFixture.h"
 
@@ -16,8 +18,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -362,3 +366,124 @@ TEST_F(ComposeViewTest, NothingIsLaidOutAfterTheFinalBarLine) {
 }
 
 } // namespace
+
+// The caret on a note of the melody, and what moves that note on the screen: "Score" sets the four
+// voices (the note goes to another system), a scroll moves the whole picture.
+TEST_F(ComposeViewTest, TheCaretStaysOnItsNoteWhenTheScoreOrTheViewMoves) {
+    struct Case {
+        const char* name;
+        int note;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"Score", 18, [this] { ASSERT_TRUE(view->OnCommand(cmd::kScore)); }},
+        {"scroll", 3,
+         [this] {
+             view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 40);
+             view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + 30);
+         }},
+    };
+    ShowView(600, 400);
+    view->CreateSolidCaret();
+    view->GetCaret().Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenExample("Chorale 001 - Aus meines Herzens Grunde.vrn");
+        frame.SetInputVoice(0);
+        view->SetCursorIndex(c.note);
+        ASSERT_EQ(Caret(), CaretByLayout(*view));
+        const QPoint before = Caret();
+
+        c.move();
+
+        ASSERT_NE(CaretByLayout(*view), before) << "the note moved on the screen";
+        EXPECT_EQ(Caret(), CaretByLayout(*view));
+    }
+}
+
+/// The caret stands where the layout has the cursor, after every command that lays the score out anew
+/// and every scroll, and is shown while the view has the focus: seeded walks on example melodies over
+/// the compose commands (every dialog answered with OK), Undo and Redo, each command once in a seeded
+/// order and before each a cursor move in an edited row, a scroll or a zoom.
+TEST_F(ComposeViewTest, AShownCaretStaysOnTheCursorsElementThroughCommandsAndScrolls) {
+    // The shipped accompaniment patterns and fugue templates, for this test only.
+    struct ShippedForms {
+        ShippedForms() {
+            SetBegleitpatternliste(&patterns);
+            GetFormschemaliste().DeleteAll();
+        }
+        ~ShippedForms() {
+            SetBegleitpatternliste(nullptr);
+            GetFormschemaliste().DeleteAll();
+        }
+        Begleitpatternliste patterns;
+    } forms;
+    ASSERT_TRUE(forms.patterns.LoadFromFile(std::string(VARNEL_SOURCE_DATA_DIR) + "/pattern-library.xml"));
+    ASSERT_TRUE(
+        GetFormschemaliste().LoadFromFile(std::string(VARNEL_SOURCE_DATA_DIR) + "/fugenschemata.xml"));
+    ShowView(700, 450);
+    // The caret is the focused view's: it comes with the focus, and goes while another window (the
+    // fugue's schema window) has it. The user closes that window and is back in the score.
+    const auto focus = [this] {
+        view->CloseFugenSchemaGrafik();
+        view->activateWindow();
+        view->setFocus(Qt::OtherFocusReason);
+        return QTest::qWaitForWindowActive(view.get()) && view->hasFocus();
+    };
+    ASSERT_TRUE(focus());
+    script = [](QDialog& dialog) {
+        Press(dialog, kIdOkButton);
+        // A dialog that keeps itself open (a field it refuses) is left as a user would.
+        if (dialog.isVisible()) {
+            Press(dialog, kIdCancelButton);
+        }
+    };
+    const int commands[] = {cmd::kScore,      cmd::kHarmonize,     cmd::kRealiseChords, cmd::kPassingNotes,
+                            cmd::kVaryPhrase, cmd::kAccompaniment, cmd::kCanon,         cmd::kFugue,
+                            cmd::kUndo,       cmd::kRedo};
+    const int rows[] = {0, 1, 2, 3, 5};
+    const struct {
+        const char* example;
+        unsigned seed;
+    } walks[] = {{"Chorale 001 - Aus meines Herzens Grunde.vrn", 20251217},
+                 {"Chorale 020 - Ein feste Burg ist unser Gott.vrn", 7}};
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.example);
+        OpenExample(walk.example);
+        std::mt19937 random(walk.seed);
+        const auto pick = [&random](int count) {
+            return static_cast<int>(random() % static_cast<unsigned>(count));
+        };
+        std::vector<int> order(std::begin(commands), std::end(commands));
+        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t step = 0; step < 2 * order.size(); ++step) {
+            std::string done;
+            if (step % 2 == 1) {
+                const int command = order[step / 2];
+                ASSERT_TRUE(view->OnCommand(command)) << command;
+                done = "command " + std::to_string(command);
+            } else if (const int kind = pick(3); kind == 0) {
+                frame.SetInputVoice(rows[pick(static_cast<int>(std::size(rows)))]);
+                view->SetCursorIndex(pick(40));
+                done = "cursor to " + std::to_string(view->GetCursorIndex()) + " in row " +
+                       std::to_string(frame.GetInputVoice());
+            } else if (kind == 1) {
+                QScrollBar* bar = pick(2) == 0 ? view->verticalScrollBar() : view->horizontalScrollBar();
+                bar->setValue(pick(bar->maximum() + 1));
+                done = "scroll";
+            } else {
+                view->SetZoom(50 + 25 * pick(5));
+                view->RepaintScore();
+                done = "zoom " + std::to_string(view->GetZoom());
+            }
+            QApplication::processEvents();
+            ASSERT_EQ(Caret(), CaretByLayout(*view)) << "step " << step << ": " << done;
+            if (!view->hasFocus()) {
+                ASSERT_TRUE(focus()) << done;
+                ASSERT_EQ(Caret(), CaretByLayout(*view))
+                    << "step " << step << ": " << done << ", the focus back";
+            }
+            ASSERT_TRUE(view->GetCaret().IsShown()) << done;
+        }
+    }
+}

@@ -5,7 +5,9 @@
 //
 // The answers (yes, yes-all, no, no-none, cancel) are given in turn to the questions "File ... already
 // exists! Overwrite?"; a question beyond them is cancelled. The catalogue of the networks folder is read
-// first, as the program's start reads it. Prints "imported" or "refused: <why>"; exit status 0 or 1.
+// first, as the program's start reads it (with the score folder given as the one imports start with); what
+// it could not settle is printed as "start: <why>". Prints
+// "imported" or "refused: <why>"; exit status 0 or 1.
 #include "engine/styleprep/StilNetze.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
@@ -62,7 +64,11 @@ int main(int argc, char** argv) {
     SetStyleNetworkCheck(&NetworkFileProblem);
     Stilliste catalogue;
     catalogue.SetNetworksFolder(networks);
-    catalogue.LoadCatalogue();
+    std::string unsettled;
+    catalogue.LoadCatalogue(&unsettled, argv[3]);
+    if (!unsettled.empty()) {
+        std::printf("start: %s\n", unsettled.c_str());
+    }
     StilEintrag entry;
     std::string problem;
     ArgumentAnswers question(answers);

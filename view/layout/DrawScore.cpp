@@ -10,6 +10,7 @@
 #include "view/layout/PassCheckpoint.h"
 #include "view/layout/PassSteps.h"
 #include "view/layout/SelectionBand.h"
+#include "view/layout/SymbolRoom.h"
 #include "view/layout/SystemBuffer.h"
 #include "view/layout/SystemStart.h"
 #include "view/layout/TableTextMeasurer.h"
@@ -171,16 +172,37 @@ SystemEnd PlaceColumns(DrawContext& ctx) {
     }
 }
 
+/// How a run of systems ended.
+enum class RunEnd {
+    kScoreEnd,  ///< every system is laid out, or a printing pass has drawn what it needs
+    kKnownRest, ///< the memory knows the rest
+    kTargetOut, ///< the target of a pass in parts is laid out
+};
+
+/// The target of a pass in parts is laid out, and the part is all a whole pass would have done up to
+/// here: no element it deletes afterwards was met, and no position of an earlier pass was read.
+bool TargetLaidOut(const DrawContext& ctx, const PassTarget& target) {
+    if (target.voice < 0 || target.voice >= kVoices || ctx.emptyElement || ctx.symbolReadLayout) {
+        return false;
+    }
+    return ctx.elementIndex[static_cast<std::size_t>(target.voice)] > target.index;
+}
+
 /// Systems from `first` on (a state kept by the memory, or the score's start) until the score ends,
-/// or until the memory knows the rest; true in that case.
-bool LayOutSystems(DrawContext& ctx, LayoutMemory* memory, int first) {
+/// until the memory knows the rest, or, with a target, until a system starts after it.
+RunEnd LayOutSystems(DrawContext& ctx, LayoutMemory* memory, int first, const PassTarget* target) {
     if (memory != nullptr && first > 0) {
         RestoreCheckpoint(ctx, memory->At(first));
     }
     for (ctx.systemIndex = first;; ++ctx.systemIndex) {
-        if (memory != nullptr &&
-            memory->AtSystemStart(ctx.document, ctx.systemIndex, CaptureCheckpoint(ctx))) {
-            return true;
+        if (memory != nullptr) {
+            if (memory->AtSystemStart(ctx.document, ctx.systemIndex, CaptureCheckpoint(ctx))) {
+                return RunEnd::kKnownRest;
+            }
+            if (target != nullptr && TargetLaidOut(ctx, *target)) {
+                memory->StopBefore(ctx.systemIndex);
+                return RunEnd::kTargetOut;
+            }
         }
         BeginSystem(ctx);
         const std::string label =
@@ -190,11 +212,11 @@ bool LayOutSystems(DrawContext& ctx, LayoutMemory* memory, int first) {
         FinishSystemDrawing(ctx);
         ctx.result.lastSystem = ctx.systemIndex;
         if (end == SystemEnd::kScoreEnd) {
-            return false;
+            return RunEnd::kScoreEnd;
         }
         DrawSelectionBandPart(ctx);
         if (end == SystemEnd::kPassEnd) {
-            return false;
+            return RunEnd::kScoreEnd;
         }
     }
 }
@@ -231,9 +253,10 @@ void RemoveEmptyElements(DrawContext& ctx) {
 }
 
 /// The pass; with a memory (windowless passes only) it starts where the memory says and stops where
-/// the rest is known.
+/// the rest is known or, with a target, once the target is laid out (the page extent and maxline then
+/// stay as they were).
 LayoutResult RunPass(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings, TooltipSink* tooltips,
-                     LayoutMemory* memory, int firstSystem) {
+                     LayoutMemory* memory, int firstSystem, const PassTarget* target) {
     // One measurer for every pass: chord names take the same room on every canvas and in batch runs.
     static const TableTextMeasurer measurer;
     // The empty symbols the pass appends and the empty elements it removes are upkeep of the score, no
@@ -248,10 +271,11 @@ LayoutResult RunPass(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& sett
     canvas.Save();
     if (!ctx.printing || settings.printedPage > 0) {
         StartPass(ctx);
-        if (LayOutSystems(ctx, memory, firstSystem)) {
+        const RunEnd end = LayOutSystems(ctx, memory, firstSystem, target);
+        if (end == RunEnd::kKnownRest) {
             TakeKnownRest(ctx, *memory);
         }
-        if (!ctx.printing) {
+        if (!ctx.printing && end != RunEnd::kTargetOut) {
             StorePageExtent(ctx);
         }
         RemoveEmptyElements(ctx);
@@ -277,7 +301,7 @@ LayoutResult RunPass(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& sett
 
 LayoutResult DrawScore(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings,
                        TooltipSink* tooltips) {
-    return RunPass(doc, canvas, settings, tooltips, nullptr, 0);
+    return RunPass(doc, canvas, settings, tooltips, nullptr, 0, nullptr);
 }
 
 void LayoutScore(CVarnelDoc& doc) {
@@ -302,7 +326,7 @@ LayoutMemory& WindowlessScoreLayouter::MemoryFor(std::uint64_t serial) {
 }
 
 void WindowlessScoreLayouter::LayoutScore(CVarnelDoc& doc) {
-    RememberingPass(doc);
+    RememberingPass(doc, nullptr);
     if (CheckEveryLayoutPass()) {
         // A whole pass reads no position an earlier pass wrote, so it leaves the document unchanged
         // exactly when the remembering pass left what a whole pass leaves.
@@ -316,16 +340,41 @@ void WindowlessScoreLayouter::LayoutScore(CVarnelDoc& doc) {
     }
 }
 
-void WindowlessScoreLayouter::RememberingPass(CVarnelDoc& doc) {
+bool WindowlessScoreLayouter::LaysOutInParts(const CVarnelDoc& doc) const {
+    if (SymbolsReadLayout(doc)) {
+        return false;
+    }
+    for (int v = 0; v < kVoices; ++v) {
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            const CNotePause& element = doc.GetNotePause(v, i);
+            if (element.length == 0 && !element.IsPlaceholder()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+ScoreLayouter::LaidOutUpTo WindowlessScoreLayouter::LayoutScoreThrough(CVarnelDoc& doc, int voice,
+                                                                       int index) {
+    // No whole pass checks this one: it would write the positions after the part, which a pass in
+    // parts leaves as they were. The next LayoutScore, which resumes from the part, is checked.
+    const PassTarget target{voice, index};
+    return RememberingPass(doc, &target);
+}
+
+ScoreLayouter::LaidOutUpTo WindowlessScoreLayouter::RememberingPass(CVarnelDoc& doc,
+                                                                    const PassTarget* target) {
     LayoutMemory& memory = MemoryFor(doc.GetSerial());
-    const LayoutMemory::Plan plan = memory.PlanPass(doc);
+    const LayoutMemory::Plan plan = memory.PlanPass(doc, target);
     if (plan.skip) {
         memory.RestoreResults(doc);
         lastSystemsLaidOut_ = 0;
-        return;
+        return memory.LaidOutUpTo(doc);
     }
     NullCanvas canvas;
     const LayoutSettings settings;
-    ShowDueLayoutMessages(RunPass(doc, canvas, settings, nullptr, &memory, plan.resumeSystem));
+    ShowDueLayoutMessages(RunPass(doc, canvas, settings, nullptr, &memory, plan.resumeSystem, target));
     lastSystemsLaidOut_ = memory.SystemsLaidOut();
+    return memory.LaidOutUpTo(doc);
 }

@@ -43,16 +43,21 @@ void LayoutScore(CVarnelDoc& doc);
 /// that it redoes only the systems from the one before the first change up to where the score is as
 /// before, and nothing at all when nothing changed; the document ends exactly as after LayoutScore.
 /// The program registers one for its life at start-up (SetScoreLayouter, or ScopedScoreLayouter in
-/// tests).
+/// tests). It lays out in parts where no symbol reads positions (figured bass reads the bass note under
+/// a symbol's earlier position) and no element is there that a whole pass deletes: a pass in parts
+/// redoes the systems from the one before the first change up to the one after its target.
 class WindowlessScoreLayouter final : public ScoreLayouter {
 public:
     void LayoutScore(CVarnelDoc& doc) override;
+    bool LaysOutInParts(const CVarnelDoc& doc) const override;
+    LaidOutUpTo LayoutScoreThrough(CVarnelDoc& doc, int voice, int index) override;
     /// How many systems the last call laid out itself: the cost of the pass.
     int SystemsLaidOutLastPass() const { return lastSystemsLaidOut_; }
 
 private:
-    /// The pass itself: nothing, or the systems from the one before the first change on.
-    void RememberingPass(CVarnelDoc& doc);
+    /// The pass itself: nothing, or the systems from the one before the first change on (with a
+    /// target, up to the system start after it).
+    LaidOutUpTo RememberingPass(CVarnelDoc& doc, const PassTarget* target);
     /// The memory kept for the document with this serial, or the least recently used one, emptied.
     LayoutMemory& MemoryFor(std::uint64_t serial);
 

@@ -21,25 +21,34 @@ PassInputs ReadPassInputs(const CVarnelDoc& doc) {
     return inputs;
 }
 
-LayoutMemory::Plan LayoutMemory::PlanPass(const CVarnelDoc& doc) {
+LayoutMemory::Plan LayoutMemory::PlanPass(const CVarnelDoc& doc, const PassTarget* target) {
     comparing_ = false;
     stopped_ = false;
+    stopSystem_ = -1;
     resumeSystem_ = 0;
     systemsLaidOut_ = 0;
     if (!valid_ || serial_ != doc.GetSerial() || starts_.empty() || inputs_ != ReadPassInputs(doc)) {
         valid_ = false;
+        partial_ = false;
         starts_.clear();
         return {};
     }
     if (generation_ == doc.GetChangeGeneration()) {
-        return {true, 0};
+        if (!partial_ || (target != nullptr && target->voice >= 0 && target->voice < 4 &&
+                          starts_.back().index[static_cast<std::size_t>(target->voice)] > target->index)) {
+            return {true, 0};
+        }
+        // Nothing changed, but the systems known end before the target: the pass goes on from there.
+        resumeSystem_ = static_cast<int>(starts_.size()) - 1;
+        return {false, resumeSystem_};
     }
     // The kept states are in system order and every row index grows with the system, so the states
     // before every row's first change form a prefix.
     const auto firstAfter = std::partition_point(
         starts_.begin(), starts_.end(), [&](const PassCheckpoint& kept) { return BeforeChanges(doc, kept); });
     resumeSystem_ = std::max(0, static_cast<int>(firstAfter - starts_.begin()) - 1);
-    comparing_ = true;
+    // After a pass in parts the rest of the score is unknown: nothing is taken over.
+    comparing_ = !partial_;
     return {false, resumeSystem_};
 }
 
@@ -89,6 +98,21 @@ bool LayoutMemory::AtSystemStart(const CVarnelDoc& doc, int system, const PassCh
     return false;
 }
 
+std::array<int, 4> LayoutMemory::LaidOutUpTo(const CVarnelDoc& doc) const {
+    std::array<int, 4> upTo{};
+    for (int v = 0; v < 4; ++v) {
+        const auto s = static_cast<std::size_t>(v);
+        upTo[s] = valid_ && partial_ ? starts_.back().index[s] : doc.GetNotePauseCount(v);
+    }
+    return upTo;
+}
+
+void LayoutMemory::StopBefore(int system) {
+    stopSystem_ = system;
+    // AtSystemStart counted the system whose start it recorded.
+    --systemsLaidOut_;
+}
+
 void LayoutMemory::AdoptRest(int system, const PassCheckpoint& fresh) {
     const PassCheckpoint kept = starts_[static_cast<std::size_t>(system)];
     const int modShift = fresh.modCount - kept.modCount;
@@ -111,12 +135,19 @@ void LayoutMemory::AdoptRest(int system, const PassCheckpoint& fresh) {
 }
 
 void LayoutMemory::Finish(CVarnelDoc& doc, bool keep, int lastSystem, int lastColumnSystem) {
-    if (!stopped_) {
+    if (stopSystem_ >= 0) {
+        // The states up to the start of the system the pass stopped at; those after were made before
+        // the changes this pass saw.
+        starts_.resize(static_cast<std::size_t>(stopSystem_) + 1);
+        partial_ = true;
+    } else if (!stopped_) {
         starts_.resize(static_cast<std::size_t>(lastSystem) + 1);
         lastSystem_ = lastSystem;
         lastColumnSystem_ = lastColumnSystem;
         finalModCount_ = doc.GetModCount();
+        partial_ = false;
     }
+    stopSystem_ = -1;
     comparing_ = false;
     stopped_ = false;
     pageWidth_ = doc.GetPageWidth();
@@ -135,6 +166,9 @@ void LayoutMemory::Finish(CVarnelDoc& doc, bool keep, int lastSystem, int lastCo
 }
 
 void LayoutMemory::RestoreResults(CVarnelDoc& doc) const {
+    if (partial_) {
+        return;
+    }
     doc.SetModCount(finalModCount_);
     doc.SetMaxLine(lastSystem_);
     doc.SetPageSize(pageWidth_, pageHeight_);
@@ -142,5 +176,6 @@ void LayoutMemory::RestoreResults(CVarnelDoc& doc) const {
 
 void LayoutMemory::Forget() {
     valid_ = false;
+    partial_ = false;
     starts_.clear();
 }

@@ -27,6 +27,12 @@ struct PassInputs {
 
 PassInputs ReadPassInputs(const CVarnelDoc& doc);
 
+/// An element a pass in parts has to lay out: element `index` of voice `voice`.
+struct PassTarget {
+    int voice = 0;
+    int index = 0;
+};
+
 /// The last windowless pass over one document: its state at every system start, the rows' sizes it
 /// left, and the results it wrote (modcount, maxline, page size). Keyed by the document's serial,
 /// never by its address, and valid only while the document's change marks say what changed since.
@@ -36,6 +42,11 @@ PassInputs ReadPassInputs(const CVarnelDoc& doc);
 /// the one kept for the same system, with every row from there on untouched and shifted by exactly what
 /// the edit inserted or erased. The rest of the pass then writes what it wrote before; the positions
 /// are already in the document, since the entries carry them. Finish() keeps the pass for the next.
+///
+/// A pass in parts stops at a system start once its target is laid out (StopBefore): the memory then
+/// knows the systems before that one only, and the states up to its start. The next pass resumes at
+/// the earlier of that system and the one before the first change, and never takes over a rest, which
+/// the memory does not know; a pass that runs to the end makes the memory whole again.
 class LayoutMemory {
 public:
     struct Plan {
@@ -43,14 +54,23 @@ public:
         int resumeSystem = 0; ///< the system to start at (0: from the beginning)
     };
 
-    /// Where a pass over `doc` starts, or that it is not needed.
-    Plan PlanPass(const CVarnelDoc& doc);
+    /// Where a pass over `doc` starts, or that it is not needed; with a target, a pass is not needed
+    /// either when nothing changed and the systems known reach past the target.
+    Plan PlanPass(const CVarnelDoc& doc, const PassTarget* target = nullptr);
     /// The state kept for system `system` (which PlanPass returned).
     const PassCheckpoint& At(int system) const { return starts_[static_cast<std::size_t>(system)]; }
 
     /// Records the fresh state at the start of system `system`; true when the rest of the pass is
     /// known, in which case the pass stops and calls FinishKnown.
     bool AtSystemStart(const CVarnelDoc& doc, int system, const PassCheckpoint& fresh);
+
+    /// The pass stops at the start of `system` (just reported to AtSystemStart): the systems from it on
+    /// are not laid out.
+    void StopBefore(int system);
+
+    /// Per voice, the first element the systems known do not hold: the index kept for the start of the
+    /// system a pass in parts stopped at, the voice's count when the memory is whole.
+    std::array<int, 4> LaidOutUpTo(const CVarnelDoc& doc) const;
 
     /// The systems the last pass laid out itself (0 when it was not needed).
     int SystemsLaidOut() const { return systemsLaidOut_; }
@@ -65,7 +85,8 @@ public:
     void Finish(CVarnelDoc& doc, bool keep, int lastSystem, int lastColumnSystem);
 
     /// Writes what the last pass left in the document (modcount, maxline, page size) again: for a
-    /// pass that is not needed, since others may have set them in between.
+    /// pass that is not needed, since others may have set them in between. Nothing after a pass in
+    /// parts, which did not find them.
     void RestoreResults(CVarnelDoc& doc) const;
 
     /// The serial of the document kept (0: none).
@@ -86,6 +107,8 @@ private:
     bool valid_ = false;
     bool comparing_ = false; ///< the pass in progress may stop at a kept state
     bool stopped_ = false;   ///< the pass in progress took over the kept rest
+    int stopSystem_ = -1;    ///< the pass in progress stopped at the start of this system (-1: it did not)
+    bool partial_ = false;   ///< the kept pass stopped at the start of starts_.back()'s system
     int resumeSystem_ = 0;
     int systemsLaidOut_ = 0;
     std::uint64_t serial_ = 0;

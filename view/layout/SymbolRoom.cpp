@@ -44,13 +44,28 @@ RowExtent ItemExtent(const DrawContext& ctx, const FunktionRenderItem& item) {
     return {left, left + width};
 }
 
+/// Figured bass converts to and from the other kinds by the bass note under the symbol's position:
+/// rendering symbol n reads layout positions.
+bool RenderingReadsLayout(const CVarnelDoc& doc, int n) {
+    return doc.GetFunktionDisplayMode() == CVarnelDoc::kFiguredBass ||
+           doc.GetFunktion(n).GetKind() == FunktionKind::Generalbass;
+}
+
 } // namespace
+
+bool SymbolsReadLayout(const CVarnelDoc& doc) {
+    // Only symbols with content are rendered.
+    for (int n = 0; n < doc.GetFunktionCount(); ++n) {
+        if (!doc.GetFunktion(n).IsEmpty() && RenderingReadsLayout(doc, n)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void RenderSymbol(const DrawContext& ctx, int n, CFunktionRenderObjects& items, int& width) {
     const CVarnelDoc& doc = ctx.document;
-    // Figured bass converts to and from the other kinds by the bass note under the symbol's position.
-    if (doc.GetFunktionDisplayMode() == CVarnelDoc::kFiguredBass ||
-        doc.GetFunktion(n).GetKind() == FunktionKind::Generalbass) {
+    if (RenderingReadsLayout(doc, n)) {
         ctx.symbolReadLayout = true;
     }
     switch (doc.GetFunktionDisplayMode()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 class CFunktionRenderObjects;
+class CVarnelDoc;
 struct DrawContext;
 
 /// A horizontal extent relative to the column's x.
@@ -16,6 +17,11 @@ struct RowExtent {
 /// The render items of symbol n in the document's display mode; `width` is the running counter the
 /// renderer adds to.
 void RenderSymbol(const DrawContext& ctx, int n, CFunktionRenderObjects& items, int& width);
+
+/// Whether a pass over `doc` reads layout positions an earlier pass left: a symbol with content that
+/// is rendered from the bass note under its position (figured bass shown, or a figured-bass symbol
+/// shown in another form).
+bool SymbolsReadLayout(const CVarnelDoc& doc);
 
 /// A key's name and ":" as drawn before a column: right-aligned 13.5 before its x, in the 20-unit
 /// font, measured with the pass's measurer; with a small margin before it, so that it never touches

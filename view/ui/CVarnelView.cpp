@@ -190,6 +190,7 @@ void CVarnelView::AfterPass(const LayoutResult& result) {
         QMetaObject::invokeMethod(
             this, [result] { ShowDueLayoutMessages(result); }, Qt::QueuedConnection);
     }
+    PutCaretAtCursor();
 }
 
 bool CVarnelView::IsShowingScore() const {
@@ -214,6 +215,7 @@ void CVarnelView::PaintOverCache(QPainter& painter) {
 
 void CVarnelView::scrollContentsBy(int dx, int dy) {
     CCachedScrollView::scrollContentsBy(dx, dy);
+    PutCaretAtCursor();
     UpdateToolTips();
 }
 

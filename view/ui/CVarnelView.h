@@ -109,7 +109,8 @@ public:
     // ---- caret, cursor and repaints (ViewCaret.cpp) ----
     /// r > 0 repaints with UpdateAfterEdit, 0 with RepaintScore, r < 0 not at all; then the caret goes
     /// to the cursor and is scrolled into view. While the caret-placement flag is set nothing is
-    /// repainted or scrolled; the caret is still placed.
+    /// repainted or scrolled; the caret is still placed. Every later pass and scroll keeps the caret on
+    /// the cursor's element.
     virtual void PlaceCaret(int repaint);
     int GetCursorIndex() const override { return cursorIndex_; }
     void SetCursorIndex(int index) override;
@@ -426,8 +427,14 @@ private:
     /// else on a canvas that draws nothing (the records, scroll sizes and tooltips stay fresh).
     void UpdateNow();
     bool IsShowingScore() const;
-    /// What follows every screen pass: its results kept, scroll sizes, messages (queued).
+    /// What follows every screen pass: its results kept, scroll sizes, messages (queued), and the caret
+    /// put where the new layout has the cursor.
     void AfterPass(const LayoutResult& result);
+    /// The caret to the cursor's point by the layout records and the scroll position as they are now,
+    /// without repainting or scrolling; out of sight while no voice is edited. The caret is kept in
+    /// client coordinates, so every pass (the cursor's element may have moved) and every scroll calls
+    /// it, or the caret would stay where the score was.
+    void PutCaretAtCursor();
     void BuildContextMenus();
     int PageHeight() const;
     // Context menus and symbol commands.

@@ -46,18 +46,20 @@ void CVarnelView::PlaceCaret(int repaint) {
         } else if (repaint == 0) {
             RepaintScore();
         }
+        const bool playing = frame_->GetPlayingDocument() != nullptr;
+        const CaretPoint point = ComputeCaretPoint(doc_, frame_->GetInputVoice(), cursorIndex_, playing);
+        if (point.placed) {
+            ScrollIntoView(ToWindow(point.x), ToWindow(point.y));
+        }
     }
+    PutCaretAtCursor();
+}
+
+void CVarnelView::PutCaretAtCursor() {
     const bool playing = frame_->GetPlayingDocument() != nullptr;
     const CaretPoint point = ComputeCaretPoint(doc_, frame_->GetInputVoice(), cursorIndex_, playing);
-    if (!point.placed) {
-        caret_.SetPosition(kCaretOutOfSight);
-        return;
-    }
-    const QPoint window(ToWindow(point.x), ToWindow(point.y));
-    if (!caretPlacementFlag_) {
-        ScrollIntoView(window.x(), window.y());
-    }
-    caret_.SetPosition(window - GetScrollPosition());
+    caret_.SetPosition(point.placed ? QPoint(ToWindow(point.x), ToWindow(point.y)) - GetScrollPosition()
+                                    : kCaretOutOfSight);
 }
 
 void CVarnelView::SetCursorIndex(int index) {

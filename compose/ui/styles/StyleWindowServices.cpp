@@ -2,9 +2,8 @@
 #include "compose/ui/styles/StyleWindowServices.h"
 
 #include "engine/cadences/Kadenzliste.h"
-#include "model/app/CVarnelApp.h"
 #include "model/ui/DialogFilter.h"
-#include "platform/FileAccess.h"
+#include "styles/StyleImportCheck.h"
 
 #include <QFileDialog>
 
@@ -61,13 +60,5 @@ bool CadencesOffered(const StyleWindowServices& services) {
 }
 
 std::string StyleStartFolder() {
-    const CVarnelApp* app = GetVarnelApp();
-    if (app == nullptr) {
-        return {};
-    }
-    const std::string data = app->GetProgramDataFolder();
-    if (!data.empty() && platform::MayWrite(data)) {
-        return data;
-    }
-    return app->GetUserDataFolder();
+    return DefaultScoreFolder();
 }

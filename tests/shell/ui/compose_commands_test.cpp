@@ -14,6 +14,7 @@
 #include "tests/shell/ui/BoxScript.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "tests/support/FunctionSymbols.h"
+#include "tests/view/CaretByLayout.h"
 #include "tests/view/DialogScriptSeam.h"
 #include "view/ui/CVarnelView.h"
 
@@ -87,6 +88,36 @@ TEST_F(ComposeWindowTest, ScoreByItsKeySetsTheExampleMelodyAndOneUndoRestoresIt)
     QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(doc.SaveToBytes(), before) << "one Undo restores the melody";
+}
+
+// The caret at the melody's 19th note, where it is drawn after "Score" moved that note to another
+// system, and after Undo moved it back.
+TEST_F(ComposeWindowTest, TheCaretIsDrawnAtItsNoteAfterScoreByItsKeyAndAfterUndo) {
+    OpenExample();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    Settle();
+    CVarnelView& view = *window_->ActiveView();
+    ASSERT_TRUE(view.hasFocus());
+    QTest::keyClick(&view, Qt::Key_Home);
+    for (int k = 0; k < 18; ++k) {
+        QTest::keyClick(&view, Qt::Key_Right);
+    }
+    ASSERT_EQ(view.GetCursorIndex(), 18);
+    const QPoint melodyOnly = view.GetCaret().Position();
+    ASSERT_EQ(melodyOnly, CaretByLayout(view));
+
+    QTest::keyClick(window_, Qt::Key_F5);
+    Settle();
+    ASSERT_EQ(ActiveDoc().GetLastActionCode(), CVarnelDoc::kUndoCompose);
+    ASSERT_NE(CaretByLayout(view), melodyOnly) << "the four voices moved the note";
+    EXPECT_TRUE(view.GetCaret().IsShown());
+    EXPECT_EQ(view.GetCaret().Position(), CaretByLayout(view));
+
+    QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(view.GetCaret().IsShown());
+    EXPECT_EQ(view.GetCaret().Position(), melodyOnly);
 }
 
 TEST_F(ComposeWindowTest, HarmonizeOverAMarkedBarReplacesOnlyThatBarsSymbols) {

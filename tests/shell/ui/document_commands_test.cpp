@@ -3,6 +3,7 @@
 #include "compose/ui/styles/CAnalyseStatus.h"
 #include "compose/ui/styles/CStilbearbeitung.h"
 #include "compose/ui/styles/StyleWindowServices.h"
+#include "exchange/export/ExportCommand.h"
 #include "harmony/chordnames/ChordNameTables.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/app/CommandIds.h"
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
@@ -619,3 +621,108 @@ TEST_F(MainFrameTest, AScoreOnTheCommandLineThatCannotBeReadEndsTheStart) {
 }
 
 } // namespace
+
+/// One way out of the program for a score: the command and the dialogs it opens, answered as a user
+/// would, and the file it leaves (none for the preview).
+struct ExportPath {
+    const char* name;
+    int command;
+    /// The export dialog's file type (1 to 4); 0 when the command has no export dialog.
+    int exportType;
+    const char* file;
+};
+
+// Every way a score leaves the program (the export's four file types, the hand-over to the notation
+// program, printing and its preview) writes it as it stands: the score, its undo history, its modified
+// flag and the Undo command's text stay as they were, and closing it asks nothing.
+TEST_F(MainFrameTest, NoExportChangesTheScoreOrItsUndoHistory) {
+    const ExportPath paths[] = {
+        {"brevant 2:2", cmd::kExport, kExportTwoStaves, "out/two.brvx"},
+        {"brevant 3:1", cmd::kExport, kExportThreeOnOne, "out/three.brvx"},
+        {"MusicXML", cmd::kExport, kExportMusicXml, "out/score.xml"},
+        {"MIDI", cmd::kExport, kExportMidi, "out/score.mid"},
+        {"Display in brevant", cmd::kToBrevant, 0,
+         "user/_brevant/CHORALE 001 - AUS MEINES HERZENS GRUNDE.brvx"},
+        {"Print", cmd::kPrint, 0, "out/printed.pdf"},
+        {"Print preview", cmd::kPrintPreview, 0, nullptr},
+    };
+    // The notation program is a program that does nothing.
+    fs::create_directories(root_.Path() / "config" / "varnel");
+    WriteText(root_.Path() / "config" / "varnel" / "registry.ini",
+              "[Software\\brevant-software\\brevant\\8.0]\nExePath=/bin/true\n");
+    fs::create_directories(root_.Path() / "out");
+    Start();
+    CVarnelDoc* doc = Documents().OpenDocumentFile(
+        (SourceData() / "Example" / "Chorale 001 - Aus meines Herzens Grunde.vrn").string());
+    ASSERT_NE(doc, nullptr);
+    Settle();
+    // A second undo step after one edit: the history has a present to keep and a step to leave alone.
+    doc->InsertNote(0, doc->GetNotePauseCount(0), 0, 0, 14, 12, false, 0);
+    window_->Router().Dispatch(cmd::kUndo);
+    Settle();
+    ASSERT_TRUE(doc->CanRedo());
+    doc->SetModifiedFlag(false);
+    const fs::path user = userFolder_;
+    for (const ExportPath& path : paths) {
+        SCOPED_TRACE(path.name);
+        const fs::path file = path.file == nullptr ? fs::path()
+                              : std::string(path.file).rfind("user/", 0) == 0
+                                  ? user / std::string(path.file).substr(5)
+                                  : root_.Path() / path.file;
+        const std::string score = doc->SaveToBytes();
+        const int snapshots = doc->GetUndoSnapshotCount();
+        const int lastAction = doc->GetLastActionCode();
+        const CommandState undo = window_->Router().StateOf(cmd::kUndo);
+        const CommandState redo = window_->Router().StateOf(cmd::kRedo);
+        const QString title = window_->windowTitle();
+        const QString childTitle = window_->ActiveChild()->windowTitle();
+
+        if (path.exportType != 0) {
+            WhenDialogOpens([&](QDialog& dialog) {
+                auto* files = qobject_cast<QFileDialog*>(&dialog);
+                ASSERT_NE(files, nullptr);
+                files->selectNameFilter(
+                    QString::fromStdString(MakeExportFileTypes()[path.exportType - 1].label));
+                files->selectFile(QString::fromStdString(file.string()));
+                if (path.exportType == kExportMidi) {
+                    WhenDialogOpens([](QDialog& options) { options.accept(); });
+                }
+                dialog.accept();
+            });
+        } else if (path.command == cmd::kPrint) {
+            WhenDialogOpens([&](QDialog& dialog) {
+                for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+                    if (edit->objectName() == QStringLiteral("filename")) {
+                        edit->setText(QString::fromStdString(file.string()));
+                    }
+                }
+                dialog.accept();
+            });
+        } else if (path.command == cmd::kPrintPreview) {
+            WhenDialogOpens([](QDialog& dialog) { dialog.accept(); });
+        }
+        BoxCounter boxes(kIdNo);
+        ASSERT_TRUE(window_->Router().Dispatch(path.command));
+        Settle();
+
+        if (!file.empty()) {
+            EXPECT_TRUE(fs::exists(file)) << file;
+        }
+        EXPECT_EQ(boxes.count, 0) << (boxes.texts.empty() ? "" : boxes.texts.front());
+        EXPECT_TRUE(doc->SaveToBytes() == score) << "the score is as it was";
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+        EXPECT_EQ(doc->GetLastActionCode(), lastAction);
+        EXPECT_TRUE(doc->CanRedo()) << "the step undone can still be redone";
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(doc->IsBusy());
+        EXPECT_EQ(window_->Router().StateOf(cmd::kUndo).text, undo.text);
+        EXPECT_EQ(window_->Router().StateOf(cmd::kUndo).enabled, undo.enabled);
+        EXPECT_EQ(window_->Router().StateOf(cmd::kRedo).enabled, redo.enabled);
+        EXPECT_EQ(window_->windowTitle(), title);
+        EXPECT_EQ(window_->ActiveChild()->windowTitle(), childTitle);
+    }
+    BoxCounter boxes(kIdCancel);
+    window_->ActiveChild()->close();
+    Settle();
+    EXPECT_EQ(boxes.count, 0) << "closing the score asks nothing";
+}

@@ -1,0 +1,99 @@
+// The names of the files the program makes for its own work beside the styles' files.
+#include "styles/WorkFileNames.h"
+
+#include "styles/Stilliste.h"
+#include "styles/StyleFilePackage.h"
+#include "styles/StyleFiles.h"
+
+#include <array>
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// The record of a set of files being replaced (platform/FileSetReplacement.cpp): ".files.<pid>.<n>"
+/// and a mark, ".done" once the set is in place, and the temporary file it is written through. The
+/// start's recovery reads every one and acts on the files it names.
+bool IsRecord(std::string_view name) {
+    return name.starts_with(".files.");
+}
+
+/// The files a running program claims in a folder (platform/FileClaims.cpp): ".<kind>-claims.<pid>",
+/// such as ".training-claims.4711". The sweep of a kind reads every file that begins so and removes
+/// those of ended processes.
+bool IsClaims(std::string_view name) {
+    constexpr std::string_view kClaims = "-claims.";
+    const std::size_t at = name.find(kClaims);
+    return name.starts_with('.') && at != std::string_view::npos && at > 1 &&
+           name.substr(1, at - 1).find('.') == std::string_view::npos;
+}
+
+/// A temporary file beside its target, "<name>.tmp.<pid>.<n>" (platform/SaveTarget.cpp, made for
+/// every save and by platform::TemporaryFile), also made beside another one ("….tmp.<pid>.<n>.tmp.<pid>
+/// .<n>"). So are the import's staged files ("<name>.import.tmp.<pid>.<n>"), the originals it keeps
+/// while it replaces them ("<name>.import-kept.tmp.<pid>.<n>"), a trained net being written
+/// ("<name>.net.tmp.tmp.<pid>.<n>") and the catalogue being saved ("Stilliste.txt.tmp.<pid>.<n>"). The
+/// sweeps remove those whose process has ended.
+bool IsNumberedTemporary(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp.";
+    const std::size_t at = name.rfind(kMark);
+    if (at == std::string_view::npos || at == 0) {
+        return false;
+    }
+    const std::string_view pair = name.substr(at + kMark.size());
+    const std::size_t dot = pair.find('.');
+    return dot != std::string_view::npos && AllDigits(pair.substr(0, dot)) && AllDigits(pair.substr(dot + 1));
+}
+
+/// The twin of a style's file (styles/StyleFiles.h): a trained net ("<name>.net.tmp") or an analysed
+/// pattern file ("<name>.pat.tmp") waiting to be accepted or rejected, which the start removes when no
+/// running program claims it; and what older versions staged an import in ("<name>.import.tmp").
+bool IsTwin(std::string_view name) {
+    const std::string_view suffix = kTwinSuffix;
+    return name.size() > suffix.size() && name.ends_with(suffix);
+}
+
+/// The catalogue of styles in the networks folder, and the one inside a style file.
+bool IsCatalogue(std::string_view name) {
+    return name == Stilliste::kCatalogueFileName || name == kPackageCatalogueName;
+}
+
+struct Shape {
+    bool (*matches)(std::string_view name);
+    std::string_view what;
+};
+
+/// Every work file the program makes in the networks folder or a score folder, by its shape.
+constexpr std::array<Shape, 5> kShapes = {{
+    {IsRecord, "the record of a set of files it replaces"},
+    {IsClaims, "the list of files a running program claims"},
+    {IsNumberedTemporary, "a temporary file"},
+    {IsTwin, "the twin of a style's file that a training or an analysis writes"},
+    {IsCatalogue, "a catalogue of styles"},
+}};
+
+} // namespace
+
+std::optional<std::string_view> WorkFileShape(std::string_view name) {
+    for (const Shape& shape : kShapes) {
+        if (shape.matches(name)) {
+            return shape.what;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PackageFileNameProblem(std::string_view name, PackageFileKind kind) {
+    if (!IsSafeStyleFileName(name)) {
+        return "is no plain file name";
+    }
+    if (const std::optional<std::string_view> shape = WorkFileShape(name)) {
+        return "the program would take for a work file of its own (" + std::string(*shape) + ")";
+    }
+    if (kind == PackageFileKind::kNetwork && name.starts_with('.')) {
+        return "starts with a dot, as no network's name does";
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,26 @@
+// The names of the files the program makes for its own work beside the styles' files, and the names a
+// style file may bring into the networks folder and the score folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// What a style file brings: a network, into the networks folder, or a score, into the score folder the
+/// user chose (which may be the networks folder itself).
+enum class PackageFileKind { kNetwork, kScore };
+
+/// The work file of the program that a file named `name` in the networks folder or a score folder has
+/// the shape of, in a few words ("a temporary file"); nothing when it has none. The program's sweeps
+/// and the next start's recovery act on files of those shapes, so a file of the user's must never have
+/// one. Shapes are matched whole, never as parts of a name: "hfd_a.import.net" (the net of a style
+/// named "a.import") and "x.net.tmpl" are no work file's names.
+std::optional<std::string_view> WorkFileShape(std::string_view name);
+
+/// Why a style file may not bring a file of `kind` named `name` (the name it takes in its folder; a
+/// net's after the new style name has been put into it), as words that follow the name: "is no plain
+/// file name", "starts with a dot, as no network's name does", "the program would take for a work file
+/// of its own (a temporary file)"; nothing when it may. A network's name is a plain file name without
+/// a leading dot; a score's name is a plain file name and may be hidden (".x.vrn"); neither may have the
+/// shape of a work file (WorkFileShape).
+std::optional<std::string> PackageFileNameProblem(std::string_view name, PackageFileKind kind);
