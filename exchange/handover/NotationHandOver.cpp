@@ -220,8 +220,11 @@ void OnToBrevant(const CVarnelDoc& doc, const NotationHandOverContext& context) 
         }
         threeOnOne = answer == kIdYes;
     }
-    // A file that could not be written has been reported by the writer; the program is told all the same.
-    ExportNotationFile(doc, file, threeOnOne, doc.GetExportChordDescription());
+    // A file that could not be written has been reported by the writer. The program is not told: it
+    // would open what an earlier hand-over of the same title left there.
+    if (!ExportNotationFile(doc, file, threeOnOne, doc.GetExportChordDescription())) {
+        return;
+    }
     if (!windowClass.empty() && context.windows != nullptr &&
         SendToNotationProgram(*context.windows, windowClass, file, version)) {
         return;

@@ -389,6 +389,53 @@ TEST_F(HandOverCommandTest, AProgramThatCannotStartIsReported) {
     EXPECT_TRUE(fs::exists(Written())) << "the file was written before the start";
 }
 
+// A score that is not written is not handed over: the notation program would open whatever an earlier
+// hand-over of the same title left there, as if it were this score.
+TEST_F(HandOverCommandTest, AScoreThatIsNotWrittenIsNotHandedOver) {
+    const struct {
+        const char* what;
+        bool refusedScore; ///< a score the three-on-one layout refuses; else the file's place is a folder
+    } cases[] = {{"the file cannot be written", false}, {"refused on one staff", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "user" / "_brevant");
+        windows_.calls.clear();
+        presenter_.shown.clear();
+        if (c.refusedScore) {
+            // Triplet eighths over sixteenths: columns of a unit, which no written value holds.
+            doc = std::make_unique<CVarnelDoc>();
+            doc->OnNewDocument();
+            doc->SetPathName((root_ / "Choral.vrn").string(), false);
+            for (int k = 0; k < 3; ++k) {
+                Note(0, 0, 8, 4);
+            }
+            doc->SetTriplet(0, 0, 2, true);
+            for (int k = 0; k < 4; ++k) {
+                Note(1, 0, 6, 3);
+                Note(2, 0, 14, 3);
+            }
+            Note(3, 0, 20, 12);
+            Bars(12, 12);
+            doc->SetFunktionDisplayMode(CVarnelDoc::kFiguredBass);
+            presenter_.answers = {kIdYes};
+            fs::create_directories(Written().parent_path());
+            std::ofstream(Written()) << "an earlier hand-over";
+        } else {
+            fs::create_directories(Written());
+        }
+        OnToBrevant(*doc, Context());
+        ASSERT_EQ(presenter_.shown.size(), c.refusedScore ? 2u : 1u) << "the writer says why";
+        EXPECT_NE(presenter_.shown.back().find("CHORAL.brvx"), std::string::npos) << presenter_.shown.back();
+        EXPECT_TRUE(windows_.calls.empty()) << "the program is not told";
+        if (c.refusedScore) {
+            std::ifstream in(Written());
+            std::string text;
+            std::getline(in, text);
+            EXPECT_EQ(text, "an earlier hand-over");
+        }
+    }
+}
+
 TEST_F(HandOverCommandTest, NoProgramWritesNothing) {
     fs::remove(root_ / "user.ini");
     OnToBrevant(*doc, Context());
