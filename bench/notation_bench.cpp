@@ -8,11 +8,14 @@
 // rests, eight times as many bars against the first, shows the writer linear too. Reading files of long
 // triplet runs that a reader splitting each run again at every try would read in the square of their
 // length (tests/exchange/TripletRunShapes.h), each shape with n and 8n repeats side by side, shows the
-// runs read linearly.
+// runs read linearly; a score in which no bar line can end a system, at n and 8n bars, shows the search
+// for system ends linear.
 #include "bench/BenchDocuments.h"
 #include "document/ScoreLayouter.h"
 #include "exchange/notation/NotationReader.h"
 #include "exchange/notation/NotationWriter.h"
+#include "exchange/notation/SystemBreaks.h"
+#include "model/score/CTaktstrich.h"
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
 #include "tests/exchange/TripletRunShapes.h"
@@ -176,6 +179,45 @@ BENCHMARK(BM_NotationWriteWholeBarRests)
     ->ArgNames({"bars"})
     ->Arg(1000)
     ->Arg(8000)
+    ->Unit(benchmark::kMillisecond);
+
+/// A score whose soprano is a unit late after a rest, so that no bar line falls where the voices can be
+/// cut: every system of the layout asks for its end in vain. n and 8n bars side by side show the search
+/// for system ends linear.
+void BM_NotationSystemBreaksWithoutCuts(benchmark::State& state) {
+    BenchApp app;
+    WindowlessScoreLayouter layouter;
+    ScopedScoreLayouter use(&layouter);
+    const int bars = static_cast<int>(state.range(0));
+    CVarnelDoc doc;
+    doc.OnNewDocument();
+    doc.SetBusy(true);
+    doc.InsertRest(0, 0, 1);
+    for (int k = 0; k < 4 * bars; ++k) {
+        doc.InsertNote(0, doc.GetNotePauseCount(0), 0, 0, 8, 12, false, 0);
+    }
+    for (int v = 1; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (int bar = 0; bar < bars; ++bar) {
+            doc.InsertNote(v, doc.GetNotePauseCount(v), 0, 0, 4 + 4 * v, 48, false, 0);
+        }
+    }
+    for (int bar = 1; bar <= bars; ++bar) {
+        doc.InsertTaktstrich(static_cast<unsigned>(48 * bar),
+                             bar == bars ? CTaktstrich::kFinal : CTaktstrich::kPlain, false);
+    }
+    doc.SetBusy(false);
+    layouter.LayoutScore(doc);
+    std::size_t breaks = 0;
+    for (auto _ : state) {
+        breaks = NotationSystemBreaks(doc).size();
+        benchmark::DoNotOptimize(breaks);
+    }
+    state.counters["breaks"] = static_cast<double>(breaks);
+}
+BENCHMARK(BM_NotationSystemBreaksWithoutCuts)
+    ->ArgNames({"bars"})
+    ->Arg(500)
+    ->Arg(4000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -38,12 +38,15 @@ public:
         if (CanCut(wanted)) {
             return wanted;
         }
+        // A walk that found nothing tried every bar line before its wanted time: a later walk stops there.
+        const int tried = std::max(previous, failedThrough_);
         for (auto bar = std::lower_bound(barTimes.begin(), barTimes.end(), wanted);
-             bar != barTimes.begin() && *std::prev(bar) > previous; --bar) {
+             bar != barTimes.begin() && *std::prev(bar) > tried; --bar) {
             if (CanCut(*std::prev(bar))) {
                 return *std::prev(bar);
             }
         }
+        failedThrough_ = std::max(failedThrough_, wanted);
         return std::nullopt;
     }
 
@@ -51,6 +54,7 @@ public:
     void Make(int t) {
         made_.push_back(t);
         allowed_.clear();
+        failedThrough_ = INT_MIN;
     }
 
     /// The cuts made, ascending.
@@ -131,6 +135,8 @@ private:
     std::array<std::vector<Element>, CVarnelDoc::kVoiceCount> voices_;
     std::vector<int> made_;
     std::map<int, bool> allowed_; ///< whether the voices can be cut at a time, after the cuts made
+    /// No bar line after the last cut and up to this time can be cut, as walks since that cut found.
+    int failedThrough_ = INT_MIN;
 };
 
 } // namespace
