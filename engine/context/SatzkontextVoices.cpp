@@ -261,10 +261,11 @@ private:
     /// the write position, the fermata of an old element that ended inside the run or with it.
     void KeepFermata(int v, int first, int t, int length) {
         const std::size_t sv = static_cast<std::size_t>(v);
+        // CollectFermatas gives the ends in time order: the first one after t decides.
         const std::vector<int>& times = fermatas_[sv];
         const int last = pos_[sv] - 1;
-        if (last >= first &&
-            std::any_of(times.begin(), times.end(), [&](int f) { return f > t && f <= t + length; })) {
+        const auto after = std::upper_bound(times.begin(), times.end(), t);
+        if (last >= first && after != times.end() && *after <= t + length) {
             SetFermata(v, last);
         }
     }

@@ -519,28 +519,29 @@ NetzReader::Outcome NetzReader::UnitLine(std::string_view line) {
         return Damaged("neither a keyword nor a unit line");
     }
     const int unit = *number;
-    const std::string named = "unit line for unit " + Shown(*unitToken);
+    // The reasons are put together only when the line is refused.
+    const auto named = [&] { return "unit line for unit " + Shown(*unitToken); };
     if (unit < 0 || unit > net_.GetUnitCount()) {
-        return Damaged("a " + named + ", which the net does not have");
+        return Damaged("a " + named() + ", which the net does not have");
     }
     if (unit == 0) {
-        return Damaged("a " + named + ", the bias, which takes no links");
+        return Damaged("a " + named() + ", the bias, which takes no links");
     }
     if (unit <= net_.GetInputCount()) {
-        return Damaged("a " + named + ", an input, which takes no links");
+        return Damaged("a " + named() + ", an input, which takes no links");
     }
     unitLines_.resize(static_cast<std::size_t>(net_.GetUnitCount()) + 1, 0);
     int& first = unitLines_[static_cast<std::size_t>(unit)];
     if (first != 0) {
-        return Damaged("a second " + named + " (the first is line " + std::to_string(first) + ")");
+        return Damaged("a second " + named() + " (the first is line " + std::to_string(first) + ")");
     }
-    const std::string ofUnit = "the unit line of unit " + std::to_string(unit);
+    const auto ofUnit = [unit] { return "the unit line of unit " + std::to_string(unit); };
     const std::optional<int> id = netztext::ParseWholeInt(*idToken);
     if (!id) {
-        return Damaged(ofUnit + " holds " + Quoted(*idToken) + " where its activation function belongs");
+        return Damaged(ofUnit() + " holds " + Quoted(*idToken) + " where its activation function belongs");
     }
     if (!IsActivationId(*id)) {
-        return Damaged(ofUnit + " gives the activation function " + Shown(*idToken) +
+        return Damaged(ofUnit() + " gives the activation function " + Shown(*idToken) +
                        ", which does not exist");
     }
     // Older files have no third number; their layers are checked instead.
@@ -548,14 +549,14 @@ NetzReader::Outcome NetzReader::UnitLine(std::string_view line) {
     if (const auto countToken = tokens.Next()) {
         const std::optional<int> count = netztext::ParseWholeInt(*countToken);
         if (!count || *count < 0) {
-            return Damaged(ofUnit + " holds " + Quoted(*countToken) + " where its link count belongs");
+            return Damaged(ofUnit() + " holds " + Quoted(*countToken) + " where its link count belongs");
         }
         declaredLinks_ = *count;
     } else {
         undeclared_ = true;
     }
     if (tokens.Next()) {
-        return Damaged(ofUnit + " holds more than its unit, activation function and link count");
+        return Damaged(ofUnit() + " holds more than its unit, activation function and link count");
     }
     net_.set_unit_act_f(unit, *id);
     first = lineNumber_;
@@ -594,18 +595,20 @@ NetzReader::Outcome NetzReader::WeightLine(std::string_view line, bool ended) {
             return refused;
         }
     }
-    const std::string weightsLine = "the weights line of unit " + std::to_string(weightUnit_) + " holds ";
+    const auto weightsLine = [this] {
+        return "the weights line of unit " + std::to_string(weightUnit_) + " holds ";
+    };
     if (pairs < declaredLinks_ && !ended) {
         // The file's end cut the line's last pairs; that is reported once the file is read.
         cutWeightsLine_ = lineNumber_;
         return std::nullopt;
     }
     if (pairs < declaredLinks_) {
-        return Damaged(weightsLine + std::to_string(pairs) + " of the " + std::to_string(declaredLinks_) +
+        return Damaged(weightsLine() + std::to_string(pairs) + " of the " + std::to_string(declaredLinks_) +
                        " links its unit line declares");
     }
     if (declaredLinks_ >= 0 && pairs > declaredLinks_) {
-        return Damaged(weightsLine + std::to_string(pairs) + " links where its unit line declares " +
+        return Damaged(weightsLine() + std::to_string(pairs) + " links where its unit line declares " +
                        std::to_string(declaredLinks_));
     }
     return std::nullopt;
