@@ -4,6 +4,7 @@
 #include "document/CVarnelDoc.h"
 #include "document/Notenereignisliste.h"
 #include "exchange/notation/NotationElements.h"
+#include "exchange/notation/WrittenPieces.h"
 #include "model/values/Lengths.h"
 #include "model/xml/XMLNode.h"
 
@@ -74,11 +75,6 @@ std::vector<int> PieceLengths(int length, bool triplet) {
     return pieces;
 }
 
-/// Whether a piece of `length` units is written under a triplet (PieceLengths).
-bool WrittenAsTriplet(int length, bool triplet) {
-    return (triplet && length % 2 == 0) || length % kUnitsPerSixteenth != 0;
-}
-
 void AddPitch(XMLNode& note, const CNotePause& element, const CVarnelDoc& doc, bool upperStaff) {
     int n = 0;
     int semitone = 0;
@@ -144,7 +140,7 @@ std::vector<NotePiece> PiecesOf(const CVarnelDoc& doc, const Notenereignis& node
         }
         if (wholeBarRest) {
             piece.note.triplet = CNotePause::kNoTriplet;
-        } else if (!WrittenAsTriplet(lengths[k], note.IsTriplet())) {
+        } else if (WrittenKindOf(note.IsTriplet(), lengths[k]) == WrittenKind::kPlain) {
             piece.note.triplet = CNotePause::kNoTriplet;
         } else if (!note.IsTriplet()) {
             piece.note.triplet = CNotePause::kTripletInner;
@@ -215,7 +211,7 @@ std::unique_ptr<XMLNode> BuildMusicXML_Note(const CNotePause& element, const CVa
         written = written * 3 / 2;
     }
     bool dotted = false;
-    if (written % 9 == 0 && IsPlainLength(written / 9 * 3)) {
+    if (IsDottedLength(written)) {
         written = written * 2 / 3;
         dotted = true;
     }
