@@ -16,5 +16,7 @@ void PrepareExportCopy(const CVarnelDoc& doc, CVarnelDoc& copy) {
     if (ScoreLayouter* layouter = GetScoreLayouter()) {
         layouter->LayoutScore(copy);
     }
+    // A scratch copy keeps no undo history: busy, it takes no snapshot of itself.
+    copy.SetBusy(true);
     copy.KeepTripletsOnOneLine(nullptr);
 }
