@@ -88,7 +88,9 @@ long ParseDeadline(std::string_view argument) {
     const std::string digits(argument.substr(kPrefix.size()));
     char* end = nullptr;
     const long seconds = std::strtol(digits.c_str(), &end, 10);
-    return !digits.empty() && *end == '\0' && seconds > 0 ? seconds : 0;
+    // At most a day: a larger count would overflow the clock's time point and fire at once.
+    constexpr long kLongestDeadline = 24L * 60 * 60;
+    return !digits.empty() && *end == '\0' && seconds > 0 && seconds <= kLongestDeadline ? seconds : 0;
 }
 
 } // namespace
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]).starts_with("--deadline")) {
         deadline = ParseDeadline(argv[1]);
         if (deadline == 0) {
-            std::fprintf(stderr, "not a deadline in seconds: %s\n", argv[1]);
+            std::fprintf(stderr, "not a deadline in seconds (1 to 86400): %s\n", argv[1]);
             return 1;
         }
         first = 2;

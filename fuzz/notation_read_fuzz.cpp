@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             doc.GetTempo() > 2000) {
             std::abort();
         }
-        // Whatever was read can be written again.
+        // Whatever was read is written again, or refused with where and why; neither may crash.
         doc.SetBusy(false);
         BuildNotationTree(doc, false, false);
     }
