@@ -176,4 +176,11 @@ void RemoveEndedClaims(const FolderClaims& claims) {
     }
 }
 
+bool IsClaimsFileName(std::string_view name) {
+    constexpr std::string_view kClaims = "-claims.";
+    const std::size_t at = name.find(kClaims);
+    return name.starts_with('.') && at != std::string_view::npos && at > 1 &&
+           name.substr(1, at - 1).find('.') == std::string_view::npos;
+}
+
 } // namespace platform

@@ -40,6 +40,10 @@ struct FolderClaims {
 /// never a temporary file a writer is about to rename into place. Nothing is removed.
 FolderClaims ReadClaims(const std::filesystem::path& folder, std::string_view kind);
 
+/// Whether `name` has the shape of a claims file of any kind (".<kind>-claims.<pid>", or the temporary
+/// file one is written through): a sweep of that kind reads every such file.
+bool IsClaimsFileName(std::string_view name);
+
 /// Removes the claims files of ended processes that ReadClaims found, once what they claimed is settled.
 void RemoveEndedClaims(const FolderClaims& claims);
 

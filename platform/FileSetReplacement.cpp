@@ -837,4 +837,8 @@ int RemoveOlderStagedFiles(const fs::path& folder, std::string_view oldMark,
     return removed;
 }
 
+bool IsFileSetRecordName(std::string_view name) {
+    return name.starts_with(kRecordPrefix);
+}
+
 } // namespace platform

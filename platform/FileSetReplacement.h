@@ -110,4 +110,8 @@ int RemoveOlderStagedFiles(const std::filesystem::path& folder, std::string_view
 /// The mark of the originals a set of `mark` keeps beside their files: `mark` + "-kept".
 std::string KeptMark(std::string_view mark);
 
+/// Whether `name` has the shape of a set's record (".files.<pid>.<n>", with its mark, ".done" once the
+/// set is in place, or the temporary file it is written through): the start reads every one.
+bool IsFileSetRecordName(std::string_view name);
+
 } // namespace platform

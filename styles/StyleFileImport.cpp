@@ -152,11 +152,6 @@ bool ExtractEntries(const std::string& archive, std::vector<Extraction>& entries
     return CloseZipForReading(std::move(zip)) == 1;
 }
 
-std::string ScoreFileName(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 /// Walks the scores with the overwrite question: every score path moves into the score folder, and the
 /// files to extract are collected. False when the question was cancelled.
 bool PlanScores(StilEintrag& entry, const std::string& scoreFolder, OverwriteQuestion* question,

@@ -41,12 +41,6 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-/// The file name of a score path: the text after the last backslash or slash.
-std::string ScoreFileName(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 /// Where a score of the catalogue lies: its path, or the program data folder + its path.
 std::optional<fs::path> FindScore(const std::string& stored) {
     const fs::path direct = platform::PathFromStored(stored);
@@ -137,6 +131,11 @@ bool WriteArchive(const std::string& path, const std::string& catalogue, const S
 }
 
 } // namespace
+
+std::string ScoreFileName(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
 
 std::string EntryProblem(ZipReadArchive* archive, const std::string& name, std::uint64_t maxBytes,
                          std::uint64_t budgetLeft) {

@@ -33,6 +33,10 @@ std::string EntryProblem(ZipReadArchive* archive, const std::string& name, std::
 /// after a message that ends a sentence, "Style cannot be imported. <Reason>.".
 std::string WithReason(std::string message, const std::string& reason);
 
+/// The file name of a score path of the catalogue: the text after its last backslash or slash. A style
+/// file holds each score under that name, and the import writes it into the score folder so.
+std::string ScoreFileName(const std::string& path);
+
 /// The first score of `style` whose file name a style file may not bring (PackageFileNameProblem), in
 /// words that follow "it names": "the score \"one.vrn.tmp.9.0\", which the program would take for a
 /// work file of its own (a temporary file)"; nothing when a style file may bring every one. The export

@@ -1,6 +1,8 @@
 // The names of the files the program makes for its own work beside the styles' files.
 #include "styles/WorkFileNames.h"
 
+#include "platform/FileClaims.h"
+#include "platform/FileSetReplacement.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
@@ -11,23 +13,6 @@ namespace {
 
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-/// The record of a set of files being replaced (platform/FileSetReplacement.cpp): ".files.<pid>.<n>"
-/// and a mark, ".done" once the set is in place, and the temporary file it is written through. The
-/// start's recovery reads every one and acts on the files it names.
-bool IsRecord(std::string_view name) {
-    return name.starts_with(".files.");
-}
-
-/// The files a running program claims in a folder (platform/FileClaims.cpp): ".<kind>-claims.<pid>",
-/// such as ".training-claims.4711". The sweep of a kind reads every file that begins so and removes
-/// those of ended processes.
-bool IsClaims(std::string_view name) {
-    constexpr std::string_view kClaims = "-claims.";
-    const std::size_t at = name.find(kClaims);
-    return name.starts_with('.') && at != std::string_view::npos && at > 1 &&
-           name.substr(1, at - 1).find('.') == std::string_view::npos;
 }
 
 /// A temporary file beside its target, "<name>.tmp.<pid>.<n>" (platform/SaveTarget.cpp, made for
@@ -67,8 +52,8 @@ struct Shape {
 
 /// Every work file the program makes in the networks folder or a score folder, by its shape.
 constexpr std::array<Shape, 5> kShapes = {{
-    {IsRecord, "the record of a set of files it replaces"},
-    {IsClaims, "the list of files a running program claims"},
+    {platform::IsFileSetRecordName, "the record of a set of files it replaces"},
+    {platform::IsClaimsFileName, "the list of files a running program claims"},
     {IsNumberedTemporary, "a temporary file"},
     {IsTwin, "the twin of a style's file that a training or an analysis writes"},
     {IsCatalogue, "a catalogue of styles"},
