@@ -2,6 +2,7 @@
 #include "document/ui/CJazzBezeichnungDlg.h"
 
 #include "harmony/chords/JazzRootName.h"
+#include "model/ui/EditableComboBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,8 +27,7 @@ constexpr const char* kAlterations[] = {"(maj7)",  "/ 6",   "/ 9",     "(#5)",  
 template <std::size_t N>
 QComboBox* MakeCombo(QWidget* parent, int id, const char* const (&entries)[N]) {
     auto* combo = WithId(new QComboBox(parent), id);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    MakeEditable(*combo);
     combo->lineEdit()->setMaxLength(kSuffixLimit);
     for (const char* entry : entries) {
         combo->addItem(QString::fromLatin1(entry));

@@ -1,6 +1,8 @@
 // A report list whose cells can be edited by choosing from a combo box shown over the cell.
 #include "exchange/ui/CListCtrlEx.h"
 
+#include "model/ui/EditableComboBox.h"
+
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -16,8 +18,9 @@ CListCtrlEx::CListComboBox::CListComboBox(CListCtrlEx& list, int row, int column
                                           ComboCallback callback, void* owner)
     : QComboBox(list.viewport()), list_(list), row_(row), column_(column), callback_(std::move(callback)),
       owner_(owner) {
-    setEditable(editable);
-    setInsertPolicy(QComboBox::NoInsert);
+    if (editable) {
+        MakeEditable(*this);
+    }
     // A list that drops down below the cell, whatever the style would do with the current entry.
     setStyleSheet("QComboBox { combobox-popup: 0; }");
     view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -3,6 +3,7 @@
 #include "model/app/CVarnelApp.h"
 #include "model/app/CommandIds.h"
 #include "model/app/StringTable.h"
+#include "model/ui/EditableComboBox.h"
 #include "platform/KeyStore.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
@@ -297,8 +298,7 @@ void MainFrameWindow::BuildToolbar(int barId) {
 QComboBox* MainFrameWindow::MakeZoomBox() {
     auto* box = new FrameComboBox;
     box->setObjectName(QStringLiteral("ZoomBox"));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    MakeEditable(*box);
     box->setFixedWidth(kZoomBoxWidth);
     for (const int zoom : {300, 200, 150, 100, 75, 50}) {
         box->addItem(QStringLiteral("%1%").arg(zoom), zoom);

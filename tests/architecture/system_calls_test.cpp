@@ -7,6 +7,8 @@
 // after taking out comments and string literals. The C and C++ standard libraries (std::filesystem,
 // streams, <ctime>, std::getenv) are no system calls here; std::system is. kAllowed names the files that
 // must stay outside, with the reason.
+#include "SourceScan.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace sourcescan;
 
 // Files that reach the system themselves, and why they must.
 const std::map<std::string, std::string> kAllowed = {
@@ -63,85 +66,6 @@ const std::set<std::string> kGlobalOnly = {
     "open",  "close", "read",   "write",  "rename", "unlink", "stat",     "mkdir", "rmdir",
     "chmod", "chown", "pipe",   "dup",    "dup2",   "poll",   "select",   "kill",  "signal",
     "sleep", "pread", "pwrite", "remove", "sync",   "link",   "truncate", "wait",  "exit"};
-
-/// The text of a source with its comments and the contents of its string and character literals
-/// replaced by spaces (line breaks kept, so that line numbers stay).
-std::string WithoutCommentsAndLiterals(const std::string& text) {
-    std::string out = text;
-    enum class State { kCode, kLineComment, kBlockComment, kString, kChar, kRawString };
-    State state = State::kCode;
-    std::string rawEnd;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        const auto blank = [&](std::size_t at) {
-            if (out[at] != '\n') {
-                out[at] = ' ';
-            }
-        };
-        switch (state) {
-        case State::kCode:
-            if (c == '/' && next == '/') {
-                state = State::kLineComment;
-                blank(i);
-            } else if (c == '/' && next == '*') {
-                state = State::kBlockComment;
-                blank(i);
-            } else if (c == 'R' && next == '"' &&
-                       (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
-                const std::size_t open = text.find('(', i + 2);
-                rawEnd = ")" + text.substr(i + 2, open - i - 2) + "\"";
-                state = State::kRawString;
-                i = open;
-            } else if (c == '"') {
-                state = State::kString;
-            } else if (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1])))) {
-                state = State::kChar;
-            }
-            break;
-        case State::kLineComment:
-            if (c == '\n') {
-                state = State::kCode;
-            } else {
-                blank(i);
-            }
-            break;
-        case State::kBlockComment:
-            blank(i);
-            if (c == '*' && next == '/') {
-                blank(i + 1);
-                ++i;
-                state = State::kCode;
-            }
-            break;
-        case State::kString:
-        case State::kChar:
-            if (c == '\\') {
-                blank(i);
-                blank(i + 1);
-                ++i;
-            } else if ((state == State::kString && c == '"') || (state == State::kChar && c == '\'')) {
-                state = State::kCode;
-            } else {
-                blank(i);
-            }
-            break;
-        case State::kRawString:
-            if (text.compare(i, rawEnd.size(), rawEnd) == 0) {
-                i += rawEnd.size() - 1;
-                state = State::kCode;
-            } else {
-                blank(i);
-            }
-            break;
-        }
-    }
-    return out;
-}
-
-bool IsWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
 
 /// The system use of a call of `name` whose name starts at `at` in `line`, or nothing.
 std::string SystemUseOfCall(const std::string& line, std::size_t at, const std::string& name) {
@@ -207,37 +131,14 @@ std::vector<std::string> SystemUses(const std::string& line) {
     return uses;
 }
 
-bool IsSourceFile(const fs::path& p) {
-    const std::string ext = p.extension().string();
-    return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc" || ext == ".c";
-}
-
 /// Every checked source, relative to the source root, "/"-separated, in order.
 std::vector<std::string> CheckedSources() {
-    const fs::path root(VARNEL_SOURCE_DIR);
-    std::vector<std::string> files;
-    for (const fs::directory_entry& top : fs::directory_iterator(root)) {
-        const std::string name = top.path().filename().string();
-        if (!top.is_directory() || kUnchecked.count(name) > 0 || name.rfind("build", 0) == 0 ||
-            name.rfind('.', 0) == 0) {
-            continue;
-        }
-        for (fs::recursive_directory_iterator it(top.path()), end; it != end; ++it) {
-            if (it->is_regular_file() && IsSourceFile(it->path())) {
-                files.push_back(fs::relative(it->path(), root).generic_string());
-            }
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return SourcesOf(fs::path(VARNEL_SOURCE_DIR), kUnchecked);
 }
 
 /// The system uses of one source, as "file:line: use" lines.
 std::vector<std::string> SystemUsesOf(const std::string& relative) {
-    std::ifstream in(fs::path(VARNEL_SOURCE_DIR) / relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::istringstream lines(WithoutCommentsAndLiterals(text.str()));
+    std::istringstream lines(WithoutCommentsAndLiterals(ReadSource(fs::path(VARNEL_SOURCE_DIR), relative)));
     std::vector<std::string> found;
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
