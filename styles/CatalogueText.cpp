@@ -48,8 +48,9 @@ std::string Hex(const char* format, unsigned value) {
 
 /// The characters of text that is well-formed UTF-8 throughout: one per byte that continues none.
 std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
 }
 
 /// Why the catalogue cannot keep the text, in words that follow its name; empty when it can.
@@ -105,12 +106,14 @@ std::optional<std::string> CatalogueTextRefusal(std::string_view text, Catalogue
 }
 
 std::optional<std::string> StyleTextProblem(const StilEintrag& style) {
-    if (std::optional<std::string> problem = CatalogueTextProblem(style.name, CatalogueTextKind::kStyleName)) {
+    if (std::optional<std::string> problem =
+            CatalogueTextProblem(style.name, CatalogueTextKind::kStyleName)) {
         return problem;
     }
     for (const SortStringArray* scores : {&style.trainingScores, &style.testScores}) {
         for (const std::string& score : *scores) {
-            if (std::optional<std::string> problem = CatalogueTextProblem(score, CatalogueTextKind::kScorePath)) {
+            if (std::optional<std::string> problem =
+                    CatalogueTextProblem(score, CatalogueTextKind::kScorePath)) {
                 return problem;
             }
         }

@@ -107,10 +107,11 @@ TEST_F(CatalogueNamesTest, TheDialogsRefuseANameOrAScoreTheListCannotHold) {
     std::vector<ScoreRow> rows;
     std::string refusal;
     EXPECT_EQ(AddScoreRows(rows, {unheld[0].path, "/x/a.vrn", unheld[0].path + "x"}, &refusal), 1);
-    EXPECT_EQ(refusal, "The score \"" + unheld[0].path +
-                           "\" cannot be kept in the style list: the list is written in the Windows-1252 code "
-                           "page, which has no character \"\u0425\" (U+0425). It and 1 other scores are not "
-                           "added.");
+    EXPECT_EQ(refusal,
+              "The score \"" + unheld[0].path +
+                  "\" cannot be kept in the style list: the list is written in the Windows-1252 code "
+                  "page, which has no character \"\u0425\" (U+0425). It and 1 other scores are not "
+                  "added.");
 }
 
 // The refusals name the text and its first character the style list cannot hold, or what else keeps it
@@ -133,7 +134,9 @@ TEST(CatalogueTextRule, RefusalsNameTheCharacter) {
         {"/x/a\nb\u0425.vrn", CatalogueTextKind::kScorePath, "a line break (U+000A)"},
         {"/x/\xff.vrn", CatalogueTextKind::kScoreFolder, "the score folder \"/x/\xff.vrn\""},
         {"/x/\xff.vrn", CatalogueTextKind::kScoreFolder, "its byte 0xFF begins no UTF-8 character"},
-        {longScore.c_str(), CatalogueTextKind::kScorePath, "it has " + std::to_string(bound + 1) + " characters, and the list keeps at most " + std::to_string(bound)},
+        {longScore.c_str(), CatalogueTextKind::kScorePath,
+         "it has " + std::to_string(bound + 1) + " characters, and the list keeps at most " +
+             std::to_string(bound)},
         {longScore.c_str() + 1, CatalogueTextKind::kScorePath, ""},
     };
     for (const Case& c : cases) {
@@ -176,21 +179,29 @@ public:
         }
         return text;
     }
-    std::size_t Pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }
+    std::size_t Pick(std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
+    }
 
 private:
     static bool IsPrintable(std::string_view piece) {
-        return IsValidUtf8(piece) && std::none_of(piece.begin(), piece.end(), [](char byte) {
-                   return static_cast<unsigned char>(byte) < 0x20;
-               }) && piece.find("\u0080") == std::string_view::npos && piece.find("\u0081") == std::string_view::npos &&
-               piece.find("\u0085") == std::string_view::npos && piece.find("\u009d") == std::string_view::npos;
+        return IsValidUtf8(piece) &&
+               std::none_of(piece.begin(), piece.end(),
+                            [](char byte) { return static_cast<unsigned char>(byte) < 0x20; }) &&
+               piece.find("\u0080") == std::string_view::npos &&
+               piece.find("\u0081") == std::string_view::npos &&
+               piece.find("\u0085") == std::string_view::npos &&
+               piece.find("\u009d") == std::string_view::npos;
     }
 
     static constexpr std::string_view kPieces[] = {
-        "a", "q", "z", " ", "  ", "\t", "#", "?", ".", "_", "Name", "\r", "\n", "\r\n", std::string_view("\0", 1),
-        "\u00e9", "\u20ac", "\u0160", "\u00ff", "\u00a0", "\u0081", "\u009d",
-        "\u0080", "\u0085", "\u0425", "\u0414", "\u0151", "\U0001F3B5", "\ufffd",
-        "\xff", "\xc3", "\xed\xa0\x80"};
+        "a",      "q",           "z",          " ",      "  ",
+        "\t",     "#",           "?",          ".",      "_",
+        "Name",   "\r",          "\n",         "\r\n",   std::string_view("\0", 1),
+        "\u00e9", "\u20ac",      "\u0160",     "\u00ff", "\u00a0",
+        "\u0081", "\u009d",      "\u0080",     "\u0085", "\u0425",
+        "\u0414", "\u0151",      "\U0001F3B5", "\ufffd", "\xff",
+        "\xc3",   "\xed\xa0\x80"};
     std::mt19937 random_;
 };
 
@@ -262,7 +273,8 @@ TEST_F(CatalogueNamesTest, EveryEntryPointRefusesWhatTheListCannotKeepAndTakesTh
     const std::vector<ScoreRow> sound = {{(Scores() / "a.vrn").string(), true}};
     for (int i = 0; i < 2000; ++i) {
         const std::string text = maker.Next();
-        SCOPED_TRACE("seed " + std::to_string(kSeed + 1) + ", text " + std::to_string(i) + ": \"" + text + "\"");
+        SCOPED_TRACE("seed " + std::to_string(kSeed + 1) + ", text " + std::to_string(i) + ": \"" + text +
+                     "\"");
         const bool nameKept = !CatalogueTextProblem(text, CatalogueTextKind::kStyleName);
         const bool scoreKept = !CatalogueTextProblem(text, CatalogueTextKind::kScorePath);
         const bool otherwiseFree = IsSafeStyleName(text) && !IsBuiltInStyleName(text) && text != "S";
@@ -273,7 +285,8 @@ TEST_F(CatalogueNamesTest, EveryEntryPointRefusesWhatTheListCannotKeepAndTakesTh
             const StyleChangeProblem named =
                 ValidateStyleChange(catalogue_, mode, source, catalogue_[0], text, sound, 0, edited);
             if (!nameKept) {
-                EXPECT_TRUE(named == StyleChangeProblem::kNameNotKept || named == StyleChangeProblem::kUnsafeName)
+                EXPECT_TRUE(named == StyleChangeProblem::kNameNotKept ||
+                            named == StyleChangeProblem::kUnsafeName)
                     << "mode " << mode;
                 EXPECT_EQ(edited.name, "before");
             } else if (otherwiseFree) {
@@ -286,7 +299,8 @@ TEST_F(CatalogueNamesTest, EveryEntryPointRefusesWhatTheListCannotKeepAndTakesTh
         }
         const StyleImportCheck imported = CheckStyleImport(catalogue_, text, false, "");
         if (!nameKept) {
-            EXPECT_TRUE(imported == StyleImportCheck::kNameNotKept || imported == StyleImportCheck::kUnsafeName);
+            EXPECT_TRUE(imported == StyleImportCheck::kNameNotKept ||
+                        imported == StyleImportCheck::kUnsafeName);
         } else if (otherwiseFree) {
             EXPECT_EQ(imported, StyleImportCheck::kOk);
         }
@@ -322,7 +336,8 @@ TEST_F(CatalogueNamesTest, EveryImportAndExportRefusesWhatTheListCannotKeepBefor
         while (!FitsAFileName(text)) {
             text = maker.Next(i % 2 == 1);
         }
-        SCOPED_TRACE("seed " + std::to_string(kSeed + 2) + ", text " + std::to_string(i) + ": \"" + text + "\"");
+        SCOPED_TRACE("seed " + std::to_string(kSeed + 2) + ", text " + std::to_string(i) + ": \"" + text +
+                     "\"");
         const bool nameKept = !CatalogueTextProblem(text, CatalogueTextKind::kStyleName);
 
         // Imported under the generated name.
@@ -350,7 +365,8 @@ TEST_F(CatalogueNamesTest, EveryImportAndExportRefusesWhatTheListCannotKeepBefor
         if (fs::create_directories(folder)) {
             const std::string scorePath = ImportScoreFolder(true, folder.string()) + "a.vrn";
             const bool scoreKept = !CatalogueTextProblem(scorePath, CatalogueTextKind::kScorePath);
-            EXPECT_EQ(CheckStyleImport(catalogue_, "N", true, folder.string()) == StyleImportCheck::kFolderNotKept,
+            EXPECT_EQ(CheckStyleImport(catalogue_, "N", true, folder.string()) ==
+                          StyleImportCheck::kFolderNotKept,
                       !scoreKept);
             before = TakeSnapshot(temp_.Path());
             EXPECT_EQ(Import(package, "N", folder.string(), &problem), scoreKept ? 1 : 0) << problem;
