@@ -3,6 +3,7 @@
 #include "model/log/Log.h"
 #include "model/xml/TextEncoding.h"
 #include "platform/WholeFile.h"
+#include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 
 #include <locale.h>
@@ -15,9 +16,6 @@
 #include <string>
 
 namespace {
-
-// The reader takes lines through a 500-byte buffer: a longer line arrives in pieces of 499 bytes.
-constexpr std::size_t kLinePiece = 499;
 
 constexpr std::array<int, 8> kDistanceTable = {8, 4, 2, 1, 6, 3, 12, 16};
 
@@ -86,12 +84,12 @@ void WriteLine(std::string& out, std::string_view key, std::string_view value) {
 }
 
 void WriteStyle(std::string& out, const StilEintrag& style) {
-    WriteLine(out, "Name", ToWindows1252(style.name));
+    WriteLine(out, kStyleNameKey, ToWindows1252(style.name));
     for (const std::string& score : style.trainingScores) {
-        WriteLine(out, "Trainingsdatei", ToWindows1252(score));
+        WriteLine(out, kTrainingScoreKey, ToWindows1252(score));
     }
     for (const std::string& score : style.testScores) {
-        WriteLine(out, "Testdatei", ToWindows1252(score));
+        WriteLine(out, kTestScoreKey, ToWindows1252(score));
     }
     for (std::size_t slot = 0; slot < style.files.size(); ++slot) {
         if (!style.files[slot].empty()) {
@@ -153,7 +151,7 @@ void Stilliste::LoadFromBytes(std::string_view bytes) {
     std::string_view rest = text;
     while (!rest.empty()) {
         std::size_t length = std::min(rest.find('\n'), rest.size() - 1) + 1;
-        length = std::min(length, kLinePiece);
+        length = std::min(length, kCatalogueLineBytes);
         std::string_view line = rest.substr(0, length);
         rest.remove_prefix(length);
         if (line.empty() || line[0] == '\n' || line[0] == '#') {
@@ -170,7 +168,7 @@ void Stilliste::LoadFromBytes(std::string_view bytes) {
 }
 
 void Stilliste::ApplyLine(std::string_view key, std::string_view value) {
-    if (key == "Name") {
+    if (key == kStyleNameKey) {
         if (GetSize() >= kMaxStyles) {
             return;
         }
@@ -184,9 +182,9 @@ void Stilliste::ApplyLine(std::string_view key, std::string_view value) {
         return;
     }
     StilEintrag& style = ElementAt(GetSize() - 1);
-    if (key == "Trainingsdatei") {
+    if (key == kTrainingScoreKey) {
         style.trainingScores.Add(Windows1252ToUtf8(value));
-    } else if (key == "Testdatei") {
+    } else if (key == kTestScoreKey) {
         style.testScores.Add(Windows1252ToUtf8(value));
     } else if (key == "Harmonisierungsabstand") {
         style.komp.distance = DistanceFromIndex(ReadInt(value));

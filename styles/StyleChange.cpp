@@ -3,6 +3,7 @@
 
 #include "model/app/StringTable.h"
 #include "platform/AsciiText.h"
+#include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 
@@ -56,15 +57,28 @@ bool IsScoreFileName(std::string_view path) {
            platform::EqualsIgnoreAsciiCase(path.substr(path.size() - kSuffix.size()), kSuffix);
 }
 
-int AddScoreRows(std::vector<ScoreRow>& rows, const std::vector<std::string>& paths) {
+int AddScoreRows(std::vector<ScoreRow>& rows, const std::vector<std::string>& paths, std::string* refusal) {
     int added = 0;
+    int unkept = 0;
+    std::string first;
     for (const std::string& path : paths) {
+        if (const std::optional<std::string> why =
+                CatalogueTextRefusal(path, CatalogueTextKind::kScorePath)) {
+            first = unkept++ == 0 ? *why : first;
+            continue;
+        }
         const bool listed =
             std::any_of(rows.begin(), rows.end(), [&path](const ScoreRow& row) { return row.path == path; });
         if (!listed) {
             rows.push_back({path, true});
             ++added;
         }
+    }
+    if (refusal != nullptr) {
+        *refusal = unkept == 0 ? std::string()
+                   : unkept == 1
+                       ? first + " It is not added."
+                       : first + " It and " + std::to_string(unkept - 1) + " other scores are not added.";
     }
     return added;
 }
@@ -116,6 +130,9 @@ StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view n
     if (!IsSafeStyleName(name)) {
         return StyleChangeProblem::kUnsafeName;
     }
+    if (CatalogueTextProblem(name, CatalogueTextKind::kStyleName)) {
+        return StyleChangeProblem::kNameNotKept;
+    }
     return StyleChangeProblem::kNone;
 }
 
@@ -125,6 +142,19 @@ std::string UnsafeStyleNameText(std::string_view name) {
            "\"/\", \"\\\", \":\", \"..\" or control characters.";
 }
 
+std::optional<std::string> UnkeptTextRefusal(std::string_view name, const std::vector<ScoreRow>& rows) {
+    if (std::optional<std::string> refusal = CatalogueTextRefusal(name, CatalogueTextKind::kStyleName)) {
+        return refusal;
+    }
+    for (const ScoreRow& row : rows) {
+        if (std::optional<std::string> refusal =
+                CatalogueTextRefusal(row.path, CatalogueTextKind::kScorePath)) {
+            return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
 StyleChangeProblem ValidateStyleChange(const Stilliste& catalogue, int mode, int sourceIndex,
                                        const StilEintrag& source, const std::string& name,
                                        const std::vector<ScoreRow>& rows, int schemaChoice,
@@ -132,6 +162,9 @@ StyleChangeProblem ValidateStyleChange(const Stilliste& catalogue, int mode, int
     const StyleChangeProblem nameProblem = CheckStyleName(catalogue, name, mode, sourceIndex, source);
     if (nameProblem != StyleChangeProblem::kNone) {
         return nameProblem;
+    }
+    if (UnkeptTextRefusal(name, rows)) {
+        return StyleChangeProblem::kScoreNotKept;
     }
     edited.name = name;
     edited.trainingScores.RemoveAll();

@@ -4,6 +4,7 @@
 
 #include "styles/StilEintrag.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,11 @@ ScorePathParts SplitScorePath(std::string_view path);
 bool IsScoreFileName(std::string_view path);
 
 /// Appends every path not yet among the rows (paths compared exactly, also among the new ones) as a
-/// training score; returns how many were added.
-int AddScoreRows(std::vector<ScoreRow>& rows, const std::vector<std::string>& paths);
+/// training score; returns how many were added. A path the catalogue file cannot keep
+/// (CatalogueTextProblem) is not added: `refusal`, when given, then says which path and character, and
+/// how many paths were left out; it is emptied when every path could be kept.
+int AddScoreRows(std::vector<ScoreRow>& rows, const std::vector<std::string>& paths,
+                 std::string* refusal = nullptr);
 
 /// The rows of a style's scores: its training scores, then its test scores, each in list order.
 std::vector<ScoreRow> RowsOfStyle(const StilEintrag& style);
@@ -54,22 +58,29 @@ enum class StyleChangeProblem {
     kNone,
     kNameInUse,       ///< another style has the name, or it is a built-in name
     kUnsafeName,      ///< the name cannot become part of file names
+    kNameNotKept,     ///< the catalogue file cannot keep the name
+    kScoreNotKept,    ///< the catalogue file cannot keep a row's score path
     kNoTrainingScore, ///< no row is a training score
 };
 
 /// Whether `name` may be given to the style being made: not a name another catalogue style has (any
 /// style other than the source; in copy mode any style at all), not a built-in style name unless the
 /// changed style already has it (a user style of a built-in name could never be changed or deleted),
-/// and safe to put into file names.
+/// safe to put into file names, and one the catalogue file keeps as it is.
 StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view name, int mode,
                                   int sourceIndex, const StilEintrag& source);
 
 /// The message for a name that cannot be put into file names, saying which characters are not allowed.
 std::string UnsafeStyleNameText(std::string_view name);
 
-/// The checks of OK: the name (CheckStyleName), then the scores. On success the edited style takes the
-/// name, its training and test lists are refilled from the rows in row order and it takes the chord
-/// schema choice; on a name problem it is unchanged.
+/// The message for the first of the name and the rows' score paths that the catalogue file cannot keep,
+/// naming it and its first character the file cannot hold; nothing when it keeps them all.
+std::optional<std::string> UnkeptTextRefusal(std::string_view name, const std::vector<ScoreRow>& rows);
+
+/// The checks of OK: the name (CheckStyleName), then the scores (each one the catalogue file keeps, at
+/// least one for training). On success the edited style takes the name, its training and test lists are
+/// refilled from the rows in row order and it takes the chord schema choice; on a name problem or a score
+/// the file cannot keep it is unchanged.
 StyleChangeProblem ValidateStyleChange(const Stilliste& catalogue, int mode, int sourceIndex,
                                        const StilEintrag& source, const std::string& name,
                                        const std::vector<ScoreRow>& rows, int schemaChoice,

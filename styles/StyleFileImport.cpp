@@ -5,6 +5,7 @@
 #include "platform/FileSetReplacement.h"
 #include "platform/SaveTarget.h"
 #include "platform/TemporaryFile.h"
+#include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
@@ -152,6 +153,11 @@ bool ExtractEntries(const std::string& archive, std::vector<Extraction>& entries
     return CloseZipForReading(std::move(zip)) == 1;
 }
 
+/// The path a score of the style file gets in the score folder (which ends in a separator).
+std::string ImportedScorePath(const std::string& scoreFolder, const std::string& score) {
+    return scoreFolder + ScoreFileName(score);
+}
+
 /// Walks the scores with the overwrite question: every score path moves into the score folder, and the
 /// files to extract are collected. False when the question was cancelled.
 bool PlanScores(StilEintrag& entry, const std::string& scoreFolder, OverwriteQuestion* question,
@@ -160,6 +166,7 @@ bool PlanScores(StilEintrag& entry, const std::string& scoreFolder, OverwriteQue
     for (SortStringArray* list : {&entry.trainingScores, &entry.testScores}) {
         for (int i = 0; i < list->GetSize(); ++i) {
             const std::string name = ScoreFileName(list->GetAt(i));
+            const std::string path = ImportedScorePath(scoreFolder, list->GetAt(i));
             if (answer == OverwriteQuestion::kYes || answer == OverwriteQuestion::kNo) {
                 answer = AskOverwriteScore(scoreFolder, name, question);
             }
@@ -167,9 +174,9 @@ bool PlanScores(StilEintrag& entry, const std::string& scoreFolder, OverwriteQue
                 return false;
             }
             if (answer == OverwriteQuestion::kYes || answer == OverwriteQuestion::kYesAll) {
-                marked.push_back({name, scoreFolder + name, kMaxStyleFileScoreBytes});
+                marked.push_back({name, path, kMaxStyleFileScoreBytes});
             }
-            list->SetAt(i, scoreFolder + name);
+            list->SetAt(i, path);
         }
     }
     return true;
@@ -280,6 +287,9 @@ std::optional<std::string> RefusedImport(const std::string& folder, const std::s
     if (newName.empty() || !IsSafeStyleName(newName)) {
         return "\"" + newName + "\" cannot be the name of a style";
     }
+    if (std::optional<std::string> unkept = CatalogueTextProblem(newName, CatalogueTextKind::kStyleName)) {
+        return unkept;
+    }
     if (app != nullptr && app->GetTrainingMark() != 0 && app->GetTrainingName() == newName) {
         return "the style \"" + newName + "\" is in training";
     }
@@ -303,6 +313,22 @@ StilEintrag ImportedEntry(const StilEintrag& entry, const std::vector<StagedNet>
     imported.name = newName;
     imported.networksChanged = true;
     return imported;
+}
+
+/// The first text of the style as the import enters it (its new name, its score paths in the score
+/// folder, its nets' new names) that the catalogue file cannot keep; nothing when it keeps them all.
+std::optional<std::string> UnkeptImportText(const StilEintrag& entry, const std::vector<StagedNet>& nets,
+                                            const std::string& newName, const std::string& scoreFolder) {
+    StilEintrag imported = ImportedEntry(entry, nets, newName);
+    for (SortStringArray* list : {&imported.trainingScores, &imported.testScores}) {
+        if (scoreFolder.empty()) {
+            list->RemoveAll();
+        }
+        for (int i = 0; i < list->GetSize(); ++i) {
+            list->SetAt(i, ImportedScorePath(scoreFolder, list->GetAt(i)));
+        }
+    }
+    return StyleTextProblem(imported);
 }
 
 /// The old pattern files of the replaced style `stored`, to be removed with the set: those that are
@@ -468,6 +494,9 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (const std::optional<std::string> score =
             scoreFolder.empty() ? std::nullopt : UnimportableScore(entry)) {
         return fail("it names " + *score);
+    }
+    if (const std::optional<std::string> unkept = UnkeptImportText(entry, nets, newName, scoreFolder)) {
+        return fail(*unkept);
     }
     // An import that ended part-way is put back (or finished) first, and what it left is removed, in this
     // import's folders and the score folder imports start with. One that cannot be put back keeps its

@@ -9,6 +9,7 @@
 #include "model/zip/ZipHelpers.h"
 #include "platform/FileNames.h"
 #include "platform/SaveTarget.h"
+#include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 #include "styles/WorkFileNames.h"
@@ -246,6 +247,12 @@ int StilEintrag::Export(const std::string& path, bool exportScores, const std::s
         out.anzEpochen = anzEpochen;
         out.anzVerborgeneNeuronen = anzVerborgeneNeuronen;
         out.weightDecay = weightDecay;
+    }
+    // The style file's own catalogue is written in the catalogue's code page: what it cannot keep would
+    // come back as another name, or as paths no file has.
+    if (const std::optional<std::string> unkept = StyleTextProblem(out)) {
+        why = Quoted(path) + " was not written: " + *unkept;
+        return fail();
     }
     Stilliste single;
     single.AddStil(out);

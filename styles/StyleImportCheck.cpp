@@ -3,6 +3,7 @@
 
 #include "model/app/CVarnelApp.h"
 #include "platform/FileAccess.h"
+#include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 
@@ -16,12 +17,18 @@ StyleImportCheck CheckStyleImport(const Stilliste& catalogue, std::string_view n
         if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
             return StyleImportCheck::kFolderMissing;
         }
+        if (CatalogueTextProblem(ImportScoreFolder(true, folder), CatalogueTextKind::kScoreFolder)) {
+            return StyleImportCheck::kFolderNotKept;
+        }
     }
     if (IsBuiltInStyleName(name)) {
         return StyleImportCheck::kBuiltInName;
     }
     if (!IsSafeStyleName(name)) {
         return StyleImportCheck::kUnsafeName;
+    }
+    if (CatalogueTextProblem(name, CatalogueTextKind::kStyleName)) {
+        return StyleImportCheck::kNameNotKept;
     }
     return catalogue.FindStil(name) >= 0 ? StyleImportCheck::kAskOverwrite : StyleImportCheck::kOk;
 }

@@ -10,13 +10,17 @@ class Stilliste;
 enum class StyleImportCheck {
     kOk,            ///< the name is new: import
     kFolderMissing, ///< the scores are to be unpacked into a folder that does not exist
+    kFolderNotKept, ///< the catalogue file cannot keep the folder that begins the scores' paths: refused
     kBuiltInName,   ///< a built-in style's name, in the catalogue or not: refused
     kUnsafeName,    ///< the name cannot become part of file names: refused
+    kNameNotKept,   ///< the catalogue file cannot keep the name: refused
     kAskOverwrite,  ///< another user style has the name: ask before replacing it
 };
 
 /// The checks of OK of the import dialog. The folder is looked at only while the scores are to be
-/// unpacked (`withScores`); it is only looked at, the current directory stays as it is.
+/// unpacked (`withScores`); it is only looked at, the current directory stays as it is. Whether the
+/// catalogue file keeps the folder and the name is CatalogueTextProblem's answer (kScoreFolder on the
+/// folder as ImportScoreFolder makes it, kStyleName).
 StyleImportCheck CheckStyleImport(const Stilliste& catalogue, std::string_view name, bool withScores,
                                   const std::string& folder);
 

@@ -181,6 +181,22 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
     return out;
 }
 
+std::size_t FindNonWindows1252(std::string_view utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        pos += FindNonAscii(utf8.substr(pos));
+        const std::size_t start = pos;
+        if (pos >= utf8.size()) {
+            break;
+        }
+        const std::optional<char32_t> c = DecodeUtf8(utf8, pos);
+        if (!c || Windows1252Byte(*c) == '?') {
+            return start;
+        }
+    }
+    return utf8.size();
+}
+
 std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);

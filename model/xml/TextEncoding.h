@@ -44,6 +44,11 @@ void CopyUtf8Character(std::string_view text, std::size_t& pos, std::string& out
 /// The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD.
 std::string ReplaceInvalidUtf8(std::string_view text);
 
+/// Where the first character of UTF-8 text lies that Windows-1252 has no byte for (ConvertFromWide
+/// writes '?' for it), or the first byte that begins no well-formed UTF-8 sequence; the text's size when
+/// every character has its byte, so that the text goes to Windows-1252 and back unchanged.
+std::size_t FindNonWindows1252(std::string_view utf8);
+
 /// Reads 8-bit text as ISO-8859-1 whose bytes 0x80-0x9F follow Windows-1252 (files written on Windows
 /// use them); the five positions Windows-1252 leaves undefined stay the C1 code point of the same value.
 std::string Windows1252ToUtf8(std::string_view text);

@@ -644,6 +644,32 @@ TEST_F(ScoreRequestsTest, ErrorsOfTheCompositionAndTheResult) {
     }
 }
 
+// A request naming a style the style list cannot hold is answered as one naming any style not in the
+// catalogue: composed with the fallback style, which the document then names. Also when the catalogue
+// holds the name an older version wrote for it ("?????", whose nets are missing): that style is
+// another.
+TEST_F(ScoreRequestsTest, AStyleTheListCannotHoldComposesWithTheFallbackStyle) {
+    StilEintrag stored;
+    stored.name = "?????";
+    stored.akkordschema = 3;
+    stored.files[StilEintrag::NetzSlot(0, 0)] = "hfd_?????.net";
+    stilliste_.AddStil(stored);
+    WriteMelody(folder_ / "melody.brvx");
+    for (const char* style : {"No such style", "\u0425\u043e\u0440\u0430\u043b"}) {
+        SCOPED_TRACE(style);
+        ForgetPreparedStil();
+        const XMLNode* request = Answer(std::string("<compose-score><input><brvx-file>melody.brvx</brvx-file>"
+                                                    "<compose-options harmonization-style=\"") +
+                                        style + "\"/></input></compose-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+        EXPECT_TRUE(fs::is_regular_file(folder_ / "melody_result.brvx"));
+        EXPECT_EQ(processor_->GetDocument()->GetKompPar().style, "Pop style");
+        doc->OnNewDocument();
+        fs::remove_all(folder_ / "melody_result.brvx");
+    }
+}
+
 /// The notation reader and writer, with a read that fails after reading, as a broken step would, while
 /// `fail` is set.
 class FailingReads final : public RequestScoreFiles {

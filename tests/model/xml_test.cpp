@@ -579,6 +579,31 @@ TEST(XmlConversions, WideTextInCodePages) {
     EXPECT_EQ(MakeXmlTagName("part_list_"), "part-list-");
 }
 
+// Every character of the first plane, alone and after ASCII: it is found exactly when Windows-1252 has no
+// byte for it, and a text without such a character goes to Windows-1252 and back unchanged.
+TEST(XmlConversions, FirstCharacterWindows1252CannotHold) {
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        std::string text = "ab?";
+        AppendUtf8(text, c);
+        const std::u16string wide(1, static_cast<char16_t>(c));
+        const std::string byte = ConvertFromWide(kCodePageWindows1252, wide).value_or("");
+        const bool held = byte != "?";
+        ASSERT_EQ(FindNonWindows1252(text), held ? text.size() : 3u) << static_cast<unsigned>(c);
+        if (held) {
+            ASSERT_EQ(Windows1252ToUtf8("ab?" + byte), text) << static_cast<unsigned>(c);
+        }
+    }
+    const std::pair<std::string_view, std::size_t> cases[] = {
+        {"", 0}, {"plain ?", 7}, {"\xF0\x9F\x8E\xB5", 0}, {"a\xFF", 1}, {"ab\xC3", 2}, {"\xED\xA0\x80", 0},
+    };
+    for (const auto& [text, found] : cases) {
+        EXPECT_EQ(FindNonWindows1252(text), found) << text;
+    }
+}
+
 TEST(XmlNumbers, DecimalConversionOfLeadingDigits) {
     const std::pair<std::string_view, int> cases[] = {
         {"42", 42},

@@ -181,6 +181,31 @@ TEST_F(StyleDialogsTest, ImportDialogChecksFolderAndName) {
     EXPECT_EQ(dialog.folder, missing);
 }
 
+// The import dialog refuses a name, or a score folder, that the style list cannot hold, naming the
+// character.
+TEST_F(StyleDialogsTest, ImportDialogRefusesANameOrFolderTheListCannotHold) {
+    const std::string choral = "\u0425\u043e\u0440\u0430\u043b";
+    const fs::path folder = ScoresFolder() / "\u0414";
+    fs::create_directories(folder);
+    CStilimport dialog(catalogue_, files_);
+    dialog.name = choral;
+    dialog.show();
+    QPushButton* ok = Button(dialog, kIdOkButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(boxes_.Count("The style name \"" + choral + "\""), 1);
+    EXPECT_EQ(boxes_.Count("\"\u0425\" (U+0425)"), 1);
+
+    CStilimport withScores(catalogue_, files_);
+    withScores.name = "Fresh";
+    withScores.scoresFlag = 1;
+    withScores.folder = folder.string();
+    withScores.show();
+    QTest::mouseClick(Button(withScores, kIdOkButton), Qt::LeftButton);
+    EXPECT_TRUE(withScores.isVisible());
+    EXPECT_EQ(boxes_.Count("\"\u0414\" (U+0414)"), 1);
+}
+
 class StyleChangeDialogTest : public StyleWindowSandbox {
 protected:
     static QMimeData* Files(std::initializer_list<const char*> paths) {
@@ -352,6 +377,29 @@ TEST_F(StyleChangeDialogTest, OkChecksNameAndScoresThenAnalyses) {
     EXPECT_EQ(dialog.edited.name, "Fresh");
     EXPECT_EQ(dialog.edited.files[StilEintrag::PatternSlot(0, 0, 0)], "hfd_Fresh.pat");
     EXPECT_EQ(dialog.edited.akkordschema, 3);
+}
+
+// A name or a score that the style list, written in the Windows-1252 code page, cannot hold is refused
+// with the character named: a score dropped or added is not listed, and OK keeps the dialog open before
+// the analysis writes anything.
+TEST_F(StyleChangeDialogTest, ANameOrAScoreTheListCannotHoldIsRefusedNamingTheCharacter) {
+    const std::string choral = "\u0425\u043e\u0440\u0430\u043b";
+    const std::string character = "\"\u0425\" (U+0425)";
+    CStilaenderung dialog(services_);
+    dialog.show();
+    Drop(dialog, Files({("/x/" + choral + ".vrn").c_str(), "/x/a.vrn"}));
+    EXPECT_EQ(Paths(dialog), (std::vector<std::string>{"/x/a.vrn"}));
+    EXPECT_TRUE(WaitUntil([&] { return boxes_.Count(character) == 1; })) << "the drop names the character";
+    files_.opens.push_back({"/y/" + choral + ".vrn"});
+    QTest::mouseClick(Button(dialog, CStilaenderung::kIdAdd), Qt::LeftButton);
+    EXPECT_EQ(Paths(dialog), (std::vector<std::string>{"/x/a.vrn"}));
+    EXPECT_EQ(boxes_.Count(character), 2) << "so does the Add";
+    SetText(dialog, CStilaenderung::kIdName, QString::fromStdString(choral));
+    QTest::mouseClick(Button(dialog, kIdOkButton), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(boxes_.Count("The style name \"" + choral + "\""), 1);
+    EXPECT_EQ(boxes_.Count(character), 3);
+    EXPECT_EQ(analysis_.runs, 0) << "nothing is analysed, no file written";
 }
 
 TEST_F(StyleChangeDialogTest, AnUntouchedChangeKeepsTheFiles) {

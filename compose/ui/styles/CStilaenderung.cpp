@@ -142,13 +142,22 @@ void CStilaenderung::OnAdd() {
     if (chosen.empty()) {
         return;
     }
+    const std::string refusal = AddRows(chosen);
+    last = chosen.back();
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, kMbOk | kMbIconExclamation, 0);
+    }
+}
+
+std::string CStilaenderung::AddRows(const std::vector<std::string>& paths) {
     std::vector<ScoreRow> rows = list_->Rows();
     const std::size_t before = rows.size();
-    AddScoreRows(rows, chosen);
+    std::string refusal;
+    AddScoreRows(rows, paths, &refusal);
     for (std::size_t i = before; i < rows.size(); ++i) {
         list_->AddRow(rows[i]);
     }
-    last = chosen.back();
+    return refusal;
 }
 
 bool CStilaenderung::DropFiles(const QMimeData& dropped) {
@@ -165,11 +174,12 @@ bool CStilaenderung::DropFiles(const QMimeData& dropped) {
             paths.push_back(path);
         }
     }
-    std::vector<ScoreRow> rows = list_->Rows();
-    const std::size_t before = rows.size();
-    AddScoreRows(rows, paths);
-    for (std::size_t i = before; i < rows.size(); ++i) {
-        list_->AddRow(rows[i]);
+    const std::string refusal = AddRows(paths);
+    if (!refusal.empty()) {
+        // Said once the drop has ended: a box in the middle of it would hold up the program it came from.
+        QMetaObject::invokeMethod(
+            this, [refusal] { ShowMessageBox(refusal, kMbOk | kMbIconExclamation, 0); },
+            Qt::QueuedConnection);
     }
     return true;
 }
@@ -227,6 +237,11 @@ bool CStilaenderung::Finish() {
         return false;
     case StyleChangeProblem::kUnsafeName:
         ShowMessageBox(UnsafeStyleNameText(name), kMbOk | kMbIconExclamation, 0);
+        return false;
+    case StyleChangeProblem::kNameNotKept:
+    case StyleChangeProblem::kScoreNotKept:
+        ShowMessageBox(UnkeptTextRefusal(name, list_->Rows()).value_or(std::string()),
+                       kMbOk | kMbIconExclamation, 0);
         return false;
     case StyleChangeProblem::kNoTrainingScore:
         ShowMessageBoxId(kNoTrainingScoreId, kMbOk | kMbIconExclamation, 0);

@@ -46,7 +46,8 @@ public:
     StilEintrag edited;
 
     /// Adds the score files among the dropped data (local files whose names end in ".vrn" in any case,
-    /// each once) as training scores; false when the data holds no files.
+    /// each once) as training scores; false when the data holds no files. A path the catalogue file
+    /// cannot keep is not added, and a message says so once the drop has ended.
     bool DropFiles(const QMimeData& dropped);
     /// The rows of the list, for the caller and the tests.
     StilaenderungListCtrl& List() const { return *list_; }
@@ -70,6 +71,8 @@ protected:
 private:
     void Initialise();
     void OnAdd();
+    /// Adds the paths as AddScoreRows does, to the list as well; the refusal of paths left out, or empty.
+    std::string AddRows(const std::vector<std::string>& paths);
     void OnOptions();
     void OnLearningParameters();
     void UpdateRowButtons();

@@ -5,6 +5,7 @@
 #include "compose/ui/styles/StyleWindowServices.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "styles/CatalogueText.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleImportCheck.h"
 
@@ -97,6 +98,17 @@ bool CStilimport::CheckAndTake() {
         return false;
     case StyleImportCheck::kUnsafeName:
         ShowMessageBox(UnsafeStyleNameText(chosenName), kMbOk | kMbIconExclamation, 0);
+        return false;
+    case StyleImportCheck::kFolderNotKept:
+        ShowMessageBox(
+            CatalogueTextRefusal(ImportScoreFolder(true, chosenFolder), CatalogueTextKind::kScoreFolder)
+                .value_or(std::string()),
+            kMbOk | kMbIconExclamation, 0);
+        return false;
+    case StyleImportCheck::kNameNotKept:
+        ShowMessageBox(
+            CatalogueTextRefusal(chosenName, CatalogueTextKind::kStyleName).value_or(std::string()),
+            kMbOk | kMbIconExclamation, 0);
         return false;
     case StyleImportCheck::kAskOverwrite:
         if (ShowMessageBox(FormatStringText(kReplaceQuestionId, chosenName), kMbOkCancel | kMbIconQuestion,
