@@ -279,6 +279,9 @@ public:
     int GetLastActionCode() const { return lastActionCode_; }
     int GetUndoPosition() const { return undoPosition_; }
     int GetUndoSnapshotCount() const { return static_cast<int>(undoSnapshots_.size()); }
+    /// How many undo snapshots the documents of the process have made so far, each a copy of a whole
+    /// score: work that is to take none (an export's scratch copy) is checked by it.
+    static std::uint64_t SnapshotsMade();
     bool CanUndo() const { return lastActionCode_ != 0; }
     bool CanRedo() const { return undoPosition_ < GetUndoSnapshotCount() - 1; }
     /// The Undo command's text for an action code ("Undo" for 0 or an unknown code).

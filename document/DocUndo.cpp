@@ -4,7 +4,14 @@
 #include "model/app/CVarnelApp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+
+namespace {
+
+std::atomic<std::uint64_t> snapshotsMade{0};
+
+} // namespace
 
 std::unique_ptr<CVarnelDoc> CVarnelDoc::MakeSnapshot() {
     std::unique_ptr<CVarnelDoc> snapshot;
@@ -17,7 +24,12 @@ std::unique_ptr<CVarnelDoc> CVarnelDoc::MakeSnapshot() {
         snapshot = std::unique_ptr<CVarnelDoc>(new CVarnelDoc(SnapshotTag{}));
     }
     snapshot->CopyFrom(*this);
+    snapshotsMade.fetch_add(1, std::memory_order_relaxed);
     return snapshot;
+}
+
+std::uint64_t CVarnelDoc::SnapshotsMade() {
+    return snapshotsMade.load(std::memory_order_relaxed);
 }
 
 void CVarnelDoc::AppendSnapshot(std::unique_ptr<CVarnelDoc> snapshot) {

@@ -2,6 +2,7 @@
 #include "document/Notenereignisliste.h"
 
 #include "document/CVarnelDoc.h"
+#include "model/score/NotePieces.h"
 
 #include <utility>
 
@@ -19,9 +20,11 @@ int PieceLength(int remaining) {
     return p > 0 && p <= remaining ? p : remaining;
 }
 
-std::unique_ptr<CNotePause> MakePiece(const CNotePause& note, int length) {
+/// A piece of `length` units of the note, with the marks of its place among the pieces (MarkNotePiece).
+std::unique_ptr<CNotePause> MakePiece(const CNotePause& note, int length, bool first, bool last) {
     auto piece = std::make_unique<CNotePause>(note);
     piece->length = length;
+    MarkNotePiece(note, *piece, first, last);
     return piece;
 }
 
@@ -138,11 +141,7 @@ bool Notenereignisliste::SplitNoteAt(Notenereignis* node, Notenereignisliste* se
     bool first = true;
     for (int remaining = before; remaining > 0;) {
         const int p = PieceLength(remaining);
-        auto piece = MakePiece(note, p);
-        piece->tie = piece->IsRest() ? 0 : 1;
-        if (note.IsTripletEnd() || (note.IsTripletStart() && !first)) {
-            piece->MakeTripletMember();
-        }
+        auto piece = MakePiece(note, p, first, false);
         if (first) {
             node->ownedNote_ = std::move(piece);
             node->note_ = node->ownedNote_.get();
@@ -159,14 +158,9 @@ bool Notenereignisliste::SplitNoteAt(Notenereignis* node, Notenereignisliste* se
     first = true;
     for (int remaining = after; remaining > 0;) {
         const int p = PieceLength(remaining);
-        const bool lastPiece = p == remaining;
-        auto piece = MakePiece(note, p);
+        auto piece = MakePiece(note, p, false, p == remaining);
         if (second != nullptr) {
             piece->systemLine = systemLine;
-        }
-        piece->tie = piece->IsRest() ? 0 : (lastPiece ? note.tie : 1);
-        if (note.IsTripletStart() || (note.IsTripletEnd() && !lastPiece)) {
-            piece->MakeTripletMember();
         }
         last = first && second != nullptr ? second->Prepend(std::move(piece), running, -1)
                                           : target->InsertAfter(last, std::move(piece), running, -1);

@@ -78,9 +78,10 @@ public:
     /// Splits the note of `node` (starting at node->start, ending at `end`) at `boundary` into pieces
     /// of writable lengths. The pieces before the boundary replace the note in `node` and follow it;
     /// the pieces after it go to the head of `second` (taking `systemLine` as their layout line), or
-    /// follow in this list when `second` is null. All pieces tie on except the last, which keeps the
-    /// note's own tie; rests never tie. Returns false (nothing changed) unless the boundary lies
-    /// strictly inside the note.
+    /// follow in this list when `second` is null. The pieces carry the marks of their place
+    /// (MarkNotePiece): all tie on except the last, which keeps the note's own tie and its fermata;
+    /// rests never tie. Returns false (nothing changed) unless the boundary lies strictly inside the
+    /// note.
     bool SplitNoteAt(Notenereignis* node, Notenereignisliste* second, int systemLine, int boundary, int end);
 
     /// Deletes every node and the pieces they own.

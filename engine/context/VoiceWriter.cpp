@@ -2,6 +2,7 @@
 #include "engine/context/VoiceWriter.h"
 
 #include "document/CVarnelDoc.h"
+#include "model/score/NotePieces.h"
 #include "model/values/Lengths.h"
 
 #include <algorithm>
@@ -150,9 +151,8 @@ void VoiceWriter::InsertSplitNote(int v, int& pos, int pitch, int accidental, in
     bool first = true;
     while (e > 0) {
         const int value = ChoosePiece(e, p, false);
-        // The fermata holds the note to its end: it stands on the last piece.
-        if (value <= 0 ||
-            !WritePiece(v, pos, false, pitch, accidental, line, value, fermata && value == e, triplet)) {
+        if (value <= 0 || !WritePiece(v, pos, false, pitch, accidental, line, value,
+                                      PieceKeepsFermata(fermata, value == e), triplet)) {
             return;
         }
         if (!first) {
@@ -204,9 +204,9 @@ void VoiceWriter::RewriteSplitNote(int v, int& pos, int pitch, int accidental, i
         const int before = doc_.GetNotePauseCount(v);
         const bool lastPiece = value == e;
         if (first) {
-            doc_.ChangeNote(v, pos, pitch, accidental, line, value, fermata && lastPiece);
+            doc_.ChangeNote(v, pos, pitch, accidental, line, value, PieceKeepsFermata(fermata, lastPiece));
         } else {
-            doc_.InsertNote(v, pos, pitch, accidental, line, value, fermata && lastPiece, 0);
+            doc_.InsertNote(v, pos, pitch, accidental, line, value, PieceKeepsFermata(fermata, lastPiece), 0);
             if (doc_.GetNotePauseCount(v) == before) {
                 break;
             }

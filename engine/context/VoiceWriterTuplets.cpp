@@ -2,6 +2,7 @@
 #include "document/CVarnelDoc.h"
 #include "engine/context/VoiceWriter.h"
 #include "model/lists/UIntArray.h"
+#include "model/score/NotePieces.h"
 #include "model/values/Lengths.h"
 
 #include <algorithm>
@@ -139,17 +140,16 @@ void VoiceWriter::WriteRegrouped(int v, int& pos, const std::vector<CNotePause>&
             continue;
         }
         const CNotePause& source = sources[static_cast<std::size_t>(owner)];
-        // A source written as several pieces keeps its fermata on the last of them.
         const bool lastOfSource = k + 1 == pieces.size() || owners[k + 1] != owner;
         const int at = pos;
         if (source.IsRest()) {
             InsertSplitRest(v, pos, piece, 0, triplet);
-            if (source.fermata != 0 && lastOfSource && pos > at) {
+            if (PieceKeepsFermata(source.fermata != 0, lastOfSource) && pos > at) {
                 doc_.ChangeToRest(v, pos - 1, doc_.GetNotePause(v, pos - 1).length, true);
             }
         } else {
             InsertSplitNote(v, pos, source.pitch, source.accidental, source.line, piece,
-                            source.fermata != 0 && lastOfSource, 0, triplet);
+                            PieceKeepsFermata(source.fermata != 0, lastOfSource), 0, triplet);
             if (owner == previousSource && at > 0 && pos > at) {
                 doc_.SetTie(v, at - 1, true);
             }

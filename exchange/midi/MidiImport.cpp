@@ -6,6 +6,7 @@
 #include "exchange/midi/MidiTrack.h"
 #include "model/app/CVarnelApp.h"
 #include "model/score/CTaktstrich.h"
+#include "model/score/NotePieces.h"
 #include "model/sound/TuneRecords.h"
 #include "platform/Assert.h"
 
@@ -268,7 +269,9 @@ void MidiImport::WriteNotes(CVarnelDoc& doc, int v, int key, std::int64_t length
             int accidental = 0;
             SpellKey(key, v, scan_.GetKey(), line, accidental);
             const int before = doc.GetNotePauseCount(v);
-            doc.InsertNoteNoVolta(v, count, 0, accidental, line, piece * kUnitsPerStep, fermata && v == 0);
+            // The fermata holds the note to its end: on its last piece only.
+            doc.InsertNoteNoVolta(v, count, 0, accidental, line, piece * kUnitsPerStep,
+                                  PieceKeepsFermata(fermata && v == 0, piece >= length));
             if (length > piece && doc.GetNotePauseCount(v) > before) {
                 doc.GetNotePause(v, count).tie = 1;
             }

@@ -5,6 +5,7 @@
 #include "document/Notenereignisliste.h"
 #include "exchange/notation/NotationElements.h"
 #include "exchange/notation/WrittenPieces.h"
+#include "model/score/NotePieces.h"
 #include "model/values/Lengths.h"
 #include "model/xml/XMLNode.h"
 
@@ -110,10 +111,11 @@ struct NotePiece {
 };
 
 /// The node's note as pieces of written values (PieceLengths; one piece for a rest that fills its
-/// bar). Pieces before the last are tied onward and carry no beam; the first keeps the fermata (unless
-/// the node is itself a later piece of a note split at a bar line) and a triplet start, the last a
-/// triplet end and the note's own tie; a piece written in plain values has no triplet mark, one under a
-/// triplet that the note did not have (a piece no plain value holds) is an inner member.
+/// bar), marked as their places give them (MarkNotePiece): pieces before the last are tied onward and
+/// carry no beam, the first keeps a triplet start, the last a triplet end, the note's own tie and the
+/// fermata (which a note split at a bar line has on its last node only); a piece written in plain
+/// values has no triplet mark, one under a triplet that the note did not have (a piece no plain value
+/// holds) is an inner member.
 std::vector<NotePiece> PiecesOf(const CVarnelDoc& doc, const Notenereignis& node, int barLength) {
     const CNotePause& note = *node.GetNote();
     const bool wholeBarRest = note.IsRest() && IsWholeBarRest(doc, node.start, note.length, barLength);
@@ -129,24 +131,14 @@ std::vector<NotePiece> PiecesOf(const CVarnelDoc& doc, const Notenereignis& node
         const bool last = k + 1 == lengths.size();
         NotePiece piece{note, time, first};
         piece.note.length = lengths[k];
+        MarkNotePiece(note, piece.note, first, last);
         if (!last) {
-            piece.note.tie = note.IsRest() ? 0 : 1;
             piece.note.beam = 0;
         }
-        // A note held over a bar line reaches here as pieces of its own, the later ones without a
-        // source element: the fermata stands over the first piece of the note only.
-        if (!first || node.source < 0) {
-            piece.note.fermata = 0;
-        }
-        if (wholeBarRest) {
-            piece.note.triplet = CNotePause::kNoTriplet;
-        } else if (WrittenKindOf(note.IsTriplet(), lengths[k]) == WrittenKind::kPlain) {
+        if (wholeBarRest || WrittenKindOf(note.IsTriplet(), lengths[k]) == WrittenKind::kPlain) {
             piece.note.triplet = CNotePause::kNoTriplet;
         } else if (!note.IsTriplet()) {
             piece.note.triplet = CNotePause::kTripletInner;
-        } else if (lengths.size() > 1) {
-            const bool keeps = (first && note.IsTripletStart()) || (last && note.IsTripletEnd());
-            piece.note.triplet = keeps ? note.triplet : CNotePause::kTripletInner;
         }
         time += piece.note.length;
         pieces.push_back(piece);

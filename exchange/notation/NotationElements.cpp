@@ -4,6 +4,7 @@
 #include "document/CVarnelDoc.h"
 #include "exchange/notation/NotationObjects.h"
 #include "model/score/CNotePause.h"
+#include "model/score/NotePieces.h"
 #include "model/values/Lengths.h"
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlNumber.h"
@@ -104,15 +105,13 @@ std::vector<std::unique_ptr<XMLNode>> MakeNotationElements(const CNotePause& not
     elements.reserve(count);
     int time = start;
     for (std::size_t k = 0; k < count; ++k) {
-        int triplet = note.triplet;
+        const bool first = k == 0;
+        const bool last = k + 1 == count;
+        // The element's triplet mark and fermata as its place among the pieces gives them.
+        CNotePause piece(note);
+        MarkNotePiece(note, piece, first, last);
         int ties = tieType;
         if (count > 1) {
-            const bool first = k == 0;
-            const bool last = k + 1 == count;
-            if (note.IsTriplet()) {
-                const bool keepsMark = (first && note.IsTripletStart()) || (last && note.IsTripletEnd());
-                triplet = keepsMark ? note.triplet : CNotePause::kTripletInner;
-            }
             ties = (first ? 0 : kTiedFromPrevious) | (last ? 0 : kTiedOnward);
             if (first) {
                 ties |= tieType & kTiedFromPrevious;
@@ -121,8 +120,9 @@ std::vector<std::unique_ptr<XMLNode>> MakeNotationElements(const CNotePause& not
                 ties |= tieType & kTiedOnward;
             }
         }
-        elements.push_back(MakeNotationElement(note, doc, treble, ties, triplet, pieces[k], time, barLength));
-        time += StoredLength(pieces[k], triplet);
+        elements.push_back(
+            MakeNotationElement(piece, doc, treble, ties, piece.triplet, pieces[k], time, barLength));
+        time += StoredLength(pieces[k], piece.triplet);
     }
     return elements;
 }

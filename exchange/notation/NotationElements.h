@@ -34,10 +34,10 @@ bool IsWholeBarRest(const CVarnelDoc& doc, int start, int length, int barLength)
 std::vector<int> SplitWrittenLength(int writtenLength);
 
 /// The elements of one voice element starting at `start` (1/48 units), in a bar of `barLength`:
-/// one per piece of SplitWrittenLength, with the triplet marks and ties spread over them (the first
-/// carries the element's start or inner mark and is tied onward, the last its end or inner mark and
-/// is tied from the one before, the middle ones both; `tieType` adds the ties of the whole). The
-/// elements are new; the caller takes them.
+/// one per piece of SplitWrittenLength, with the triplet marks, ties and fermata spread over them (the
+/// first carries the element's start or inner mark and is tied onward, the last its end or inner mark
+/// and the fermata and is tied from the one before, the middle ones both; `tieType` adds the ties of
+/// the whole). The elements are new; the caller takes them.
 std::vector<std::unique_ptr<XMLNode>> MakeNotationElements(const CNotePause& note, const CVarnelDoc& doc,
                                                            bool treble, int tieType, int start,
                                                            int barLength);

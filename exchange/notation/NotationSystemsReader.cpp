@@ -11,6 +11,7 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/score/CNotePause.h"
+#include "model/score/NotePieces.h"
 #include "model/values/Lengths.h"
 #include "model/xml/XMLNode.h"
 #include "model/xml/XmlNumber.h"
@@ -484,6 +485,9 @@ void NotationSystemsReader::AppendElements(int target, const CNotePause& note, l
             if (!last && !note.IsRest()) {
                 copy.tie = 1;
             }
+            // The element's fermata holds it to its end: on its last note only.
+            copy.fermata =
+                PieceKeepsFermata(note.fermata != 0, last && p + 1 == pieces.size()) ? note.fermata : 0;
             if (!AppendOne(target, copy)) {
                 // The voice is full: what the file gives it beyond is counted, not read.
                 CountElements(target, (count - k) * size - static_cast<long long>(p));

@@ -86,6 +86,10 @@ bool PackEntry(const std::filesystem::path& path, const std::filesystem::path& s
     return CloseZipForWriting(std::move(zip));
 }
 
+bool IsTypedBarline(const CTaktstrich& barLine) {
+    return barLine.type >= CTaktstrich::kDouble && barLine.type <= CTaktstrich::kRepeatEndBegin;
+}
+
 } // namespace
 
 std::filesystem::path NotationTemporaryTarget() {
@@ -221,14 +225,18 @@ void AddNotationSound(const CVarnelDoc& doc, XMLNode& staffLayout, int v) {
     sound->SetAttribute("genericSound", settings.GetFurtherText());
 }
 
+bool IsNotationBarlineWritten(const CTaktstrich& barLine, int barLength, int lastBarTime) {
+    return IsTypedBarline(barLine) ||
+           static_cast<long long>(barLine.time) != static_cast<long long>(lastBarTime) + barLength;
+}
+
 void AddNotationBarline(const CTaktstrich& barLine, XMLNode& parent, int barLength, int& lastBarTime) {
     static constexpr const char* kTypes[] = {"double", "end", "repBegin", "repEnd", "repEndBegin"};
-    const int time = static_cast<int>(barLine.time);
-    if (barLine.type >= CTaktstrich::kDouble && barLine.type <= CTaktstrich::kRepeatEndBegin) {
+    if (IsTypedBarline(barLine)) {
         parent.AddElement("barline")->SetAttribute("type", kTypes[barLine.type - 1]);
-    } else if (time != lastBarTime + barLength) {
+    } else if (IsNotationBarlineWritten(barLine, barLength, lastBarTime)) {
         // A plain bar line: type 0, or one of the program's own marks (61440 and above).
         parent.AddElement("barline");
     }
-    lastBarTime = time;
+    lastBarTime = static_cast<int>(barLine.time);
 }

@@ -69,8 +69,12 @@ void AddNotationStaffLayout(const CVarnelDoc& doc, XMLNode& staves, bool upper, 
                             const char* abbrev, int firstVoice, int lastVoice);
 /// `sound` of voice v: program, volume and the three texts of its sound settings.
 void AddNotationSound(const CVarnelDoc& doc, XMLNode& staffLayout, int v);
-/// A bar line of type 1-5 as `barline` with its `type`; a plain one (type 0, or an internal type from
-/// 61440 on) only when it does not stand one bar after `lastBarTime`. `lastBarTime` becomes its time.
+/// Whether the bar line is written as a `barline`, which a reader puts where it reads it: one of type
+/// 1-5 always, a plain one (type 0, or an internal type from 61440 on) only when it does not stand one
+/// bar after `lastBarTime` (a reader rebuilds those from the metre).
+bool IsNotationBarlineWritten(const CTaktstrich& barLine, int barLength, int lastBarTime);
+/// A bar line of type 1-5 as `barline` with its `type`; a plain one only where IsNotationBarlineWritten
+/// says so. `lastBarTime` becomes its time.
 void AddNotationBarline(const CTaktstrich& barLine, XMLNode& parent, int barLength, int& lastBarTime);
 
 /// Writes the systems of the two-staff layout into `systems` (TwoStaffSystems.cpp). Returns what a

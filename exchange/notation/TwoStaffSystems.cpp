@@ -8,6 +8,7 @@
 #include "exchange/notation/SymbolText.h"
 #include "exchange/notation/SystemBreaks.h"
 #include "exchange/notation/WrittenPieces.h"
+#include "model/score/NotePieces.h"
 #include "model/xml/XMLNode.h"
 
 #include <array>
@@ -25,9 +26,9 @@ constexpr int kVoices = CVarnelDoc::kVoiceCount;
 
 /// Writes the systems one after the other. The systems start at the breaks of NotationSystemBreaks,
 /// on bar lines (inside a bar only when it is longer than the metre's bar and wider than a line of the
-/// layout); a note that crosses a bar line is cut there (a triplet note only into pieces a file can
-/// write), one that crosses the system's end is cut there
-/// too and its rest is carried to the next system. Observes the laid-out document for one Write.
+/// layout); a note is cut at every bar line it crosses (a triplet note only into pieces a file can
+/// write), one that crosses the system's end is cut there too and its rest is carried to the next
+/// system. Observes the laid-out document for one Write.
 class TwoStaffWriter {
 public:
     TwoStaffWriter(const CVarnelDoc& doc, bool symbols)
@@ -147,29 +148,17 @@ private:
         }
     }
 
-    /// Cuts the element at the first bar line inside it (pieces A and B) and at the system's end
-    /// (piece C, carried to the next system), and writes the pieces before the system's end. Each piece
-    /// is written in the values WrittenKindOf gives it: a triplet member's piece of an odd length, which
-    /// no triplet value holds, at its sounding length in plain values. At a bar line the element is cut
-    /// only where both pieces keep its kind of values; otherwise it stands whole over the bar line, as a
-    /// reader takes it, rather than losing the part no written value holds.
+    /// Cuts the element at every bar line inside it (BarCuts) and at the system's end (the last piece,
+    /// carried to the next system), and writes the pieces before the system's end. Each piece is
+    /// written in the values WrittenKindOf gives it: a triplet member's piece of an odd length, which
+    /// no triplet value holds, at its sounding length in plain values.
     void WriteElement(int v, const CNotePause& note, int index, XMLNode& noteObjects) {
         VoiceState& voice = State(v);
         const int t0 = voice.time;
         const int t1 = t0 + note.length;
         const bool systemCut = cutsAllowed_ && systemEnd_ > t0 && systemEnd_ < t1;
         const int pieceEnd = systemCut ? systemEnd_ : t1;
-        const int bar = doc_.GetTaktIndexAt(static_cast<unsigned int>(t0));
-        const int barTime = bar >= 0 ? static_cast<int>(doc_.GetTaktstrichTime(bar)) : kNoTime;
-        const bool triplet = note.IsTriplet();
-        const WrittenKind kind = WrittenKindOf(triplet, pieceEnd - t0);
-        const bool barCut = barTime > t0 && barTime < pieceEnd && kind != WrittenKind::kNone &&
-                            WrittenKindOf(triplet, barTime - t0) == kind &&
-                            WrittenKindOf(triplet, pieceEnd - barTime) == kind;
-        std::vector<int> bounds = {t0};
-        if (barCut) {
-            bounds.push_back(barTime);
-        }
+        std::vector<int> bounds = BarCuts(v, note.IsTriplet(), t0, pieceEnd);
         bounds.push_back(pieceEnd);
         if (systemCut) {
             bounds.push_back(t1);
@@ -189,34 +178,52 @@ private:
         }
     }
 
+    /// The element's start and the bar lines it is cut at, from `from` to `to` (its end, or the
+    /// system's). A bar line cuts it where the pieces on both sides keep the values of what is left of
+    /// it (WrittenKindOf). Where they do not, a bar line the reader rebuilds from the metre stays inside
+    /// the piece, which is read at its times all the same; a bar line the file writes, which a reader
+    /// puts where it reads it, cuts the element into pieces of other values where both have one (the
+    /// voice's check says whether the triplet runs around them are still read back), and where one has
+    /// none the score is refused.
+    std::vector<int> BarCuts(int v, bool triplet, int from, int to) {
+        VoiceState& voice = State(v);
+        std::vector<int> bounds = {from};
+        int lastBarTime = voice.lastBarTime;
+        for (int bar = doc_.GetTaktIndexAt(static_cast<unsigned int>(from));
+             bar >= 0 && bar < doc_.GetTaktstrichCount() &&
+             doc_.GetTaktstrichTime(bar) < static_cast<unsigned int>(to);
+             ++bar) {
+            const CTaktstrich& barLine = doc_.GetTaktstrich(bar);
+            const int cut = static_cast<int>(barLine.time);
+            const bool written = IsNotationBarlineWritten(barLine, barLength_, lastBarTime);
+            lastBarTime = cut;
+            const WrittenKind rest = WrittenKindOf(triplet, to - bounds.back());
+            const WrittenKind before = WrittenKindOf(triplet, cut - bounds.back());
+            const WrittenKind after = WrittenKindOf(triplet, to - cut);
+            if ((before == rest && after == rest && rest != WrittenKind::kNone) ||
+                (written && before != WrittenKind::kNone && after != WrittenKind::kNone)) {
+                bounds.push_back(cut);
+            } else if (written) {
+                voice.check.Refuse(cut, "a note crosses a bar line where no written value can cut it");
+            }
+        }
+        return bounds;
+    }
+
     static CNotePause Piece(const CNotePause& note, int from, int to) {
         CNotePause piece(note);
         piece.length = to - from;
         return piece;
     }
 
-    /// Ties, fermata and triplet marks of the pieces of one note: every piece but the last is tied
-    /// onward (a rest is never tied); only the first keeps the fermata; a triplet's start stays on the
-    /// first piece and its end on the last, the other pieces become inner notes, and a piece written in
-    /// plain values has no mark.
+    /// Ties, fermata and triplet marks of the pieces of one note, as their places give them
+    /// (MarkNotePiece: the fermata on the last piece only, where the note ends); a piece written in
+    /// plain values has no triplet mark.
     static void MarkPieces(const CNotePause& note, std::vector<CNotePause>& pieces) {
-        const std::size_t count = pieces.size();
-        for (std::size_t k = 0; k + 1 < count; ++k) {
-            pieces[k].tie = note.IsRest() ? 0 : 1;
-        }
-        for (std::size_t k = 1; k < count; ++k) {
-            pieces[k].fermata = 0;
-        }
-        if (count > 1 && note.IsTriplet()) {
-            for (std::size_t k = 0; k < count; ++k) {
-                const bool keeps =
-                    (k == 0 && note.IsTripletStart()) || (k + 1 == count && note.IsTripletEnd());
-                pieces[k].triplet = keeps ? note.triplet : CNotePause::kTripletInner;
-            }
-        }
-        for (CNotePause& piece : pieces) {
-            if (piece.IsTriplet() && WrittenKindOf(true, piece.length) != WrittenKind::kTriplet) {
-                piece.triplet = CNotePause::kNoTriplet;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            MarkNotePiece(note, pieces[k], k == 0, k + 1 == pieces.size());
+            if (pieces[k].IsTriplet() && WrittenKindOf(true, pieces[k].length) != WrittenKind::kTriplet) {
+                pieces[k].triplet = CNotePause::kNoTriplet;
             }
         }
     }

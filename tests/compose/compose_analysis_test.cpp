@@ -11,6 +11,7 @@
 #include "model/values/Tonart.h"
 #include "tests/compose/ComposeFixture.h"
 #include "tests/compose/SymbolReading.h"
+#include "tests/document/FermataEnds.h"
 #include "tests/engine/FigurationTestNet.h"
 #include "tests/support/FunctionSymbols.h"
 
@@ -635,20 +636,6 @@ int HeldElementAt(const CVarnelDoc& doc, int v, int t) {
         time += length;
     }
     return -1;
-}
-
-/// The times at which the elements of voice v that carry a fermata end.
-std::vector<int> FermataEnds(const CVarnelDoc& doc, int v) {
-    std::vector<int> ends;
-    int time = 0;
-    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
-        const CNotePause& element = doc.GetNotePause(v, i);
-        time += std::max(element.length, 0);
-        if (element.fermata != 0 && element.length > 0) {
-            ends.push_back(time);
-        }
-    }
-    return ends;
 }
 
 // The score set in four voices with a fermata over every voice at both phrase ends, on the note that

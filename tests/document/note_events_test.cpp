@@ -17,6 +17,7 @@ struct Piece {
     int start;
     int tie;
     int triplet;
+    int fermata = 0;
 };
 
 CNotePause Quarter(int length = 12) {
@@ -45,6 +46,7 @@ void ExpectPieces(const Notenereignisliste& list, const std::vector<Piece>& expe
         EXPECT_EQ(nodes[k]->start, expected[k].start) << what << ", piece " << k;
         EXPECT_EQ(note.tie, expected[k].tie) << what << ", piece " << k;
         EXPECT_EQ(note.triplet, expected[k].triplet) << what << ", piece " << k;
+        EXPECT_EQ(note.fermata, expected[k].fermata) << what << ", piece " << k;
         EXPECT_EQ(nodes[k]->source, -1) << what << ", piece " << k;
         EXPECT_TRUE(nodes[k]->OwnsNote()) << what << ", piece " << k;
     }
@@ -119,12 +121,21 @@ TEST_F(NoteSplitTest, SplitsWithinTheList) {
     CNotePause tripletStart = Quarter(8);
     tripletStart.triplet = CNotePause::kTripletFirst;
     const CNotePause rest(CNotePause::kRest, 0, 0, 24, false, 0);
+    // A fermata holds its note to the note's end: it stays on the last piece only.
+    CNotePause held = tied;
+    held.fermata = 1;
+    const CNotePause heldRest(CNotePause::kRest, 0, 0, 24, true, 0);
+    CNotePause heldTripletEnd = tripletEnd;
+    heldTripletEnd.fermata = 1;
     const Case cases[] = {
         {"plain quarter", Quarter(), 3, {{3, 0, 1, 0}, {9, 3, 0, 0}}},
         {"tied half: the last piece keeps the tie", tied, 3, {{3, 0, 1, 0}, {12, 3, 1, 0}, {9, 15, 1, 0}}},
         {"triplet end", tripletEnd, 4, {{4, 0, 1, 2}, {4, 4, 0, 3}}},
         {"triplet start", tripletStart, 4, {{4, 0, 1, 1}, {4, 4, 0, 2}}},
         {"rest: no ties", rest, 15, {{12, 0, 0, 0}, {3, 12, 0, 0}, {9, 15, 0, 0}}},
+        {"tied half with a fermata", held, 3, {{3, 0, 1, 0, 0}, {12, 3, 1, 0, 0}, {9, 15, 1, 0, 1}}},
+        {"rest with a fermata", heldRest, 15, {{12, 0, 0, 0, 0}, {3, 12, 0, 0, 0}, {9, 15, 0, 0, 1}}},
+        {"triplet end with a fermata", heldTripletEnd, 4, {{4, 0, 1, 2, 0}, {4, 4, 0, 3, 1}}},
     };
     for (const Case& c : cases) {
         Notenereignisliste list;

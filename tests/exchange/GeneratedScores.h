@@ -31,7 +31,23 @@ struct Generated {
     int triplet = CNotePause::kNoTriplet;
     bool rest = false;
     bool tie = false;
+    bool fermata = false;
 };
+
+/// Ends a generated voice: `left` units of plain notes, longest first, then now and then a note tied on
+/// to the next one, which then takes its pitch.
+inline void FinishVoice(std::mt19937& random, std::vector<Generated>& voice, int left) {
+    for (int rest = left; rest > 0;) {
+        const int piece = rest >= 48 ? 48 : rest >= 24 ? 24 : rest >= 12 ? 12 : rest >= 6 ? 6 : 3;
+        voice.push_back({piece});
+        rest -= piece;
+    }
+    for (std::size_t i = 0; i + 1 < voice.size(); ++i) {
+        if (!voice[i].rest && !voice[i + 1].rest && std::uniform_int_distribution<int>(0, 5)(random) == 0) {
+            voice[i].tie = true;
+        }
+    }
+}
 
 /// A seeded voice of `total` units in bars of `bar`: plain notes and rests of every plain and dotted
 /// value, and triplet groups of every length the score holds a member at (three of one value from a
@@ -95,32 +111,77 @@ inline std::vector<Generated> GenerateVoice(std::mt19937& random, int total, int
         }
         time += sum;
     }
-    for (int rest = total - time; rest > 0;) {
-        const int piece = rest >= 48 ? 48 : rest >= 24 ? 24 : rest >= 12 ? 12 : rest >= 6 ? 6 : 3;
-        voice.push_back({piece});
-        rest -= piece;
-    }
-    // Now and then a note tied on to the next one, which then takes its pitch.
-    for (std::size_t i = 0; i + 1 < voice.size(); ++i) {
-        if (!voice[i].rest && !voice[i + 1].rest && pick(0, 5) == 0) {
-            voice[i].tie = true;
-        }
-    }
+    FinishVoice(random, voice, total - time);
     return voice;
 }
 
-/// Fills the empty document with the score of seed `seed` in the metre (numerator -1 common time, -2
-/// alla breve), with rests or without: four voices of as many whole bars (three, or more up to three
-/// 4/4 bars), each from GenerateVoice, and plain bar lines, the last one final.
-inline void FillGeneratedScore(CVarnelDoc& doc, unsigned seed, int numerator, int denominator, bool rests) {
-    std::mt19937 random(seed);
-    doc.SetTimeSignature(numerator, denominator);
-    const int bar = doc.GetBarLength48();
-    const int total = std::max(3, 144 / bar) * bar;
+/// The short metres of the scores of long notes: 3/8, 2/4, 5/8 and 6/8.
+inline std::vector<std::pair<int, int>> ShortMetres() {
+    return {{3, 8}, {2, 4}, {5, 8}, {6, 8}};
+}
+
+/// A seeded voice of `total` units for a score of long notes in short bars: plain notes of every
+/// length in sixteenths up to a dotted whole, most of them longer than a short bar, short notes, triplet
+/// groups of three members of one value or of a member twice another's (a sixteenth to a half written;
+/// none without `triplets`), rests (none without `rests`), now and then a note tied to the next of its
+/// pitch, and fermatas on about a third of the long notes and on some others, triplet members among
+/// them.
+inline std::vector<Generated> GenerateLongNoteVoice(std::mt19937& random, int total, bool rests,
+                                                    bool triplets) {
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    static constexpr int kMembers[] = {2, 4, 8, 16, 6, 12};
+    std::vector<Generated> voice;
+    int time = 0;
+    while (true) {
+        const int roll = pick(0, 9);
+        std::vector<Generated> next;
+        if (roll < 5) {
+            next.push_back({3 * pick(5, 24)});
+            next.back().fermata = pick(0, 2) == 0;
+        } else if (roll < 7) {
+            next.push_back({3 * pick(1, 6)});
+            next.back().fermata = pick(0, 7) == 0;
+        } else if (roll < 9 && triplets) {
+            const int m = kMembers[pick(0, 5)];
+            const std::vector<int> members = roll == 7         ? std::vector<int>{m, m, m}
+                                             : pick(0, 1) == 0 ? std::vector<int>{2 * m, m}
+                                                               : std::vector<int>{m, 2 * m};
+            for (const int member : members) {
+                next.push_back({member, CNotePause::kTripletInner});
+                next.back().fermata = pick(0, 5) == 0;
+            }
+            next.front().triplet = CNotePause::kTripletFirst;
+            next.back().triplet = CNotePause::kTripletLast;
+        } else if (roll == 9 && rests) {
+            next.push_back({3 * pick(1, 16), CNotePause::kNoTriplet, true});
+        } else {
+            continue;
+        }
+        int sum = 0;
+        for (const Generated& e : next) {
+            sum += e.length;
+        }
+        if (time + sum > total) {
+            break;
+        }
+        voice.insert(voice.end(), next.begin(), next.end());
+        time += sum;
+    }
+    FinishVoice(random, voice, total - time);
+    return voice;
+}
+
+/// Fills the empty document: in each voice in turn the elements `generate(random)` gives (notes on
+/// lines from the voice's staff's own six, a tied note on the line of the one before), their marks, and
+/// plain bar lines from `firstBar` every `bar` units up to `total`, the last one final.
+template <typename Generate>
+void FillVoices(CVarnelDoc& doc, std::mt19937& random, int firstBar, int bar, int total, Generate generate) {
     const bool wasBusy = doc.IsBusy();
     doc.SetBusy(true);
     for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-        const std::vector<Generated> voice = GenerateVoice(random, total, bar, rests);
+        const std::vector<Generated> voice = generate(random);
         int line = v < 2 ? 8 : 16;
         for (const Generated& e : voice) {
             const int at = doc.GetNotePauseCount(v);
@@ -138,14 +199,40 @@ inline void FillGeneratedScore(CVarnelDoc& doc, unsigned seed, int numerator, in
             CNotePause& element = doc.GetNotePause(v, static_cast<int>(i));
             element.triplet = voice[i].triplet;
             element.tie = voice[i].tie ? 1 : 0;
+            element.fermata = voice[i].fermata ? 1 : 0;
         }
     }
-    for (int t = bar; t <= total; t += bar) {
+    for (int t = firstBar; t <= total; t += bar) {
         doc.InsertTaktstrich(static_cast<unsigned>(t), t == total ? CTaktstrich::kFinal : CTaktstrich::kPlain,
                              false);
     }
     doc.SetBusy(wasBusy);
     doc.RefreshAccidentalsAndTies();
+}
+
+/// Fills the empty document with a score of long notes in the short metre (GenerateLongNoteVoice in
+/// every voice, with rests and triplets or without) of seed `seed`: a pick-up of `pickup` units (0 for
+/// none, else below a bar) and ten bars after it, plain bar lines, the last one final.
+inline void FillLongNoteScore(CVarnelDoc& doc, unsigned seed, int numerator, int denominator, int pickup,
+                              bool rests, bool triplets) {
+    std::mt19937 random(seed);
+    doc.SetTimeSignature(numerator, denominator);
+    const int bar = doc.GetBarLength48();
+    const int total = pickup + 10 * bar;
+    FillVoices(doc, random, pickup > 0 ? pickup : bar, bar, total,
+               [&](std::mt19937& r) { return GenerateLongNoteVoice(r, total, rests, triplets); });
+}
+
+/// Fills the empty document with the score of seed `seed` in the metre (numerator -1 common time, -2
+/// alla breve), with rests or without: four voices of as many whole bars (three, or more up to three
+/// 4/4 bars), each from GenerateVoice, and plain bar lines, the last one final.
+inline void FillGeneratedScore(CVarnelDoc& doc, unsigned seed, int numerator, int denominator, bool rests) {
+    std::mt19937 random(seed);
+    doc.SetTimeSignature(numerator, denominator);
+    const int bar = doc.GetBarLength48();
+    const int total = std::max(3, 144 / bar) * bar;
+    FillVoices(doc, random, bar, bar, total,
+               [&](std::mt19937& r) { return GenerateVoice(r, total, bar, rests); });
 }
 
 } // namespace generated

@@ -5,6 +5,7 @@
 
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XMLNode.h"
+#include "tests/exchange/SoundingNotes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,7 @@ struct Measure {
 struct Part {
     std::vector<Measure> measures;
     std::vector<Note> notes;
+    std::vector<int> fermataEnds; ///< where every written piece with a fermata ends, in time order
     std::vector<Symbol> symbols;
 };
 
@@ -207,6 +209,9 @@ inline Part ReadPart(const XMLNode& part) {
         // Named members rather than a structured binding: clang before 16 cannot capture a binding.
         const Note& piece = entry.first;
         const bool continues = entry.second;
+        if (piece.fermata) {
+            read.fermataEnds.push_back(piece.onset + piece.length);
+        }
         const auto tied = std::find_if(read.notes.rbegin(), read.notes.rend(), [&piece](const Note& n) {
             return n.key == piece.key && n.onset + n.length == piece.onset;
         });
@@ -217,6 +222,7 @@ inline Part ReadPart(const XMLNode& part) {
             read.notes.push_back(piece);
         }
     }
+    std::sort(read.fermataEnds.begin(), read.fermataEnds.end());
     std::stable_sort(read.symbols.begin(), read.symbols.end(),
                      [](const Symbol& a, const Symbol& b) { return a.onset < b.onset; });
     return read;
@@ -239,6 +245,26 @@ inline Score ReadScore(const std::string& text) {
         score.parts.push_back(ReadPart(*part));
     }
     return score;
+}
+
+/// Where the part's measures end.
+inline std::vector<int> MeasureEnds(const Part& part) {
+    std::vector<int> ends;
+    for (const Measure& measure : part.measures) {
+        ends.push_back(measure.end);
+    }
+    return ends;
+}
+
+/// The score's notes of voice v as MusicXML sounds them: ties merged, rests left out, MIDI keys.
+inline std::vector<Note> NotesOf(const CVarnelDoc& doc, int v) {
+    std::vector<Note> notes;
+    for (const Sounding& s : SoundingOf(doc, v)) {
+        if (s.pitch >= 0) {
+            notes.push_back({s.start, s.length, s.pitch + 12, s.fermata});
+        }
+    }
+    return notes;
 }
 
 } // namespace musicxml

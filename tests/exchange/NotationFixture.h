@@ -10,6 +10,7 @@
 #include "model/xml/XMLNode.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/exchange/SoundingNotes.h"
+#include "tests/exchange/WrittenSpans.h"
 #include "tests/support/FunctionSymbols.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/CVarnelDoc.h"
+#include "tests/document/FermataEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,15 @@ inline std::vector<std::pair<unsigned, int>> BarLinesOf(const CVarnelDoc& doc) {
         out.emplace_back(doc.GetTaktstrichTime(i), doc.GetTaktstrichType(i));
     }
     return out;
+}
+
+/// The times of the bar lines.
+inline std::vector<int> BarTimesOf(const CVarnelDoc& doc) {
+    std::vector<int> times;
+    for (int i = 0; i < doc.GetTaktstrichCount(); ++i) {
+        times.push_back(static_cast<int>(doc.GetTaktstrichTime(i)));
+    }
+    return times;
 }
 
 /// The notes of a voice as a reading must keep them whichever way its triplet members are bracketed:

@@ -391,6 +391,7 @@ TEST_F(ExportCommandTest, EveryExportLeavesTheScoreAndItsHistoryAsTheyWere) {
             SCOPED_TRACE(path.name);
             fs::remove(root_ / path.file);
             const ScoreState before = ScoreState::Of(*doc);
+            const std::uint64_t snapshots = CVarnelDoc::SnapshotsMade();
             const std::size_t shown = presenter_.shown.size();
             if (path.type == 0) {
                 OnToBrevant(*doc, handOver);
@@ -404,6 +405,8 @@ TEST_F(ExportCommandTest, EveryExportLeavesTheScoreAndItsHistoryAsTheyWere) {
             EXPECT_TRUE(!refused || path.type == kExportThreeOnOne) << presenter_.shown.back();
             threeOnOneRefused += refused;
             EXPECT_TRUE(ScoreState::Of(*doc) == before) << "the score or its history changed";
+            // The scratch copy keeps no history either: a snapshot of it would copy the score once more.
+            EXPECT_EQ(CVarnelDoc::SnapshotsMade(), snapshots) << "an undo snapshot was taken";
         }
     }
     EXPECT_GT(brokenGroups, 0) << "some triplet group crosses a system's end";

@@ -4,11 +4,14 @@
 #include "exchange/midi/MidiSoundingList.h"
 #include "exchange/midi/MidiWriter.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/document/FermataEnds.h"
 #include "tests/exchange/midi_data/MidiFileBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -244,8 +247,9 @@ TEST_F(MidiImportTest, FermataMarkerGoesToTheSopranoOnly) {
     ASSERT_TRUE(scan.SetVoiceTrack(1, 0));
     ASSERT_TRUE(scan.SetStrategy(1, MidiScan::kLowest));
     ASSERT_EQ(scan.ImportMidiFile(), kMidiOk);
+    // The marked note is cut into tied pieces: its fermata holds it to its end, on the last piece only.
     const std::vector<Element> soprano = {{0, 12, 72, false, false},
-                                          {12, 12, 71, true, true},
+                                          {12, 12, 71, true, false},
                                           {24, 3, 71, false, true},
                                           {27, 12, 72, false, false}};
     EXPECT_EQ(Voice(0), soprano);
@@ -254,6 +258,51 @@ TEST_F(MidiImportTest, FermataMarkerGoesToTheSopranoOnly) {
                                        {24, 3, 62, false, false},
                                        {27, 12, 60, false, false}};
     EXPECT_EQ(Voice(1), alto);
+}
+
+// Generated melodies in short metres (3/8, 2/4, 5/8, 6/8), with no anacrusis and with one, of notes a
+// sixteenth to a dotted whole long, a fermata marker before about a third of them: a marked note that
+// the import cuts into tied pieces (at bar lines, into note values) carries its fermata on its last
+// piece only, so that every fermata ends where its note ends and no phrase ends inside a note.
+TEST_F(MidiImportTest, AMarkedNoteCarriesItsFermataOnItsLastPieceOnly) {
+    const std::pair<int, int> metres[] = {{3, 3}, {2, 2}, {5, 3}, {6, 3}}; // numerator, power of two
+    int cut = 0;
+    unsigned seed = 0;
+    for (const auto& [numerator, power] : metres) {
+        for (const int anacrusis : {0, 2, 6}) { // in 1/32
+            std::mt19937 random(seed++);
+            const auto pick = [&random](int low, int high) {
+                return std::uniform_int_distribution<int>(low, high)(random);
+            };
+            MidiFileBuilder file(1, 480);
+            file.AddChunk().TimeSignature(0, numerator, power).End();
+            MidiChunkBuilder& chunk = file.AddChunk();
+            std::vector<int> fermataEnds;
+            int time = 0; // in 1/48
+            for (int k = 0; k < 40; ++k) {
+                const int steps = pick(1, 24); // sixteenths of 120 ticks
+                if (pick(0, 2) == 0) {
+                    chunk.Meta(0, 0x31, "");
+                    fermataEnds.push_back(time + 3 * steps);
+                }
+                const int key = pick(60, 72);
+                chunk.NoteOn(0, 0, key).NoteOff(static_cast<std::uint32_t>(120 * steps), 0, key);
+                time += 3 * steps;
+            }
+            chunk.End();
+            doc->OnNewDocument();
+            Scan(file.Bytes());
+            ASSERT_TRUE(scan.SetAnacrusis(anacrusis));
+            ASSERT_EQ(scan.ImportMidiFile(), kMidiOk);
+            const std::string what = std::to_string(numerator) + "/" + std::to_string(1 << power) +
+                                     ", anacrusis " + std::to_string(anacrusis) + "/32";
+            EXPECT_EQ(FermataEnds(*doc, 0), fermataEnds) << what;
+            for (int i = 0; i + 1 < doc->GetNotePauseCount(0); ++i) {
+                cut += doc->GetNotePause(0, i).tie != 0 && doc->GetNotePause(0, i + 1).fermata != 0;
+            }
+        }
+    }
+    EXPECT_GE(cut, 50) << "marked notes cut into pieces";
 }
 
 TEST_F(MidiImportTest, NotesOverlappingTheNextChordLoseItAndGapsBecomeRests) {

@@ -258,6 +258,60 @@ TEST_F(MuseScoreTest, TripletNotesCutAtBarLinesSoundAtTheirTimes) {
     }
 }
 
+/// Scores of long notes in short bars, with and without pick-ups, fermatas on notes over bar lines and
+/// triplet groups, through MuseScore in one run, which writes its own MusicXML of each: every part holds
+/// the voice's notes (ties merged), every fermata once, on the piece that ends where its note ends, and
+/// the measures end at the bar lines.
+TEST_F(MuseScoreTest, LongNotesKeepTheirFermatasWhereTheyEnd) {
+    struct Expected {
+        std::string name;
+        fs::path back;
+        std::array<std::vector<musicxml::Note>, 4> notes;
+        std::array<std::vector<int>, 4> fermataEnds;
+        std::vector<int> barTimes;
+    };
+    std::vector<Expected> scores;
+    std::string jobs = "[";
+    unsigned seed = 0;
+    for (const auto& [numerator, denominator] : generated::ShortMetres()) {
+        for (const int pickup : {0, 9}) {
+            doc->OnNewDocument();
+            generated::FillLongNoteScore(*doc, seed, numerator, denominator, pickup, true, true);
+            Expected score;
+            score.name = "long_" + std::to_string(numerator) + "_" + std::to_string(denominator) + "_" +
+                         std::to_string(pickup) + "_" + std::to_string(seed++);
+            const fs::path xml = root_ / (score.name + ".xml");
+            score.back = root_ / (score.name + ".back.musicxml");
+            ASSERT_TRUE(ExportMusicXML(*doc, xml, true, false)) << score.name;
+            for (int v = 0; v < 4; ++v) {
+                score.notes[static_cast<std::size_t>(v)] = musicxml::NotesOf(*doc, v);
+                score.fermataEnds[static_cast<std::size_t>(v)] = FermataEnds(*doc, v);
+            }
+            score.barTimes = BarTimesOf(*doc);
+            jobs += std::string(scores.empty() ? "" : ",") + "{\"in\": \"" + xml.string() +
+                    "\", \"out\": \"" + score.back.string() + "\"}";
+            scores.push_back(score);
+        }
+    }
+    jobs += "]";
+    std::ofstream(root_ / "long_jobs.json") << jobs;
+    const std::string command = std::regex_replace(env_, std::regex("timeout 60"), "timeout 600") +
+                                "mscore3 -j '" + (root_ / "long_jobs.json").string() + "' > '" +
+                                (root_ / "long_jobs.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "MuseScore failed or timed out";
+    for (const Expected& score : scores) {
+        const musicxml::Score back = musicxml::ReadScore(ReadFileText(score.back));
+        ASSERT_EQ(back.parts.size(), 4u) << score.name;
+        for (std::size_t v = 0; v < 4; ++v) {
+            EXPECT_EQ(FirstDifference(back.parts[v].notes, score.notes[v]), "")
+                << score.name << ", voice " << v;
+            EXPECT_EQ(FirstDifference(back.parts[v].fermataEnds, score.fermataEnds[v]), "")
+                << score.name << ", voice " << v << ": the fermatas";
+        }
+        EXPECT_EQ(musicxml::MeasureEnds(back.parts[0]), score.barTimes) << score.name;
+    }
+}
+
 /// A score of the trip and what MuseScore must read in it.
 struct Trip {
     std::string name;
@@ -271,17 +325,6 @@ struct Trip {
     int carrier = 3;                       ///< the voice whose part carries the symbols
     int symbols = -1;                      ///< how many symbols the export must hold; -1 unchecked
 };
-
-/// The score's notes as MusicXML sounds them: ties merged, rests left out, MIDI keys.
-std::vector<musicxml::Note> NotesOf(const CVarnelDoc& doc, int v) {
-    std::vector<musicxml::Note> notes;
-    for (const Sounding& s : SoundingOf(doc, v)) {
-        if (s.pitch >= 0) {
-            notes.push_back({s.start, s.length, s.pitch + 12, s.fermata});
-        }
-    }
-    return notes;
-}
 
 /// The score's bar lines as (time, type), and the music's end when music follows the last bar line.
 std::vector<std::pair<int, int>> BarsOf(const CVarnelDoc& doc) {
@@ -331,7 +374,7 @@ TEST_F(MuseScoreTest, ShippedScoresSurviveTheTrip) {
         ASSERT_TRUE(ExportMusicXML(*doc, trip.xml, true, true)) << trip.name;
         trip.title = doc->GetScoreTitle();
         for (int v = 0; v < 4; ++v) {
-            trip.notes[static_cast<std::size_t>(v)] = NotesOf(*doc, v);
+            trip.notes[static_cast<std::size_t>(v)] = musicxml::NotesOf(*doc, v);
         }
         trip.bars = BarsOf(*doc);
         const std::vector<std::string> keys = shipped::KeyNames(*doc);

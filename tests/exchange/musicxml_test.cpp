@@ -240,31 +240,31 @@ TEST_F(MusicXmlTest, ANoteWrittenAsTiedPiecesCarriesItsFermataOnce) {
          {30, -18},
          0,
          -1,
-         {"C4 d24 half tie:start tied:start fermata", "C4 d6 eighth tie:stop tied:stop",
+         {"C4 d24 half tie:start tied:start", "C4 d6 eighth tie:stop tied:stop fermata",
           "rest d18 quarter."}},
         {"three pieces",
          {45, -3},
          0,
          -1,
-         {"C4 d24 half tie:start tied:start fermata", "C4 d12 quarter tie:stop,start tied:stop tied:start",
-          "C4 d9 eighth. tie:stop tied:stop", "rest d3 16th"}},
+         {"C4 d24 half tie:start tied:start", "C4 d12 quarter tie:stop,start tied:stop tied:start",
+          "C4 d9 eighth. tie:stop tied:stop fermata", "rest d3 16th"}},
         {"after a quarter",
          {12, 30, -6},
          1,
          -1,
-         {"C4 d12 quarter", "C4 d24 half tie:start tied:start fermata", "C4 d6 eighth tie:stop tied:stop",
+         {"C4 d12 quarter", "C4 d24 half tie:start tied:start", "C4 d6 eighth tie:stop tied:stop fermata",
           "rest d6 eighth"}},
         {"tied on to the next note",
          {30, 18},
          0,
          0,
-         {"C4 d24 half tie:start tied:start fermata", "C4 d6 eighth tie:stop,start tied:stop tied:start",
+         {"C4 d24 half tie:start tied:start", "C4 d6 eighth tie:stop,start tied:stop tied:start fermata",
           "C4 d18 quarter. tie:stop tied:stop"}},
         {"a rest of a half and an eighth",
          {-30, 18},
          0,
          -1,
-         {"rest d24 half fermata", "rest d6 eighth", "C4 d18 quarter."}},
+         {"rest d24 half", "rest d6 eighth fermata", "C4 d18 quarter."}},
         {"one piece", {48}, 0, -1, {"C4 d48 whole fermata"}},
     };
     for (const Case& c : cases) {
@@ -291,7 +291,7 @@ TEST_F(MusicXmlTest, ANoteWrittenAsTiedPiecesCarriesItsFermataOnce) {
     }
 }
 
-TEST_F(MusicXmlTest, ANoteHeldOverABarLineCarriesItsFermataInItsFirstBarOnly) {
+TEST_F(MusicXmlTest, ANoteHeldOverABarLineCarriesItsFermataWhereItEndsOnly) {
     Note(0, 0, 8, 36);
     Note(0, 0, 8, 24);
     Rest(0, 36);
@@ -301,9 +301,9 @@ TEST_F(MusicXmlTest, ANoteHeldOverABarLineCarriesItsFermataInItsFirstBarOnly) {
     const std::vector<const XMLNode*> measures = Measures(*tree, 0);
     ASSERT_EQ(measures.size(), 2u);
     EXPECT_EQ(Contents(*measures[0]),
-              (Strings{"dir metronome 120", "C4 d36 half.", "C4 d12 quarter tie:start tied:start fermata"}));
+              (Strings{"dir metronome 120", "C4 d36 half.", "C4 d12 quarter tie:start tied:start"}));
     EXPECT_EQ(Contents(*measures[1]),
-              (Strings{"C4 d12 quarter tie:stop tied:stop", "rest d36 half.", "|right light-heavy"}));
+              (Strings{"C4 d12 quarter tie:stop tied:stop fermata", "rest d36 half.", "|right light-heavy"}));
 }
 
 TEST_F(MusicXmlTest, BeamAndTieStatesCarryAcrossMeasures) {
@@ -875,12 +875,43 @@ std::string DurationsNotTyped(const XMLNode& tree, int barLength) {
     return {};
 }
 
+/// What generated scores hold: notes that cross a bar line.
+struct Crossings {
+    int triplets = 0;
+    int fermatas = 0; ///< notes with a fermata
+};
+
+/// The export `tree` of the score read by the parts' durations: every voice's notes at their times and
+/// lengths (ties merged), every fermata once, on the piece that ends where its note ends, every note's
+/// type giving its duration, and the measures ending at the bar lines. Counts the crossings.
+void ExpectReadAsTheScore(const CVarnelDoc& doc, const XMLNode& tree, const std::string& what,
+                          Crossings& crossings) {
+    const musicxml::Score read = musicxml::ReadScore(XMLConverter::Write(&tree, true));
+    ASSERT_EQ(read.parts.size(), 4u) << what;
+    EXPECT_EQ(DurationsNotTyped(tree, doc.GetBarLength48()), "") << what;
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        const musicxml::Part& part = read.parts[static_cast<std::size_t>(v)];
+        EXPECT_EQ(FirstDifference(part.notes, musicxml::NotesOf(doc, v)), "") << what << ", voice " << v;
+        EXPECT_EQ(FirstDifference(part.fermataEnds, FermataEnds(doc, v)), "")
+            << what << ", voice " << v << ": the fermatas";
+        int time = 0;
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            const CNotePause& e = doc.GetNotePause(v, i);
+            const int bar = doc.GetTaktIndexAt(static_cast<unsigned>(time));
+            const bool crosses = bar >= 0 && static_cast<int>(doc.GetTaktstrichTime(bar)) < time + e.length;
+            crossings.triplets += crosses && e.IsTriplet();
+            crossings.fermatas += crosses && e.fermata != 0;
+            time += e.length;
+        }
+    }
+    EXPECT_EQ(musicxml::MeasureEnds(read.parts.front()), BarTimesOf(doc)) << what;
+}
+
 /// Generated scores, one in every other metre the score holds, with triplet notes over bar lines at
-/// every offset: a reader of the parts' durations finds every voice's notes at their times and lengths
-/// (ties merged) and the measures ending at the bar lines, every note's type gives its duration, and no
-/// message comes up.
+/// every offset: a reader of the parts' durations finds them as the score holds them
+/// (ExpectReadAsTheScore), and no message comes up.
 TEST_F(MusicXmlTest, GeneratedTripletScoresSoundAtTheirTimes) {
-    int crossingBarLines = 0;
+    Crossings crossings;
     unsigned seed = 0;
     const std::vector<std::pair<int, int>> metres = generated::HeldMetres();
     // Every other metre, so that the sanitizer build checks them in seconds.
@@ -890,44 +921,38 @@ TEST_F(MusicXmlTest, GeneratedTripletScoresSoundAtTheirTimes) {
         generated::FillGeneratedScore(*doc, seed, numerator, denominator, true);
         const std::string what =
             std::to_string(numerator) + "/" + std::to_string(denominator) + " seed " + std::to_string(seed++);
-        const std::unique_ptr<XMLNode> tree = Tree(true, false);
-        const musicxml::Score read = musicxml::ReadScore(XMLConverter::Write(tree.get(), true));
-        ASSERT_EQ(read.parts.size(), 4u) << what;
-        EXPECT_EQ(DurationsNotTyped(*tree, doc->GetBarLength48()), "") << what;
-        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
-            std::vector<musicxml::Note> expected;
-            for (const Sounding& s : SoundingOf(*doc, v)) {
-                if (s.pitch >= 0) {
-                    expected.push_back({s.start, s.length, s.pitch + 12, s.fermata});
-                }
-            }
-            EXPECT_EQ(FirstDifference(read.parts[static_cast<std::size_t>(v)].notes, expected), "")
-                << what << ", voice " << v;
-            int time = 0;
-            for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
-                const CNotePause& e = doc->GetNotePause(v, i);
-                const int bar = doc->GetTaktIndexAt(static_cast<unsigned>(time));
-                crossingBarLines += e.IsTriplet() && bar >= 0 &&
-                                    static_cast<int>(doc->GetTaktstrichTime(bar)) < time + e.length;
-                time += e.length;
-            }
-        }
-        std::vector<int> ends;
-        for (const musicxml::Measure& measure : read.parts.front().measures) {
-            ends.push_back(measure.end);
-        }
-        std::vector<int> barTimes;
-        for (const auto& [time, type] : BarLinesOf(*doc)) {
-            barTimes.push_back(static_cast<int>(time));
-        }
-        EXPECT_EQ(ends, barTimes) << what;
+        ExpectReadAsTheScore(*doc, *Tree(true, false), what, crossings);
         EXPECT_TRUE(presenter_.shown.empty())
             << what << ": " << (presenter_.shown.empty() ? "" : presenter_.shown[0]);
         if (HasFailure()) {
             return;
         }
     }
-    EXPECT_GE(crossingBarLines, 150);
+    EXPECT_GE(crossings.triplets, 150);
+}
+
+/// Scores of long notes in short bars (every metre of ShortMetres, with no pick-up and with pick-ups,
+/// fermatas on notes over bar lines, triplet groups): a reader of the parts' durations finds them as the
+/// score holds them (ExpectReadAsTheScore: every fermata once, where its note ends), and no message
+/// comes up.
+TEST_F(MusicXmlTest, LongNotesCarryTheirFermatasWhereTheyEnd) {
+    Crossings crossings;
+    unsigned seed = 0;
+    for (const auto& [numerator, denominator] : generated::ShortMetres()) {
+        for (const int pickup : {0, 3, 9}) {
+            doc->OnNewDocument();
+            generated::FillLongNoteScore(*doc, seed, numerator, denominator, pickup, true, true);
+            const std::string what = std::to_string(numerator) + "/" + std::to_string(denominator) +
+                                     " pick-up " + std::to_string(pickup) + " seed " + std::to_string(seed++);
+            ExpectReadAsTheScore(*doc, *Tree(true, false), what, crossings);
+            EXPECT_TRUE(presenter_.shown.empty())
+                << what << ": " << (presenter_.shown.empty() ? "" : presenter_.shown[0]);
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+    EXPECT_GE(crossings.fermatas, 30);
 }
 
 class MusicXmlFileTest : public MusicXmlTest {
@@ -975,9 +1000,11 @@ TEST_F(MusicXmlFileTest, KeepingTripletsTogetherLeavesTheDocumentAsItWas) {
     const std::string score = doc->SaveToBytes();
     const int snapshots = doc->GetUndoSnapshotCount();
     const int lastAction = doc->GetLastActionCode();
+    const std::uint64_t snapshotsMade = CVarnelDoc::SnapshotsMade();
 
     ASSERT_TRUE(ExportMusicXML(*doc, Out("t.xml"), true, true));
 
+    EXPECT_EQ(CVarnelDoc::SnapshotsMade(), snapshotsMade) << "the copy takes no undo step either";
     EXPECT_EQ(doc->SaveToBytes(), score);
     EXPECT_FALSE(doc->GetNotePause(0, 13).IsPlaceholder()) << "no placeholder in the score";
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);

@@ -968,6 +968,38 @@ TEST_F(NotationReaderTest, FermataVoltaAndBeam) {
     EXPECT_EQ(doc->GetNotePause(0, 1).beam, 0);
 }
 
+TEST_F(NotationReaderTest, AnElementOfSeveralNotesCarriesItsFermataOnItsLast) {
+    // An element the score holds as several tied notes ends where its last note ends: the fermata
+    // stands there, not on every note.
+    const std::string fermata = "<drawObjects><drawObj><text><font face=\"brevant3\"/><content>u</content>"
+                                "</text></drawObj></drawObjects>";
+    struct Case {
+        const char* what;
+        const char* metre;
+        const char* base;
+        std::vector<int> lengths;
+    };
+    const Case cases[] = {
+        {"two tied wholes", "4/4", "2/1", {48, 48}},
+        {"two bars of 3/4", "3/4", "2", {36, 36}},
+        {"a bar of 7/4, longer than the longest note", "7/4", "1", {48, 36}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        Read(Score({{std::string("<timeSign time=\"") + c.metre + "\"/>" + Chord(c.base, "C5", fermata)}}));
+        std::vector<int> lengths;
+        std::vector<int> fermatas;
+        for (int i = 0; i < doc->GetNotePauseCount(0); ++i) {
+            lengths.push_back(doc->GetNotePause(0, i).length);
+            fermatas.push_back(doc->GetNotePause(0, i).fermata);
+        }
+        EXPECT_EQ(lengths, c.lengths) << c.what;
+        std::vector<int> lastOnly(c.lengths.size(), 0);
+        lastOnly.back() = 1;
+        EXPECT_EQ(fermatas, lastOnly) << c.what;
+    }
+}
+
 TEST_F(NotationReaderTest, SoundsComeFromTheStaffLayouts) {
     Read(Score({{Chord("1/4"), Chord("1/4"), Chord("1/4")}, {Chord("1/4")}}));
     const TuneVoiceSettings& first = doc->GetVoiceSettings(0);

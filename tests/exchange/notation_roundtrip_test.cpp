@@ -326,6 +326,169 @@ TEST_F(GeneratedRoundTripTest, TripletChordsComeBackOrAreRefused) {
     EXPECT_GE(run.refused, 1);
 }
 
+/// Scores of long notes in short bars: every metre of ShortMetres, with no pick-up and with pick-ups
+/// of a sixteenth, a dotted eighth and a quarter, two seeds each, laid out one and two bars to a system.
+/// Their notes cross one bar line or several and the systems' ends, fermatas stand on some of them and
+/// on triplet members, and triplet groups put members across bar lines at every offset.
+class LongNoteRoundTripTest : public NotationTest {
+protected:
+    /// What the scores held and how they went.
+    struct Run {
+        int scores = 0;
+        int refused = 0;
+        int refusedWithoutPickup = 0;
+        int overSeveralBarLines = 0;  ///< notes that cross two bar lines or more
+        int fermatasOverBarLines = 0; ///< notes with a fermata that cross a bar line
+        int fermatasOverSystemEnds = 0;
+        int tripletsOverBarLines = 0;
+        int acrossABarLine = 0; ///< written elements left across a bar line (FirstSpanAcrossABarLine)
+    };
+
+    /// Counts what the score holds: notes over bar lines and the written layout's system ends.
+    void Count(Run& run) const {
+        const std::vector<int> ends = NotationSystemBreaks(*doc);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            int time = 0;
+            for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+                const CNotePause& e = doc->GetNotePause(v, i);
+                int crossed = 0;
+                for (int b = 0; b < doc->GetTaktstrichCount(); ++b) {
+                    const int bar = static_cast<int>(doc->GetTaktstrichTime(b));
+                    crossed += time < bar && bar < time + e.length;
+                }
+                const bool overEnd = std::any_of(
+                    ends.begin(), ends.end(), [&](int end) { return time < end && end < time + e.length; });
+                run.overSeveralBarLines += crossed >= 2;
+                run.fermatasOverBarLines += e.fermata != 0 && crossed > 0;
+                run.fermatasOverSystemEnds += e.fermata != 0 && overEnd;
+                run.tripletsOverBarLines += e.IsTriplet() && crossed > 0;
+                time += e.length;
+            }
+        }
+    }
+
+    /// Writes every score of the space in the layout and reads it back (two staves with the staff
+    /// mapping, three on one in the reader's own order): every written element lies inside one bar,
+    /// every voice's notes come back at their times and lengths with their ties, every fermata ends
+    /// where the score's does (on the last piece of a note that is cut, once), and the bar lines come
+    /// back; a score refused says where and why.
+    Run WriteAndReadBack(bool threeOnOne) {
+        Run run;
+        for (const auto& [numerator, denominator] : generated::ShortMetres()) {
+            for (const int pickup : {0, 3, 9, 12}) {
+                for (int k = 0; k < 2; ++k) {
+                    const auto seed = static_cast<unsigned>(run.scores++);
+                    doc->OnNewDocument();
+                    generated::FillLongNoteScore(*doc, seed, numerator, denominator, pickup, !threeOnOne,
+                                                 !threeOnOne);
+                    layouter.barsPerSystem = 1 + k;
+                    layouter.LayoutScore(*doc);
+                    Count(run);
+                    const std::string what = std::to_string(numerator) + "/" + std::to_string(denominator) +
+                                             " pick-up " + std::to_string(pickup) + " seed " +
+                                             std::to_string(seed);
+                    std::string problem;
+                    const auto tree = BuildNotationTree(*doc, threeOnOne, false, &problem);
+                    if (tree == nullptr) {
+                        ++run.refused;
+                        run.refusedWithoutPickup += pickup == 0;
+                        EXPECT_EQ(problem.rfind("bar ", 0), 0u) << what << ": " << problem;
+                        continue;
+                    }
+                    CheckWritten(*tree, threeOnOne, what, run);
+                    CheckReadBack(*tree, threeOnOne, what);
+                    if (HasFailure()) {
+                        return run;
+                    }
+                }
+            }
+        }
+        return run;
+    }
+
+    /// The space holds what it is meant to (notes over several bar lines, fermatas over bar lines and
+    /// over system ends), and the run says what it held.
+    static void ExpectTheSpace(const Run& run, const char* layout) {
+        EXPECT_EQ(run.scores, 32);
+        EXPECT_GE(run.overSeveralBarLines, 100);
+        EXPECT_GE(run.fermatasOverBarLines, 50);
+        EXPECT_GE(run.fermatasOverSystemEnds, 20);
+        std::cout << "long notes, " << layout << ": " << run.refused << " of " << run.scores << " refused, "
+                  << run.overSeveralBarLines << " over several bar lines, " << run.fermatasOverBarLines
+                  << " fermatas over bar lines (" << run.fermatasOverSystemEnds << " over system ends), "
+                  << run.tripletsOverBarLines << " triplet members over bar lines, " << run.acrossABarLine
+                  << " elements left across a bar line\n";
+    }
+
+    /// The written elements: inside their bars, and in two staves each fermata once, where it ends.
+    void CheckWritten(const XMLNode& tree, bool threeOnOne, const std::string& what, Run& run) const {
+        const int barLength = doc->GetBarLength48();
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            if (threeOnOne && (v == 1 || v == 2)) {
+                continue; // the soprano's staff holds the chords of the three upper voices
+            }
+            const int staff = threeOnOne ? v / 3 : v / 2;
+            const std::vector<WrittenSpan> spans =
+                WrittenSpansOf(tree, staff, threeOnOne ? 0 : v % 2, barLength);
+            EXPECT_EQ(FirstSpanAcrossABarLine(*doc, spans, run.acrossABarLine), "")
+                << what << ", voice " << v;
+            if (!threeOnOne || v == 3) {
+                EXPECT_EQ(FirstDifference(WrittenFermataEnds(spans), FermataEnds(*doc, v)), "")
+                    << what << ", voice " << v << ": the fermatas written";
+            }
+        }
+    }
+
+    /// The score read back: notes, ties, fermata ends and bar lines. On one staff the fermata over a
+    /// chord holds all of its notes: the alto and the tenor are compared without theirs.
+    void CheckReadBack(const XMLNode& tree, bool threeOnOne, const std::string& what) {
+        auto read = std::make_unique<CVarnelDoc>();
+        read->OnNewDocument();
+        read->SetBusy(true);
+        StaffPairsProvider provider;
+        ReadNotationScore(*read, *Reparse(tree), threeOnOne ? nullptr : &provider);
+        const auto withoutFermatas = [](std::vector<Sounding> notes) {
+            for (Sounding& note : notes) {
+                note.fermata = false;
+            }
+            return notes;
+        };
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            const bool inner = threeOnOne && (v == 1 || v == 2);
+            EXPECT_EQ(FirstDifference(withoutFermatas(HeldNotesOf(*read, v)),
+                                      withoutFermatas(HeldNotesOf(*doc, v))),
+                      "")
+                << what << ", voice " << v;
+            if (!inner) {
+                EXPECT_EQ(FirstDifference(FermataEnds(*read, v), FermataEnds(*doc, v)), "")
+                    << what << ", voice " << v << ": the fermatas read";
+            }
+        }
+        EXPECT_EQ(FirstDifference(BarLinesOf(*read), BarLinesOf(*doc)), "") << what;
+        EXPECT_TRUE(presenter_.shown.empty())
+            << what << ": " << (presenter_.shown.empty() ? "" : presenter_.shown[0]);
+    }
+};
+
+/// A pick-up's bar line is written into the file, and a reader puts it where it reads it: a triplet
+/// member that crosses it where no written value can cut it (a unit before it) cannot be written, and
+/// such a score is refused. Without a pick-up every score is written.
+TEST_F(LongNoteRoundTripTest, EveryElementInItsBarAndEveryFermataAtItsNotesEndInTwoStaves) {
+    const Run run = WriteAndReadBack(false);
+    ExpectTheSpace(run, "two staves");
+    EXPECT_EQ(run.refusedWithoutPickup, 0);
+    EXPECT_GE(run.scores - run.refused, 20);
+    EXPECT_GE(run.tripletsOverBarLines, 20);
+}
+
+/// On one staff the scores hold neither rests nor triplets, which the upper voices' chords cannot hold
+/// apart (TripletChordsComeBackOrAreRefused): none is refused.
+TEST_F(LongNoteRoundTripTest, EveryElementInItsBarAndEveryFermataAtItsNotesEndOnOneStaff) {
+    const Run run = WriteAndReadBack(true);
+    ExpectTheSpace(run, "three on one");
+    EXPECT_EQ(run.refused, 0);
+}
+
 /// Chorales of the example material through the program's layout pass: the voices and the bar lines
 /// come back, although the pass breaks its lines inside bars.
 class ChoraleRoundTripTest : public NotationTest, public ::testing::WithParamInterface<int> {
@@ -457,6 +620,8 @@ TEST_P(ShippedRoundTripTest, BarLinesNotesSymbolsKeysAndTitleComeBack) {
         for (const int v : threeOnOne ? std::vector<int>{0, 3} : std::vector<int>{0, 1, 2, 3}) {
             EXPECT_EQ(FirstDifference(SoundingOf(*read, v), SoundingOf(*doc, v)), "")
                 << what << ", voice " << v;
+            EXPECT_EQ(FirstDifference(FermataEnds(*read, v), FermataEnds(*doc, v)), "")
+                << what << ", voice " << v << ": the fermatas";
         }
         EXPECT_EQ(FirstDifference(BarLinesOf(*read), BarLinesOf(*doc)), "") << what;
         EXPECT_EQ(read->GetKey(), doc->GetKey()) << what;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -165,6 +166,113 @@ TEST_F(NotationWriterTest, NoteOverSystemEndIsCarriedToTheNextSystem) {
     EXPECT_EQ(Voice(*tree, 0, 1).size(), 4u);
 }
 
+TEST_F(NotationWriterTest, ANoteIsCutAtEveryBarLineWithItsFermataOnTheLastPiece) {
+    // One system: only bar lines cut. Soprano elements (staff line, length, fermata).
+    struct Case {
+        const char* what;
+        int numerator;
+        int denominator;
+        std::vector<std::tuple<int, int, bool>> soprano;
+        Strings written;
+        std::vector<int> fermataEnds; ///< where the written fermatas end
+    };
+    const Case cases[] = {
+        {"3/8: a whole from the start of bar 2",
+         3,
+         8,
+         {{8, 18, false}, {9, 48, false}, {10, 6, false}},
+         {"1/4. C5", "1/4. D5 ~begin", "1/4. D5 ~endbegin", "1/4 D5 ~end", "1/8 E5", "| end"},
+         {}},
+        {"3/4: a half with a fermata from beat 3",
+         3,
+         4,
+         {{8, 24, false}, {9, 24, true}, {10, 24, false}},
+         {"1/2 C5", "1/4 D5 ~begin", "1/4 D5 ~end", "1/2 E5", "| end"},
+         {48}},
+        {"4/4: a whole with a fermata after a dotted quarter, its first part a half and an eighth",
+         4,
+         4,
+         {{8, 18, false}, {9, 48, true}, {10, 30, false}},
+         {"1/4. C5", "1/2 D5 ~begin", "1/8 D5 ~endbegin", "1/4. D5 ~end", "1/2 E5 ~begin", "1/8 E5 ~end",
+          "| end"},
+         {66}},
+        {"2/4: a dotted whole with a fermata over three bar lines",
+         2,
+         4,
+         {{8, 12, false}, {9, 72, true}, {10, 12, false}},
+         {"1/4 C5", "1/4 D5 ~begin", "1/2 D5 ~endbegin", "1/2 D5 ~endbegin", "1/4 D5 ~end", "1/4 E5",
+          "| end"},
+         {84}},
+    };
+    layouter.barsPerSystem = 8;
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetTimeSignature(c.numerator, c.denominator);
+        int end = 0;
+        for (const auto& [line, length, fermata] : c.soprano) {
+            Note(0, 0, line, length);
+            doc->GetNotePause(0, doc->GetNotePauseCount(0) - 1).fermata = fermata ? 1 : 0;
+            end += length;
+        }
+        Bars(doc->GetBarLength48(), end);
+        const auto tree = Tree();
+        EXPECT_EQ(Voice(*tree, 0, 0), c.written) << c.what;
+        EXPECT_EQ(WrittenFermataEnds(WrittenSpansOf(*tree, 0, 0, doc->GetBarLength48())), c.fermataEnds)
+            << c.what;
+    }
+}
+
+TEST_F(NotationWriterTest, APickUpsBarLineStandsBetweenTwoPiecesOrTheScoreIsRefused) {
+    // 3/8 after a pick-up: the pick-up's bar line is written, and a reader puts it where it reads it. A
+    // triplet member across it where no triplet value holds the parts is cut there into plain values
+    // when both parts have one (the triplet members on either side still make complete groups); a
+    // unit before it no value has, and the score is refused.
+    struct Case {
+        const char* what;
+        int pickup;
+        std::vector<std::pair<int, int>> soprano; ///< (length, triplet mark)
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"triplet dotted eighths, one a sixteenth over the bar line",
+         9,
+         {{6, 1}, {6, 2}, {6, 3}, {18, 0}, {9, 0}},
+         ""},
+        {"triplet sixteenths, one a unit over the bar line",
+         3,
+         {{2, 1}, {2, 2}, {2, 3}, {12, 0}, {3, 0}, {18, 0}},
+         "bar 1, soprano: a note crosses a bar line where no written value can cut it"},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetTimeSignature(3, 8);
+        for (const auto& [length, triplet] : c.soprano) {
+            Note(0, 0, 8, length);
+        }
+        for (std::size_t i = 0; i < c.soprano.size(); ++i) {
+            doc->GetNotePause(0, static_cast<int>(i)).triplet = c.soprano[i].second;
+        }
+        doc->SetBusy(true);
+        for (int t = c.pickup; t <= c.pickup + 36; t += 18) {
+            doc->InsertTaktstrich(static_cast<unsigned>(t),
+                                  t == c.pickup + 36 ? CTaktstrich::kFinal : CTaktstrich::kPlain, false);
+        }
+        doc->SetBusy(false);
+        doc->RefreshAccidentalsAndTies();
+        std::string problem;
+        const auto tree = BuildNotationTree(*doc, false, false, &problem);
+        EXPECT_EQ(problem, c.problem) << c.what;
+        if (tree == nullptr) {
+            continue;
+        }
+        int left = 0;
+        EXPECT_EQ(FirstSpanAcrossABarLine(*doc, WrittenSpansOf(*tree, 0, 0, 18), left), "") << c.what;
+        const auto read = ReadBack(*tree);
+        EXPECT_EQ(FirstDifference(HeldNotesOf(*read, 0), HeldNotesOf(*doc, 0)), "") << c.what;
+        EXPECT_EQ(FirstDifference(BarLinesOf(*read), BarLinesOf(*doc)), "") << c.what;
+    }
+}
+
 TEST_F(NotationWriterTest, NoteOverABarLineAndTheSystemEndGivesThreePieces) {
     // The test layouter breaks its first line after the fourth bar's second quarter (time 168); the
     // file's first system ends at the bar line before, 144.
@@ -188,7 +296,8 @@ TEST_F(NotationWriterTest, NoteOverABarLineAndTheSystemEndGivesThreePieces) {
     EXPECT_EQ(Strings(first.end() - 2, first.end()), (Strings{"1/4 D5 ~begin", "1/1 D5 ~endbegin"}));
     EXPECT_EQ(Voice(*tree, 1, 0), (Strings{"1/4 D5 ~end", "1/4 E5", "1/4 E5", "1/4 E5", "| end"}));
     EXPECT_EQ(Voice(*tree, 1, 1).size(), 5u) << "the alto's fourth bar goes whole to the second system";
-    // Only the first piece keeps the fermata.
+    // Only the last piece keeps the fermata, where the note ends.
+    EXPECT_EQ(WrittenFermataEnds(WrittenSpansOf(*tree, 0, 0, 48)), (std::vector<int>{156}));
     std::vector<const XMLNode*> texts;
     CollectTexts(*NoteObjectsOf(*tree, 0, 0), texts);
     CollectTexts(*NoteObjectsOf(*tree, 1, 0), texts);

@@ -6,6 +6,7 @@
 #include "tests/engine/StyleNetText.h"
 #include "tests/exchange/RequestFixture.h"
 #include "tests/exchange/SoundingNotes.h"
+#include "tests/exchange/WrittenSpans.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -1004,10 +1005,13 @@ TEST_F(ScoreRequestsTest, MixedTripletGroupsAreReadAndMetresTheScoreCannotHoldRe
 
 TEST_F(ScoreRequestsTest, TheResultFileHoldsEveryNoteAtItsTime) {
     const auto note = [](const std::string& base, const std::string& pitch, bool dotted = false,
-                         bool triplet = false) {
+                         bool triplet = false, bool fermata = false) {
         return "<chord><duration base=\"" + base + "\"" + (dotted ? " dots=\"1\"" : "") + ">" +
-               (triplet ? "<tuplet count=\"3\"/>" : "") + "</duration><heads><head pitch=\"" + pitch +
-               "\"/></heads></chord>";
+               (triplet ? "<tuplet count=\"3\"/>" : "") + "</duration>" +
+               (fermata ? "<drawObjects><drawObj><text><font face=\"brevant3\"/><content>u</content></text>"
+                          "</drawObj></drawObjects>"
+                        : "") +
+               "<heads><head pitch=\"" + pitch + "\"/></heads></chord>";
     };
     const char* const pitches[] = {"C5", "D5", "E5", "F5", "G5"};
     // A sixteenth, ten triplet dotted eighths and a dotted eighth in 2/4: the result's layout breaks its
@@ -1023,7 +1027,16 @@ TEST_F(ScoreRequestsTest, TheResultFileHoldsEveryNoteAtItsTime) {
         fiveEight += note("1", pitches[k + 1], false, true);
     }
     fiveEight += note("1", "C5");
-    for (const auto& [what, melody] : {std::pair{"2/4", twoFour}, std::pair{"5/8", fiveEight}}) {
+    // 3/8: a whole note from the start of bar 2, over two bar lines.
+    const std::string threeEight = "<timeSign time=\"3/8\"/>" + note("1/4", "E5", true) + note("1/1", "D5") +
+                                   note("1/8", "C5") + note("1/4", "D5", true) +
+                                   note("1/4", "C5", true, false, true);
+    // 3/4: a half note with a fermata from beat 3, over the bar line, then a phrase to the end.
+    const std::string threeFour =
+        "<timeSign time=\"3/4\"/>" + note("1/2", "C5") + note("1/2", "D5", false, false, true) +
+        note("1/2", "E5") + note("1/2", "D5") + note("1/4", "D5") + note("1/2", "C5", true, false, true);
+    for (const auto& [what, melody] : {std::pair{"2/4", twoFour}, std::pair{"5/8", fiveEight},
+                                       std::pair{"3/8", threeEight}, std::pair{"3/4", threeFour}}) {
         SCOPED_TRACE(what);
         WriteScoreFile(folder_ / "melody.brvx", InlineScore(melody));
         CVarnelDoc melodyRead;
@@ -1044,15 +1057,26 @@ TEST_F(ScoreRequestsTest, TheResultFileHoldsEveryNoteAtItsTime) {
         ASSERT_EQ(ImportNotationFile(read, folder_ / "melody_result.brvx", nullptr, nullptr, &report),
                   kNotationImported);
         EXPECT_EQ(report.unheld.what, "") << "bar " << report.unheld.bar;
+        EXPECT_EQ(FirstDifference(FermataEnds(composed, 0), FermataEnds(melodyRead, 0)), "")
+            << "the melody's phrases end where they did";
+        const std::unique_ptr<XMLNode> result =
+            XMLConverter::Parse(ScoreXmlOf(folder_ / "melody_result.brvx", root_));
+        ASSERT_NE(result, nullptr);
         for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
             EXPECT_EQ(FirstDifference(HeldNotesOf(read, v), HeldNotesOf(composed, v)), "") << "voice " << v;
+            // Every piece stands in its bar, and the fermata of a note cut into pieces on its last.
+            const std::vector<WrittenSpan> spans =
+                WrittenSpansOf(*result, v / 2, v % 2, composed.GetBarLength48());
+            int left = 0;
+            EXPECT_EQ(FirstSpanAcrossABarLine(composed, spans, left), "") << "voice " << v;
+            EXPECT_EQ(FirstDifference(WrittenFermataEnds(spans), FermataEnds(composed, v)), "")
+                << "voice " << v << ": the fermatas written";
+            EXPECT_EQ(FirstDifference(FermataEnds(read, v), FermataEnds(composed, v)), "")
+                << "voice " << v << ": the fermatas read";
         }
         EXPECT_EQ(FirstDifference(BarLinesOf(read), BarLinesOf(composed)), "");
         if (what == std::string("2/4")) {
             // The reproduction needs the break: a second system, which begins inside the triplet note.
-            const std::unique_ptr<XMLNode> result =
-                XMLConverter::Parse(ScoreXmlOf(folder_ / "melody_result.brvx", root_));
-            ASSERT_NE(result, nullptr);
             EXPECT_EQ(result->FindChild("systems")->FindChildren("system").size(), 2u);
         }
     }
