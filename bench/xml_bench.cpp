@@ -3,12 +3,15 @@
 // input takes eight times as long for it.
 #include "model/xml/XMLConverter.h"
 #include "model/xml/XmlNumber.h"
+#include "tests/support/CollidingNames.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,23 +59,60 @@ BENCHMARK(BM_XmlParse)->Arg(1)->Arg(0)->ArgName("utf8");
 /// The shapes of document that could make a parser's work grow faster than its input, each of `n`
 /// repeats of its part.
 enum class Shape {
-    kAttributes, ///< one element of n attributes
-    kChildren,   ///< one element of n empty children
-    kNesting,    ///< n elements nested in each other (the parser takes at most 1000)
-    kLongName,   ///< one element of a name n * 8 letters long, with a text child
-    kLongValue,  ///< one attribute of a value n * 8 letters long
-    kEntities,   ///< a text of n references
+    kAttributes,          ///< one element of n attributes
+    kChildren,            ///< one element of n empty children
+    kNesting,             ///< n elements nested in each other (the parser takes at most 1000)
+    kLongName,            ///< one element of a name n * 8 letters long, with a text child
+    kLongValue,           ///< one attribute of a value n * 8 letters long
+    kEntities,            ///< a text of n references
+    kCollidingAttributes, ///< one element of n attributes whose names the standard hash puts in one place
+    kRepeatedAttribute,   ///< one element of kCollidingNames attributes, the last given n times more
+    kRepeatedCollidingAttribute, ///< the same with names the standard hash puts in one place
 };
+
+/// The most names of colliding standard hashes a document takes; as many names stand before a name given
+/// again and again.
+constexpr int kCollidingNames = 8000;
+
+/// kCollidingNames names whose standard hashes agree in their low 14 bits: an index of the places of up to
+/// kCollidingNames attributes needs at most 2^14 places, and one taking its places from those bits of that
+/// hash puts all of them in one (found once per run, in about a second).
+const std::vector<std::string>& CollidingNames() {
+    static const std::vector<std::string> names = NamesWithCollidingHashes(kCollidingNames, 14);
+    return names;
+}
+
+/// One element of the names, each with a value, followed by the last name given `repeats` times more.
+std::string ElementOfNames(const std::vector<std::string>& names, int count, int repeats) {
+    std::string text = "<e";
+    for (int i = 0; i < count; ++i) {
+        text += " " + names[static_cast<std::size_t>(i)] + "=\"" + std::to_string(i % 100) + "\"";
+    }
+    for (int i = 0; i < repeats; ++i) {
+        text += " " + names[static_cast<std::size_t>(count - 1)] + "=\"" + std::to_string(i % 100) + "\"";
+    }
+    return text + "/>";
+}
+
+std::vector<std::string> PlainNames(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back("a" + std::to_string(i));
+    }
+    return names;
+}
 
 std::string DocumentOf(Shape shape, int n) {
     std::string text;
     switch (shape) {
     case Shape::kAttributes:
-        text = "<e";
-        for (int i = 0; i < n; ++i) {
-            text += " a" + std::to_string(i) + "=\"" + std::to_string(i % 100) + "\"";
-        }
-        return text + "/>";
+        return ElementOfNames(PlainNames(n), n, 0);
+    case Shape::kCollidingAttributes:
+        return ElementOfNames(CollidingNames(), std::min(n, kCollidingNames), 0);
+    case Shape::kRepeatedAttribute:
+        return ElementOfNames(PlainNames(kCollidingNames), kCollidingNames, n);
+    case Shape::kRepeatedCollidingAttribute:
+        return ElementOfNames(CollidingNames(), kCollidingNames, n);
     case Shape::kChildren:
         text = "<e>";
         for (int i = 0; i < n; ++i) {
@@ -120,6 +160,13 @@ void BM_XmlParseShape(benchmark::State& state, Shape shape) {
 BENCHMARK_CAPTURE(BM_XmlParseShape, attributes, Shape::kAttributes)
     ->Arg(1000)
     ->Arg(8000)
+    ->Arg(12500)
+    ->Arg(100000);
+// Names the standard hash puts in one place, beside plain names of the same count, and a name given again
+// and again after 8,000 plain or colliding names.
+BENCHMARK_CAPTURE(BM_XmlParseShape, colliding_attributes, Shape::kCollidingAttributes)->Arg(1000)->Arg(8000);
+BENCHMARK_CAPTURE(BM_XmlParseShape, repeated_attribute, Shape::kRepeatedAttribute)->Arg(12500)->Arg(100000);
+BENCHMARK_CAPTURE(BM_XmlParseShape, repeated_colliding_attribute, Shape::kRepeatedCollidingAttribute)
     ->Arg(12500)
     ->Arg(100000);
 BENCHMARK_CAPTURE(BM_XmlParseShape, children, Shape::kChildren)

@@ -2,12 +2,12 @@
 #include "model/xml/XMLNode.h"
 
 #include "platform/Assert.h"
+#include "platform/KeyedHash.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <utility>
 
 XMLNode::XMLNode(std::string name, std::string text) : XMLItem(Kind::Element), name_(std::move(name)) {
@@ -44,11 +44,17 @@ namespace {
 /// From this many attributes on, an element finds them by an index of their names; below, looking
 /// through them all costs less than hashing the name.
 constexpr std::size_t kIndexedFrom = 16;
+/// The index has at least this many slots per attribute: with three in four slots free, a search passes
+/// about one slot, and even the longest search of an element of thousands passes some ten or twenty.
+constexpr std::size_t kSlotsPerAttribute = 4;
 
 thread_local std::uint64_t attributesExamined = 0;
 
+/// The hash of a name under this run's secret key: names that one file puts in one place of the index are
+/// spread over it in every run (the standard library's string hash takes no key, so names it puts in one
+/// place can be computed ahead).
 std::uint32_t HashOf(std::string_view name) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+    return static_cast<std::uint32_t>(platform::KeyedHash(name));
 }
 
 // The kind checks of XMLItem, inline here for the loops over every child below.
@@ -128,7 +134,7 @@ void XMLNode::IndexLastAttribute(const AttributeFound& found) {
         return;
     }
     slots[found.freeSlot] = {static_cast<std::uint32_t>(attributes_.size()), found.hash};
-    if (2 * attributes_.size() > slots.size()) {
+    if (kSlotsPerAttribute * attributes_.size() > slots.size()) {
         // Twice as many slots, filled from the hashes kept in the old ones.
         std::vector<AttributeSlot> old(2 * slots.size());
         old.swap(slots);
@@ -148,7 +154,7 @@ void XMLNode::RebuildAttributeIndex() {
         return;
     }
     std::vector<AttributeSlot>& slots = GetExtras().attributeSlots;
-    slots.assign(std::bit_ceil(2 * attributes_.size()), {});
+    slots.assign(std::bit_ceil(kSlotsPerAttribute * attributes_.size()), {});
     for (std::size_t i = 0; i < attributes_.size(); ++i) {
         EnterSlot(slots, {static_cast<std::uint32_t>(i + 1), HashOf(attributes_[i].name)});
     }

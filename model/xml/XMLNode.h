@@ -117,7 +117,8 @@ private:
     };
     /// What few elements have, kept apart so that the many elements of a parsed tree stay small: the
     /// arena a root owns, and the name index of an element with many attributes (16 or more), open
-    /// addressing in a power of two of slots at least twice the number of attributes.
+    /// addressing in a power of two of slots at least four times the number of attributes, placed by a
+    /// hash under a key of the run's own, so that no names can be chosen to fill one stretch of it.
     struct Extras {
         std::unique_ptr<XmlArena> arena;
         std::vector<AttributeSlot> attributeSlots;
@@ -136,8 +137,8 @@ private:
     Extras& GetExtras();
     AttributeFound FindAttribute(std::string_view name) const;
     /// Enters the attribute just appended into the index at the free slot its search ended at; makes the
-    /// index once the element has many attributes, and makes it anew, twice as large, when it is half
-    /// full.
+    /// index once the element has many attributes, and makes it anew, twice as large, when it is a
+    /// quarter full.
     void IndexLastAttribute(const AttributeFound& found);
     /// Makes the index from the names, or drops it when the element has few attributes.
     void RebuildAttributeIndex();
