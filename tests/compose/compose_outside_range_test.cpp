@@ -306,6 +306,21 @@ std::vector<std::string> Differences(const CVarnelDoc& doc, const Before& before
         found.push_back("the fermatas of the melody, voice " + std::to_string(melody) + ", end at " +
                         TimesText(ends) + " instead of " + TimesText(phraseEnds));
     }
+    // A voice carries a fermata only on a note or rest that ends where one of its fermatas ended before:
+    // none stands past a phrase end, in a voice the command rewrites too.
+    for (int v = 0; v < kVoices; ++v) {
+        const std::vector<int>& was = before.fermataEnds[static_cast<std::size_t>(v)];
+        std::vector<int> stray;
+        for (const int end : FermataEnds(doc, v)) {
+            if (std::find(was.begin(), was.end(), end) == was.end()) {
+                stray.push_back(end);
+            }
+        }
+        if (!stray.empty()) {
+            found.push_back("voice " + std::to_string(v) + " has fermatas ending at " + TimesText(stray) +
+                            ", where none of its fermatas ended before (" + TimesText(was) + ")");
+        }
+    }
     for (int v = 0; v < kVoices; ++v) {
         if (const std::vector<int> tiedOn = FermatasTiedOn(doc, v); !tiedOn.empty()) {
             found.push_back("voice " + std::to_string(v) + " has a fermata on a piece tied on, at " +
