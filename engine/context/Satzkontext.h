@@ -170,6 +170,7 @@ public:
     int auftakt = 0;                    ///< first bar line time modulo the bar length (length of an upbeat)
     Zeitpunktliste zeitpunkte;          ///< harmony time points of the piece, ending with the score length
     Phrasenliste phrasen;               ///< phrase starts of the piece, ending with the score length
+    std::vector<int> phrasenenden;      ///< ends of the melody's fermata notes, ascending; none by bar count
     int fermaten = 0;                   ///< fermatas in the melody voice
     Akkordschema akkordschema;          ///< chord-schema table of `schema` in the key's mode
     Harmoniefolge harmonien;            ///< harmonies of the section, ascending by time

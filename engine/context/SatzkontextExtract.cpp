@@ -207,6 +207,7 @@ void Satzkontext::WalkVoice(int voice, int from, int to, const VoiceSpanSink& ta
 
 void Satzkontext::BuildPhrasen() {
     phrasen.RemoveAll();
+    phrasenenden.clear();
     const int melody = GetMelodyVoice();
     if (fermaten > 0 && melody >= 0 && melody < kVoiceCount) {
         phrasen.Add(0);
@@ -230,6 +231,10 @@ void Satzkontext::BuildPhrasen() {
             }
             time += length;
             state = element.fermata != 0 ? kAfterFermata : kInPhrase;
+            if (state == kAfterFermata && time > 0 && time < stuecklaenge &&
+                (phrasenenden.empty() || time > phrasenenden.back())) {
+                phrasenenden.push_back(static_cast<int>(time));
+            }
         }
         fermatenphrasen = 1;
     } else {

@@ -242,10 +242,11 @@ private:
     }
 
     /// The ends of the elements of voice v that carry a fermata and end inside the range. A fermata
-    /// holds the sound it stands on up to that end: whatever notes the voice gets there, the one that
-    /// sounds up to the end carries it, so the chord it stands over and the phrase end it marks stay where
-    /// they were. An element that reaches past the range keeps its own fermata on the part written again
-    /// after the range.
+    /// holds the sound it stands on up to that end: whatever notes the voice gets there, the note or rest
+    /// that ends there carries it, so the chord it stands over and the phrase end it marks stay where
+    /// they were; where the voice now holds a sound over that end, it has no fermata there (one on the
+    /// held sound would stand past the phrase end). An element that reaches past the range keeps its own
+    /// fermata on the part written again after the range.
     void CollectFermatas(int v, const std::vector<int>& onsets) {
         std::vector<int>& times = fermatas_[static_cast<std::size_t>(v)];
         for (int i = 0; i < doc_.GetNotePauseCount(v); ++i) {
@@ -258,14 +259,13 @@ private:
     }
 
     /// Gives the last piece written for the run of voice v over [t, t + length), elements `first` up to
-    /// the write position, the fermata of an old element that ended inside the run or with it.
+    /// the write position, the fermata of an old element that ended where the run ends.
     void KeepFermata(int v, int first, int t, int length) {
         const std::size_t sv = static_cast<std::size_t>(v);
-        // CollectFermatas gives the ends in time order: the first one after t decides.
+        // CollectFermatas gives the ends in time order.
         const std::vector<int>& times = fermatas_[sv];
         const int last = pos_[sv] - 1;
-        const auto after = std::upper_bound(times.begin(), times.end(), t);
-        if (last >= first && after != times.end() && *after <= t + length) {
+        if (last >= first && std::binary_search(times.begin(), times.end(), t + length)) {
             SetFermata(v, last);
         }
     }

@@ -121,6 +121,7 @@ void Variationsgenerator::Run(const VarPar& par, int start, int end, const Varia
     if (f0 < 0 || first < 0 || last < 0) {
         return;
     }
+    CollectPhraseEnds();
     motifs_.RemoveAll();
     for (int k = first - f0; k < last - f0; ++k) {
         const int rel = static_cast<int>(times.GetAt(f0 + k)) - context.start;
@@ -131,7 +132,8 @@ void Variationsgenerator::Run(const VarPar& par, int start, int end, const Varia
         }
         const int b = rel / beatLength_;
         PrepareMotif(b, v);
-        if (v < 0 || v >= Satzkontext::kVoiceCount || GridAt(v, rel).degree == 0) {
+        // The rest that closes a phrase stays: the phrase's fermata stands on the note before it.
+        if (v < 0 || v >= Satzkontext::kVoiceCount || GridAt(v, rel).degree == 0 || ReachesPhraseRest(rel)) {
             continue;
         }
         VaryBeat(rel, b, v);
@@ -213,6 +215,7 @@ void Variationsgenerator::ChooseFirstTone(int b, int v) {
     Note note;
     coder_.DecodeNoteRelativ(GridAt(v, beatStart - slotLength_), *harmonie, ranges_, context.tonleiter, v,
                              note);
+    note = StartingAt(note, beatStart);
     WriteSlot(note, beatStart, v);
     Motiv& motif = MotifAt(b);
     if (motif.GetLength() > 0) {
@@ -259,8 +262,9 @@ void Variationsgenerator::ChooseTone(int t, int v, int g) {
     if (note.held != 0 && note != GridAt(v, t - 1)) {
         note.held = 0;
     }
+    note = StartingAt(note, t);
     const int after = t + slotLength_;
-    if (after < grid.GetCount() && grid[after].held != 0 && grid[after] != note) {
+    if (after < grid.GetCount() && grid[after].held != 0 && (grid[after] != note || EndsPhrase(after))) {
         grid[after].held = 0;
     }
     WriteSlot(note, t, v);
@@ -276,7 +280,7 @@ void Variationsgenerator::WriteSlot(Note note, int t, int v) {
     Notenliste& grid = context_->stimmen[static_cast<std::size_t>(v)];
     for (int u = t; u < t + slotLength_ && u < grid.GetCount(); ++u) {
         if (u >= 0) {
-            grid.SetAt(u, note);
+            grid.SetAt(u, StartingAt(note, u));
         }
         note.held = 1;
     }

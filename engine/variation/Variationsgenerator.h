@@ -7,6 +7,7 @@
 #include "model/ranges/Ambitus.h"
 #include "platform/Random.h"
 
+#include <utility>
 #include <vector>
 
 class Satzkontext;
@@ -23,6 +24,11 @@ class Variationsstilliste;
 /// The beat motifs cover every beat from the context's start: beat b = (t - context start) / beat length
 /// addresses motif b, and beats before (or between) the visited time points hold motifs read from the
 /// voice's grid, as the encoders expect. A beat distance of 0 or less counts as the default distance.
+///
+/// Every phrase starts afresh: where the melody's phrase ends (the end of a fermata note) the varied
+/// voice strikes a new note, so that no note is held over a phrase end and the phrase's last note ends
+/// where it ended; a beat that reaches into the rest after a phrase end (before the next phrase starts)
+/// is not varied.
 ///
 /// When the style's class tree cannot be read, message 32895 is shown; when a network cannot be loaded
 /// or does not fit, message 33030; the grids are then unchanged. The context, style list and model are
@@ -57,6 +63,16 @@ private:
     /// Counts the faults of voice v at slot time t (each kind once).
     int CountSlotFaults(int t, int v) const;
 
+    // The phrases (VariationPhrases.cpp).
+    /// Reads where the context's phrases end, and the rests after those ends, as grid times.
+    void CollectPhraseEnds();
+    /// Whether a phrase ends at grid time t.
+    bool EndsPhrase(int t) const;
+    /// Whether the beat at grid time `rel` reaches into the rest between a phrase end and the next start.
+    bool ReachesPhraseRest(int rel) const;
+    /// `note` as written at grid time t: struck anew where a phrase ends.
+    Note StartingAt(Note note, int t) const;
+
     /// Runs `net` on the vector the encoder holds; false when the widths do not fit.
     bool RunNet(Netz& net);
     /// Writes motif b over the beat at `rel` of voice v.
@@ -77,4 +93,8 @@ private:
     bool firstTone_ = false;
     Motivliste motifs_;
     Musterkodierer coder_;
+    /// Grid times where the melody's phrases end, ascending.
+    std::vector<int> phraseEnds_;
+    /// Grid spans [first, second) between a phrase end and the next phrase start, ascending.
+    std::vector<std::pair<int, int>> phraseRests_;
 };

@@ -52,7 +52,9 @@ Fugenkomposition::Fugenkomposition(Satzkontext& context, const KompPar& komp, co
         return;
     }
     Prepare(komp, ranges, fugen, schema, subjectStart, subjectEnd, melodyVoice);
+    // The fugue's own phrases replace the subject's: the held chords add their starts as they are laid.
     context_.phrasen.RemoveAll();
+    context_.phrasenenden.clear();
     FillWithRests(subjectStart);
     ComposeParts(schema, subjectEnd, entries, sections);
     for (int v = 0; v < Fugensatz::kVoiceCount; ++v) {

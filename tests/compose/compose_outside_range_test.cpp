@@ -10,6 +10,7 @@
 #include "model/values/KeyTables.h"
 #include "model/values/Tonart.h"
 #include "model/xml/XMLConverter.h"
+#include "styles/Stilliste.h"
 #include "tests/compose/ComposeCorpus.h"
 #include "tests/document/DocumentFixture.h"
 #include "tools/chorales/ChoraleDocument.h"
@@ -20,15 +21,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <filesystem>
 #include <map>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -306,6 +310,21 @@ std::vector<std::string> Differences(const CVarnelDoc& doc, const Before& before
         found.push_back("the fermatas of the melody, voice " + std::to_string(melody) + ", end at " +
                         TimesText(ends) + " instead of " + TimesText(phraseEnds));
     }
+    // A voice carries a fermata only on a note or rest that ends where one of its fermatas ended before:
+    // none stands past a phrase end, in a voice the command rewrites too.
+    for (int v = 0; v < kVoices; ++v) {
+        const std::vector<int>& was = before.fermataEnds[static_cast<std::size_t>(v)];
+        std::vector<int> stray;
+        for (const int end : FermataEnds(doc, v)) {
+            if (std::find(was.begin(), was.end(), end) == was.end()) {
+                stray.push_back(end);
+            }
+        }
+        if (!stray.empty()) {
+            found.push_back("voice " + std::to_string(v) + " has fermatas ending at " + TimesText(stray) +
+                            ", where none of its fermatas ended before (" + TimesText(was) + ")");
+        }
+    }
     for (int v = 0; v < kVoices; ++v) {
         if (const std::vector<int> tiedOn = FermatasTiedOn(doc, v); !tiedOn.empty()) {
             found.push_back("voice " + std::to_string(v) + " has a fermata on a piece tied on, at " +
@@ -427,6 +446,9 @@ public:
         answer.rangeMode = rangeMode;
         answer.melodyVoice = kSoprano;
         answer.harmonizeAgain = harmonizeAgain;
+        if (pattern) {
+            answer.patternIndex = *pattern;
+        }
         return answer;
     }
 
@@ -435,6 +457,8 @@ public:
     ComposeMarking marking;
     bool harmonizeAgain = false;
     std::optional<int> variedVoice = kTenor;
+    /// The pattern chosen in the accompaniment dialog; with none, the one it proposes.
+    std::optional<int> pattern;
 };
 
 /// A compose command, the voices it leaves alone with the soprano as melody (and the tenor as the
@@ -494,6 +518,12 @@ const RangeCommand kCommands[] = {
      kTenor,
      false},
 };
+
+/// The row of `kCommands` named `name`.
+const RangeCommand& CommandNamed(std::string_view name) {
+    return *std::find_if(std::begin(kCommands), std::end(kCommands),
+                         [name](const RangeCommand& command) { return command.name == name; });
+}
 
 /// The phrases of the soprano: the index of each phrase's first element (a fermata ends a phrase, a rest
 /// right after it still belongs to it) and the element count after the last.
@@ -567,7 +597,9 @@ protected:
     }
 
     /// Runs the command on the range the view's state gives and checks the invariant; `where` names the run.
-    void Check(const RangeCommand& command, bool harmonizeAgain, const std::string& where) {
+    /// With `keep` the command's result stays (its Undo is not tried).
+    void Check(const RangeCommand& command, bool harmonizeAgain, const std::string& where,
+               bool keep = false) {
         ui_.harmonizeAgain = command.harmonizeAgain && harmonizeAgain;
         ui_.variedVoice = command.variedVoice;
         int from = 0;
@@ -585,6 +617,10 @@ protected:
         ASSERT_TRUE(result == kComposeDone || result == kComposeNothingToDo) << run;
         for (const std::string& difference : Differences(*doc, before, command.leftAlone, command.melody)) {
             ADD_FAILURE() << run << ": " << difference;
+        }
+        if (keep) {
+            doc->DeleteUndoSnapshots();
+            return;
         }
         if (doc->GetUndoSnapshotCount() > snapshots) {
             doc->Undo();
@@ -631,30 +667,61 @@ TEST_F(ComposeOutsideRangeTest, RealizeChordsOnThePhraseOfAKeyChangeMovesNoLater
     Check(kCommands[1], false, "the phrase of bars 7 to 10");
 }
 
-// The steps of the window: chorale 001 set by "Score" in "Bach I", the caret on the soprano's C5 in bar 8
-// (Home, then Right 18 times), and "Vary phrase..." as its dialog comes up (the soprano varied) on the
-// current phrase, then on the whole piece. The soprano's phrases end where they ended: no fermata comes
-// into a phrase, wherever the variation changes the rhythm.
+/// A run of the window: an example chorale set by "Score" in a style, then a variation command as its
+/// dialog comes up (the dialog's own voices varied), with the caret on soprano element `caret`.
+struct WindowVariation {
+    const char* chorale;
+    const char* style;
+    const char* command;
+    int (*run)(ComposeDriver& driver);
+    int rangeMode;
+    int caret;
+    std::size_t phrases; ///< the soprano's phrase ends after "Score"
+};
+
+int VaryPhrase(ComposeDriver& driver) {
+    return driver.OnVariieren();
+}
+int PhraseVariation(ComposeDriver& driver) {
+    return driver.OnTonsatzvariation();
+}
+
+const WindowVariation kWindowVariations[] = {
+    // Chorale 001, "Bach I", the caret on the soprano's C5 in bar 8 (Home, then Right 18 times).
+    {"Chorale 001 - Aus meines Herzens Grunde", "Bach I", "Vary phrase", VaryPhrase, kRangePhrase, 18, 6},
+    {"Chorale 001 - Aus meines Herzens Grunde", "Bach I", "Vary phrase", VaryPhrase, kRangeAll, 18, 6},
+    // The soprano's last quarter of phrase 2 (15 quarters in) was tied to a sixteenth of phrase 3, and its
+    // fermata went with it.
+    {"Chorale 020 - Ein feste Burg ist unser Gott", "Bach II", "Vary phrase", VaryPhrase, kRangeAll, 0, 7},
+    {"Chorale 020 - Ein feste Burg ist unser Gott", "Bach II", "Phrase variation", PhraseVariation, kRangeAll,
+     0, 7},
+};
+
+// The steps of the window: an example chorale set by "Score", then "Vary phrase..." as its dialog comes up
+// (the soprano varied), or the phrase variation (F6). The soprano's phrases end where they ended: no
+// fermata comes into a phrase or stands past its end, wherever the variation changes the rhythm.
 TEST_F(ComposeOutsideRangeTest, VaryingTheMelodyKeepsItsPhraseEnds) {
-    for (const int mode : {kRangePhrase, kRangeAll}) {
-        SCOPED_TRACE(mode == kRangePhrase ? "current phrase" : "all");
+    for (const WindowVariation& w : kWindowVariations) {
+        SCOPED_TRACE(std::string(w.chorale) + ", " + w.style + ", " + w.command +
+                     (w.rangeMode == kRangePhrase ? ", current phrase" : ", all"));
         doc = std::make_unique<CVarnelDoc>();
-        ASSERT_TRUE(doc->OnOpenDocument(std::string(VARNEL_SOURCE_DATA_DIR) +
-                                        "/Example/Chorale 001 - Aus meines Herzens Grunde.vrn"));
-        ASSERT_TRUE(compose_.UseStyle(*doc, "Bach I"));
+        ASSERT_TRUE(
+            doc->OnOpenDocument(std::string(VARNEL_SOURCE_DATA_DIR) + "/Example/" + w.chorale + ".vrn"));
+        ASSERT_TRUE(compose_.UseStyle(*doc, w.style));
         ComposeDriver score(*doc, compose_.services, compose_.ui);
         ASSERT_EQ(score.OnTonsatz(), kComposeDone);
         pass_.LayoutScore(*doc);
         doc->DeleteUndoSnapshots();
         const std::vector<int> phraseEnds = FermataEnds(*doc, kSoprano);
-        ASSERT_EQ(phraseEnds.size(), 6U);
+        ASSERT_EQ(phraseEnds.size(), w.phrases);
 
-        ui_.rangeMode = mode;
-        ui_.caretIndex = 18;
+        ui_.rangeMode = w.rangeMode;
+        ui_.caretIndex = w.caret;
         ui_.variedVoice.reset();
         ComposeDriver driver(*doc, compose_.services, ui_);
-        ASSERT_EQ(driver.OnVariieren(), kComposeDone);
-        EXPECT_EQ(FermataEnds(*doc, kSoprano), phraseEnds);
+        ASSERT_EQ(w.run(driver), kComposeDone);
+        EXPECT_EQ(TimesText(FermataEnds(*doc, kSoprano)), TimesText(phraseEnds));
+        EXPECT_EQ(TimesText(FermatasTiedOn(*doc, kSoprano)), "");
     }
 }
 
@@ -740,5 +807,145 @@ TEST_P(ComposeOutsideRangeCorpusTest, CommandsChangeNothingOutsideTheirRange) {
 INSTANTIATE_TEST_SUITE_P(Chorales, ComposeOutsideRangeCorpusTest,
                          ::testing::Range(std::size_t{0}, std::size(kChorales)),
                          [](const auto& info) { return std::string(kChorales[info.param].file); });
+
+// ---- the variations and patterns on the example chorales ----
+
+/// The example chorales the program ships, by file name (without ".vrn"), in name order.
+const std::vector<std::string>& ExampleChorales() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> found;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(fs::path(VARNEL_SOURCE_DATA_DIR) / "Example")) {
+            if (entry.path().extension() == ".vrn") {
+                found.push_back(entry.path().stem().string());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }();
+    return names;
+}
+
+/// "Score" (F5) as the window runs it on the whole piece: the soprano is the melody and sounds as before.
+const RangeCommand kScore{
+    "Score (F5)", false,  {kSoprano}, [](ComposeDriver& d, int, int) { return d.OnTonsatz(); },
+    kSoprano,     kTenor, false};
+
+/// "Vary phrase..." with voice v varied: the other voices sound as before.
+RangeCommand VaryVoice(int v) {
+    std::set<int> others{0, 1, 2, 3};
+    others.erase(v);
+    return {"Vary phrase", false, others, [](ComposeDriver& d, int, int) { return d.OnVariieren(); },
+            kSoprano,      v};
+}
+
+/// The names of the shipped styles, in catalogue order.
+const std::vector<std::string>& ShippedStyles() {
+    static const std::vector<std::string> names = [] {
+        Stilliste styles;
+        std::vector<std::string> found;
+        if (styles.LoadFromFile(std::string(VARNEL_SOURCE_DATA_DIR) + "/networks/Stilliste.txt")) {
+            for (int s = 0; s < styles.GetSize(); ++s) {
+                found.push_back(styles.GetAt(s).name);
+            }
+        }
+        return found;
+    }();
+    return names;
+}
+
+/// One example chorale (its index in `ExampleChorales`) in one shipped style (its index in
+/// `ShippedStyles`).
+struct ExampleCase {
+    std::size_t chorale;
+    std::size_t style;
+};
+
+/// The case as GoogleTest names its parameter: "Chorale 020 - ... in Bach II".
+void PrintTo(const ExampleCase& c, std::ostream* out) {
+    *out << ExampleChorales()[c.chorale] << " in " << ShippedStyles()[c.style];
+}
+
+std::vector<ExampleCase> ExampleCases() {
+    std::vector<ExampleCase> cases;
+    for (std::size_t c = 0; c < ExampleChorales().size(); ++c) {
+        for (std::size_t s = 0; s < ShippedStyles().size(); ++s) {
+            cases.push_back({c, s});
+        }
+    }
+    return cases;
+}
+
+/// The seed of the sample of the runs below; each case adds its place in `ExampleCases`.
+constexpr unsigned kExampleSeed = 7;
+
+class ComposeExampleVariationTest : public ComposeOutsideRangeTest,
+                                    public ::testing::WithParamInterface<ExampleCase> {};
+
+/// The variations the runs below take in turn on the example chorales.
+enum class ExampleVariation { kVaryAll, kVaryPhrase, kPhraseVariation, kCount };
+
+// Every example chorale in every shipped style, set by "Score" (F5) as a user does first and given a
+// fermata over every voice at the soprano's phrase ends, then varied and given an accompaniment pattern:
+// the melody's phrase ends stay where they were and no voice gets a fermata past a phrase end, besides
+// everything the range runs above check (nothing changes outside the range, the voices a command leaves
+// alone sound as before, one Undo gives the score back). The variations are "Vary phrase..." on the
+// whole piece with the soprano varied (as the dialog proposes in a new score), "Vary phrase..." on the
+// current phrase with any voice, and the phrase variation (F6). Every variation of every phrase and voice
+// and every pattern in each style would take minutes under the sanitizers; a seeded sample runs instead:
+// each chorale in each style one variation, taken in turn over the styles and begun one further on with
+// each chorale (so that each chorale meets all three and each style each of them as often), with a
+// seeded phrase, voice and pattern.
+TEST_P(ComposeExampleVariationTest, VariationsAndPatternsKeepThePhraseEnds) {
+    const ExampleCase& c = GetParam();
+    const std::string& chorale = ExampleChorales()[c.chorale];
+    const std::string& style = ShippedStyles()[c.style];
+    const unsigned seed = kExampleSeed + static_cast<unsigned>(c.chorale * ShippedStyles().size() + c.style);
+    std::mt19937 random(seed);
+    const std::string seeded = " (seed " + std::to_string(seed) + ")";
+    doc = std::make_unique<CVarnelDoc>();
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(VARNEL_SOURCE_DATA_DIR) + "/Example/" + chorale + ".vrn"));
+    ASSERT_TRUE(compose_.UseStyle(*doc, style));
+    ui_.rangeMode = kRangeAll;
+    ui_.caretIndex = 0;
+    Check(kScore, false, "all", true);
+    FermatasOverEveryVoice(*doc);
+    pass_.LayoutScore(*doc);
+    doc->DeleteUndoSnapshots();
+
+    const auto kinds = static_cast<std::size_t>(ExampleVariation::kCount);
+    switch (static_cast<ExampleVariation>((c.chorale + c.style) % kinds)) {
+    case ExampleVariation::kVaryAll:
+        Check(VaryVoice(kSoprano), false, "all" + seeded);
+        break;
+    case ExampleVariation::kVaryPhrase: {
+        const std::vector<int> phrases = PhraseStarts(*doc);
+        const std::size_t phrase = random() % (phrases.size() - 1);
+        const int voice = static_cast<int>(random() % kVoices);
+        ui_.rangeMode = kRangePhrase;
+        ui_.caretIndex = phrases[phrase];
+        Check(VaryVoice(voice), false, "phrase " + std::to_string(phrase + 1) + seeded);
+        break;
+    }
+    default:
+        Check(CommandNamed("Phrase variation"), false, "all" + seeded);
+        break;
+    }
+    ui_.rangeMode = kRangeAll;
+    ui_.pattern = static_cast<int>(random() % static_cast<unsigned>(patterns_.GetSize()));
+    Check(CommandNamed("Accompanying pattern"), false,
+          "all, pattern " + patterns_.GetAt(*ui_.pattern)->name + seeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ComposeExampleVariationTest, ::testing::ValuesIn(ExampleCases()),
+                         [](const auto& info) {
+                             // "Chorale 020 - ..." in "Bach II" as "Chorale_020_Bach_II".
+                             const std::string& chorale = ExampleChorales()[info.param.chorale];
+                             std::string name = chorale.substr(0, chorale.find(" -")) + " " +
+                                                ShippedStyles()[info.param.style];
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char k) { return std::isalnum(k) == 0; }, '_');
+                             return name;
+                         });
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,8 @@ constexpr int kBeats = 8;
 constexpr int kMotifLength = 4;
 constexpr int kSlot = kBeat / kMotifLength;
 constexpr int kNoteOutputs = 12;
+/// The output of a note net that holds the note before.
+constexpr int kHeldOutput = 11;
 // Soprano C5, alto E4, tenor G3, bass C3, a new note every beat.
 constexpr std::array<int, 4> kPitches = {60, 52, 43, 36};
 
@@ -98,8 +101,9 @@ protected:
 
     /// The class tree and nets of the first style. The motif-sequence nets predict class 1 whenever the
     /// beat before has a class, else class 0; the tone nets move one step up from the beat's first note
-    /// in a motif of class 1 and repeat it otherwise.
-    void WriteModel(bool withNets, int firstToneDirection = 1) {
+    /// in a motif of class 1 and repeat it otherwise. With `hold` the tone nets hold the beat's first
+    /// note in every class, so that the voice becomes one note as long as nothing stops it.
+    void WriteModel(bool withNets, int firstToneDirection = 1, bool hold = false) {
         const VariationsstilEintrag& entry = GetVariationsstilliste()[0];
         std::filesystem::copy_file(TreeFixture(), networks_ / entry.classTreeFile);
         if (!withNets) {
@@ -121,7 +125,12 @@ protected:
             seq.Save(networks_ / entry.motivseqNets[g]);
             NetBuilder tone(Musterkodierer::GetBreiteTone(kMotifLength, classes), kNoteOutputs);
             const int classOneInput = kNoteOutputs + 7 + 1;
-            tone.Bias(1, 0.0f).Bias(2, -5.0f).Link(2, classOneInput, 10.0f).Bias(5, 5.0f);
+            tone.Bias(1, 0.0f).Bias(2, -5.0f).Bias(5, 5.0f);
+            if (hold) {
+                tone.Bias(kHeldOutput, 5.0f);
+            } else {
+                tone.Link(2, classOneInput, 10.0f);
+            }
             tone.Save(networks_ / entry.toneNets[g]);
         }
     }
@@ -265,6 +274,50 @@ TEST_F(VariationTest, FirstToneFollowsTheToneBeforeTheBeatWhenAsked) {
     EXPECT_EQ(Semitone(1, 0), 52) << "no tone before the first beat";
     EXPECT_EQ(Semitone(1, kBeat), 53);
     EXPECT_EQ(Semitone(1, kBeat + kSlot), 55);
+}
+
+// The alto held on over every beat by the nets, under a phrase end at every unit of the piece's middle
+// beats, at a slot's start or inside one, with no rest after it or a rest of one unit, one slot or one
+// beat before the next phrase starts: the alto strikes a new note at the phrase end, so that the phrase's
+// last note ends there, and a beat that reaches into the rest is left as it was.
+TEST_F(VariationTest, EveryPhraseStartsAfresh) {
+    WriteModel(true, 1, true);
+    const std::array<Notenliste, 4> initial = Grids();
+    for (int end = kBeat + 1; end < (kBeats - 2) * kBeat; ++end) {
+        for (const int rest : {0, 1, kSlot, kBeat}) {
+            SCOPED_TRACE("phrase end " + std::to_string(end) + ", rest " + std::to_string(rest));
+            context_.stimmen = initial;
+            for (int u = end; u < end + rest; ++u) {
+                Note note;
+                note.SetFromSemitone(Note::kRestSemitone, 0, u == end ? 0 : 1);
+                context_.stimmen[1].SetAt(u, note);
+            }
+            context_.phrasen.RemoveAll();
+            for (const int start : {0, end + rest, context_.laenge}) {
+                context_.phrasen.Add(static_cast<uint32_t>(start));
+            }
+            context_.phrasenenden = {end};
+            const Notenliste before = context_.stimmen[1];
+            Vary(0, context_.laenge);
+
+            const Notenliste& alto = context_.stimmen[1];
+            EXPECT_EQ(alto[end].held, 0);
+            EXPECT_FALSE(alto[end - 1].IsRest());
+            const int firstBeat = end / kBeat * kBeat;
+            const int lastBeat = (end + std::max(rest, 1) - 1) / kBeat * kBeat + kBeat;
+            if (rest > 0) {
+                EXPECT_TRUE(SameGrid(alto, before, firstBeat, lastBeat))
+                    << "the beats that reach into the rest";
+            }
+            // Elsewhere the nets hold the note on over the beats.
+            int heldBeats = 0;
+            for (int u = kBeat; u < context_.laenge; u += kBeat) {
+                heldBeats += u != end && alto[u].held != 0 ? 1 : 0;
+            }
+            EXPECT_GT(heldBeats, 0);
+        }
+    }
+    EXPECT_TRUE(presenter_.shown.empty());
 }
 
 struct VoiceCase {
