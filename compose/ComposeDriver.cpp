@@ -49,6 +49,10 @@ std::string ComposeDriver::StyleProblem() {
     return GetStyleProblem();
 }
 
+std::string ComposeDriver::StyleNotice() {
+    return GetStyleNotice();
+}
+
 int ComposeDriver::LoadedSchema() const {
     const Stilliste& styles = services_.stilliste;
     return styles.IsEmpty() ? 0 : styles.GetAt(GetLoadedStilIndex(Mode())).akkordschema;

@@ -40,6 +40,13 @@ const std::string& StilEintrag::NetzFile(int mode, int net) const {
     return files[static_cast<std::size_t>(NetzSlot(mode, net))];
 }
 
+bool StilEintrag::NamesFilesFor(int mode) const {
+    if (mode < 0 || mode > 1) {
+        return false;
+    }
+    return IsNetworkStyle() ? HasNetworks(mode) : !files[static_cast<std::size_t>(MarkovSlot(mode))].empty();
+}
+
 void StilEintrag::Clear() {
     const KompPar keep = komp;
     *this = StilEintrag{};

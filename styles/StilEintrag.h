@@ -52,8 +52,17 @@ struct StilEintrag {
 
     /// The network file of a mode and net; empty for indexes outside 0-1 and 0-3.
     const std::string& NetzFile(int mode, int net) const;
-    /// A network style has a major harmony-function network; any other style runs on its statistics.
-    bool IsNetworkStyle() const { return !files[NetzSlot(0, 0)].empty(); }
+    /// The style has networks for a mode (0 major, 1 minor) when that mode's harmony-function network is
+    /// named; false for a mode outside 0-1.
+    bool HasNetworks(int mode) const { return !NetzFile(mode, 0).empty(); }
+    /// A network style has networks for at least one mode: the training names the nets of each mode it
+    /// had scores of, so a style trained from scores of one mode has that mode's alone. Any other style
+    /// runs on its statistics.
+    bool IsNetworkStyle() const { return HasNetworks(0) || HasNetworks(1); }
+    /// Whether the style names files of its own for a mode: a network style its networks of the mode, any
+    /// other style its statistics file of the mode. A mode it names none for is composed with another
+    /// style's files.
+    bool NamesFilesFor(int mode) const;
 
     /// Every field back to its default except the composing defaults, which keep their values.
     void Clear();

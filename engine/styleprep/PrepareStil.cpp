@@ -8,6 +8,7 @@
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -22,9 +23,29 @@ constexpr int kNoMinorNetworksId = 61233;
 
 constexpr unsigned kStyleMessageStyle = kMbOk | kMbIconExclamation;
 
+/// The style last prepared, and for each mode the message that the mode is composed with the fallback
+/// style's files instead of the style's own (empty when its own were loaded) and whether it was shown.
+struct Prepared {
+    /// Whether a preparation succeeded since the start: an empty name is no style that was prepared.
+    bool done = false;
+    std::string name;
+    std::array<std::string, 2> notices;
+    std::array<bool, 2> shown{};
+};
+
+Prepared& LastPrepared() {
+    static Prepared prepared;
+    return prepared;
+}
+
 std::string& PreparedName() {
-    static std::string name;
-    return name;
+    return LastPrepared().name;
+}
+
+/// The notice of the document's mode in the last preparation.
+std::string& Notice() {
+    static std::string notice;
+    return notice;
 }
 
 std::string& Problem() {
@@ -46,26 +67,44 @@ void ShowFormatted(int id, const std::string& name) {
     ShowStyleMessage(FormatStringText(id, name));
 }
 
+/// The message that a mode of the style is composed with other networks.
+std::string FallbackNotice(const StilEintrag& working, int mode) {
+    if (mode == 0) {
+        return FormatStringText(kStyleMajorFailedId, working.name);
+    }
+    if (working.name == ComposerStyleName) {
+        return LoadStringText(kNoMinorNetworksId);
+    }
+    return FormatStringText(kStyleMinorFailedId, working.name);
+}
+
+/// Shows the fallback notice of the document's mode once per preparation of the style.
+void ShowNotice(int mode) {
+    Prepared& prepared = LastPrepared();
+    const auto m = static_cast<std::size_t>(mode);
+    if (!prepared.notices[m].empty() && !prepared.shown[m]) {
+        prepared.shown[m] = true;
+        ShowStyleMessage(prepared.notices[m]);
+    }
+}
+
 // Loads one mode of the working style, falling back to the default style's files of that mode. A batch
-// run never composes the document's mode in another style than it asked for: its reply says why instead.
+// run never composes the document's mode in another style than it asked for when that style names files
+// of the mode that cannot be read: its reply says why instead. A mode the style names no files for (a
+// style trained from scores of the other mode only) is composed with the fallback's, in a batch run too.
 bool PrepareMode(Stilliste& stilliste, const StilEintrag& working, const StilEintrag& fallback, int mode,
                  bool documentInMode) {
     std::string why;
     if (LoadStilNetze(stilliste, working, mode, &why) == 0) {
         return true;
     }
-    if (documentInMode && InBatchMode()) {
+    if (documentInMode && InBatchMode() && working.NamesFilesFor(mode)) {
         Problem() = why;
         return false;
     }
+    LastPrepared().notices[static_cast<std::size_t>(mode)] = FallbackNotice(working, mode);
     if (documentInMode) {
-        if (mode == 0) {
-            ShowFormatted(kStyleMajorFailedId, working.name);
-        } else if (working.name == ComposerStyleName) {
-            ShowStyleMessage(LoadStringText(kNoMinorNetworksId));
-        } else {
-            ShowFormatted(kStyleMinorFailedId, working.name);
-        }
+        ShowNotice(mode);
     }
     why.clear();
     if (LoadStilNetze(stilliste, fallback, mode, &why) == 0) {
@@ -80,6 +119,7 @@ bool PrepareMode(Stilliste& stilliste, const StilEintrag& working, const StilEin
 
 int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey) {
     Problem().clear();
+    Notice().clear();
     if (stilliste.IsEmpty()) {
         Problem() = "there is no style";
         // Without any style not even the default can be loaded.
@@ -96,16 +136,21 @@ int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey) {
         kompPar = StyleDefaults(fallback);
         working = fallback;
     }
-    if (name == PreparedName() && !working.networksChanged) {
-        return 1;
+    const int mode = minorKey ? 1 : 0;
+    if (!LastPrepared().done || name != PreparedName() || working.networksChanged) {
+        // Cleared first, so that a preparation that fails half-way is not taken as done the next time.
+        LastPrepared() = Prepared();
+        if (!PrepareMode(stilliste, working, fallback, 0, !minorKey) ||
+            !PrepareMode(stilliste, working, fallback, 1, minorKey)) {
+            return 0;
+        }
+        PreparedName() = name;
+        LastPrepared().done = true;
     }
-    // Cleared first, so that a preparation that fails half-way is not taken as done the next time.
-    PreparedName().clear();
-    if (!PrepareMode(stilliste, working, fallback, 0, !minorKey) ||
-        !PrepareMode(stilliste, working, fallback, 1, minorKey)) {
-        return 0;
-    }
-    PreparedName() = name;
+    // A piece in a mode the prepared style fell back in hears of it, also when another piece's command
+    // prepared the style.
+    ShowNotice(mode);
+    Notice() = LastPrepared().notices[static_cast<std::size_t>(mode)];
     return 1;
 }
 
@@ -129,10 +174,14 @@ std::string GetStyleProblem() {
     return why;
 }
 
+const std::string& GetStyleNotice() {
+    return Notice();
+}
+
 const std::string& GetPreparedStilName() {
     return PreparedName();
 }
 
 void ForgetPreparedStil() {
-    PreparedName().clear();
+    LastPrepared() = Prepared();
 }

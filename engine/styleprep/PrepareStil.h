@@ -12,12 +12,19 @@ struct StilEintrag;
 /// statistics, once per style: when that style was the last one prepared and its catalogue entry is not
 /// marked for reloading, nothing is loaded. A style missing from the catalogue is replaced by "Pop style"
 /// (with a message), and `kompPar` then becomes that style's composing defaults; a mode whose files
-/// cannot be read falls back to "Pop style"'s files of that mode (with a message when the document is in
-/// that mode). `minorKey` is the document key's minor flag. Returns 1 when both modes are ready, 0 when
-/// even the fallback cannot be loaded (a message names the mode) and the compose command must not run.
-/// In a batch run a style whose files of the document's mode cannot be read is not replaced: the
-/// preparation fails (0), so that the reply says the requested style was not used.
+/// cannot be read, or that the style names no files for (a network style trained from scores of the
+/// other mode only), falls back to "Pop style"'s files of that mode. The message of that fallback is
+/// shown once per preparation, when a document in that mode is prepared (GetStyleNotice). `minorKey`
+/// is the document key's minor flag. Returns 1 when both modes are ready, 0 when even the fallback
+/// cannot be loaded (a message names the mode) and the compose command must not run. In a batch run a
+/// style that names files of the document's mode that cannot be read is not replaced: the preparation
+/// fails (0), so that the reply says the requested style was not used.
 int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey);
+
+/// What the last PrepareStil that returned 1 said, or in a batch run would have said, of the document's
+/// mode: that the style's networks of the mode could not be loaded and other networks are used instead
+/// (strings 33076, 33077 or 61233); empty when the style's own files of the mode are used.
+const std::string& GetStyleNotice();
 
 /// Why the last PrepareStil returned 0: the first file that could not be read and why ("\"hfd_A.net\" of
 /// style \"A\": line 2: no topology line"); empty after one that succeeded. When the program folder stands

@@ -170,7 +170,9 @@ void ScoreRequestProcessor::ComposeScore(XMLNode& request) {
         AddError(request, kRequestNoChord, "no chord could be determined");
         return;
     }
-    WriteOutput(request, input->FindChild("brvx-file"), mode.has_value());
+    // A mode the style has no networks for was composed with the fallback style: the reply says so, as
+    // the window does.
+    WriteOutput(request, input->FindChild("brvx-file"), mode.has_value(), ComposeDriver::StyleNotice());
 }
 
 void ScoreRequestProcessor::AnalyzeScore(XMLNode& request) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,21 @@ protected:
             for (int net = 0; net < kStilNetzCount; ++net) {
                 entry.files[StilEintrag::NetzSlot(mode, net)] =
                     name + "_" + std::to_string(mode) + std::to_string(net) + ".net";
+            }
+        }
+        return catalogue_.AddStil(entry);
+    }
+
+    // A style trained for the modes asked (0 major, 1 minor): the four nets of each named and written.
+    int AddTrainedStyle(const std::string& name, const std::vector<int>& modes) {
+        StilEintrag entry;
+        entry.name = name;
+        entry.akkordschema = 3;
+        for (const int mode : modes) {
+            for (int net = 0; net < kStilNetzCount; ++net) {
+                const std::string file = name + "_" + std::to_string(mode) + std::to_string(net) + ".net";
+                entry.files[StilEintrag::NetzSlot(mode, net)] = file;
+                WriteFile(Folder() + file, StyleNetText(3, mode, net));
             }
         }
         return catalogue_.AddStil(entry);
@@ -265,6 +281,168 @@ TEST_F(StylePreparationTest, DamagedNetworkFailsAsAMissingOne) {
     }
 }
 
+// A style trained from scores of one mode has networks of that mode only. Each mode it has networks for is
+// set with them; a piece in the other mode falls back to "Pop style" with the message for that mode.
+TEST_F(StylePreparationTest, EachModeAStyleHasNetworksForIsSetWithThem) {
+    constexpr int kOwn = -2; // the style's own index
+    const struct {
+        const char* what;
+        std::vector<int> modes;
+        bool minorKey;
+        std::array<int, 2> loaded; ///< kOwn or "Pop style"'s index, by mode
+        int message;               ///< the string shown, 0 none
+    } cases[] = {
+        {"major only, major piece", {0}, false, {kOwn, popIndex_}, 0},
+        {"major only, minor piece", {0}, true, {kOwn, popIndex_}, 33077},
+        {"minor only, minor piece", {1}, true, {popIndex_, kOwn}, 0},
+        {"minor only, major piece", {1}, false, {popIndex_, kOwn}, 33076},
+        {"both, major piece", {0, 1}, false, {kOwn, kOwn}, 0},
+        {"both, minor piece", {0, 1}, true, {kOwn, kOwn}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int index = AddTrainedStyle("Trained", c.modes);
+        presenter_.texts.clear();
+        ForgetPreparedStil();
+        KompPar komp;
+        komp.style = "Trained";
+        EXPECT_EQ(PrepareStil(catalogue_, komp, c.minorKey), 1);
+        for (int mode = 0; mode < 2; ++mode) {
+            const int expected = c.loaded[static_cast<std::size_t>(mode)];
+            EXPECT_EQ(GetLoadedStilIndex(mode), expected == kOwn ? index : expected) << "mode " << mode;
+        }
+        const std::vector<std::string> shown = c.message == 0
+                                                   ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{WithName(c.message, "Trained")};
+        EXPECT_EQ(presenter_.texts, shown);
+        EXPECT_EQ(GetStyleNotice(), shown.empty() ? std::string() : shown[0]);
+        EXPECT_EQ(komp.style, "Trained");
+        catalogue_.RemoveAt(index);
+    }
+}
+
+// A piece in a mode the prepared style falls back in hears of it once, also when a piece of the other
+// mode prepared the style: composing a major piece first must not leave a minor one set with other
+// networks in silence.
+// Over styles naming any of the eight nets and the two statistics files, each file there or not, for a
+// piece in either mode, in the window and in a batch run: a mode is set with the style's own files exactly
+// when the style has them (a network style, one naming a harmony-function net of either mode: the four
+// nets of the mode; any other style: the mode's statistics). Every other mode is set with "Pop style"'s,
+// and the piece's mode then carries the message, shown in the window. Only a batch run whose style names
+// files of the piece's mode that cannot be read refuses, naming the file.
+TEST_F(StylePreparationTest, EachModeIsSetWithTheStylesOwnFilesOrSaysSo) {
+    std::array<std::array<std::string, kStilNetzCount>, 2> netTexts;
+    for (int mode = 0; mode < 2; ++mode) {
+        for (int net = 0; net < kStilNetzCount; ++net) {
+            netTexts[mode][net] = StyleNetText(3, mode, net);
+        }
+    }
+    std::mt19937 random(20261217u);
+    constexpr int kCases = 200;
+    for (int n = 0; n < kCases; ++n) {
+        // Bits 0-7 the net slots (4 x mode + net), 8-9 the statistics files. The nets of each mode take one
+        // of the shapes a catalogue holds: none, all four, all but one, the function net alone, all but it.
+        unsigned named = 0;
+        for (unsigned mode = 0; mode < 2; ++mode) {
+            const unsigned shapes[] = {0x0u, 0xFu, 0xFu & ~(1u << (random() % 4u)), 0x1u, 0xEu};
+            named |= shapes[random() % std::size(shapes)] << (4 * mode);
+        }
+        named |= (random() % 4u) << 8;
+        // Every named file there, or each with a chance of three in four.
+        unsigned present = 0x3FFu;
+        if (random() % 2u == 0u) {
+            for (unsigned bit = 0; bit < 10; ++bit) {
+                if (random() % 4u == 0u) {
+                    present &= ~(1u << bit);
+                }
+            }
+        }
+        const bool minorKey = random() % 2u == 1u;
+        const bool batch = random() % 2u == 1u;
+        SCOPED_TRACE("case " + std::to_string(n) + ": named " + std::to_string(named) + ", present " +
+                     std::to_string(present) + (minorKey ? ", minor" : ", major") + (batch ? ", batch" : ""));
+        StilEintrag entry;
+        entry.name = "Gen";
+        entry.akkordschema = 3;
+        const auto there = [&](unsigned bit) { return (named & present & (1u << bit)) != 0; };
+        for (unsigned bit = 0; bit < 10; ++bit) {
+            const std::string file = "gen" + std::to_string(bit);
+            fs::remove(Folder() + file);
+            if ((named & (1u << bit)) == 0) {
+                continue;
+            }
+            const int slot =
+                bit < 8 ? StilEintrag::NetzSlot(bit / 4, bit % 4) : StilEintrag::MarkovSlot(bit - 8);
+            entry.files[static_cast<std::size_t>(slot)] = file;
+            if (there(bit)) {
+                WriteFile(Folder() + file, bit < 8 ? netTexts[bit / 4][bit % 4] : std::string(kStatistics));
+            }
+        }
+        const bool networkStyle = (named & 0x11u) != 0;
+        std::array<bool, 2> own{};
+        std::array<bool, 2> namesFiles{};
+        for (unsigned mode = 0; mode < 2; ++mode) {
+            own[mode] = networkStyle ? there(4 * mode) && there(4 * mode + 1) && there(4 * mode + 2) &&
+                                           there(4 * mode + 3)
+                                     : there(8 + mode);
+            namesFiles[mode] = (named & (1u << (networkStyle ? 4 * mode : 8 + mode))) != 0;
+        }
+        const int index = catalogue_.AddStil(entry);
+        const std::size_t mode = minorKey ? 1 : 0;
+        app_.SetBatchMode(batch);
+        presenter_.texts.clear();
+        ForgetPreparedStil();
+        KompPar komp;
+        komp.style = "Gen";
+        const int prepared = PrepareStil(catalogue_, komp, minorKey);
+        app_.SetBatchMode(false);
+        if (batch && !own[mode] && namesFiles[mode]) {
+            EXPECT_EQ(prepared, 0);
+            EXPECT_NE(GetStyleProblem().find("of style \"Gen\""), std::string::npos) << GetStyleProblem();
+        } else {
+            EXPECT_EQ(prepared, 1);
+            for (int m = 0; m < 2; ++m) {
+                EXPECT_EQ(GetLoadedStilIndex(m), own[static_cast<std::size_t>(m)] ? index : popIndex_)
+                    << "mode " << m;
+            }
+            const std::string notice = own[mode] ? "" : WithName(minorKey ? 33077 : 33076, "Gen");
+            EXPECT_EQ(GetStyleNotice(), notice);
+            EXPECT_EQ(presenter_.texts, batch || notice.empty() ? std::vector<std::string>{}
+                                                                : std::vector<std::string>{notice});
+        }
+        catalogue_.RemoveAt(index);
+    }
+}
+
+TEST_F(StylePreparationTest, TheFallbackOfAModeIsToldToTheFirstPieceInThatMode) {
+    const int index = AddTrainedStyle("Major", {0});
+    const std::string minorMessage = WithName(33077, "Major");
+    const struct {
+        bool minorKey;
+        std::vector<std::string> shown;
+    } steps[] = {
+        {false, {}},
+        {true, {minorMessage}},
+        {true, {}},
+        {false, {}},
+    };
+    KompPar komp;
+    komp.style = "Major";
+    int step = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(++step));
+        presenter_.texts.clear();
+        EXPECT_EQ(PrepareStil(catalogue_, komp, s.minorKey), 1);
+        EXPECT_EQ(presenter_.texts, s.shown);
+        EXPECT_EQ(GetLoadedStilIndex(s.minorKey ? 1 : 0), s.minorKey ? popIndex_ : index);
+    }
+    // A new preparation (the style's nets were trained again) tells it again.
+    catalogue_.ElementAt(index).networksChanged = true;
+    presenter_.texts.clear();
+    EXPECT_EQ(PrepareStil(catalogue_, komp, true), 1);
+    EXPECT_EQ(presenter_.texts, std::vector<std::string>{minorMessage});
+}
+
 TEST_F(StylePreparationTest, MinorMessageNamesTheStyleOrTheComposerStyle) {
     struct Case {
         std::string style;
@@ -298,6 +476,21 @@ TEST_F(StylePreparationTest, StyleMissingFromTheCatalogueIsReplacedByPopStyle) {
     EXPECT_EQ(komp.style, kPopStyleName);
     EXPECT_EQ(komp.distance, catalogue_.ElementAt(popIndex_).komp.distance);
     EXPECT_EQ(GetLoadedStilIndex(0), popIndex_);
+}
+
+// A score whose style name is empty, composed first after the start, is set in "Pop style" like any
+// score whose style is missing: an empty name is no style that was prepared.
+TEST_F(StylePreparationTest, AnEmptyStyleNameIsAStyleMissingFromTheCatalogue) {
+    const int other = AddStatisticsStyle("Chorales", "pop_dur.txt", "pop_moll.txt");
+    ASSERT_EQ(LoadStilNetze(catalogue_, catalogue_.ElementAt(other), 0), 0);
+    ForgetPreparedStil();
+    KompPar komp;
+    komp.style.clear();
+    EXPECT_EQ(PrepareStil(catalogue_, komp, false), 1);
+    EXPECT_EQ(presenter_.texts, std::vector<std::string>{"Style  " + std::string(LoadStringText(33021))});
+    EXPECT_EQ(komp.style, kPopStyleName);
+    EXPECT_EQ(GetLoadedStilIndex(0), popIndex_);
+    EXPECT_EQ(GetLoadedStilIndex(1), popIndex_);
 }
 
 TEST_F(StylePreparationTest, EmptyCatalogueCannotPrepare) {

@@ -1,5 +1,6 @@
 // Tests for the batch requests: the style list, the error codes, compose and analyse, the paths and
 // the option words.
+#include "engine/styleprep/StilNetze.h"
 #include "exchange/requests/RequestTree.h"
 #include "exchange/requests/RequestWords.h"
 #include "tests/engine/NetFileChanges.h"
@@ -418,6 +419,33 @@ protected:
         return reply_ ? RequestOf(*reply_) : nullptr;
     }
 
+    /// A networks folder of the test's own holding the fixture's "Pop style" statistics, taken by the
+    /// catalogue.
+    fs::path OwnNetworksFolder() {
+        const fs::path nets = root_ / "nets";
+        fs::create_directories(nets);
+        for (const char* name : {"pop_dur.txt", "pop_moll.txt"}) {
+            fs::copy_file(ComposeData() / name, nets / name);
+        }
+        stilliste_.SetNetworksFolder(nets.string() + "/");
+        return nets;
+    }
+
+    /// A style of the jazz schema naming the four nets of each mode of `modes`, "<prefix><mode><net>.net".
+    static StilEintrag NetStyle(const std::string& name, const std::string& prefix,
+                                const std::vector<int>& modes) {
+        StilEintrag style;
+        style.name = name;
+        style.akkordschema = 3;
+        for (const int mode : modes) {
+            for (int net = 0; net < 4; ++net) {
+                style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
+                    prefix + std::to_string(mode) + std::to_string(net) + ".net";
+            }
+        }
+        return style;
+    }
+
     std::unique_ptr<XMLNode> reply_;
 };
 
@@ -508,21 +536,8 @@ TEST_F(ScoreRequestsTest, MelodyVoiceTakesTheFilesFirstVoice) {
 // line for a unit, a weight that is no number, other widths than its place needs) is not used: the reply
 // gives code 5 with the file and why, and no result is written. One written for its place composes.
 TEST_F(ScoreRequestsTest, AStyleNetworkTheStyleCannotRunIsMissing) {
-    const fs::path nets = root_ / "nets";
-    fs::create_directories(nets);
-    for (const char* name : {"pop_dur.txt", "pop_moll.txt"}) {
-        fs::copy_file(ComposeData() / name, nets / name);
-    }
-    stilliste_.SetNetworksFolder(nets.string() + "/");
-    StilEintrag style;
-    style.name = "Nets";
-    style.akkordschema = 3;
-    for (int mode = 0; mode < 2; ++mode) {
-        for (int net = 0; net < 4; ++net) {
-            style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
-                "n" + std::to_string(mode) + std::to_string(net) + ".net";
-        }
-    }
+    const fs::path nets = OwnNetworksFolder();
+    StilEintrag style = NetStyle("Nets", "n", {0, 1});
     stilliste_.AddStil(style);
     const std::string function = StyleNetText(3, 0, 0);
     const auto [inputs, outputs] = NetWidths(function);
@@ -581,6 +596,59 @@ TEST_F(ScoreRequestsTest, AStyleNetworkTheStyleCannotRunIsMissing) {
             EXPECT_EQ(request->FindChild("output"), nullptr);
             EXPECT_FALSE(fs::is_regular_file(folder_ / "melody_result.brvx"));
         }
+        doc->OnNewDocument();
+        fs::remove_all(folder_ / "melody_result.brvx");
+    }
+}
+
+// A style trained from scores of one mode has that mode's networks only. A piece in a mode the style has
+// networks for is set with them; one in the other mode is set with the fallback style, and the reply
+// says so with the message the window shows.
+TEST_F(ScoreRequestsTest, EachModeAStyleHasNetworksForIsSetWithThem) {
+    const fs::path nets = OwnNetworksFolder();
+    const std::string fallback = "Other networks are used instead.";
+    const struct {
+        const char* what;
+        std::vector<int> modes;
+        bool minor;
+        ErrorOf error;
+        bool own; ///< set with the style's networks, else with the fallback's
+    } cases[] = {
+        {"major only, major piece", {0}, false, {"0", ""}, true},
+        {"major only, minor piece",
+         {0},
+         true,
+         {"0", "The minor networks of style Trained could not be loaded. " + fallback},
+         false},
+        {"minor only, minor piece", {1}, true, {"0", ""}, true},
+        {"minor only, major piece",
+         {1},
+         false,
+         {"0", "The major networks of style Trained could not be loaded. " + fallback},
+         false},
+        {"both, major piece", {0, 1}, false, {"0", ""}, true},
+        {"both, minor piece", {0, 1}, true, {"0", ""}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StilEintrag style = NetStyle("Trained", "t", c.modes);
+        for (const int mode : c.modes) {
+            for (int net = 0; net < 4; ++net) {
+                WriteText(nets / style.NetzFile(mode, net), StyleNetText(3, mode, net));
+            }
+        }
+        const int index = stilliste_.AddStil(style);
+        ForgetPreparedStil();
+        WriteMelody(folder_ / "melody.brvx");
+        const XMLNode* request =
+            Answer(std::string("<compose-score><input><brvx-file>melody.brvx</brvx-file>") + "<minor>" +
+                   (c.minor ? "true" : "false") + "</minor>" +
+                   "<compose-options harmonization-style=\"Trained\"/></input></compose-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
+        EXPECT_TRUE(fs::is_regular_file(folder_ / "melody_result.brvx"));
+        EXPECT_EQ(GetLoadedStilIndex(c.minor ? 1 : 0), c.own ? index : stilliste_.FindStil(kPopStyleName));
+        stilliste_.RemoveAt(index);
         doc->OnNewDocument();
         fs::remove_all(folder_ / "melody_result.brvx");
     }

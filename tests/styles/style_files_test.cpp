@@ -257,6 +257,35 @@ TEST_F(StyleFileTest, OnlyCompleteNetSetsAreExported) {
     EXPECT_EQ(catalogue.find("_moll"), std::string::npos) << "three minor nets are no set";
 }
 
+// A style trained from scores of one mode has that mode's nets alone: its style file brings them, and the
+// style it imports as composes pieces of that mode with them, a network style like any trained one.
+TEST_F(StyleFileTest, AStyleOfOneModesNetsTravelsAsANetworkStyle) {
+    const struct {
+        std::vector<int> slots;
+        int mode;
+        const char* key;
+        const char* otherKeys;
+    } cases[] = {
+        {{0, 1, 2, 3}, 0, "HF_Netz_Dur\thfd_A.net\r\n", "_moll"},
+        {{4, 5, 6, 7}, 1, "HF_Netz_moll\thfm_A.net\r\n", "_Dur"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(StyleA(c.slots).Export(Vsf(), false, Networks()), 1);
+        const std::string catalogue = PackageCatalogue(Vsf());
+        EXPECT_NE(catalogue.find(c.key), std::string::npos);
+        EXPECT_EQ(catalogue.find(c.otherKeys), std::string::npos);
+        ASSERT_EQ(Import(Vsf(), "B", ""), 1);
+        const StilEintrag& imported = catalogue_[catalogue_.FindStil("B")];
+        EXPECT_TRUE(imported.IsNetworkStyle());
+        EXPECT_TRUE(imported.NamesFilesFor(c.mode));
+        EXPECT_FALSE(imported.NamesFilesFor(1 - c.mode));
+        catalogue_.RemoveAll();
+        fs::remove_all(Networks());
+        fs::create_directories(Networks());
+    }
+}
+
 TEST_F(StyleFileTest, StatisticsStyleCannotBeExported) {
     StilEintrag pop;
     pop.name = "Pop style";
