@@ -37,6 +37,14 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string AsSentence(std::string clause) {
+    if (!clause.empty() && clause.front() >= 'a' && clause.front() <= 'z') {
+        clause.front() = static_cast<char>(clause.front() - 'a' + 'A');
+    }
+    clause.push_back('.');
+    return clause;
+}
+
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);

@@ -12,6 +12,10 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 /// The text with the ASCII letters A-Z in lower case; other bytes stay as they are.
 std::string FoldAsciiCase(std::string_view text);
 
+/// A clause as a sentence of its own, for a message: its first byte, when it is an ASCII letter, in
+/// upper case, and a full stop after it.
+std::string AsSentence(std::string clause);
+
 /// The text without leading and trailing blanks (space, tab, CR, vertical tab, form feed).
 std::string_view TrimBlanks(std::string_view text);
 

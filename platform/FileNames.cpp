@@ -1,7 +1,12 @@
 // Checks and conversions for file names that come from outside the program.
 #include "platform/FileNames.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <limits>
 
 namespace platform {
 
@@ -63,6 +68,27 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
 
 std::filesystem::path FolderPath(const std::filesystem::path& folder) {
     return (folder / "").parent_path();
+}
+
+std::size_t MaxFileNameBytes(const std::filesystem::path& folder) {
+    long nameMax = NAME_MAX;
+    // A folder that does not exist yet will be made on the file system of the nearest one above it.
+    for (std::filesystem::path probe = folder.empty() ? "." : folder;; probe = probe.parent_path()) {
+        errno = 0;
+        const long answer = ::pathconf(probe.c_str(), _PC_NAME_MAX);
+        if (answer >= 0 || errno == 0) {
+            // -1 without an error: the file system sets no limit of its own.
+            nameMax = answer >= 0 ? answer : std::numeric_limits<long>::max();
+            break;
+        }
+        if (!probe.has_relative_path() || probe.parent_path().empty()) {
+            break;
+        }
+    }
+    const std::string& path = folder.native();
+    const std::size_t taken = path.size() + (path.empty() || path.back() == '/' ? 0 : 1) + 1;
+    const std::size_t pathRoom = taken < PATH_MAX ? PATH_MAX - taken : 0;
+    return std::min(static_cast<std::size_t>(nameMax), pathRoom);
 }
 
 std::string QuotedPath(const std::filesystem::path& path) {

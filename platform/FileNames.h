@@ -1,6 +1,7 @@
 // Checks and conversions for file names that come from outside the program.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ std::filesystem::path FolderOf(const std::filesystem::path& file);
 
 /// A folder named by a path that may end in a separator, without that separator.
 std::filesystem::path FolderPath(const std::filesystem::path& folder);
+
+/// The most bytes the name of a file in `folder` may have: what its file system takes for a name
+/// (pathconf's _PC_NAME_MAX of the folder, or of the nearest folder above it that exists; NAME_MAX
+/// where none says), and no more than the longest path (PATH_MAX, its terminating null counted) leaves
+/// after the folder's path as written and a separator. 0 when the folder's path leaves no room.
+std::size_t MaxFileNameBytes(const std::filesystem::path& folder);
 
 /// The path in double quotes, as messages name files and folders.
 std::string QuotedPath(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include "platform/FileNames.h"
 #include "platform/FileSteps.h"
 #include "platform/Processes.h"
+#include "platform/SaveTarget.h"
 #include "platform/WholeFile.h"
 
 #include <sys/stat.h>
@@ -332,8 +333,7 @@ bool Keep(RecordStep& step, std::string_view keptMark, std::string& why) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path name = step.target;
-        name += std::string(keptMark) + ".tmp." + std::to_string(CurrentProcessId()) + "." +
-                std::to_string(counter.fetch_add(1));
+        name += std::string(keptMark) + TemporaryNameSuffix(counter.fetch_add(1));
         struct stat info {};
         if (::lstat(name.c_str(), &info) == 0 || errno != ENOENT) {
             continue;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -172,6 +173,17 @@ bool TemporaryOwnerEnded(int pid) {
     return OwnerEnded(static_cast<pid_t>(pid));
 }
 
+std::string TemporaryNameSuffix(unsigned count) {
+    return std::string(kTemporaryMark) + std::to_string(CurrentProcessId()) + "." + std::to_string(count);
+}
+
+std::size_t LongestTemporaryNameSuffix() {
+    // Each number with as many digits as the largest value of its type has, and the dot between them.
+    constexpr std::size_t kPidDigits = std::numeric_limits<pid_t>::digits10 + 1;
+    constexpr std::size_t kCountDigits = std::numeric_limits<unsigned>::digits10 + 1;
+    return kTemporaryMark.size() + kPidDigits + 1 + kCountDigits;
+}
+
 int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& errorCode, StaleSweep sweep) {
     static std::atomic<unsigned> counter{0};
     if (sweep == StaleSweep::kSweepFirst) {
@@ -179,8 +191,7 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& erro
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target;
-        temporary += std::string(kTemporaryMark) + std::to_string(::getpid()) + "." +
-                     std::to_string(counter.fetch_add(1));
+        temporary += TemporaryNameSuffix(counter.fetch_add(1));
         const int fd = CreateStep(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         // A name taken by someone else is skipped.
         if (fd >= 0 || errno != EEXIST) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -33,6 +34,14 @@ std::optional<std::filesystem::path> ResolveSaveTargetFor(const std::filesystem:
 /// them (for the staged files of a set, platform::SettleFileSets), since looking through the folder for
 /// each file would make its work grow with the square of their number.
 enum class StaleSweep { kSweepFirst, kSweptAlready };
+
+/// The end of the name of a temporary file this process makes beside another file, a save's or an
+/// original a file set keeps: ".tmp.<pid>.<count>".
+std::string TemporaryNameSuffix(unsigned count);
+
+/// The most bytes TemporaryNameSuffix gives, whatever the process id and the count: how much longer than
+/// the file it is made beside a temporary file's name may be.
+std::size_t LongestTemporaryNameSuffix();
 
 /// Creates and opens (write-only, close-on-exec) a new file beside target under a name no other writer
 /// uses, "<name>.tmp.<pid>.<n>", for writers that build a file in place and then rename it over target.

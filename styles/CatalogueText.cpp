@@ -2,6 +2,7 @@
 #include "styles/CatalogueText.h"
 
 #include "model/xml/TextEncoding.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <array>
@@ -97,12 +98,7 @@ std::optional<std::string> CatalogueTextProblem(std::string_view text, Catalogue
 
 std::optional<std::string> CatalogueTextRefusal(std::string_view text, CatalogueTextKind kind) {
     std::optional<std::string> problem = CatalogueTextProblem(text, kind);
-    if (problem) {
-        // The clause begins with "the".
-        problem->front() = 'T';
-        problem->push_back('.');
-    }
-    return problem;
+    return problem ? std::optional<std::string>(platform::AsSentence(*problem)) : std::nullopt;
 }
 
 std::optional<std::string> StyleTextProblem(const StilEintrag& style) {

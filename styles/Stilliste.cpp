@@ -6,6 +6,7 @@
 #include "model/options/StyleNames.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
+#include "styles/StyleNameLength.h"
 
 #include <set>
 
@@ -61,14 +62,17 @@ int Stilliste::AddStil(StilEintrag& entry) {
     return Add(entry);
 }
 
-void Stilliste::ReplaceStil(int index, const StilEintrag& entry) {
+bool Stilliste::ReplaceStil(int index, const StilEintrag& entry) {
     if (index < 0 || index >= GetSize()) {
-        return;
+        return false;
     }
     StilEintrag& stored = ElementAt(index);
     StilEintrag replacement = entry;
     if (replacement.name != stored.name) {
         const std::string folder = GetNetworksFolder();
+        if (StyleNameLengthProblem(replacement.name, folder, &stored)) {
+            return false;
+        }
         for (std::size_t slot = 0; slot < stored.files.size(); ++slot) {
             if (!stored.files[slot].empty()) {
                 // A failed move does not stop the change; the file simply keeps its old name.
@@ -77,6 +81,7 @@ void Stilliste::ReplaceStil(int index, const StilEintrag& entry) {
         }
     }
     stored = replacement;
+    return true;
 }
 
 int Stilliste::RemoveStil(int index) {

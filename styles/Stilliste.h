@@ -39,8 +39,10 @@ public:
     /// styles, romantic for the composer's style, jazz for every other.
     static int DefaultSchema(std::string_view name);
     /// Overwrites the style at index with a copy of entry; when the name changes the style's files are
-    /// first moved to names carrying the new style name. An index outside the list changes nothing.
-    void ReplaceStil(int index, const StilEintrag& entry);
+    /// first moved to names carrying the new style name. False, with nothing changed, for an index outside
+    /// the list and for a new name too long for the names of the style's files (StyleNameLengthProblem,
+    /// the style as it is renamed), so that no file is moved unless every one fits under the new name.
+    bool ReplaceStil(int index, const StilEintrag& entry);
     /// Deletes the style's pattern, network and statistics files (never its scores) and removes it:
     /// 1 on success, 0 for an index outside the list.
     int RemoveStil(int index);

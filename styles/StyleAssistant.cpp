@@ -71,8 +71,12 @@ int StyleAssistant::ProductionStyle() {
     if (end.ok) {
         if (produced_ < 0) {
             produced_ = catalogue_.AddStil(edited);
-        } else {
-            catalogue_.ReplaceStil(produced_, edited);
+        } else if (!catalogue_.ReplaceStil(produced_, edited)) {
+            // The page checked the name against the style as it was when it opened: shown again.
+            ShowMessageBox(LongStyleNameRefusal(catalogue_, edited.name, kChangeStyle, catalogue_[produced_])
+                               .value_or(std::string()),
+                           kMbOk | kMbIconExclamation, 0);
+            return 1;
         }
         return 2;
     }

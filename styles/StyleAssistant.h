@@ -77,7 +77,8 @@ public:
 
 /// One run of the assistant on the application's catalogue.
 ///
-/// Producing: step 1 adds the new style (or, shown again after Back, replaces it); Cancel or Back there
+/// Producing: step 1 adds the new style (or, shown again after Back, replaces it, and is shown once more
+/// when the catalogue refuses the new name as too long for the style's files); Cancel or Back there
 /// removes a style it added, with its files and its line. Step 2 stores the learning values, saves the
 /// catalogue and selects the style's line (appended once); Finish then skips step 3, Next starts the
 /// training. Step 3 stores the composing defaults; a training started then is settled in its record

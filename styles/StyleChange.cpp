@@ -6,6 +6,7 @@
 #include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
+#include "styles/StyleNameLength.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -133,7 +134,16 @@ StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view n
     if (CatalogueTextProblem(name, CatalogueTextKind::kStyleName)) {
         return StyleChangeProblem::kNameNotKept;
     }
+    if (LongStyleNameRefusal(catalogue, name, mode, source)) {
+        return StyleChangeProblem::kNameTooLong;
+    }
     return StyleChangeProblem::kNone;
+}
+
+std::optional<std::string> LongStyleNameRefusal(const Stilliste& catalogue, std::string_view name, int mode,
+                                                const StilEintrag& source) {
+    return StyleNameLengthRefusal(name, catalogue.GetNetworksFolder(),
+                                  mode == kChangeStyle ? &source : nullptr);
 }
 
 std::string UnsafeStyleNameText(std::string_view name) {

@@ -59,6 +59,7 @@ enum class StyleChangeProblem {
     kNameInUse,       ///< another style has the name, or it is a built-in name
     kUnsafeName,      ///< the name cannot become part of file names
     kNameNotKept,     ///< the catalogue file cannot keep the name
+    kNameTooLong,     ///< a file name made from the name would be too long for the networks folder
     kScoreNotKept,    ///< the catalogue file cannot keep a row's score path
     kNoTrainingScore, ///< no row is a training score
 };
@@ -66,9 +67,16 @@ enum class StyleChangeProblem {
 /// Whether `name` may be given to the style being made: not a name another catalogue style has (any
 /// style other than the source; in copy mode any style at all), not a built-in style name unless the
 /// changed style already has it (a user style of a built-in name could never be changed or deleted),
-/// safe to put into file names, and one the catalogue file keeps as it is.
+/// safe to put into file names, one the catalogue file keeps as it is, and short enough for the file
+/// names made from it (LongStyleNameRefusal).
 StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view name, int mode,
                                   int sourceIndex, const StilEintrag& source);
+
+/// The message for a name too long for the names of the files made from it in the catalogue's networks
+/// folder: those of a new style's pattern files and networks, and in change mode also the names the
+/// source's files take when it is renamed (StyleNameLengthRefusal); nothing when it fits.
+std::optional<std::string> LongStyleNameRefusal(const Stilliste& catalogue, std::string_view name, int mode,
+                                                const StilEintrag& source);
 
 /// The message for a name that cannot be put into file names, saying which characters are not allowed.
 std::string UnsafeStyleNameText(std::string_view name);

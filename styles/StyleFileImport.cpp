@@ -7,9 +7,11 @@
 #include "platform/TemporaryFile.h"
 #include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
+#include "styles/StyleFileNames.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 #include "styles/StyleImportCheck.h"
+#include "styles/StyleNameLength.h"
 #include "styles/WorkFileNames.h"
 
 #include <algorithm>
@@ -28,14 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Every file the import writes is staged beside its final name, as "<final name>.import.tmp.<pid>.<n>",
-/// until the whole style file has been read; only then does it replace anything. The process id lets a
-/// later sweep tell the files of a killed import from those of one still running.
-constexpr const char* kStagingMark = ".import";
 /// Older versions staged nets (never scores) as "<final name>.import.tmp", with no process id.
 constexpr const char* kOldStagingMark = ".import.tmp";
-constexpr std::array<const char*, 4> kNetPrefixes = {"hf", "hu", "hd", "u"};
-constexpr int kNetsPerMode = 4;
+constexpr int kNetsPerMode = kStyleNetKinds;
 
 /// One archive entry, the file it is to replace, the most it may hold, and, once read, the file beside
 /// that target that holds its bytes until it is put in place (removed when it is dropped).
@@ -76,19 +73,10 @@ std::string UnwritableFolder(const ImportFolder& folder, const fs::path& target,
 /// default name for the new style instead.
 std::string ImportedNetName(const std::string& name, const std::string& oldStyle, const std::string& newStyle,
                             int netSlot) {
-    const std::string oldMark = "_" + oldStyle;
-    if (oldStyle.empty() || name.find(oldMark) == std::string::npos) {
-        const int mode = netSlot / kNetsPerMode;
-        return std::string(kNetPrefixes[static_cast<std::size_t>(netSlot % kNetsPerMode)]) +
-               (mode == 0 ? "d_" : "m_") + newStyle + ".net";
+    if (oldStyle.empty() || name.find("_" + oldStyle) == std::string::npos) {
+        return NetFileName(netSlot % kNetsPerMode, netSlot / kNetsPerMode == 1, newStyle);
     }
-    std::string result;
-    std::size_t pos = 0;
-    for (std::size_t hit = name.find(oldMark); hit != std::string::npos; hit = name.find(oldMark, pos)) {
-        result.append(name, pos, hit - pos).append("_").append(newStyle);
-        pos = hit + oldMark.size();
-    }
-    return result.append(name, pos);
+    return RenamedStyleFileName(name, oldStyle, newStyle);
 }
 
 /// Why an entry is missing from the archive, or the sizes they declare do not fit their bounds or, all
@@ -126,7 +114,7 @@ bool ExtractEntries(const std::string& archive, std::vector<Extraction>& entries
     }
     for (Extraction& entry : entries) {
         fs::path staging = entry.target;
-        staging += kStagingMark;
+        staging += kImportStagingMark;
         // What killed imports left is removed by the one call that settles their sets first
         // (RemoveImportLeftovers), never while a set is in doubt; and looking through the folder for
         // each file would make an import's work grow with the square of its files.
@@ -182,9 +170,24 @@ bool PlanScores(StilEintrag& entry, const std::string& scoreFolder, OverwriteQue
     return true;
 }
 
+/// Why a net may not take the name `finalName` in the networks folder `folder`, as words that follow
+/// the name: it is no name a style file may bring (PackageFileNameProblem), or it is too long for the
+/// folder with the work files the program makes beside it; nothing when it may.
+std::optional<std::string> NetNameProblem(const std::string& finalName, const std::string& folder) {
+    if (std::optional<std::string> problem = PackageFileNameProblem(finalName, PackageFileKind::kNetwork)) {
+        return problem;
+    }
+    if (!StyleFileNameFits(finalName, folder)) {
+        return "is too long for the networks folder, where a file name may have at most " +
+               std::to_string(platform::MaxFileNameBytes(folder)) + " bytes and the program's work files " +
+               "beside a net take up to " + std::to_string(LongestWorkSuffix()) + " more";
+    }
+    return std::nullopt;
+}
+
 /// The nets the entry names, each to go into `folder` under its name for `newName`; false with the
 /// reason in `why`, naming the net, when a name is no plain file name or, with the new style name put
-/// into it, is no name a style file may bring.
+/// into it, is no name a style file may bring or too long for the folder.
 bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::string& folder,
               std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries, std::string& why) {
     for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
@@ -194,8 +197,7 @@ bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::s
         }
         const std::string finalName = ImportedNetName(name, entry.name, newName, slot);
         const std::optional<std::string> problem =
-            IsSafeStyleFileName(name) ? PackageFileNameProblem(finalName, PackageFileKind::kNetwork)
-                                      : "is no plain file name";
+            IsSafeStyleFileName(name) ? NetNameProblem(finalName, folder) : "is no plain file name";
         if (problem) {
             const bool renamed = IsSafeStyleFileName(name) && finalName != name;
             why = "it names the network \"" + name + "\"" +
@@ -290,6 +292,9 @@ std::optional<std::string> RefusedImport(const std::string& folder, const std::s
     if (std::optional<std::string> unkept = CatalogueTextProblem(newName, CatalogueTextKind::kStyleName)) {
         return unkept;
     }
+    if (std::optional<std::string> tooLong = StyleNameLengthProblem(newName, folder)) {
+        return tooLong;
+    }
     if (app != nullptr && app->GetTrainingMark() != 0 && app->GetTrainingName() == newName) {
         return "the style \"" + newName + "\" is in training";
     }
@@ -357,7 +362,7 @@ void AddPatternRemovals(const StilEintrag& stored, const std::string& folder,
 bool StageCatalogue(const Stilliste& catalogue, const fs::path& target,
                     std::unique_ptr<platform::TemporaryFile>& staged, std::string& why) {
     fs::path staging = target;
-    staging += kStagingMark;
+    staging += kImportStagingMark;
     staged = std::make_unique<platform::TemporaryFile>(staging, platform::StaleSweep::kSweptAlready);
     if (!staged->Write(catalogue.ToBytes()) || !staged->Finish(target)) {
         why = "\"" + target.filename().string() + "\" could not be written (" + staged->Error() + ")";
@@ -441,13 +446,13 @@ std::string RemoveImportLeftovers(const std::string& networksFolder,
         }
     }
     const platform::FileSetRecovery recovery =
-        platform::SettleFileSets(networksFolder, kStagingMark, folders);
+        platform::SettleFileSets(networksFolder, kImportStagingMark, folders);
     std::string problem = recovery.problem;
     if (recovery.inDoubt) {
         problem += std::string("; while such a record is there, nothing an import kept is removed: an import "
                                "into the score folder a record names puts that import back, and once the "
                                "originals a record kept (the files \"<name>") +
-                   kStagingMark +
+                   kImportStagingMark +
                    "-kept.tmp.<number>.<number>\" beside the files it names) are safe, the record may be "
                    "moved out of the networks folder";
     }
@@ -480,7 +485,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         scoreFolder += '/';
     }
     // Declared first, so that its record goes after every staged file.
-    platform::FileSetReplacement set(folder, kStagingMark);
+    platform::FileSetReplacement set(folder, kImportStagingMark);
     // Every name is checked before anything in either folder changes: a refused file name refuses the
     // import untouched.
     std::vector<StagedNet> nets;

@@ -4,6 +4,8 @@
 #include "platform/FileClaims.h"
 #include "platform/FileNames.h"
 #include "platform/SaveTarget.h"
+#include "styles/StyleFileNames.h"
+#include "styles/StyleNameLength.h"
 #include "styles/WorkFileNames.h"
 
 #include <filesystem>
@@ -15,21 +17,6 @@ namespace {
 
 /// The kind of work under which a training claims the twins of its nets.
 constexpr const char* kTrainingClaim = "training";
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string result;
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t hit = text.find(from, pos);
-        if (hit == std::string_view::npos) {
-            break;
-        }
-        result.append(text.substr(pos, hit - pos));
-        result.append(to);
-        pos = hit + from.size();
-    }
-    result.append(text.substr(pos));
-    return result;
-}
 
 bool Exists(const std::filesystem::path& path) {
     std::error_code error;
@@ -140,30 +127,37 @@ int RemoveTrainingLeftovers(const std::string& folder, const std::set<std::strin
 
 int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
                     const std::string& targetFolder, std::string& fileName) {
-    const std::string oldMark = "_" + entry.name;
     // An empty old name would make every "_" a match and rewrite names that do not belong to the style.
     if (!IsSafeStyleFileName(fileName) || !IsSafeStyleName(newName) || entry.name.empty() ||
-        fileName.find(oldMark) == std::string::npos) {
+        fileName.find("_" + entry.name) == std::string::npos) {
         return 0;
     }
-    const std::string changed = ReplaceAll(fileName, oldMark, "_" + std::string(newName));
+    const std::string changed = RenamedStyleFileName(fileName, entry.name, newName);
     // A name of a work file's shape would be taken by the sweeps for one of theirs and deleted: the file
-    // keeps the name it has, as the import refuses to bring a file of such a name.
-    if (!IsSafeStyleFileName(changed) || WorkFileShape(changed)) {
+    // keeps the name it has, as the import refuses to bring a file of such a name. So does a file whose
+    // name, or a work file's beside it, would be too long for the folder.
+    if (!IsSafeStyleFileName(changed) || WorkFileShape(changed) ||
+        !StyleFileNameFits(changed, targetFolder)) {
         return 0;
     }
     const std::filesystem::path source = sourceFolder + fileName;
     const std::filesystem::path target = targetFolder + changed;
-    fileName = changed;
     if (!Exists(source)) {
+        fileName = changed;
         return 0;
     }
     // Removing the target first would destroy the very file that is to be moved.
     std::error_code error;
     if (Exists(target) && std::filesystem::equivalent(source, target, error)) {
+        fileName = changed;
         return 1;
     }
     DeleteFileIfExists(targetFolder, changed);
     std::filesystem::rename(source, target, error);
-    return error ? 0 : 1;
+    // A file that could not be moved is still found under its old name.
+    if (error) {
+        return 0;
+    }
+    fileName = changed;
+    return 1;
 }

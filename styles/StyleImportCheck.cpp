@@ -6,6 +6,7 @@
 #include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
+#include "styles/StyleNameLength.h"
 
 #include <filesystem>
 #include <system_error>
@@ -29,6 +30,9 @@ StyleImportCheck CheckStyleImport(const Stilliste& catalogue, std::string_view n
     }
     if (CatalogueTextProblem(name, CatalogueTextKind::kStyleName)) {
         return StyleImportCheck::kNameNotKept;
+    }
+    if (StyleNameLengthProblem(name, catalogue.GetNetworksFolder())) {
+        return StyleImportCheck::kNameTooLong;
     }
     return catalogue.FindStil(name) >= 0 ? StyleImportCheck::kAskOverwrite : StyleImportCheck::kOk;
 }

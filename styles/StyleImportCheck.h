@@ -14,13 +14,16 @@ enum class StyleImportCheck {
     kBuiltInName,   ///< a built-in style's name, in the catalogue or not: refused
     kUnsafeName,    ///< the name cannot become part of file names: refused
     kNameNotKept,   ///< the catalogue file cannot keep the name: refused
+    kNameTooLong,   ///< a file name made from the name would be too long for the networks folder: refused
     kAskOverwrite,  ///< another user style has the name: ask before replacing it
 };
 
 /// The checks of OK of the import dialog. The folder is looked at only while the scores are to be
 /// unpacked (`withScores`); it is only looked at, the current directory stays as it is. Whether the
 /// catalogue file keeps the folder and the name is CatalogueTextProblem's answer (kScoreFolder on the
-/// folder as ImportScoreFolder makes it, kStyleName).
+/// folder as ImportScoreFolder makes it, kStyleName); whether the name is too long, StyleNameLengthProblem's
+/// on the catalogue's networks folder (the names of the nets a style file brings are checked by the import
+/// itself).
 StyleImportCheck CheckStyleImport(const Stilliste& catalogue, std::string_view name, bool withScores,
                                   const std::string& folder);
 

@@ -3,10 +3,12 @@
 
 #include "platform/FileClaims.h"
 #include "platform/FileSetReplacement.h"
+#include "platform/SaveTarget.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -68,6 +70,13 @@ std::optional<std::string_view> WorkFileShape(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+std::size_t LongestWorkSuffix() {
+    const std::size_t temporary = platform::LongestTemporaryNameSuffix();
+    return std::max({std::string_view(kTwinSuffix).size() + temporary,
+                     std::string_view(kImportStagingMark).size() + temporary,
+                     platform::KeptMark(kImportStagingMark).size() + temporary});
 }
 
 std::optional<std::string> PackageFileNameProblem(std::string_view name, PackageFileKind kind) {

@@ -2,9 +2,15 @@
 // style file may bring into the networks folder and the score folder.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+/// Every file the import writes is staged beside its final name, as "<final name>.import.tmp.<pid>.<n>",
+/// until the whole style file has been read; only then does it replace anything. The process id lets a
+/// later sweep tell the files of a killed import from those of one still running.
+inline constexpr const char* kImportStagingMark = ".import";
 
 /// What a style file brings: a network, into the networks folder, or a score, into the score folder the
 /// user chose (which may be the networks folder itself).
@@ -16,6 +22,12 @@ enum class PackageFileKind { kNetwork, kScore };
 /// one. Shapes are matched whole, never as parts of a name: "hfd_a.import.net" (the net of a style
 /// named "a.import") and "x.net.tmpl" are no work file's names.
 std::optional<std::string_view> WorkFileShape(std::string_view name);
+
+/// The most bytes the name of a work file the program makes beside a style's file in the networks folder
+/// adds to that file's name: a trained net's twin being written ("<name>.tmp.tmp.<pid>.<n>"), the
+/// import's staged file ("<name>.import.tmp.<pid>.<n>") and the original it keeps while it replaces one
+/// ("<name>.import-kept.tmp.<pid>.<n>"), each with the longest process id and count.
+std::size_t LongestWorkSuffix();
 
 /// Why a style file may not bring a file of `kind` named `name` (the name it takes in its folder; a
 /// net's after the new style name has been put into it), as words that follow the name: "is no plain

@@ -14,7 +14,6 @@ namespace patternfiles {
 
 namespace {
 
-constexpr std::array<const char*, kKinds> kPrefixes = {"hf", "hu", "hd", "u"};
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kHeaderBytes = kOutputWidthOffset + kWidthField;
 /// The count field is read as far as nine characters.
@@ -54,11 +53,6 @@ std::string Field(long long value, std::size_t width) {
 }
 
 } // namespace
-
-std::string PatternFileName(int kind, bool minor, const std::string& style, bool test) {
-    const char* prefix = kPrefixes[static_cast<std::size_t>(kind >= 0 && kind < kKinds ? kind : 0)];
-    return std::string(prefix) + (minor ? "m" : "d") + "_" + style + (test ? "_test" : "") + ".pat";
-}
 
 std::string CtimeText(std::time_t when) {
     static constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "styles/StilEintrag.h"
+#include "styles/StyleFileNames.h"
 #include "styles/StyleFiles.h"
 
 #include <ctime>
@@ -10,8 +11,8 @@
 
 namespace patternfiles {
 
-/// Net kinds in slot order and their file prefixes "hf", "hu", "hd", "u".
-inline constexpr int kKinds = 4;
+/// Net kinds in slot order, whose file names begin "hf", "hu", "hd", "u".
+inline constexpr int kKinds = kStyleNetKinds;
 /// Where the header's three numbers start; they hold only with CR LF lines and a 24-character date.
 inline constexpr std::size_t kCountOffset = 98;
 inline constexpr std::size_t kInputWidthOffset = 132;
@@ -23,9 +24,8 @@ inline constexpr const char* kTemporarySuffix = kTwinSuffix;
 /// The longest document title written into a comment line; the reader takes no line of 999 characters.
 inline constexpr std::size_t kMaxTitleLength = 400;
 
-/// The file name of a kind (0-3) for a mode and list: prefix, "d" or "m", "_", style, "_test" for the
-/// test list, ".pat"; for example "hfd_S.pat" and "um_S_test.pat".
-std::string PatternFileName(int kind, bool minor, const std::string& style, bool test);
+/// The file name of a kind (0-3) for a mode and list (styles/StyleFileNames.h).
+using ::PatternFileName;
 
 /// The date as the C library's ctime writes it, without its line break: "Thu Jan  1 00:00:00 1970",
 /// English whatever the locale, in local time; 24 characters for the years 1000 to 9999.

@@ -5,23 +5,19 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "styles/Stilliste.h"
-
-#include <array>
+#include "styles/StyleFileNames.h"
 
 namespace {
 
 constexpr int kAdoptQuestionId = 32951;
 constexpr int kCaptionId = 32952;
-constexpr std::array<const char*, 4> kNetPrefixes = {"hf", "hu", "hd", "u"};
-constexpr int kNetsPerMode = 4;
 
 /// The default net names of a mode: "hfd_", "hud_", "hdd_", "ud_" (major) or the same with "m", then the
 /// style name and ".net".
 void SetDefaultNetNames(StilEintrag& entry, int mode) {
-    for (int net = 0; net < kNetsPerMode; ++net) {
+    for (int net = 0; net < kStyleNetKinds; ++net) {
         entry.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
-            std::string(kNetPrefixes[static_cast<std::size_t>(net)]) + (mode == 0 ? "d_" : "m_") +
-            entry.name + ".net";
+            NetFileName(net, mode == 1, entry.name);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -131,5 +132,18 @@ private:
     rlimit saved_{};
     void (*signal_)(int) = SIG_DFL;
 };
+
+/// A folder path below `base` so long that PATH_MAX leaves room for a separator, a name of `room` bytes
+/// and the terminating null after it, of parts of at most 200 bytes (the folders are not made).
+inline std::string DeepFolderPath(std::string folder, std::size_t room) {
+    const std::size_t length = PATH_MAX - room - 2;
+    while (folder.size() < length) {
+        const std::size_t rest = length - folder.size();
+        // No part is left to be of one byte alone, its separator.
+        const std::size_t part = rest == 202 ? 199 : (rest - 1 < 200 ? rest - 1 : 200);
+        folder += "/" + std::string(part, 'd');
+    }
+    return folder;
+}
 
 } // namespace testenv

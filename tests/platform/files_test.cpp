@@ -3,6 +3,7 @@
 #include "platform/WholeFile.h"
 #include "tests/platform/TestEnvironment.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <string>
 
 namespace {
@@ -57,6 +61,50 @@ TEST(FileNamesTest, SanitizedNamesAreBare) {
 TEST(FileNamesTest, StoredPathsWithBackslashes) {
     EXPECT_EQ(platform::PathFromStored("networks\\Jazz\\hfd.net"), fs::path("networks/Jazz/hfd.net"));
     EXPECT_EQ(platform::PathFromStored("plain.xml"), fs::path("plain.xml"));
+}
+
+/// Whether a file named `name` can be made in `folder` (and is removed again); the system's error number
+/// when it cannot.
+int MakeFile(const std::string& folder, const std::string& name) {
+    const std::string path = folder + (folder.ends_with('/') ? "" : "/") + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+    return 0;
+}
+
+// The most bytes a file name may have in a folder is what can be made there, and one more cannot: in a
+// folder given with and without its separator, in one not made yet (asked before it is made), in one
+// whose path leaves fewer than its file system takes, and in one whose path leaves none.
+TEST(FileNamesTest, TheLongestFileNameOfAFolderIsTheLongestThatCanBeMade) {
+    testenv::ScopedTempFolder temp;
+    const std::string base = temp.Path().string();
+    struct Case {
+        std::string folder;
+        bool madeAfter;
+        std::optional<std::size_t> most; ///< nothing: what the file system takes
+    };
+    const Case cases[] = {{base, false, std::nullopt},
+                          {base + "/", false, std::nullopt},
+                          {base + "/later/", true, std::nullopt},
+                          {testenv::DeepFolderPath(base, 100), false, 100},
+                          {testenv::DeepFolderPath(base, 0), false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.folder.size()) + " bytes: " + c.folder.substr(0, 80));
+        if (!c.madeAfter) {
+            fs::create_directories(c.folder);
+        }
+        const std::size_t most = platform::MaxFileNameBytes(c.folder);
+        fs::create_directories(c.folder);
+        EXPECT_EQ(most, c.most.value_or(most));
+        if (most > 0) {
+            EXPECT_EQ(MakeFile(c.folder, std::string(most, 'n')), 0);
+        }
+        EXPECT_EQ(MakeFile(c.folder, std::string(most + 1, 'n')), ENAMETOOLONG);
+    }
 }
 
 TEST(WholeFileTest, ReadTellsMissingFromUnreadable) {

@@ -41,6 +41,9 @@ public:
         modes.push_back(mode);
         indexes.push_back(styleIndex);
         const PageAnswer answer = Next(Page::kStyle);
+        if (onStyle) {
+            onStyle(made);
+        }
         if (answer.ok) {
             edited = made;
         }
@@ -105,6 +108,8 @@ public:
     std::vector<std::string> pathsShown;
     std::vector<StyleImportChoice> importShown;
     std::string closingText;
+    /// Runs while production step 1 is up, on the style it gives back.
+    std::function<void(StilEintrag&)> onStyle;
     /// Runs while the options page (production step 3) is up.
     std::function<void()> onOptions;
     /// Runs while the closing page is up (what the user sees when the assistant says "Finished").

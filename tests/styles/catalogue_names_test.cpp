@@ -8,6 +8,7 @@
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 #include "styles/StyleImportCheck.h"
+#include "styles/StyleNameLength.h"
 #include "styles/WorkFileNames.h"
 #include "tests/compose/TrainingFixture.h"
 #include "tests/styles/FolderSnapshot.h"
@@ -267,7 +268,8 @@ TEST(CatalogueTextRule, AcceptsExactlyWhatReadsBackTheSame) {
 
 // Every generated name and score path the file cannot keep is refused by the checks of every dialog
 // where one enters the catalogue, which then change nothing; every one it keeps passes them, unless
-// another rule of the name refuses it (no file-name characters, no built-in or taken name).
+// another rule of the name refuses it (no file-name characters, no built-in or taken name, no name too
+// long for the file names made from it).
 TEST_F(CatalogueNamesTest, EveryEntryPointRefusesWhatTheListCannotKeepAndTakesTheRest) {
     CatalogueTextMaker maker(kSeed + 1);
     const std::vector<ScoreRow> sound = {{(Scores() / "a.vrn").string(), true}};
@@ -277,7 +279,8 @@ TEST_F(CatalogueNamesTest, EveryEntryPointRefusesWhatTheListCannotKeepAndTakesTh
                      "\"");
         const bool nameKept = !CatalogueTextProblem(text, CatalogueTextKind::kStyleName);
         const bool scoreKept = !CatalogueTextProblem(text, CatalogueTextKind::kScorePath);
-        const bool otherwiseFree = IsSafeStyleName(text) && !IsBuiltInStyleName(text) && text != "S";
+        const bool otherwiseFree = IsSafeStyleName(text) && !IsBuiltInStyleName(text) && text != "S" &&
+                                   !StyleNameLengthProblem(text, Networks());
         for (const int mode : {kNewStyle, kCopyStyle, kChangeStyle}) {
             const int source = mode == kNewStyle ? -1 : 0;
             StilEintrag edited;

@@ -276,5 +276,39 @@ TEST_F(StyleAssistantTest, FailuresOfTheImportEndWithTheirMessage) {
     EXPECT_TRUE(host_.selected.empty());
 }
 
+// A name too long for the file names made from it: the import under it ends with the refusal, changing
+// nothing; a produced style renamed to it on step 1 shown again is refused by the catalogue, its files
+// stay where they are, and step 1 comes once more.
+TEST_F(StyleAssistantTest, ANameTooLongForTheStyleFilesIsRefused) {
+    const std::string name(300, 'n');
+    WriteJazzFile();
+    ScriptedPages imported({{P::kStart}, {P::kImportFile}, {P::kImportOptions}});
+    imported.chosen = 1;
+    imported.importPath = vsf_;
+    imported.importName = name;
+    StyleAssistant(catalogue_, imported, host_).Run();
+    EXPECT_EQ(boxes_.Count("Style cannot be imported. The style name \"" + name + "\" is too long: "), 1);
+    EXPECT_EQ(catalogue_.GetSize(), 1);
+
+    int shown = 0;
+    bool keptWhole = false;
+    ScriptedPages produced(
+        {{P::kStart}, {P::kStyle}, {P::kLearning, false, kBack}, {P::kStyle}, {P::kStyle, false}});
+    produced.made = Made();
+    produced.onStyle = [&](StilEintrag& style) {
+        style.name = ++shown == 2 ? name : "Mine";
+        if (shown == 3) {
+            const std::vector<std::string> boxes = boxes_.Shown();
+            keptWhole = boxes.back().starts_with("The style name \"" + name + "\" is too long: ") &&
+                        catalogue_.FindStil("Mine") == 1 && Exists(NetworksPath("hfd_Mine.pat"));
+        }
+    };
+    StyleAssistant(catalogue_, produced, host_).Run();
+    EXPECT_TRUE(produced.Finished());
+    EXPECT_EQ(produced.modes, (std::vector<int>{kNewStyle, kChangeStyle, kChangeStyle}));
+    EXPECT_TRUE(keptWhole) << "the refusal shown, the style and its file kept as they were";
+    EXPECT_EQ(catalogue_.FindStil(name), -1);
+}
+
 } // namespace
 } // namespace trainingtest

@@ -9,6 +9,7 @@
 #include "compose/ui/styles/StilaenderungListCtrl.h"
 #include "compose/ui/styles/StyleAssistantPages.h"
 #include "model/app/MessageBox.h"
+#include "styles/StyleNameLength.h"
 #include "tests/styles/StyleWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +401,36 @@ TEST_F(StyleChangeDialogTest, ANameOrAScoreTheListCannotHoldIsRefusedNamingTheCh
     EXPECT_EQ(boxes_.Count("The style name \"" + choral + "\""), 1);
     EXPECT_EQ(boxes_.Count(character), 3);
     EXPECT_EQ(analysis_.runs, 0) << "nothing is analysed, no file written";
+}
+
+// A name too long for the file names made from it is refused saying how many characters a style name may
+// have there, before anything is analysed or written: by the style dialog's OK for a new style and for a
+// style renamed, and by the import dialog's OK.
+TEST_F(StyleChangeDialogTest, ANameTooLongForTheStyleFilesIsRefusedSayingHowLongItMayBe) {
+    const std::size_t most = MaxStyleNameBytes(Networks());
+    const std::string name(most + 1, 'n');
+    const std::string refusal = "The style name \"" + name + "\" is too long";
+    for (const auto& [mode, source] : {std::pair{kNewStyle, -1}, std::pair{kChangeStyle, 2}}) {
+        CStilaenderung dialog(services_);
+        dialog.mode = mode;
+        dialog.sourceIndex = source;
+        dialog.show();
+        Drop(dialog, Files({"/x/a.vrn"}));
+        SetText(dialog, CStilaenderung::kIdName, QString::fromStdString(name));
+        QTest::mouseClick(Button(dialog, kIdOkButton), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << "mode " << mode;
+        dialog.reject();
+    }
+    EXPECT_EQ(boxes_.Count(refusal), 2);
+    EXPECT_EQ(boxes_.Count("a style name may have at most " + std::to_string(most) + " characters"), 2);
+    EXPECT_EQ(analysis_.runs, 0) << "nothing is analysed, no file written";
+
+    CStilimport import(catalogue_, files_);
+    import.name = name;
+    import.show();
+    QTest::mouseClick(Button(import, kIdOkButton), Qt::LeftButton);
+    EXPECT_TRUE(import.isVisible());
+    EXPECT_EQ(boxes_.Count(refusal), 3);
 }
 
 TEST_F(StyleChangeDialogTest, AnUntouchedChangeKeepsTheFiles) {

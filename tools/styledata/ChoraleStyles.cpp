@@ -4,6 +4,7 @@
 
 #include "compose/training/StilTraining.h"
 #include "model/options/StyleNames.h"
+#include "styles/StyleFileNames.h"
 #include "tools/styledata/ChoraleScoreHost.h"
 #include "tools/styledata/MelodyVoiceScope.h"
 
@@ -14,8 +15,6 @@ constexpr int kBestHarmony = 0;
 /// Cadences only where they end at a phrase's fermata.
 constexpr int kCadencesAtFermatas = 1;
 constexpr int kSopranoMelody = 0;
-
-constexpr const char* kNetPrefixes[2][4] = {{"hfd_", "hud_", "hdd_", "ud_"}, {"hfm_", "hum_", "hdm_", "um_"}};
 
 /// The analysis protocol kept as text, CR LF made LF.
 class TextProtocol final : public AnalysisProtocol {
@@ -70,7 +69,7 @@ StilEintrag ShippedChoraleEntry(const ChoraleStyleSettings& settings) {
     for (int mode = 0; mode < 2; ++mode) {
         for (int net = 0; net < 4; ++net) {
             entry.files[static_cast<std::size_t>(StilEintrag::NetzSlot(mode, net))] =
-                std::string(kNetPrefixes[mode][net]) + settings.name + ".net";
+                NetFileName(net, mode == 1, settings.name);
         }
     }
     return entry;

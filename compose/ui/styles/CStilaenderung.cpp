@@ -243,6 +243,10 @@ bool CStilaenderung::Finish() {
         ShowMessageBox(UnkeptTextRefusal(name, list_->Rows()).value_or(std::string()),
                        kMbOk | kMbIconExclamation, 0);
         return false;
+    case StyleChangeProblem::kNameTooLong:
+        ShowMessageBox(LongStyleNameRefusal(services_.catalogue, name, mode, source_).value_or(std::string()),
+                       kMbOk | kMbIconExclamation, 0);
+        return false;
     case StyleChangeProblem::kNoTrainingScore:
         ShowMessageBoxId(kNoTrainingScoreId, kMbOk | kMbIconExclamation, 0);
         return false;

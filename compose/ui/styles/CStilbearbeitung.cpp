@@ -13,6 +13,7 @@
 #include "model/app/StringTable.h"
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
+#include "styles/StyleChange.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -214,13 +215,19 @@ void CStilbearbeitung::OnModify() {
     if (!RunChangeDialog(kChangeStyle, index, changed) || !SelectedMayChange()) {
         return;
     }
-    const std::string oldName = services_.catalogue.GetAt(index).name;
-    services_.catalogue.ReplaceStil(index, changed);
+    const StilEintrag old = services_.catalogue.GetAt(index);
+    if (!services_.catalogue.ReplaceStil(index, changed)) {
+        // The dialog checked the name against the style as it was when it opened.
+        services_.boxes.Show(LongStyleNameRefusal(services_.catalogue, changed.name, kChangeStyle, old)
+                                 .value_or(std::string()),
+                             kMbOk | kMbIconExclamation, 0);
+        return;
+    }
     MirrorCatalogue();
     SelectLine(index);
     // Only the active score follows the new name; other open scores keep the old one.
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
-        doc != nullptr && doc->GetKompPar().style == oldName) {
+        doc != nullptr && doc->GetKompPar().style == old.name) {
         const SettingsChange settings(*doc);
         doc->GetKompPar().style = changed.name;
         settings.Mark();

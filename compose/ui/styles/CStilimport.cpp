@@ -6,8 +6,10 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "styles/CatalogueText.h"
+#include "styles/Stilliste.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleImportCheck.h"
+#include "styles/StyleNameLength.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -108,6 +110,11 @@ bool CStilimport::CheckAndTake() {
     case StyleImportCheck::kNameNotKept:
         ShowMessageBox(
             CatalogueTextRefusal(chosenName, CatalogueTextKind::kStyleName).value_or(std::string()),
+            kMbOk | kMbIconExclamation, 0);
+        return false;
+    case StyleImportCheck::kNameTooLong:
+        ShowMessageBox(
+            StyleNameLengthRefusal(chosenName, catalogue_.GetNetworksFolder()).value_or(std::string()),
             kMbOk | kMbIconExclamation, 0);
         return false;
     case StyleImportCheck::kAskOverwrite:

@@ -1,0 +1,52 @@
+// The names of a style's pattern files and networks, made from the style's name.
+#include "styles/StyleFileNames.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, kStyleNetKinds> kPrefixes = {"hf", "hu", "hd", "u"};
+
+/// The prefix, mode letter and "_" that begin a kind's file names.
+std::string Beginning(int kind, bool minor) {
+    const char* prefix = kPrefixes[static_cast<std::size_t>(kind >= 0 && kind < kStyleNetKinds ? kind : 0)];
+    return std::string(prefix) + (minor ? "m" : "d") + "_";
+}
+
+} // namespace
+
+std::string PatternFileName(int kind, bool minor, std::string_view style, bool test) {
+    return Beginning(kind, minor) + std::string(style) + (test ? "_test" : "") + ".pat";
+}
+
+std::string NetFileName(int kind, bool minor, std::string_view style) {
+    return Beginning(kind, minor) + std::string(style) + ".net";
+}
+
+std::vector<std::string> StyleFileNames(std::string_view style) {
+    std::vector<std::string> names;
+    for (const bool minor : {false, true}) {
+        for (int kind = 0; kind < kStyleNetKinds; ++kind) {
+            names.push_back(PatternFileName(kind, minor, style, false));
+            names.push_back(PatternFileName(kind, minor, style, true));
+            names.push_back(NetFileName(kind, minor, style));
+        }
+    }
+    return names;
+}
+
+std::string RenamedStyleFileName(std::string_view fileName, std::string_view oldStyle,
+                                 std::string_view newStyle) {
+    if (oldStyle.empty()) {
+        return std::string(fileName);
+    }
+    const std::string oldMark = "_" + std::string(oldStyle);
+    std::string result;
+    std::size_t pos = 0;
+    for (std::size_t hit = fileName.find(oldMark); hit != std::string_view::npos;
+         hit = fileName.find(oldMark, pos)) {
+        result.append(fileName.substr(pos, hit - pos)).append("_").append(newStyle);
+        pos = hit + oldMark.size();
+    }
+    return result.append(fileName.substr(pos));
+}
