@@ -212,13 +212,13 @@ void FillVoices(CVarnelDoc& doc, std::mt19937& random, int firstBar, int bar, in
 
 /// Fills the empty document with a score of long notes in the short metre (GenerateLongNoteVoice in
 /// every voice, with rests and triplets or without) of seed `seed`: a pick-up of `pickup` units (0 for
-/// none, else below a bar) and ten bars after it, plain bar lines, the last one final.
+/// none, else below a bar) and `bars` bars after it, plain bar lines, the last one final.
 inline void FillLongNoteScore(CVarnelDoc& doc, unsigned seed, int numerator, int denominator, int pickup,
-                              bool rests, bool triplets) {
+                              bool rests, bool triplets, int bars = 10) {
     std::mt19937 random(seed);
     doc.SetTimeSignature(numerator, denominator);
     const int bar = doc.GetBarLength48();
-    const int total = pickup + 10 * bar;
+    const int total = pickup + bars * bar;
     FillVoices(doc, random, pickup > 0 ? pickup : bar, bar, total,
                [&](std::mt19937& r) { return GenerateLongNoteVoice(r, total, rests, triplets); });
 }

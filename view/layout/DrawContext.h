@@ -32,7 +32,8 @@ struct PendingRemainder {
     double x = 0.0; ///< where the first part was drawn
     double y = 0.0;
     int colour = 0;
-    bool tie = false; ///< tied on, as the element was
+    bool tie = false;     ///< tied on, as the element was
+    bool fermata = false; ///< the element's fermata: the note ends in this piece
     bool operator==(const PendingRemainder&) const = default;
 };
 
