@@ -124,8 +124,8 @@ inline std::vector<std::pair<int, int>> ShortMetres() {
 /// length in sixteenths up to a dotted whole, most of them longer than a short bar, short notes, triplet
 /// groups of three members of one value or of a member twice another's (a sixteenth to a half written;
 /// none without `triplets`), rests (none without `rests`), now and then a note tied to the next of its
-/// pitch, and fermatas on about a third of the long notes and on some others, triplet members among
-/// them.
+/// pitch, and fermatas on about a third of the long notes and of the rests and on some others, triplet
+/// members among them.
 inline std::vector<Generated> GenerateLongNoteVoice(std::mt19937& random, int total, bool rests,
                                                     bool triplets) {
     const auto pick = [&random](int low, int high) {
@@ -156,6 +156,7 @@ inline std::vector<Generated> GenerateLongNoteVoice(std::mt19937& random, int to
             next.back().triplet = CNotePause::kTripletLast;
         } else if (roll == 9 && rests) {
             next.push_back({3 * pick(1, 16), CNotePause::kNoTriplet, true});
+            next.back().fermata = pick(0, 2) == 0;
         } else {
             continue;
         }
