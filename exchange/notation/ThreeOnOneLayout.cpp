@@ -123,9 +123,9 @@ void WriteColumnSymbols(const CVarnelDoc& doc, const std::vector<ColumnCursor>& 
 
 /// The elements of the column the cursors stand at (one per piece of the leading note, the later
 /// voices' heads merged in; a first voice's rest gives way to the first chord, and hands it its
-/// fermata) and its length. The column's values: a triplet column of an odd length,
-/// which no triplet value holds, is written at its sounding length in plain values; the staff's check
-/// takes the column, and refuses one whose notes differ in length.
+/// fermata) and its length. The column's values: a triplet column of an odd length, which no triplet
+/// value holds, is written at its sounding length in plain values; the staff's check takes the
+/// column, and refuses one whose notes differ in length.
 std::vector<std::unique_ptr<XMLNode>> MakeColumn(const CVarnelDoc& doc, std::vector<ColumnCursor>& cursors,
                                                  ChordStaffState& staff, int barLength, int& columnLength) {
     std::vector<std::unique_ptr<XMLNode>> column;
