@@ -133,6 +133,10 @@ std::unique_ptr<XMLNode> MakeNotationElement(const CNotePause& note, const CVarn
     auto element = std::make_unique<XMLNode>(note.IsRest() ? "rest" : "chord");
     XMLNode* duration = element->AddElement("duration");
     XMLNode* drawObjects = element->AddElement("drawObjects");
+    // A phrase may end on a rest as on a chord: a reader takes the fermata of either.
+    if (note.fermata != 0) {
+        AddTextObject(*drawObjects, "u", 18, -0.5, -2.5, kNotationFermataFace, "2", "2");
+    }
     if (note.IsRest() && IsWholeBarRest(doc, start, StoredLength(writtenLength, triplet), barLength)) {
         duration->SetAttribute("base", "1");
         element->AddElement("display")->SetAttribute("churchStyle", "true");
@@ -149,9 +153,6 @@ std::unique_ptr<XMLNode> MakeNotationElement(const CNotePause& note, const CVarn
     }
     if (note.IsRest()) {
         return element;
-    }
-    if (note.fermata != 0) {
-        AddTextObject(*drawObjects, "u", 18, -0.5, -2.5, kNotationFermataFace, "2", "2");
     }
     AddHead(*element, note, doc, treble, tieType);
     if (note.beam != 0) {

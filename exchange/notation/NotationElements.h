@@ -43,8 +43,9 @@ std::vector<std::unique_ptr<XMLNode>> MakeNotationElements(const CNotePause& not
                                                            int barLength);
 
 /// One `chord` or `rest` of a written length: `duration` (a whole-bar rest as `base` "1" with
-/// `display` `churchStyle`), an empty `drawObjects` (the writer removes the ones that stay empty),
-/// and for a chord its fermata text, `heads` with one `head` (pitch, accidental, ties) and `beam`.
+/// `display` `churchStyle`), `drawObjects` with the fermata text of a chord or rest that has one (the
+/// writer removes the ones that stay empty), and for a chord `heads` with one `head` (pitch,
+/// accidental, ties) and `beam`.
 std::unique_ptr<XMLNode> MakeNotationElement(const CNotePause& note, const CVarnelDoc& doc, bool treble,
                                              int tieType, int triplet, int writtenLength, int start,
                                              int barLength);

@@ -122,13 +122,15 @@ void WriteColumnSymbols(const CVarnelDoc& doc, const std::vector<ColumnCursor>& 
 }
 
 /// The elements of the column the cursors stand at (one per piece of the leading note, the later
-/// voices' heads merged in) and its length. The column's values: a triplet column of an odd length,
-/// which no triplet value holds, is written at its sounding length in plain values; the staff's check
-/// takes the column, and refuses one whose notes differ in length.
+/// voices' heads merged in; a first voice's rest gives way to the first chord, and hands it its
+/// fermata) and its length. The column's values: a triplet column of an odd length, which no triplet
+/// value holds, is written at its sounding length in plain values; the staff's check takes the
+/// column, and refuses one whose notes differ in length.
 std::vector<std::unique_ptr<XMLNode>> MakeColumn(const CVarnelDoc& doc, std::vector<ColumnCursor>& cursors,
                                                  ChordStaffState& staff, int barLength, int& columnLength) {
     std::vector<std::unique_ptr<XMLNode>> column;
     bool opened = false;
+    bool restWritten = false; ///< the column's elements are still the first voice's rest
     const CNotePause& lead = *std::find_if(cursors.begin(), cursors.end(), [](const ColumnCursor& c) {
                                   return c.node != nullptr;
                               })->node->GetNote();
@@ -146,6 +148,11 @@ std::vector<std::unique_ptr<XMLNode>> MakeColumn(const CVarnelDoc& doc, std::vec
             note.triplet = CNotePause::kNoTriplet;
         }
         const bool sounding = !note.IsRest();
+        if (restWritten && sounding) {
+            // The chord takes the rest's place and its fermata: the phrase ends there for the voice
+            // that rests as well.
+            note.fermata = note.fermata != 0 ? note.fermata : lead.fermata;
+        }
         const int tieType =
             (cursor.tiedOnward ? kTiedFromPrevious : 0) | (sounding && note.tie ? kTiedOnward : 0);
         cursor.tiedOnward = sounding && note.tie != 0;
@@ -153,6 +160,7 @@ std::vector<std::unique_ptr<XMLNode>> MakeColumn(const CVarnelDoc& doc, std::vec
             MakeNotationElements(note, doc, cursor.v < 2, tieType, staff.time, barLength);
         if (!opened) {
             opened = true;
+            restWritten = !sounding;
             columnLength = note.length;
             column = std::move(elements);
             std::vector<XMLNode*> added;
@@ -164,6 +172,7 @@ std::vector<std::unique_ptr<XMLNode>> MakeColumn(const CVarnelDoc& doc, std::vec
             for (std::size_t p = 0; p < column.size() && p < elements.size(); ++p) {
                 MergeIntoColumn(column[p], std::move(elements[p]), staff.tuplet);
             }
+            restWritten = false;
         }
     }
     return column;

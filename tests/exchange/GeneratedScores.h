@@ -124,8 +124,8 @@ inline std::vector<std::pair<int, int>> ShortMetres() {
 /// length in sixteenths up to a dotted whole, most of them longer than a short bar, short notes, triplet
 /// groups of three members of one value or of a member twice another's (a sixteenth to a half written;
 /// none without `triplets`), rests (none without `rests`), now and then a note tied to the next of its
-/// pitch, and fermatas on about a third of the long notes and on some others, triplet members among
-/// them.
+/// pitch, and fermatas on about a third of the long notes and of the rests and on some others, triplet
+/// members among them.
 inline std::vector<Generated> GenerateLongNoteVoice(std::mt19937& random, int total, bool rests,
                                                     bool triplets) {
     const auto pick = [&random](int low, int high) {
@@ -156,6 +156,7 @@ inline std::vector<Generated> GenerateLongNoteVoice(std::mt19937& random, int to
             next.back().triplet = CNotePause::kTripletLast;
         } else if (roll == 9 && rests) {
             next.push_back({3 * pick(1, 16), CNotePause::kNoTriplet, true});
+            next.back().fermata = pick(0, 2) == 0;
         } else {
             continue;
         }
@@ -212,13 +213,13 @@ void FillVoices(CVarnelDoc& doc, std::mt19937& random, int firstBar, int bar, in
 
 /// Fills the empty document with a score of long notes in the short metre (GenerateLongNoteVoice in
 /// every voice, with rests and triplets or without) of seed `seed`: a pick-up of `pickup` units (0 for
-/// none, else below a bar) and ten bars after it, plain bar lines, the last one final.
+/// none, else below a bar) and `bars` bars after it, plain bar lines, the last one final.
 inline void FillLongNoteScore(CVarnelDoc& doc, unsigned seed, int numerator, int denominator, int pickup,
-                              bool rests, bool triplets) {
+                              bool rests, bool triplets, int bars = 10) {
     std::mt19937 random(seed);
     doc.SetTimeSignature(numerator, denominator);
     const int bar = doc.GetBarLength48();
-    const int total = pickup + 10 * bar;
+    const int total = pickup + bars * bar;
     FillVoices(doc, random, pickup > 0 ? pickup : bar, bar, total,
                [&](std::mt19937& r) { return GenerateLongNoteVoice(r, total, rests, triplets); });
 }

@@ -58,7 +58,7 @@ struct Measure {
 struct Part {
     std::vector<Measure> measures;
     std::vector<Note> notes;
-    std::vector<int> fermataEnds; ///< where every written piece with a fermata ends, in time order
+    std::vector<int> fermataEnds; ///< where every written piece with a fermata (note or rest) ends, in order
     std::vector<Symbol> symbols;
 };
 
@@ -125,6 +125,16 @@ inline int RightBarType(const XMLNode& barline) {
     return style == "light-heavy" ? 2 : style == "light-light" ? 1 : 0;
 }
 
+/// Whether a note or rest carries a fermata in its notations.
+inline bool HasFermata(const XMLNode& note) {
+    for (const XMLNode* notations : note.FindChildren("notations")) {
+        if (notations->FindChild("fermata") != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// Reads one part: the cursor moves with every note that is not a chord tone, back with `backup`,
 /// on with `forward`; symbols stand at the cursor (plus their `offset`).
 inline Part ReadPart(const XMLNode& part) {
@@ -158,16 +168,16 @@ inline Part ReadPart(const XMLNode& part) {
                     cursor += length;
                 }
                 if (const XMLNode* pitch = child->FindChild("pitch")) {
-                    Note note{onset, length, MidiKey(*pitch), false};
+                    Note note{onset, length, MidiKey(*pitch), HasFermata(*child)};
                     bool stop = false;
                     for (const XMLNode* tie : child->FindChildren("tie")) {
                         stop = stop ||
                                (tie->GetAttribute("type") != nullptr && *tie->GetAttribute("type") == "stop");
                     }
-                    for (const XMLNode* notations : child->FindChildren("notations")) {
-                        note.fermata = note.fermata || notations->FindChild("fermata") != nullptr;
-                    }
                     pieces.emplace_back(note, stop);
+                } else if (child->FindChild("rest") != nullptr && HasFermata(*child)) {
+                    // A phrase that ends on a rest.
+                    read.fermataEnds.push_back(onset + length);
                 }
             } else if (name == "backup") {
                 cursor -= units(*child);

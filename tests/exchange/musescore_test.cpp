@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -259,9 +260,9 @@ TEST_F(MuseScoreTest, TripletNotesCutAtBarLinesSoundAtTheirTimes) {
 }
 
 /// Scores of long notes in short bars, with and without pick-ups, fermatas on notes over bar lines and
-/// triplet groups, through MuseScore in one run, which writes its own MusicXML of each: every part holds
-/// the voice's notes (ties merged), every fermata once, on the piece that ends where its note ends, and
-/// the measures end at the bar lines.
+/// on rests, and triplet groups, through MuseScore in one run, which writes its own MusicXML of each:
+/// every part holds the voice's notes (ties merged), every fermata once, on the piece that ends where
+/// its note or rest ends, and the measures end at the bar lines.
 TEST_F(MuseScoreTest, LongNotesKeepTheirFermatasWhereTheyEnd) {
     struct Expected {
         std::string name;
@@ -273,6 +274,7 @@ TEST_F(MuseScoreTest, LongNotesKeepTheirFermatasWhereTheyEnd) {
     std::vector<Expected> scores;
     std::string jobs = "[";
     unsigned seed = 0;
+    int restFermatas = 0;
     for (const auto& [numerator, denominator] : generated::ShortMetres()) {
         for (const int pickup : {0, 9}) {
             doc->OnNewDocument();
@@ -286,6 +288,9 @@ TEST_F(MuseScoreTest, LongNotesKeepTheirFermatasWhereTheyEnd) {
             for (int v = 0; v < 4; ++v) {
                 score.notes[static_cast<std::size_t>(v)] = musicxml::NotesOf(*doc, v);
                 score.fermataEnds[static_cast<std::size_t>(v)] = FermataEnds(*doc, v);
+                for (int i = 0; i < doc->GetNotePauseCount(v); ++i) {
+                    restFermatas += doc->GetNotePause(v, i).IsRest() && doc->GetNotePause(v, i).fermata != 0;
+                }
             }
             score.barTimes = BarTimesOf(*doc);
             jobs += std::string(scores.empty() ? "" : ",") + "{\"in\": \"" + xml.string() +
@@ -294,6 +299,8 @@ TEST_F(MuseScoreTest, LongNotesKeepTheirFermatasWhereTheyEnd) {
         }
     }
     jobs += "]";
+    EXPECT_GE(restFermatas, 5) << "phrases that end on a rest";
+    std::cout << restFermatas << " rests with a fermata\n";
     std::ofstream(root_ / "long_jobs.json") << jobs;
     const std::string command = std::regex_replace(env_, std::regex("timeout 60"), "timeout 600") +
                                 "mscore3 -j '" + (root_ / "long_jobs.json").string() + "' > '" +

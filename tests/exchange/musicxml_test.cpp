@@ -875,10 +875,11 @@ std::string DurationsNotTyped(const XMLNode& tree, int barLength) {
     return {};
 }
 
-/// What generated scores hold: notes that cross a bar line.
+/// What generated scores hold: notes that cross a bar line, and rests with a fermata.
 struct Crossings {
     int triplets = 0;
     int fermatas = 0; ///< notes with a fermata
+    int restFermatas = 0;
 };
 
 /// The export `tree` of the score read by the parts' durations: every voice's notes at their times and
@@ -901,6 +902,7 @@ void ExpectReadAsTheScore(const CVarnelDoc& doc, const XMLNode& tree, const std:
             const bool crosses = bar >= 0 && static_cast<int>(doc.GetTaktstrichTime(bar)) < time + e.length;
             crossings.triplets += crosses && e.IsTriplet();
             crossings.fermatas += crosses && e.fermata != 0;
+            crossings.restFermatas += e.IsRest() && e.fermata != 0;
             time += e.length;
         }
     }
@@ -932,9 +934,9 @@ TEST_F(MusicXmlTest, GeneratedTripletScoresSoundAtTheirTimes) {
 }
 
 /// Scores of long notes in short bars (every metre of ShortMetres, with no pick-up and with pick-ups,
-/// fermatas on notes over bar lines, triplet groups): a reader of the parts' durations finds them as the
-/// score holds them (ExpectReadAsTheScore: every fermata once, where its note ends), and no message
-/// comes up.
+/// fermatas on notes over bar lines and on rests, triplet groups): a reader of the parts' durations
+/// finds them as the score holds them (ExpectReadAsTheScore: every fermata once, where its note or rest
+/// ends), and no message comes up.
 TEST_F(MusicXmlTest, LongNotesCarryTheirFermatasWhereTheyEnd) {
     Crossings crossings;
     unsigned seed = 0;
@@ -953,6 +955,7 @@ TEST_F(MusicXmlTest, LongNotesCarryTheirFermatasWhereTheyEnd) {
         }
     }
     EXPECT_GE(crossings.fermatas, 30);
+    EXPECT_GE(crossings.restFermatas, 10);
 }
 
 class MusicXmlFileTest : public MusicXmlTest {

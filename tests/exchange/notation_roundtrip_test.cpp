@@ -328,8 +328,9 @@ TEST_F(GeneratedRoundTripTest, TripletChordsComeBackOrAreRefused) {
 
 /// Scores of long notes in short bars: every metre of ShortMetres, with no pick-up and with pick-ups
 /// of a sixteenth, a dotted eighth and a quarter, two seeds each, laid out one and two bars to a system.
-/// Their notes cross one bar line or several and the systems' ends, fermatas stand on some of them and
-/// on triplet members, and triplet groups put members across bar lines at every offset.
+/// Their notes cross one bar line or several and the systems' ends, fermatas stand on some of them, on
+/// triplet members and on rests (where a phrase ends on a rest), and triplet groups put members across
+/// bar lines at every offset.
 class LongNoteRoundTripTest : public NotationTest {
 protected:
     /// What the scores held and how they went.
@@ -340,6 +341,8 @@ protected:
         int overSeveralBarLines = 0;  ///< notes that cross two bar lines or more
         int fermatasOverBarLines = 0; ///< notes with a fermata that cross a bar line
         int fermatasOverSystemEnds = 0;
+        int restFermatas = 0; ///< rests with a fermata
+        int restFermatasOverBarLines = 0;
         int tripletsOverBarLines = 0;
         int acrossABarLine = 0; ///< written elements left across a bar line (FirstSpanAcrossABarLine)
     };
@@ -361,6 +364,8 @@ protected:
                 run.overSeveralBarLines += crossed >= 2;
                 run.fermatasOverBarLines += e.fermata != 0 && crossed > 0;
                 run.fermatasOverSystemEnds += e.fermata != 0 && overEnd;
+                run.restFermatas += e.fermata != 0 && e.IsRest();
+                run.restFermatasOverBarLines += e.fermata != 0 && e.IsRest() && crossed > 0;
                 run.tripletsOverBarLines += e.IsTriplet() && crossed > 0;
                 time += e.length;
             }
@@ -416,6 +421,7 @@ protected:
         std::cout << "long notes, " << layout << ": " << run.refused << " of " << run.scores << " refused, "
                   << run.overSeveralBarLines << " over several bar lines, " << run.fermatasOverBarLines
                   << " fermatas over bar lines (" << run.fermatasOverSystemEnds << " over system ends), "
+                  << run.restFermatas << " on rests (" << run.restFermatasOverBarLines << " over bar lines), "
                   << run.tripletsOverBarLines << " triplet members over bar lines, " << run.acrossABarLine
                   << " elements left across a bar line\n";
     }
@@ -479,6 +485,8 @@ TEST_F(LongNoteRoundTripTest, EveryElementInItsBarAndEveryFermataAtItsNotesEndIn
     EXPECT_EQ(run.refusedWithoutPickup, 0);
     EXPECT_GE(run.scores - run.refused, 20);
     EXPECT_GE(run.tripletsOverBarLines, 20);
+    EXPECT_GE(run.restFermatas, 20);
+    EXPECT_GE(run.restFermatasOverBarLines, 5);
 }
 
 /// On one staff the scores hold neither rests nor triplets, which the upper voices' chords cannot hold

@@ -222,6 +222,62 @@ TEST_F(NotationWriterTest, ANoteIsCutAtEveryBarLineWithItsFermataOnTheLastPiece)
     }
 }
 
+TEST_F(NotationWriterTest, ARestKeepsItsFermataWhereItEnds) {
+    // A phrase that ends on a rest: the rest's fermata is written as a note's is, on its last piece
+    // when it is cut, and read back where it ends. Elements (staff line, -1 a rest; length; fermata).
+    struct Case {
+        const char* what;
+        int numerator;
+        int denominator;
+        int voice;
+        std::vector<std::tuple<int, int, bool>> elements;
+        std::vector<int> fermataEnds;
+    };
+    const Case cases[] = {
+        {"4/4: a quarter rest at the bar's end, soprano",
+         4,
+         4,
+         0,
+         {{8, 12, false}, {9, 12, false}, {10, 12, false}, {-1, 12, true}, {8, 48, false}},
+         {48}},
+        {"3/4: a rest that fills its bar, alto",
+         3,
+         4,
+         1,
+         {{8, 36, false}, {-1, 36, true}, {9, 36, false}},
+         {72}},
+        {"3/4: a half rest from beat 3, cut at the bar line, tenor",
+         3,
+         4,
+         2,
+         {{16, 24, false}, {-1, 24, true}, {17, 24, false}},
+         {48}},
+        {"4/4: a rest of a half and an eighth, bass", 4, 4, 3, {{-1, 30, true}, {16, 18, false}}, {30}},
+        {"2/4: the last bar's rest, soprano", 2, 4, 0, {{8, 24, false}, {-1, 24, true}}, {48}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        doc->SetTimeSignature(c.numerator, c.denominator);
+        int end = 0;
+        for (const auto& [line, length, fermata] : c.elements) {
+            if (line < 0) {
+                Rest(c.voice, length);
+            } else {
+                Note(c.voice, 0, line, length);
+            }
+            doc->GetNotePause(c.voice, doc->GetNotePauseCount(c.voice) - 1).fermata = fermata ? 1 : 0;
+            end += length;
+        }
+        Bars(doc->GetBarLength48(), end);
+        const auto tree = Tree();
+        const int barLength = doc->GetBarLength48();
+        EXPECT_EQ(WrittenFermataEnds(WrittenSpansOf(*tree, c.voice / 2, c.voice % 2, barLength)),
+                  c.fermataEnds)
+            << c.what;
+        EXPECT_EQ(FermataEnds(*ReadBack(*tree), c.voice), c.fermataEnds) << c.what << ", read back";
+    }
+}
+
 TEST_F(NotationWriterTest, APickUpsBarLineStandsBetweenTwoPiecesOrTheScoreIsRefused) {
     // 3/8 after a pick-up: the pick-up's bar line is written, and a reader puts it where it reads it. A
     // triplet member across it where no triplet value holds the parts is cut there into plain values

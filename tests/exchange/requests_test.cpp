@@ -1081,6 +1081,11 @@ TEST_F(ScoreRequestsTest, TheResultFileHoldsEveryNoteAtItsTime) {
                         : "") +
                "<heads><head pitch=\"" + pitch + "\"/></heads></chord>";
     };
+    const auto rest = [](const std::string& base) {
+        return "<rest><duration base=\"" + base +
+               "\"/><drawObjects><drawObj><text><font face=\"brevant3\"/><content>u</content></text>"
+               "</drawObj></drawObjects></rest>";
+    };
     const char* const pitches[] = {"C5", "D5", "E5", "F5", "G5"};
     // A sixteenth, ten triplet dotted eighths and a dotted eighth in 2/4: the result's layout breaks its
     // system at a bar line that a triplet note crosses one sixteenth after its start.
@@ -1103,8 +1108,13 @@ TEST_F(ScoreRequestsTest, TheResultFileHoldsEveryNoteAtItsTime) {
     const std::string threeFour =
         "<timeSign time=\"3/4\"/>" + note("1/2", "C5") + note("1/2", "D5", false, false, true) +
         note("1/2", "E5") + note("1/2", "D5") + note("1/4", "D5") + note("1/2", "C5", true, false, true);
-    for (const auto& [what, melody] : {std::pair{"2/4", twoFour}, std::pair{"5/8", fiveEight},
-                                       std::pair{"3/8", threeEight}, std::pair{"3/4", threeFour}}) {
+    // 4/4: a phrase that ends on a rest with a fermata, then one that ends on a note.
+    const std::string fourFour = "<timeSign time=\"4/4\"/>" + note("1/4", "C5") + note("1/4", "D5") +
+                                 note("1/4", "E5") + rest("1/4") + note("1/4", "E5") + note("1/4", "D5") +
+                                 note("1/2", "C5", false, false, true);
+    for (const auto& [what, melody] :
+         {std::pair{"2/4", twoFour}, std::pair{"5/8", fiveEight}, std::pair{"3/8", threeEight},
+          std::pair{"3/4", threeFour}, std::pair{"4/4", fourFour}}) {
         SCOPED_TRACE(what);
         WriteScoreFile(folder_ / "melody.brvx", InlineScore(melody));
         CVarnelDoc melodyRead;

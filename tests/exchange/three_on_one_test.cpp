@@ -124,6 +124,50 @@ TEST_F(ThreeOnOneTest, UpperVoicesBecomeChordColumns) {
     }
 }
 
+TEST_F(ThreeOnOneTest, ARestsFermataEndsItsColumn) {
+    // A column is written as one element, which a reader gives every upper voice: a rest the upper
+    // voices share carries the soprano's fermata, as a chord does, and so does the chord that takes
+    // the place of the soprano's rest; the bass's rest keeps its own. Elements (staff line, -1 a rest;
+    // length), the fermata on the soprano's or the bass's last element.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::pair<int, int>>> voices;
+        int fermataVoice;
+        std::vector<int> upperEnds; ///< where the fermatas of the upper staff end, written and read back
+        std::vector<int> bassEnds;
+    };
+    const Case cases[] = {
+        {"a rest all upper voices share",
+         {{{10, 24}, {-1, 24}}, {{8, 24}, {-1, 24}}, {{16, 24}, {-1, 24}}, {{13, 48}}},
+         0,
+         {48},
+         {}},
+        {"a soprano rest under the alto's and the tenor's chord",
+         {{{10, 24}, {-1, 24}}, {{8, 24}, {8, 24}}, {{16, 24}, {16, 24}}, {{13, 48}}},
+         0,
+         {48},
+         {}},
+        {"a bass rest", {{{10, 48}}, {{8, 48}}, {{16, 48}}, {{13, 24}, {-1, 24}}}, 3, {}, {48}},
+    };
+    for (const Case& c : cases) {
+        doc->OnNewDocument();
+        Voices(c.voices);
+        doc->GetNotePause(c.fermataVoice, doc->GetNotePauseCount(c.fermataVoice) - 1).fermata = 1;
+        Bars(48, 48);
+        const std::unique_ptr<XMLNode> tree = Tree();
+        EXPECT_EQ(WrittenFermataEnds(WrittenSpansOf(*tree, 0, 0, 48)), c.upperEnds) << c.what;
+        EXPECT_EQ(WrittenFermataEnds(WrittenSpansOf(*tree, 1, 0, 48)), c.bassEnds) << c.what;
+        CVarnelDoc read;
+        read.OnNewDocument();
+        read.SetBusy(true);
+        ReadNotationScore(read, *Reparse(*tree), nullptr);
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_EQ(FermataEnds(read, v), c.upperEnds) << c.what << ", voice " << v << " read back";
+        }
+        EXPECT_EQ(FermataEnds(read, 3), c.bassEnds) << c.what << ", the bass read back";
+    }
+}
+
 TEST_F(ThreeOnOneTest, ATieOverASystemBreakEndsOnTheNextSystem) {
     Voices({{{10, 48}, {10, 48}, {10, 48}, {10, 48}},
             {{8, 48}, {8, 48}, {8, 48}, {8, 48}},

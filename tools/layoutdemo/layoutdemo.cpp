@@ -155,6 +155,7 @@ void AddSigns(CVarnelDoc& doc, int v, std::initializer_list<Sign> signs) {
         const int i = doc.GetNotePauseCount(v);
         if (sign.line < 0) {
             doc.InsertRest(v, i, sign.length);
+            doc.GetNotePause(v, i).fermata = sign.fermata ? 1 : 0;
         } else {
             doc.InsertNote(v, i, 0, sign.accidental, sign.line, sign.length, sign.fermata, sign.volta);
         }
@@ -170,8 +171,8 @@ void AddSigns(CVarnelDoc& doc, int v, std::initializer_list<Sign> signs) {
 
 /// A score in 12/8 and three flats with every sign the pass draws: notes of each length with and
 /// without dots, rests, accidentals, ledger lines, beams with a secondary beam and a stub, a triplet,
-/// ties (one across the system break), fermatas, voltas, a crossing alto whole note, moved alto heads,
-/// coloured notes, place-holders and every bar-line type with a label.
+/// ties (one across the system break), fermatas over notes and rests, voltas, a crossing alto whole note,
+/// moved alto heads, coloured notes, place-holders and every bar-line type with a label.
 void FillSpecimen(CVarnelDoc& doc) {
     doc.SetBusy(true);
     doc.SetScoreTitle("Specimen of signs: every note, rest, mark and bar line of the score");
@@ -187,7 +188,7 @@ void FillSpecimen(CVarnelDoc& doc) {
               {14, 6},
               {18, 18, 0, false, false, true},
               {-1, 6},
-              {-1, 12},
+              {-1, 12, 0, false, false, true},
               {13, 72, CNotePause::kNaturalSign},
               {-1, 24},
               {-1, 12},
@@ -231,7 +232,7 @@ void FillSpecimen(CVarnelDoc& doc) {
               {-1, 18},
               {16, 48},
               {12, 24},
-              {-1, 72},
+              {-1, 72, 0, false, false, true},
               {10, 36},
               {11, 36},
               {12, 72},
@@ -249,7 +250,7 @@ void FillSpecimen(CVarnelDoc& doc) {
               {14, 36},
               {18, 72},
               {21, 36, 1},
-              {-1, 36},
+              {-1, 36, 0, false, false, true},
               {16, 72},
               {15, 72},
               {14, 72},
@@ -262,7 +263,7 @@ void FillSpecimen(CVarnelDoc& doc) {
               {6, 72},
               {4, 36},
               {-1, 12},
-              {-1, 24},
+              {-1, 24, 0, false, false, true},
               {9, 72},
               {10, 72},
               {11, 72},

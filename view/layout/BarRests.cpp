@@ -32,13 +32,14 @@ bool IsWholeBarRest(const DrawContext& ctx, const ColumnElement& element) {
     return atBarStart && doc.GetTaktstrichTime(ctx.barLineIndex) == start + element.length;
 }
 
-void HoldWholeBarRest(DrawContext& ctx, int v, int colour) {
+void HoldWholeBarRest(DrawContext& ctx, int v, int colour, bool fermata) {
     HeldBarRest& held = ctx.barRests[static_cast<std::size_t>(v)];
     held = HeldBarRest{};
     held.held = true;
     held.voice = v;
     held.staffTop = ctx.systemY + (v >= 2 ? ctx.staffDistance : 0);
     held.colour = colour;
+    held.fermata = fermata;
     held.barStart = ctx.barStartX;
     const ColumnEntry& other = ctx.columnEntry[static_cast<std::size_t>(v ^ 1)];
     if (other.line < ColumnEntry::kRestLine) {
@@ -82,8 +83,11 @@ void DrawHeldBarRests(DrawContext& ctx, double barEnd) {
         if (ctx.drawSystem) {
             const double x = (held.barStart + barEnd) / 2.0 - kWholeRestMiddle;
             const int y = LineY(held.staffTop, WholeBarRestLine(held));
-            ctx.canvas.DrawGlyph(MusicFontId::kLarge, glyph::kWholeRest, {x, y - kGlyphRise},
-                                 drawing::ElementColour(held.colour));
+            const Argb colour = drawing::ElementColour(held.colour);
+            ctx.canvas.DrawGlyph(MusicFontId::kLarge, glyph::kWholeRest, {x, y - kGlyphRise}, colour);
+            if (held.fermata) {
+                DrawFermata(ctx.canvas, held.voice, held.staffTop, x, y, colour);
+            }
         }
     }
 }

@@ -10,9 +10,9 @@ struct HeldBarRest;
 /// at a bar line and ends at the next bar line.
 bool IsWholeBarRest(const DrawContext& ctx, const ColumnElement& element);
 
-/// Keeps voice v's whole-bar rest to be drawn when its bar's end is reached; the other voice's note
-/// in this column counts as one of the bar's notes beside it.
-void HoldWholeBarRest(DrawContext& ctx, int v, int colour);
+/// Keeps voice v's whole-bar rest (with its fermata, when it has one) to be drawn when its bar's end
+/// is reached; the other voice's note in this column counts as one of the bar's notes beside it.
+void HoldWholeBarRest(DrawContext& ctx, int v, int colour, bool fermata);
 
 /// Voice v draws a note on `line` while the other voice of its staff holds a whole-bar rest.
 void NoteBesideBarRest(DrawContext& ctx, int v, int line);

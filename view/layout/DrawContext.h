@@ -32,7 +32,8 @@ struct PendingRemainder {
     double x = 0.0; ///< where the first part was drawn
     double y = 0.0;
     int colour = 0;
-    bool tie = false; ///< tied on, as the element was
+    bool tie = false;     ///< tied on, as the element was
+    bool fermata = false; ///< the element's fermata: the note ends in this piece
     bool operator==(const PendingRemainder&) const = default;
 };
 
@@ -77,6 +78,7 @@ struct HeldBarRest {
     int voice = 0;
     int staffTop = 0;
     int colour = 0;
+    bool fermata = false;    ///< the rest ends a phrase
     double barStart = 0.0;   ///< the bar line before it, or the start of the system's music
     bool otherNotes = false; ///< the other voice of the staff has notes in the bar
     int otherExtreme = 0;    ///< their highest line (beside an upper voice's rest) or lowest

@@ -133,15 +133,6 @@ CanvasPoint DotPoint(const DrawContext& ctx, int v, const ColumnElement& element
     return {x, y + dy};
 }
 
-/// A fermata over (voices 0 and 2) or under the note; returns the height p it stands at.
-int DrawFermata(DrawContext& ctx, int v, int noteX, int y, Argb colour) {
-    const bool above = StemsUp(v);
-    const int p = above ? std::min(y - 25, ctx.staffTop - 3) : std::max(y + 25, ctx.staffTop + 33);
-    ctx.canvas.DrawGlyph(MusicFontId::kLarge, above ? glyph::kFermataAbove : glyph::kFermataBelow,
-                         {noteX - 4.0, p - kGlyphRise}, colour);
-    return p;
-}
-
 /// The volta's corner line and its number "1." or "2." above the system.
 void DrawVolta(DrawContext& ctx, int v, const ColumnElement& element, int noteX, int y, const int* fermataAt,
                Argb colour) {
@@ -171,7 +162,7 @@ void DrawNote(DrawContext& ctx, int v, const ColumnElement& element, int noteX, 
     ctx.canvas.DrawGlyph(MusicFontId::kLarge, code, {noteX - (whole ? 4.85 : 2.85), y - kGlyphRise}, colour);
     int fermataAt = 0;
     if (element.fermata) {
-        fermataAt = DrawFermata(ctx, v, noteX, y, colour);
+        fermataAt = DrawFermata(ctx.canvas, v, ctx.staffTop, noteX, y, colour);
     }
     if (element.volta == 1 || element.volta == 2) {
         DrawVolta(ctx, v, element, noteX, y, element.fermata ? &fermataAt : nullptr, colour);
@@ -193,7 +184,7 @@ void RegisterNoteTooltip(DrawContext& ctx, int v, const ColumnElement& element, 
 bool DrawRestElement(DrawContext& ctx, int v, const ColumnElement& element, NoteGlyph sign) {
     if (IsWholeBarRest(ctx, element)) {
         // Drawn in the middle of its bar when the bar's end is reached.
-        HoldWholeBarRest(ctx, v, element.colour);
+        HoldWholeBarRest(ctx, v, element.colour, element.fermata);
         const int line = WholeBarRestLine(ctx.barRests[static_cast<std::size_t>(v)]);
         const int y = LineY(ctx.staffTop, line);
         TripletStep(ctx, v, element.tripletMark, ctx.x, y, element.colour);
@@ -204,7 +195,11 @@ bool DrawRestElement(DrawContext& ctx, int v, const ColumnElement& element, Note
     const int line = RestLine(ctx, v, code);
     const int y = LineY(ctx.staffTop, line);
     if (ctx.drawSystem) {
-        DrawRest(ctx, ctx.x, y, code, sign.dotted, drawing::ElementColour(element.colour));
+        const Argb colour = drawing::ElementColour(element.colour);
+        DrawRest(ctx, ctx.x, y, code, sign.dotted, colour);
+        if (element.fermata) {
+            DrawFermata(ctx.canvas, v, ctx.staffTop, ctx.x, y, colour);
+        }
     }
     TripletStep(ctx, v, element.tripletMark, ctx.x, y, element.colour);
     RecordParallelsNote(ctx, v, CNotePause::kRest, ctx.x, y, line);
@@ -212,6 +207,14 @@ bool DrawRestElement(DrawContext& ctx, int v, const ColumnElement& element, Note
 }
 
 } // namespace
+
+int DrawFermata(Canvas& canvas, int v, int staffTop, double x, int y, Argb colour) {
+    const bool above = StemsUp(v);
+    const int p = above ? std::min(y - 25, staffTop - 3) : std::max(y + 25, staffTop + 33);
+    canvas.DrawGlyph(MusicFontId::kLarge, above ? glyph::kFermataAbove : glyph::kFermataBelow,
+                     {x - 4.0, p - kGlyphRise}, colour);
+    return p;
+}
 
 int LineY(int staffTop, int line) {
     // Wide arithmetic: a damaged score may hold any line.

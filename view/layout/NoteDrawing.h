@@ -2,6 +2,8 @@
 // and volta, and the marks it completes.
 #pragma once
 
+#include "model/drawing/Canvas.h"
+
 struct DrawContext;
 
 /// One voice's element as the column draws it: the element itself (its first part when it is split
@@ -38,6 +40,10 @@ int BesideRoom(const DrawContext& ctx);
 /// The y of a staff line on the staff whose top line is at `staffTop`: 3 units per diatonic step,
 /// line 18 on the top line.
 int LineY(int staffTop, int line);
+
+/// Draws a fermata over (voices 0 and 2) or under (voices 1 and 3) the note or rest of voice v at x on
+/// the line at y, clear of the staff whose top line is at `staffTop`; returns the height it stands at.
+int DrawFermata(Canvas& canvas, int v, int staffTop, double x, int y, Argb colour);
 
 /// Draws voice v's element in the current column (when the system is drawn), registers a note's
 /// annotation tooltip, and carries the voice's beams, ties, triplet bracket, crossing lines and

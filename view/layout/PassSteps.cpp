@@ -4,6 +4,7 @@
 #include "document/BarNumbers.h"
 #include "document/CVarnelDoc.h"
 #include "document/ScoreLayouter.h"
+#include "model/score/NotePieces.h"
 #include "view/layout/BarLineShapes.h"
 #include "view/layout/BarRests.h"
 #include "view/layout/DrawContext.h"
@@ -72,8 +73,8 @@ int BarLineExtraWidth(int type) {
 }
 
 /// Splits element `element` of voice v at the next bar line when it crosses it: the first part's
-/// length is returned and the rest becomes the voice's pending remainder. Rests and triplet members
-/// are never split.
+/// length is returned and the rest becomes the voice's pending remainder, the last piece, which keeps
+/// the element's own tie and its fermata (MarkNotePiece). Rests and triplet members are never split.
 int SplitAtBarLine(DrawContext& ctx, int v, const CNotePause& element) {
     CVarnelDoc& doc = ctx.document;
     if (element.IsRest() || element.IsTriplet() || ctx.barLineIndex >= doc.GetTaktstrichCount()) {
@@ -88,15 +89,19 @@ int SplitAtBarLine(DrawContext& ctx, int v, const CNotePause& element) {
     if (first <= 0 || first >= element.length) {
         return element.length;
     }
+    CNotePause last(element);
+    last.length = element.length - first;
+    MarkNotePiece(element, last, false, true);
     PendingRemainder& rest = ctx.remainder[static_cast<std::size_t>(v)];
     rest.pending = true;
     rest.line = element.line;
     rest.accidental = element.accidental;
-    rest.length = element.length - first;
+    rest.length = last.length;
     rest.x = ctx.x;
     rest.y = LineY(ctx.systemY + (v >= 2 ? ctx.staffDistance : 0), element.line);
     rest.colour = element.colour;
-    rest.tie = element.tie != 0;
+    rest.tie = last.tie != 0;
+    rest.fermata = last.fermata != 0;
     return first;
 }
 
@@ -116,23 +121,28 @@ ColumnElement RemainderElement(const DrawContext& ctx, int v) {
     drawn.length = rest.length;
     drawn.colour = rest.colour;
     drawn.tie = rest.tie;
+    drawn.fermata = rest.fermata;
     return drawn;
 }
 
-/// Element `index` of a voice as the column draws it, `length` being the part drawn here.
+/// Element `index` of a voice as the column draws it, `length` being the part drawn here: the whole
+/// element, or its first piece when it is split (tied on, its fermata left to the last piece).
 ColumnElement ElementAsDrawn(const CNotePause& element, int index, int length, bool split) {
+    CNotePause piece(element);
+    piece.length = length;
+    MarkNotePiece(element, piece, true, !split);
     ColumnElement drawn;
     drawn.index = index;
-    drawn.rest = element.IsRest();
-    drawn.line = element.line;
-    drawn.accidental = element.accidental;
+    drawn.rest = piece.IsRest();
+    drawn.line = piece.line;
+    drawn.accidental = piece.accidental;
     drawn.length = length;
-    drawn.tripletMark = element.triplet;
-    drawn.fermata = element.fermata != 0;
-    drawn.volta = element.volta;
-    drawn.colour = element.colour;
-    drawn.beam = element.beam != 0;
-    drawn.tie = split || element.tie != 0;
+    drawn.tripletMark = piece.triplet;
+    drawn.fermata = piece.fermata != 0;
+    drawn.volta = piece.volta;
+    drawn.colour = piece.colour;
+    drawn.beam = piece.beam != 0;
+    drawn.tie = piece.tie != 0;
     return drawn;
 }
 
