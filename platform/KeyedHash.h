@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,5 +21,11 @@ std::uint64_t SipHash24(std::string_view bytes, const HashKey& key);
 /// of an index of names depends on their number, not on the names. The values differ from run to run:
 /// use it for places in an index, never for anything kept or shown.
 std::uint64_t KeyedHash(std::string_view bytes);
+
+/// The hasher of every std::unordered_map and std::unordered_set whose keys are names or other texts read
+/// from a file, a request or a package: KeyedHash, so that no choice of keys puts many in one place.
+struct KeyedStringHash {
+    std::size_t operator()(std::string_view text) const { return static_cast<std::size_t>(KeyedHash(text)); }
+};
 
 } // namespace platform

@@ -17,16 +17,16 @@ namespace {
 constexpr const char* kChordsHeader = "# chords";
 constexpr const char* kStatisticsHeader = "# statistics";
 
-std::uint32_t Mix(std::uint32_t x, std::int64_t v) {
-    return 31u * x + static_cast<std::uint32_t>(v);
+/// The bytes of a number, appended to a harmony's key text.
+template <typename Number>
+void AppendBytes(std::string& bytes, Number value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-std::uint32_t StringHash(const std::string& text) {
-    std::uint32_t h = 0;
-    for (const char c : text) {
-        h = 33u * h + static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(c)));
-    }
-    return h;
+/// A text appended with its length first, so that no two lists of texts give the same bytes.
+void AppendText(std::string& bytes, const std::string& text) {
+    AppendBytes(bytes, text.size());
+    bytes += text;
 }
 
 bool IsBlank(char c) {
@@ -102,32 +102,27 @@ std::string WithoutLineBreak(const std::string& line) {
 
 } // namespace
 
-int HashHarmonie(const Harmonie& h) {
-    std::uint32_t x = 1;
-    x = Mix(x, static_cast<int8_t>(h.schemaeintrag));
-    x = Mix(x, static_cast<int8_t>(h.umkehrung));
-    x = Mix(x, static_cast<int8_t>(h.zusatzton));
-    x = Mix(x, h.zeit);
-    x = Mix(x, h.tonartindex);
-    for (const uint8_t v :
-         {h.function_type, h.parallel, h.inter, h.bass, h.z1, h.alt1, h.z2, h.alt2, h.shortened}) {
-        x = Mix(x, v);
+std::size_t HashHarmonie(const Harmonie& h) {
+    // Every field that operator== compares, as bytes: equal harmonies give equal bytes, different ones
+    // different bytes.
+    std::string bytes;
+    for (const int field :
+         {int{h.schemaeintrag}, h.zeit, h.tonartindex, h.ist_jazz, h.bass_stufe, h.bass_tonhoehe}) {
+        AppendBytes(bytes, field);
     }
-    x = Mix(x, h.ist_jazz == 0 ? 1 : 0);
-    x = Mix(x, static_cast<uint8_t>(h.jazz_base));
-    x = Mix(x, h.jazz_base_shift);
-    x = Mix(x, StringHash(h.jazz_info1));
-    x = Mix(x, StringHash(h.jazz_info2));
-    x = Mix(x, static_cast<uint8_t>(h.jazz_bass));
-    x = Mix(x, h.jazz_bass_shift);
-    x = Mix(x, h.bass_isakkord == 0 ? 1 : 0);
-    x = Mix(x, h.bass_isvorrausnahme == 0 ? 1 : 0);
+    for (const uint8_t field : {h.umkehrung, h.zusatzton, h.function_type, h.parallel, h.inter, h.bass, h.z1,
+                                h.alt1, h.z2, h.alt2, h.shortened, h.bass_isakkord, h.bass_isvorrausnahme}) {
+        AppendBytes(bytes, field);
+    }
+    for (const int8_t field : {h.jazz_base, h.jazz_base_shift, h.jazz_bass, h.jazz_bass_shift}) {
+        AppendBytes(bytes, field);
+    }
+    AppendText(bytes, h.jazz_info1);
+    AppendText(bytes, h.jazz_info2);
     for (const std::string& figure : h.bezifferung) {
-        x = Mix(x, StringHash(figure));
+        AppendText(bytes, figure);
     }
-    x = Mix(x, h.bass_stufe);
-    x = Mix(x, h.bass_tonhoehe);
-    return static_cast<int>(x);
+    return platform::KeyedStringHash{}(bytes);
 }
 
 void ChordprobModel::Reset() {
@@ -259,7 +254,7 @@ bool ChordprobModel::ReadStatisticsLine(const std::string& line) {
 
 void ChordprobModel::CompleteUnconditionalList() {
     Chordprobliste& unconditional = statistik_[std::string()];
-    std::unordered_set<std::string> listed;
+    std::unordered_set<std::string, platform::KeyedStringHash> listed;
     for (const Chordprob& entry : unconditional) {
         listed.insert(entry.name);
     }
@@ -290,6 +285,13 @@ const std::string* ChordprobModel::FindName(const Harmonie& harmonie) const {
     key.schemaeintrag = 0;
     const auto found = namen_.find(key);
     return found == namen_.end() ? nullptr : &found->second;
+}
+
+platform::IndexSpread ChordprobModel::NameIndexSpread() const {
+    platform::IndexSpread spread = platform::SpreadOf(statistik_);
+    spread += platform::SpreadOf(akkorde_);
+    spread += platform::SpreadOf(namen_);
+    return spread;
 }
 
 ChordprobModel& GetChordprobModel(int mode) {

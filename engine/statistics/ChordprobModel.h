@@ -4,6 +4,8 @@
 
 #include "engine/harmonie/Harmonie.h"
 #include "engine/statistics/Chordprobliste.h"
+#include "platform/IndexSpread.h"
+#include "platform/KeyedHash.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,18 +23,18 @@ class RandomGenerator;
 }
 
 /// The hash of a harmony over every field that `Harmonie::operator==` compares (the cadence fields
-/// take no part), in 32-bit wrapping arithmetic.
-int HashHarmonie(const Harmonie& harmonie);
+/// take no part), under the run's key (platform::KeyedStringHash): the chords of a statistics file come
+/// from the file, so no chords can be chosen to share one place of the model's index of them.
+std::size_t HashHarmonie(const Harmonie& harmonie);
 
 /// Hashes harmonies for the model's harmony-to-name map.
 struct HarmonieHasher {
-    std::size_t operator()(const Harmonie& harmonie) const {
-        return static_cast<std::uint32_t>(HashHarmonie(harmonie));
-    }
+    std::size_t operator()(const Harmonie& harmonie) const { return HashHarmonie(harmonie); }
 };
 
-/// Context (names of the preceding harmonies, oldest first, joined by ",") to the chords that follow it.
-using StatisticsMap = std::unordered_map<std::string, Chordprobliste>;
+/// Context (names of the preceding harmonies, oldest first, joined by ",") to the chords that follow it,
+/// placed by the keyed hash since the contexts come from the file.
+using StatisticsMap = std::unordered_map<std::string, Chordprobliste, platform::KeyedStringHash>;
 
 /// Outcome of loading a chord statistics file.
 struct ChordStatisticsLoadResult {
@@ -99,6 +101,10 @@ public:
     /// file.
     const std::string* FindName(const Harmonie& harmonie) const;
 
+    /// How evenly the indexes of the file's contexts, chord names and chords spread them over their places,
+    /// which tells what reading and finding them costs, for tests that no choice of names makes it costly.
+    platform::IndexSpread NameIndexSpread() const;
+
 private:
     void ReadChordLine(const std::string& line);
     bool ReadStatisticsLine(const std::string& line);
@@ -109,7 +115,7 @@ private:
     int stilIndex_ = -1;
     std::unordered_map<Harmonie, std::string, HarmonieHasher> namen_;
     std::vector<Harmonie> namenOrder_; ///< keys of namen_ in file order, for a fixed completion order
-    std::unordered_map<std::string, Harmonie> akkorde_;
+    std::unordered_map<std::string, Harmonie, platform::KeyedStringHash> akkorde_;
     StatisticsMap statistik_;
     int8_t ordnung_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "model/zip/ZipHelpers.h"
 
 #include "platform/AsciiText.h"
+#include "platform/KeyedHash.h"
 #include "platform/RegularFile.h"
 #include "platform/SaveTarget.h"
 #include "platform/TemporaryFile.h"
@@ -32,13 +33,16 @@ public:
     std::unique_ptr<platform::TemporaryFile> temporary;
 };
 
+/// Where each entry lies in an archive, by its name with the letters A-Z in lower case. The names come from
+/// the archive, so they are placed by the keyed hash: no names can be chosen to share one place.
+using EntryIndex = std::unordered_map<std::string, unz64_file_pos, platform::KeyedStringHash>;
+
 class ZipReadArchive {
 public:
     unzFile file = nullptr;
-    /// Where each entry lies, by its name with the letters A-Z in lower case (the first entry of a
-    /// name); made at the first lookup by name, so that looking up each of many entries reads the
-    /// archive's directory once, not once per lookup.
-    std::optional<std::unordered_map<std::string, unz64_file_pos>> index;
+    /// Where each entry lies (the first entry of a name); made at the first lookup by name, so that
+    /// looking up each of many entries reads the archive's directory once, not once per lookup.
+    std::optional<EntryIndex> index;
 };
 
 namespace {
@@ -160,6 +164,14 @@ void BuildEntryIndex(ZipReadArchive& archive) {
     if (hadCurrent) {
         unzGoToFilePos64(archive.file, &current);
     }
+}
+
+/// The archive's index of entry names, read from its directory at the first call.
+const EntryIndex& IndexOf(ZipReadArchive& archive) {
+    if (!archive.index) {
+        BuildEntryIndex(archive);
+    }
+    return *archive.index;
 }
 
 zip_fileinfo EntryInfoNow() {
@@ -500,11 +512,16 @@ bool LocateZipEntry(ZipReadArchive* archive, const char* entryName) {
     if (std::strlen(entryName) >= kLocatableNameBytes) {
         return false;
     }
-    if (!archive->index) {
-        BuildEntryIndex(*archive);
+    const EntryIndex& index = IndexOf(*archive);
+    const auto found = index.find(platform::FoldAsciiCase(entryName));
+    return found != index.end() && unzGoToFilePos64(archive->file, &found->second) == UNZ_OK;
+}
+
+platform::IndexSpread ZipIndexSpread(ZipReadArchive* archive) {
+    if (archive == nullptr) {
+        return {};
     }
-    const auto found = archive->index->find(platform::FoldAsciiCase(entryName));
-    return found != archive->index->end() && unzGoToFilePos64(archive->file, &found->second) == UNZ_OK;
+    return platform::SpreadOf(IndexOf(*archive));
 }
 
 bool NextZipEntry(ZipReadArchive* archive) {

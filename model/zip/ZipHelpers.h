@@ -1,6 +1,8 @@
 // Zip helpers: pack whole files into a new zip archive and copy single entries back out to files.
 #pragma once
 
+#include "platform/IndexSpread.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -140,6 +142,11 @@ int ReadZipEntry(ZipReadArchive* archive, std::string& bytes, std::uint64_t maxB
 
 /// Closes the archive; always 1.
 int CloseZipForReading(ZipReadHandle archive);
+
+/// How evenly the index of entry names that lookups by name use spreads the archive's names over its places,
+/// which tells what finding them costs, for tests that no choice of names makes a lookup costly. Reads the
+/// archive's directory into the index when no lookup by name has yet; nothing without an archive.
+platform::IndexSpread ZipIndexSpread(ZipReadArchive* archive);
 
 /// How many bytes the archives opened for reading have read from their files in this process, so that a
 /// reader of many entries can be checked for reading the archive's directory once, not once per entry.

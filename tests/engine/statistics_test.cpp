@@ -5,9 +5,12 @@
 #include "engine/statistics/ChordprobModel.h"
 #include "model/values/Tonleiter.h"
 #include "platform/Random.h"
+#include "tests/support/CollidingNames.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -254,6 +257,115 @@ TEST(StatisticsHash, CadenceFieldsTakeNoPart) {
 TEST(StatisticsModels, OneModelPerMode) {
     EXPECT_EQ(&GetChordprobModel(0), &GetChordprobModel(0));
     EXPECT_NE(&GetChordprobModel(0), &GetChordprobModel(1));
+}
+
+/// A chord text that a string hash of the form h = 33 h + c gives the same value for every `number` below
+/// 2^blocks: `blocks` pairs of letters, "Aa" or "B@" by the number's bits (33 'A' + 'a' = 33 'B' + '@').
+std::string TextOfOneHash(std::size_t number, int blocks) {
+    std::string text;
+    for (int block = 0; block < blocks; ++block) {
+        text += (number >> block & 1u) != 0 ? "B@" : "Aa";
+    }
+    return text;
+}
+
+/// Where a file puts the names of a generated statistics file.
+enum class NamesAs { kContexts, kChordNames, kChordTexts };
+
+/// A statistics file of `count` names: the contexts of statistics lines, the names of chord lines, or the
+/// texts of chord lines (each a chord of its own); every chord and list it names once.
+std::string StatisticsOfNames(NamesAs as, const std::vector<std::string>& names) {
+    std::string chords = "# chords\nI\t1 0   0 0\n";
+    std::string statistics = "# statistics\n\tI\t1\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        switch (as) {
+        case NamesAs::kContexts:
+            statistics += names[i] + "\tI\t0.5\n";
+            break;
+        case NamesAs::kChordNames:
+            chords += names[i] + "\t1 0   0 0\n";
+            break;
+        case NamesAs::kChordTexts:
+            chords += "k" + std::to_string(i) + "\t1 0 " + names[i] + "  0 0\n";
+            break;
+        }
+    }
+    return chords + statistics;
+}
+
+/// Keys passed finding each key of the model's indexes once, on average per key, and the most keys in any
+/// one place: keys spread evenly pass about two each and a few at most.
+constexpr std::uint64_t kMostPassedPerKey = 4;
+constexpr std::uint64_t kMostInOnePlace = 32;
+
+// Reading a statistics file and finding what it names cost about the same per name whatever the names are.
+// Over generated files that name contexts, chords or chord texts with names that the standard string hash
+// (contexts and chord names) or a hash of the form h = 33 h + c (chord texts) puts in one place of an index
+// of their number, with plain names and with both in turn, at n and 8n names:
+// - the model holds every context, chord and chord's name the file gives;
+// - finding each key of its indexes once passes at most kMostPassedPerKey keys per key on average, and no
+//   place holds more than kMostInOnePlace.
+TEST(StatisticsLoad, NoNamesMakeReadingOrFindingThemCostly) {
+    const struct {
+        const char* what;
+        NamesAs as;
+    } places[] = {{"contexts", NamesAs::kContexts},
+                  {"chord names", NamesAs::kChordNames},
+                  {"chord texts", NamesAs::kChordTexts}};
+    for (const std::size_t count : {std::size_t{250}, std::size_t{2000}}) {
+        // The index of contexts or chord names holds one more: the empty context, the chord "I".
+        const std::vector<std::string> inOnePlace = NamesInOnePlace(count, PlacesAfter(count + 1));
+        for (const NameFamily& family : kNameFamilies) {
+            for (const auto& place : places) {
+                SCOPED_TRACE(std::string(family.what) + " as " + place.what + ", " + std::to_string(count));
+                std::vector<std::string> names;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const bool colliding = family.colliding(i);
+                    if (place.as == NamesAs::kChordTexts) {
+                        names.push_back(colliding ? TextOfOneHash(i, 11) : "t" + std::to_string(i));
+                    } else {
+                        names.push_back(colliding ? inOnePlace[i] : "a" + std::to_string(i));
+                    }
+                }
+                ChordprobModel model;
+                ASSERT_TRUE(model.LoadText(StatisticsOfNames(place.as, names), "names.txt").Ok());
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (place.as == NamesAs::kContexts) {
+                        ASSERT_NE(model.FindList(names[i]), nullptr) << names[i];
+                        continue;
+                    }
+                    const std::string name =
+                        place.as == NamesAs::kChordNames ? names[i] : "k" + std::to_string(i);
+                    const Harmonie* chord = model.FindChord(name);
+                    ASSERT_NE(chord, nullptr) << name;
+                    if (place.as == NamesAs::kChordTexts) {
+                        ASSERT_EQ(chord->jazz_info1, names[i]);
+                        ASSERT_NE(model.FindName(*chord), nullptr) << name;
+                        ASSERT_EQ(*model.FindName(*chord), name);
+                    }
+                }
+                const platform::IndexSpread spread = model.NameIndexSpread();
+                EXPECT_LE(spread.passedFindingEach, kMostPassedPerKey * spread.keys)
+                    << spread.keys << " keys";
+                EXPECT_LE(spread.mostInOnePlace, kMostInOnePlace) << "the fullest place";
+            }
+        }
+    }
+}
+
+// The fuzz corpus keeps such files as seeds: 2,000 contexts the standard hash puts in one place of an index
+// of their number, and 2,000 chords of texts that a hash of the form h = 33 h + c gives one value. Reading
+// them leaves indexes within the same bounds.
+TEST(StatisticsLoad, CorpusSeedsOfCollidingNamesLeaveIndexesOfSmallCost) {
+    const std::string corpus = std::string(VARNEL_SOURCE_ROOT) + "/fuzz/statistics_load_fuzz_corpus/";
+    for (const char* seed : {"colliding_contexts.txt", "chord_texts_of_one_hash.txt"}) {
+        ChordprobModel model;
+        ASSERT_TRUE(model.LoadChordStatistics(corpus + seed).Ok()) << seed;
+        const platform::IndexSpread spread = model.NameIndexSpread();
+        ASSERT_GE(spread.keys, 2000u) << seed;
+        EXPECT_LE(spread.passedFindingEach, kMostPassedPerKey * spread.keys) << seed;
+        EXPECT_LE(spread.mostInOnePlace, kMostInOnePlace) << seed;
+    }
 }
 
 } // namespace

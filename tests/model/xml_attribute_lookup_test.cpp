@@ -43,20 +43,8 @@ const std::vector<std::string>& CollidingPool() {
 /// One element's attributes as a file gives them, in order.
 using GivenNames = std::vector<std::string>;
 
-/// The families of names tried: which of the names are ones the standard hash puts in one place.
-struct Family {
-    const char* what;
-    bool (*colliding)(std::size_t i);
-};
-
-const Family kFamilies[] = {
-    {"colliding names", [](std::size_t) { return true; }},
-    {"plain names", [](std::size_t) { return false; }},
-    {"colliding and plain names in turn", [](std::size_t i) { return i % 2 == 0; }},
-};
-
 /// `count` different names of the family, in an order of the generator's.
-GivenNames Names(const Family& family, std::size_t count, std::mt19937& random) {
+GivenNames Names(const NameFamily& family, std::size_t count, std::mt19937& random) {
     GivenNames names;
     for (std::size_t i = 0; i < count; ++i) {
         names.push_back(family.colliding(i) ? CollidingPool()[i] : "a" + std::to_string(i));
@@ -194,7 +182,7 @@ void ExpectSmallCosts(const GivenNames& given, std::size_t distinct) {
 TEST(XmlAttributeLookup, NoNamesMakeFindingAnAttributeCostMoreThanASmallBound) {
     constexpr unsigned kSeed = 20250714;
     std::mt19937 random(kSeed);
-    for (const Family& family : kFamilies) {
+    for (const NameFamily& family : kNameFamilies) {
         for (const Shape& shape : kShapes) {
             for (const std::size_t distinct : {kFewNames, kManyNames}) {
                 GivenNames given = Names(family, distinct, random);

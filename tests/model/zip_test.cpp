@@ -1,6 +1,7 @@
 // Tests of the zip helpers: round trips, entry lookup, stored entries and damaged or truncated archives.
 #include "model/zip/ZipHelpers.h"
 #include "platform/SaveTarget.h"
+#include "tests/support/CollidingNames.h"
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -581,6 +583,93 @@ TEST_F(ZipTest, DamagedEntriesGiveFailureAndNoFile) {
         EXPECT_EQ(ReadBytes(existing), (Bytes{'o', 'l', 'd'}));
         EXPECT_TRUE(Strays({"damaged.zip", "old.bin", "source-1"}).empty());
     }
+}
+
+/// Entries of the index passed finding each entry once, on average per name, and passed finding any name at
+/// most. Names spread evenly pass about two each and a few at most; a lookup that passes more than these
+/// bounds is too rare under a key of the run's own to ever be met.
+constexpr std::uint64_t kMostPassedPerName = 4;
+constexpr std::uint64_t kMostPassedForOneName = 32;
+
+/// Names the archives do not hold, looked up in turn.
+constexpr std::size_t kMissingNames = 100;
+
+/// `count` names the standard hash puts in one place of an index of `count` names, and kMissingNames more
+/// that no archive holds.
+const std::vector<std::string>& NamesInOnePlaceOf(std::size_t count) {
+    static std::map<std::size_t, std::vector<std::string>> pools;
+    std::vector<std::string>& pool = pools[count];
+    if (pool.empty()) {
+        pool = NamesInOnePlace(count + kMissingNames, PlacesAfter(count));
+    }
+    return pool;
+}
+
+// Finding entries by name costs about the same per entry whatever the names are. Over generated archives of
+// names the standard string hash puts in one place of an index of their number, of plain names and of both
+// in turn, each name once or every name twice (the second time in capitals), at n and 8n names:
+// - each name finds the first entry of that name (read for one name in eight), and names the archive does
+//   not hold find nothing;
+// - finding each entry once passes at most kMostPassedPerName entries of the index per name on average,
+//   and no place of the index holds more than kMostPassedForOneName.
+TEST_F(ZipTest, NoEntryNamesMakeFindingAnEntryCostly) {
+    SetZipCompressionLevel(0);
+    for (const NameFamily& family : kNameFamilies) {
+        for (const bool twice : {false, true}) {
+            for (const std::size_t distinct : {std::size_t{250}, std::size_t{2000}}) {
+                SCOPED_TRACE(std::string(family.what) +
+                             (twice ? ", every name twice, " : ", each name once, ") +
+                             std::to_string(distinct) + " names");
+                const std::vector<std::string>& pool = NamesInOnePlaceOf(distinct);
+                std::vector<std::string> names;
+                for (std::size_t i = 0; i < distinct; ++i) {
+                    names.push_back(family.colliding(i) ? pool[i] : "a" + std::to_string(i));
+                }
+                const fs::path archive = dir_ / "names.zip";
+                {
+                    ZipWriteHandle zip = OpenZipForWriting(archive);
+                    ASSERT_TRUE(zip);
+                    for (std::size_t at = 0; at < (twice ? 2 : 1) * distinct; ++at) {
+                        std::string name = names[at % distinct];
+                        if (at >= distinct) {
+                            std::transform(name.begin(), name.end(), name.begin(),
+                                           [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+                        }
+                        ASSERT_EQ(AddBytesToZip(zip.get(), std::to_string(at), name), 1) << name;
+                    }
+                    ASSERT_TRUE(CloseZipForWriting(std::move(zip)));
+                }
+                ZipReadHandle zip = OpenZipForReading(archive);
+                ASSERT_TRUE(zip);
+                for (std::size_t i = 0; i < distinct; ++i) {
+                    ASSERT_TRUE(LocateZipEntry(zip.get(), names[i].c_str())) << names[i];
+                    // Which entry was found is read for one name in eight: unpacking is the costly part.
+                    std::string found;
+                    ASSERT_TRUE(i % 8 != 0 || ReadZipEntry(zip.get(), found) == 1) << names[i];
+                    ASSERT_TRUE(i % 8 != 0 || found == std::to_string(i)) << names[i] << " found " << found;
+                    const std::string& missing = pool[distinct + i % kMissingNames];
+                    ASSERT_FALSE(LocateZipEntry(zip.get(), missing.c_str())) << missing;
+                }
+                const platform::IndexSpread spread = ZipIndexSpread(zip.get());
+                EXPECT_EQ(spread.keys, distinct);
+                EXPECT_LE(spread.passedFindingEach, kMostPassedPerName * distinct) << "finding every name";
+                EXPECT_LE(spread.mostInOnePlace, kMostPassedForOneName) << "the fullest place";
+            }
+        }
+    }
+}
+
+// The fuzz corpus keeps such an archive as a seed: 2,000 entry names the standard hash puts in one place of
+// an index of their number. Finding its entries stays within the same bounds.
+TEST_F(ZipTest, CorpusSeedOfCollidingNamesIsFoundAtASmallCostPerName) {
+    const fs::path seed =
+        fs::path(VARNEL_SOURCE_ROOT) / "fuzz/zip_extract_fuzz_corpus/colliding_entry_names.zip";
+    ZipReadHandle zip = OpenZipForReading(seed);
+    ASSERT_TRUE(zip) << seed;
+    const platform::IndexSpread spread = ZipIndexSpread(zip.get());
+    ASSERT_GE(spread.keys, 2000u);
+    EXPECT_LE(spread.passedFindingEach, kMostPassedPerName * spread.keys) << "finding every name";
+    EXPECT_LE(spread.mostInOnePlace, kMostPassedForOneName) << "the fullest place";
 }
 
 } // namespace
