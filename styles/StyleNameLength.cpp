@@ -61,8 +61,8 @@ std::optional<std::string> StyleNameLengthProblem(std::string_view name, const s
     return "the style name \"" + std::string(name) +
            "\" is too long: the program makes file names of it in the networks folder " +
            platform::QuotedPath(platform::FolderPath(folder)) + ", where a file name may have at most " +
-           std::to_string(platform::MaxFileNameBytes(folder)) +
-           " bytes, so a style name may have at most " + std::to_string(most) +
+           std::to_string(platform::MaxFileNameBytes(folder)) + " bytes, so a style name may have at most " +
+           std::to_string(most) +
            " characters there, a character outside ASCII counting as two (such as \"\u00e9\") or three "
            "(such as \"\u20ac\"), and this one counts as " +
            std::to_string(name.size());

@@ -12,10 +12,9 @@
 #include "tests/styles/RawZip.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -94,8 +93,8 @@ private:
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
     }
 
-    static constexpr std::string_view kPieces[] = {"a", "Q", "7", " ", "-", "\u00e9", "\u00df", "\u20ac",
-                                                   "\u2013"};
+    static constexpr std::string_view kPieces[] = {"a",      "Q",      "7",      " ",     "-",
+                                                   "\u00e9", "\u00df", "\u20ac", "\u2013"};
     std::mt19937 random_;
     bool above_ = true;
 };
@@ -295,7 +294,8 @@ TEST_F(StyleNameLengthTest, EveryNameTheDialogsTakeLeavesRoomForEveryFileMadeOfI
                 ValidateStyleChange(catalogue_, kNewStyle, -1, StilEintrag{}, name, Rows(), 0, edited);
             ASSERT_TRUE(made == StyleChangeProblem::kNone || made == StyleChangeProblem::kNameTooLong);
             StilEintrag copy;
-            EXPECT_EQ(ValidateStyleChange(catalogue_, kCopyStyle, 0, catalogue_[0], name, Rows(), 0, copy), made);
+            EXPECT_EQ(ValidateStyleChange(catalogue_, kCopyStyle, 0, catalogue_[0], name, Rows(), 0, copy),
+                      made);
             EXPECT_EQ(CheckStyleImport(catalogue_, name, false, "") == StyleImportCheck::kOk,
                       made == StyleChangeProblem::kNone);
             const std::string failed = MakeEach(folder, WithWorkFiles(StyleFileNames(name)));
@@ -339,7 +339,8 @@ TEST_F(StyleNameLengthTest, EveryRenameMovesEveryFileOrNone) {
                 StilEintrag edited = source;
                 const StyleChangeProblem checked =
                     ValidateStyleChange(catalogue_, kChangeStyle, 0, source, name, Rows(), 0, edited);
-                ASSERT_TRUE(checked == StyleChangeProblem::kNone || checked == StyleChangeProblem::kNameTooLong);
+                ASSERT_TRUE(checked == StyleChangeProblem::kNone ||
+                            checked == StyleChangeProblem::kNameTooLong);
                 StilEintrag renamed = source;
                 renamed.name = name;
                 const bool replaced = catalogue_.ReplaceStil(0, renamed);
@@ -399,7 +400,8 @@ TEST_F(StyleNameLengthTest, EveryImportTakesANameWithRoomForEveryFileOrChangesNo
             if (result == 1) {
                 const int index = catalogue_.FindStil(name);
                 ASSERT_GE(index, 0);
-                std::vector<std::string> files(catalogue_[index].files.begin(), catalogue_[index].files.end());
+                std::vector<std::string> files(catalogue_[index].files.begin(),
+                                               catalogue_[index].files.end());
                 for (const std::string& file : files) {
                     EXPECT_TRUE(file.empty() || Read(NetworksPath(file)) == "net") << file;
                 }
