@@ -260,6 +260,8 @@ bool ChordprobModel::ReadStatisticsLine(const std::string& line) {
 void ChordprobModel::CompleteUnconditionalList() {
     Chordprobliste& unconditional = statistik_[std::string()];
     std::unordered_set<std::string, platform::KeyedStringHash> listed;
+    // Room for every name at once: a list of many lines would otherwise rehash the set again and again.
+    listed.reserve(static_cast<std::size_t>(unconditional.GetSize()) + namenOrder_.size());
     for (const Chordprob& entry : unconditional) {
         listed.insert(entry.name);
     }
