@@ -1,5 +1,6 @@
 // Fuzz entry point of the chord statistics reader: any bytes load or are refused cleanly, and a loaded
-// model keeps every list descending with each chord in the unconditional list.
+// model keeps every list descending with each chord in the unconditional list, ordered with no more work
+// than a sort of it.
 #include "engine/statistics/ChordprobModel.h"
 
 #include <cstddef>
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Chordprobliste* unconditional = model.FindList(std::string());
     if (unconditional == nullptr || model.GetOrdnung() < 0) {
+        std::abort();
+    }
+    const OrderingWork& work = unconditional->GetOrderingWork();
+    if (work.comparisons + work.moves >
+        StableSortWorkBound(static_cast<std::size_t>(unconditional->GetSize()))) {
         std::abort();
     }
     float previous = 0.0f;

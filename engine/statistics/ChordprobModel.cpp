@@ -206,6 +206,11 @@ ChordStatisticsLoadResult ChordprobModel::LoadText(const std::string& text, cons
         return {ChordStatisticsLoadResult::Code::kNoUnconditionalList,
                 "The chord statistics \"" + fileName + "\" hold no probabilities without a context."};
     }
+    // Each list is ordered once, when all its lines are in: inserting each line at its place would move
+    // every line before it, n^2 / 2 moves for probabilities that rise down the file.
+    for (auto& [context, list] : statistik_) {
+        list.SortByProbability();
+    }
     CompleteUnconditionalList();
     return {};
 }
@@ -248,13 +253,15 @@ bool ChordprobModel::ReadStatisticsLine(const std::string& line) {
         const std::size_t order = std::min<std::size_t>(commas + 1, INT8_MAX);
         ordnung_ = std::max<int8_t>(ordnung_, static_cast<int8_t>(order));
     }
-    statistik_[context].InsertByProbability(entry);
+    statistik_[context].Add(entry);
     return true;
 }
 
 void ChordprobModel::CompleteUnconditionalList() {
     Chordprobliste& unconditional = statistik_[std::string()];
     std::unordered_set<std::string, platform::KeyedStringHash> listed;
+    // Room for every name at once: a list of many lines would otherwise rehash the set again and again.
+    listed.reserve(static_cast<std::size_t>(unconditional.GetSize()) + namenOrder_.size());
     for (const Chordprob& entry : unconditional) {
         listed.insert(entry.name);
     }

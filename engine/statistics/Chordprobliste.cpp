@@ -1,18 +1,12 @@
-// The descending insertion of the chord statistics' per-context lists.
+// The ordering of the chord statistics' per-context lists by descending probability.
 #include "engine/statistics/Chordprobliste.h"
 
-void Chordprobliste::InsertByProbability(const Chordprob& element) {
-    // The list is descending, so "lower than the new probability" holds from one point to the end:
-    // a binary search finds that point without walking long lists.
-    int low = 0;
-    int high = GetSize();
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (ElementAt(mid).prob < element.prob) {
-            high = mid;
-        } else {
-            low = mid + 1;
-        }
-    }
-    InsertAt(low, element);
+void Chordprobliste::SortByProbability() {
+    // "Before" only for a strictly higher probability: equal ones, 0 and -0 among them, stay in file
+    // order. The reader gives no NaN (an unreadable number reads as 0), so this is a strict weak order.
+    std::uint64_t& comparisons = work_.comparisons;
+    work_.moves += StableSort([&comparisons](const Chordprob& a, const Chordprob& b) noexcept {
+        ++comparisons;
+        return a.prob > b.prob;
+    });
 }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,17 @@ class InvalidArgumentError : public std::out_of_range {
 public:
     explicit InvalidArgumentError(const std::string& what) : std::out_of_range(what) {}
 };
+
+/// The most comparisons and element moves together that `Objektliste::StableSort` makes on n elements:
+/// one pass that finds the list out of order, then per halving of the list n comparisons and n moves,
+/// about 2 n log2 n in all. Callers that account for their work compare with it.
+inline std::uint64_t StableSortWorkBound(std::size_t n) {
+    std::uint64_t halvings = 0;
+    for (std::size_t width = 1; width < n; width *= 2) {
+        ++halvings;
+    }
+    return 2 * static_cast<std::uint64_t>(n) * halvings + n;
+}
 
 /// A list that owns heap copies of its elements: `Add` copies the argument into a new element,
 /// `RemoveAll` and destruction delete them. Element pointers stay valid until their element is
@@ -102,6 +115,24 @@ public:
     /// Deletes every element; the growth step stays.
     void RemoveAll() { elements_.clear(); }
 
+    /// Orders the elements by `less` (a strict weak order that cannot throw), keeping equal elements in
+    /// their order. A list already in order is only checked: n - 1 comparisons. Otherwise a merge sort
+    /// compares and moves each element at most once per halving of the list (about n log2 n each), with
+    /// room for n more element pointers while it runs. Element pointers stay valid. Returns the number of
+    /// element moves it made, for callers that account for the work.
+    template <typename Less>
+    std::uint64_t StableSort(Less less) {
+        static_assert(std::is_nothrow_invocable_r_v<bool, Less&, const T&, const T&>,
+                      "a comparison that throws would leave elements outside the list");
+        const auto byElement = [&less](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
+            return less(*a, *b);
+        };
+        if (std::is_sorted(elements_.begin(), elements_.end(), byElement)) {
+            return 0;
+        }
+        return MergeSort(less);
+    }
+
     // Iteration over the elements themselves (not the owning pointers).
     template <typename Ptr>
     class Iterator {
@@ -152,6 +183,35 @@ private:
             const std::size_t step = static_cast<std::size_t>(growBy_);
             elements_.reserve(std::max({needed, elements_.capacity() + step, elements_.capacity() * 2}));
         }
+    }
+    // Bottom-up merge sort between the list's storage and a buffer of the same size: each pass merges
+    // neighbouring runs of `width` elements into runs of twice that width, taking from the left run on
+    // equal elements, so the sort is stable.
+    template <typename Less>
+    std::uint64_t MergeSort(Less& less) {
+        const std::size_t n = elements_.size();
+        std::vector<std::unique_ptr<T>> buffer(n);
+        std::vector<std::unique_ptr<T>>* from = &elements_;
+        std::vector<std::unique_ptr<T>>* to = &buffer;
+        std::uint64_t moves = 0;
+        for (std::size_t width = 1; width < n; width *= 2) {
+            for (std::size_t left = 0; left < n; left += 2 * width) {
+                const std::size_t middle = std::min(left + width, n);
+                const std::size_t right = std::min(middle + width, n);
+                std::size_t i = left;
+                std::size_t j = middle;
+                for (std::size_t k = left; k < right; ++k) {
+                    const bool takeRight = i == middle || (j < right && less(*(*from)[j], *(*from)[i]));
+                    (*to)[k] = std::move((*from)[takeRight ? j++ : i++]);
+                }
+            }
+            moves += n;
+            std::swap(from, to);
+        }
+        if (from != &elements_) {
+            elements_.swap(buffer);
+        }
+        return moves;
     }
     void CopyElementsFrom(const Objektliste& other) {
         Reserve(other.elements_.size());
