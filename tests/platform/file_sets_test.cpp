@@ -203,6 +203,46 @@ TEST(FileClaimsTest, HalfWrittenClaimsOfARunningProcessStay) {
     EXPECT_TRUE(fs::exists(unreadable));
 }
 
+// Before the sweep removes a claims file it found of an ended process, it reads the file again: a process
+// that took that id meanwhile (after a restart of the system) and wrote its claims there keeps them, also
+// though its file can be read and so does not leave its claims unknown. A file that still names an
+// ended process goes, and so does one that is gone already.
+TEST(FileClaimsTest, ClaimsFileTakenOverMeanwhileIsLookedAtAgain) {
+    const LiveChild taker;
+    const std::vector<std::string> stamp = Words(taker.Stamp());
+    ASSERT_EQ(stamp.size(), 3u) << taker.Stamp();
+    const std::string before = "process another-boot " + taker.Pid() + " " + stamp[2] + "\nold.net.tmp\n";
+    const struct {
+        const char* what;
+        std::string meanwhile; ///< what the file holds when it is removed; empty: it is gone
+        bool stays;
+    } cases[] = {
+        {"taken by a running process", "process " + taker.Stamp() + "\nhis.net.tmp\n", true},
+        {"taken by a running process and damaged", "proc", true},
+        {"still of an ended process", "process another-boot " + taker.Pid() + " 1\nnew.net.tmp\n", false},
+        {"gone", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testenv::ScopedTempFolder folder;
+        const fs::path file = folder.Path() / (".training-claims." + taker.Pid());
+        WriteText(file, before);
+        const platform::FolderClaims claims = platform::ReadClaims(folder.Path(), "training");
+        ASSERT_EQ(claims.ended, std::set<std::string>{"old.net.tmp"});
+        ASSERT_EQ(claims.endedFiles, std::vector<fs::path>{file});
+        if (c.meanwhile.empty()) {
+            fs::remove(file);
+        } else {
+            WriteText(file, c.meanwhile);
+        }
+        platform::RemoveEndedClaims(claims);
+        EXPECT_EQ(fs::exists(file), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(ReadText(file), c.meanwhile);
+        }
+    }
+}
+
 // A claim that cannot be written down says why, and is no claim.
 TEST(FileClaimsTest, AClaimThatCannotBeWrittenIsRefused) {
     const testenv::ScopedTempFolder folder;
