@@ -220,10 +220,24 @@ bool InsideFolder(const fs::path& path, const fs::path& folder) {
     return !ec && !relative.empty() && *relative.begin() != "..";
 }
 
+/// Why a score may not be written into the file `target` a link at its place names, as words that follow
+/// it: its name holds a control character or has the shape of a work file of the program, which the
+/// record of the import may not name (platform::SettleFileSets); nothing when it may.
+std::optional<std::string> LinkedNameProblem(const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (platform::HasControlCharacter(name)) {
+        return "whose name holds a control character";
+    }
+    if (const std::optional<std::string_view> shape = ImportPlaceWorkFile(name)) {
+        return "which the program would take for a work file of its own (" + std::string(*shape) + ")";
+    }
+    return std::nullopt;
+}
+
 /// Where each marked score goes: the file a symbolic link at its place names, followed as the plain
-/// file writer follows it. False with the reason in `why` when a link may not be followed, or when it
-/// names a file that does not exist outside the score folder: the import makes no new file there. A file
-/// two scores land on is written once.
+/// file writer follows it. False with the reason in `why` when a link may not be followed, when it names
+/// a file that does not exist outside the score folder (the import makes no new file there), or a file
+/// whose name the import may not write (LinkedNameProblem). A file two scores land on is written once.
 bool ResolveScoreTargets(std::vector<Extraction>& scores, const std::string& scoreFolder, std::string& why) {
     std::vector<Extraction> resolved;
     std::set<fs::path> seen;
@@ -238,6 +252,12 @@ bool ResolveScoreTargets(std::vector<Extraction>& scores, const std::string& sco
             why = "the score folder's \"" + score.name + "\" is a link to \"" +
                   target->lexically_normal().string() +
                   "\", which does not exist, and no file is made outside the score folder";
+            return false;
+        }
+        if (std::optional<std::string> unfit =
+                *target == score.target ? std::nullopt : LinkedNameProblem(*target)) {
+            why = "the score folder's \"" + score.name + "\" is a link to \"" +
+                  target->lexically_normal().string() + "\", " + *unfit;
             return false;
         }
         score.target = target->lexically_normal();
@@ -421,6 +441,37 @@ std::vector<fs::path> StagingFolders(const std::string& networksFolder, const st
     return folders;
 }
 
+/// What is left of imports that ended part-way, as RemoveImportLeftovers says it: each record left alone,
+/// why, and what puts its import back (an import into the one score folder beyond `common` it names, or
+/// the steps by hand); the files a put-back could not move home. Empty when nothing is left.
+std::string LeftoversProblem(const platform::FileSetRecovery& recovery, const std::vector<fs::path>& common) {
+    std::vector<std::string> parts;
+    for (const platform::RecordLeftAlone& left : recovery.leftAlone) {
+        std::vector<fs::path> beyond = left.setFolders;
+        std::erase_if(beyond, [&common](const fs::path& folder) {
+            return std::find(common.begin(), common.end(), folder) != common.end();
+        });
+        const std::string byImport = beyond.size() == 1 ? "an import into the score folder " +
+                                                              platform::QuotedPath(beyond.front()) +
+                                                              " settles it first, or " + left.byHand
+                                                        : left.byHand;
+        parts.push_back("a style import that ended part-way is left as it was: the record " +
+                        platform::QuotedPath(left.record) + " " + left.why + "; " + byImport);
+    }
+    if (!recovery.notPutBack.empty()) {
+        parts.push_back("a style import that ended part-way could not be put back: " + recovery.notPutBack +
+                        (recovery.keptBoth ? "; where something else stands in an original's place, both "
+                                             "are kept: keep what you need of the two and remove the other"
+                                           : "") +
+                        "; the next start tries again");
+    }
+    std::string problem;
+    for (const std::string& part : parts) {
+        problem += (problem.empty() ? "" : "; ") + part;
+    }
+    return problem;
+}
+
 } // namespace
 
 StyleNetworkCheck SetStyleNetworkCheck(StyleNetworkCheck check) {
@@ -436,31 +487,25 @@ std::string RemoveImportLeftovers(const std::string& networksFolder,
     if (networksFolder.empty()) {
         return {};
     }
+    // The folders every import and start looks into: the networks folder, the catalogue's, the score
+    // folder imports start with.
+    std::vector<fs::path> common = {platform::FolderPath(networksFolder),
+                                    platform::FolderPath(DefaultScoreFolder())};
     std::vector<fs::path> folders;
     if (const std::optional<fs::path> catalogue = CatalogueTarget(networksFolder, nullptr)) {
         folders.push_back(catalogue->parent_path());
+        common.push_back(catalogue->parent_path());
     }
     for (const std::string& scoreFolder : scoreFolders) {
         if (!scoreFolder.empty()) {
             folders.push_back(scoreFolder);
         }
     }
-    const platform::FileSetRecovery recovery =
-        platform::SettleFileSets(networksFolder, kImportStagingMark, folders);
-    std::string problem = recovery.problem;
-    if (recovery.inDoubt) {
-        problem += std::string("; while such a record is there, nothing an import kept is removed: an import "
-                               "into the score folder a record names puts that import back, and once the "
-                               "originals a record kept (the files \"<name>") +
-                   kImportStagingMark +
-                   "-kept.tmp.<number>.<number>\" beside the files it names) are safe, the record may be "
-                   "moved out of the networks folder";
-    }
-    if (recovery.keptBoth) {
-        problem += "; where something else stands in an original's place, both are kept: keep what you need "
-                   "of the two and remove the other";
-    }
-    return problem;
+    // An import that ended before it put anything in place is settled in every folder it staged in,
+    // also one that is not given here (another score folder): it can have left only what it staged.
+    return LeftoversProblem(
+        platform::SettleFileSets(networksFolder, kImportStagingMark, folders, {ImportPlaceWorkFile, true}),
+        common);
 }
 
 int RemoveOlderImportLeftovers(const std::string& networksFolder, const std::set<std::string>& names) {
@@ -509,7 +554,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     // a process id went when the catalogue was loaded at start.)
     if (const std::string unsettled = RemoveImportLeftovers(folder, {scoreFolder, DefaultScoreFolder()});
         !unsettled.empty()) {
-        return fail("an earlier import that ended part-way could not be put back: " + unsettled);
+        return fail(unsettled);
     }
     std::vector<Extraction> marked;
     if (scoreFolder.empty()) {

@@ -141,6 +141,7 @@ struct ImportRun {
     int killAtReplace = 0;
     bool blockEditedNet = false;
     bool startOnly = false; ///< no import: the next start's sweep, with the faults
+    int into = 0;           ///< the score folder (ImportInterruptTest::ScoreFolderOf)
 };
 
 /// A run as one line of words, and back.
@@ -148,7 +149,8 @@ inline std::string Encoded(const ImportRun& run) {
     return run.name + " " + std::to_string(run.withScores) + " " +
            std::to_string(static_cast<int>(run.plan.fault)) + " " + std::to_string(run.plan.at) + " " +
            std::to_string(run.plan.noLinks) + " " + std::to_string(run.killAtReplace) + " " +
-           std::to_string(run.blockEditedNet) + " " + std::to_string(run.startOnly);
+           std::to_string(run.blockEditedNet) + " " + std::to_string(run.startOnly) + " " +
+           std::to_string(run.into);
 }
 
 inline ImportRun Decoded(const std::string& line) {
@@ -156,7 +158,7 @@ inline ImportRun Decoded(const std::string& line) {
     ImportRun run;
     int fault = 0;
     words >> run.name >> run.withScores >> fault >> run.plan.at >> run.plan.noLinks >> run.killAtReplace >>
-        run.blockEditedNet >> run.startOnly;
+        run.blockEditedNet >> run.startOnly >> run.into;
     run.plan.fault = static_cast<Fault>(fault);
     return run;
 }
@@ -292,6 +294,13 @@ protected:
     }
     fs::path Exported() const { return temp_.Path() / "exported"; }
     fs::path ScoreFolder() const { return temp_.Path() / "scores"; }
+    /// A score folder other than the one imports start with, and the same reached through a link.
+    fs::path OtherScores() const { return temp_.Path() / "others"; }
+    fs::path OtherScoresByLink() const { return temp_.Path() / "via"; }
+    /// The score folder of ImportRun::into: 0 the one imports start with, 1 another, 2 that one by a link.
+    fs::path ScoreFolderOf(int into) const {
+        return into == 1 ? OtherScores() : into == 2 ? OtherScoresByLink() : ScoreFolder();
+    }
     fs::path Elsewhere() const { return temp_.Path() / "elsewhere"; }
     std::string Package() const { return (temp_.Path() / "Mine.vsf").string(); }
 
@@ -340,7 +349,8 @@ protected:
     /// Puts the sandbox back to a snapshot (the style file stays), and the catalogue in memory to what
     /// its file says.
     void Restore(const Snapshot& snapshot) {
-        for (const fs::path& top : {temp_.Path() / "user", ScoreFolder(), Exported(), Elsewhere()}) {
+        for (const fs::path& top : {temp_.Path() / "user", ScoreFolder(), Exported(), Elsewhere(),
+                                    OtherScores(), OtherScoresByLink()}) {
             fs::remove_all(top);
         }
         for (const auto& [name, what] : snapshot) {
@@ -373,6 +383,36 @@ protected:
         Stilliste next;
         next.LoadCatalogue(unsettled, ScoreFolder().string());
         return next;
+    }
+    /// Makes the score "s2.vrn" of `folder` a symbolic link to the user's file "s2-real.vrn" elsewhere.
+    void LinkScoreOut(const fs::path& folder) const {
+        fs::create_directories(Elsewhere());
+        Write(Elsewhere() / "s2-real.vrn", "the user's s2 outside the score folder");
+        fs::remove(folder / "s2.vrn");
+        fs::create_symlink(Elsewhere() / "s2-real.vrn", folder / "s2.vrn");
+    }
+    /// Writes `text` as the record `record` in the networks folder, where no other lies: the next start
+    /// names it as not acted on, and so does an import into the score folder, which is refused; neither
+    /// changes anything in the sandbox. Then the record goes, and the sandbox must be `before` again.
+    void ExpectRecordNotActedOn(const fs::path& record, const std::string& text, const Snapshot& before) {
+        Write(record, text);
+        const Snapshot planted = Take();
+        std::string unsettled;
+        NextStart(&unsettled);
+        const std::string named = "the record \"" + record.string() + "\" is not acted on";
+        EXPECT_NE(unsettled.find(named), std::string::npos) << unsettled;
+        EXPECT_EQ(Take(), planted) << Differences(Take(), planted);
+        StilEintrag entry;
+        ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+        SameAnswer yesAll(OverwriteQuestion::kYesAll);
+        std::string problem;
+        EXPECT_EQ(
+            catalogue_.ImportPackage(entry, Package(), "Second", ScoreFolder().string(), &yesAll, &problem),
+            0);
+        EXPECT_NE(problem.find(named), std::string::npos) << problem;
+        EXPECT_EQ(Take(), planted) << Differences(Take(), planted);
+        fs::remove(record);
+        ASSERT_EQ(Take(), before);
     }
 
     /// Reads the style file and imports it (answering "Yes, all") as `run` says, in a child process; the
@@ -424,9 +464,9 @@ protected:
         if (run.startOnly) {
             Stilliste().LoadCatalogue(&problem, ScoreFolder().string());
         } else if (result == 0) {
-            result = catalogue_.ImportPackage(entry, Package(), run.name,
-                                              run.withScores ? ScoreFolder().string() : std::string(),
-                                              &yesAll, &problem);
+            result = catalogue_.ImportPackage(
+                entry, Package(), run.name, run.withScores ? ScoreFolderOf(run.into).string() : std::string(),
+                &yesAll, &problem);
         }
         platform::SetFileStepHook(nullptr);
         std::string report = std::to_string(result) + "\n" + std::to_string(g_steps) + "\n" + problem + "\n";

@@ -101,7 +101,7 @@ TEST_F(ImportInterruptTest, PutBackThatFailsNamesTheFileAndKeepsItsOriginal) {
     EXPECT_EQ(
         catalogue_.ImportPackage(entry, Package(), "Other name", ScoreFolder().string(), nullptr, &problem),
         0);
-    EXPECT_NE(problem.find("an earlier import that ended part-way could not be put back: \"" + edited),
+    EXPECT_NE(problem.find("a style import that ended part-way could not be put back: \"" + edited),
               std::string::npos)
         << problem;
     fs::remove_all(edited);
@@ -262,10 +262,7 @@ TEST_F(ImportInterruptTest, EveryStepKilledOrFailedLeavesAllBeforeOrAllAfter) {
         }
         InstallMine();
         if (scenario.scoreLinkOut) {
-            fs::create_directories(Elsewhere());
-            Write(Elsewhere() / "s2-real.vrn", "the user's s2 outside the score folder");
-            fs::remove(ScoreFolder() / "s2.vrn");
-            fs::create_symlink(Elsewhere() / "s2-real.vrn", ScoreFolder() / "s2.vrn");
+            LinkScoreOut(ScoreFolder());
         }
         const Snapshot before = Take();
         Restore(before);
@@ -308,9 +305,10 @@ TEST_F(ImportInterruptTest, EveryStepKilledOrFailedLeavesAllBeforeOrAllAfter) {
                 const bool isBefore = now == before;
                 const bool isAfter = now == after;
                 const fs::path record = RecordIn(Networks());
-                const bool named =
-                    scenario.scoreLinkOut && !record.empty() &&
-                    unsettled.starts_with("the record \"" + record.string() + "\" is not acted on");
+                const bool named = scenario.scoreLinkOut && !record.empty() &&
+                                   unsettled.starts_with(
+                                       "a style import that ended part-way is left as it was: the record \"" +
+                                       record.string() + "\" is not acted on");
                 EXPECT_TRUE(isBefore || isAfter || named)
                     << "against all before:" << Differences(now, before)
                     << "\nagainst all after:" << Differences(now, after) << "\n"
@@ -686,24 +684,7 @@ TEST_F(ImportInterruptTest, GeneratedRecordsActOnNothingButTheImportsOwnFiles) {
         const fs::path record = net / (".files." + dead + "." + std::to_string(r) + ".import");
         const std::string text = "varnel file set 1\nprocess " + stamp + "\n" + lines + "end\n";
         SCOPED_TRACE("record " + std::to_string(r) + ":\n" + text);
-        Write(record, text);
-        const Snapshot planted = Take();
-        std::string unsettled;
-        NextStart(&unsettled);
-        EXPECT_NE(unsettled.find("the record \"" + record.string() + "\" is not acted on"), std::string::npos)
-            << unsettled;
-        EXPECT_EQ(Take(), planted) << Differences(Take(), planted);
-        StilEintrag entry;
-        ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
-        SameAnswer yesAll(OverwriteQuestion::kYesAll);
-        std::string problem;
-        EXPECT_EQ(
-            catalogue_.ImportPackage(entry, Package(), "Second", ScoreFolder().string(), &yesAll, &problem),
-            0);
-        EXPECT_NE(problem.find("the record \"" + record.string() + "\""), std::string::npos) << problem;
-        EXPECT_EQ(Take(), planted) << Differences(Take(), planted);
-        fs::remove(record);
-        ASSERT_EQ(Take(), before);
+        ASSERT_NO_FATAL_FAILURE(ExpectRecordNotActedOn(record, text, before));
     }
 }
 
