@@ -185,11 +185,51 @@ std::optional<std::string> NetNameProblem(const std::string& finalName, const st
     return std::nullopt;
 }
 
+/// Why the import may not replace or remove the style's file `name` in the networks folder `folder`: it
+/// is a symbolic link, which the set would keep as a link, and no settling moves a link back (a style
+/// would be left with new nets and old ones); nothing when it is none.
+std::optional<std::string> LinkedStyleFile(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    const fs::path path(folder + name);
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) {
+        return std::nullopt;
+    }
+    const fs::path to = fs::read_symlink(path, ec);
+    const bool there = fs::exists(path, ec);
+    return "the style's file \"" + name + "\" in the networks folder is a symbolic link to \"" + to.string() +
+           "\"" + (there ? "" : ", which does not exist") + ", and an import replaces no link: " +
+           (there ? "put the file it points to in its place (or remove the link)" : "remove the link") +
+           ", then import again";
+}
+
+/// Why the import may not replace the style files of `newName` it would replace or remove in `folder`:
+/// the nets it writes and the pattern files of the style of that name in `catalogue` (LinkedStyleFile);
+/// nothing when it may.
+std::optional<std::string> LinkedStyleFiles(const Stilliste& catalogue, const std::string& newName,
+                                            const std::string& folder, const std::vector<StagedNet>& nets) {
+    std::vector<std::string> names;
+    for (const StagedNet& net : nets) {
+        names.push_back(net.finalName);
+    }
+    if (const int index = catalogue.FindStil(newName); index >= 0) {
+        const StilEintrag& stored = catalogue.GetAt(index);
+        names.insert(names.end(), stored.files.begin(), stored.files.begin() + StilEintrag::kPatternSlots);
+    }
+    for (const std::string& name : names) {
+        if (std::optional<std::string> linked = name.empty() ? std::nullopt : LinkedStyleFile(folder, name)) {
+            return linked;
+        }
+    }
+    return std::nullopt;
+}
+
 /// The nets the entry names, each to go into `folder` under its name for `newName`; false with the
 /// reason in `why`, naming the net, when a name is no plain file name or, with the new style name put
-/// into it, is no name a style file may bring or too long for the folder.
-bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::string& folder,
-              std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries, std::string& why) {
+/// into it, is no name a style file may bring or too long for the folder, or when a style file the
+/// import would replace or remove there is a symbolic link (LinkedStyleFiles, by `catalogue`).
+bool PlanNets(const Stilliste& catalogue, const StilEintrag& entry, const std::string& newName,
+              const std::string& folder, std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries,
+              std::string& why) {
     for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
         const std::string& name = entry.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
         if (name.empty()) {
@@ -207,6 +247,10 @@ bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::s
         }
         nets.push_back({static_cast<std::size_t>(slot), finalName});
         netEntries.push_back({name, folder + finalName, kMaxStyleFileNetBytes});
+    }
+    if (std::optional<std::string> linked = LinkedStyleFiles(catalogue, newName, folder, nets)) {
+        why = *linked;
+        return false;
     }
     return true;
 }
@@ -357,7 +401,8 @@ std::optional<std::string> UnkeptImportText(const StilEintrag& entry, const std:
 }
 
 /// The old pattern files of the replaced style `stored`, to be removed with the set: those that are
-/// files (or links) and that the import does not write itself.
+/// files (or links, which the set refuses: PlanNets names them before anything is written) and that the
+/// import does not write itself.
 void AddPatternRemovals(const StilEintrag& stored, const std::string& folder,
                         std::vector<platform::FileSetReplacement::Step>& steps) {
     std::set<fs::path> written;
@@ -535,7 +580,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     // import untouched.
     std::vector<StagedNet> nets;
     std::vector<Extraction> netEntries;
-    if (!PlanNets(entry, newName, folder, nets, netEntries, why)) {
+    if (!PlanNets(*this, entry, newName, folder, nets, netEntries, why)) {
         return fail();
     }
     if (nets.empty()) {

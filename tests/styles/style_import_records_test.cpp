@@ -1,7 +1,8 @@
 // Tests of what the record of a style import that ended part-way makes the program do: a record that
 // names a path with a control character, or a work file of the program as the place of a file, is not
 // acted on; an import that ended before it replaced anything holds no later import, whatever score folder
-// it wrote into; and a message about a record left alone says what is left and what puts it back.
+// it wrote into; a message about a record left alone says what is left and what puts it back; and a
+// style's file that is a symbolic link is never replaced.
 #include "platform/Processes.h"
 #include "platform/Random.h"
 #include "tests/compose/TrainingFixture.h"
@@ -295,6 +296,54 @@ TEST_F(ImportRecordsTest, ImportIntoAnotherFolderKilledBeforeReplacingHoldsNothi
                 }
             }
         }
+    }
+}
+
+// A style's file that the import would replace or remove is a symbolic link (a net, to a file elsewhere,
+// to one beside it, to none; the old pattern file): the import refuses before it writes anything, naming
+// the link and where it points; killed where it would have put its fifth file in place, it is not, and
+// the next start finds everything as before.
+TEST_F(ImportRecordsTest, StyleFileThatIsALinkIsRefusedBeforeAnythingIsWritten) {
+    InstallMine();
+    const Snapshot base = Take();
+    const struct {
+        const char* what;
+        std::string file;     ///< the style's file made a link
+        std::string pointsTo; ///< relative to the networks folder when it does not start with "/"
+        bool made;            ///< the file it points to is made, holding the original's bytes
+    } cases[] = {
+        {"a net linking elsewhere", "hud_Mine.net", (Elsewhere() / "hud.net").string(), true},
+        {"a net linking beside it", "hud_Mine.net", "hud-own.net", true},
+        {"a net linking to nothing", "hdm_Mine.net", "gone.net", false},
+        {"the pattern file", "hfd_Mine.pat", (Elsewhere() / "patterns.pat").string(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore(base);
+        fs::create_directories(Elsewhere());
+        const fs::path link = NetworksPath(c.file);
+        const fs::path real = c.pointsTo.starts_with("/") ? fs::path(c.pointsTo) : NetworksPath(c.pointsTo);
+        if (c.made) {
+            Write(real, Read(link));
+        }
+        fs::remove(link);
+        fs::create_symlink(c.pointsTo, link);
+        const Snapshot before = Take();
+        ImportRun killed;
+        killed.killAtReplace = 5;
+        const ChildImport run = ImportInChild(killed, &before);
+        EXPECT_FALSE(run.killed);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_TRUE(run.sawBefore);
+        EXPECT_NE(run.problem.find("\"" + c.file + "\" in the networks folder is a symbolic link to \"" +
+                                   c.pointsTo + "\""),
+                  std::string::npos)
+            << run.problem;
+        for (const std::string& step : run.log) {
+            EXPECT_FALSE(step.starts_with("create ")) << step;
+        }
+        NextStart();
+        EXPECT_EQ(Take(), before) << Differences(Take(), before);
     }
 }
 
