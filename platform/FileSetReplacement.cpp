@@ -628,6 +628,13 @@ bool Untouched(const Record& record) {
     });
 }
 
+/// The process id a record's name gives (".files.<pid>.<n><mark>"), as written there.
+std::string RecordProcess(const fs::path& record) {
+    const std::string name = record.filename().string();
+    const std::string rest = name.substr(std::min(name.size(), kRecordPrefix.size()));
+    return rest.substr(0, rest.find('.'));
+}
+
 /// The steps of a list, one after the other, the last after "and".
 std::string Listed(const std::vector<std::string>& items) {
     std::string text;
@@ -671,9 +678,7 @@ std::string StepsByHand(const Record& record, bool done, const fs::path& path, s
         }
     }
     if (!elsewhere.empty()) {
-        const std::string name = path.filename().string();
-        const std::string pid =
-            name.substr(kRecordPrefix.size(), name.find('.', kRecordPrefix.size()) - kRecordPrefix.size());
+        const std::string pid = RecordProcess(path);
         removal += " (what its process left beside the files in " + Listed(elsewhere) + ", named \"…" +
                    std::string(mark) + ".tmp." + pid + ".<n>\" and \"…" + KeptMark(mark) + ".tmp." + pid +
                    ".<n>\", may go too)";
@@ -691,9 +696,7 @@ std::string StepsByHand(const Record& record, bool done, const fs::path& path, s
 /// from the sweep, and that it may go once they are safe.
 std::string KeptByHand(const fs::path& path, bool done, const std::vector<fs::path>& folders,
                        std::string_view mark) {
-    const std::string name = path.filename().string();
-    const std::string_view number = std::string_view(name).substr(kRecordPrefix.size());
-    const std::string pid(number.substr(0, number.find('.')));
+    const std::string pid = RecordProcess(path);
     const std::string keptMark = KeptMark(mark);
     std::vector<std::string> originals;
     for (const fs::path& folder : folders) {
@@ -701,13 +704,15 @@ std::string KeptByHand(const fs::path& path, bool done, const std::vector<fs::pa
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string file = it->path().filename().string();
             const std::size_t at = file.find(keptMark + ".tmp." + pid + ".");
+            if (at == std::string::npos || at == 0 || std::to_string(MarkedOwner(file, keptMark)) != pid) {
+                continue;
+            }
             const fs::path target = folder / file.substr(0, at);
             struct stat kept {};
             struct stat home {};
-            if (at == std::string::npos || at == 0 || std::to_string(MarkedOwner(file, keptMark)) != pid ||
-                ::lstat(it->path().c_str(), &kept) != 0 ||
+            if (::lstat(it->path().c_str(), &kept) != 0 ||
                 (::lstat(target.c_str(), &home) == 0 && SameFile(kept, home))) {
-                continue;
+                continue; // gone, or only a second name of a file still at home
             }
             originals.push_back(Quoted(it->path()) +
                                 (done ? "" : " (the original of " + Quoted(target) + ")"));
