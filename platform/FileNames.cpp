@@ -38,6 +38,10 @@ bool IsBareFileName(std::string_view name) {
     return true;
 }
 
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), IsControl);
+}
+
 std::filesystem::path PathFromStored(std::string_view stored) {
     std::string converted(stored);
     for (char& c : converted) {

@@ -12,6 +12,10 @@ namespace platform {
 /// not "." or "..", no "..", no separator ('/' or '\\') and no control character.
 bool IsBareFileName(std::string_view name);
 
+/// Whether `text` holds a control character (a byte below the blank, or DEL), which no name the program
+/// makes has and which the system takes for the end of a path (NUL) or shows as no character at all.
+bool HasControlCharacter(std::string_view text);
+
 /// Converts a path stored with backslashes (as older files write them) into a native path.
 std::filesystem::path PathFromStored(std::string_view stored);
 

@@ -1,6 +1,7 @@
 // Putting a set of finished temporary files in place, all or none, also when the process dies part-way.
 #include "platform/FileSetReplacement.h"
 
+#include "platform/FileClaims.h"
 #include "platform/FileNames.h"
 #include "platform/FileSteps.h"
 #include "platform/Processes.h"
@@ -52,8 +53,38 @@ bool IsActive(const fs::path& record) {
     return g_active.contains(record.string());
 }
 
-std::string NotInPlace(const fs::path& target, const std::string& why) {
-    return QuotedPath(target.filename()) + " could not be put in place (" + why + ")";
+/// The process that made the file `name` under `mark` ("<name><mark>.tmp.<pid>.<n>", and deeper): its
+/// id follows the first "<mark>.tmp." after a name that is followed by one; 0 when there is none.
+int MarkedOwner(std::string_view name, std::string_view mark) {
+    const std::string marked = std::string(mark) + ".tmp.";
+    for (std::size_t at = name.find(marked, 1); at != std::string_view::npos;
+         at = name.find(marked, at + 1)) {
+        if (const int pid = TemporaryNameOwner(name, name.substr(0, at + mark.size())); pid != 0) {
+            return pid;
+        }
+    }
+    return 0;
+}
+
+/// Which work file of the program the file `name` is, in a few words, by the shapes every settling knows
+/// (a record, a claims file, a temporary file) and those of `more`; nothing when it is none.
+std::optional<std::string_view> WorkFileOf(std::string_view name, WorkFileTest more) {
+    if (IsFileSetRecordName(name)) {
+        return "the record of a set of files it replaces";
+    }
+    if (IsClaimsFileName(name)) {
+        return "the list of files a running program claims";
+    }
+    if (MarkedOwner(name, "") != 0) {
+        return "a temporary file";
+    }
+    return more != nullptr ? more(name) : std::nullopt;
+}
+
+/// Whether a path a record names holds a NUL, which the system would take for its end, or a control
+/// character in its file name, which no file of a set has.
+bool HoldsControl(const fs::path& path) {
+    return path.string().find('\0') != std::string::npos || HasControlCharacter(path.filename().string());
 }
 
 /// One file of a set as its record names it.
@@ -72,13 +103,14 @@ struct Record {
     std::vector<RecordStep> steps;
 };
 
-/// A path as one word of a record line: bytes up to the blank, '%' and DEL as "%XX".
-std::string Encoded(const fs::path& path) {
+/// `text` with each byte `escaped` picks written "%XX".
+template <typename Pick>
+std::string Escaped(const std::string& text, Pick escaped) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (const char c : path.string()) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == '%' || byte == 0x7F) {
+        if (escaped(byte)) {
             out += '%';
             out += kHex[byte >> 4];
             out += kHex[byte & 0x0F];
@@ -86,7 +118,25 @@ std::string Encoded(const fs::path& path) {
             out += c;
         }
     }
+    return out;
+}
+
+/// A path as one word of a record line: bytes up to the blank, '%' and DEL as "%XX".
+std::string Encoded(const fs::path& path) {
+    const std::string out = Escaped(
+        path.string(), [](unsigned char byte) { return byte <= 0x20 || byte == '%' || byte == 0x7F; });
     return out.empty() ? "%" : out;
+}
+
+/// A path in double quotes as a message names it, each control character written "%XX" as a record
+/// writes it: a record may name a path that holds one.
+std::string Quoted(const fs::path& path) {
+    return "\"" + Escaped(path.string(), [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; }) +
+           "\"";
+}
+
+std::string NotInPlace(const fs::path& target, const std::string& why) {
+    return Quoted(target.filename()) + " could not be put in place (" + why + ")";
 }
 
 std::optional<fs::path> Decoded(std::string_view word) {
@@ -308,9 +358,16 @@ bool DropKept(const std::vector<RecordStep>& steps) {
     return all;
 }
 
-/// Why a replace cannot go to `target`: something other than a file (or a link, which the rename
-/// replaces) stands there; nothing when the place is free or holds a file.
+/// Why a replace cannot go to `target`: its name holds a control character or is a work file's, or
+/// something other than a file stands there (a link too); nothing when the place is free or holds a file.
 std::optional<std::string> PlaceProblem(const fs::path& target) {
+    if (HoldsControl(target)) {
+        return NotInPlace(target, "its name holds a control character");
+    }
+    if (const std::optional<std::string_view> work = WorkFileOf(target.filename().string(), nullptr)) {
+        return NotInPlace(target,
+                          "it has the name of a work file of the program (" + std::string(*work) + ")");
+    }
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0) {
         const int code = errno;
@@ -319,8 +376,15 @@ std::optional<std::string> PlaceProblem(const fs::path& target) {
         }
         return NotInPlace(target, QuotedPath(target) + " cannot be reached: " + std::strerror(code));
     }
-    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
+    if (S_ISREG(info.st_mode)) {
         return std::nullopt;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        // A link would be kept as a link, which no settling moves back: the caller replaces the file it
+        // names, or nothing.
+        std::error_code ec;
+        return NotInPlace(target, "it is a symbolic link to " + QuotedPath(fs::read_symlink(target, ec)) +
+                                      ", which a set does not replace");
     }
     return NotInPlace(target,
                       QuotedPath(target) + (S_ISDIR(info.st_mode) ? " is a folder" : " is no plain file"));
@@ -387,6 +451,23 @@ public:
         return std::find(folders_.begin(), folders_.end(), Normal(folder)) != folders_.end();
     }
 
+    /// These folders and those of `more` that a record may name as folders of its set: absolute and
+    /// plain, without a control character, and not below one of these (where no set puts its files).
+    /// `added` receives those that were not here.
+    Places With(const std::vector<fs::path>& more, std::vector<fs::path>& added) const {
+        Places wider = *this;
+        for (const fs::path& folder : more) {
+            const std::string text = folder.string();
+            if (!folder.is_absolute() || text != folder.lexically_normal().string() ||
+                HasControlCharacter(text) || wider.Holds(folder) || Below(folder)) {
+                continue;
+            }
+            wider.folders_.push_back(Normal(folder));
+            added.push_back(Normal(folder));
+        }
+        return wider;
+    }
+
     /// Why `path` is no place for a file of a set: nothing when it lies right in one of the folders,
     /// written plainly (absolute, no ".", "..", or doubled separator).
     std::optional<std::string> PathProblem(const fs::path& path) const {
@@ -423,6 +504,12 @@ public:
 
 private:
     static fs::path Normal(const fs::path& folder) { return FolderPath(PlainPath(folder)); }
+    bool Below(const fs::path& folder) const {
+        return std::any_of(folders_.begin(), folders_.end(), [&folder](const fs::path& place) {
+            const fs::path below = Normal(folder).lexically_relative(place);
+            return !below.empty() && *below.begin() != "..";
+        });
+    }
     void Add(const fs::path& folder) {
         if (!folder.empty() && !Holds(folder)) {
             folders_.push_back(Normal(folder));
@@ -465,19 +552,38 @@ bool MadeBeside(const fs::path& path, const fs::path& target, std::string_view m
 
 /// Why a record names anything but the files of a set in `places`: "names \"...\", which ..."; nothing
 /// when it does not.
-std::optional<std::string> RecordProblem(const Record& record, const Places& places, std::string_view mark) {
+std::optional<std::string> RecordProblem(const Record& record, const Places& places, std::string_view mark,
+                                         WorkFileTest workFile) {
+    const auto names = [](const fs::path& path, const std::string& why) {
+        return "names " + Quoted(path) + ", " + why;
+    };
+    // Before anything is looked up on disk: the system would look up the name before a NUL.
+    for (const fs::path& folder : record.folders) {
+        const bool given = folder.string().find('\0') == std::string::npos && places.Holds(folder);
+        if (!given && HasControlCharacter(folder.string())) {
+            return "names the folder " + Quoted(folder) + ", which holds a control character";
+        }
+    }
+    for (const RecordStep& step : record.steps) {
+        for (const fs::path& path : {step.target, step.staged, step.kept}) {
+            if (HoldsControl(path)) {
+                return names(path, "which holds a control character");
+            }
+        }
+    }
     for (const fs::path& folder : record.folders) {
         if (!folder.is_absolute() || !places.Holds(folder)) {
             return "names the folder " + QuotedPath(folder) + ", where no set of this program puts its files";
         }
     }
     const std::string keptMark = KeptMark(mark);
-    const auto names = [](const fs::path& path, const std::string& why) {
-        return "names " + QuotedPath(path) + ", " + why;
-    };
     for (const RecordStep& step : record.steps) {
         if (std::optional<std::string> why = places.PathProblem(step.target)) {
             return names(step.target, *why);
+        }
+        if (const std::optional<std::string_view> work =
+                WorkFileOf(step.target.filename().string(), workFile)) {
+            return names(step.target, "which is a work file of the program (" + std::string(*work) + ")");
         }
         struct stat info {};
         if (::lstat(step.target.c_str(), &info) == 0 && info.st_uid != ::geteuid()) {
@@ -501,6 +607,127 @@ std::optional<std::string> RecordProblem(const Record& record, const Places& pla
     return std::nullopt;
 }
 
+/// Whether the set of `record` put nothing in place, by what is on disk: its record names no file yet, or
+/// each file it names is as it was before the set began: a staged file there with its identity, the
+/// original at home (under its second name too, unless it was to be moved aside), a free place free,
+/// and a file to be removed there beside its second name.
+bool Untouched(const Record& record) {
+    return std::all_of(record.steps.begin(), record.steps.end(), [](const RecordStep& step) {
+        struct stat target {};
+        struct stat kept {};
+        const bool targetThere = ::lstat(step.target.c_str(), &target) == 0;
+        const bool keptThere = !step.kept.empty() && ::lstat(step.kept.c_str(), &kept) == 0;
+        const bool home = targetThere && keptThere && SameFile(kept, target);
+        if (step.remove) {
+            return home;
+        }
+        const bool originalHome =
+            step.kept.empty() ? !targetThere
+                              : home || (!keptThere && targetThere && !IsOwnFile(step.target, step.identity));
+        return IsOwnFile(step.staged, step.identity) && originalHome;
+    });
+}
+
+/// The process id a record's name gives (".files.<pid>.<n><mark>"), as written there.
+std::string RecordProcess(const fs::path& record) {
+    const std::string name = record.filename().string();
+    const std::string rest = name.substr(std::min(name.size(), kRecordPrefix.size()));
+    return rest.substr(0, rest.find('.'));
+}
+
+/// The steps of a list, one after the other, the last after "and".
+std::string Listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    }
+    return text;
+}
+
+/// What puts the set of a readable record back by hand (or, `done`, finishes it), by what is on disk,
+/// as PutBackAll (DropKept) would, ending with the record's removal at `path`; and, since no sweep may
+/// look into them, what its process left in the folders of its set other than the record's folder.
+std::string StepsByHand(const Record& record, bool done, const fs::path& path, std::string_view mark) {
+    std::vector<std::string> steps;
+    for (auto it = record.steps.rbegin(); it != record.steps.rend(); ++it) {
+        struct stat kept {};
+        struct stat target {};
+        const bool keptThere = !it->kept.empty() && ::lstat(it->kept.c_str(), &kept) == 0;
+        const bool targetThere = ::lstat(it->target.c_str(), &target) == 0;
+        const bool newFileThere = !it->remove && IsOwnFile(it->target, it->identity);
+        if (done) {
+            if (keptThere) {
+                steps.push_back("remove " + Quoted(it->kept));
+            }
+        } else if (keptThere && targetThere && SameFile(kept, target)) {
+            continue; // not replaced: its second name goes with the next sweep
+        } else if (keptThere && targetThere && !newFileThere) {
+            steps.push_back("keep what you need of " + Quoted(it->target) + " and of its original " +
+                            Quoted(it->kept));
+        } else if (keptThere) {
+            steps.push_back("move " + Quoted(it->kept) + " back to " + Quoted(it->target));
+        } else if (it->kept.empty() && newFileThere) {
+            steps.push_back("remove " + Quoted(it->target) + " (where there was no file)");
+        }
+    }
+    std::string removal = "remove the record " + QuotedPath(path);
+    std::vector<std::string> elsewhere;
+    for (const fs::path& folder : record.folders) {
+        if (FolderPath(folder) != FolderOf(path)) {
+            elsewhere.push_back(QuotedPath(folder));
+        }
+    }
+    if (!elsewhere.empty()) {
+        const std::string pid = RecordProcess(path);
+        removal += " (what its process left beside the files in " + Listed(elsewhere) + ", named \"…" +
+                   std::string(mark) + ".tmp." + pid + ".<n>\" and \"…" + KeptMark(mark) + ".tmp." + pid +
+                   ".<n>\", may go too)";
+    }
+    if (steps.empty()) {
+        return "nothing of its set needs putting back by hand: " + removal;
+    }
+    return (done ? "its set had put all its files in place: to finish it by hand, "
+                 : "to put its set back by hand, ") +
+           Listed(steps) + ", then " + removal;
+}
+
+/// What the user can do for a record that cannot be trusted, at `path`: the originals its process (by
+/// the record's name) kept in `folders` under `mark` that differ from their files, which the record holds
+/// from the sweep, and that it may go once they are safe.
+std::string KeptByHand(const fs::path& path, bool done, const std::vector<fs::path>& folders,
+                       std::string_view mark) {
+    const std::string pid = RecordProcess(path);
+    const std::string keptMark = KeptMark(mark);
+    std::vector<std::string> originals;
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            const std::size_t at = file.find(keptMark + ".tmp." + pid + ".");
+            if (at == std::string::npos || at == 0 || std::to_string(MarkedOwner(file, keptMark)) != pid) {
+                continue;
+            }
+            const fs::path target = folder / file.substr(0, at);
+            struct stat kept {};
+            struct stat home {};
+            if (::lstat(it->path().c_str(), &kept) != 0 ||
+                (::lstat(target.c_str(), &home) == 0 && SameFile(kept, home))) {
+                continue; // gone, or only a second name of a file still at home
+            }
+            originals.push_back(Quoted(it->path()) +
+                                (done ? "" : " (the original of " + Quoted(target) + ")"));
+        }
+    }
+    const std::string record = "the record " + QuotedPath(path);
+    if (originals.empty()) {
+        return "no original its process kept lies in the folders looked at: remove " + record;
+    }
+    return done ? "its set had put all its files in place: once you no longer need the originals it kept, " +
+                      Listed(originals) + ", remove them, and then " + record
+                : "the originals its process kept are " + Listed(originals) +
+                      ": put back by hand what you need of them, then remove " + record;
+}
+
 /// The second (of the real-time clock) at which the system started; 0 when it cannot be told.
 std::time_t SystemStart() {
     timespec now{};
@@ -510,19 +737,6 @@ std::time_t SystemStart() {
         return 0;
     }
     return now.tv_sec - up.tv_sec;
-}
-
-/// The process that made the file `name` under `mark` ("<name><mark>.tmp.<pid>.<n>", and deeper): its
-/// id follows the first "<mark>.tmp." after a name that is followed by one; 0 when there is none.
-int MarkedOwner(std::string_view name, std::string_view mark) {
-    const std::string marked = std::string(mark) + ".tmp.";
-    for (std::size_t at = name.find(marked, 1); at != std::string_view::npos;
-         at = name.find(marked, at + 1)) {
-        if (const int pid = TemporaryNameOwner(name, name.substr(0, at + mark.size())); pid != 0) {
-            return pid;
-        }
-    }
-    return 0;
 }
 
 /// Whether the file at `info` may go: a plain file of this user that is none of `held`.
@@ -754,9 +968,10 @@ bool FileSetReplacement::Run(const std::vector<Step>& steps, std::string& why, R
 }
 
 FileSetRecovery SettleFileSets(const fs::path& recordFolder, std::string_view mark,
-                               const std::vector<fs::path>& folders) {
+                               const std::vector<fs::path>& folders, const SettleRules& rules) {
     FileSetRecovery recovery;
     const Places places(recordFolder, folders);
+    std::vector<fs::path> swept = places.Folders();
     const std::string ownStamp = ProcessStamp();
     std::vector<std::string> problems;
     std::vector<FileIdentity> held;
@@ -773,12 +988,37 @@ FileSetRecovery SettleFileSets(const fs::path& recordFolder, std::string_view ma
             HoldKept(read.record->steps, held);
             continue;
         }
-        const std::optional<std::string> named =
-            read.record ? RecordProblem(*read.record, places, mark) : std::nullopt;
+        RecordLeftAlone left{path, {}, done, {}, {}};
+        std::vector<fs::path> otherFolders;
+        std::optional<std::string> named =
+            read.record ? RecordProblem(*read.record, places, mark, rules.workFile) : std::nullopt;
+        if (named) {
+            // A set of this program's that staged or put files in other folders too (another score folder).
+            const Places wider = places.With(read.record->folders, otherFolders);
+            if (RecordProblem(*read.record, wider, mark, rules.workFile)) {
+                otherFolders.clear();
+            } else if (rules.untouchedSetsAnywhere && !done && Untouched(*read.record)) {
+                named.reset();
+                for (const fs::path& folder : otherFolders) {
+                    if (std::find(swept.begin(), swept.end(), folder) == swept.end()) {
+                        swept.push_back(folder);
+                    }
+                }
+            }
+        }
         if (!read.record || named) {
             recovery.inDoubt = true;
-            problems.push_back("the record " + QuotedPath(path) +
-                               (named ? " is not acted on: it " + *named : " cannot be read: " + read.why));
+            left.why = named ? "is not acted on: it " + *named : "cannot be read: " + read.why;
+            if (otherFolders.empty()) {
+                left.byHand = KeptByHand(path, done, places.Folders(), mark);
+            } else {
+                for (const fs::path& folder : read.record->folders) {
+                    left.setFolders.push_back(FolderPath(folder.lexically_normal()));
+                }
+                left.byHand = StepsByHand(*read.record, done, path, mark);
+            }
+            problems.push_back("the record " + QuotedPath(path) + " " + left.why);
+            recovery.leftAlone.push_back(std::move(left));
             continue;
         }
         const Record& record = *read.record;
@@ -793,12 +1033,13 @@ FileSetRecovery SettleFileSets(const fs::path& recordFolder, std::string_view ma
         HoldKept(record.steps, held);
         if (!stuck.empty()) {
             problems.push_back(StuckList(stuck));
+            recovery.notPutBack += (recovery.notPutBack.empty() ? "" : ", ") + StuckList(stuck);
         }
     }
     // Nothing that a set may still need is swept while a record cannot tell what its set was.
     if (!recovery.inDoubt) {
         const std::array<std::string, 2> marks = {std::string(mark), KeptMark(mark)};
-        for (const fs::path& folder : places.Folders()) {
+        for (const fs::path& folder : swept) {
             SweepFolder(folder, marks, held);
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/TemporaryFile.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,8 +21,10 @@ using ReplaceStepHook = int (*)(const std::filesystem::path& target);
 /// none, and keeps a record of the set in a folder of its own so that a set whose process dies part-way
 /// is put back by the next SettleFileSets.
 ///
-/// Before the first replace every target is checked to be free, a file or a link (a folder or another
-/// kind of file in the way refuses the set, and so does a target named twice); each file there is kept
+/// Before the first replace every target is checked to be free or a file (a folder, a symbolic link or
+/// another kind of file in the way refuses the set, and so does a target named twice, a target whose name
+/// holds a control character, and one with the name of a work file: a record, a claims file or a
+/// temporary file, as SettleFileSets would not act on a record naming it); each file there is kept
 /// under a second name beside it, "<target><mark>-kept.tmp.<pid>.<n>" (a hard link; where a folder allows
 /// none, the original is moved there right before it is replaced); then the record is written and
 /// flushed, naming every target, the temporary file going there and where its original is kept. The
@@ -65,6 +68,24 @@ private:
     bool keepRecord_ = false; ///< files wait in it for a put-back
 };
 
+/// A record SettleFileSets left as it was, and what would put its set back by hand.
+struct RecordLeftAlone {
+    std::filesystem::path record;
+    /// As the problem says it: "is not acted on: it names …, which …" or "cannot be read: …".
+    std::string why;
+    /// Its name says that its set had put all its files in place.
+    bool done = false;
+    /// The record names nothing but a set's own files, some of them in folders that were not given (a
+    /// score folder other than the one a start looks into): the folders it names for its set, each
+    /// lexically normal. A settling given them acts on it. Empty for any other record.
+    std::vector<std::filesystem::path> setFolders;
+    /// What the user can do by hand, naming each file: for a record with `setFolders`, what puts its set
+    /// back (or finishes it), by what is on disk ("to put its set back by hand, move "k" back to "t" and
+    /// remove "n", then remove the record "r""); for any other, which originals its process kept in the
+    /// folders given that differ from their files, and that the record may go once they are safe.
+    std::string byHand;
+};
+
 /// What SettleFileSets did.
 struct FileSetRecovery {
     /// Why sets could not be settled: each record that cannot be read or that names anything but the
@@ -76,6 +97,29 @@ struct FileSetRecovery {
     bool inDoubt = false;
     /// A file written after its set ended stands where the set's original was to go back: both are kept.
     bool keptBoth = false;
+    /// Each file that could not go back and where its original is now (the part of `problem` that says
+    /// so); empty when every put-back tried went through.
+    std::string notPutBack;
+    /// The records not acted on or that could not be read, each with what the user can do.
+    std::vector<RecordLeftAlone> leftAlone;
+};
+
+/// Which work file of its own a caller makes under a file name, in a few words ("a temporary file");
+/// nothing for a name of no work file.
+using WorkFileTest = std::optional<std::string_view> (*)(std::string_view name);
+
+/// How far SettleFileSets may go beyond the folders and the work files it knows.
+struct SettleRules {
+    /// The caller's own work files (beyond the records, claims files and temporary files every settling
+    /// knows): a record that names one as the place of a file is not acted on.
+    WorkFileTest workFile = nullptr;
+    /// A set that ended before it put anything in place is settled also where its record names folders
+    /// that were not given, and those folders are swept: its record names no file yet (only the folders
+    /// where it staged files), or each file it names is as it was (the staged file there with its
+    /// identity, the original at home, a free place free), and its paths are those of a set's own files
+    /// in the folders it names. Such a set can have left only files it staged and second names of
+    /// originals that are still at home.
+    bool untouchedSetsAnywhere = false;
 };
 
 /// Settles the sets of `mark` recorded in `recordFolder` and then removes what they left, in one call,
@@ -87,7 +131,9 @@ struct FileSetRecovery {
 /// A set whose process still runs is left (it may work in folders of its own), and what it keeps is
 /// held from the sweep. Any other record that cannot be read, or that names anything else (another
 /// folder, "..", a path through a symbolic link, a folder, another user's file, a file of another
-/// shape), is not acted on: the problem names it and what it names, and nothing is swept. Every other
+/// shape, a path with a control character, a work file of the program as the place of a file: a record,
+/// a claims file, a temporary file or one of `rules.workFile`), is not acted on: the problem names it
+/// and what it names, and nothing is swept; but see `rules.untouchedSetsAnywhere`. Every other
 /// set is settled: one marked done loses its kept originals; any other
 /// is put back from its record, the last file first, each rename flushed: a kept original goes home
 /// only where its place is free or still holds the set's own new file (a file written there since is
@@ -96,7 +142,8 @@ struct FileSetRecovery {
 /// ended processes in the shapes above are removed from `folders`, but for the kept originals of the
 /// sets left.
 FileSetRecovery SettleFileSets(const std::filesystem::path& recordFolder, std::string_view mark,
-                               const std::vector<std::filesystem::path>& folders);
+                               const std::vector<std::filesystem::path>& folders,
+                               const SettleRules& rules = {});
 
 /// Removes from `folder` what an older writer, which staged files as "<name><oldMark>" without a process
 /// id, left for the files `names` (bare names of `folder` that the program knows as its own): such a

@@ -113,8 +113,7 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
     // Before the catalogue is read: an import killed part-way may have replaced it already.
     const std::string problem = RemoveImportLeftovers(folder, {scoreFolder});
     if (!problem.empty()) {
-        LogWrite("VNL", 1, nullptr, 0,
-                 ("An interrupted style import could not be put back: " + problem).c_str(), false);
+        LogWrite("VNL", 1, nullptr, 0, ("Style imports that ended part-way: " + problem).c_str(), false);
     }
     if (unsettled != nullptr) {
         *unsettled = problem;

@@ -62,8 +62,8 @@ public:
     /// networks folder, the catalogue's folder and `scoreFolder`, the score folder imports start with),
     /// and then removing the twins that trainings and analyses that ended left unsettled of the nets
     /// and pattern files the catalogue names (RemoveTrainingLeftovers); false without a networks folder
-    /// or when the file cannot be read. `unsettled`, when given, receives why an import could not be put
-    /// back or a record was not acted on, and what the user can do (empty when all were settled).
+    /// or when the file cannot be read. `unsettled`, when given, receives what RemoveImportLeftovers
+    /// says is left for the user (empty when all were settled).
     bool LoadCatalogue(std::string* unsettled = nullptr,
                        const std::string& scoreFolder = DefaultScoreFolder());
 

@@ -185,11 +185,51 @@ std::optional<std::string> NetNameProblem(const std::string& finalName, const st
     return std::nullopt;
 }
 
+/// Why the import may not replace or remove the style's file `name` in the networks folder `folder`: it
+/// is a symbolic link, which the set would keep as a link, and no settling moves a link back (a style
+/// would be left with new nets and old ones); nothing when it is none.
+std::optional<std::string> LinkedStyleFile(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    const fs::path path(folder + name);
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) {
+        return std::nullopt;
+    }
+    const fs::path to = fs::read_symlink(path, ec);
+    const bool there = fs::exists(path, ec);
+    return "the style's file \"" + name + "\" in the networks folder is a symbolic link to \"" + to.string() +
+           "\"" + (there ? "" : ", which does not exist") + ", and an import replaces no link: " +
+           (there ? "put the file it points to in its place (or remove the link)" : "remove the link") +
+           ", then import again";
+}
+
+/// Why the import may not replace the style files of `newName` it would replace or remove in `folder`:
+/// the nets it writes and the pattern files of the style of that name in `catalogue` (LinkedStyleFile);
+/// nothing when it may.
+std::optional<std::string> LinkedStyleFiles(const Stilliste& catalogue, const std::string& newName,
+                                            const std::string& folder, const std::vector<StagedNet>& nets) {
+    std::vector<std::string> names;
+    for (const StagedNet& net : nets) {
+        names.push_back(net.finalName);
+    }
+    if (const int index = catalogue.FindStil(newName); index >= 0) {
+        const StilEintrag& stored = catalogue.GetAt(index);
+        names.insert(names.end(), stored.files.begin(), stored.files.begin() + StilEintrag::kPatternSlots);
+    }
+    for (const std::string& name : names) {
+        if (std::optional<std::string> linked = name.empty() ? std::nullopt : LinkedStyleFile(folder, name)) {
+            return linked;
+        }
+    }
+    return std::nullopt;
+}
+
 /// The nets the entry names, each to go into `folder` under its name for `newName`; false with the
 /// reason in `why`, naming the net, when a name is no plain file name or, with the new style name put
-/// into it, is no name a style file may bring or too long for the folder.
-bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::string& folder,
-              std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries, std::string& why) {
+/// into it, is no name a style file may bring or too long for the folder, or when a style file the
+/// import would replace or remove there is a symbolic link (LinkedStyleFiles, by `catalogue`).
+bool PlanNets(const Stilliste& catalogue, const StilEintrag& entry, const std::string& newName,
+              const std::string& folder, std::vector<StagedNet>& nets, std::vector<Extraction>& netEntries,
+              std::string& why) {
     for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
         const std::string& name = entry.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
         if (name.empty()) {
@@ -208,6 +248,10 @@ bool PlanNets(const StilEintrag& entry, const std::string& newName, const std::s
         nets.push_back({static_cast<std::size_t>(slot), finalName});
         netEntries.push_back({name, folder + finalName, kMaxStyleFileNetBytes});
     }
+    if (std::optional<std::string> linked = LinkedStyleFiles(catalogue, newName, folder, nets)) {
+        why = *linked;
+        return false;
+    }
     return true;
 }
 
@@ -220,10 +264,24 @@ bool InsideFolder(const fs::path& path, const fs::path& folder) {
     return !ec && !relative.empty() && *relative.begin() != "..";
 }
 
+/// Why a score may not be written into the file `target` a link at its place names, as words that follow
+/// it: its name holds a control character or has the shape of a work file of the program, which the
+/// record of the import may not name (platform::SettleFileSets); nothing when it may.
+std::optional<std::string> LinkedNameProblem(const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (platform::HasControlCharacter(name)) {
+        return "whose name holds a control character";
+    }
+    if (const std::optional<std::string_view> shape = ImportPlaceWorkFile(name)) {
+        return "which the program would take for a work file of its own (" + std::string(*shape) + ")";
+    }
+    return std::nullopt;
+}
+
 /// Where each marked score goes: the file a symbolic link at its place names, followed as the plain
-/// file writer follows it. False with the reason in `why` when a link may not be followed, or when it
-/// names a file that does not exist outside the score folder: the import makes no new file there. A file
-/// two scores land on is written once.
+/// file writer follows it. False with the reason in `why` when a link may not be followed, when it names
+/// a file that does not exist outside the score folder (the import makes no new file there), or a file
+/// whose name the import may not write (LinkedNameProblem). A file two scores land on is written once.
 bool ResolveScoreTargets(std::vector<Extraction>& scores, const std::string& scoreFolder, std::string& why) {
     std::vector<Extraction> resolved;
     std::set<fs::path> seen;
@@ -238,6 +296,12 @@ bool ResolveScoreTargets(std::vector<Extraction>& scores, const std::string& sco
             why = "the score folder's \"" + score.name + "\" is a link to \"" +
                   target->lexically_normal().string() +
                   "\", which does not exist, and no file is made outside the score folder";
+            return false;
+        }
+        if (std::optional<std::string> unfit =
+                *target == score.target ? std::nullopt : LinkedNameProblem(*target)) {
+            why = "the score folder's \"" + score.name + "\" is a link to \"" +
+                  target->lexically_normal().string() + "\", " + *unfit;
             return false;
         }
         score.target = target->lexically_normal();
@@ -337,7 +401,8 @@ std::optional<std::string> UnkeptImportText(const StilEintrag& entry, const std:
 }
 
 /// The old pattern files of the replaced style `stored`, to be removed with the set: those that are
-/// files (or links) and that the import does not write itself.
+/// files (or links, which the set refuses: PlanNets names them before anything is written) and that the
+/// import does not write itself.
 void AddPatternRemovals(const StilEintrag& stored, const std::string& folder,
                         std::vector<platform::FileSetReplacement::Step>& steps) {
     std::set<fs::path> written;
@@ -421,6 +486,37 @@ std::vector<fs::path> StagingFolders(const std::string& networksFolder, const st
     return folders;
 }
 
+/// What is left of imports that ended part-way, as RemoveImportLeftovers says it: each record left alone,
+/// why, and what puts its import back (an import into the one score folder beyond `common` it names, or
+/// the steps by hand); the files a put-back could not move home. Empty when nothing is left.
+std::string LeftoversProblem(const platform::FileSetRecovery& recovery, const std::vector<fs::path>& common) {
+    std::vector<std::string> parts;
+    for (const platform::RecordLeftAlone& left : recovery.leftAlone) {
+        std::vector<fs::path> beyond = left.setFolders;
+        std::erase_if(beyond, [&common](const fs::path& folder) {
+            return std::find(common.begin(), common.end(), folder) != common.end();
+        });
+        const std::string byImport = beyond.size() == 1 ? "an import into the score folder " +
+                                                              platform::QuotedPath(beyond.front()) +
+                                                              " settles it first, or " + left.byHand
+                                                        : left.byHand;
+        parts.push_back("a style import that ended part-way is left as it was: the record " +
+                        platform::QuotedPath(left.record) + " " + left.why + "; " + byImport);
+    }
+    if (!recovery.notPutBack.empty()) {
+        parts.push_back("a style import that ended part-way could not be put back: " + recovery.notPutBack +
+                        (recovery.keptBoth ? "; where something else stands in an original's place, both "
+                                             "are kept: keep what you need of the two and remove the other"
+                                           : "") +
+                        "; the next start tries again");
+    }
+    std::string problem;
+    for (const std::string& part : parts) {
+        problem += (problem.empty() ? "" : "; ") + part;
+    }
+    return problem;
+}
+
 } // namespace
 
 StyleNetworkCheck SetStyleNetworkCheck(StyleNetworkCheck check) {
@@ -436,31 +532,25 @@ std::string RemoveImportLeftovers(const std::string& networksFolder,
     if (networksFolder.empty()) {
         return {};
     }
+    // The folders every import and start looks into: the networks folder, the catalogue's, the score
+    // folder imports start with.
+    std::vector<fs::path> common = {platform::FolderPath(networksFolder),
+                                    platform::FolderPath(DefaultScoreFolder())};
     std::vector<fs::path> folders;
     if (const std::optional<fs::path> catalogue = CatalogueTarget(networksFolder, nullptr)) {
         folders.push_back(catalogue->parent_path());
+        common.push_back(catalogue->parent_path());
     }
     for (const std::string& scoreFolder : scoreFolders) {
         if (!scoreFolder.empty()) {
             folders.push_back(scoreFolder);
         }
     }
-    const platform::FileSetRecovery recovery =
-        platform::SettleFileSets(networksFolder, kImportStagingMark, folders);
-    std::string problem = recovery.problem;
-    if (recovery.inDoubt) {
-        problem += std::string("; while such a record is there, nothing an import kept is removed: an import "
-                               "into the score folder a record names puts that import back, and once the "
-                               "originals a record kept (the files \"<name>") +
-                   kImportStagingMark +
-                   "-kept.tmp.<number>.<number>\" beside the files it names) are safe, the record may be "
-                   "moved out of the networks folder";
-    }
-    if (recovery.keptBoth) {
-        problem += "; where something else stands in an original's place, both are kept: keep what you need "
-                   "of the two and remove the other";
-    }
-    return problem;
+    // An import that ended before it put anything in place is settled in every folder it staged in,
+    // also one that is not given here (another score folder): it can have left only what it staged.
+    return LeftoversProblem(
+        platform::SettleFileSets(networksFolder, kImportStagingMark, folders, {ImportPlaceWorkFile, true}),
+        common);
 }
 
 int RemoveOlderImportLeftovers(const std::string& networksFolder, const std::set<std::string>& names) {
@@ -490,7 +580,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     // import untouched.
     std::vector<StagedNet> nets;
     std::vector<Extraction> netEntries;
-    if (!PlanNets(entry, newName, folder, nets, netEntries, why)) {
+    if (!PlanNets(*this, entry, newName, folder, nets, netEntries, why)) {
         return fail();
     }
     if (nets.empty()) {
@@ -509,7 +599,7 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     // a process id went when the catalogue was loaded at start.)
     if (const std::string unsettled = RemoveImportLeftovers(folder, {scoreFolder, DefaultScoreFolder()});
         !unsettled.empty()) {
-        return fail("an earlier import that ended part-way could not be put back: " + unsettled);
+        return fail(unsettled);
     }
     std::vector<Extraction> marked;
     if (scoreFolder.empty()) {

@@ -69,13 +69,17 @@ int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileNam
 /// networks folder from before the first is staged to after the last is in place; an import that had
 /// put all its files in place is finished (the originals it kept go), any other is put back from its
 /// record. Only files right in the networks folder, the catalogue's folder and `scoreFolders` (those
-/// not empty) are acted on: a record that names anything else, or that cannot be read, is not acted on and
-/// is named, and while it is there nothing is swept. Otherwise the files the imports staged and the
-/// originals they kept, when the process that made them runs no more, are removed from those folders.
-/// An original whose set could not be put back, or whose place holds
-/// another file now, is never removed. Returns why an import could not be put back (naming each file and
-/// where its original is now) or which record was not acted on and why, with what the user can do;
-/// empty when all were settled.
+/// not empty) are acted on, but for an import that ended before it put anything in place, which is
+/// settled in whatever score folder it staged files (it holds no import); a record that names anything
+/// else (another score folder, a path with a control character, a work file of the program as a file to
+/// replace), or that cannot be read, is not acted on and is named, and while it is there nothing is
+/// swept. Otherwise the files the imports staged and the originals they kept, when the process that made
+/// them runs no more, are removed from those folders. An original whose set could not be put back, or
+/// whose place holds another file now, is never removed. Returns what is left for the user, as clauses
+/// to follow a colon: each record left alone, why, and what puts its import back (an import into the
+/// one other score folder it names, where that is enough, and each original to move back by hand, or
+/// the originals its process kept); and, only where a put-back failed, that it could not be put back,
+/// naming each file and where its original is now. Empty when all were settled.
 std::string RemoveImportLeftovers(const std::string& networksFolder,
                                   const std::vector<std::string>& scoreFolders);
 

@@ -47,18 +47,24 @@ bool IsCatalogue(std::string_view name) {
     return name == Stilliste::kCatalogueFileName || name == kPackageCatalogueName;
 }
 
+/// The lock around changes of the catalogue.
+bool IsCatalogueLock(std::string_view name) {
+    return name == kCatalogueLockName;
+}
+
 struct Shape {
     bool (*matches)(std::string_view name);
     std::string_view what;
 };
 
 /// Every work file the program makes in the networks folder or a score folder, by its shape.
-constexpr std::array<Shape, 5> kShapes = {{
+constexpr std::array<Shape, 6> kShapes = {{
     {platform::IsFileSetRecordName, "the record of a set of files it replaces"},
     {platform::IsClaimsFileName, "the list of files a running program claims"},
     {IsNumberedTemporary, "a temporary file"},
     {IsTwin, "the twin of a style's file that a training or an analysis writes"},
     {IsCatalogue, "a catalogue of styles"},
+    {IsCatalogueLock, "the lock copies of the program take around a change of the catalogue"},
 }};
 
 } // namespace
@@ -70,6 +76,10 @@ std::optional<std::string_view> WorkFileShape(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> ImportPlaceWorkFile(std::string_view name) {
+    return name == Stilliste::kCatalogueFileName ? std::nullopt : WorkFileShape(name);
 }
 
 std::size_t LongestWorkSuffix() {

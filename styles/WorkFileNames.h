@@ -12,6 +12,10 @@
 /// later sweep tell the files of a killed import from those of one still running.
 inline constexpr const char* kImportStagingMark = ".import";
 
+/// The lock file in the networks folder that copies of the program take around each change of the
+/// catalogue.
+inline constexpr const char* kCatalogueLockName = ".Stilliste.lock";
+
 /// What a style file brings: a network, into the networks folder, or a score, into the score folder the
 /// user chose (which may be the networks folder itself).
 enum class PackageFileKind { kNetwork, kScore };
@@ -22,6 +26,10 @@ enum class PackageFileKind { kNetwork, kScore };
 /// one. Shapes are matched whole, never as parts of a name: "hfd_a.import.net" (the net of a style
 /// named "a.import") and "x.net.tmpl" are no work file's names.
 std::optional<std::string_view> WorkFileShape(std::string_view name);
+
+/// The work file a record of an import may not name as the place of a file (platform::SettleFileSets):
+/// any of WorkFileShape but the catalogue itself, which every import replaces.
+std::optional<std::string_view> ImportPlaceWorkFile(std::string_view name);
 
 /// The most bytes the name of a work file the program makes beside a style's file in the networks folder
 /// adds to that file's name: a trained net's twin being written ("<name>.tmp.tmp.<pid>.<n>"), the

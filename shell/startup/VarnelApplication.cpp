@@ -18,6 +18,7 @@
 #include "styles/FallbackStyles.h"
 #include "styles/StyleFilePackage.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
@@ -276,10 +277,10 @@ bool VarnelApplication::LoadStyleCatalogue() {
     std::string unsettled;
     const bool loaded = stilliste_.LoadCatalogue(&unsettled);
     if (!unsettled.empty()) {
-        // The originals wait under second names, which no sweep removes: the user should know where.
-        ShowStartupMessage("A style import that ended part-way could not be put back: " + unsettled +
-                               ". The next start tries again.",
-                           kWarning);
+        // The originals wait under second names, which no sweep removes: the user should know where, and
+        // what puts them back. The text is a clause, to follow a colon elsewhere: here it begins the box.
+        unsettled.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(unsettled.front())));
+        ShowStartupMessage(unsettled + ".", kWarning);
     }
     if (!loaded) {
         ShowStartupMessage(LoadStringText(kIdsCatalogueUnreadable), kWarning);

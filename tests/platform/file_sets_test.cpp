@@ -7,6 +7,7 @@
 #include "platform/SaveTarget.h"
 #include "platform/TemporaryFile.h"
 #include "platform/WholeFile.h"
+#include "tests/platform/LiveChild.h"
 #include "tests/platform/TestEnvironment.h"
 
 #include <fcntl.h>
@@ -101,51 +102,12 @@ TEST(ProcessStampTest, StampNamesItsProcessOnlyWhileThatProcessRuns) {
     EXPECT_TRUE(platform::StampedProcessEnded(buffer)) << "the child has ended";
 }
 
-/// A child process that runs until it is dropped, and its stamp (ProcessStamp).
-class LiveChild {
-public:
-    LiveChild() {
-        int ends[2];
-        if (::pipe(ends) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const std::string stamp = platform::ProcessStamp() + "\n";
-            if (::write(ends[1], stamp.data(), stamp.size()) != static_cast<ssize_t>(stamp.size())) {
-                ::_exit(1);
-            }
-            for (;;) {
-                ::pause();
-            }
-        }
-        ::close(ends[1]);
-        for (char c = 0; ::read(ends[0], &c, 1) == 1 && c != '\n';) {
-            stamp_ += c;
-        }
-        ::close(ends[0]);
-    }
-    ~LiveChild() {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    LiveChild(const LiveChild&) = delete;
-    LiveChild& operator=(const LiveChild&) = delete;
-    std::string Pid() const { return std::to_string(pid_); }
-    const std::string& Stamp() const { return stamp_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string stamp_;
-};
-
 // Claims of a running process stay and protect their names; the names a process that has ended claimed
 // are told apart, and its claims file goes once they are settled; the last release removes this
 // process's file. Only the claims files themselves are read: a file that merely begins like one stays.
 TEST(FileClaimsTest, ClaimsLastAsLongAsTheirProcess) {
     const testenv::ScopedTempFolder folder;
-    const LiveChild other;
+    const testenv::LiveChild other;
     const std::string ended = std::to_string(testenv::EndedProcessId());
     const fs::path endedFile = folder.Path() / (".training-claims." + ended);
     const fs::path damagedEnded =
@@ -182,7 +144,7 @@ TEST(FileClaimsTest, ClaimsLastAsLongAsTheirProcess) {
 // unknown, and stays.
 TEST(FileClaimsTest, HalfWrittenClaimsOfARunningProcessStay) {
     const testenv::ScopedTempFolder folder;
-    const LiveChild other;
+    const testenv::LiveChild other;
     const std::string ended = std::to_string(testenv::EndedProcessId());
     const fs::path writing =
         folder.Path() / (".training-claims." + other.Pid() + ".tmp." + other.Pid() + ".0");
@@ -201,6 +163,46 @@ TEST(FileClaimsTest, HalfWrittenClaimsOfARunningProcessStay) {
     EXPECT_TRUE(claims.unknown);
     platform::RemoveEndedClaims(claims);
     EXPECT_TRUE(fs::exists(unreadable));
+}
+
+// Before the sweep removes a claims file it found of an ended process, it reads the file again: a process
+// that took that id meanwhile (after a restart of the system) and wrote its claims there keeps them, also
+// though its file can be read and so does not leave its claims unknown. A file that still names an
+// ended process goes, and so does one that is gone already.
+TEST(FileClaimsTest, ClaimsFileTakenOverMeanwhileIsLookedAtAgain) {
+    const testenv::LiveChild taker;
+    const std::vector<std::string> stamp = Words(taker.Stamp());
+    ASSERT_EQ(stamp.size(), 3u) << taker.Stamp();
+    const std::string before = "process another-boot " + taker.Pid() + " " + stamp[2] + "\nold.net.tmp\n";
+    const struct {
+        const char* what;
+        std::string meanwhile; ///< what the file holds when it is removed; empty: it is gone
+        bool stays;
+    } cases[] = {
+        {"taken by a running process", "process " + taker.Stamp() + "\nhis.net.tmp\n", true},
+        {"taken by a running process and damaged", "proc", true},
+        {"still of an ended process", "process another-boot " + taker.Pid() + " 1\nnew.net.tmp\n", false},
+        {"gone", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testenv::ScopedTempFolder folder;
+        const fs::path file = folder.Path() / (".training-claims." + taker.Pid());
+        WriteText(file, before);
+        const platform::FolderClaims claims = platform::ReadClaims(folder.Path(), "training");
+        ASSERT_EQ(claims.ended, std::set<std::string>{"old.net.tmp"});
+        ASSERT_EQ(claims.endedFiles, std::vector<fs::path>{file});
+        if (c.meanwhile.empty()) {
+            fs::remove(file);
+        } else {
+            WriteText(file, c.meanwhile);
+        }
+        platform::RemoveEndedClaims(claims);
+        EXPECT_EQ(fs::exists(file), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(ReadText(file), c.meanwhile);
+        }
+    }
 }
 
 // A claim that cannot be written down says why, and is no claim.
@@ -237,12 +239,17 @@ TEST(FileSetReplacementTest, SetsRefusedBeforeAnythingChanges) {
         bool folder;      ///< a folder where the file goes
         bool notFinished; ///< a file that was not finished
         const char* reason;
+        bool link = false; ///< a symbolic link where the file goes, to a file beside it
     } cases[] = {
         {"a target named twice", true, false, false,
          "\"a.net\" could not be put in place (it is named twice)"},
         {"a folder in the way", false, true, false, "is a folder"},
         {"a file not written", false, false, true,
          "\"a.net\" could not be put in place (it was not written)"},
+        {"a link in the way", false, false, false,
+         "\"a.net\" could not be put in place (it is a symbolic link to \"real.net\", which a set does not "
+         "replace)",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,6 +257,9 @@ TEST(FileSetReplacementTest, SetsRefusedBeforeAnythingChanges) {
         const fs::path target = folder.Path() / "a.net";
         if (c.folder) {
             fs::create_directories(target / "inside");
+        } else if (c.link) {
+            WriteText(folder.Path() / "real.net", "original");
+            fs::create_symlink("real.net", target);
         } else {
             WriteText(target, "original");
         }
@@ -270,11 +280,13 @@ TEST(FileSetReplacementTest, SetsRefusedBeforeAnythingChanges) {
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "a.net" || entry.path() == first.Path()) << name << " is left";
+            EXPECT_TRUE(name == "a.net" || entry.path() == first.Path() || (c.link && name == "real.net"))
+                << name << " is left";
         }
         if (!c.folder) {
             EXPECT_EQ(ReadText(target), "original");
         }
+        EXPECT_EQ(fs::is_symlink(target), c.link);
     }
 }
 
@@ -454,7 +466,7 @@ protected:
 // give a process that has ended: that set may still put them back. The sweep itself runs, and a set of
 // a running process that works in another folder is not named.
 TEST_F(FileSetRecoveryTest, KeptOriginalsOfARunningSetAreHeld) {
-    const LiveChild owner;
+    const testenv::LiveChild owner;
     const fs::path target = Networks() / "a.net";
     WriteText(Kept(target), "original a");
     WriteText(Staged(target), "new a");
@@ -514,6 +526,53 @@ TEST_F(FileSetRecoveryTest, RecordsNamingOtherFilesAreNotActedOn) {
          "which is a symbolic link"},
         {"a folder line elsewhere", "folder " + Around().string() + "\n", Around().string(),
          "where no set of this program puts its files"},
+    });
+}
+
+/// The identity of the file at `path` as a record writes it, "<device> <inode>".
+std::string IdentityWords(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+}
+
+// A record is not acted on when a path it names holds a control character (written "%XX" in it), which
+// the system would take for the end of the name or which no file of a set has, or when it names a work
+// file of the program as the place of a file: a record, a list of claims, a file a set keeps or stages.
+// Each would act on a file that is no file of the set's: the name before a NUL, or the work file,
+// which, named with its own identity as the set's new file, a put-back would remove.
+TEST_F(FileSetRecoveryTest, RecordsNamingControlCharactersOrWorkFilesAreNotActedOn) {
+    const fs::path a = Networks() / "a.net";
+    const std::string nul = a.string() + "%00x";
+    const std::string line = a.string() + "%0Ax";
+    const fs::path otherRecord = Networks() / (".files." + dead_ + ".3.training");
+    const fs::path claims = Networks() / (".training-claims." + dead_);
+    const fs::path keptA = Kept(a, 5);
+    const fs::path stagedA = Staged(a, 6);
+    WriteText(otherRecord, "varnel file set 1\nprocess - " + dead_ + " -\nend\n");
+    WriteText(claims, "process - " + dead_ + " -\nb.net.tmp\n");
+    WriteText(keptA, "original a");
+    WriteText(stagedA, "new a");
+    /// A record line that names `target` as the place of the set's new file, with the target's identity.
+    const auto asNewFile = [this](const fs::path& target) {
+        return "replace " + target.string() + " " + Staged(target) + " " + IdentityWords(target) + " %\n";
+    };
+    const std::string workFile = "which is a work file of the program (";
+    ExpectNotActedOn({
+        {"a NUL after a name",
+         "replace " + nul + " " + nul + ".import.tmp." + dead_ + ".1 0 0 " + nul + ".import-kept.tmp." +
+             dead_ + ".0\n",
+         nul, "which holds a control character"},
+        {"a NUL in a kept original", "remove " + a.string() + " " + Kept(a) + "%00\n", Kept(a) + "%00",
+         "which holds a control character"},
+        {"a line end in a name", "remove " + line + " " + line + ".import-kept.tmp." + dead_ + ".0\n", line,
+         "which holds a control character"},
+        {"a NUL in a folder", "folder " + Scores().string() + "%00\n", Scores().string() + "%00",
+         "which holds a control character"},
+        {"another record", asNewFile(otherRecord), otherRecord.string(), workFile + "the record of a set"},
+        {"a claims file", asNewFile(claims), claims.string(), workFile + "the list of files"},
+        {"a kept original", asNewFile(keptA), keptA.string(), workFile + "a temporary file"},
+        {"a staged file", asNewFile(stagedA), stagedA.string(), workFile + "a temporary file"},
     });
 }
 

@@ -328,7 +328,7 @@ TEST_F(StartupTest, ImportThatCannotBePutBackIsNamedAtTheStart) {
               "A style import that ended part-way could not be put back: \"" + target.string() +
                   "\" (a folder stands there now; its original is now \"" + kept.string() +
                   "\"); where something else stands in an original's place, both are "
-                  "kept: keep what you need of the two and remove the other. The next "
+                  "kept: keep what you need of the two and remove the other; the next "
                   "start tries again.");
     EXPECT_EQ(windows.boxes[0].style, 48u);
     EXPECT_EQ(ReadText(kept), "the user's net");
@@ -356,12 +356,16 @@ TEST_F(StartupTest, RecordThatCannotBeReadIsNamedAtTheStart) {
         RecordingWindows windows;
         Run(false, windows);
         ASSERT_EQ(windows.boxes.size(), 1u);
-        EXPECT_EQ(windows.boxes[0].text.find(
-                      "A style import that ended part-way could not be put back: the record \"" +
-                      record.string() + "\" cannot be read: it is cut short; "),
-                  0u)
+        EXPECT_EQ(
+            windows.boxes[0].text.find("A style import that ended part-way is left as it was: the record \"" +
+                                       record.string() + "\" cannot be read: it is cut short; "),
+            0u)
             << windows.boxes[0].text;
-        EXPECT_NE(windows.boxes[0].text.find("the record may be moved out of the networks folder"),
+        EXPECT_NE(windows.boxes[0].text.find("the originals its process kept are \"" + kept.string() +
+                                             "\" (the original of \"" + (networks / "hfd_A.net").string() +
+                                             "\"): put back by hand what you need of them, then remove the "
+                                             "record \"" +
+                                             record.string() + "\"."),
                   std::string::npos)
             << windows.boxes[0].text;
         EXPECT_EQ(ReadText(kept), "the user's net");

@@ -1,0 +1,517 @@
+// The fixture of the tests of a style import that dies or fails part-way: the user's style "Mine" and
+// its style file, imports run in child processes that are killed or whose steps fail where a test says,
+// and the folders compared before and after.
+#pragma once
+
+#include "platform/FileSteps.h"
+#include "platform/Random.h"
+#include "styles/StyleFilePackage.h"
+#include "tests/compose/TrainingFixture.h"
+#include "tests/platform/TestEnvironment.h"
+#include "tests/styles/FolderSnapshot.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace trainingtest {
+
+inline const std::vector<std::string> kNets = {"hfd_Mine.net", "hud_Mine.net", "hdd_Mine.net", "ud_Mine.net",
+                                               "hfm_Mine.net", "hum_Mine.net", "hdm_Mine.net", "um_Mine.net"};
+inline const std::vector<std::string> kScores = {"s1.vrn", "s2.vrn", "s3.vrn"};
+
+/// Answers every overwrite question with the same button and keeps the texts.
+class SameAnswer final : public OverwriteQuestion {
+public:
+    explicit SameAnswer(int answer) : answer_(answer) {}
+    int Ask(const std::string& /*title*/, const std::string& text) override {
+        texts.push_back(text);
+        return answer_;
+    }
+    std::vector<std::string> texts;
+
+private:
+    int answer_;
+};
+
+/// A snapshot without what the next start removes once its process has ended: temporary files, and
+/// records of file sets that are settled.
+inline Snapshot WithoutLeftovers(Snapshot snapshot) {
+    std::erase_if(snapshot, [](const auto& entry) {
+        return entry.first.find(".tmp.") != std::string::npos ||
+               fs::path(entry.first).filename().string().starts_with(".files.");
+    });
+    return snapshot;
+}
+
+/// The record of a file set in `folder` (not one of its temporary files); empty when there is none.
+inline fs::path RecordIn(const fs::path& folder) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".files.") && name.find(".tmp.") == std::string::npos) {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
+/// Whether every file's bytes of `before` are still held by some file of `now`.
+inline std::string LostBytes(const Snapshot& now, const Snapshot& before) {
+    std::multiset<std::string> held;
+    for (const auto& [name, what] : now) {
+        held.insert(what);
+    }
+    std::string lost;
+    for (const auto& [name, what] : before) {
+        if (what != "folder" && !what.starts_with("link to ") && !held.contains(what)) {
+            lost += " " + name + " (\"" + what.substr(0, 40) + "\")";
+        }
+    }
+    return lost;
+}
+
+/// What a child does at the k-th step of its import (every create, link, rename, unlink and sync).
+enum class Fault { kNone, kKill, kFailOnce, kFailFromThere };
+
+struct FaultPlan {
+    Fault fault = Fault::kNone;
+    int at = 0;
+    bool noLinks = false; ///< every link fails, as in a folder that allows no second name for a file
+};
+
+inline FaultPlan g_plan;
+inline int g_steps = 0;
+inline std::vector<std::string> g_stepLog;
+
+inline const char* StepName(platform::FileStep step) {
+    static const char* const kNames[] = {"create", "link", "rename", "unlink", "sync"};
+    return kNames[static_cast<int>(step)];
+}
+
+/// Counts and logs each step ("<kind> <path>", the kind followed by "!" when the step is made to fail) and
+/// kills or fails it as the plan says.
+inline int FaultyStep(platform::FileStep step, const fs::path& path) {
+    ++g_steps;
+    const bool here = g_steps == g_plan.at;
+    if (here && g_plan.fault == Fault::kKill) {
+        std::raise(SIGKILL);
+    }
+    int code = 0;
+    if ((here && g_plan.fault == Fault::kFailOnce) ||
+        (g_steps >= g_plan.at && g_plan.fault == Fault::kFailFromThere)) {
+        code = EIO;
+    } else if (g_plan.noLinks && step == platform::FileStep::kLink) {
+        code = EPERM;
+    }
+    g_stepLog.push_back(std::string(StepName(step)) + (code != 0 ? "! " : " ") + path.string());
+    return code;
+}
+
+/// What an import run in a child process did: killed, or its result and reason; the steps it took; and
+/// whether, right after a refusal, its folders were as before but for temporary files.
+struct ChildImport {
+    bool killed = false;
+    int result = -1;
+    std::string problem;
+    int steps = 0;
+    bool sawBefore = false;
+    std::vector<std::string> log;
+};
+
+/// How one import is run: the name, with the score folder or without scores, the faults of its steps,
+/// and where asked the file put in place before which it is killed, or the edited net's place made a
+/// folder before the fourth file fails.
+struct ImportRun {
+    std::string name = "Mine";
+    bool withScores = true;
+    FaultPlan plan;
+    int killAtReplace = 0;
+    bool blockEditedNet = false;
+    bool startOnly = false; ///< no import: the next start's sweep, with the faults
+    int into = 0;           ///< the score folder (ImportInterruptTest::ScoreFolderOf)
+};
+
+/// A run as one line of words, and back.
+inline std::string Encoded(const ImportRun& run) {
+    return run.name + " " + std::to_string(run.withScores) + " " +
+           std::to_string(static_cast<int>(run.plan.fault)) + " " + std::to_string(run.plan.at) + " " +
+           std::to_string(run.plan.noLinks) + " " + std::to_string(run.killAtReplace) + " " +
+           std::to_string(run.blockEditedNet) + " " + std::to_string(run.startOnly) + " " +
+           std::to_string(run.into);
+}
+
+inline ImportRun Decoded(const std::string& line) {
+    std::istringstream words(line);
+    ImportRun run;
+    int fault = 0;
+    words >> run.name >> run.withScores >> fault >> run.plan.at >> run.plan.noLinks >> run.killAtReplace >>
+        run.blockEditedNet >> run.startOnly >> run.into;
+    run.plan.fault = static_cast<Fault>(fault);
+    return run;
+}
+
+/// Writes all of `bytes` to a pipe, their length and a line end first; false when it could not.
+inline bool Send(int fd, const std::string& bytes) {
+    const std::string message = std::to_string(bytes.size()) + "\n" + bytes;
+    for (std::size_t done = 0; done < message.size();) {
+        const ssize_t wrote = ::write(fd, message.data() + done, message.size() - done);
+        if (wrote <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+/// Reads one message Send wrote; nothing when the pipe ended first.
+inline std::optional<std::string> Receive(int fd) {
+    std::string length;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n') {
+        length += c;
+    }
+    if (c != '\n' || length.empty()) {
+        return std::nullopt;
+    }
+    std::string bytes(std::stoul(length), '\0');
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+/// Makes the children that run the imports from a small process forked once, when the test is still
+/// small: forking costs what the forking process maps, and a test that has run hundreds of imports
+/// maps far more. Each child runs `work` on a command line and sends back what it returns; the small
+/// process then sends whether the child was killed.
+class ChildMaker {
+public:
+    explicit ChildMaker(std::function<std::string(const std::string&)> work) {
+        int commands[2];
+        int replies[2];
+        if (::pipe(commands) != 0 || ::pipe(replies) != 0) {
+            return;
+        }
+        server_ = ::fork();
+        if (server_ == 0) {
+            ::close(commands[1]);
+            ::close(replies[0]);
+            while (const std::optional<std::string> command = Receive(commands[0])) {
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    ::_exit(Send(replies[1], work(*command)) ? 0 : 1);
+                }
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                Send(replies[1], WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "ended");
+            }
+            ::_exit(0);
+        }
+        ::close(commands[0]);
+        ::close(replies[1]);
+        commands_ = commands[1];
+        replies_ = replies[0];
+    }
+    ~ChildMaker() {
+        ::close(commands_);
+        ::close(replies_);
+        // Ended at once: a process forked meanwhile may hold the other end of its command pipe open.
+        ::kill(server_, SIGKILL);
+        int status = 0;
+        ::waitpid(server_, &status, 0);
+    }
+    ChildMaker(const ChildMaker&) = delete;
+    ChildMaker& operator=(const ChildMaker&) = delete;
+
+    /// Runs `command` in a new child; whether it was killed, and what it sent back (empty when killed).
+    std::pair<bool, std::string> Run(const std::string& command) {
+        if (!Send(commands_, command)) {
+            return {false, ""};
+        }
+        std::optional<std::string> reply = Receive(replies_);
+        if (reply == "killed" || reply == "ended") {
+            return {*reply == "killed", ""};
+        }
+        const std::optional<std::string> status = Receive(replies_);
+        return {status == "killed", reply.value_or("")};
+    }
+
+private:
+    pid_t server_ = -1;
+    int commands_ = -1;
+    int replies_ = -1;
+};
+
+/// How many more files the import puts in place before the child kills itself, or fails one.
+inline int g_replacesLeft = 0;
+
+inline int KillAtReplace(const fs::path& /*target*/) {
+    if (--g_replacesLeft == 0) {
+        std::raise(SIGKILL);
+    }
+    return 0;
+}
+
+/// Fails the fourth file put in place, after making the place of the second one (the user's edited net)
+/// a folder with a file of the user's in it, so that its original cannot go back there.
+inline int BlockEditedNetAndFailFourth(const fs::path& target) {
+    if (--g_replacesLeft == 0) {
+        const fs::path edited = target.parent_path() / "hud_Mine.net";
+        fs::remove(edited);
+        fs::create_directories(edited);
+        std::ofstream(edited / "note.txt") << "the user's note";
+        return EIO;
+    }
+    return 0;
+}
+
+class ImportInterruptTest : public TrainingSandbox {
+protected:
+    static void SetUpTestSuite() { s_memoryTemp = TemporaryFoldersInMemory(); }
+    static void TearDownTestSuite() { s_memoryTemp.reset(); }
+
+    void SetUp() override {
+        TrainingSandbox::SetUp();
+        fs::create_directories(Exported());
+        fs::create_directories(ScoreFolder());
+    }
+    fs::path Exported() const { return temp_.Path() / "exported"; }
+    fs::path ScoreFolder() const { return temp_.Path() / "scores"; }
+    /// A score folder other than the one imports start with, and the same reached through a link.
+    fs::path OtherScores() const { return temp_.Path() / "others"; }
+    fs::path OtherScoresByLink() const { return temp_.Path() / "via"; }
+    /// The score folder of ImportRun::into: 0 the one imports start with, 1 another, 2 that one by a link.
+    fs::path ScoreFolderOf(int into) const {
+        return into == 1 ? OtherScores() : into == 2 ? OtherScoresByLink() : ScoreFolder();
+    }
+    fs::path Elsewhere() const { return temp_.Path() / "elsewhere"; }
+    std::string Package() const { return (temp_.Path() / "Mine.vsf").string(); }
+
+    /// The style file of "Mine": eight nets and three scores, each holding "package <name>".
+    void WritePackage() {
+        StilEintrag style;
+        style.name = "Mine";
+        style.akkordschema = 0;
+        for (std::size_t slot = 0; slot < kNets.size(); ++slot) {
+            style.files[StilEintrag::kPatternSlots + slot] = kNets[slot];
+            Write(NetworksPath(kNets[slot]), "package " + kNets[slot]);
+        }
+        for (const std::string& score : kScores) {
+            Write(Exported() / score, "package " + score);
+            (score == "s3.vrn" ? style.testScores : style.trainingScores).Add((Exported() / score).string());
+        }
+        ASSERT_EQ(style.Export(Package(), true, Networks()), 1);
+        for (const std::string& net : kNets) {
+            fs::remove(NetworksPath(net));
+        }
+    }
+
+    /// The user's "Mine", installed from that file earlier, then edited: one net and two scores, and
+    /// analysed (a pattern file); beside it the style "Other"; the catalogue saved.
+    void InstallMine() {
+        WritePackage();
+        StilEintrag entry;
+        ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+        SameAnswer yesAll(OverwriteQuestion::kYesAll);
+        ASSERT_EQ(catalogue_.ImportPackage(entry, Package(), "Mine", ScoreFolder().string(), &yesAll), 1);
+        Write(NetworksPath("hud_Mine.net"), "the user's edited hud_Mine.net");
+        Write(ScoreFolder() / "s1.vrn", "the user's edited s1.vrn");
+        Write(ScoreFolder() / "s2.vrn", "the user's edited s2.vrn");
+        Write(NetworksPath("hfd_Mine.pat"), "patterns of the user's analysis");
+        const int mine = catalogue_.FindStil("Mine");
+        catalogue_.ElementAt(mine).files[0] = "hfd_Mine.pat";
+        StilEintrag other;
+        other.name = "Other";
+        other.files[StilEintrag::MarkovSlot(0)] = "Other_d.mm";
+        catalogue_.AddStil(other);
+        ASSERT_TRUE(catalogue_.Save());
+    }
+
+    /// Everything below the sandbox but the style file.
+    Snapshot Take() const { return TakeSnapshot(temp_.Path(), fs::path(Package()).filename().string()); }
+    /// Puts the sandbox back to a snapshot (the style file stays), and the catalogue in memory to what
+    /// its file says.
+    void Restore(const Snapshot& snapshot) {
+        for (const fs::path& top : {temp_.Path() / "user", ScoreFolder(), Exported(), Elsewhere(),
+                                    OtherScores(), OtherScoresByLink()}) {
+            fs::remove_all(top);
+        }
+        for (const auto& [name, what] : snapshot) {
+            const fs::path path = temp_.Path() / name;
+            if (what == "folder") {
+                fs::create_directories(path);
+            } else if (what.starts_with("link to ")) {
+                fs::create_symlink(what.substr(8), path);
+            } else {
+                Write(path, what);
+            }
+        }
+        catalogue_.RemoveAll();
+        catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
+    }
+    /// The folder "around" beside the user folder with the user's files: a letter, "a" and "b", and a
+    /// file named like a kept original of the letter, of the ended process `ended`.
+    fs::path FilesAround(const std::string& ended) const {
+        const fs::path around = temp_.Path() / "around";
+        fs::create_directories(around);
+        Write(around / "letter.txt", "the user's letter");
+        Write(around / "a", "file a");
+        Write(around / "b", "file b");
+        Write(around / ("letter.txt.import-kept.tmp." + ended + ".0"), "kept-looking file");
+        return around;
+    }
+    /// The catalogue as the program reads it at its start, after the start-up's sweep, with the score
+    /// folder as the one imports start with; `unsettled`, when given, receives the start's problem.
+    Stilliste NextStart(std::string* unsettled = nullptr) const {
+        Stilliste next;
+        next.LoadCatalogue(unsettled, ScoreFolder().string());
+        return next;
+    }
+    /// Makes the score "s2.vrn" of `folder` a symbolic link to the user's file "s2-real.vrn" elsewhere.
+    void LinkScoreOut(const fs::path& folder) const {
+        fs::create_directories(Elsewhere());
+        Write(Elsewhere() / "s2-real.vrn", "the user's s2 outside the score folder");
+        fs::remove(folder / "s2.vrn");
+        fs::create_symlink(Elsewhere() / "s2-real.vrn", folder / "s2.vrn");
+    }
+    /// Writes `text` as the record `record` in the networks folder, where no other lies: the next start
+    /// names it as not acted on, and so does an import into the score folder, which is refused; neither
+    /// changes anything in the sandbox. Then the record goes, and the sandbox must be `before` again.
+    void ExpectRecordNotActedOn(const fs::path& record, const std::string& text, const Snapshot& before) {
+        Write(record, text);
+        const Snapshot planted = Take();
+        std::string unsettled;
+        NextStart(&unsettled);
+        const std::string named = "the record \"" + record.string() + "\" is not acted on";
+        EXPECT_NE(unsettled.find(named), std::string::npos) << unsettled;
+        EXPECT_EQ(Take(), planted) << Differences(Take(), planted);
+        StilEintrag entry;
+        ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+        SameAnswer yesAll(OverwriteQuestion::kYesAll);
+        std::string problem;
+        EXPECT_EQ(
+            catalogue_.ImportPackage(entry, Package(), "Second", ScoreFolder().string(), &yesAll, &problem),
+            0);
+        EXPECT_NE(problem.find(named), std::string::npos) << problem;
+        EXPECT_EQ(Take(), planted) << Differences(Take(), planted);
+        fs::remove(record);
+        ASSERT_EQ(Take(), before);
+    }
+
+    /// Reads the style file and imports it (answering "Yes, all") as `run` says, in a child process; the
+    /// child may be killed. `before`, when given, is what the folders are compared with after a refusal
+    /// (ChildImport::sawBefore).
+    ChildImport ImportInChild(const ImportRun& run, const Snapshot* before = nullptr) {
+        if (!children_) {
+            children_ = std::make_unique<ChildMaker>(
+                [this](const std::string& command) { return RunImport(command); });
+        }
+        const auto [killed, report] = children_->Run(Encoded(run));
+        ChildImport done;
+        done.killed = killed;
+        std::istringstream lines(report);
+        std::string line;
+        if (!killed && std::getline(lines, line)) {
+            done.result = std::stoi(line);
+            std::getline(lines, line);
+            done.steps = std::stoi(line);
+            std::getline(lines, line);
+            done.problem = line;
+            while (std::getline(lines, line)) {
+                done.log.push_back(line);
+            }
+        } else if (!killed) {
+            ADD_FAILURE() << "the child reported nothing";
+        }
+        done.sawBefore = before != nullptr && WithoutLeftovers(Take()) == WithoutLeftovers(*before);
+        return done;
+    }
+
+    /// In the child: the import a command line asks for; its result, step count, reason and steps.
+    std::string RunImport(const std::string& command) {
+        const ImportRun run = Decoded(command);
+        catalogue_.RemoveAll();
+        catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
+        g_replacesLeft = run.killAtReplace > 0 ? run.killAtReplace : 4;
+        SetImportReplaceHook(run.killAtReplace > 0 ? KillAtReplace
+                             : run.blockEditedNet  ? BlockEditedNetAndFailFourth
+                                                   : nullptr);
+        g_plan = run.plan;
+        g_steps = 0;
+        g_stepLog.clear();
+        StilEintrag entry;
+        std::string problem;
+        SameAnswer yesAll(OverwriteQuestion::kYesAll);
+        int result = catalogue_.ReadPackageStil(Package(), entry, &problem) == 1 ? 0 : -1;
+        platform::SetFileStepHook(FaultyStep);
+        if (run.startOnly) {
+            Stilliste().LoadCatalogue(&problem, ScoreFolder().string());
+        } else if (result == 0) {
+            result = catalogue_.ImportPackage(
+                entry, Package(), run.name, run.withScores ? ScoreFolderOf(run.into).string() : std::string(),
+                &yesAll, &problem);
+        }
+        platform::SetFileStepHook(nullptr);
+        std::string report = std::to_string(result) + "\n" + std::to_string(g_steps) + "\n" + problem + "\n";
+        for (const std::string& line : g_stepLog) {
+            report += line + "\n";
+        }
+        return report;
+    }
+
+    std::unique_ptr<ChildMaker> children_;
+    inline static std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
+};
+
+/// `count` different steps of 1..steps drawn with `random`, in order (all of them when there are no more).
+inline std::vector<int> SampledSteps(platform::RandomGenerator& random, int steps, int count) {
+    std::set<int> drawn;
+    while (static_cast<int>(drawn.size()) < std::min(count, steps)) {
+        drawn.insert(1 + random.Next() % steps);
+    }
+    return {drawn.begin(), drawn.end()};
+}
+
+inline std::vector<int> AllSteps(int steps) {
+    std::vector<int> all(static_cast<std::size_t>(steps));
+    std::iota(all.begin(), all.end(), 1);
+    return all;
+}
+
+/// A path as a word of a record line: the blank written "%20" (the sandbox's paths have no other byte
+/// that a record writes otherwise).
+inline std::string RecordWord(const fs::path& path) {
+    std::string text = path.string();
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at)) {
+        text.replace(at, 1, "%20");
+    }
+    return text;
+}
+
+/// The identity of a file as a record writes it, "<device> <inode>"; "0 0" when there is none.
+inline std::string IdentityWords(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return "0 0";
+    }
+    return std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+}
+
+} // namespace trainingtest

@@ -1,0 +1,472 @@
+// Tests of what the record of a style import that ended part-way makes the program do: a record that
+// names a path with a control character, or a work file of the program as the place of a file, is not
+// acted on; an import that ended before it replaced anything holds no later import, whatever score folder
+// it wrote into; a message about a record left alone says what is left and what puts it back; and a
+// style's file that is a symbolic link is never replaced.
+#include "platform/Processes.h"
+#include "platform/Random.h"
+#include "tests/compose/TrainingFixture.h"
+#include "tests/platform/LiveChild.h"
+#include "tests/platform/TestEnvironment.h"
+#include "tests/styles/FolderSnapshot.h"
+#include "tests/styles/ImportInterruptFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace trainingtest {
+namespace {
+
+/// "%XX": a byte as a record writes it.
+std::string Escaped(unsigned char byte) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
+}
+
+/// The quoted paths of `text` that follow `lead` ("move \"a\" back to \"b\""): each the text between the
+/// quotes after one occurrence of `lead` and, with `pair`, the one after the next "\"" too.
+std::vector<std::pair<std::string, std::string>> QuotedAfter(const std::string& text, const std::string& lead,
+                                                             bool pair) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+        const std::size_t from = at + lead.size();
+        const std::size_t end = text.find('"', from);
+        std::pair<std::string, std::string> paths{text.substr(from, end - from), ""};
+        if (pair) {
+            const std::size_t second = text.find('"', end + 1) + 1;
+            paths.second = text.substr(second, text.find('"', second) - second);
+        }
+        found.push_back(paths);
+    }
+    return found;
+}
+
+class ImportRecordsTest : public ImportInterruptTest {
+protected:
+    /// The score folder imports start with is ScoreFolder(), for the import as for the start (NextStart).
+    void SetUp() override {
+        ImportInterruptTest::SetUp();
+        app_.SetProgramDataFolder(ScoreFolder().string() + "/");
+    }
+    /// Imports the style file as "Second" into the score folder `folder`, keeping every score there ("No,
+    /// none"); its result, with the reason in `problem`.
+    int ImportSecond(const fs::path& folder, std::string& problem) {
+        StilEintrag entry;
+        EXPECT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+        SameAnswer keep(OverwriteQuestion::kNoNone);
+        problem.clear();
+        return catalogue_.ImportPackage(entry, Package(), "Second", folder.string(), &keep, &problem);
+    }
+    /// Begins an import into `folder` of a style file that is not there: it settles what earlier imports
+    /// left, as every import does first, and is then refused; the reason.
+    std::string RefusedImportInto(const fs::path& folder) {
+        StilEintrag entry;
+        EXPECT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+        std::string problem;
+        EXPECT_EQ(catalogue_.ImportPackage(entry, (temp_.Path() / "gone.vsf").string(), "Second",
+                                           folder.string(), nullptr, &problem),
+                  0);
+        return problem;
+    }
+    /// Does what a message about an import left part-way asks: the import into the score folder it names
+    /// (RefusedImportInto), or the steps by hand; false when it asks for neither.
+    bool FollowAdvice(const std::string& message) {
+        const auto into = QuotedAfter(message, "an import into the score folder \"", false);
+        if (!into.empty()) {
+            const std::string problem = RefusedImportInto(into.front().first);
+            EXPECT_EQ(problem.find("ended part-way"), std::string::npos) << problem;
+            return true;
+        }
+        if (message.find(" by hand") == std::string::npos) {
+            return false;
+        }
+        for (const auto& [kept, place] : QuotedAfter(message, " move \"", true)) {
+            fs::rename(kept, place);
+        }
+        for (const auto& [file, unused] : QuotedAfter(message, " remove \"", false)) {
+            fs::remove(file);
+        }
+        for (const auto& [record, unused] : QuotedAfter(message, "remove the record \"", false)) {
+            fs::remove(record);
+        }
+        return true;
+    }
+};
+
+// A record that names another record as the place of its set's new file, with that record's identity,
+// and that the start reads first: the other record (of an import killed while it put its files in place)
+// stays and is settled, so that no later start sweeps the originals it kept.
+TEST_F(ImportRecordsTest, RecordNamingAnotherRecordLeavesIt) {
+    InstallMine();
+    const Snapshot before = Take();
+    ImportRun killed;
+    killed.killAtReplace = 5;
+    ASSERT_TRUE(ImportInChild(killed).killed);
+    const fs::path record = RecordIn(Networks());
+    ASSERT_FALSE(record.empty());
+    const std::string dead = std::to_string(testenv::EndedProcessId());
+    // Read before the killed import's record, whose name gives a longer process id.
+    const fs::path naming = NetworksPath(".files.1.0.import");
+    Write(naming, "varnel file set 1\nprocess - " + dead + " -\nreplace " + RecordWord(record) + " " +
+                      RecordWord(record.string() + ".import.tmp." + dead + ".0") + " " +
+                      IdentityWords(record) + " %\nend\n");
+    std::string unsettled;
+    NextStart(&unsettled);
+    EXPECT_NE(unsettled.find("the record \"" + naming.string() + "\" is not acted on"), std::string::npos)
+        << unsettled;
+    NextStart();
+    EXPECT_EQ(LostBytes(Take(), before), "");
+    EXPECT_EQ(WithoutLeftovers(Take()), WithoutLeftovers(before));
+}
+
+// The rule that a record naming a path with a control character (written "%XX"), or naming a work file
+// of the program as the place of a file, acts on nothing, over generated records (seeded): each holds at
+// least one such step beside plausible ones. Control characters (NUL, the others below a blank, DEL) go
+// into the file name of a place (the catalogue, a net, a pattern file, a score) or its end, of a kept
+// original or a staged file, or of a folder, with the staged and kept names of the place after them, and
+// with the identity of the file the name before a NUL gives; work files named as places with their own
+// identity: a record of a running copy and one of another kind, a running copy's claims and its net in
+// training, an original an import kept, a file it staged, the catalogue lock, the style file's
+// catalogue; and places in a folder elsewhere. Each record, alone in the networks folder: the next start
+// names it, and the next import is refused naming it; after both, no file anywhere in the sandbox has
+// changed, byte for byte.
+TEST_F(ImportRecordsTest, GeneratedRecordsNamingControlCharactersOrWorkFilesChangeNothing) {
+    InstallMine();
+    const testenv::LiveChild other;
+    const std::string dead = std::to_string(testenv::EndedProcessId());
+    const fs::path net = fs::path(Networks()).parent_path();
+    const fs::path scores = ScoreFolder();
+    const fs::path around = temp_.Path() / "around";
+    const auto kept = [&dead](const fs::path& target, int n) {
+        return fs::path(target.string() + ".import-kept.tmp." + dead + "." + std::to_string(n));
+    };
+    const auto staged = [&dead](const fs::path& target, int n) {
+        return fs::path(target.string() + ".import.tmp." + dead + "." + std::to_string(n));
+    };
+    // The work files that lie in the folders: of another copy at work now, and what ended ones left.
+    const std::vector<std::pair<fs::path, std::string>> workFiles = {
+        {net / (".files." + other.Pid() + ".0.import"),
+         "varnel file set 1\nprocess " + other.Stamp() + "\nfolder " + RecordWord(scores) + "\nend\n"},
+        {net / (".files." + dead + ".1.training"), "varnel file set 1\nprocess - " + dead + " -\nend\n"},
+        {net / (".training-claims." + other.Pid()), "process " + other.Stamp() + "\nhud_Mine.net.tmp\n"},
+        {net / "hud_Mine.net.tmp", "a net in training"},
+        {kept(net / "hfd_Mine.net", 3), "an original an import kept"},
+        {staged(net / "hdd_Mine.net", 4), "a net an import staged"},
+        {kept(scores / "s1.vrn", 2), "a score an import kept"},
+        {net / ".Stilliste.lock", ""},
+        {net / "_Stilliste.txt", "a style file's catalogue"},
+    };
+    for (const auto& [path, bytes] : workFiles) {
+        Write(path, bytes);
+    }
+    fs::create_directories(around);
+    Write(around / "letter.txt", "the user's letter");
+    const std::vector<fs::path> places = {net / "Stilliste.txt", net / "hfd_Mine.net", net / "hfd_Mine.pat",
+                                          scores / "s1.vrn"};
+    const std::vector<std::string> tails = {"", "", "x", ".net"};
+
+    constexpr std::uint32_t kSeed = 20261219;
+    constexpr int kRecords = 150;
+    platform::RandomGenerator random(kSeed);
+    const auto pick = [&random](const auto& list) {
+        return list[static_cast<std::size_t>(random.Next()) % list.size()];
+    };
+    /// The path as a record word with a control character in its file name (at its end half of the
+    /// time) and perhaps more after it.
+    const auto withControl = [&](const fs::path& path) {
+        const std::string word = RecordWord(path);
+        const std::size_t name = path.filename().string().size();
+        const std::size_t at =
+            random.Next() % 2 == 0 ? word.size() : word.size() - random.Next() % (name + 1);
+        const int code = random.Next() % 33;
+        return word.substr(0, at) + Escaped(static_cast<unsigned char>(code == 32 ? 0x7F : code)) +
+               word.substr(at) + pick(tails);
+    };
+    /// A line that names `target` (a record word) as the place of the set's new file or of a removed
+    /// one, with the staged and kept names a set gives it, and `identity` for the new file.
+    const auto stepLine = [&](const std::string& target, const std::string& identity) {
+        const std::string stagedWord = target + ".import.tmp." + dead + ".1";
+        const std::string keptWord = target + ".import-kept.tmp." + dead + ".0";
+        switch (random.Next() % 3) {
+        case 0:
+            return "replace " + target + " " + stagedWord + " " + identity + " " + keptWord + "\n";
+        case 1:
+            return "replace " + target + " " + stagedWord + " " + identity + " %\n";
+        default:
+            return "remove " + target + " " + keptWord + "\n";
+        }
+    };
+    const Snapshot before = Take();
+    for (int r = 0; r < kRecords; ++r) {
+        std::string lines;
+        if (random.Next() % 4 == 0) {
+            lines += "folder " + (random.Next() % 2 == 0 ? withControl(scores) : RecordWord(scores)) + "\n";
+        }
+        const int steps = 1 + random.Next() % 3;
+        const int hostile = random.Next() % steps;
+        for (int s = 0; s < steps; ++s) {
+            const fs::path place = pick(places);
+            const int kind = s == hostile ? random.Next() % 4 : 4;
+            if (kind == 0) {
+                lines += stepLine(withControl(place), IdentityWords(place));
+            } else if (kind == 1) {
+                const std::string plain = RecordWord(place);
+                lines += "remove " + plain + " " +
+                         (random.Next() % 2 == 0 ? withControl(kept(place, 0))
+                                                 : RecordWord(kept(place, 0)) + Escaped(0)) +
+                         "\n";
+            } else if (kind == 2) {
+                const fs::path work = pick(workFiles).first;
+                lines += stepLine(RecordWord(work), IdentityWords(work));
+            } else if (kind == 3) {
+                lines += stepLine(RecordWord(around / "letter.txt"), IdentityWords(around / "letter.txt"));
+            } else {
+                lines += "remove " + RecordWord(place) + " " + RecordWord(kept(place, 9)) + "\n";
+            }
+        }
+        const std::string stamp = random.Next() % 4 == 0 ? platform::ProcessStamp() : "- " + dead + " -";
+        const fs::path record = net / (".files." + dead + "." + std::to_string(r) + ".import");
+        const std::string text = "varnel file set 1\nprocess " + stamp + "\n" + lines + "end\n";
+        SCOPED_TRACE("record " + std::to_string(r) + ":\n" + text);
+        ASSERT_NO_FATAL_FAILURE(ExpectRecordNotActedOn(record, text, before));
+    }
+}
+
+/// The index in `log` of the first step that renames a file of the import into a place (not its record
+/// into its own): the first file put in place.
+std::size_t FirstPlaced(const std::vector<std::string>& log) {
+    const auto it = std::find_if(log.begin(), log.end(), [](const std::string& step) {
+        return step.starts_with("rename ") &&
+               !fs::path(step.substr(7)).filename().string().starts_with(".files.");
+    });
+    return static_cast<std::size_t>(it - log.begin());
+}
+
+/// The index in `log` of the first step that renames the import's record into its place.
+std::size_t FirstRecord(const std::vector<std::string>& log) {
+    const auto it = std::find_if(log.begin(), log.end(), [](const std::string& step) {
+        return step.starts_with("rename ") &&
+               fs::path(step.substr(7)).filename().string().starts_with(".files.");
+    });
+    return static_cast<std::size_t>(it - log.begin());
+}
+
+// An import into a score folder other than the one imports start with, killed before it put any file in
+// place (once its record names the folders where it stages files, and right before the first file goes
+// in place): the next start settles it without a word and removes what it staged, there too; or the next
+// import, into the folder imports start with, goes ahead. Also where a score of that folder is a link to
+// a file elsewhere, whose folder the import stages in too.
+TEST_F(ImportRecordsTest, ImportIntoAnotherFolderKilledBeforeReplacingHoldsNothing) {
+    InstallMine();
+    fs::create_directories(OtherScores());
+    Write(OtherScores() / "s1.vrn", "the user's s1.vrn in the other folder");
+    const Snapshot base = Take();
+    for (const bool linkOut : {false, true}) {
+        SCOPED_TRACE(linkOut ? "a score linking out of the folder" : "the other folder");
+        Restore(base);
+        if (linkOut) {
+            LinkScoreOut(OtherScores());
+        }
+        const Snapshot before = Take();
+        ImportRun into;
+        into.into = 1;
+        const ChildImport whole = ImportInChild(into);
+        ASSERT_EQ(whole.result, 1) << whole.problem;
+        ASSERT_LT(FirstPlaced(whole.log), whole.log.size());
+        for (const std::size_t kill : {FirstRecord(whole.log) + 2, FirstPlaced(whole.log) + 1}) {
+            for (const bool start : {true, false}) {
+                SCOPED_TRACE("killed at step " + std::to_string(kill) + " (" + whole.log[kill - 1] +
+                             "), then " + (start ? "a start" : "an import"));
+                Restore(before);
+                ImportRun killed = into;
+                killed.plan = {Fault::kKill, static_cast<int>(kill), false};
+                ASSERT_TRUE(ImportInChild(killed).killed);
+                if (start) {
+                    std::string unsettled;
+                    NextStart(&unsettled);
+                    EXPECT_EQ(unsettled, "");
+                    EXPECT_EQ(Take(), before) << Differences(Take(), before);
+                } else {
+                    std::string problem;
+                    EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
+                }
+            }
+        }
+    }
+}
+
+// A style's file that the import would replace or remove is a symbolic link (a net, to a file elsewhere,
+// to one beside it, to none; the old pattern file): the import refuses before it writes anything, naming
+// the link and where it points; killed where it would have put its fifth file in place, it is not, and
+// the next start finds everything as before.
+TEST_F(ImportRecordsTest, StyleFileThatIsALinkIsRefusedBeforeAnythingIsWritten) {
+    InstallMine();
+    const Snapshot base = Take();
+    const struct {
+        const char* what;
+        std::string file;     ///< the style's file made a link
+        std::string pointsTo; ///< relative to the networks folder when it does not start with "/"
+        bool made;            ///< the file it points to is made, holding the original's bytes
+    } cases[] = {
+        {"a net linking elsewhere", "hud_Mine.net", (Elsewhere() / "hud.net").string(), true},
+        {"a net linking beside it", "hud_Mine.net", "hud-own.net", true},
+        {"a net linking to nothing", "hdm_Mine.net", "gone.net", false},
+        {"the pattern file", "hfd_Mine.pat", (Elsewhere() / "patterns.pat").string(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore(base);
+        fs::create_directories(Elsewhere());
+        const fs::path link = NetworksPath(c.file);
+        const fs::path real = c.pointsTo.starts_with("/") ? fs::path(c.pointsTo) : NetworksPath(c.pointsTo);
+        if (c.made) {
+            Write(real, Read(link));
+        }
+        fs::remove(link);
+        fs::create_symlink(c.pointsTo, link);
+        const Snapshot before = Take();
+        ImportRun killed;
+        killed.killAtReplace = 5;
+        const ChildImport run = ImportInChild(killed, &before);
+        EXPECT_FALSE(run.killed);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_TRUE(run.sawBefore);
+        EXPECT_NE(run.problem.find("\"" + c.file + "\" in the networks folder is a symbolic link to \"" +
+                                   c.pointsTo + "\""),
+                  std::string::npos)
+            << run.problem;
+        for (const std::string& step : run.log) {
+            EXPECT_FALSE(step.starts_with("create ")) << step;
+        }
+        NextStart();
+        EXPECT_EQ(Take(), before) << Differences(Take(), before);
+    }
+}
+
+// A record left alone names what is left and what to do, and never says that a put-back failed when
+// none was tried: an import killed while it put its files in place whose record is cut short; the import
+// refused meanwhile names the record and each original the killed import kept that its file no longer
+// is (a second name of a file still at home holds nothing to put back).
+TEST_F(ImportRecordsTest, RecordThatCannotBeReadNamesTheOriginalsKept) {
+    InstallMine();
+    ImportRun killed;
+    killed.killAtReplace = 5;
+    ASSERT_TRUE(ImportInChild(killed).killed);
+    const fs::path record = RecordIn(Networks());
+    ASSERT_FALSE(record.empty());
+    const std::string text = Read(record);
+    Write(record, text.substr(0, text.rfind("end\n")));
+    std::string problem;
+    EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 0);
+    EXPECT_EQ(problem.find("could not be put back"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the record \"" + record.string() + "\" cannot be read: it is cut short"),
+              std::string::npos)
+        << problem;
+    int keptOriginals = 0;
+    for (const fs::path& folder : {fs::path(Networks()), ScoreFolder()}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            const std::size_t at = name.find(".import-kept.tmp.");
+            if (at != std::string::npos && !fs::equivalent(entry.path(), folder / name.substr(0, at))) {
+                ++keptOriginals;
+                EXPECT_NE(problem.find("\"" + entry.path().string() + "\""), std::string::npos)
+                    << entry.path() << " is not named: " << problem;
+            }
+        }
+    }
+    EXPECT_EQ(keptOriginals, 4) << "four nets were put in place";
+}
+
+// The rule that a record holds an import only when something needs putting back, and that a message
+// about one left alone asks for what puts it back, over imports into the score folder imports start
+// with, into another one, into that one through a link, and into another one whose score links out of it
+// to a file elsewhere, each killed at a seeded sample (seed 20261220) of its steps before the first file
+// goes in place and after: then an import into the folder imports start with and one into the other
+// folder (each keeping the scores there) goes ahead when nothing needed putting back; where it is
+// refused, it says no put-back failed, and doing what it asks (an import into the folder it names, or
+// the steps by hand) and starting anew leaves every folder all as before the killed import or all as
+// after it, with nothing said at the start. With VARNEL_IMPORT_STEP_TABLE=1 every step is killed.
+TEST_F(ImportRecordsTest, KilledImportsIntoEachFolderHoldOnlyWhatNeedsPuttingBack) {
+    InstallMine();
+    fs::create_directories(OtherScores());
+    Write(OtherScores() / "s1.vrn", "the user's s1.vrn in the other folder");
+    fs::create_directory_symlink(OtherScores(), OtherScoresByLink());
+    const Snapshot base = Take();
+    const struct {
+        const char* what;
+        int into;
+        bool linkOut;
+    } setups[] = {
+        {"into the folder imports start with", 0, false},
+        {"into another folder", 1, false},
+        {"into that folder through a link", 2, false},
+        {"into another folder with a score linking out", 1, true},
+    };
+    constexpr std::uint32_t kSeed = 20261220;
+    constexpr int kSampledBefore = 3;
+    constexpr int kSampledAfter = 4;
+    platform::RandomGenerator random(kSeed);
+    const bool every = std::getenv("VARNEL_IMPORT_STEP_TABLE") != nullptr;
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.what);
+        Restore(base);
+        if (setup.linkOut) {
+            LinkScoreOut(OtherScores());
+        }
+        const Snapshot before = Take();
+        ImportRun into;
+        into.into = setup.into;
+        const ChildImport whole = ImportInChild(into);
+        ASSERT_EQ(whole.result, 1) << whole.problem;
+        NextStart();
+        const Snapshot after = Take();
+        Restore(before);
+        const int placed = static_cast<int>(FirstPlaced(whole.log)) + 1;
+        std::vector<int> steps = SampledSteps(random, placed, kSampledBefore);
+        for (const int k : SampledSteps(random, whole.steps - placed, kSampledAfter)) {
+            steps.push_back(placed + k);
+        }
+        if (every) {
+            steps = AllSteps(whole.steps);
+        }
+        for (const int k : steps) {
+            SCOPED_TRACE("killed at step " + std::to_string(k) + ": " +
+                         whole.log[static_cast<std::size_t>(k - 1)]);
+            for (const fs::path& next : {ScoreFolder(), OtherScores()}) {
+                SCOPED_TRACE("then an import into " + next.string());
+                // Killed anew each time: the second names it gives the originals are links, which no
+                // copy of the folders keeps.
+                Restore(before);
+                ImportRun killed = into;
+                killed.plan = {Fault::kKill, k, false};
+                ASSERT_TRUE(ImportInChild(killed).killed);
+                const bool nothingReplaced = k <= placed;
+                std::string problem;
+                const int result = ImportSecond(next, problem);
+                if (nothingReplaced) {
+                    EXPECT_EQ(result, 1) << problem;
+                }
+                if (result == 1) {
+                    continue;
+                }
+                EXPECT_EQ(problem.find("could not be put back"), std::string::npos) << problem;
+                EXPECT_TRUE(FollowAdvice(problem)) << "it asks for no step: " << problem;
+                std::string unsettled;
+                NextStart(&unsettled);
+                EXPECT_EQ(unsettled, "") << "after doing what it asked: " << problem;
+                // What its process left in a score folder no start looks into may stay, as the message says.
+                const Snapshot now = WithoutLeftovers(Take());
+                EXPECT_TRUE(now == WithoutLeftovers(before) || now == WithoutLeftovers(after))
+                    << problem << "\nagainst all before:" << Differences(now, before)
+                    << "\nagainst all after:" << Differences(now, after);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace trainingtest
