@@ -110,6 +110,9 @@ bool Stilliste::Save() const {
 
 bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFolder) {
     const std::string folder = GetNetworksFolder();
+    // Under the lock no other copy is in the middle of an import: a record read here belongs to an import
+    // that ended part-way, never to one that is about to finish.
+    const CatalogueLock lock(folder);
     // Before the catalogue is read: an import killed part-way may have replaced it already.
     const std::string problem = RemoveImportLeftovers(folder, {scoreFolder});
     if (!problem.empty()) {

@@ -2,17 +2,23 @@
 #pragma once
 
 #include "model/lists/Objektliste.h"
+#include "styles/CatalogueChange.h"
 #include "styles/StilEintrag.h"
 #include "styles/StyleImportCheck.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 class OverwriteQuestion;
 
-/// The list of harmonisation styles, owned by the application for its whole life. Entries are held by
-/// pointer, so an entry stays the same object while other styles are added (the training thread relies
-/// on that). Names need not be unique; lookups find the first style of a name.
+/// The list of harmonisation styles, owned by the application for its whole life. Names need not be
+/// unique in a catalogue file; lookups find the first style of a name.
+///
+/// Several running copies of the program may share its file: the program changes it only through
+/// Change (and the import), which reads the file again under the catalogue's lock and makes this copy's
+/// catalogue what the file holds then. An index into the catalogue is therefore good only until the next
+/// change: windows find their styles again by name.
 ///
 /// File names in the entries are bare names inside the networks folder: the user data folder +
 /// "networks/", or the folder set with SetNetworksFolder.
@@ -55,10 +61,12 @@ public:
     bool SaveToFile(const std::string& path) const;
     /// The bytes SaveToFile writes.
     std::string ToBytes() const;
-    /// SaveToFile on the networks folder's "Stilliste.txt".
+    /// SaveToFile on the networks folder's "Stilliste.txt", whatever the file holds now: for tests and the
+    /// data tools, never for a program that may run beside another copy (Change).
     bool Save() const;
-    /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), after settling
-    /// the imports that ended part-way and removing what they left (RemoveImportLeftovers, in the
+    /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), all under the
+    /// catalogue's lock (CatalogueLock), so that no import of another copy is settled while it runs: after
+    /// settling the imports that ended part-way and removing what they left (RemoveImportLeftovers, in the
     /// networks folder, the catalogue's folder and `scoreFolder`, the score folder imports start with),
     /// and then removing the twins that trainings and analyses that ended left unsettled of the nets
     /// and pattern files the catalogue names (RemoveTrainingLeftovers); false without a networks folder
@@ -67,6 +75,24 @@ public:
     bool LoadCatalogue(std::string* unsettled = nullptr,
                        const std::string& scoreFolder = DefaultScoreFolder());
 
+    // --- changes shared with other running copies of the program (CatalogueChange.cpp) -----------------
+
+    /// Makes one change of the catalogue, under the catalogue's lock (CatalogueLock): the file is read
+    /// again (ReadForChange), `edit` is applied to what it holds, the result is written through a
+    /// temporary file of this process renamed over the file (when the edit changed what the file is to
+    /// hold) and becomes this copy's catalogue, also when the edit refused. A file that exists but cannot
+    /// be read is never written, and this copy's catalogue then stays as it was.
+    CatalogueChangeResult Change(const CatalogueEdit& edit);
+    /// Whether the catalogue file, as it reads now, lists a style named exactly `name`; false when there
+    /// is none or it cannot be read. The checks of a name a style is to get ask it besides FindStil.
+    bool FileListsStyle(std::string_view name) const;
+    /// The catalogue as a change starts from it, read under the lock: what the file holds now, with what
+    /// only this copy knows of each style carried over by name (its qualities and analysis counts while
+    /// it names the same files; the networks-changed mark, also set on a style whose files or place
+    /// differ from this copy's); this copy's catalogue when there is no file (`missing` set) or no
+    /// networks folder. Nothing, with the reason in `why`, when the file exists but cannot be read.
+    std::optional<Stilliste> ReadForChange(std::string& why, bool* missing = nullptr) const;
+
     // --- style files (StyleFilePackage.cpp) -----------------------------------------------------------
 
     /// Reads the first style of a style file into `entry`, its pattern and statistics names cleared (a
@@ -74,19 +100,24 @@ public:
     /// Nothing is written anywhere: the catalogue is read into memory. On failure `problem`, when given,
     /// says why in a few words ("it is not a zip archive, or cannot be opened").
     int ReadPackageStil(const std::string& path, StilEintrag& entry, std::string* problem = nullptr) const;
-    /// Imports a style file under `newName` and saves the catalogue: its nets renamed for the new name
+    /// Imports a style file under `newName` into the catalogue file: its nets renamed for the new name
     /// into the networks folder, and, unless `scoreFolder` is empty (the scores are then dropped), its
     /// scores into `scoreFolder`, asking through `question` (null: existing files are kept) before a file
-    /// is overwritten. `entry` is what ReadPackageStil gave for the file. A style of that name is
-    /// replaced in place, its old pattern files removed. Nets, scores and the new catalogue file are
-    /// staged beside their places and put there only once the whole file has been read, all or none, also
-    /// when the process dies part-way (the next start or import puts back or finishes what it began).
+    /// is overwritten. `entry` is what ReadPackageStil gave for the file. The questions come first; all
+    /// that follows holds the catalogue's lock (CatalogueLock): earlier imports settled, the files
+    /// unpacked, the catalogue file read again. A style of that name in it is replaced in place, its old
+    /// pattern files removed, unless neither this copy nor the file knew the name when the import began
+    /// (another running copy took it since: refused, TakenStyleNameText). Nets, scores and the new
+    /// catalogue file are staged beside their places and put there only once the whole file has been
+    /// read, all or none, also when the process dies part-way (the next start or import puts back or
+    /// finishes what it began); this copy's catalogue is then what the file holds.
     /// A score place that is a symbolic link is written through, but never to a new file outside the score
     /// folder. 1 when the style is in the catalogue file; 0 with the catalogue, the networks folder and the
     /// score folder unchanged when the file is damaged or names a file outside its folder, when a net or a
     /// marked score cannot be extracted or put in place, when the catalogue cannot be written, when the
-    /// question is cancelled, when the entry names no net, when `newName` is the style in training, or
-    /// when the networks folder or the score folder cannot be written; `problem`, when given, then says
+    /// question is cancelled, when the entry names no net, when `newName` is the style in training, when
+    /// the catalogue file exists but cannot be read, or when the networks folder or the score folder
+    /// cannot be written; `problem`, when given, then says
     /// why in a few words ("its \"hfd_A.net\" is larger than 16 MiB", "the networks folder \"...\" cannot
     /// be written (Permission denied)"), and names each file that could not be put back and where its
     /// original is now.

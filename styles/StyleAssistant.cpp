@@ -64,20 +64,36 @@ int StyleAssistant::RunImportStep(int step) {
     }
 }
 
+int StyleAssistant::ProducedIndex() {
+    const int index = producedName_.empty() ? -1 : catalogue_.FindStil(producedName_);
+    if (index < 0) {
+        // Removed meanwhile by another running copy of the program: there is no produced style.
+        producedName_.clear();
+    }
+    return index;
+}
+
+bool StyleAssistant::Changed(const CatalogueEdit& edit) {
+    const CatalogueChangeResult result = catalogue_.Change(edit);
+    if (const std::optional<std::string> message = result.Message()) {
+        ShowMessageBox(*message, kMbOk | kMbIconExclamation, 0);
+    }
+    return result.InMemory();
+}
+
 int StyleAssistant::ProductionStyle() {
-    const int mode = produced_ < 0 ? kNewStyle : kChangeStyle;
+    const int index = ProducedIndex();
+    const int mode = index < 0 ? kNewStyle : kChangeStyle;
     StilEintrag edited;
-    const AssistantPageEnd end = pages_.RunProductionStyle(mode, produced_, edited);
+    const AssistantPageEnd end = pages_.RunProductionStyle(mode, index, edited);
     if (end.ok) {
-        if (produced_ < 0) {
-            produced_ = catalogue_.AddStil(edited);
-        } else if (!catalogue_.ReplaceStil(produced_, edited)) {
-            // The page checked the name against the style as it was when it opened: shown again.
-            ShowMessageBox(LongStyleNameRefusal(catalogue_, edited.name, kChangeStyle, catalogue_[produced_])
-                               .value_or(std::string()),
-                           kMbOk | kMbIconExclamation, 0);
+        // Refused (a name another running copy took meanwhile, or too long for the style's files), or not
+        // made: the page is shown again.
+        if (!Changed(index < 0 ? AddingStyle(edited)
+                               : ReplacingStyle(producedName_, edited, catalogue_.GetAt(index)))) {
             return 1;
         }
+        producedName_ = edited.name;
         return 2;
     }
     RemoveProduced();
@@ -85,10 +101,11 @@ int StyleAssistant::ProductionStyle() {
 }
 
 int StyleAssistant::ProductionLearning() {
-    if (produced_ < 0 || produced_ >= catalogue_.GetSize()) {
+    const int index = ProducedIndex();
+    if (index < 0) {
         return kEnd;
     }
-    StilEintrag values = catalogue_.ElementAt(produced_);
+    StilEintrag values = catalogue_.GetAt(index);
     const AssistantPageEnd end = pages_.RunProductionLearning(values);
     if (!end.ok) {
         if (end.backMark == AssistantPageEnd::kBack) {
@@ -97,12 +114,8 @@ int StyleAssistant::ProductionLearning() {
         RemoveProduced();
         return kEnd;
     }
-    StilEintrag& style = catalogue_.ElementAt(produced_);
-    style.anzEpochen = values.anzEpochen;
-    style.anzVerborgeneNeuronen = values.anzVerborgeneNeuronen;
-    style.weightDecay = values.weightDecay;
-    const std::string name = style.name;
-    catalogue_.Save();
+    const std::string name = producedName_;
+    Changed(SettingLearningValues(name, values.anzEpochen, values.anzVerborgeneNeuronen, values.weightDecay));
     host_.RefillStyleBox();
     host_.SelectStyleLine(name);
     closingText_ = FormatStringText(kProducedId, name);
@@ -118,20 +131,17 @@ int StyleAssistant::ProductionLearning() {
 }
 
 int StyleAssistant::ProductionOptions() {
-    if (produced_ < 0 || produced_ >= catalogue_.GetSize()) {
+    const int index = ProducedIndex();
+    if (index < 0) {
         return kEnd;
     }
-    StilEintrag values = catalogue_.ElementAt(produced_);
+    StilEintrag values = catalogue_.GetAt(index);
     if (!pages_.RunProductionOptions(values, host_.CadencesLoaded()).ok) {
         return kEnd;
     }
-    // Only the defaults change: the entry stays the same object, which a training started on it reads.
-    KompPar& komp = catalogue_.ElementAt(produced_).komp;
-    const std::string style = komp.style;
-    komp = values.komp;
-    komp.style = style;
+    // The training started on the style reads a copy of it: only the defaults change.
+    Changed(SettingComposingDefaults(producedName_, values.komp));
     host_.RefillStyleBox();
-    catalogue_.Save();
     return 4;
 }
 
@@ -178,10 +188,10 @@ int StyleAssistant::ImportOptions() {
 }
 
 void StyleAssistant::RemoveProduced() {
-    if (produced_ < 0) {
+    if (producedName_.empty()) {
         return;
     }
-    catalogue_.RemoveStil(produced_);
-    produced_ = -1;
+    Changed(RemovingStyle(producedName_));
+    producedName_.clear();
     host_.StyleRemoved();
 }

@@ -2,6 +2,7 @@
 // style from example scores or importing a style file.
 #pragma once
 
+#include "styles/CatalogueChange.h"
 #include "styles/StilEintrag.h"
 
 #include <string>
@@ -77,12 +78,17 @@ public:
 
 /// One run of the assistant on the application's catalogue.
 ///
-/// Producing: step 1 adds the new style (or, shown again after Back, replaces it, and is shown once more
-/// when the catalogue refuses the new name as too long for the style's files); Cancel or Back there
-/// removes a style it added, with its files and its line. Step 2 stores the learning values, saves the
-/// catalogue and selects the style's line (appended once); Finish then skips step 3, Next starts the
-/// training. Step 3 stores the composing defaults; a training started then is settled in its record
-/// before the closing page says "Finished". Cancel on step 2 removes the style. Importing: step 1
+/// Every change goes through Stilliste::Change, which takes in what other running copies of the program
+/// changed meanwhile and saves the catalogue file; the assistant finds its style again by name, and says
+/// why when a change is refused or the file could not be saved.
+///
+/// Producing: step 1 adds the new style (or, shown again after Back, replaces it), and is shown once more
+/// when the catalogue refuses the name (another running copy took it meanwhile; a new name too long for
+/// the style's files) or the change could not be made; Cancel or Back there removes a style it added,
+/// with its files and its line. Step 2 stores the learning values and selects the style's line
+/// (appended once); Finish then skips step 3, Next starts the training. Step 3 stores the composing
+/// defaults; a training started then is settled in its record before the closing page says "Finished".
+/// Cancel on step 2 removes the style. Importing: step 1
 /// reads the style file (message 33025 when it cannot), Back clears the path; step 2 imports it (message
 /// 33026 when that fails) and selects the line of exactly the imported name, appending it when missing.
 /// Both paths end on the closing page. Observes everything it is given.
@@ -108,12 +114,19 @@ private:
     int ImportFile();
     int ImportOptions();
     void RemoveProduced();
+    /// The catalogue index of the produced style; -1 (and no produced style) when there is none, also
+    /// when another running copy of the program removed it.
+    int ProducedIndex();
+    /// Makes a change of the catalogue and shows its message when it was refused or not saved; whether it
+    /// stands in the catalogue.
+    bool Changed(const CatalogueEdit& edit);
 
     Stilliste& catalogue_;
     StyleAssistantPages& pages_;
     StyleAssistantHost& host_;
     int choice_ = 0;
-    int produced_ = -1;
+    /// The name of the style step 1 added; empty when there is none.
+    std::string producedName_;
     bool trainingStarted_ = false;
     std::string path_;
     StilEintrag imported_;

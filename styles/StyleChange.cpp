@@ -125,7 +125,8 @@ StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view n
         }
     }
     const bool keepsItsName = mode == kChangeStyle && source.name == name;
-    if (IsBuiltInStyleName(name) && !keepsItsName) {
+    // Another running copy of the program may have given a style the name since this one read the file.
+    if (!keepsItsName && (IsBuiltInStyleName(name) || catalogue.FileListsStyle(name))) {
         return StyleChangeProblem::kNameInUse;
     }
     if (!IsSafeStyleName(name)) {

@@ -56,7 +56,7 @@ void PrepareStyleChange(const Stilliste& catalogue, int mode, int sourceIndex, S
 /// What is wrong with the OK of the dialog, in the order it is checked.
 enum class StyleChangeProblem {
     kNone,
-    kNameInUse,       ///< another style has the name, or it is a built-in name
+    kNameInUse,       ///< another style has the name (here or in the file), or it is a built-in name
     kUnsafeName,      ///< the name cannot become part of file names
     kNameNotKept,     ///< the catalogue file cannot keep the name
     kNameTooLong,     ///< a file name made from the name would be too long for the networks folder
@@ -65,7 +65,9 @@ enum class StyleChangeProblem {
 };
 
 /// Whether `name` may be given to the style being made: not a name another catalogue style has (any
-/// style other than the source; in copy mode any style at all), not a built-in style name unless the
+/// style other than the source; in copy mode any style at all), in this copy's catalogue or in the
+/// catalogue file as it reads now (another running copy may have made it), not a built-in style name
+/// unless the
 /// changed style already has it (a user style of a built-in name could never be changed or deleted),
 /// safe to put into file names, one the catalogue file keeps as it is, and short enough for the file
 /// names made from it (LongStyleNameRefusal).

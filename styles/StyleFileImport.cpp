@@ -436,13 +436,14 @@ bool StageCatalogue(const Stilliste& catalogue, const fs::path& target,
     return true;
 }
 
-/// Puts the import's files in place together with the catalogue file as it reads with `imported` added
-/// (`index` < 0) or in place of the style at `index`, whose old pattern files go: all or none. False with
-/// the reason in `why`.
-bool PutImportInPlace(const Stilliste& catalogue, int index, StilEintrag& imported,
-                      const fs::path& catalogueTarget, std::vector<Extraction>& nets,
-                      std::vector<Extraction>& scores, platform::FileSetReplacement& set, std::string& why) {
-    Stilliste updated(catalogue);
+/// Puts the import's files in place together with the catalogue file as `current` (what the file holds
+/// now) reads with `imported` added, or in place of the style of its name, whose old pattern files go:
+/// all or none. Then `current` is what the file holds. False with the reason in `why`.
+bool PutImportInPlace(Stilliste& current, StilEintrag imported, const fs::path& catalogueTarget,
+                      std::vector<Extraction>& nets, std::vector<Extraction>& scores,
+                      platform::FileSetReplacement& set, std::string& why) {
+    const int index = current.FindStil(imported.name);
+    Stilliste updated(current);
     if (index < 0) {
         updated.AddStil(imported);
     } else {
@@ -460,10 +461,14 @@ bool PutImportInPlace(const Stilliste& catalogue, int index, StilEintrag& import
         }
     }
     if (index >= 0) {
-        AddPatternRemovals(catalogue.GetAt(index), catalogue.GetNetworksFolder(), steps);
+        AddPatternRemovals(current.GetAt(index), current.GetNetworksFolder(), steps);
     }
     steps.push_back({staged.get(), catalogueTarget});
-    return set.Run(steps, why, g_replaceHook.load());
+    if (!set.Run(steps, why, g_replaceHook.load())) {
+        return false;
+    }
+    current = updated;
+    return true;
 }
 
 /// The folders besides the networks folder where the import stages files: the score folder, the folders
@@ -515,6 +520,77 @@ std::string LeftoversProblem(const platform::FileSetRecovery& recovery, const st
         problem += (problem.empty() ? "" : "; ") + part;
     }
     return problem;
+}
+
+/// An import as it is planned before anything is written: the style read from the file, the file, the
+/// new name, the score folder (empty: no scores), the nets and scores to unpack, and whether a style of
+/// the new name may be replaced (this copy knew it when the user chose the name, and so asked).
+struct ImportPlan {
+    StilEintrag& entry;
+    const std::string& path;
+    const std::string& newName;
+    const std::string& scoreFolder;
+    std::vector<StagedNet> nets = {};
+    std::vector<Extraction> netEntries = {};
+    std::vector<Extraction> scores = {};
+    bool mayReplace = false;
+};
+
+/// The import's writing, all under the catalogue's lock, so that no other copy of the program settles
+/// its set while it runs and no other change of the catalogue comes between its read of the file and its
+/// write: earlier imports settled, the files unpacked beside their places, the catalogue file read again
+/// and put in place with them, and `catalogue` made what the file then holds. The set's record lives and
+/// dies in here. False with the reason in `why`; `plan.entry` is the style as it was entered on success.
+bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
+    const std::string folder = catalogue.GetNetworksFolder();
+    // Declared first, so that its record goes after every staged file.
+    platform::FileSetReplacement set(folder, kImportStagingMark);
+    std::vector<Extraction> nets = std::move(plan.netEntries);
+    std::vector<Extraction> scores = std::move(plan.scores);
+    // An import that ended part-way is put back (or finished) first, and what it left is removed, in this
+    // import's folders and the score folder imports start with. One that cannot be put back keeps its
+    // files' originals, which this import must not replace again. (The nets older versions staged without
+    // a process id went when the catalogue was loaded at start.)
+    if (const std::string unsettled = RemoveImportLeftovers(folder, {plan.scoreFolder, DefaultScoreFolder()});
+        !unsettled.empty()) {
+        why = unsettled;
+        return false;
+    }
+    ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
+    if (!ExtractEntries(plan.path, nets, budget, ImportFolderOf(folder, "networks folder"), why)) {
+        return false;
+    }
+    if (std::optional<std::string> damaged = DamagedNet(plan.nets, nets, plan.entry.akkordschema)) {
+        why = *damaged;
+        return false;
+    }
+    const std::optional<fs::path> catalogueTarget = CatalogueTarget(folder, &why);
+    if (!catalogueTarget || !ResolveScoreTargets(scores, plan.scoreFolder, why)) {
+        return false;
+    }
+    const std::vector<fs::path> staging = StagingFolders(folder, plan.scoreFolder, scores, *catalogueTarget);
+    if ((!staging.empty() && !set.Stage(staging, why)) ||
+        (!scores.empty() &&
+         !ExtractEntries(plan.path, scores, budget, ImportFolderOf(plan.scoreFolder, "score folder"), why))) {
+        return false;
+    }
+    // Only now that all of the style file has been read does any file of the user's change, together with
+    // the catalogue as the file holds it now.
+    std::optional<Stilliste> current = catalogue.ReadForChange(why);
+    if (!current) {
+        return false;
+    }
+    if (!plan.mayReplace && current->FindStil(plan.newName) >= 0) {
+        why = TakenStyleNameText(plan.newName);
+        return false;
+    }
+    StilEintrag imported = ImportedEntry(plan.entry, plan.nets, plan.newName);
+    if (!PutImportInPlace(*current, imported, *catalogueTarget, nets, scores, set, why)) {
+        return false;
+    }
+    plan.entry = imported;
+    catalogue = *current;
+    return true;
 }
 
 } // namespace
@@ -574,78 +650,41 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (!scoreFolder.empty() && scoreFolder.back() != '/' && scoreFolder.back() != '\\') {
         scoreFolder += '/';
     }
-    // Declared first, so that its record goes after every staged file.
-    platform::FileSetReplacement set(folder, kImportStagingMark);
     // Every name is checked before anything in either folder changes: a refused file name refuses the
     // import untouched.
-    std::vector<StagedNet> nets;
-    std::vector<Extraction> netEntries;
-    if (!PlanNets(*this, entry, newName, folder, nets, netEntries, why)) {
+    ImportPlan plan{entry, path, newName, scoreFolder};
+    if (!PlanNets(*this, entry, newName, folder, plan.nets, plan.netEntries, why)) {
         return fail();
     }
-    if (nets.empty()) {
+    if (plan.nets.empty()) {
         return fail("it holds no network");
     }
     if (const std::optional<std::string> score =
             scoreFolder.empty() ? std::nullopt : UnimportableScore(entry)) {
         return fail("it names " + *score);
     }
-    if (const std::optional<std::string> unkept = UnkeptImportText(entry, nets, newName, scoreFolder)) {
+    if (const std::optional<std::string> unkept = UnkeptImportText(entry, plan.nets, newName, scoreFolder)) {
         return fail(*unkept);
     }
-    // An import that ended part-way is put back (or finished) first, and what it left is removed, in this
-    // import's folders and the score folder imports start with. One that cannot be put back keeps its
-    // files' originals, which this import must not replace again. (The nets older versions staged without
-    // a process id went when the catalogue was loaded at start.)
-    if (const std::string unsettled = RemoveImportLeftovers(folder, {scoreFolder, DefaultScoreFolder()});
-        !unsettled.empty()) {
-        return fail(unsettled);
-    }
-    std::vector<Extraction> marked;
+    // A style of the new name that this copy did not know when the user chose the name (the import
+    // dialog asks before replacing one that this copy or the catalogue file knows) was added by another
+    // running copy since, and nobody was asked whether it may be replaced.
+    plan.mayReplace = FindStil(newName) >= 0 || FileListsStyle(newName);
+    // The questions come before the lock is taken: while a dialog waits for the user, the save of
+    // another running copy would wait as long.
     if (scoreFolder.empty()) {
         entry.trainingScores.RemoveAll();
         entry.testScores.RemoveAll();
+    } else if (!PlanScores(entry, scoreFolder, question, plan.scores)) {
+        return fail("the import was cancelled");
     }
     // The nets are checked against the chord schema the style will compose in.
     if (entry.akkordschema == StilEintrag::kNotChosenSchema) {
         entry.akkordschema = Stilliste::DefaultSchema(newName);
     }
-    ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
-    bool extracted = ExtractEntries(path, netEntries, budget, ImportFolderOf(folder, "networks folder"), why);
-    if (extracted) {
-        if (std::optional<std::string> damaged = DamagedNet(nets, netEntries, entry.akkordschema)) {
-            why = *damaged;
-            extracted = false;
-        }
-    }
-    if (extracted && !scoreFolder.empty() && !PlanScores(entry, scoreFolder, question, marked)) {
-        why = "the import was cancelled";
-        extracted = false;
-    }
-    const std::optional<fs::path> catalogueTarget = extracted ? CatalogueTarget(folder, &why) : std::nullopt;
-    extracted = catalogueTarget.has_value() && ResolveScoreTargets(marked, scoreFolder, why);
-    const std::vector<fs::path> staging =
-        extracted ? StagingFolders(folder, scoreFolder, marked, *catalogueTarget) : std::vector<fs::path>{};
-    if (extracted && !staging.empty()) {
-        extracted = set.Stage(staging, why);
-    }
-    if (extracted && !marked.empty()) {
-        extracted = ExtractEntries(path, marked, budget, ImportFolderOf(scoreFolder, "score folder"), why);
-    }
-    // Only now that all of the style file has been read does any file of the user's change.
-    if (!extracted) {
+    const CatalogueLock lock(folder);
+    if (!ImportUnderLock(*this, plan, why)) {
         return fail();
-    }
-    StilEintrag imported = ImportedEntry(entry, nets, newName);
-    const int index = FindStil(newName);
-    if (!PutImportInPlace(*this, index, imported, *catalogueTarget, netEntries, marked, set, why)) {
-        return fail();
-    }
-    entry = imported;
-    if (index < 0) {
-        AddStil(entry);
-    } else {
-        ReplaceStil(index, entry);
     }
     return 1;
 }

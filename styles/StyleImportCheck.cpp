@@ -34,7 +34,9 @@ StyleImportCheck CheckStyleImport(const Stilliste& catalogue, std::string_view n
     if (StyleNameLengthProblem(name, catalogue.GetNetworksFolder())) {
         return StyleImportCheck::kNameTooLong;
     }
-    return catalogue.FindStil(name) >= 0 ? StyleImportCheck::kAskOverwrite : StyleImportCheck::kOk;
+    // A style another running copy of the program made meanwhile is asked about as one of this copy's.
+    return catalogue.FindStil(name) >= 0 || catalogue.FileListsStyle(name) ? StyleImportCheck::kAskOverwrite
+                                                                           : StyleImportCheck::kOk;
 }
 
 std::string ImportScoreFolder(bool withScores, std::string folder) {

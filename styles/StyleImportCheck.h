@@ -15,7 +15,7 @@ enum class StyleImportCheck {
     kUnsafeName,    ///< the name cannot become part of file names: refused
     kNameNotKept,   ///< the catalogue file cannot keep the name: refused
     kNameTooLong,   ///< a file name made from the name would be too long for the networks folder: refused
-    kAskOverwrite,  ///< another user style has the name: ask before replacing it
+    kAskOverwrite,  ///< another user style has the name (here or in the file): ask before replacing it
 };
 
 /// The checks of OK of the import dialog. The folder is looked at only while the scores are to be

@@ -94,8 +94,10 @@ public:
 
     /// The start of a training (the Train command): analyses first when the style has no harmony-function
     /// training patterns, settles the results of an earlier run that are still pending, resets and shows
-    /// the training record, names the nets of every mode with patterns, replaces the catalogue style of
-    /// that name and starts the worker on a copy of it. 0 started; -1 the analysis was not accepted; -2
+    /// the training record, names the nets of every mode with patterns in the catalogue style of that name
+    /// (a change of the catalogue file, NamingStyleFiles; a failure to save it is said) and starts the
+    /// worker on a copy of the style as the catalogue then holds it. 0 started; -1 the analysis was not
+    /// accepted; -2
     /// the question about the earlier results was cancelled (or a run is still going). Nothing is
     /// started and the catalogue is unchanged in the last two cases.
     static int Start(StilEintrag entry, const TrainingStartServices& services);

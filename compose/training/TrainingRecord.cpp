@@ -5,6 +5,18 @@
 #include "styles/Stilliste.h"
 #include "styles/StyleFiles.h"
 
+#include <algorithm>
+#include <span>
+
+namespace {
+
+/// The network slots of a style.
+std::span<const std::string> NetFiles(const StilEintrag& style) {
+    return {style.files.begin() + StilEintrag::kPatternSlots, StilEintrag::kNetzSlots};
+}
+
+} // namespace
+
 void TrainingRecord::Reset() {
     control_.stopRequest.store(0);
     styleName_.clear();
@@ -25,16 +37,33 @@ const std::string& TrainingRecord::GetNetName(int index) const {
 }
 
 void TrainingRecord::AcceptNets() {
-    const std::string folder = catalogue_.GetNetworksFolder();
-    for (const std::string& name : netNames_) {
-        // A net whose twin has gone keeps its old file.
-        if (!name.empty() && !folder.empty()) {
-            ReplaceByTwin(folder, name);
+    // Under the catalogue's lock, with the catalogue as its file holds it now: a net goes in place only
+    // while the style still names it (another running copy of the program may have removed or changed
+    // the style since the training began); the twins of the others go.
+    const CatalogueEdit accept = [this](Stilliste& styles) -> std::optional<std::string> {
+        const std::string folder = styles.GetNetworksFolder();
+        const int index = styles.FindStil(styleName_);
+        for (const std::string& name : netNames_) {
+            if (name.empty() || folder.empty()) {
+                continue;
+            }
+            const bool named = index >= 0 && std::ranges::count(NetFiles(styles.GetAt(index)), name) > 0;
+            // A net whose twin has gone keeps its old file.
+            if (named) {
+                ReplaceByTwin(folder, name);
+            } else {
+                DeleteTwin(folder, name);
+            }
         }
-    }
-    const int index = catalogue_.FindStil(styleName_);
-    if (index >= 0) {
-        catalogue_.ElementAt(index).networksChanged = true;
+        if (index >= 0) {
+            styles.ElementAt(index).networksChanged = true;
+        }
+        return std::nullopt;
+    };
+    const CatalogueLock lock(catalogue_.GetNetworksFolder());
+    if (catalogue_.Change(accept).outcome == CatalogueChangeResult::Outcome::kUnreadable) {
+        // The file cannot tell what the style names now: this copy's catalogue does, as it always did.
+        accept(catalogue_);
     }
 }
 

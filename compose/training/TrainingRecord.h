@@ -29,9 +29,13 @@ public:
     void SetNetName(int index, std::string name);
     const std::string& GetNetName(int index) const;
 
-    /// Puts every trained net in place: its temporary twin (name + ".tmp") is renamed over it in one
-    /// step; a net whose twin is missing keeps its old file. Then the catalogue style of the record's
-    /// name (if any) is marked, so that the next composition reloads its networks.
+    /// Puts every trained net in place that the style of the record's name still names in the catalogue
+    /// file (another running copy of the program may have removed or changed the style meanwhile): its
+    /// temporary twin (name + ".tmp") is renamed over it in one step; a net whose twin is missing keeps its
+    /// old file; the twin of a net the style no longer names is removed. All under the catalogue's lock,
+    /// with the catalogue as its file holds it then (this copy's when the file cannot be read). Then the
+    /// catalogue style of the record's name (if any) is marked, so that the next composition reloads its
+    /// networks.
     void AcceptNets();
     /// Deletes the temporary twin of every trained net.
     void RejectNets();

@@ -62,10 +62,14 @@ int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services
         }
     }
     Stilliste& catalogue = services.catalogue;
+    // The catalogue file names the nets from now on, as every running copy of the program reads it.
+    const CatalogueChangeResult named = catalogue.Change(NamingStyleFiles(entry));
+    if (const std::optional<std::string> message = named.Message()) {
+        ShowMessageBox(*message, kMbOk | kMbIconExclamation, 0);
+    }
     const int index = catalogue.FindStil(entry.name);
-    catalogue.ReplaceStil(index, entry);
     // The worker reads a copy taken now; the catalogue style may change while it runs.
-    const StilEintrag& trained = index >= 0 ? catalogue.ElementAt(index) : entry;
+    const StilEintrag& trained = named.InMemory() && index >= 0 ? catalogue.GetAt(index) : entry;
     services.worker.Start(trained, window, TrainingOptions{catalogue.GetNetworksFolder(), services.seed});
     return 0;
 }

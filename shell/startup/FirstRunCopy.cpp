@@ -3,6 +3,7 @@
 
 #include "model/log/Log.h"
 #include "platform/WholeFile.h"
+#include "styles/WorkFileNames.h"
 
 #include <cstddef>
 #include <string>
@@ -61,8 +62,15 @@ bool IsFolder(const fs::path& path) {
 
 bool IsFolderEmpty(const fs::path& folder) {
     std::error_code ec;
-    fs::directory_iterator entries(folder, ec);
-    return ec || entries == fs::directory_iterator();
+    for (fs::directory_iterator entries(folder, ec); !ec && entries != fs::directory_iterator();
+         entries.increment(ec)) {
+        // The lock file of the style catalogue is the program's, made once and left: a networks folder
+        // the user emptied still holds it.
+        if (entries->path().filename() != kCatalogueLockName) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int CopyFolder(const fs::path& source, const fs::path& destination) {

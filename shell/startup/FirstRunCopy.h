@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
-/// True when the folder holds no entry (a missing or unreadable folder counts as empty).
+/// True when the folder holds no entry but the lock file of the style catalogue (kCatalogueLockName,
+/// which the program makes in the networks folder and leaves); a missing or unreadable folder counts as
+/// empty.
 bool IsFolderEmpty(const std::filesystem::path& folder);
 
 /// Copies the folder's files and subfolders into `destination`, creating it. Symbolic links are not

@@ -89,11 +89,14 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
     bool Exists(const fs::path& path) const { return fs::exists(path); }
-    /// The files of the networks folder, sorted.
+    /// The files of the networks folder, sorted, but the lock file of the catalogue, which every change
+    /// of the catalogue makes once and leaves.
     std::vector<std::string> NetworkFiles() const {
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(Networks())) {
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != kCatalogueLockName) {
+                names.push_back(entry.path().filename().string());
+            }
         }
         std::sort(names.begin(), names.end());
         return names;

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -392,8 +393,11 @@ TEST_F(ThreadTest, AClaimThatCannotBeWrittenIsReported) {
 class RecordTest : public TrainingSandbox {};
 
 TEST_F(RecordTest, AcceptPutsNetsInPlaceAndMarksTheStyle) {
+    // The style names its nets, as the training's start named them.
     StilEintrag style;
     style.name = "S";
+    style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = "hfd_S.net";
+    style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 1))] = "hud_S.net";
     catalogue_.AddStil(style);
     Write(NetworksPath("hfd_S.net"), "old");
     Write(NetworksPath("hfd_S.net.tmp"), "new");
@@ -416,6 +420,63 @@ TEST_F(RecordTest, AcceptPutsNetsInPlaceAndMarksTheStyle) {
     record.Reset();
     EXPECT_EQ(record.GetNetName(0), "");
     EXPECT_EQ(record.GetStyleName(), "");
+}
+
+// Another running copy of the program changed the catalogue while the training ran: OK puts in place only
+// the nets the style still names in the catalogue file, and removes the twins of the others (the style
+// removed, or renamed, or naming other nets); a catalogue file that cannot be read leaves the choice to
+// this copy's catalogue.
+TEST_F(RecordTest, AcceptPutsInPlaceOnlyNetsTheCatalogueFileStillNames) {
+    const struct {
+        const char* what;
+        std::function<void(Stilliste&)> otherCopy; ///< what another copy did to the catalogue file
+        bool functionNetTaken;
+        bool bassNetTaken;
+    } cases[] = {
+        {"unchanged", [](Stilliste&) {}, true, true},
+        {"style removed", [](Stilliste& other) { other.RemoveAt(other.FindStil("S")); }, false, false},
+        {"style renamed", [](Stilliste& other) { other.ElementAt(0).name = "T"; }, false, false},
+        {"bass net no longer named",
+         [](Stilliste& other) {
+             other.ElementAt(0).files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 1))] = "hud_T.net";
+         },
+         true, false},
+        {"file unreadable",
+         [this](Stilliste&) {
+             fs::remove(NetworksPath("Stilliste.txt"));
+             fs::create_directories(NetworksPath("Stilliste.txt"));
+         },
+         true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Networks());
+        fs::create_directories(Networks());
+        catalogue_.RemoveAll();
+        StilEintrag style;
+        style.name = "S";
+        style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = "hfd_S.net";
+        style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 1))] = "hud_S.net";
+        catalogue_.AddStil(style);
+        ASSERT_TRUE(catalogue_.Save());
+        Stilliste other;
+        ASSERT_TRUE(other.LoadFromFile(NetworksPath("Stilliste.txt").string()));
+        c.otherCopy(other);
+        other.Save();
+        for (const char* net : {"hfd_S.net", "hud_S.net"}) {
+            Write(NetworksPath(net), "old");
+            Write(NetworksPath(std::string(net) + ".tmp"), "trained");
+        }
+        TrainingRecord record(catalogue_);
+        record.SetStyleName("S");
+        record.SetNetName(0, "hfd_S.net");
+        record.SetNetName(1, "hud_S.net");
+        record.AcceptNets();
+        EXPECT_EQ(Read(NetworksPath("hfd_S.net")), c.functionNetTaken ? "trained" : "old");
+        EXPECT_EQ(Read(NetworksPath("hud_S.net")), c.bassNetTaken ? "trained" : "old");
+        EXPECT_FALSE(Exists(NetworksPath("hfd_S.net.tmp")));
+        EXPECT_FALSE(Exists(NetworksPath("hud_S.net.tmp")));
+    }
 }
 
 TEST_F(RecordTest, EndOfRunHandsQualitiesToTheStyleOfThatName) {

@@ -54,9 +54,11 @@ TEST_F(StartupTest, FirstRunMakesTheUserFolderAndCopiesTheShippedData) {
 
     // Beside the copies, the settings: the main frame wrote its working folder, the user folder where
     // the start-up left the current directory.
+    // And the lock file that the start's reading of the style catalogue takes.
     EXPECT_EQ(FilesBelow(userFolder_),
               (std::vector<std::string>{"Example", "Example/more", "Example/more/two.vrn", "Example/one.vrn",
-                                        "fugenschemata.xml", "networks", "networks/net.net", "varnel.ini"}));
+                                        "fugenschemata.xml", "networks", "networks/.Stilliste.lock",
+                                        "networks/net.net", "varnel.ini"}));
     EXPECT_EQ(platform::GetProfileString(userFolder_ / "varnel.ini", "Files", "Working Dir", ""),
               userFolder_.string());
     EXPECT_EQ(ReadText(userFolder_ / "Example" / "more" / "two.vrn"), "score two");
@@ -81,8 +83,15 @@ TEST_F(StartupTest, LaterRunRecopiesOnlyEmptyFoldersAndNeverOverwritesTemplates)
 
     EXPECT_EQ(ReadText(userFolder_ / "Example" / "one.vrn"), "score one");
     EXPECT_TRUE(fs::exists(userFolder_ / "Example" / "more" / "two.vrn"));
-    EXPECT_EQ(FilesBelow(userFolder_ / "networks"), std::vector<std::string>{"own.net"});
+    EXPECT_EQ(FilesBelow(userFolder_ / "networks"), (std::vector<std::string>{".Stilliste.lock", "own.net"}));
     EXPECT_EQ(ReadText(userFolder_ / "fugenschemata.xml"), "<templates old/>");
+
+    // A networks folder the user emptied of everything but the lock file of the style catalogue, which
+    // the program made and left, counts as empty: it gets the shipped styles again.
+    fs::remove(userFolder_ / "networks" / "own.net");
+    RecordingWindows third;
+    Run(true, third);
+    EXPECT_EQ(FilesBelow(userFolder_ / "networks"), (std::vector<std::string>{".Stilliste.lock", "net.net"}));
 }
 
 TEST_F(StartupTest, FirstRunCopyFlushesToDiskOnceForAllItsFiles) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/WholeFile.h"
+#include "styles/WorkFileNames.h"
 #include "tests/platform/TestEnvironment.h"
 
 #include <unistd.h>
@@ -17,7 +18,9 @@ namespace trainingtest {
 /// it points, a folder as such.
 using Snapshot = std::map<std::string, std::string>;
 
-/// Every entry below `root` (links not followed) but the files named `left` at any depth.
+/// Every entry below `root` (links not followed) but the files named `left` at any depth and the lock
+/// file of the catalogue (kCatalogueLockName), which every change of the catalogue makes once and
+/// leaves, empty: it is no file of the user's.
 inline Snapshot TakeSnapshot(const std::filesystem::path& root, const std::string& left = {}) {
     namespace fs = std::filesystem;
     Snapshot all;
@@ -27,7 +30,7 @@ inline Snapshot TakeSnapshot(const std::filesystem::path& root, const std::strin
             all[name] = "link to " + fs::read_symlink(it->path()).string();
         } else if (it->is_directory()) {
             all[name] = "folder";
-        } else if (it->path().filename() != left) {
+        } else if (it->path().filename() != left && it->path().filename() != kCatalogueLockName) {
             all[name] = platform::ReadWholeFile(it->path()).bytes;
         }
     }

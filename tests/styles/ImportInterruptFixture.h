@@ -8,6 +8,7 @@
 #include "styles/StyleFilePackage.h"
 #include "tests/compose/TrainingFixture.h"
 #include "tests/platform/TestEnvironment.h"
+#include "tests/styles/ChildProcesses.h"
 #include "tests/styles/FolderSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -162,102 +163,6 @@ inline ImportRun Decoded(const std::string& line) {
     run.plan.fault = static_cast<Fault>(fault);
     return run;
 }
-
-/// Writes all of `bytes` to a pipe, their length and a line end first; false when it could not.
-inline bool Send(int fd, const std::string& bytes) {
-    const std::string message = std::to_string(bytes.size()) + "\n" + bytes;
-    for (std::size_t done = 0; done < message.size();) {
-        const ssize_t wrote = ::write(fd, message.data() + done, message.size() - done);
-        if (wrote <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-/// Reads one message Send wrote; nothing when the pipe ended first.
-inline std::optional<std::string> Receive(int fd) {
-    std::string length;
-    char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n') {
-        length += c;
-    }
-    if (c != '\n' || length.empty()) {
-        return std::nullopt;
-    }
-    std::string bytes(std::stoul(length), '\0');
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) {
-            return std::nullopt;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return bytes;
-}
-
-/// Makes the children that run the imports from a small process forked once, when the test is still
-/// small: forking costs what the forking process maps, and a test that has run hundreds of imports
-/// maps far more. Each child runs `work` on a command line and sends back what it returns; the small
-/// process then sends whether the child was killed.
-class ChildMaker {
-public:
-    explicit ChildMaker(std::function<std::string(const std::string&)> work) {
-        int commands[2];
-        int replies[2];
-        if (::pipe(commands) != 0 || ::pipe(replies) != 0) {
-            return;
-        }
-        server_ = ::fork();
-        if (server_ == 0) {
-            ::close(commands[1]);
-            ::close(replies[0]);
-            while (const std::optional<std::string> command = Receive(commands[0])) {
-                const pid_t child = ::fork();
-                if (child == 0) {
-                    ::_exit(Send(replies[1], work(*command)) ? 0 : 1);
-                }
-                int status = 0;
-                ::waitpid(child, &status, 0);
-                Send(replies[1], WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "ended");
-            }
-            ::_exit(0);
-        }
-        ::close(commands[0]);
-        ::close(replies[1]);
-        commands_ = commands[1];
-        replies_ = replies[0];
-    }
-    ~ChildMaker() {
-        ::close(commands_);
-        ::close(replies_);
-        // Ended at once: a process forked meanwhile may hold the other end of its command pipe open.
-        ::kill(server_, SIGKILL);
-        int status = 0;
-        ::waitpid(server_, &status, 0);
-    }
-    ChildMaker(const ChildMaker&) = delete;
-    ChildMaker& operator=(const ChildMaker&) = delete;
-
-    /// Runs `command` in a new child; whether it was killed, and what it sent back (empty when killed).
-    std::pair<bool, std::string> Run(const std::string& command) {
-        if (!Send(commands_, command)) {
-            return {false, ""};
-        }
-        std::optional<std::string> reply = Receive(replies_);
-        if (reply == "killed" || reply == "ended") {
-            return {*reply == "killed", ""};
-        }
-        const std::optional<std::string> status = Receive(replies_);
-        return {status == "killed", reply.value_or("")};
-    }
-
-private:
-    pid_t server_ = -1;
-    int commands_ = -1;
-    int replies_ = -1;
-};
 
 /// How many more files the import puts in place before the child kills itself, or fails one.
 inline int g_replacesLeft = 0;

@@ -166,7 +166,9 @@ TEST_F(StyleAssistantTest, ProductionPathsThroughThePages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A fresh catalogue: a change reads the file again, so the last case's file goes too.
         catalogue_.RemoveAll();
+        fs::remove(NetworksPath("Stilliste.txt"));
         StilEintrag jazz;
         jazz.name = "Jazz style";
         catalogue_.AddStil(jazz);
@@ -308,6 +310,46 @@ TEST_F(StyleAssistantTest, ANameTooLongForTheStyleFilesIsRefused) {
     EXPECT_EQ(produced.modes, (std::vector<int>{kNewStyle, kChangeStyle, kChangeStyle}));
     EXPECT_TRUE(keptWhole) << "the refusal shown, the style and its file kept as they were";
     EXPECT_EQ(catalogue_.FindStil(name), -1);
+}
+
+// Another running copy of the program makes a style while the assistant's step 1 is up: the
+// assistant's saves keep it; and when the other copy took the very name meanwhile, step 1 refuses it,
+// saying so, and comes again.
+TEST_F(StyleAssistantTest, ProductionKeepsAndRefusesWhatAnotherCopyMadeMeanwhile) {
+    ASSERT_TRUE(catalogue_.Save());
+    const auto otherCopyAdds = [this](const std::string& name) {
+        Stilliste other;
+        ASSERT_TRUE(other.LoadFromFile(NetworksPath("Stilliste.txt").string()));
+        StilEintrag style;
+        style.name = name;
+        other.AddStil(style);
+        ASSERT_TRUE(other.Save());
+    };
+    ScriptedPages produced({{P::kStart}, {P::kStyle}, {P::kLearning, true, kFinish}, {P::kClosing}});
+    produced.made = Made();
+    produced.onStyle = [&](StilEintrag& /*style*/) { otherCopyAdds("Other"); };
+    StyleAssistant(catalogue_, produced, host_).Run();
+    EXPECT_TRUE(produced.Finished());
+    for (const char* name : {"Jazz style", "Other", "Mine"}) {
+        EXPECT_NE(Saved().find(std::string("Name\t") + name + "\r\n"), std::string::npos) << name;
+        EXPECT_GE(catalogue_.FindStil(name), 0) << name;
+    }
+
+    ScriptedPages taken({{P::kStart}, {P::kStyle}, {P::kStyle, false}});
+    taken.made = Made();
+    taken.made.name = "Taken";
+    taken.onStyle = [&](StilEintrag& /*style*/) {
+        if (taken.modes.size() == 1) {
+            otherCopyAdds("Taken");
+        }
+    };
+    StyleAssistant(catalogue_, taken, host_).Run();
+    EXPECT_TRUE(taken.Finished());
+    EXPECT_EQ(taken.modes, (std::vector<int>{kNewStyle, kNewStyle}));
+    EXPECT_EQ(boxes_.Count("The style name \"Taken\" has been taken meanwhile by another running copy of the "
+                           "program: give the style another name."),
+              1);
+    EXPECT_EQ(Saved().find("Name\tTaken\r\n"), Saved().rfind("Name\tTaken\r\n")) << "listed once";
 }
 
 } // namespace

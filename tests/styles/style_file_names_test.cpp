@@ -183,6 +183,7 @@ TEST(PackageFileNameRule, RefusesTheShapesOfWorkFilesAndNothingElse) {
     constexpr const char* kClaims = "(the list of files a running program claims)";
     constexpr const char* kTemporary = "(a temporary file)";
     constexpr const char* kTwin = "(the twin of a style's file that a training or an analysis writes)";
+    constexpr const char* kLock = "(the lock copies of the program take around a change of the catalogue)";
     constexpr const char* kCatalogue = "(a catalogue of styles)";
     const struct {
         const char* name;
@@ -233,6 +234,8 @@ TEST(PackageFileNameRule, RefusesTheShapesOfWorkFilesAndNothingElse) {
         {"x.tmp", kTwin, kTwin},
         {"Stilliste.txt", kCatalogue, kCatalogue},
         {"_Stilliste.txt", kCatalogue, kCatalogue},
+        {".Stilliste.lock", kLock, kLock},
+        {"Stilliste.lock", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,6 +467,7 @@ constexpr NamePattern kNamePatterns[] = {
     {"{B}.tmp", 0},
     {"Stilliste.txt", 0},
     {"_Stilliste.txt", 0},
+    {".Stilliste.lock", 0},
     {"Stilliste.txt.tmp.{P}.{K}", 0},
     {"/abs{M}/x.net", -1},
     {"../x{M}.net", -1},

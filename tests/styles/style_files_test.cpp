@@ -166,11 +166,12 @@ protected:
         }
         return catalogue_.ImportPackage(entry, vsf, name, folder, question, problem);
     }
-    /// Every file below the sandbox (networks, scores, targets and elsewhere), as paths relative to it.
+    /// Every file below the sandbox (networks, scores, targets and elsewhere), as paths relative to it, but
+    /// the lock file of the catalogue, which every change of the catalogue makes once and leaves.
     std::vector<std::string> AllFiles() const {
         std::vector<std::string> files;
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(temp_.Path())) {
-            if (e.is_regular_file()) {
+            if (e.is_regular_file() && e.path().filename() != kCatalogueLockName) {
                 files.push_back(fs::relative(e.path(), temp_.Path()).string());
             }
         }

@@ -4,6 +4,8 @@
 #include "compose/ui/styles/CStilimport.h"
 #include "model/app/MessageBox.h"
 #include "model/zip/ZipHelpers.h"
+#include "platform/FileSteps.h"
+#include "styles/StyleNameLength.h"
 #include "tests/styles/StyleWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,54 @@ protected:
         return names;
     }
     std::string Saved() const { return Read(NetworksPath("Stilliste.txt")); }
+    /// How many styles of the name `name` the catalogue file lists.
+    int TimesListed(const std::string& name) const {
+        const std::string saved = Saved();
+        const std::string line = "Name\t" + name + "\r\n";
+        int times = 0;
+        for (std::size_t at = saved.find(line); at != std::string::npos; at = saved.find(line, at + 1)) {
+            ++times;
+        }
+        return times;
+    }
+    /// Another copy of the program, started now over the same folders, changes its catalogue and saves it.
+    void OtherCopySaves(const std::function<void(Stilliste&)>& change) const {
+        Stilliste other;
+        ASSERT_TRUE(other.LoadFromFile(NetworksPath("Stilliste.txt").string()));
+        change(other);
+        ASSERT_TRUE(other.Save());
+    }
+    /// Another copy adds the style `name` with a net and a pattern file of its own.
+    void OtherCopyAdds(const std::string& name) const {
+        OtherCopySaves([&](Stilliste& other) {
+            StilEintrag style;
+            style.name = name;
+            style.trainingScores.Add(ScorePath("a.vrn"));
+            style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = "hfd_" + name + ".net";
+            style.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, 0))] = "hfd_" + name + ".pat";
+            Write(NetworksPath("hfd_" + name + ".net"), "net of " + name);
+            Write(NetworksPath("hfd_" + name + ".pat"), "patterns of " + name);
+            other.AddStil(style);
+        });
+    }
+    /// Runs the style modification dialog of a command, giving the style the name `name` (and for a new
+    /// style the score "a.vrn"), and cancels it when OK is refused.
+    void RunChange(int command, const std::string& name) {
+        if (command == CStilbearbeitung::kIdNew) {
+            files_.opens.push_back({ScorePath("a.vrn")});
+        }
+        EXPECT_TRUE(WithModalScript({[&](QWidget& change) {
+                                        SetText(change, 223, QString::fromStdString(name));
+                                        if (command == CStilbearbeitung::kIdNew) {
+                                            Click(change, 226);
+                                        }
+                                        Click(change, kIdOkButton);
+                                        if (change.isVisible()) {
+                                            Click(change, kIdCancelButton);
+                                        }
+                                    }},
+                                    [&] { Click(*window_, command); }));
+    }
 
     std::unique_ptr<CStilbearbeitung> window_;
 };
@@ -171,10 +221,15 @@ TEST_F(StyleWindowTest, TrainStartsOnlyWhileNoTrainingRuns) {
 
     app_.SetTrainingMark(0);
     window_->OnSelchangeStilliste();
+    // Nets not named yet: the start names them, and the catalogue file names them from then on.
+    for (int net = 0; net < 4; ++net) {
+        catalogue_.ElementAt(2).files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, net))].clear();
+    }
     Click(*window_, CStilbearbeitung::kIdTrain);
     EXPECT_EQ(training_.Caption(), "Training protocol Mine") << "the training record was reset and shown";
     EXPECT_EQ(app_.GetTrainingName(), "Mine");
     EXPECT_NE(Saved().find("Name\tMine"), std::string::npos) << "saved once started";
+    EXPECT_NE(Saved().find("HF_Netz_Dur\thfd_Mine.net"), std::string::npos) << "naming the nets";
     worker_.Wait();
     // The pattern file of the fixture is no pattern file: the run fails and settles itself.
     EXPECT_EQ(training_.Log().failedRuns, 1);
@@ -407,6 +462,121 @@ TEST_F(StyleWindowTest, InfoShowsItsTextInTheWindowsOwnBox) {
                          "Test files - major: 1\r\n\r\nTraining statistics:\r\nNo networks trained\r\n"))
         << text;
     EXPECT_GE(boxes_.Count("cannot be loaded"), 1) << "the fixture's nets are no nets";
+}
+
+// Another running copy of the program adds a style before each command of this window: the catalogue
+// file keeps every style the other copy added, with its files, and the window lists them.
+TEST_F(StyleWindowTest, EveryCommandKeepsTheStylesAnotherCopyAddedMeanwhile) {
+    ASSERT_TRUE(catalogue_.Save());
+    window_->show();
+    windowBoxes_.Answer("delete the selected style", kIdYes);
+    const std::pair<std::string, std::function<void()>> commands[] = {
+        {"Train",
+         [&] {
+             window_->SelectStyleLine("Mine");
+             Click(*window_, CStilbearbeitung::kIdTrain);
+             worker_.Wait();
+         }},
+        {"Modify",
+         [&] {
+             window_->SelectStyleLine("Mine");
+             RunChange(CStilbearbeitung::kIdModify, "Yours");
+         }},
+        {"New", [&] { RunChange(CStilbearbeitung::kIdNew, "Fresh"); }},
+        {"Delete",
+         [&] {
+             window_->SelectStyleLine("Yours");
+             Click(*window_, CStilbearbeitung::kIdDelete);
+         }},
+    };
+    std::vector<std::string> added;
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        added.push_back("Other" + what);
+        OtherCopyAdds(added.back());
+        command();
+        for (const std::string& name : added) {
+            EXPECT_EQ(TimesListed(name), 1) << name;
+            EXPECT_EQ(Read(NetworksPath("hfd_" + name + ".net")), "net of " + name);
+        }
+        EXPECT_EQ(Lines(), Names());
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Jazz style", "Pop style", "OtherTrain", "OtherModify",
+                                                 "OtherNew", "Fresh", "OtherDelete"}));
+}
+
+// A name another running copy gave a style after this window read the catalogue: New and a rename by
+// Modify refuse it as a name in use before anything is analysed, and the other copy's style keeps its
+// files and is listed once.
+TEST_F(StyleWindowTest, NewAndRenameRefuseANameAnotherCopyTookMeanwhile) {
+    ASSERT_TRUE(catalogue_.Save());
+    OtherCopyAdds("SB");
+    window_->show();
+    for (const auto& [what, command] :
+         {std::pair{"New", CStilbearbeitung::kIdNew}, std::pair{"Modify", CStilbearbeitung::kIdModify}}) {
+        SCOPED_TRACE(what);
+        window_->SelectStyleLine("Mine");
+        const int refused = boxes_.Count("Style name already in use");
+        RunChange(command, "SB");
+        EXPECT_EQ(boxes_.Count("Style name already in use"), refused + 1);
+        EXPECT_EQ(analysis_.runs, 0);
+        EXPECT_EQ(Read(NetworksPath("hfd_SB.pat")), "patterns of SB");
+        EXPECT_EQ(TimesListed("SB"), 1);
+        EXPECT_EQ(TimesListed("Mine"), 1);
+        EXPECT_TRUE(Exists(NetworksPath("hfd_Mine.net")));
+    }
+}
+
+// A rename is checked against the style as the catalogue file holds it: another copy gave the style a
+// file whose name, renamed, would be too long for the folder, so the rename is refused with the
+// dialog's message for it, and nothing is moved.
+TEST_F(StyleWindowTest, ARenameIsCheckedAgainstTheStyleAsTheCatalogueFileHoldsIt) {
+    ASSERT_TRUE(catalogue_.Save());
+    const std::string longFile = "hfm_Mine" + std::string(100, 'x') + ".net";
+    Write(NetworksPath(longFile), "the other copy's net");
+    StilEintrag held;
+    OtherCopySaves([&](Stilliste& other) {
+        StilEintrag& mine = other.ElementAt(other.FindStil("Mine"));
+        mine.files[static_cast<std::size_t>(StilEintrag::NetzSlot(1, 0))] = longFile;
+        held = mine;
+    });
+    const std::size_t most = MaxStyleNameBytes(Networks(), &held);
+    ASSERT_LT(most, MaxStyleNameBytes(Networks(), &catalogue_[2])) << "the name fits this copy's style";
+    const std::string name(most + 1, 'N');
+    window_->show();
+    window_->SelectStyleLine("Mine");
+    RunChange(CStilbearbeitung::kIdModify, name);
+    EXPECT_EQ(windowBoxes_.Shown(),
+              (std::vector<std::string>{StyleNameLengthRefusal(name, Networks(), &held).value_or("")}));
+    EXPECT_EQ(TimesListed("Mine"), 1);
+    EXPECT_EQ(Saved().find(name), std::string::npos);
+    EXPECT_EQ(Read(NetworksPath(longFile)), "the other copy's net");
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Mine.net")));
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Mine.pat")));
+}
+
+/// Fails the creation of the catalogue file's temporary file, as a full disk would.
+int FailCatalogueSave(platform::FileStep step, const fs::path& path) {
+    return step == platform::FileStep::kCreate && path.filename().string().starts_with("Stilliste.txt")
+               ? ENOSPC
+               : 0;
+}
+
+// A catalogue file that cannot be written: the new style stands in the list, and the window says that
+// the style list file could not be saved, and why.
+TEST_F(StyleWindowTest, ACatalogueThatCannotBeSavedIsSaid) {
+    ASSERT_TRUE(catalogue_.Save());
+    window_->show();
+    platform::SetFileStepHook(FailCatalogueSave);
+    RunChange(CStilbearbeitung::kIdNew, "Fresh");
+    platform::SetFileStepHook(nullptr);
+    EXPECT_EQ(Names().back(), "Fresh");
+    EXPECT_EQ(Lines(), Names());
+    EXPECT_EQ(TimesListed("Fresh"), 0);
+    const std::vector<std::string> shown = windowBoxes_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.front().starts_with("Style list file could not be saved: ")) << shown.front();
+    EXPECT_NE(shown.front().find("No space left on device"), std::string::npos) << shown.front();
 }
 
 } // namespace

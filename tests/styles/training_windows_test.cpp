@@ -77,8 +77,10 @@ TEST_F(TrainingWindowTest, ButtonsThroughResetResultsOkAndReject) {
     window.SetProgress(40);
     EXPECT_EQ(window.ProgressBar()->value(), 40);
 
+    // The style names the net, as the training's start named it: OK puts in place only nets it names.
     StilEintrag style;
     style.name = "S";
+    style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = "hfd_S.net";
     catalogue_.AddStil(style);
     Write(NetworksPath("hfd_S.net.tmp"), "new");
     window.SetNetName(0, "hfd_S.net");

@@ -86,18 +86,41 @@ StyleButtonStates CStilbearbeitung::ShownStates() const {
 void CStilbearbeitung::changeEvent(QEvent* event) {
     HelpDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        OnSelchangeStilliste();
+        FollowCatalogue();
     }
 }
 
 void CStilbearbeitung::showEvent(QShowEvent* event) {
     HelpDialog::showEvent(event);
-    OnSelchangeStilliste();
+    FollowCatalogue();
 }
 
 int CStilbearbeitung::SelectedIndex() const {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
-    return selected.isEmpty() ? -1 : list_->row(selected.front());
+    if (selected.isEmpty()) {
+        return -1;
+    }
+    const int row = list_->row(selected.front());
+    const Stilliste& catalogue = services_.catalogue;
+    const std::string name = selected.front()->text().toStdString();
+    // A change elsewhere (the training record's OK) may have taken in what another running copy of the
+    // program changed since the list was filled: the line stands for the style of its name.
+    return row < catalogue.GetSize() && catalogue.GetAt(row).name == name ? row : catalogue.FindStil(name);
+}
+
+std::string CStilbearbeitung::SelectedName() const {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    return selected.isEmpty() ? std::string() : selected.front()->text().toStdString();
+}
+
+void CStilbearbeitung::FollowCatalogue() {
+    const std::string selected = SelectedName();
+    if (selected.empty()) {
+        MirrorCatalogue();
+        OnSelchangeStilliste();
+    } else {
+        SelectStyleLine(selected);
+    }
 }
 
 void CStilbearbeitung::SelectLine(int index) {
@@ -149,9 +172,12 @@ void CStilbearbeitung::SelectStyleLine(const std::string& name) {
     SelectLine(services_.catalogue.FindStil(name));
 }
 
-void CStilbearbeitung::CatalogueChanged() {
+void CStilbearbeitung::CatalogueChanged(const CatalogueChangeResult& result, const std::string& selected) {
+    SelectStyleLine(selected);
     services_.shell.RefillStyleBox();
-    services_.catalogue.Save();
+    if (const std::optional<std::string> message = result.Message()) {
+        services_.boxes.Show(*message, kMbOk | kMbIconExclamation, 0);
+    }
 }
 
 int CStilbearbeitung::Ask(int textId, unsigned style) {
@@ -184,11 +210,10 @@ bool CStilbearbeitung::RunChangeDialog(int mode, int index, StilEintrag& result)
     return true;
 }
 
-void CStilbearbeitung::AddMadeStyle(StilEintrag& style) {
-    services_.catalogue.AddStil(style);
-    MirrorCatalogue();
-    SelectLine(services_.catalogue.GetSize() - 1);
-    CatalogueChanged();
+void CStilbearbeitung::AddMadeStyle(const StilEintrag& style) {
+    const std::string before = SelectedName();
+    const CatalogueChangeResult result = services_.catalogue.Change(AddingStyle(style));
+    CatalogueChanged(result, result.InMemory() ? style.name : before);
 }
 
 void CStilbearbeitung::OnNew() {
@@ -216,23 +241,17 @@ void CStilbearbeitung::OnModify() {
         return;
     }
     const StilEintrag old = services_.catalogue.GetAt(index);
-    if (!services_.catalogue.ReplaceStil(index, changed)) {
-        // The dialog checked the name against the style as it was when it opened.
-        services_.boxes.Show(LongStyleNameRefusal(services_.catalogue, changed.name, kChangeStyle, old)
-                                 .value_or(std::string()),
-                             kMbOk | kMbIconExclamation, 0);
-        return;
-    }
-    MirrorCatalogue();
-    SelectLine(index);
+    // The dialog checked the name against the style as it was when it opened; the change checks it
+    // against the style as the catalogue file holds it now.
+    const CatalogueChangeResult result = services_.catalogue.Change(ReplacingStyle(old.name, changed, old));
     // Only the active score follows the new name; other open scores keep the old one.
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
-        doc != nullptr && doc->GetKompPar().style == old.name) {
+        result.InMemory() && doc != nullptr && doc->GetKompPar().style == old.name) {
         const SettingsChange settings(*doc);
         doc->GetKompPar().style = changed.name;
         settings.Mark();
     }
-    CatalogueChanged();
+    CatalogueChanged(result, result.InMemory() ? changed.name : old.name);
 }
 
 void CStilbearbeitung::OnDelete() {
@@ -241,16 +260,14 @@ void CStilbearbeitung::OnDelete() {
     }
     const int index = SelectedIndex();
     const std::string name = services_.catalogue.GetAt(index).name;
-    services_.catalogue.RemoveStil(index);
-    MirrorCatalogue();
+    const CatalogueChangeResult result = services_.catalogue.Change(RemovingStyle(name));
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
-        doc != nullptr && doc->GetKompPar().style == name) {
+        result.InMemory() && doc != nullptr && doc->GetKompPar().style == name) {
         const SettingsChange settings(*doc);
         doc->GetKompPar().style = std::string(kPopStyleName);
         settings.Mark();
     }
-    CatalogueChanged();
-    SelectLine(-1);
+    CatalogueChanged(result, result.InMemory() ? std::string() : name);
 }
 
 void CStilbearbeitung::OnTrainieren() {
@@ -265,10 +282,9 @@ void CStilbearbeitung::OnTrainieren() {
     OnSelchangeStilliste();
     const int result = StilTraining::Start(
         copy, {services_.catalogue, services_.training, services_.worker, services_.analysis, std::nullopt});
-    if (result == 0) {
-        services_.catalogue.Save();
-    } else {
+    if (result != 0) {
         app->SetTrainingMark(0);
     }
-    OnSelchangeStilliste();
+    // The start named the nets in the catalogue as its file holds them now.
+    SelectStyleLine(copy.name);
 }

@@ -9,14 +9,17 @@
 
 class QListWidget;
 class QPushButton;
+struct CatalogueChangeResult;
 struct StyleWindowServices;
 
 /// "Harmonization style editors" (dialog 216): modeless, made hidden without a parent at start-up and
 /// kept for the program's life; Close, Escape and the close box only hide it. Its list holds the
-/// catalogue's style names line for line, so that a line's index is the style's catalogue index; every
-/// command keeps the two in step and saves the catalogue after a change. The buttons follow the selected
-/// style (ButtonStatesFor) whenever the selection changes or the window becomes active; with no line
-/// selected they are all disabled. Its questions and messages go to the services' own presenter (plain
+/// catalogue's style names line for line; every command changes the catalogue through Stilliste::Change
+/// (which takes in what other running copies of the program changed meanwhile), says when the change was
+/// refused or the file could not be saved, and then fills the list anew and selects its style again by
+/// name, as the window does whenever it becomes active. The buttons follow the selected style
+/// (ButtonStatesFor) whenever the selection changes or the window becomes active; with no line selected
+/// they are all disabled. Its questions and messages go to the services' own presenter (plain
 /// boxes, not logged). Observes the services, which must outlive it.
 class CStilbearbeitung final : public HelpDialog {
 public:
@@ -37,8 +40,11 @@ public:
 
     /// The buttons set for the selected style.
     void OnSelchangeStilliste();
-    /// The catalogue index of the selected line; -1 when none is selected.
+    /// The catalogue index of the style on the selected line (found by its name when the catalogue changed
+    /// under the list); -1 when none is selected or the catalogue no longer holds it.
     int SelectedIndex() const;
+    /// The name on the selected line; empty when none is selected.
+    std::string SelectedName() const;
     /// Selects the line at `index` (none for -1) and sets the buttons.
     void SelectLine(int index);
     /// The list made to hold exactly the catalogue's names, line for line.
@@ -75,12 +81,16 @@ protected:
 private:
     /// Runs the modification dialog in `mode` on the selected style; true after OK with its style.
     bool RunChangeDialog(int mode, int index, StilEintrag& result);
-    /// Adds a style made by the dialog: appended, its line selected, the style box refilled, saved.
-    void AddMadeStyle(StilEintrag& style);
+    /// Adds a style made by the dialog (Change, AddingStyle): its line selected, the style box refilled.
+    void AddMadeStyle(const StilEintrag& style);
     /// The selected style may be replaced or removed: a line is selected and it is not in training.
     bool SelectedMayChange() const;
-    /// The catalogue saved and the main window's style box refilled.
-    void CatalogueChanged();
+    /// After a change of the catalogue: the list filled anew with the line of `selected` selected (none
+    /// for an empty name), the main window's style box refilled, and the change's message shown when it
+    /// was refused or not saved.
+    void CatalogueChanged(const CatalogueChangeResult& result, const std::string& selected);
+    /// The list filled anew from the catalogue, the selected style's line selected again by its name.
+    void FollowCatalogue();
     int Ask(int textId, unsigned style);
     void Tell(int textId, unsigned style);
 

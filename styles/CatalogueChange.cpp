@@ -1,0 +1,226 @@
+// Changes of the catalogue that every running copy of the program shares.
+#include "styles/CatalogueChange.h"
+
+#include "platform/AsciiText.h"
+#include "platform/ProcessLock.h"
+#include "platform/WholeFile.h"
+#include "styles/Stilliste.h"
+#include "styles/StyleNameLength.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+/// The lock's name as platform::ProcessLock takes it: the lock file's name without ".lock".
+constexpr std::string_view kLockName =
+    std::string_view(kCatalogueLockName).substr(0, std::string_view(kCatalogueLockName).size() - 5);
+
+std::string RemovedStyleText(std::string_view name) {
+    return "the style \"" + std::string(name) +
+           "\" has been removed meanwhile by another running copy of the " + "program";
+}
+
+/// The style the catalogue lists as `name`; null when it lists none.
+StilEintrag* Listed(Stilliste& styles, std::string_view name) {
+    const int index = styles.FindStil(name);
+    return index >= 0 ? &styles.ElementAt(index) : nullptr;
+}
+
+/// Carries what only this copy knows of a style, by name, from `held` (its catalogue) into `current`
+/// (what the file holds): the networks-changed mark, the qualities and the analysis counts, the last two
+/// only while the style names the files this copy knew. A style whose files or place differ from what
+/// this copy held is marked, so that the next composition loads its nets anew and by its new index.
+void KeepMemoryFields(const Stilliste& held, Stilliste& current) {
+    for (int i = 0; i < current.GetSize(); ++i) {
+        StilEintrag& style = current.ElementAt(i);
+        const int was = held.FindStil(style.name);
+        if (was < 0) {
+            continue;
+        }
+        const StilEintrag& known = held.GetAt(was);
+        const bool sameFiles = known.files == style.files;
+        if (sameFiles) {
+            style.trainingQuality = known.trainingQuality;
+            style.testQuality = known.testQuality;
+            style.analysisCounts = known.analysisCounts;
+        }
+        style.networksChanged = known.networksChanged || !sameFiles || was != i;
+    }
+}
+
+} // namespace
+
+CatalogueLock::CatalogueLock(const std::string& networksFolder) {
+    // The lock never makes the networks folder: a change in a folder that is missing fails on its own,
+    // and says so.
+    std::error_code error;
+    if (!networksFolder.empty() && std::filesystem::is_directory(networksFolder, error)) {
+        lock_ = std::make_unique<platform::ProcessLock>(kLockName, networksFolder);
+        lock_->Lock();
+    }
+}
+
+CatalogueLock::~CatalogueLock() {
+    if (lock_) {
+        lock_->Unlock();
+    }
+}
+
+std::optional<std::string> CatalogueChangeResult::Message() const {
+    switch (outcome) {
+    case Outcome::kMade:
+        return std::nullopt;
+    case Outcome::kRefused:
+        return platform::AsSentence(why);
+    case Outcome::kUnreadable:
+    case Outcome::kNotWritten:
+        return platform::AsSentence("Style list file could not be saved: " + why);
+    }
+    return std::nullopt;
+}
+
+std::string TakenStyleNameText(std::string_view name) {
+    return "the style name \"" + std::string(name) +
+           "\" has been taken meanwhile by another running copy of the program: give the style another name";
+}
+
+CatalogueEdit AddingStyle(StilEintrag entry) {
+    return [entry = std::move(entry)](Stilliste& styles) -> std::optional<std::string> {
+        if (styles.FindStil(entry.name) >= 0) {
+            return TakenStyleNameText(entry.name);
+        }
+        StilEintrag added = entry;
+        styles.AddStil(added);
+        return std::nullopt;
+    };
+}
+
+CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis) {
+    return [oldName = std::move(oldName), entry = std::move(entry),
+            basis = std::move(basis)](Stilliste& styles) -> std::optional<std::string> {
+        const int index = styles.FindStil(oldName);
+        if (index < 0) {
+            return RemovedStyleText(oldName);
+        }
+        const StilEintrag& stored = styles.GetAt(index);
+        StilEintrag replacement = entry;
+        for (std::size_t slot = 0; slot < replacement.files.size(); ++slot) {
+            if (entry.files[slot] == basis.files[slot]) {
+                replacement.files[slot] = stored.files[slot];
+            }
+        }
+        if (replacement.name != oldName) {
+            if (styles.FindStil(replacement.name) >= 0) {
+                return TakenStyleNameText(replacement.name);
+            }
+            if (std::optional<std::string> tooLong =
+                    StyleNameLengthProblem(replacement.name, styles.GetNetworksFolder(), &stored)) {
+                return tooLong;
+            }
+        }
+        styles.ReplaceStil(index, replacement);
+        return std::nullopt;
+    };
+}
+
+CatalogueEdit RemovingStyle(std::string name) {
+    return [name = std::move(name)](Stilliste& styles) -> std::optional<std::string> {
+        styles.RemoveStil(styles.FindStil(name));
+        return std::nullopt;
+    };
+}
+
+CatalogueEdit NamingStyleFiles(StilEintrag entry) {
+    return [entry = std::move(entry)](Stilliste& styles) -> std::optional<std::string> {
+        if (StilEintrag* style = Listed(styles, entry.name)) {
+            style->files = entry.files;
+            style->analysisCounts = entry.analysisCounts;
+        }
+        return std::nullopt;
+    };
+}
+
+CatalogueEdit SettingLearningValues(std::string name, int epochs, int hiddenNeurons, float weightDecay) {
+    return [=](Stilliste& styles) -> std::optional<std::string> {
+        StilEintrag* style = Listed(styles, name);
+        if (style == nullptr) {
+            return RemovedStyleText(name);
+        }
+        style->anzEpochen = epochs;
+        style->anzVerborgeneNeuronen = hiddenNeurons;
+        style->weightDecay = weightDecay;
+        return std::nullopt;
+    };
+}
+
+CatalogueEdit SettingComposingDefaults(std::string name, KompPar komp) {
+    return [name = std::move(name), komp = std::move(komp)](Stilliste& styles) -> std::optional<std::string> {
+        StilEintrag* style = Listed(styles, name);
+        if (style == nullptr) {
+            return RemovedStyleText(name);
+        }
+        const std::string text = style->komp.style;
+        style->komp = komp;
+        style->komp.style = text;
+        return std::nullopt;
+    };
+}
+
+std::optional<Stilliste> Stilliste::ReadForChange(std::string& why, bool* missing) const {
+    Stilliste current(*this);
+    const std::string folder = GetNetworksFolder();
+    const platform::FileReadResult file =
+        folder.empty() ? platform::FileReadResult{}
+                       : platform::ReadWholeFile(folder + kCatalogueFileName, kMaxFileBytes);
+    if (missing != nullptr) {
+        *missing = file.status == platform::FileReadResult::Status::kMissing;
+    }
+    switch (file.status) {
+    case platform::FileReadResult::Status::kMissing:
+        return current;
+    case platform::FileReadResult::Status::kError:
+        why = "the style list file cannot be read (" + file.error + "), so it is kept as it is";
+        return std::nullopt;
+    case platform::FileReadResult::Status::kOk:
+        break;
+    }
+    current.RemoveAll();
+    current.LoadFromBytes(file.bytes);
+    KeepMemoryFields(*this, current);
+    return current;
+}
+
+bool Stilliste::FileListsStyle(std::string_view name) const {
+    std::string why;
+    bool missing = false;
+    const std::optional<Stilliste> listed = ReadForChange(why, &missing);
+    return listed && !missing && listed->FindStil(name) >= 0;
+}
+
+CatalogueChangeResult Stilliste::Change(const CatalogueEdit& edit) {
+    using Outcome = CatalogueChangeResult::Outcome;
+    const std::string folder = GetNetworksFolder();
+    const CatalogueLock lock(folder);
+    std::string why;
+    std::optional<Stilliste> current = ReadForChange(why);
+    if (!current) {
+        return {Outcome::kUnreadable, why};
+    }
+    const std::string before = current->ToBytes();
+    if (std::optional<std::string> refused = edit(*current)) {
+        *this = *current;
+        return {Outcome::kRefused, *refused};
+    }
+    const std::string after = current->ToBytes();
+    CatalogueChangeResult result;
+    if (folder.empty()) {
+        result = {Outcome::kNotWritten, "there is no folder for the networks"};
+    } else if (after != before && !platform::WriteFileAtomically(folder + kCatalogueFileName, after, &why)) {
+        result = {Outcome::kNotWritten, why};
+    }
+    *this = *current;
+    return result;
+}

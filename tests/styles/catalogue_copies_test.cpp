@@ -1,0 +1,526 @@
+// Tests of copies of the program that run at the same time over the same style folders: the catalogue
+// changes of each, and the start of one while another imports.
+#include "platform/FileSteps.h"
+#include "platform/Random.h"
+#include "styles/CatalogueChange.h"
+#include "styles/StyleChange.h"
+#include "styles/StyleFileNames.h"
+#include "styles/StyleFilePackage.h"
+#include "styles/StyleImportCheck.h"
+#include "tests/compose/TrainingFixture.h"
+#include "tests/styles/ChildProcesses.h"
+#include "tests/styles/FolderSnapshot.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace trainingtest {
+namespace {
+
+/// How many files an import puts in place before its child kills itself (0: none).
+int g_replacesLeft = 0;
+
+int KillAtReplace(const fs::path& /*target*/) {
+    if (g_replacesLeft > 0 && --g_replacesLeft == 0) {
+        std::raise(SIGKILL);
+    }
+    return 0;
+}
+
+/// What a copy of the program does in a child: its action on a style, how many times it yields before it
+/// acts once the gate opens, and for an import the file before which it is killed (0: none).
+struct CopyAction {
+    std::string action;
+    std::string name = "-";
+    int yields = 0;
+    int killAt = 0;
+};
+
+std::string Encoded(const CopyAction& copy) {
+    return copy.action + " " + copy.name + " " + std::to_string(copy.yields) + " " +
+           std::to_string(copy.killAt);
+}
+
+CopyAction Decoded(const std::string& line) {
+    std::istringstream words(line);
+    CopyAction copy;
+    words >> copy.action >> copy.name >> copy.yields >> copy.killAt;
+    return copy;
+}
+
+/// What a copy said: its result (1: imported or saved) and its message.
+struct CopyReport {
+    bool killed = false;
+    int result = -1;
+    std::string message;
+};
+
+class CatalogueCopiesTest : public TrainingSandbox {
+protected:
+    static void SetUpTestSuite() { s_memoryTemp = TemporaryFoldersInMemory(); }
+    static void TearDownTestSuite() { s_memoryTemp.reset(); }
+
+    fs::path ScoreFolder() const { return temp_.Path() / "scores"; }
+    std::string CatalogueFile() const { return NetworksPath(Stilliste::kCatalogueFileName).string(); }
+    std::string Saved() const { return Read(CatalogueFile()); }
+
+    /// The style file of `name`: its four major nets, each holding "<name> <net>". Written once.
+    std::string StyleFile(const std::string& name) {
+        const fs::path path = temp_.Path() / "files" / (name + ".vsf");
+        if (Exists(path)) {
+            return path.string();
+        }
+        fs::create_directories(path.parent_path());
+        StilEintrag style;
+        style.name = name;
+        style.akkordschema = 0;
+        for (int net = 0; net < kStyleNetKinds; ++net) {
+            const std::string file = NetFileName(net, false, name);
+            style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, net))] = file;
+            Write(NetworksPath(file), NetText(name, net));
+        }
+        EXPECT_EQ(style.Export(path.string(), false, Networks()), 1);
+        for (int net = 0; net < kStyleNetKinds; ++net) {
+            fs::remove(NetworksPath(NetFileName(net, false, name)));
+        }
+        return path.string();
+    }
+    static std::string NetText(const std::string& style, int net) {
+        return style + " " + NetFileName(net, false, style);
+    }
+
+    /// Imports the style file of `name` under its name, without scores, into `copy`; the result and
+    /// the reason in `problem`.
+    int Import(Stilliste& copy, const std::string& name, std::string* problem = nullptr) {
+        const std::string file = StyleFile(name);
+        StilEintrag entry;
+        if (copy.ReadPackageStil(file, entry, problem) != 1) {
+            return -1;
+        }
+        return copy.ImportPackage(entry, file, name, "", nullptr, problem);
+    }
+
+    /// Why the style `name` is not in the catalogue file once with all its nets as its style file or the
+    /// copy that made it wrote them; empty when it is.
+    std::string MissingStyle(const std::string& name) const { return MissingStyles({name}); }
+    /// The same for each of `names`, the reasons one after another.
+    std::string MissingStyles(const std::set<std::string>& names) const {
+        Stilliste listed;
+        listed.LoadFromFile(CatalogueFile());
+        std::map<std::string, int> found;
+        for (const StilEintrag& style : listed) {
+            ++found[style.name];
+        }
+        std::string missing;
+        for (const std::string& name : names) {
+            if (found[name] != 1) {
+                missing += "\"" + name + "\" is listed " + std::to_string(found[name]) + " times; ";
+                continue;
+            }
+            const StilEintrag& style = listed.GetAt(listed.FindStil(name));
+            // A style made with the style dialog names one net of its own; an imported one four.
+            const bool made = style.NetzFile(0, 0).starts_with("hfd_" + name + "_by");
+            for (int net = 0; net < (made ? 1 : kStyleNetKinds); ++net) {
+                const std::string& file = style.NetzFile(0, net);
+                const std::string text = made ? MadeText(name, file) : NetText(name, net);
+                if (file.empty() || Read(NetworksPath(file)) != text) {
+                    missing += "\"" + name + "\" lost its net \"" + file + "\"; ";
+                }
+            }
+        }
+        return missing;
+    }
+
+    /// In a child: the copy of the program a command line asks for, started (its catalogue read) before
+    /// the gate, its action after it, as the user's command runs it: the checks of the import dialog or
+    /// of the style dialog's OK first (a name either knows is asked about, or refused as in use), then
+    /// the import or the change. Its result and message.
+    std::string RunCopy(const std::string& command, const ChildGate& gate) {
+        const CopyAction copy = Decoded(command);
+        Stilliste catalogue;
+        catalogue.LoadFromFile(CatalogueFile());
+        std::string file;
+        StilEintrag entry;
+        if (copy.action == "import" && catalogue.ReadPackageStil(file = StyleFile(copy.name), entry) != 1) {
+            return "-1\nthe style file cannot be read";
+        }
+        gate();
+        for (int i = 0; i < copy.yields; ++i) {
+            ::sched_yield();
+        }
+        std::string message;
+        int result = 1;
+        if (copy.action == "import") {
+            if (CheckStyleImport(catalogue, copy.name, false, "") == StyleImportCheck::kAskOverwrite) {
+                return "0\nasked";
+            }
+            g_replacesLeft = copy.killAt;
+            SetImportReplaceHook(KillAtReplace);
+            result = catalogue.ImportPackage(entry, file, copy.name, "", nullptr, &message);
+        } else if (copy.action == "start") {
+            Stilliste().LoadCatalogue(&message, ScoreFolder().string());
+        } else if (copy.action == "add") {
+            if (catalogue.FindStil(copy.name) >= 0 || catalogue.FileListsStyle(copy.name)) {
+                return "0\nin use";
+            }
+            const CatalogueChangeResult made = catalogue.Change(AddingStyle(MadeStyle(copy.name)));
+            result = made.Made() ? 1 : 0;
+            message = made.why;
+        } else if (copy.action == "remove") {
+            const CatalogueChangeResult removed = catalogue.Change(RemovingStyle(copy.name));
+            result = removed.Made() ? 1 : 0;
+            message = removed.why;
+        }
+        return std::to_string(result) + "\n" + message;
+    }
+
+    /// The style a copy of process `pid` makes with the style dialog: a net of its own, written as the
+    /// analysis writes its files before the catalogue takes the style.
+    StilEintrag MadeStyle(const std::string& name) const {
+        StilEintrag style;
+        style.name = name;
+        const std::string net = "hfd_" + name + "_by" + std::to_string(::getpid()) + ".net";
+        style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = net;
+        Write(NetworksPath(net), MadeText(name, net));
+        return style;
+    }
+    static std::string MadeText(const std::string& name, const std::string& net) {
+        return "the net " + net + " of " + name;
+    }
+
+    /// Runs the copies in children of their own, started together.
+    std::vector<CopyReport> RunCopies(const std::vector<CopyAction>& copies) {
+        if (!children_) {
+            children_ = std::make_unique<ChildMaker>(
+                [this](const std::string& command, const ChildGate& gate) { return RunCopy(command, gate); });
+        }
+        std::vector<std::string> commands;
+        for (const CopyAction& copy : copies) {
+            commands.push_back(Encoded(copy));
+        }
+        std::vector<CopyReport> reports;
+        for (const auto& [killed, reply] : children_->RunTogether(commands)) {
+            CopyReport report;
+            report.killed = killed;
+            const std::size_t end = reply.find('\n');
+            if (!killed && end != std::string::npos) {
+                report.result = std::stoi(reply.substr(0, end));
+                report.message = reply.substr(end + 1);
+            }
+            reports.push_back(report);
+        }
+        return reports;
+    }
+
+    std::unique_ptr<ChildMaker> children_;
+    static std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
+};
+
+std::unique_ptr<testenv::ScopedEnv> CatalogueCopiesTest::s_memoryTemp;
+
+// Copy A reads the catalogue at its start; copy B then imports "SB". A's import of "SA" keeps "SB" in
+// the catalogue file, and A lists both.
+TEST_F(CatalogueCopiesTest, ImportKeepsAStyleAnotherCopyImportedSinceItRead) {
+    StyleFile("SA");
+    StyleFile("SB");
+    ASSERT_TRUE(catalogue_.Save());
+    Stilliste copyB;
+    copyB.LoadFromFile(CatalogueFile());
+    ASSERT_EQ(Import(copyB, "SB"), 1);
+    std::string problem;
+    ASSERT_EQ(Import(catalogue_, "SA", &problem), 1) << problem;
+    EXPECT_EQ(MissingStyle("SB"), "");
+    EXPECT_EQ(MissingStyle("SA"), "");
+    EXPECT_GE(catalogue_.FindStil("SB"), 0) << "this copy lists what the file holds";
+}
+
+// An import killed part-way left its record. Then one copy imports a style while another starts, both
+// at once, many times: the import that said "imported" is listed with all its nets (the start never
+// puts back a set whose process ended after the start read its record), and neither warns of a record
+// the other settled meanwhile.
+TEST_F(CatalogueCopiesTest, StartDuringAnImportNeitherUndoesNorWarns) {
+    platform::RandomGenerator random(93);
+    StyleFile("Killed");
+    for (int round = 0; round < 40; ++round) {
+        const std::string name = "S" + std::to_string(round);
+        StyleFile(name);
+        SCOPED_TRACE("round " + std::to_string(round));
+        CopyAction killed{"import", "Killed", 0, 1 + random.Next() % (kStyleNetKinds + 1)};
+        ASSERT_TRUE(RunCopies({killed}).front().killed);
+        const int spread = 1 + random.Next() % 2000;
+        const std::vector<CopyReport> reports =
+            RunCopies({{"import", name, random.Next() % spread}, {"start", "-", random.Next() % spread}});
+        EXPECT_EQ(reports[0].result, 1) << reports[0].message;
+        EXPECT_EQ(reports[0].message, "");
+        EXPECT_EQ(reports[1].message, "") << "the start";
+        EXPECT_EQ(MissingStyle(name), "");
+        EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+    }
+}
+
+// The checks of a name a style is to get ask the catalogue file as it reads now: a name another running
+// copy of the program gave a style after this copy read the catalogue is in use for New, Copy and a
+// rename, and the import asks before it replaces that style.
+TEST_F(CatalogueCopiesTest, NameChecksAskTheCatalogueFileAsItReadsNow) {
+    StilEintrag mine;
+    mine.name = "Mine";
+    catalogue_.AddStil(mine);
+    ASSERT_TRUE(catalogue_.Save());
+    Stilliste copyB;
+    ASSERT_TRUE(copyB.LoadFromFile(CatalogueFile()));
+    StilEintrag taken;
+    taken.name = "SB";
+    copyB.AddStil(taken);
+    ASSERT_TRUE(copyB.Save());
+    const std::vector<ScoreRow> rows = {{"/s/a.vrn", true}};
+    const struct {
+        int mode;
+        const char* name;
+        StyleChangeProblem problem;
+    } cases[] = {
+        {kNewStyle, "SB", StyleChangeProblem::kNameInUse},
+        {kCopyStyle, "SB", StyleChangeProblem::kNameInUse},
+        {kChangeStyle, "SB", StyleChangeProblem::kNameInUse},
+        {kChangeStyle, "Mine", StyleChangeProblem::kNone},
+        {kNewStyle, "Fresh", StyleChangeProblem::kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.name);
+        StilEintrag edited = catalogue_[0];
+        EXPECT_EQ(ValidateStyleChange(catalogue_, c.mode, 0, catalogue_[0], c.name, rows, 0, edited),
+                  c.problem);
+    }
+    EXPECT_EQ(CheckStyleImport(catalogue_, "SB", false, ""), StyleImportCheck::kAskOverwrite);
+    EXPECT_EQ(CheckStyleImport(catalogue_, "Fresh", false, ""), StyleImportCheck::kOk);
+}
+
+/// Fails the creation of the catalogue file's temporary file, as a full disk would.
+int FailCatalogueSave(platform::FileStep step, const fs::path& path) {
+    return step == platform::FileStep::kCreate && path.filename().string().starts_with("Stilliste.txt")
+               ? ENOSPC
+               : 0;
+}
+
+// A change in each state the catalogue file may be in. Missing: written from this copy's catalogue. A
+// folder in its place, or larger than a catalogue may be: it cannot be read, so it is never written, and
+// this copy's catalogue stays as it was. It cannot be written: the change stands in this copy's catalogue
+// and the message says why. A refused change and one that changes nothing leave the file byte for byte.
+TEST_F(CatalogueCopiesTest, AChangeNeverWritesOverAFileItCouldNotRead) {
+    using Outcome = CatalogueChangeResult::Outcome;
+    StilEintrag mine;
+    mine.name = "Mine";
+    catalogue_.AddStil(mine);
+    const std::string handWritten = "# by hand\nName\tMine\nAkkordschema\t3\n";
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::string style; ///< the style added; "Mine" is refused, "-" removes a style the file lacks
+        Outcome outcome;
+        const char* message; ///< the message begins so
+    } cases[] = {
+        {"missing", [&] { fs::remove(CatalogueFile()); }, "X", Outcome::kMade, ""},
+        {"a folder in its place",
+         [&] {
+             fs::remove(CatalogueFile());
+             fs::create_directories(CatalogueFile());
+             Write(fs::path(CatalogueFile()) / "note.txt", "in the way");
+         },
+         "X", Outcome::kUnreadable,
+         "Style list file could not be saved: the style list file cannot be read ("},
+        {"too large", [&] { Write(CatalogueFile(), std::string(Stilliste::kMaxFileBytes + 1, '#')); }, "X",
+         Outcome::kUnreadable, "Style list file could not be saved: the style list file cannot be read ("},
+        {"cannot be written", [&] { platform::SetFileStepHook(FailCatalogueSave); }, "X",
+         Outcome::kNotWritten,
+         "Style list file could not be saved: cannot create a temporary file beside \""},
+        {"refused", [&] { Write(CatalogueFile(), handWritten); }, "Mine", Outcome::kRefused,
+         "The style name \"Mine\" has been taken meanwhile by another running copy of the program: give "
+         "the style another name."},
+        {"changes nothing", [&] { Write(CatalogueFile(), handWritten); }, "-", Outcome::kMade, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(CatalogueFile());
+        ASSERT_TRUE(catalogue_.Save());
+        c.prepare();
+        const Snapshot before = TakeSnapshot(Networks());
+        const Stilliste held = catalogue_;
+        StilEintrag style;
+        style.name = c.style;
+        const CatalogueChangeResult result =
+            catalogue_.Change(c.style == "-" ? RemovingStyle("Absent") : AddingStyle(style));
+        platform::SetFileStepHook(nullptr);
+        EXPECT_EQ(result.outcome, c.outcome) << result.why;
+        EXPECT_TRUE(result.Message().value_or("").starts_with(c.message)) << result.Message().value_or("");
+        const bool added = c.style == "X" && result.InMemory();
+        EXPECT_EQ(catalogue_.FindStil("X") >= 0, added);
+        EXPECT_EQ(catalogue_.FindStil("Mine"), 0);
+        if (c.outcome == Outcome::kMade) {
+            EXPECT_EQ(MissingStyle("Mine").find("listed 1"), std::string::npos);
+            EXPECT_EQ(Read(CatalogueFile()).find("Name\tX\r\n") != std::string::npos, added);
+        }
+        if (c.outcome != Outcome::kMade || c.style == "-") {
+            EXPECT_EQ(TakeSnapshot(Networks()), before) << Differences(TakeSnapshot(Networks()), before);
+        }
+        if (c.outcome == Outcome::kUnreadable) {
+            EXPECT_EQ(catalogue_.GetSize(), held.GetSize()) << "this copy's catalogue as it was";
+        }
+        catalogue_.RemoveStil(catalogue_.FindStil("X"));
+    }
+}
+
+// A change takes in the catalogue as the file holds it and keeps what only this copy knows of each
+// style: a style whose files are as this copy knew them keeps its qualities and counts; a style another
+// copy gave other files, or that moved to another place in the list, is marked so that the next
+// composition loads its nets anew.
+TEST_F(CatalogueCopiesTest, AChangeKeepsWhatOnlyThisCopyKnowsOfEachStyle) {
+    for (const char* name : {"First", "Kept", "Retrained"}) {
+        StilEintrag style;
+        style.name = name;
+        style.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] =
+            "hfd_" + std::string(name) + ".net";
+        style.trainingQuality[0] = 0.5f;
+        style.analysisCounts = {3, 0, 1, 0};
+        catalogue_.AddStil(style);
+    }
+    ASSERT_TRUE(catalogue_.Save());
+    Stilliste copyB;
+    ASSERT_TRUE(copyB.LoadFromFile(CatalogueFile()));
+    copyB.ElementAt(copyB.FindStil("Retrained"))
+        .files[static_cast<std::size_t>(StilEintrag::NetzSlot(1, 0))] = "hfm_Retrained.net";
+    copyB.RemoveAt(copyB.FindStil("First"));
+    StilEintrag b;
+    b.name = "FromB";
+    copyB.AddStil(b);
+    ASSERT_TRUE(copyB.Save());
+
+    StilEintrag added;
+    added.name = "FromA";
+    ASSERT_TRUE(catalogue_.Change(AddingStyle(added)).Made());
+    std::vector<std::string> names;
+    for (const StilEintrag& style : catalogue_) {
+        names.push_back(style.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Kept", "Retrained", "FromB", "FromA"}));
+    const StilEintrag& kept = catalogue_[0];
+    EXPECT_EQ(kept.trainingQuality[0], 0.5f);
+    EXPECT_EQ(kept.analysisCounts, (std::array<std::int32_t, 4>{3, 0, 1, 0}));
+    EXPECT_TRUE(kept.networksChanged) << "its place moved: a composition finds its nets by their place";
+    const StilEintrag& retrained = catalogue_[1];
+    EXPECT_TRUE(retrained.networksChanged);
+    EXPECT_EQ(retrained.NetzFile(1, 0), "hfm_Retrained.net");
+    EXPECT_EQ(retrained.trainingQuality[0], StilEintrag::kNotMeasured) << "measured on other nets";
+    EXPECT_FALSE(catalogue_[2].networksChanged);
+
+    // A second change moves nothing: the marks a composition cleared stay cleared.
+    for (StilEintrag& style : catalogue_) {
+        style.networksChanged = false;
+    }
+    ASSERT_TRUE(catalogue_.Change(RemovingStyle("Absent")).Made());
+    for (const StilEintrag& style : catalogue_) {
+        EXPECT_FALSE(style.networksChanged) << style.name;
+    }
+}
+
+// Invariant: copies of the program running at the same time never cost a style or a file. Pairs of
+// copies, each started (its catalogue read) before the other acts, pass a gate together and act after a
+// random number of yields: two imports; an import and a start (every other time after an import killed
+// part-way); a new style of the style window and an import; a removal and an import; two copies giving
+// one name a style (two imports, two new styles, one of each). Every style a copy said it imported or
+// made is listed once in the catalogue file with all its nets, so is every style listed before (in the
+// six rounds since the networks folder was last emptied) that no copy removed, a removed style is gone with
+// its files, and a copy that did not get a name was refused with the message, or asked or told by its dialog
+// that the name is in use.
+TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
+    constexpr int kRounds = 96;
+    platform::RandomGenerator random(9301);
+    StyleFile("Killed");
+    std::set<std::string> whole;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string tag = std::to_string(round);
+        const int kind = round % 6;
+        SCOPED_TRACE("round " + tag + ", kind " + std::to_string(kind));
+        const std::string name = (kind >= 4 ? "N" : "A") + tag;
+        if (kind == 0) {
+            // Each six rounds start from an empty networks folder: its files would make later rounds slow.
+            fs::remove_all(Networks());
+            fs::create_directories(Networks());
+            whole.clear();
+        }
+        std::vector<CopyAction> copies;
+        switch (kind) {
+        case 0:
+            copies = {{"import", name}, {"import", "B" + tag}};
+            break;
+        case 1:
+            copies = {{"import", name}, {"start"}};
+            if (round % 12 == 1) {
+                ASSERT_TRUE(RunCopies({{"import", "Killed", 0, 1 + random.Next() % 5}}).front().killed);
+            }
+            break;
+        case 2:
+            copies = {{"add", name}, {"import", "B" + tag}};
+            break;
+        case 3:
+            ASSERT_TRUE(catalogue_.Change(AddingStyle(MadeStyle("R" + tag))).Made());
+            copies = {{"remove", "R" + tag}, {"import", name}};
+            break;
+        case 4:
+            copies = {{"import", name}, {"import", name}};
+            break;
+        default:
+            copies = {{round % 12 == 5 ? "add" : "import", name}, {"add", name}};
+            break;
+        }
+        const int spread = 1 + random.Next() % 3000;
+        for (CopyAction& copy : copies) {
+            copy.yields = random.Next() % spread;
+            if (copy.action == "import") {
+                StyleFile(copy.name);
+            }
+        }
+        const std::vector<CopyReport> reports = RunCopies(copies);
+        int made = 0;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const CopyAction& copy = copies[i];
+            const CopyReport& report = reports[i];
+            ASSERT_FALSE(report.killed) << copy.action;
+            if (copy.action == "start") {
+                EXPECT_EQ(report.message, "") << "the start";
+                continue;
+            }
+            made += report.result == 1 ? 1 : 0;
+            if (copy.action == "remove") {
+                EXPECT_EQ(report.result, 1) << report.message;
+                whole.erase(copy.name);
+                EXPECT_EQ(MissingStyle(copy.name), "\"" + copy.name + "\" is listed 0 times; ");
+                EXPECT_FALSE(
+                    Exists(NetworksPath("hfd_" + copy.name + "_by" + std::to_string(::getpid()) + ".net")))
+                    << "a removed style's files go with it";
+            } else if (kind < 4) {
+                EXPECT_EQ(report.result, 1) << copy.action << " " << copy.name << ": " << report.message;
+                whole.insert(copy.name);
+            } else if (report.result != 1) {
+                const std::set<std::string> refusals = {TakenStyleNameText(name), "asked", "in use"};
+                EXPECT_TRUE(refusals.contains(report.message)) << copy.action << ": " << report.message;
+            }
+        }
+        if (kind >= 4) {
+            EXPECT_GE(made, 1) << "one copy gets the name";
+            whole.insert(name);
+        }
+        EXPECT_EQ(MissingStyles(whole), "");
+        EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+    }
+}
+
+} // namespace
+} // namespace trainingtest
