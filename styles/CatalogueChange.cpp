@@ -193,6 +193,23 @@ std::optional<Stilliste> Stilliste::ReadForChange(std::string& why, bool* missin
     return current;
 }
 
+bool Stilliste::TakeInFile() {
+    std::string why;
+    bool missing = false;
+    std::optional<Stilliste> current = ReadForChange(why, &missing);
+    if (!current || missing) {
+        return false;
+    }
+    std::string held = current->ToBytes();
+    if (held == fileSeen_) {
+        return false;
+    }
+    const bool changed = held != ToBytes();
+    *this = *current;
+    fileSeen_ = std::move(held);
+    return changed;
+}
+
 bool Stilliste::FileListsStyle(std::string_view name) const {
     std::string why;
     bool missing = false;
@@ -212,6 +229,7 @@ CatalogueChangeResult Stilliste::Change(const CatalogueEdit& edit) {
     const std::string before = current->ToBytes();
     if (std::optional<std::string> refused = edit(*current)) {
         *this = *current;
+        fileSeen_ = before;
         return {Outcome::kRefused, *refused};
     }
     const std::string after = current->ToBytes();
@@ -222,5 +240,6 @@ CatalogueChangeResult Stilliste::Change(const CatalogueEdit& edit) {
         result = {Outcome::kNotWritten, why};
     }
     *this = *current;
+    fileSeen_ = result.Made() ? after : before;
     return result;
 }

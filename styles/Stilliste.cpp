@@ -29,7 +29,7 @@ int Stilliste::DefaultSchema(std::string_view name) {
 }
 
 Stilliste::Stilliste(const Stilliste& other)
-    : Objektliste<StilEintrag>(), networksFolder_(other.networksFolder_) {
+    : Objektliste<StilEintrag>(), networksFolder_(other.networksFolder_), fileSeen_(other.fileSeen_) {
     SetGrowBy(kGrowBy);
     *this = other;
 }
@@ -105,7 +105,11 @@ bool Stilliste::Save() const {
     if (folder.empty()) {
         return false;
     }
-    return SaveToFile(folder + kCatalogueFileName);
+    if (!SaveToFile(folder + kCatalogueFileName)) {
+        return false;
+    }
+    fileSeen_ = ToBytes();
+    return true;
 }
 
 bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFolder) {
@@ -122,6 +126,9 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
         *unsettled = problem;
     }
     const bool loaded = !folder.empty() && LoadFromFile(folder + kCatalogueFileName);
+    if (loaded) {
+        fileSeen_ = ToBytes();
+    }
     // The twins the program makes are those of the nets and pattern files the catalogue names.
     std::set<std::string> names;
     for (const StilEintrag& style : *this) {

@@ -83,6 +83,13 @@ public:
     /// hold) and becomes this copy's catalogue, also when the edit refused. A file that exists but cannot
     /// be read is never written, and this copy's catalogue then stays as it was.
     CatalogueChangeResult Change(const CatalogueEdit& edit);
+    /// Takes in what the catalogue file holds now, as ReadForChange reads it, when another running copy of
+    /// the program has changed it since this copy last read or wrote it; true when this copy's catalogue
+    /// changed. What only this copy holds (a change whose file could not be written, the styles the start
+    /// adds when the file cannot be loaded) stays while the file is as this copy last saw it. A file that
+    /// is missing or cannot be read leaves this copy's catalogue as it is. No lock is needed: every change
+    /// replaces the file whole.
+    bool TakeInFile();
     /// Whether the catalogue file, as it reads now, lists a style named exactly `name`; false when there
     /// is none or it cannot be read. The checks of a name a style is to get ask it besides FindStil.
     bool FileListsStyle(std::string_view name) const;
@@ -133,6 +140,10 @@ private:
     void ApplyLine(std::string_view key, std::string_view value);
 
     std::string networksFolder_;
+    /// The styles the catalogue file held, as ToBytes writes them, when this copy last read or wrote the
+    /// file (LoadCatalogue, Save, Change, TakeInFile); empty before the first. Saving is an observation of
+    /// the file, not a change of the catalogue, hence mutable.
+    mutable std::string fileSeen_;
 };
 
 /// Distance in sixteenths for a catalogue index; 0 for an index outside 0-7.

@@ -87,8 +87,9 @@ protected:
         });
     }
     /// Runs the style modification dialog of a command, giving the style the name `name` (and for a new
-    /// style the score "a.vrn"), and cancels it when OK is refused.
-    void RunChange(int command, const std::string& name) {
+    /// style the score "a.vrn"), and cancels it when OK is refused. `whileOpen`, when given, runs right
+    /// before OK, as another running copy's change made while the dialog is open.
+    void RunChange(int command, const std::string& name, const std::function<void()>& whileOpen = {}) {
         if (command == CStilbearbeitung::kIdNew) {
             files_.opens.push_back({ScorePath("a.vrn")});
         }
@@ -96,6 +97,9 @@ protected:
                                         SetText(change, 223, QString::fromStdString(name));
                                         if (command == CStilbearbeitung::kIdNew) {
                                             Click(change, 226);
+                                        }
+                                        if (whileOpen) {
+                                            whileOpen();
                                         }
                                         Click(change, kIdOkButton);
                                         if (change.isVisible()) {
@@ -528,24 +532,26 @@ TEST_F(StyleWindowTest, NewAndRenameRefuseANameAnotherCopyTookMeanwhile) {
 }
 
 // A rename is checked against the style as the catalogue file holds it: another copy gave the style a
-// file whose name, renamed, would be too long for the folder, so the rename is refused with the
-// dialog's message for it, and nothing is moved.
+// file whose name, renamed, would be too long for the folder, while the dialog was open, so the rename is
+// refused with the dialog's message for it, and nothing is moved.
 TEST_F(StyleWindowTest, ARenameIsCheckedAgainstTheStyleAsTheCatalogueFileHoldsIt) {
     ASSERT_TRUE(catalogue_.Save());
     const std::string longFile = "hfm_Mine" + std::string(100, 'x') + ".net";
     Write(NetworksPath(longFile), "the other copy's net");
-    StilEintrag held;
-    OtherCopySaves([&](Stilliste& other) {
-        StilEintrag& mine = other.ElementAt(other.FindStil("Mine"));
-        mine.files[static_cast<std::size_t>(StilEintrag::NetzSlot(1, 0))] = longFile;
-        held = mine;
-    });
+    StilEintrag held = catalogue_[2];
+    held.files[static_cast<std::size_t>(StilEintrag::NetzSlot(1, 0))] = longFile;
     const std::size_t most = MaxStyleNameBytes(Networks(), &held);
     ASSERT_LT(most, MaxStyleNameBytes(Networks(), &catalogue_[2])) << "the name fits this copy's style";
     const std::string name(most + 1, 'N');
     window_->show();
     window_->SelectStyleLine("Mine");
-    RunChange(CStilbearbeitung::kIdModify, name);
+    RunChange(CStilbearbeitung::kIdModify, name, [&] {
+        OtherCopySaves([&](Stilliste& other) {
+            StilEintrag& mine = other.ElementAt(other.FindStil("Mine"));
+            mine.files[static_cast<std::size_t>(StilEintrag::NetzSlot(1, 0))] = longFile;
+            held = mine;
+        });
+    });
     EXPECT_EQ(windowBoxes_.Shown(),
               (std::vector<std::string>{StyleNameLengthRefusal(name, Networks(), &held).value_or("")}));
     EXPECT_EQ(TimesListed("Mine"), 1);
@@ -577,6 +583,59 @@ TEST_F(StyleWindowTest, ACatalogueThatCannotBeSavedIsSaid) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown.front().starts_with("Style list file could not be saved: ")) << shown.front();
     EXPECT_NE(shown.front().find("No space left on device"), std::string::npos) << shown.front();
+
+    // The window shown again keeps the style: the file is as this copy last saw it, so nothing another
+    // copy did is to be taken in.
+    window_->hide();
+    window_->show();
+    EXPECT_EQ(Names().back(), "Fresh");
+    EXPECT_EQ(Lines(), Names());
+}
+
+// The window shows the styles as the catalogue file holds them whenever it is shown or activated, and after
+// a name it was given turned out to be taken by another running copy: what it refuses a name for is on its
+// list, and the main window's style box follows. A style removed meanwhile leaves the list too, and the
+// line that was selected stays selected by its name.
+TEST_F(StyleWindowTest, TheListFollowsTheCatalogueFileWhenTheWindowComesForward) {
+    ASSERT_TRUE(catalogue_.Save());
+    window_->show();
+    window_->SelectStyleLine("Mine");
+    const int refills = shell_.refills;
+
+    OtherCopyAdds("SB");
+    window_->hide();
+    window_->show();
+    EXPECT_EQ(TimesListed("SB"), 1);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "SB"}));
+    EXPECT_EQ(Lines(), Names());
+    EXPECT_EQ(window_->SelectedName(), "Mine");
+    EXPECT_EQ(shell_.refills, refills + 1);
+
+    // Shown again with nothing changed: no refill of the style box.
+    window_->hide();
+    window_->show();
+    EXPECT_EQ(shell_.refills, refills + 1);
+
+    // The user works in another window meanwhile, and comes back.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    OtherCopySaves([](Stilliste& other) { other.RemoveStil(other.FindStil("SB")); });
+    OtherCopyAdds("SC");
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "SC"}));
+    EXPECT_EQ(window_->SelectedName(), "Mine");
+
+    // A New under a name another copy took after the list was last read: refused, and now listed.
+    OtherCopyAdds("SD");
+    RunChange(CStilbearbeitung::kIdNew, "SD");
+    EXPECT_EQ(TimesListed("SD"), 1);
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(lines, Names());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("SD")), lines.end())
+        << "the name refused as in use is on the list";
 }
 
 } // namespace

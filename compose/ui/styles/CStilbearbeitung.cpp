@@ -114,6 +114,10 @@ std::string CStilbearbeitung::SelectedName() const {
 }
 
 void CStilbearbeitung::FollowCatalogue() {
+    // Another running copy of the program may have changed the styles since this copy last read them.
+    if (services_.catalogue.TakeInFile()) {
+        services_.shell.RefillStyleBox();
+    }
     const std::string selected = SelectedName();
     if (selected.empty()) {
         MirrorCatalogue();
@@ -204,6 +208,8 @@ bool CStilbearbeitung::RunChangeDialog(int mode, int index, StilEintrag& result)
     dialog.mode = mode;
     dialog.sourceIndex = index;
     if (dialog.exec() != QDialog::Accepted) {
+        // The dialog may have refused a name another running copy took meanwhile: the list shows it.
+        FollowCatalogue();
         return false;
     }
     result = dialog.edited;
