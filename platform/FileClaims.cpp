@@ -155,6 +155,9 @@ FolderClaims ReadClaims(const fs::path& folder, std::string_view kind) {
         }
         claims.unknown = claims.unknown || state.unknown;
         (state.ended ? claims.ended : claims.running).insert(state.names.begin(), state.names.end());
+        if (!state.ended) {
+            claims.elsewhere.insert(state.names.begin(), state.names.end());
+        }
         if (state.ended && !state.missing) {
             claims.endedFiles.push_back(it->path());
         }

@@ -26,6 +26,8 @@ void ReleaseFile(const std::filesystem::path& folder, std::string_view kind, con
 struct FolderClaims {
     /// Names that running processes (this one too) claim.
     std::set<std::string> running;
+    /// Names that running processes other than this one claim: work another process has under way.
+    std::set<std::string> elsewhere;
     /// Names that processes which have ended claimed: what they left unsettled.
     std::set<std::string> ended;
     /// A claims file of a process that may still run could not be read: which names it claims is not

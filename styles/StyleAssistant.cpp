@@ -7,6 +7,7 @@
 #include "styles/StyleChange.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleImportCheck.h"
+#include "styles/StyleNameHold.h"
 
 namespace {
 
@@ -85,7 +86,10 @@ int StyleAssistant::ProductionStyle() {
     const int index = ProducedIndex();
     const int mode = index < 0 ? kNewStyle : kChangeStyle;
     StilEintrag edited;
-    const AssistantPageEnd end = pages_.RunProductionStyle(mode, index, edited);
+    // Held until the change below is made: no other running copy's analysis of the name puts its patterns
+    // in place before the catalogue names this style's.
+    StyleNameHold hold;
+    const AssistantPageEnd end = pages_.RunProductionStyle(mode, index, edited, hold);
     if (end.ok) {
         // Refused (a name another running copy took meanwhile, or too long for the style's files), or not
         // made: the page is shown again.

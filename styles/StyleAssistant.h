@@ -9,6 +9,7 @@
 
 class OverwriteQuestion;
 class Stilliste;
+class StyleNameHold;
 
 /// How a page of the assistant ended: with OK (Next, Finish, Finished) or not (Cancel, Back), and its
 /// back mark.
@@ -37,8 +38,10 @@ public:
     /// The start page with its choice (0 produce a style, 1 import one, -1 none); false for Cancel.
     virtual bool RunStart(int& choice) = 0;
     /// Production step 1, the style modification dialog in `mode` (kNewStyle, or kChangeStyle on the
-    /// catalogue style at `styleIndex`); on OK `edited` is the finished style, analysed.
-    virtual AssistantPageEnd RunProductionStyle(int mode, int styleIndex, StilEintrag& edited) = 0;
+    /// catalogue style at `styleIndex`); on OK `edited` is the finished style, analysed, its name held in
+    /// `hold` (CStilaenderung::nameHold) until the assistant's change of the catalogue is made.
+    virtual AssistantPageEnd RunProductionStyle(int mode, int styleIndex, StilEintrag& edited,
+                                                StyleNameHold& hold) = 0;
     /// Production step 2: the learning values of `style`, given back on OK.
     virtual AssistantPageEnd RunProductionLearning(StilEintrag& style) = 0;
     /// Production step 3: the composing defaults of `style` (the cadence choice only when offered), given
@@ -82,9 +85,10 @@ public:
 /// changed meanwhile and saves the catalogue file; the assistant finds its style again by name, and says
 /// why when a change is refused or the file could not be saved.
 ///
-/// Producing: step 1 adds the new style (or, shown again after Back, replaces it), and is shown once more
-/// when the catalogue refuses the name (another running copy took it meanwhile; a new name too long for
-/// the style's files) or the change could not be made; Cancel or Back there removes a style it added,
+/// Producing: step 1 adds the new style (or, shown again after Back, replaces it), its analysis holding the
+/// name (StyleNameHold) until that change is made, and is shown once more when the catalogue refuses the
+/// name (another running copy took it meanwhile; a new name too long for the style's files) or the change
+/// could not be made; Cancel or Back there removes a style it added,
 /// with its files and its line. Step 2 stores the learning values and selects the style's line
 /// (appended once); Finish then skips step 3, Next starts the training. Step 3 stores the composing
 /// defaults; a training started then is settled in its record before the closing page says "Finished".

@@ -116,6 +116,10 @@ void PrepareStyleChange(const Stilliste& catalogue, int mode, int sourceIndex, S
     }
 }
 
+bool MakesStyleName(int mode, const StilEintrag& source, std::string_view name) {
+    return mode != kChangeStyle || source.name != name;
+}
+
 StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view name, int mode,
                                   int sourceIndex, const StilEintrag& source) {
     for (int i = 0; i < catalogue.GetSize(); ++i) {
@@ -124,9 +128,8 @@ StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view n
             return StyleChangeProblem::kNameInUse;
         }
     }
-    const bool keepsItsName = mode == kChangeStyle && source.name == name;
     // Another running copy of the program may have given a style the name since this one read the file.
-    if (!keepsItsName && (IsBuiltInStyleName(name) || catalogue.FileListsStyle(name))) {
+    if (MakesStyleName(mode, source, name) && (IsBuiltInStyleName(name) || catalogue.FileListsStyle(name))) {
         return StyleChangeProblem::kNameInUse;
     }
     if (!IsSafeStyleName(name)) {

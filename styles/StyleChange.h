@@ -64,6 +64,11 @@ enum class StyleChangeProblem {
     kNoTrainingScore, ///< no row is a training score
 };
 
+/// Whether the dialog gives a style the name `name` that the style did not have: a new style, a copy, or
+/// a change that renames its style (`source`). Its analysis then goes on only while no other running
+/// copy of the program gives a style that name (StyleNameHold::SetNameMustBeFree).
+bool MakesStyleName(int mode, const StilEintrag& source, std::string_view name);
+
 /// Whether `name` may be given to the style being made: not a name another catalogue style has (any
 /// style other than the source; in copy mode any style at all), in this copy's catalogue or in the
 /// catalogue file as it reads now (another running copy may have made it), not a built-in style name

@@ -23,12 +23,21 @@ std::string NetFileName(int kind, bool minor, std::string_view style) {
     return Beginning(kind, minor) + std::string(style) + ".net";
 }
 
-std::vector<std::string> StyleFileNames(std::string_view style) {
+std::vector<std::string> PatternFileNames(std::string_view style) {
     std::vector<std::string> names;
     for (const bool minor : {false, true}) {
         for (int kind = 0; kind < kStyleNetKinds; ++kind) {
             names.push_back(PatternFileName(kind, minor, style, false));
             names.push_back(PatternFileName(kind, minor, style, true));
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> StyleFileNames(std::string_view style) {
+    std::vector<std::string> names = PatternFileNames(style);
+    for (const bool minor : {false, true}) {
+        for (int kind = 0; kind < kStyleNetKinds; ++kind) {
             names.push_back(NetFileName(kind, minor, style));
         }
     }

@@ -18,6 +18,9 @@ std::string PatternFileName(int kind, bool minor, std::string_view style, bool t
 /// the style name, ".net"; for example "hfd_S.net".
 std::string NetFileName(int kind, bool minor, std::string_view style);
 
+/// The 16 pattern files of a style name: every kind, mode and list.
+std::vector<std::string> PatternFileNames(std::string_view style);
+
 /// Every file name the program makes from a style name: its 16 pattern files and its 8 networks.
 std::vector<std::string> StyleFileNames(std::string_view style);
 

@@ -57,7 +57,7 @@ bool ClaimTwin(const std::string& folder, std::string_view name, std::string* er
     return platform::ClaimFile(folder, kTrainingClaim, twinName, error);
 }
 
-int ReplaceByTwin(const std::string& folder, std::string_view name) {
+int ReplaceByTwin(const std::string& folder, std::string_view name, TwinClaim claim) {
     const std::string twinName = std::string(name) + kTwinSuffix;
     if (!IsSafeStyleFileName(twinName)) {
         return 0;
@@ -68,8 +68,26 @@ int ReplaceByTwin(const std::string& folder, std::string_view name) {
         std::filesystem::rename(folder + twinName, folder + std::string(name), error);
         result = error ? -1 : 1;
     }
-    platform::ReleaseFile(folder, kTrainingClaim, twinName);
+    if (claim == TwinClaim::kGiveUp) {
+        platform::ReleaseFile(folder, kTrainingClaim, twinName);
+    }
     return result;
+}
+
+void ReleaseTwin(const std::string& folder, std::string_view name) {
+    platform::ReleaseFile(folder, kTrainingClaim, std::string(name) + kTwinSuffix);
+}
+
+std::set<std::string> TwinsClaimedElsewhere(const std::string& folder,
+                                            const std::vector<std::string>& names) {
+    const platform::FolderClaims claims = platform::ReadClaims(folder, kTrainingClaim);
+    std::set<std::string> claimed;
+    for (const std::string& name : names) {
+        if (claims.elsewhere.contains(name + kTwinSuffix)) {
+            claimed.insert(name);
+        }
+    }
+    return claimed;
 }
 
 int DeleteTwin(const std::string& folder, std::string_view name) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// True when a style's file name can be used inside the networks folder: a bare name (no separator,
 /// no "..", no control character) without ':' either, so that no name in a catalogue reaches outside
@@ -31,10 +32,20 @@ inline constexpr const char* kTwinSuffix = ".tmp";
 /// taken by another program's start, so none is written.
 bool ClaimTwin(const std::string& folder, std::string_view name, std::string* error = nullptr);
 
+/// Whether putting a twin in place gives up its claim, or leaves it to whoever holds it on (StyleNameHold).
+enum class TwinClaim { kGiveUp, kKeep };
+
 /// Renames folder + name + ".tmp" over folder + name in one step, so that a failure leaves the old file:
 /// 1 when it did, 0 when there is no twin (or the name is not safe), -1 when the rename failed. The twin's
-/// claim is given up.
-int ReplaceByTwin(const std::string& folder, std::string_view name);
+/// claim is given up, unless `claim` keeps it.
+int ReplaceByTwin(const std::string& folder, std::string_view name, TwinClaim claim = TwinClaim::kGiveUp);
+
+/// Gives up this process's claim of the twin of folder + name (ClaimTwin), leaving any twin where it is.
+void ReleaseTwin(const std::string& folder, std::string_view name);
+
+/// The names among `names` (style files' names) whose twins a running process other than this one
+/// claims: another copy of the program is at work on them.
+std::set<std::string> TwinsClaimedElsewhere(const std::string& folder, const std::vector<std::string>& names);
 
 /// Removes folder + name + ".tmp" (DeleteFileIfExists on the twin) and gives up its claim.
 int DeleteTwin(const std::string& folder, std::string_view name);

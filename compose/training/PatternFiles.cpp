@@ -1,7 +1,9 @@
 // The training pattern files of a style: names, the header and its patching, accepting and rejecting.
 #include "compose/training/PatternFiles.h"
 
+#include "styles/CatalogueChange.h"
 #include "styles/StyleFiles.h"
+#include "styles/StyleNameHold.h"
 
 #include <algorithm>
 #include <array>
@@ -123,10 +125,11 @@ bool PatchHeader(const std::filesystem::path& file, long long patterns, int inpu
     return static_cast<bool>(stream);
 }
 
-void AcceptPatterns(StilEintrag& entry, const std::string& folder) {
+void AcceptPatterns(StilEintrag& entry, const std::string& folder, TwinClaim claim) {
     for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
         std::string& name = entry.files[static_cast<std::size_t>(slot)];
-        if (!name.empty() && ReplaceByTwin(folder, name) == 0 && DeleteFileIfExists(folder, name) == 1) {
+        if (!name.empty() && ReplaceByTwin(folder, name, claim) == 0 &&
+            DeleteFileIfExists(folder, name) == 1) {
             name.clear();
         }
     }
@@ -139,6 +142,17 @@ void RejectPatterns(const StilEintrag& entry, const std::string& folder) {
             DeleteTwin(folder, name);
         }
     }
+}
+
+std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder,
+                                        const StyleNameHold& hold) {
+    const CatalogueLock lock(folder);
+    if (hold.NameMustBeFree() && CatalogueFileLists(folder, entry.name)) {
+        RejectPatterns(entry, folder);
+        return TakenStyleNameText(entry.name);
+    }
+    AcceptPatterns(entry, folder, hold.Holds() ? TwinClaim::kKeep : TwinClaim::kGiveUp);
+    return std::nullopt;
 }
 
 } // namespace patternfiles

@@ -7,7 +7,10 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
+
+class StyleNameHold;
 
 namespace patternfiles {
 
@@ -45,9 +48,19 @@ std::string ScoreCommentLines(const std::string& title);
 bool PatchHeader(const std::filesystem::path& file, long long patterns, int inputWidth, int outputWidth);
 
 /// Makes the temporary twins of the entry's pattern files its pattern files: a twin replaces its file
-/// in one rename; a named slot without twin has its old file deleted and its name cleared.
-void AcceptPatterns(StilEintrag& entry, const std::string& folder);
+/// in one rename; a named slot without twin has its old file deleted and its name cleared. The twins'
+/// claims are given up, unless `claim` leaves them to their holder.
+void AcceptPatterns(StilEintrag& entry, const std::string& folder, TwinClaim claim = TwinClaim::kGiveUp);
 /// Deletes the temporary twins of the entry's pattern files.
 void RejectPatterns(const StilEintrag& entry, const std::string& folder);
+
+/// The OK of an analysis: under the catalogue's lock (CatalogueLock), the analysed patterns of `entry`
+/// put in place (AcceptPatterns), their twins' claims left to `hold`, which gives them up once the
+/// window's change of the catalogue is made. Refused, with the twins removed (RejectPatterns), when the
+/// style is being made under its name (the hold's NameMustBeFree) and the catalogue file lists a style
+/// of that name by now: another running copy of the program made it while this one analysed. The
+/// refusal (TakenStyleNameText); nothing when the patterns are in place.
+std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder,
+                                        const StyleNameHold& hold);
 
 } // namespace patternfiles

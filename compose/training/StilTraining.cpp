@@ -10,9 +10,12 @@
 #include "engine/analysis/Harmonieanalyse.h"
 #include "engine/context/Satzkontext.h"
 #include "model/app/CVarnelApp.h"
+#include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/options/SortStringArray.h"
 #include "model/options/VarPar.h"
+#include "platform/AsciiText.h"
+#include "styles/StyleNameHold.h"
 
 #include <filesystem>
 #include <system_error>
@@ -47,9 +50,10 @@ StilTraining::~StilTraining() {
     CloseScore();
 }
 
-int StilTraining::Analyse(StilEintrag& entry, AnalysisRunner& runner) {
+int StilTraining::Analyse(StilEintrag& entry, AnalysisRunner& runner, StyleNameHold* hold) {
+    StyleNameHold ownHold;
     StilEintrag working = entry;
-    if (!runner.Run(working)) {
+    if (!runner.Run(working, hold != nullptr ? *hold : ownHold)) {
         return -1;
     }
     entry = working;
@@ -58,6 +62,24 @@ int StilTraining::Analyse(StilEintrag& entry, AnalysisRunner& runner) {
 
 int StilTraining::AnalyseScores(StilEintrag& entry) {
     protocol_.AppendProtocol(LoadStringText(kStartAnalysisId));
+    // Another running copy analysing a style of this name would write the same twins: the claim, or the
+    // refusal, comes before anything is written.
+    const std::optional<std::string> refusal =
+        hold_ != nullptr ? hold_->Claim(folder_, entry.name) : ClaimPatternTwins(folder_, entry.name, false);
+    if (refusal) {
+        const std::string message = platform::AsSentence(*refusal);
+        protocol_.AppendProtocol(message + kLineEnd);
+        ShowMessageBox(message, kMbOk | kMbIconExclamation, 0);
+        return kNotClaimed;
+    }
+    written_.clear();
+    const int result = AnalyseLists(entry);
+    // The twins of the lists and modes without a score are no work of this analysis.
+    ReleasePatternTwins(folder_, entry.name, written_);
+    return result;
+}
+
+int StilTraining::AnalyseLists(StilEintrag& entry) {
     std::array<std::int32_t, 4>& counts = entry.analysisCounts;
     counts[0] = 0;
     counts[1] = 0;

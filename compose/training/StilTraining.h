@@ -9,12 +9,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class Satzkontext;
 class SortStringArray;
 class Stilliste;
+class StyleNameHold;
 class TrainingWindow;
 class TrainingWorker;
 struct ComposeServices;
@@ -34,9 +36,12 @@ using HistorySource =
 class AnalysisRunner {
 public:
     virtual ~AnalysisRunner() = default;
-    /// Analyses the scores of `working` and settles the temporary pattern files; true when the patterns
-    /// were accepted (the pattern names and counts of `working` are then the new ones).
-    virtual bool Run(StilEintrag& working) = 0;
+    /// Analyses the scores of `working` with the twins of its pattern files claimed in `hold`
+    /// (StilTraining::SetNameHold) and settles them: the patterns accepted are put in place through
+    /// patternfiles::TakePatterns, which may refuse them (the name taken meanwhile; said in a message).
+    /// True when they were put in place (the pattern names and counts of `working` are then the new
+    /// ones).
+    virtual bool Run(StilEintrag& working, StyleNameHold& hold) = 0;
 };
 
 /// What the training start needs: the catalogue, the training record window, the worker that owns the
@@ -59,6 +64,9 @@ public:
     static constexpr int kAllScores = 0;
     static constexpr int kNoTrainingScore = -1;
     static constexpr int kSomeScoresFailed = -2;
+    /// The twins could not be claimed (ClaimPatternTwins: another running copy analyses a style of the
+    /// name, the name was taken meanwhile, a claim could not be written down); nothing was written.
+    static constexpr int kNotClaimed = -3;
 
     /// `networksFolder` ends in a separator. `services` (may be null) carries the phrasing switch that the
     /// analysis sets while it reads a score.
@@ -68,17 +76,24 @@ public:
     StilTraining(const StilTraining&) = delete;
     StilTraining& operator=(const StilTraining&) = delete;
 
-    /// Analyses `entry` through the runner: on OK the runner's working copy replaces `entry` and the
-    /// result is 0; otherwise -1 and `entry` is unchanged.
-    static int Analyse(StilEintrag& entry, AnalysisRunner& runner);
+    /// Analyses `entry` through the runner, its twins claimed in `hold` (null: a hold of this call's own,
+    /// given up when it returns): on OK the runner's working copy replaces `entry` and the result is 0;
+    /// otherwise -1 and `entry` is unchanged.
+    static int Analyse(StilEintrag& entry, AnalysisRunner& runner, StyleNameHold* hold = nullptr);
 
     /// Gives the training scores' harmony patterns a second history (see HistorySource); empty: none.
     void SetHistorySource(HistorySource source) { historySource_ = std::move(source); }
 
-    /// Analyses the training list, then (unless no training score gave patterns) the test list, filling
-    /// the pattern names and the four counts of `entry`. 0 every score gave patterns; -1 no training
-    /// score did (the test list is not analysed); -2 some score failed.
+    /// Claims the twins of the pattern files of the style's name in one step under the catalogue's lock
+    /// (the hold's Claim, or without a hold ClaimPatternTwins, the claims then given up by the settling of
+    /// the twins): refused, with a message and a protocol line, before anything is written. Then
+    /// analyses the training list and (unless no training score gave patterns) the test list, filling the
+    /// pattern names and the four counts of `entry`, and gives up the claims of the twins it did not
+    /// write. 0 every score gave patterns; -1 no training score did (the test list is not analysed); -2
+    /// some score failed; -3 the twins were not claimed.
     int AnalyseScores(StilEintrag& entry);
+    /// The hold whose claims the analysis takes (observed; null: the claims are the analysis's own).
+    void SetNameHold(StyleNameHold* hold) { hold_ = hold; }
     /// One list (the training list when `training`): true when some score of it gave patterns. A path
     /// found only below the program data folder replaces its list element.
     bool AnalyseList(StilEintrag& entry, SortStringArray& list, std::int32_t& majorCount,
@@ -104,6 +119,8 @@ public:
 
 private:
     void CloseScore();
+    /// The lists of AnalyseScores once the twins are claimed.
+    int AnalyseLists(StilEintrag& entry);
     /// Appends the score's patterns of one kind to its temporary file; false when it cannot be opened.
     bool WriteKind(StilEintrag& entry, int kind, bool minor, bool test, std::int32_t scoresWritten, int s,
                    int& e);
@@ -115,21 +132,24 @@ private:
     CVarnelDoc* doc_ = nullptr;
     std::unique_ptr<Satzkontext> context_;
     HistorySource historySource_;
+    StyleNameHold* hold_ = nullptr;
+    /// The pattern files whose twins this analysis has written.
+    std::set<std::string> written_;
     /// The open training score's second history; empty when it has none.
     std::vector<Harmonie> history_;
     int start_ = 0;
     int end_ = 0;
 };
 
-/// An analysis without window: the protocol goes to `protocol`; unless no training score gave patterns,
-/// the patterns are accepted.
+/// An analysis without window: the protocol goes to `protocol`; unless no training score gave patterns
+/// or the twins were not claimed, the patterns are accepted.
 class HeadlessAnalysisRunner final : public AnalysisRunner {
 public:
     HeadlessAnalysisRunner(ScoreHost& host, AnalysisProtocol& protocol, std::string networksFolder,
                            HistorySource history = {})
         : host_(host), protocol_(protocol), folder_(std::move(networksFolder)), history_(std::move(history)) {
     }
-    bool Run(StilEintrag& working) override;
+    bool Run(StilEintrag& working, StyleNameHold& hold) override;
 
 private:
     ScoreHost& host_;

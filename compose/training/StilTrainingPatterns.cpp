@@ -80,17 +80,12 @@ bool StilTraining::WriteKind(StilEintrag& entry, int kind, bool minor, bool test
     // The first score of a mode and list starts the file afresh; later ones append to it.
     const bool create = scoresWritten == 0 || !std::filesystem::exists(path, error);
     std::ofstream file;
+    // Its twin is claimed since the analysis began (AnalyseScores), until the analysis's result is taken
+    // or rejected, so that another program's start leaves it; a twin left by a killed analysis is claimed
+    // by a process that has ended, and goes.
     if (IsSafeStyleFileName(name)) {
-        // Claimed until the analysis's result is taken or rejected, so that another program's start
-        // leaves it; a twin left by a killed analysis is claimed by a process that has ended, and goes.
-        // Unclaimed, it could be taken by that start: it is not written.
-        if (std::string why; !ClaimTwin(folder_, name, &why)) {
-            ShowMessageBox("The pattern file " + path.string() + " cannot be claimed for the analysis (" +
-                               why + "), so another program's start could remove it: it is not written.",
-                           kMbOk | kMbIconExclamation, 0);
-            return false;
-        }
         file.open(path, std::ios::binary | (create ? std::ios::trunc : std::ios::app));
+        written_.insert(name);
     }
     if (!file) {
         ShowMessageBoxId(kCannotOpenPatternFileId, kMbOk | kMbIconExclamation, 0);

@@ -4,8 +4,10 @@
 #include "compose/training/TrainingThread.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "platform/AsciiText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
+#include "styles/StyleNameHold.h"
 
 namespace {
 
@@ -23,14 +25,23 @@ void SetDefaultNetNames(StilEintrag& entry, int mode) {
 
 } // namespace
 
-bool HeadlessAnalysisRunner::Run(StilEintrag& working) {
+bool HeadlessAnalysisRunner::Run(StilEintrag& working, StyleNameHold& hold) {
     StilTraining analysis(host_, protocol_, folder_);
     analysis.SetHistorySource(history_);
-    if (analysis.AnalyseScores(working) == StilTraining::kNoTrainingScore) {
+    analysis.SetNameHold(&hold);
+    const int result = analysis.AnalyseScores(working);
+    if (result == StilTraining::kNotClaimed) {
+        // Nothing was written, and the twins there may be another copy's.
+        return false;
+    }
+    if (result == StilTraining::kNoTrainingScore) {
         patternfiles::RejectPatterns(working, folder_);
         return false;
     }
-    patternfiles::AcceptPatterns(working, folder_);
+    if (const std::optional<std::string> refusal = patternfiles::TakePatterns(working, folder_, hold)) {
+        ShowMessageBox(platform::AsSentence(*refusal), kMbOk | kMbIconExclamation, 0);
+        return false;
+    }
     return true;
 }
 
@@ -38,7 +49,10 @@ int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services
     const auto hasPatterns = [&entry](int mode) {
         return !entry.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, 0))].empty();
     };
-    if (!hasPatterns(0) && !hasPatterns(1) && Analyse(entry, services.analysis) != 0) {
+    // Held until the catalogue file names the analysed patterns, so that no other copy's analysis of the
+    // style puts its own in place meanwhile.
+    StyleNameHold hold;
+    if (!hasPatterns(0) && !hasPatterns(1) && Analyse(entry, services.analysis, &hold) != 0) {
         return -1;
     }
     if (services.worker.IsRunning()) {

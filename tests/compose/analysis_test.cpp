@@ -9,9 +9,8 @@
 #include "engine/netz/PatternSet.h"
 #include "harmony/schemas/Akkordschema.h"
 #include "shell/startup/HeadlessScoreHost.h"
+#include "tests/compose/ChoraleScores.h"
 #include "tests/compose/TrainingFixture.h"
-#include "tools/chorales/ChoraleDocument.h"
-#include "tools/chorales/ChoraleJson.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -66,21 +65,7 @@ protected:
 
     /// A score file from a corpus chorale; with `unison` every voice sings the soprano, so no chord sounds.
     std::string Score(const std::string& chorale, bool unison = false) {
-        ChoraleRecord record;
-        std::string error;
-        EXPECT_TRUE(
-            LoadChorale(fs::path(VARNEL_CORPUS_DIR) / "chorales" / (chorale + ".json"), record, error))
-            << error;
-        if (unison) {
-            for (std::size_t v = 1; v < record.voices.size(); ++v) {
-                record.voices[v] = record.voices[0];
-            }
-        }
-        CVarnelDoc doc;
-        EXPECT_TRUE(FillDocument(record, doc, ChoraleVoices::kAllFour, error)) << error;
-        const fs::path path = Scores() / (chorale + (unison ? "-unison" : "") + ".vrn");
-        Write(path, doc.SaveToBytes());
-        return path.string();
+        return WriteChoraleScore(Scores(), chorale, unison);
     }
 
     StilEintrag Style(std::vector<std::string> training, std::vector<std::string> test = {}) const {

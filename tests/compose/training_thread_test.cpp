@@ -184,7 +184,7 @@ class ScriptedAnalysis final : public AnalysisRunner {
 public:
     explicit ScriptedAnalysis(bool accept, StilEintrag patterns)
         : accept_(accept), patterns_(std::move(patterns)) {}
-    bool Run(StilEintrag& working) override {
+    bool Run(StilEintrag& working, StyleNameHold& /*hold*/) override {
         ++runs;
         if (accept_) {
             for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {

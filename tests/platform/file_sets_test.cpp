@@ -102,9 +102,10 @@ TEST(ProcessStampTest, StampNamesItsProcessOnlyWhileThatProcessRuns) {
     EXPECT_TRUE(platform::StampedProcessEnded(buffer)) << "the child has ended";
 }
 
-// Claims of a running process stay and protect their names; the names a process that has ended claimed
-// are told apart, and its claims file goes once they are settled; the last release removes this
-// process's file. Only the claims files themselves are read: a file that merely begins like one stays.
+// Claims of a running process stay and protect their names, another process's told apart from this one's;
+// the names a process that has ended claimed are told apart, and its claims file goes once they are
+// settled; the last release removes this process's file. Only the claims files themselves are read: a
+// file that merely begins like one stays.
 TEST(FileClaimsTest, ClaimsLastAsLongAsTheirProcess) {
     const testenv::ScopedTempFolder folder;
     const testenv::LiveChild other;
@@ -124,6 +125,7 @@ TEST(FileClaimsTest, ClaimsLastAsLongAsTheirProcess) {
 
     const platform::FolderClaims claims = platform::ReadClaims(folder.Path(), "training");
     EXPECT_EQ(claims.running, (std::set<std::string>{"his.net.tmp", "mine.net.tmp"}));
+    EXPECT_EQ(claims.elsewhere, std::set<std::string>{"his.net.tmp"}) << "work another process has under way";
     EXPECT_EQ(claims.ended, std::set<std::string>{"old.net.tmp"});
     EXPECT_FALSE(claims.unknown);
     platform::RemoveEndedClaims(claims);

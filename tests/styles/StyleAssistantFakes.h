@@ -37,7 +37,8 @@ public:
         }
         return answer.ok;
     }
-    AssistantPageEnd RunProductionStyle(int mode, int styleIndex, StilEintrag& edited) override {
+    AssistantPageEnd RunProductionStyle(int mode, int styleIndex, StilEintrag& edited,
+                                        StyleNameHold& /*hold*/) override {
         modes.push_back(mode);
         indexes.push_back(styleIndex);
         const PageAnswer answer = Next(Page::kStyle);

@@ -8,7 +8,11 @@
 #include "compose/ui/styles/StyleWindowServices.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/HelpHandler.h"
+#include "platform/FileSteps.h"
+#include "platform/Processes.h"
+#include "platform/WholeFile.h"
 #include "styles/StyleFilePackage.h"
+#include "styles/StyleNameHold.h"
 #include "tests/compose/TrainingFixture.h"
 
 #include <QApplication>
@@ -91,13 +95,15 @@ public:
 };
 
 /// The analysis as the record would end it: accepted (every harmony-function pattern name of the style
-/// set, its file written, the counts set) or refused.
+/// set, its file written, the counts set) or refused. It records whether each run's hold said the name
+/// must be free, and with `claim` it claims the name in the hold first, as the analysis does.
 class FakeAnalysis final : public AnalysisRunner {
 public:
     explicit FakeAnalysis(const Stilliste& catalogue) : catalogue_(catalogue) {}
-    bool Run(StilEintrag& working) override {
+    bool Run(StilEintrag& working, StyleNameHold& hold) override {
         ++runs;
-        if (!accept) {
+        namesMustBeFree.push_back(hold.NameMustBeFree());
+        if (!accept || (claim && hold.Claim(catalogue_.GetNetworksFolder(), working.name))) {
             return false;
         }
         const std::string name = "hfd_" + working.name + ".pat";
@@ -107,7 +113,9 @@ public:
         return true;
     }
     bool accept = true;
+    bool claim = false;
     int runs = 0;
+    std::vector<bool> namesMustBeFree;
 
 private:
     const Stilliste& catalogue_;
@@ -118,6 +126,23 @@ public:
     void WinHelp(std::uint32_t data, unsigned command) override { calls.emplace_back(data, command); }
     std::vector<std::pair<std::uint32_t, unsigned>> calls;
 };
+
+/// This process's claims in the networks folder as they stood each time the catalogue file was written
+/// (ClaimsAtEachSave installed as the file step hook): the claims file's text, empty when there was none.
+inline std::vector<std::string>& ClaimsAtSaves() {
+    static std::vector<std::string> claims;
+    return claims;
+}
+
+inline int ClaimsAtEachSave(platform::FileStep step, const std::filesystem::path& path) {
+    if (step == platform::FileStep::kCreate && path.filename().string().starts_with("Stilliste.txt")) {
+        ClaimsAtSaves().push_back(
+            platform::ReadWholeFile(path.parent_path() /
+                                    (".training-claims." + std::to_string(platform::CurrentProcessId())))
+                .bytes);
+    }
+    return 0;
+}
 
 /// Runs the event loop (which serves a training worker's calls into its window at once) until the
 /// condition holds (at most a minute).

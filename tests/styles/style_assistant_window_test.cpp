@@ -7,6 +7,7 @@
 #include "compose/ui/styles/WizardFrame.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "platform/FileSteps.h"
 #include "styles/StyleAssistant.h"
 #include "tests/styles/StyleAssistantFakes.h"
 #include "tests/styles/StyleWindowFixture.h"
@@ -39,6 +40,16 @@ void Click(const QWidget& page, int id) {
     ASSERT_NE(button, nullptr) << id;
     ASSERT_TRUE(button->isEnabled()) << id;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+/// The first production page's part of a script: the style `name` of the score the file dialog gives,
+/// then Next.
+std::function<void(QWidget&)> StepOneMakes(const QString& name) {
+    return [name](QWidget& step1) {
+        step1.findChild<QLineEdit*>(QString::number(CStilaenderung::kIdName))->setText(name);
+        Click(step1, CStilaenderung::kIdAdd);
+        Click(step1, kIdOkButton);
+    };
 }
 
 class AssistantWindowTest : public StyleWindowSandbox {
@@ -411,12 +422,7 @@ TEST_F(AssistantWindowTest, NextThroughTheRealPagesTrainsAndStoresTheOptions) {
     files_.opens.push_back({ScorePath("a.vrn")});
     std::string closingText;
     EXPECT_TRUE(WithModalScript(
-        {[](QWidget& start) { Click(start, kIdOkButton); },
-         [](QWidget& step1) {
-             step1.findChild<QLineEdit*>(QString::number(CStilaenderung::kIdName))->setText("Next");
-             Click(step1, CStilaenderung::kIdAdd);
-             Click(step1, kIdOkButton);
-         },
+        {[](QWidget& start) { Click(start, kIdOkButton); }, StepOneMakes("Next"),
          [](QWidget& step2) { Click(step2, kIdOkButton); },
          [](QWidget& step3) {
              EXPECT_EQ(step3.windowTitle(), "varnel style production - step 3");
@@ -482,6 +488,31 @@ TEST_F(AssistantWindowTest, ImportOfJazzNextToJazzStyleSelectsItsOwnLine) {
     EXPECT_EQ(window_->SelectedIndex(), 3);
     EXPECT_EQ(files_.asked.back().filter, "varnel style file (*.vsf)|*.vsf||");
     EXPECT_EQ(StyleAssistantImportFilePage::LastChosenPath(), vsf);
+}
+
+// The assistant's first step holds the name it analyses the new style under until its change of the
+// catalogue adds the style, and not beyond: the learning values are saved with nothing claimed.
+TEST_F(AssistantWindowTest, StepOneHoldsTheNameUntilTheStyleIsAdded) {
+    ASSERT_TRUE(catalogue_.Save());
+    analysis_.claim = true;
+    files_.opens.push_back({ScorePath("a.vrn")});
+    ClaimsAtSaves().clear();
+    platform::SetFileStepHook(ClaimsAtEachSave);
+    EXPECT_TRUE(WithModalScript({[](QWidget& start) { Click(start, kIdOkButton); }, StepOneMakes("Held"),
+                                 [](QWidget& step2) {
+                                     step2.findChild<QWidget*>(QString::number(CStilparam::kIdIterations))
+                                         ->findChild<QLineEdit*>()
+                                         ->setText("12");
+                                     Click(step2, kIdWizardFinished);
+                                 },
+                                 [](QWidget& closing) { Click(closing, kIdOkButton); }},
+                                [&] { RunStyleAssistant(*window_, window_.get()); }));
+    platform::SetFileStepHook(nullptr);
+    EXPECT_EQ(analysis_.namesMustBeFree, std::vector<bool>{true});
+    ASSERT_EQ(ClaimsAtSaves().size(), 2u) << "the style added, its learning values";
+    EXPECT_NE(ClaimsAtSaves()[0].find("\nhfd_Held.pat.tmp\n"), std::string::npos) << ClaimsAtSaves()[0];
+    EXPECT_EQ(ClaimsAtSaves()[1], "");
+    EXPECT_GE(catalogue_.FindStil("Held"), 0);
 }
 
 } // namespace

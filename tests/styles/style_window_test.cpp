@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -636,6 +637,50 @@ TEST_F(StyleWindowTest, TheListFollowsTheCatalogueFileWhenTheWindowComesForward)
     EXPECT_EQ(lines, Names());
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("SD")), lines.end())
         << "the name refused as in use is on the list";
+}
+
+// The style window holds the name its dialog analyses a style under from the analysis until its change of
+// the catalogue is written, and gives it up then: New, Copy and a rename make a style under a name that
+// must still be free, a change under the style's own name does not (and here changes nothing the file
+// holds, so it is not written).
+TEST_F(StyleWindowTest, TheNameAnalysedIsHeldUntilTheCatalogueTakesTheStyle) {
+    ASSERT_TRUE(catalogue_.Save());
+    // The style's score is newer than its patterns: a change under its own name analyses it again.
+    fs::last_write_time(ScorePath("a.vrn"), fs::file_time_type::clock::now() + std::chrono::hours(1));
+    analysis_.claim = true;
+    window_->show();
+    const struct {
+        int command;
+        const char* selected;
+        const char* name;
+        bool mustBeFree;
+        std::size_t saves;
+    } cases[] = {
+        {CStilbearbeitung::kIdNew, "", "Fresh", true, 1},
+        {CStilbearbeitung::kIdCopy, "Jazz style", "Copied", true, 1},
+        {CStilbearbeitung::kIdModify, "Mine", "Mine", false, 0},
+        {CStilbearbeitung::kIdModify, "Mine", "Renamed", true, 1},
+    };
+    platform::SetFileStepHook(ClaimsAtEachSave);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_->SelectStyleLine(c.selected);
+        ClaimsAtSaves().clear();
+        const int runs = analysis_.runs;
+        RunChange(c.command, c.name);
+        ASSERT_EQ(analysis_.runs, runs + 1);
+        EXPECT_EQ(analysis_.namesMustBeFree.back(), c.mustBeFree);
+        EXPECT_EQ(TimesListed(c.name), 1);
+        ASSERT_EQ(ClaimsAtSaves().size(), c.saves);
+        for (const std::string& claims : ClaimsAtSaves()) {
+            EXPECT_NE(claims.find("\nhfd_" + std::string(c.name) + ".pat.tmp\n"), std::string::npos)
+                << claims;
+        }
+        for (const std::string& file : NetworkFiles()) {
+            EXPECT_FALSE(file.starts_with(".training-claims.")) << "the name is given up after the change";
+        }
+    }
+    platform::SetFileStepHook(nullptr);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "compose/ui/styles/CAnalyseStatus.h"
 #include "compose/ui/styles/CTrainingStatus.h"
 #include "model/app/HelpHandler.h"
+#include "platform/AsciiText.h"
 #include "shell/startup/HeadlessScoreHost.h"
+#include "tests/compose/ChoraleScores.h"
+#include "tests/platform/LiveChild.h"
 #include "tests/styles/StyleWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +216,59 @@ TEST_F(TrainingWindowTest, AnalysisWithoutUsableTrainingScoreDisablesOk) {
     EXPECT_EQ(help_.calls, (std::vector<std::pair<std::uint32_t, unsigned>>{{0x20000 + 218, 1}}));
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// Another running copy of the program analyses a style of the name: the record analyses nothing, says why,
+// offers no OK, and its Reject leaves that copy's twin where it is.
+TEST_F(TrainingWindowTest, AnalysisWhileAnotherCopyAnalysesTheNameWritesNothing) {
+    const testenv::LiveChild other;
+    Write(NetworksPath(".training-claims." + other.Pid()), "process " + other.Stamp() + "\nhfd_S.pat.tmp\n");
+    Write(NetworksPath("hfd_S.pat.tmp"), "the other copy's");
+    StilEintrag style;
+    style.name = "S";
+    style.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, 0))] = "hfd_S.pat";
+    style.trainingScores.Add(WriteChoraleScore(temp_.Path(), "chor001"));
+    HeadlessScoreHost host;
+    CAnalyseStatus dialog(style, host, Networks(), nullptr);
+    dialog.show();
+    ASSERT_TRUE(WaitUntil([&] { return dialog.GetAnalysisResult() != 1; }));
+    EXPECT_EQ(dialog.GetAnalysisResult(), StilTraining::kNotClaimed);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    const std::string told = platform::AsSentence(AnalysedElsewhereText("S", false));
+    EXPECT_EQ(boxes_.Shown(), std::vector<std::string>{told});
+    EXPECT_TRUE(dialog.Protocol()->toPlainText().endsWith(QString::fromStdString(told + "\n")))
+        << dialog.Protocol()->toPlainText().toStdString();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(Read(NetworksPath("hfd_S.pat.tmp")), "the other copy's");
+}
+
+// A style being made under a name that another running copy gave a style while the record waited for its
+// OK: OK puts nothing in place, removes the twins, says that the name was taken meanwhile and ends the
+// record as Reject does, so that the style dialog stays open.
+TEST_F(TrainingWindowTest, OkOfARecordWhoseNameWasTakenMeanwhilePutsNothingInPlace) {
+    ASSERT_TRUE(catalogue_.Save());
+    StilEintrag style;
+    style.name = "S";
+    style.akkordschema = 0;
+    style.trainingScores.Add(WriteChoraleScore(temp_.Path(), "chor001"));
+    HeadlessScoreHost host;
+    StyleNameHold hold;
+    hold.SetNameMustBeFree(true);
+    CAnalyseStatus dialog(style, host, Networks(), nullptr, nullptr, &hold);
+    dialog.show();
+    ASSERT_TRUE(WaitUntil([&] { return dialog.GetAnalysisResult() != 1; }));
+    ASSERT_EQ(dialog.GetAnalysisResult(), StilTraining::kAllScores);
+    ASSERT_TRUE(Exists(NetworksPath("hfd_S.pat.tmp")));
+    Stilliste other;
+    ASSERT_TRUE(other.LoadFromFile(NetworksPath(Stilliste::kCatalogueFileName).string()));
+    ASSERT_TRUE(other.Change(AddingStyle(style)).Made());
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(boxes_.Shown(), std::vector<std::string>{platform::AsSentence(TakenStyleNameText("S"))});
+    for (const std::string& file : NetworkFiles()) {
+        EXPECT_FALSE(file.starts_with("hfd_S.pat")) << file;
+    }
 }
 
 } // namespace

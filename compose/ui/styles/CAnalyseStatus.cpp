@@ -6,7 +6,9 @@
 #include "compose/ui/styles/DialogParts.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/HelpHandler.h"
+#include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "platform/AsciiText.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -28,9 +30,10 @@ constexpr int kHeight = 340;
 } // namespace
 
 CAnalyseStatus::CAnalyseStatus(const StilEintrag& entry, ScoreHost& host, std::string networksFolder,
-                               ComposeServices* services, QWidget* parent)
+                               ComposeServices* services, QWidget* parent, StyleNameHold* hold)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), working_(entry),
-      host_(host), folder_(std::move(networksFolder)), services_(services) {
+      host_(host), hold_(hold != nullptr ? *hold : ownHold_), folder_(std::move(networksFolder)),
+      services_(services) {
     setWindowTitle(QStringLiteral("Analysis record"));
     setModal(true);
     resize(kWidth, kHeight);
@@ -68,6 +71,7 @@ void CAnalyseStatus::RunAnalysis() {
     protocol_->clear();
     setWindowTitle(QString::fromUtf8(LoadStringText(kCaptionId)) + QString::fromStdString(working_.name));
     StilTraining analysis(host_, *this, folder_, services_);
+    analysis.SetNameHold(&hold_);
     result_ = analysis.AnalyseScores(working_);
     if (result_ == StilTraining::kSomeScoresFailed) {
         AppendProtocol(LoadStringText(kSomeErrorsId));
@@ -75,16 +79,34 @@ void CAnalyseStatus::RunAnalysis() {
         AppendProtocol(LoadStringText(kSeriousErrorId));
         ok_->setEnabled(false);
         QApplication::beep();
+    } else if (result_ == StilTraining::kNotClaimed) {
+        ok_->setEnabled(false);
+        QApplication::beep();
     }
 }
 
+bool CAnalyseStatus::Claimed() const {
+    return result_ != 1 && result_ != StilTraining::kNotClaimed;
+}
+
 void CAnalyseStatus::OnOk() {
-    patternfiles::AcceptPatterns(working_, folder_);
+    if (!Claimed()) {
+        return;
+    }
+    // The message waits until the lock of the catalogue is given up again.
+    if (const std::optional<std::string> refusal = patternfiles::TakePatterns(working_, folder_, hold_)) {
+        ShowMessageBox(platform::AsSentence(*refusal), kMbOk | kMbIconExclamation, 0);
+        QDialog::reject();
+        return;
+    }
     accept();
 }
 
 void CAnalyseStatus::reject() {
-    patternfiles::RejectPatterns(working_, folder_);
+    // The twins there are another copy's when this analysis did not run or claimed nothing.
+    if (Claimed()) {
+        patternfiles::RejectPatterns(working_, folder_);
+    }
     QDialog::reject();
 }
 
@@ -102,8 +124,8 @@ void CAnalyseStatus::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool QtAnalysisRunner::Run(StilEintrag& working) {
-    CAnalyseStatus dialog(working, host_, folder_, services_, parent_);
+bool QtAnalysisRunner::Run(StilEintrag& working, StyleNameHold& hold) {
+    CAnalyseStatus dialog(working, host_, folder_, services_, parent_, &hold);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "compose/training/StilTraining.h"
 #include "styles/StilEintrag.h"
+#include "styles/StyleNameHold.h"
 
 #include <QDialog>
 
@@ -12,10 +13,14 @@ class QPushButton;
 struct ComposeServices;
 
 /// The analysis record (dialog 218), modal. Once it is shown it analyses the scores of its working copy
-/// of a style into temporary pattern files, showing the protocol as it goes (repainted between scores,
-/// no input taken meanwhile). OK makes the temporary files the style's pattern files; Reject (also
-/// Escape) deletes them. When no training score gave patterns, OK is disabled. Observes the host and the
-/// services.
+/// of a style into temporary pattern files, their twins claimed in its hold (StyleNameHold), showing the
+/// protocol as it goes (repainted between scores, no input taken meanwhile). OK makes the temporary
+/// files the style's pattern files (patternfiles::TakePatterns), or, when the style is being made under a
+/// name another running copy of the program has given a style meanwhile, deletes them, says so and ends
+/// as Reject does; Reject (also Escape) deletes them. When no training score gave patterns, or the
+/// twins could not be claimed (another copy analyses a style of the name: nothing was written, and the
+/// twins there are left alone), OK is disabled. Observes the host, the services and the hold (null: one
+/// of its own).
 class CAnalyseStatus final : public QDialog, public AnalysisProtocol {
     Q_OBJECT
 
@@ -23,7 +28,7 @@ public:
     static constexpr int kDialogId = 218;
 
     CAnalyseStatus(const StilEintrag& entry, ScoreHost& host, std::string networksFolder,
-                   ComposeServices* services, QWidget* parent = nullptr);
+                   ComposeServices* services, QWidget* parent = nullptr, StyleNameHold* hold = nullptr);
 
     /// The working copy: after OK with the new pattern names and counts.
     const StilEintrag& Working() const { return working_; }
@@ -47,8 +52,13 @@ private:
     void OnOk();
     void OnHelp();
 
+    /// Whether the analysis wrote twins of its own to settle: it ran and claimed them.
+    bool Claimed() const;
+
     StilEintrag working_;
     ScoreHost& host_;
+    StyleNameHold ownHold_;
+    StyleNameHold& hold_;
     std::string folder_;
     ComposeServices* services_;
     int result_ = 1;
@@ -64,7 +74,7 @@ class QtAnalysisRunner final : public AnalysisRunner {
 public:
     QtAnalysisRunner(ScoreHost& host, std::string networksFolder, ComposeServices* services, QWidget* parent)
         : host_(host), folder_(std::move(networksFolder)), services_(services), parent_(parent) {}
-    bool Run(StilEintrag& working) override;
+    bool Run(StilEintrag& working, StyleNameHold& hold) override;
 
 private:
     ScoreHost& host_;

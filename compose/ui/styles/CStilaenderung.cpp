@@ -12,6 +12,7 @@
 #include "model/app/StringTable.h"
 #include "model/ui/ComposeDialogSupport.h"
 #include "styles/Stilliste.h"
+#include "styles/StyleNameHold.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -254,7 +255,10 @@ bool CStilaenderung::Finish() {
         break;
     }
     if (NeedsAnalysis(mode, edited, source_, services_.catalogue.GetNetworksFolder(), ProgramDataFolder())) {
-        if (StilTraining::Analyse(edited, services_.analysis) != 0) {
+        StyleNameHold ownHold;
+        StyleNameHold& hold = nameHold != nullptr ? *nameHold : ownHold;
+        hold.SetNameMustBeFree(MakesStyleName(mode, source_, name));
+        if (StilTraining::Analyse(edited, services_.analysis, &hold) != 0) {
             return false;
         }
     } else {

@@ -16,6 +16,7 @@ class QLineEdit;
 class QMimeData;
 class QPushButton;
 class StilaenderungListCtrl;
+class StyleNameHold;
 struct StyleWindowServices;
 
 /// "Modify harmonizing style" (dialog 217), modal. The caller sets the mode (kNewStyle, kCopyStyle,
@@ -23,9 +24,10 @@ struct StyleWindowServices;
 /// reads the finished style from `edited`. Example scores come from a file dialog or are dropped from
 /// the file manager (local files ending in ".vrn" in any case); a score already listed is not added
 /// again. OK checks the name and the scores, then analyses the scores unless nothing the analysis depends
-/// on has changed (the analysis record may refuse, and the dialog stays open). The style assistant's
-/// first production page is this dialog on its own dialog id (StyleAssistantExamplesPage). Observes the
-/// services.
+/// on has changed (the analysis record may refuse, and the dialog stays open; so it does when another
+/// running copy of the program analyses a style of the name, or gives a style the name that this dialog
+/// gives its style, before the analysed patterns are in place). The style assistant's first production
+/// page is this dialog on its own dialog id (StyleAssistantExamplesPage). Observes the services.
 class CStilaenderung : public HelpDialog {
 public:
     static constexpr int kDialogId = 217;
@@ -42,6 +44,9 @@ public:
 
     int mode = kNewStyle;
     int sourceIndex = -1;
+    /// The hold of the name the style is analysed under, which the caller keeps until its change of the
+    /// catalogue is made (null: the dialog's OK holds it only while it runs).
+    StyleNameHold* nameHold = nullptr;
     /// The finished style after OK.
     StilEintrag edited;
 

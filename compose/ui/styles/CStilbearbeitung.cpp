@@ -14,6 +14,7 @@
 #include "model/options/StyleNames.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleChange.h"
+#include "styles/StyleNameHold.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -203,10 +204,11 @@ bool CStilbearbeitung::SelectedMayChange() const {
            services_.catalogue.GetAt(index).name != app->GetTrainingName();
 }
 
-bool CStilbearbeitung::RunChangeDialog(int mode, int index, StilEintrag& result) {
+bool CStilbearbeitung::RunChangeDialog(int mode, int index, StilEintrag& result, StyleNameHold& hold) {
     CStilaenderung dialog(services_, CStilaenderung::kDialogId, this);
     dialog.mode = mode;
     dialog.sourceIndex = index;
+    dialog.nameHold = &hold;
     if (dialog.exec() != QDialog::Accepted) {
         // The dialog may have refused a name another running copy took meanwhile: the list shows it.
         FollowCatalogue();
@@ -223,16 +225,18 @@ void CStilbearbeitung::AddMadeStyle(const StilEintrag& style) {
 }
 
 void CStilbearbeitung::OnNew() {
+    StyleNameHold hold;
     StilEintrag made;
-    if (RunChangeDialog(kNewStyle, -1, made)) {
+    if (RunChangeDialog(kNewStyle, -1, made, hold)) {
         AddMadeStyle(made);
     }
 }
 
 void CStilbearbeitung::OnCopy() {
     const int index = SelectedIndex();
+    StyleNameHold hold;
     StilEintrag made;
-    if (index >= 0 && RunChangeDialog(kCopyStyle, index, made)) {
+    if (index >= 0 && RunChangeDialog(kCopyStyle, index, made, hold)) {
         AddMadeStyle(made);
     }
 }
@@ -242,8 +246,9 @@ void CStilbearbeitung::OnModify() {
         return;
     }
     const int index = SelectedIndex();
+    StyleNameHold hold;
     StilEintrag changed;
-    if (!RunChangeDialog(kChangeStyle, index, changed) || !SelectedMayChange()) {
+    if (!RunChangeDialog(kChangeStyle, index, changed, hold) || !SelectedMayChange()) {
         return;
     }
     const StilEintrag old = services_.catalogue.GetAt(index);

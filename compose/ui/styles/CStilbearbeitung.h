@@ -9,6 +9,7 @@
 
 class QListWidget;
 class QPushButton;
+class StyleNameHold;
 struct CatalogueChangeResult;
 struct StyleWindowServices;
 
@@ -79,8 +80,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// Runs the modification dialog in `mode` on the selected style; true after OK with its style.
-    bool RunChangeDialog(int mode, int index, StilEintrag& result);
+    /// Runs the modification dialog in `mode` on the selected style; true after OK with its style. Its
+    /// analysis holds the style's name in `hold`, which the caller keeps until its change of the catalogue
+    /// is made.
+    bool RunChangeDialog(int mode, int index, StilEintrag& result, StyleNameHold& hold);
     /// Adds a style made by the dialog (Change, AddingStyle): its line selected, the style box refilled.
     void AddMadeStyle(const StilEintrag& style);
     /// The selected style may be replaced or removed: a line is selected and it is not in training.

@@ -37,10 +37,13 @@ bool QtStyleAssistantPages::RunStart(int& choice) {
     return true;
 }
 
-AssistantPageEnd QtStyleAssistantPages::RunProductionStyle(int mode, int styleIndex, StilEintrag& edited) {
+AssistantPageEnd QtStyleAssistantPages::RunProductionStyle(int mode, int styleIndex, StilEintrag& edited,
+                                                           StyleNameHold& hold) {
     examples_->mode = mode;
     examples_->sourceIndex = styleIndex;
+    examples_->nameHold = &hold;
     const AssistantPageEnd end = EndOf(examples_->exec(), *examples_);
+    examples_->nameHold = nullptr;
     if (end.ok) {
         edited = examples_->edited;
     }

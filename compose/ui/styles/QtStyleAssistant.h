@@ -25,7 +25,8 @@ public:
     ~QtStyleAssistantPages() override;
 
     bool RunStart(int& choice) override;
-    AssistantPageEnd RunProductionStyle(int mode, int styleIndex, StilEintrag& edited) override;
+    AssistantPageEnd RunProductionStyle(int mode, int styleIndex, StilEintrag& edited,
+                                        StyleNameHold& hold) override;
     AssistantPageEnd RunProductionLearning(StilEintrag& style) override;
     AssistantPageEnd RunProductionOptions(StilEintrag& style, bool cadencesOffered) override;
     AssistantPageEnd RunImportFile(std::string& path) override;

@@ -9,6 +9,7 @@
 #include "model/app/CommandIds.h"
 #include "platform/IniFile.h"
 #include "shell/ui/CommandRouter.h"
+#include "styles/StyleNameHold.h"
 #include "tests/shell/ui/MainFrameFixture.h"
 #include "view/ui/CVarnelView.h"
 
@@ -412,7 +413,8 @@ TEST_F(MainFrameTest, AStyleAnalysisLeavesTheWindowsTheActiveScoreAndTheRecentFi
         }
     });
     timer->start();
-    windows_.StyleWindow()->Services().analysis.Run(working);
+    StyleNameHold hold;
+    windows_.StyleWindow()->Services().analysis.Run(working, hold);
     Settle();
 
     EXPECT_NE(protocol.find("Training files major: 1"), std::string::npos) << protocol;

@@ -1,0 +1,71 @@
+// The name of a style that this copy of the program analyses example scores for, held against the other
+// running copies.
+#include "styles/StyleNameHold.h"
+
+#include "styles/CatalogueChange.h"
+#include "styles/Stilliste.h"
+#include "styles/StyleFileNames.h"
+#include "styles/StyleFiles.h"
+
+#include <vector>
+
+std::string AnalysedElsewhereText(std::string_view styleName, bool nameMustBeFree) {
+    return "the style \"" + std::string(styleName) + "\" is being analysed by another running copy of the " +
+           "program: " + (nameMustBeFree ? "give the style another name or try" : "try") +
+           " again when it has finished";
+}
+
+std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::string_view styleName,
+                                             bool nameMustBeFree) {
+    const std::vector<std::string> names = PatternFileNames(styleName);
+    // Under the lock the look at the other copies' claims and this copy's claims are one step: a copy
+    // that looks next finds them.
+    const CatalogueLock lock(folder);
+    if (!TwinsClaimedElsewhere(folder, names).empty()) {
+        return AnalysedElsewhereText(styleName, nameMustBeFree);
+    }
+    if (nameMustBeFree && CatalogueFileLists(folder, styleName)) {
+        return TakenStyleNameText(styleName);
+    }
+    for (const std::string& name : names) {
+        if (std::string why; !ClaimTwin(folder, name, &why)) {
+            ReleasePatternTwins(folder, styleName);
+            return "the pattern file \"" + folder + name + kTwinSuffix + "\" cannot be claimed for the " +
+                   "analysis (" + why + "), so another program's start could remove it: nothing is written";
+        }
+    }
+    return std::nullopt;
+}
+
+void ReleasePatternTwins(const std::string& folder, std::string_view styleName,
+                         const std::set<std::string>& kept) {
+    for (const std::string& name : PatternFileNames(styleName)) {
+        if (!kept.contains(name)) {
+            ReleaseTwin(folder, name);
+        }
+    }
+}
+
+bool CatalogueFileLists(const std::string& folder, std::string_view styleName) {
+    Stilliste listed;
+    listed.SetNetworksFolder(folder);
+    return listed.FileListsStyle(styleName);
+}
+
+std::optional<std::string> StyleNameHold::Claim(const std::string& folder, const std::string& styleName) {
+    Release();
+    std::optional<std::string> refusal = ClaimPatternTwins(folder, styleName, mustBeFree_);
+    if (!refusal) {
+        holds_ = true;
+        folder_ = folder;
+        name_ = styleName;
+    }
+    return refusal;
+}
+
+void StyleNameHold::Release() {
+    if (holds_) {
+        ReleasePatternTwins(folder_, name_);
+        holds_ = false;
+    }
+}

@@ -1,0 +1,72 @@
+// The name of a style that this copy of the program analyses example scores for, held against the other
+// running copies from before the analysis writes its first pattern file until the catalogue takes the
+// analysed style.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+/// The refusal of an analysis while another running copy of the program analyses a style of the same
+/// name: "the style \"X\" is being analysed by another running copy of the program: give the style another
+/// name or try again when it has finished"; for a style that keeps its name only the waiting helps, and
+/// only it is offered.
+std::string AnalysedElsewhereText(std::string_view styleName, bool nameMustBeFree);
+
+/// Claims for this process the twins of the 16 pattern files of `styleName` in the networks folder
+/// `folder` (ClaimTwin), which an analysis is about to write, all under the catalogue's lock
+/// (CatalogueLock), so that of two running copies of the program analysing a style of one name only one
+/// goes on. Refused, with nothing claimed: when a running process other than this one claims one of those
+/// twins (AnalysedElsewhereText; a claims file that cannot be read, which only a crash of the system
+/// leaves, holds nothing up); when `nameMustBeFree` (the style is being made under that name) and the
+/// catalogue file lists a style of the name by now (TakenStyleNameText); when a claim cannot be written
+/// down, naming the twin and why (an unclaimed twin could be taken by another program's start). The claims
+/// last until given up: ReleasePatternTwins, or the settling of a twin (ReplaceByTwin, DeleteTwin).
+std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::string_view styleName,
+                                             bool nameMustBeFree);
+
+/// Gives up this process's claims of the twins of `styleName`'s pattern files, but those of the pattern
+/// files `kept`.
+void ReleasePatternTwins(const std::string& folder, std::string_view styleName,
+                         const std::set<std::string>& kept = {});
+
+/// Whether the catalogue file of the networks folder `folder` lists a style named `styleName` as it reads
+/// now (Stilliste::FileListsStyle).
+bool CatalogueFileLists(const std::string& folder, std::string_view styleName);
+
+/// The name a style window analyses a style under, held from before the analysis writes its first pattern
+/// twin (Claim) until the window's change of the catalogue that takes the analysed style is made or given
+/// up (Release, or the end of the hold): the twins of the name's pattern files stay claimed for this
+/// process all along, also once the analysed patterns are in place, so that no other running copy of the
+/// program analyses a style of that name meanwhile and puts its patterns in place over the ones this
+/// copy's style is about to name. The window makes it before its dialog runs and keeps it past its
+/// catalogue change; the dialog says whether the style is being made under its name. One analysis at a
+/// time.
+class StyleNameHold {
+public:
+    StyleNameHold() = default;
+    ~StyleNameHold() { Release(); }
+    StyleNameHold(const StyleNameHold&) = delete;
+    StyleNameHold& operator=(const StyleNameHold&) = delete;
+
+    /// Whether the analysed style is being made under its name (New, Copy, the style assistant's first
+    /// step for a new style, a rename): its analysis then goes on, and its patterns are put in place,
+    /// only while the catalogue file lists no style of the name.
+    void SetNameMustBeFree(bool mustBeFree) { mustBeFree_ = mustBeFree; }
+    bool NameMustBeFree() const { return mustBeFree_; }
+
+    /// ClaimPatternTwins of `styleName` with NameMustBeFree, the claims of an earlier name given up first;
+    /// the refusal, and then it holds nothing.
+    std::optional<std::string> Claim(const std::string& folder, const std::string& styleName);
+    /// Whether it holds the claims of a name.
+    bool Holds() const { return holds_; }
+    /// Gives up the claims it holds.
+    void Release();
+
+private:
+    bool mustBeFree_ = false;
+    bool holds_ = false;
+    std::string folder_;
+    std::string name_;
+};
