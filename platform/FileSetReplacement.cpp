@@ -698,12 +698,13 @@ std::string KeptByHand(const fs::path& path, bool done, const std::vector<fs::pa
                        std::string_view mark) {
     const std::string pid = RecordProcess(path);
     const std::string keptMark = KeptMark(mark);
+    const std::string keptByProcess = keptMark + ".tmp." + pid + ".";
     std::vector<std::string> originals;
     for (const fs::path& folder : folders) {
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string file = it->path().filename().string();
-            const std::size_t at = file.find(keptMark + ".tmp." + pid + ".");
+            const std::size_t at = file.find(keptByProcess);
             if (at == std::string::npos || at == 0 || std::to_string(MarkedOwner(file, keptMark)) != pid) {
                 continue;
             }

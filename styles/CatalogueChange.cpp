@@ -20,7 +20,7 @@ constexpr std::string_view kLockName =
 
 std::string RemovedStyleText(std::string_view name) {
     return "the style \"" + std::string(name) +
-           "\" has been removed meanwhile by another running copy of the " + "program";
+           "\" has been removed meanwhile by another running copy of the program";
 }
 
 /// The style the catalogue lists as `name`; null when it lists none.

@@ -8,6 +8,7 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/log/Log.h"
+#include "platform/AsciiText.h"
 #include "platform/Assert.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
@@ -18,10 +19,10 @@
 #include "styles/FallbackStyles.h"
 #include "styles/StyleFilePackage.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -279,8 +280,7 @@ bool VarnelApplication::LoadStyleCatalogue() {
     if (!unsettled.empty()) {
         // The originals wait under second names, which no sweep removes: the user should know where, and
         // what puts them back. The text is a clause, to follow a colon elsewhere: here it begins the box.
-        unsettled.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(unsettled.front())));
-        ShowStartupMessage(unsettled + ".", kWarning);
+        ShowStartupMessage(platform::AsSentence(std::move(unsettled)), kWarning);
     }
     if (!loaded) {
         ShowStartupMessage(LoadStringText(kIdsCatalogueUnreadable), kWarning);
