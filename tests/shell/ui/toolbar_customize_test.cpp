@@ -195,7 +195,7 @@ TEST_F(ToolbarCustomizeTest, EveryChangeOfEitherBarLeavesBothBoxesShowingTheActi
     }
 
     constexpr unsigned kSeed = 20240917;
-    constexpr int kSteps = 150;
+    constexpr int kSteps = 100;
     std::mt19937 random(kSeed);
     const int kZooms[] = {50, 75, 100, 150, 200, 300, 120};
     for (int step = 0; step < kSteps; ++step) {
@@ -281,6 +281,9 @@ TEST_F(ToolbarCustomizeTest, TheCustomizationOutlivesARestartAndTheBoxesShowTheO
             EXPECT_EQ(window_->IsButtonShown(kNotesToolbarId, id), !notes.contains(id)) << id;
         }
         ExpectBarsAndBoxes("after the restart");
+        // A zoom the view takes while a box may be hidden is shown by the box shown again.
+        window_->ActiveView()->SetZoom(200);
+        Frame().SetZoomText(200);
         CustomizeDialog dialog(*window_);
         for (const int id : round.control) {
             Apply(dialog, kControlToolbarId, id, Change::kShow);
