@@ -1,5 +1,6 @@
 // The main window's menus, toolbars with their zoom and style boxes, and the piano pane.
 #include "exchange/ui/CPianoDockBar.h"
+#include "model/app/CMainFrame_t.h"
 #include "model/app/CVarnelApp.h"
 #include "model/app/CommandIds.h"
 #include "model/app/StringTable.h"
@@ -10,6 +11,7 @@
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/MainFrameWindow.h"
+#include "view/ui/CVarnelView.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -257,9 +259,6 @@ void MainFrameWindow::OnToolbarReset(int barId) {
     }
     hiddenButtons_[barId].clear();
     BuildToolbar(barId);
-    if (barId == kControlToolbarId) {
-        FillStilCombo(true);
-    }
 }
 
 void MainFrameWindow::BuildToolbar(int barId) {
@@ -279,6 +278,7 @@ void MainFrameWindow::BuildToolbar(int barId) {
         delete box;
     }
     const std::set<int>& hidden = hiddenButtons_[barId];
+    bool madeBoxes = false;
     for (const int id : toolbarLayouts_[barId]) {
         if (id == 0) {
             toolbar->addSeparator();
@@ -289,9 +289,23 @@ void MainFrameWindow::BuildToolbar(int barId) {
             box->setProperty(kCommandProperty, id);
             box->setDefaultWidget(id == cmd::kZoomBox ? MakeZoomBox() : MakeStyleBox());
             toolbar->addAction(box);
+            madeBoxes = true;
         } else {
             toolbar->addAction(router_->Action(id));
         }
+    }
+    if (madeBoxes) {
+        ShowActiveScoreInBoxes();
+    }
+}
+
+void MainFrameWindow::ShowActiveScoreInBoxes() {
+    // Whatever rebuilt the bar (a button hidden or shown, a reset, the state of the last exit), the
+    // new boxes hold the catalogue's styles and show the active score's zoom and style, as the old
+    // ones did.
+    FillStilCombo(true);
+    if (const CVarnelView* view = ActiveView()) {
+        frame_.SetZoomText(view->GetZoom());
     }
 }
 
@@ -362,9 +376,6 @@ void MainFrameWindow::SetButtonShown(int barId, int id, bool shown) {
         hiddenButtons_[barId].insert(id);
     }
     BuildToolbar(barId);
-    if (barId == kControlToolbarId && (id == cmd::kStyleBox || shown)) {
-        FillStilCombo(true);
-    }
 }
 
 bool MainFrameWindow::IsButtonShown(int barId, int id) const {
@@ -411,9 +422,6 @@ void MainFrameWindow::RestoreBars() {
             continue;
         }
         BuildToolbar(barId);
-        if (barId == kControlToolbarId) {
-            FillStilCombo(true);
-        }
     }
     if (const std::optional<std::string> bars = store->GetValue(kWorkspaceKey, kBarsValue)) {
         // Qt checks the bytes: a state that is not one leaves the bars as they are.

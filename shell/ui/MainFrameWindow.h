@@ -156,7 +156,11 @@ private:
     /// The toolbars and the piano pane, once: the window shows without waiting for them.
     void CreateBars();
     void CreateToolbars();
+    /// The toolbar made afresh from its layout without its hidden buttons; new boxes are filled and
+    /// show the active score.
     void BuildToolbar(int barId);
+    /// The style box filled from the catalogue, both boxes showing the active score's zoom and style.
+    void ShowActiveScoreInBoxes();
     QComboBox* MakeZoomBox();
     QComboBox* MakeStyleBox();
     void CreatePianoPane();

@@ -347,6 +347,48 @@ TEST_F(NotePropertyTest, WithAValueFermataAndVoltaAreTheNextNotesMarks) {
     EXPECT_EQ(frame.GetVolta(), 0) << "outside the voices the mark is cleared";
 }
 
+// The command sets and removes the fermatas of notes only: a rest, with the fermata an opened score
+// gave it or without one, stays as it is, and no step of Undo is made for it.
+TEST_F(NotePropertyTest, FermataTogglesANoteAndLeavesEveryRestAsItIs) {
+    AddNote(0, 0, 10, kQuarter);
+    doc->InsertRest(0, 1, kQuarter);
+    doc->InsertRest(0, 2, kQuarter);
+    AddNote(0, 0, 11, kQuarter);
+    doc->GetNotePause(0, 1).fermata = 1;
+    const struct {
+        const char* name;
+        int element;
+        bool marked;
+    } rests[] = {{"the rest with a fermata at the caret", 1, false},
+                 {"the rest without one at the caret", 2, false},
+                 {"a marking that ends on the rest with a fermata", 1, true},
+                 {"a marking that ends on the rest without one", 2, true}};
+    for (const auto& rest : rests) {
+        SCOPED_TRACE(rest.name);
+        view->ClearMarking();
+        Caret(0, rest.element);
+        if (rest.marked) {
+            Mark(1, 0, 0, 0, rest.element);
+        }
+        doc->SetModifiedFlag(false);
+        const int snapshots = doc->GetUndoSnapshotCount();
+        Run(cmd::kFermata);
+        EXPECT_TRUE(doc->GetNotePause(0, rest.element).IsRest());
+        EXPECT_EQ(doc->GetNotePause(0, 1).fermata, 1) << "the opened score's rest fermata is kept";
+        EXPECT_EQ(doc->GetNotePause(0, 2).fermata, 0);
+        EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+        EXPECT_FALSE(doc->IsModified());
+    }
+    view->ClearMarking();
+    Caret(0, 3);
+    const int snapshots = doc->GetUndoSnapshotCount();
+    Run(cmd::kFermata);
+    EXPECT_EQ(doc->GetNotePause(0, 3).fermata, 1) << "set";
+    Run(cmd::kFermata);
+    EXPECT_EQ(doc->GetNotePause(0, 3).fermata, 0) << "removed";
+    EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots + 2) << "each change a step of Undo";
+}
+
 // ---- the modified flag ----
 
 TEST_F(NotePropertyTest, EveryInPlaceCommandMarksTheDocumentModified) {
