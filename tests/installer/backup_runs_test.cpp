@@ -29,7 +29,8 @@ protected:
         InstallerSandbox::SetUp();
         loadLibrary_ = [] {
             std::string error;
-            std::unique_ptr<vandre::DorskLibrary> library = vandre::DorskLibrary::Load(VARNEL_DORSK_LIBRARY, error);
+            std::unique_ptr<vandre::DorskLibrary> library =
+                vandre::DorskLibrary::Load(VARNEL_DORSK_LIBRARY, error);
             EXPECT_NE(library, nullptr) << error;
             return library;
         };
@@ -39,8 +40,10 @@ protected:
     /// content and last-write time, and every folder ("d").
     std::map<std::string, std::string> State() {
         std::map<std::string, std::string> state;
-        for (const auto& [base, prefix] : {std::pair{install_, "install/"}, std::pair{documents_, "documents/"}}) {
-            for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
+        for (const auto& [base, prefix] :
+             {std::pair{install_, "install/"}, std::pair{documents_, "documents/"}}) {
+            for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator();
+                 ++it) {
                 const std::string name = fs::relative(it->path(), base).generic_string();
                 if (name.rfind("varnel-Backup-", 0) == 0) {
                     it.disable_recursion_pending();
@@ -93,8 +96,8 @@ std::vector<std::string> UnnamedElements(const fs::path& folder) {
     std::set<std::string> named = {vandre::kBackupRecordName, "vandre", "libdorsk.so"};
     const vandre::BackupRecord record(folder / vandre::kBackupRecordName);
     for (int i = 0; i < record.ReadCount(Section::kBackup); ++i) {
-        named.insert(
-            record.ReadKeptName(i).value_or(vandre::LastComponent(record.ReadEntry(i, Section::kBackup).value_or(""))));
+        named.insert(record.ReadKeptName(i).value_or(
+            vandre::LastComponent(record.ReadEntry(i, Section::kBackup).value_or(""))));
     }
     std::vector<std::string> unnamed;
     for (const auto& element : fs::directory_iterator(folder)) {
@@ -113,6 +116,7 @@ TEST_F(BackupRunsTest, ASecondUpdateOnTheSameDayIsUndoneOnItsOwn) {
     bool complete = false;
     const fs::path first = Install(complete);
     ASSERT_TRUE(complete) << Log();
+    EXPECT_FALSE(LogHasLineWith("Das Backup liegt in ", "")) << Log();
     const auto afterFirst = State();
 
     // The second update replaces notes.txt again and stops at an entry whose installed file is missing.
@@ -125,7 +129,7 @@ TEST_F(BackupRunsTest, ASecondUpdateOnTheSameDayIsUndoneOnItsOwn) {
     EXPECT_TRUE(UnnamedElements(first).empty());
     EXPECT_TRUE(UnnamedElements(second).empty());
     // The stopped run says where its backup is and how to undo it.
-    EXPECT_TRUE(LogHasLineWith("", "\"" + second.string() + "\"")) << Log();
+    EXPECT_TRUE(LogHas("Das Backup liegt in \"" + second.string() + "\".")) << Log();
     EXPECT_TRUE(LogHas("Zum Rückgängigmachen starten Sie vandre aus diesem Ordner mit denselben Argumenten."))
         << Log();
 
@@ -146,16 +150,30 @@ TEST_F(BackupRunsTest, ARunRecordsOnlyHowAFileWasBeforeItAndWhatItChanged) {
         "[DataFiles]\nFileNum=1\n[DataFile01]\nfile=conf\\settings.ini\nHeaderNum=1\nheader01=Main\n"
         "EntryNum01=1\nEntry0101=mode=b\n";
     const Case cases[] = {
-        {"a file replaced twice", "[Vandre]\nFileNum=2\nFile01=*notes.txt\nFile02=*notes.txt\n", {"notes.txt"}, {}},
-        {"a file deleted, then added again", "[Vandre]\nFileNum=2\nFile01=?notes.txt\nFile02=*notes.txt\n",
-         {"notes.txt"}, {}},
-        {"a file added, then replaced", "[Vandre]\nFileNum=2\nFile01=*extra.txt\nFile02=*extra.txt\n", {}, {"extra.txt"}},
-        {"a listed file that is a data file too", "[Vandre]\nFileNum=1\nFile01=*conf\\settings.ini\n" + settings,
-         {"settings.ini"}, {}},
-        {"files of one name in two folders", "[Vandre]\nFileNum=2\nFile01=*a\\same.txt\nFile02=*b\\same.txt\n",
-         {"same.txt", "same.txt~001"}, {}},
+        {"a file replaced twice",
+         "[Vandre]\nFileNum=2\nFile01=*notes.txt\nFile02=*notes.txt\n",
+         {"notes.txt"},
+         {}},
+        {"a file deleted, then added again",
+         "[Vandre]\nFileNum=2\nFile01=?notes.txt\nFile02=*notes.txt\n",
+         {"notes.txt"},
+         {}},
+        {"a file added, then replaced",
+         "[Vandre]\nFileNum=2\nFile01=*extra.txt\nFile02=*extra.txt\n",
+         {},
+         {"extra.txt"}},
+        {"a listed file that is a data file too",
+         "[Vandre]\nFileNum=1\nFile01=*conf\\settings.ini\n" + settings,
+         {"settings.ini"},
+         {}},
+        {"files of one name in two folders",
+         "[Vandre]\nFileNum=2\nFile01=*a\\same.txt\nFile02=*b\\same.txt\n",
+         {"same.txt", "same.txt~001"},
+         {}},
         {"an addition that cannot be written, in a new folder",
-         "[Vandre]\nFileNum=2\nFile01=*notes.txt\nFile02=*new\\big.txt\n", {"notes.txt"}, {}},
+         "[Vandre]\nFileNum=2\nFile01=*notes.txt\nFile02=*new\\big.txt\n",
+         {"notes.txt"},
+         {}},
     };
     for (const Case& c : cases) {
         fs::remove_all(install_);
@@ -208,8 +226,8 @@ TEST_F(BackupRunsTest, ARunRecordsOnlyHowAFileWasBeforeItAndWhatItChanged) {
 /// that replaces when newer, two files of one name in different folders, additions in new folders,
 /// deletions of files and of a folder, a folder made, the support library and the data file itself.
 const char* const kEntryPool[] = {
-    "*notes.txt",   "notes.txt",  "*a\\same.txt",          "*b\\same.txt", "*extra.txt",
-    "?extra.txt",   "?notes.txt", "*new\\deep\\added.txt", "?old\\",       "tools\\",
+    "*notes.txt",   "notes.txt",           "*a\\same.txt",          "*b\\same.txt", "*extra.txt",
+    "?extra.txt",   "?notes.txt",          "*new\\deep\\added.txt", "?old\\",       "tools\\",
     "*libdorsk.so", "*conf\\settings.ini", "*locked\\l.txt",
 };
 
@@ -238,11 +256,12 @@ struct GeneratedRun {
 
     std::string Ini(int run) const {
         const std::string value = std::to_string(run);
-        std::string ini =
-            "[Vandre]\nVersion=12.0-" + std::to_string(run + 8) + "\nFileNum=" + std::to_string(entries.size()) + "\n";
+        std::string ini = "[Vandre]\nVersion=12.0-" + std::to_string(run + 8) +
+                          "\nFileNum=" + std::to_string(entries.size()) + "\n";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (!entries[i].empty()) {
-                ini += "File" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + "=" + entries[i] + "\n";
+                ini +=
+                    "File" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + "=" + entries[i] + "\n";
             }
         }
         if (userFiles) {
@@ -252,9 +271,10 @@ struct GeneratedRun {
         for (std::size_t i = 0; i < dataFiles.size(); ++i) {
             const DataFile& data = kDataFiles[dataFiles[i]];
             const int damaged = i + 1 == dataFiles.size() ? damagedEntry : 0;
-            ini += "[DataFile0" + std::to_string(i + 1) + "]\nfile=" + data.file + "\nHeaderNum=1\nheader01=" +
-                   data.header + "\nEntryNum01=2\nEntry0101=" + data.key + (damaged == 1 ? "" : "=") + value +
-                   "\nEntry0102=level" + (damaged == 2 ? "" : "=") + value + "\n";
+            ini += "[DataFile0" + std::to_string(i + 1) + "]\nfile=" + data.file +
+                   "\nHeaderNum=1\nheader01=" + data.header + "\nEntryNum01=2\nEntry0101=" + data.key +
+                   (damaged == 1 ? "" : "=") + value + "\nEntry0102=level" + (damaged == 2 ? "" : "=") +
+                   value + "\n";
         }
         return ini;
     }
@@ -284,7 +304,8 @@ struct GeneratedRun {
         for (const std::string& entry : entries) {
             const char prefix = entry.empty() ? 0 : entry.front();
             const std::string name = prefix == '*' || prefix == '?' ? entry.substr(1) : entry;
-            if (entry.empty() || entry == "missing.txt" || (prefix != '*' && prefix != '?' && exists.count(name) != 0 && !exists[name])) {
+            if (entry.empty() || entry == "missing.txt" ||
+                (prefix != '*' && prefix != '?' && exists.count(name) != 0 && !exists[name])) {
                 break; // the list stops at a missing key or a missing installed file
             }
             if (exists.count(name) == 0) {
@@ -296,7 +317,8 @@ struct GeneratedRun {
                 exists[name] = prefix == '*';
             }
         }
-        return std::any_of(added.begin(), added.end(), [&](const auto& file) { return file.second && !exists[file.first]; });
+        return std::any_of(added.begin(), added.end(),
+                           [&](const auto& file) { return file.second && !exists[file.first]; });
     }
 };
 
@@ -375,8 +397,8 @@ TEST_F(BackupRunsTest, RestoresInReverseOrderGiveBackEachEarlierState) {
             const GeneratedRun& update = generated.emplace_back(GenerateRun(random));
             trace += "\nrun " + std::to_string(run) + ": " + update.Describe();
             std::map<std::string, std::string> files;
-            for (const char* name : {"notes.txt", "same.txt", "extra.txt", "added.txt", "settings.ini", "l.txt",
-                                     "big.txt", "user.txt", "missing.txt"}) {
+            for (const char* name : {"notes.txt", "same.txt", "extra.txt", "added.txt", "settings.ini",
+                                     "l.txt", "big.txt", "user.txt", "missing.txt"}) {
                 files[name] = std::string(name) + " of run " + std::to_string(run);
             }
             if (update.fault == Fault::kUnwritableTarget) {
@@ -407,10 +429,12 @@ TEST_F(BackupRunsTest, RestoresInReverseOrderGiveBackEachEarlierState) {
             kept.push_back(fs::exists(folders.back() / vandre::kBackupRecordName));
             EXPECT_EQ(fs::exists(folders.back()), kept.back()) << trace;
             for (std::size_t earlier = 0; earlier + 1 < folders.size(); ++earlier) {
-                EXPECT_TRUE(!kept[earlier] || folders[earlier].filename() < folders.back().filename()) << trace;
+                EXPECT_TRUE(!kept[earlier] || folders[earlier].filename() < folders.back().filename())
+                    << trace;
             }
             if (kept.back()) {
-                EXPECT_EQ(UnnamedElements(folders.back()), std::vector<std::string>()) << trace << "\n" << Log();
+                EXPECT_EQ(UnnamedElements(folders.back()), std::vector<std::string>()) << trace << "\n"
+                                                                                       << Log();
             }
         }
         for (int run = runs; run >= 1; --run) {
@@ -420,7 +444,8 @@ TEST_F(BackupRunsTest, RestoresInReverseOrderGiveBackEachEarlierState) {
                 const bool addsAndDeletes = generated[static_cast<std::size_t>(run - 1)].AddsAndDeletesAFile(
                     before[static_cast<std::size_t>(run - 1)]);
                 EXPECT_EQ(RestoreFrom(folder), !addsAndDeletes)
-                    << trace << "\nthe restore of run " << run << "\n" << Log();
+                    << trace << "\nthe restore of run " << run << "\n"
+                    << Log();
             }
             ASSERT_EQ(State(), before[static_cast<std::size_t>(run - 1)])
                 << trace << "\nafter the restore of run " << run << "\n"
