@@ -4,14 +4,20 @@
 // folder names. The library keeps no state beyond the calls; it never starts or downloads anything.
 #include "platform/Version.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 
 constexpr std::size_t kTextBuffer = 256;
 constexpr std::size_t kPathBuffer = 260;
+/// Backup folders one day may have: "varnel-Backup-<date>", then "-002" up to "-999".
+constexpr int kBackupFoldersPerDay = 999;
 
 // Keeps the version marker (platform/Version.h) in the library, so the installer can compare it.
 [[gnu::used]] auto* const kKeepVersionMarker = &platform::VarnelFileVersion;
@@ -54,6 +60,69 @@ void CopyText(char* buffer, std::size_t size, const char* text) {
     buffer[length] = '\0';
 }
 
+/// Today's date as YYYYMMDD, local time.
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char day[16] = "00000000";
+    if (::localtime_r(&now, &local) != nullptr) {
+        std::strftime(day, sizeof day, "%Y%m%d", &local);
+    }
+    return day;
+}
+
+/// The name of the `run`-th backup folder of a day: "varnel-Backup-20260101", then
+/// "varnel-Backup-20260101-002" and on, so that the names sort by day and, within a day, by run.
+std::string BackupFolderName(const std::string& day, int run) {
+    char number[8] = "";
+    if (run > 1) {
+        std::snprintf(number, sizeof number, "-%03d", run);
+    }
+    return "varnel-Backup-" + day + number;
+}
+
+/// The highest run of the day whose name something in `base` has (a folder, or anything else of that
+/// name); 0 when there is none.
+int HighestRunOfTheDay(const std::filesystem::path& base, const std::string& day) {
+    const std::string first = BackupFolderName(day, 1);
+    int highest = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(base, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == first) {
+            highest = std::max(highest, 1);
+            continue;
+        }
+        const std::string digits = name.rfind(first + "-", 0) == 0 ? name.substr(first.size() + 1) : "";
+        if (digits.size() == 3 &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            highest = std::max(highest, std::stoi(digits));
+        }
+    }
+    return highest;
+}
+
+/// Makes a backup folder for the day's next run in `base`, after every one of the day that is there
+/// (so that the names keep the order of the runs), and returns its name; empty when none can be made.
+/// Making the folder is what takes the name: it fails for a name that is there already, also when
+/// another installer made it a moment ago, and that installer keeps it.
+std::string ClaimBackupFolder(const std::filesystem::path& base) {
+    const std::string day = Today();
+    for (int run = HighestRunOfTheDay(base, day) + 1; run <= kBackupFoldersPerDay; ++run) {
+        const std::string name = BackupFolderName(day, run);
+        std::error_code ec;
+        if (std::filesystem::create_directory(base / name, ec)) {
+            return name;
+        }
+        // Without an error the name is an existing folder; a file or link of that name takes it too.
+        if (ec && ec != std::errc::file_exists) {
+            return {};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 extern "C" {
@@ -82,14 +151,15 @@ __attribute__((visibility("default"))) unsigned char vandre_getbackupW(const cha
     return 1;
 }
 
+// The installer hands in the folder its backup folders go into (an absolute path); the answer, which
+// replaces it, is the name of a new folder made there for this install run alone, or empty.
 __attribute__((visibility("default"))) void vandre_getbackupdirnameW(char* buffer) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char name[64] = "varnel-Backup-00000000";
-    if (::localtime_r(&now, &local) != nullptr) {
-        std::strftime(name, sizeof name, "varnel-Backup-%Y%m%d", &local);
+    if (buffer == nullptr) {
+        return;
     }
-    CopyText(buffer, kPathBuffer, name);
+    const std::filesystem::path base(std::string(buffer, ::strnlen(buffer, kPathBuffer)));
+    const std::string name = base.is_absolute() ? ClaimBackupFolder(base) : std::string();
+    CopyText(buffer, kPathBuffer, name.c_str());
 }
 
 __attribute__((visibility("default"))) void vandre_getbackinipathW(char* buffer) {

@@ -80,6 +80,9 @@ std::optional<fs::path> UpdateInstaller::UserFilesFolder() const {
 void UpdateInstaller::InstallThreadProc() {
     const int build = UpdateDescription(ownFolder_ / kDescriptionName).ReadUpdateBuild();
     const bool complete = RunGuarded([this] { return RunInstall(); }, kTextNotComplete);
+    if (!standalone_ && backupsOn_) {
+        SettleBackupFolder(complete);
+    }
     lastRunFailed_.store(!complete);
     if (!standalone_ && complete && library_) {
         library_->SetVandreDate(productKey_);
@@ -134,6 +137,8 @@ bool UpdateInstaller::RunInstall() {
 
 bool UpdateInstaller::BackupFolderReady() {
     if (backupFolderRefused_ || backupFolder_.empty()) {
+        LogRefusal("Backup-Ordner", "die Hilfsbibliothek nennt keinen einfachen Ordnernamen im "
+                                    "Installationsverzeichnis");
         return false;
     }
     std::error_code ec;
@@ -153,6 +158,29 @@ bool UpdateInstaller::PrepareBackupFolder() {
         }
     }
     return true;
+}
+
+void UpdateInstaller::SettleBackupFolder(bool complete) {
+    if (backupFolder_.empty()) {
+        return;
+    }
+    const BackupRecord record(backupRecordPath_);
+    if (record.ReadCount(BackupRecord::Section::kBackup) <= 0 &&
+        record.ReadCount(BackupRecord::Section::kDelete) <= 0) {
+        // The run changed no file: nothing is there to undo. The folder goes with the record and the
+        // installer and library the run put into it, so that every backup folder left undoes an update.
+        std::error_code ignored;
+        for (const char* name : {kBackupRecordName, "vandre", kSupportLibraryName}) {
+            fs::remove(backupFolder_ / name, ignored);
+        }
+        fs::remove(backupFolder_, ignored); // only while it is empty
+        return;
+    }
+    if (!complete) {
+        // The installation now mixes versions: the user learns how to go back.
+        LogText(kTextBackupFolder, {backupFolder_.string()});
+        LogText(kTextHowToUndo);
+    }
 }
 
 int UpdateInstaller::InstallFileList(FileList list, int& counted, RunCounters& counters) {
@@ -177,8 +205,6 @@ int UpdateInstaller::InstallFileList(FileList list, int& counted, RunCounters& c
         areas = {*userFolder};
     }
     if (!standalone_ && backupsOn_ && !PrepareBackupFolder()) {
-        LogRefusal("Backup-Ordner", "die Hilfsbibliothek nennt keinen einfachen Ordnernamen im "
-                                    "Installationsverzeichnis");
         return -1;
     }
     for (int i = 0; i < entries; ++i) {
@@ -352,7 +378,9 @@ bool UpdateInstaller::KeepFolder(const fs::path& target, RunCounters& counters) 
 bool UpdateInstaller::RecordReplacement(const EntryPlan& plan, RunCounters& counters) {
     // A file is replaced (or added) only once what a restore needs is written: the kept copy and its
     // record, or the record of what is added. A failure is in the log already.
-    if (ExistsAt(plan.target)) {
+    if (counters.recorded.count(plan.target.string()) != 0) {
+        // Kept or recorded as added earlier in this run: that record gives the state before the run.
+    } else if (ExistsAt(plan.target)) {
         LogText(kTextBackingUp, {plan.target.string()});
         if (!KeepCopy(plan.target, counters)) {
             return false;
@@ -365,28 +393,42 @@ bool UpdateInstaller::RecordReplacement(const EntryPlan& plan, RunCounters& coun
 
 bool UpdateInstaller::ReplaceTarget(const EntryPlan& plan, std::string& chosen, int& counted,
                                     RunCounters& counters) {
-    const std::string last = LastComponent(plan.written);
-    if (!standalone_ && backupsOn_ && !RecordReplacement(plan, counters)) {
-        // The folder made for the file is new and empty; without the file it goes again.
-        if (!plan.createdFolder.empty()) {
-            std::error_code ec;
-            fs::remove_all(plan.createdFolder, ec);
-        }
+    const bool backups = !standalone_ && backupsOn_;
+    const int backupsBefore = counters.backupNumber;
+    const int deletionsBefore = counters.deletionNumber;
+    if (backups && !RecordReplacement(plan, counters)) {
+        UndoFailedStep(plan, counters, backupsBefore, deletionsBefore);
         return false;
     }
+    const std::string last = LastComponent(plan.written);
+    bool done = false;
     if (plan.prefix == '?') {
         std::error_code ec;
-        const bool removed = fs::remove(plan.target, ec) && !ec;
-        chosen = Text(removed ? kTextDeleted : kTextCannotDelete, {last});
-        counted += removed ? 1 : 0;
-        return removed;
+        done = fs::remove(plan.target, ec) && !ec;
+        chosen = Text(done ? kTextDeleted : kTextCannotDelete, {last});
+    } else {
+        // Copied beside the target and renamed over it: a failed copy leaves the old file as it was.
+        std::string why;
+        done = CopyFileAtomically(plan.newFile, plan.target, &why);
+        chosen = done ? Text(kTextInstalled, {last}) : Text(kTextCopyFailed, {last}) + " (" + why + ")";
     }
-    // Copied beside the target and renamed over it: a failed copy leaves the old file as it was.
-    std::string why;
-    const bool copied = CopyFileAtomically(plan.newFile, plan.target, &why);
-    chosen = copied ? Text(kTextInstalled, {last}) : Text(kTextCopyFailed, {last}) + " (" + why + ")";
-    counted += copied ? 1 : 0;
-    return copied;
+    counted += done ? 1 : 0;
+    if (!done && backups) {
+        UndoFailedStep(plan, counters, backupsBefore, deletionsBefore);
+    }
+    return done;
+}
+
+void UpdateInstaller::UndoFailedStep(const EntryPlan& plan, RunCounters& counters, int backupsBefore,
+                                     int deletionsBefore) {
+    // The target is as it was, so the record names nothing of it: a restore neither puts a copy back
+    // over it nor looks for a file that was never added.
+    WithdrawRecords(counters, backupsBefore, deletionsBefore);
+    // The folder made for the file is new and empty; without the file it goes again.
+    if (!plan.createdFolder.empty()) {
+        std::error_code ec;
+        fs::remove_all(plan.createdFolder, ec);
+    }
 }
 
 int UpdateInstaller::CompareFileVersions(const std::string& /*entry*/, const fs::path& newFile,

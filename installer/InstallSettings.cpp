@@ -150,18 +150,31 @@ bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
                    WhyDataFileRefused(*written, installFolder_, environment_.documentsFolder));
         return false;
     }
-    return (standalone_ || !backupsOn_ || KeepDataFile(*target, counters)) &&
-           WriteDataEntries(index, *target);
+    const bool backups = !standalone_ && backupsOn_;
+    const int backupsBefore = counters.backupNumber;
+    const int deletionsBefore = counters.deletionNumber;
+    if (backups && !KeepDataFile(*target, counters)) {
+        return false;
+    }
+    if (WriteDataEntries(index, *target)) {
+        return true;
+    }
+    // A data file the run was to create and did not: no restore is to look for it.
+    if (backups && !ExistsAt(*target)) {
+        WithdrawRecords(counters, backupsBefore, deletionsBefore);
+    }
+    return false;
 }
 
 bool UpdateInstaller::KeepDataFile(const fs::path& target, RunCounters& counters) {
     if (!BackupFolderReady()) {
-        LogRefusal("Backup-Ordner", "die Hilfsbibliothek nennt keinen einfachen Ordnernamen im "
-                                    "Installationsverzeichnis");
         return false;
     }
     // Without its backup copy and its record the data file stays as it is; without the record of a
     // file the writer creates, no restore would remove it again. Failures are in the log already.
+    if (counters.recorded.count(target.string()) != 0) {
+        return true; // recorded earlier in this run, as it was before the run
+    }
     if (!ExistsAt(target)) {
         return AddRecord(true, counters, target.string());
     }

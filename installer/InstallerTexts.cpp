@@ -75,6 +75,8 @@ constexpr OwnEntry kOwnTable[] = {
     {kTextRunAsRoot, "Die Online-Aktualisierung wird nicht als root ausgeführt."},
     {kTextDescriptionUnusable, "Die Beschreibung der Online-Aktualisierung \"%s\" ist unbrauchbar: %s."},
     {kTextRunError, "Der Vorgang wurde durch einen Fehler abgebrochen: %s."},
+    {kTextBackupFolder, "Das Backup liegt in \"%s\"."},
+    {kTextHowToUndo, "Zum Rückgängigmachen starten Sie vandre aus diesem Ordner mit denselben Argumenten."},
     {kTextStart, "Starten"},
     {kTextVersionLine, "Online-Aktualisierung - Version %s"},
 };

@@ -69,6 +69,8 @@ enum TextId : int {
     kTextRunAsRoot = 561,
     kTextDescriptionUnusable = 562,
     kTextRunError = 563,
+    kTextBackupFolder = 564,
+    kTextHowToUndo = 565,
     kTextStart = 1001,
     kTextVersionLine = 1002,
 };

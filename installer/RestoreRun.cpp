@@ -69,7 +69,34 @@ bool UpdateInstaller::AddRecord(bool deletion, RunCounters& counters, const std:
         return false;
     }
     ++number;
+    counters.recorded.insert(path);
     return true;
+}
+
+void UpdateInstaller::WithdrawRecords(RunCounters& counters, int backupsBefore, int deletionsBefore) {
+    BackupRecord record(backupRecordPath_);
+    for (; counters.deletionNumber > deletionsBefore; --counters.deletionNumber) {
+        const std::optional<std::string> path =
+            record.ReadEntry(counters.deletionNumber - 1, BackupRecord::Section::kDelete);
+        if (!record.Withdraw(BackupRecord::Section::kDelete, counters.deletionNumber)) {
+            return;
+        }
+        counters.recorded.erase(path.value_or(""));
+    }
+    for (; counters.backupNumber > backupsBefore; --counters.backupNumber) {
+        const int index = counters.backupNumber - 1;
+        const std::optional<std::string> path = record.ReadEntry(index, BackupRecord::Section::kBackup);
+        const std::string keptName = record.ReadKeptName(index).value_or(LastComponent(path.value_or("")));
+        if (!record.Withdraw(BackupRecord::Section::kBackup, counters.backupNumber)) {
+            return;
+        }
+        // The kept copy no record names any more would only fill the folder.
+        if (platform::IsBareFileName(keptName)) {
+            std::error_code ignored;
+            fs::remove(backupFolder_ / keptName, ignored);
+        }
+        counters.recorded.erase(path.value_or(""));
+    }
 }
 
 void UpdateInstaller::RestoreThreadProc() {

@@ -77,8 +77,11 @@ bool DorskLibrary::GetBackup(const std::string& productKey) {
     return getbackup_(productKey.c_str()) == 1;
 }
 
-std::string DorskLibrary::GetBackupDirName() {
+std::string DorskLibrary::GetBackupDirName(const std::filesystem::path& folder) {
     char buffer[kPathBuffer] = {};
+    if (const std::string& path = folder.native(); path.size() < sizeof buffer) {
+        path.copy(buffer, path.size());
+    }
     getbackupdirname_(buffer);
     return FromBuffer(buffer, sizeof buffer);
 }

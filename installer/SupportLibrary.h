@@ -26,7 +26,9 @@ public:
     virtual std::optional<std::string> GetDllString(int id) = 0;
     /// True only when the library answers 1: backups are kept.
     virtual bool GetBackup(const std::string& productKey) = 0;
-    virtual std::string GetBackupDirName() = 0;
+    /// The name of this run's backup folder in `folder` (the folder backup folders go into), which
+    /// the library makes so that no other run is given it; empty when it gives none.
+    virtual std::string GetBackupDirName(const std::filesystem::path& folder) = 0;
     virtual void GetBackInIPath() = 0;
     virtual void SetVandreDate(const std::string& productKey) = 0;
     /// Calls set_program_uninstallversion when the library exports it; false when it does not.
@@ -46,7 +48,8 @@ public:
     void SetLanguage(int language) override;
     std::optional<std::string> GetDllString(int id) override;
     bool GetBackup(const std::string& productKey) override;
-    std::string GetBackupDirName() override;
+    /// Hands `folder` in through the buffer the answer comes back in (empty when it does not fit).
+    std::string GetBackupDirName(const std::filesystem::path& folder) override;
     void GetBackInIPath() override;
     void SetVandreDate(const std::string& productKey) override;
     bool SetProgramUninstallVersion(int build, int cmFlag) override;

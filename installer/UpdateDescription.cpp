@@ -127,6 +127,17 @@ bool BackupRecord::Write(Section section, int number, const std::string& path, c
     return platform::WriteProfileInt(file_, name, "FileNum", number) && ok;
 }
 
+bool BackupRecord::Withdraw(Section section, int number) {
+    const char* name = RecordSection(section);
+    if (!platform::WriteProfileInt(file_, name, "FileNum", number - 1)) {
+        return false;
+    }
+    // Keys left behind lie past "FileNum", and the next record of that number replaces them.
+    platform::DeleteProfileKey(file_, name, Numbered("File%03i", number));
+    platform::DeleteProfileKey(file_, name, Numbered("Name%03i", number));
+    return true;
+}
+
 int BackupRecord::ReadCount(Section section) const {
     return platform::GetProfileInt(file_, RecordSection(section), "FileNum", 0);
 }

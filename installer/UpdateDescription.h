@@ -64,6 +64,10 @@ public:
     /// stored under another name than the path's last component, that name goes to "Name%03i".
     /// False when a write failed.
     bool Write(Section section, int number, const std::string& path, const std::string& keptName = {});
+    /// Takes back record `number`, the section's last: "FileNum" goes back to the number before it
+    /// first, so that no reader meets the record again, then its keys go. False when "FileNum" could
+    /// not be written (the record then stays).
+    bool Withdraw(Section section, int number);
     int ReadCount(Section section) const;
     /// Record `index` (from 0); nothing for a missing or empty value.
     std::optional<std::string> ReadEntry(int index, Section section) const;

@@ -138,17 +138,20 @@ std::optional<int> UpdateInstaller::StartLaunched(const CommandLine& line, Messa
     } else {
         backupsOn_ = library_->GetBackup(productKey_);
         if (backupsOn_) {
-            SetBackupFolder(library_->GetBackupDirName());
+            SetBackupFolder();
             library_->GetBackInIPath();
         }
     }
     return std::nullopt;
 }
 
-void UpdateInstaller::SetBackupFolder(const std::string& name) {
-    // The name comes from the library: only a bare name is taken, and the folder must stay inside.
+void UpdateInstaller::SetBackupFolder() {
+    // The library makes this run's folder in the base and names it, once: the run keeps that name, and
+    // no other run, this day or later, is given it. Only a bare name is taken, and the folder must stay
+    // inside.
     const Areas areas = ProgramTargetAreas();
-    const fs::path base = areas.size() > 1 ? areas.back() : installFolder_;
+    const fs::path base = areas.empty() ? installFolder_ : areas.back();
+    const std::string name = library_->GetBackupDirName(base);
     std::optional<fs::path> folder;
     if (platform::IsBareFileName(name)) {
         folder = ResolveTarget(base, name, areas);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,10 +70,15 @@ struct ProductRow {
 };
 
 /// Running numbers of one install run: backups (shared by both file lists and the data files) and
-/// deletions (shared by both file lists).
+/// deletions (shared by both file lists); and the paths the run has recorded.
 struct RunCounters {
     int backupNumber = 0;
     int deletionNumber = 0;
+    /// The first record of a path tells how it was before the run, so a later step of the same run on
+    /// it (an entry named twice, a listed file that is a data file too) records nothing more: a second
+    /// kept copy would be put back after the first, and a file's "added" after its "kept" would delete
+    /// the kept file again.
+    std::set<std::string> recorded;
 };
 
 /// The single application object of the installer. The window and the worker thread reach it by
@@ -165,6 +171,10 @@ public:
     /// the record was written, so a failed write leaves no gap a restore would stop at.
     bool AddRecord(bool deletion, RunCounters& counters, const std::string& path,
                    const std::string& keptName = {});
+    /// Takes back the records this run wrote after it held `backupsBefore` and `deletionsBefore`
+    /// (newest first), with the kept copies they name: for a step that failed and left its target as
+    /// it was, so that the record names only what the run changed.
+    void WithdrawRecords(RunCounters& counters, int backupsBefore, int deletionsBefore);
     void RestoreThreadProc();
     bool RunRestore();
     int RestoreBackupFiles(int& counted);
@@ -184,17 +194,25 @@ private:
     bool Pause(int milliseconds);
     bool StopRequested() const { return stopRequested_.load(); }
     std::optional<int> StartLaunched(const CommandLine& line, MessageBoxes& boxes);
-    void SetBackupFolder(const std::string& name);
-    /// Creates the backup folder; false when the library's name for it was refused.
+    /// Asks the library for this run's backup folder in the installation.
+    void SetBackupFolder();
+    /// Creates the backup folder; false, with the refusal in the log, when the library named none that
+    /// can be used.
     bool BackupFolderReady();
     /// BackupFolderReady, and a runnable installer with its library copied into the folder.
     bool PrepareBackupFolder();
+    /// At the end of an install run with backups: removes the backup folder when the run recorded
+    /// nothing in it; after a run that was not complete, logs where the backup lies and how to undo it.
+    void SettleBackupFolder(bool complete);
     struct EntryPlan;
     int InstallEntry(FileList list, int index, const std::filesystem::path& base, const Areas& areas,
                      int& counted, RunCounters& counters);
     bool ReplaceTarget(const EntryPlan& plan, std::string& chosen, int& counted, RunCounters& counters);
     int DeleteFolderEntry(const EntryPlan& plan, int& counted, RunCounters& counters);
     bool RecordReplacement(const EntryPlan& plan, RunCounters& counters);
+    /// After a replacement or deletion that failed (or whose records could not all be written): its
+    /// records go again, and so does the folder made for it.
+    void UndoFailedStep(const EntryPlan& plan, RunCounters& counters, int backupsBefore, int deletionsBefore);
     bool KeepCopy(const std::filesystem::path& target, RunCounters& counters);
     /// Moves a folder a "?" entry deletes into the backup folder and records it; false (the folder back
     /// in its place) when either fails.

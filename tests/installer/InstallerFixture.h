@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -152,7 +153,10 @@ public:
         script_.calls.push_back("getbackup " + productKey);
         return script_.backups;
     }
-    std::string GetBackupDirName() override { return script_.backupDirName; }
+    std::string GetBackupDirName(const std::filesystem::path& folder) override {
+        script_.calls.push_back("getbackupdirname " + folder.string());
+        return script_.backupDirName;
+    }
     void GetBackInIPath() override {}
     void SetVandreDate(const std::string& productKey) override {
         script_.calls.push_back("setvandredate " + productKey);
@@ -195,6 +199,8 @@ protected:
     LibraryScript library_;
     std::ostringstream errors_;
     std::unique_ptr<vandre::UpdateInstaller> installer_;
+    /// The support library installers of this test bind; the scripted library_ when empty.
+    std::function<std::unique_ptr<vandre::SupportLibrary>()> loadLibrary_;
 
     void SetUp() override {
         fs::create_directories(documents_);
@@ -219,7 +225,11 @@ protected:
         environment.documentsFolder = documents_;
         environment.registryFile = registry_;
         environment.effectiveUid = SandboxUid();
-        environment.loadSupportLibrary = [this](const fs::path&, std::string&) {
+        environment.loadSupportLibrary = [this](const fs::path&,
+                                                std::string&) -> std::unique_ptr<vandre::SupportLibrary> {
+            if (loadLibrary_) {
+                return loadLibrary_();
+            }
             return std::make_unique<ScriptedLibrary>(library_);
         };
         environment.clock = &clock_;

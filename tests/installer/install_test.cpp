@@ -367,6 +367,12 @@ TEST_F(InstallTest, InstalledLayoutKeepsTargetsInItsOwnFolders) {
     ASSERT_FALSE(installer_->StartUp(arguments, boxes_).has_value());
     EXPECT_EQ(installer_->InstallFolder(), prefix);
     EXPECT_EQ(installer_->BackupFolder(), prefix / "share" / "varnel" / "varnel-Backup-20260101");
+    // The library is asked once, at the start, for a folder of its own in share/varnel/.
+    const auto askedForFolder = [&] {
+        return std::count(library_.calls.begin(), library_.calls.end(),
+                          "getbackupdirname " + (prefix / "share" / "varnel").string());
+    };
+    EXPECT_EQ(askedForFolder(), 1);
     EXPECT_TRUE(installer_->RunInstall());
     EXPECT_EQ(ReadFile(prefix / "bin" / "a.txt"), "a");
     EXPECT_EQ(ReadFile(prefix / "share" / "varnel" / "a.txt"), "a");
@@ -378,6 +384,7 @@ TEST_F(InstallTest, InstalledLayoutKeepsTargetsInItsOwnFolders) {
     EXPECT_FALSE(fs::exists(prefix / "lib" / "a.txt"));
     EXPECT_FALSE(fs::exists(prefix / "a.txt"));
     EXPECT_FALSE(fs::exists(prefix / "share" / "a.txt"));
+    EXPECT_EQ(askedForFolder(), 1);
 }
 
 /// Lets writes fail past `bytes` for the life of the object (as a full disk would).

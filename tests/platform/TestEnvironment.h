@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -69,6 +70,18 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
+
+/// For a suite's set-up: the temporary folders of its tests in a memory file system where there is one,
+/// until the returned object goes (null where there is none). Writers that flush every file to disk
+/// spend most of their time waiting for it, and no power is cut in a test, so a flush changes nothing
+/// the tests look at.
+inline std::unique_ptr<ScopedEnv> TemporaryFoldersInMemory() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) {
+        return std::make_unique<ScopedEnv>("TMPDIR", "/dev/shm");
+    }
+    return nullptr;
+}
 
 /// The id of a process that has ended: a child that exits at once, waited for. What a process killed
 /// in the middle of its work leaves behind carries such an id.

@@ -57,15 +57,6 @@ inline std::string Differences(const Snapshot& now, const Snapshot& then) {
     return text;
 }
 
-/// For a suite's set-up: the temporary folders of its tests in a memory file system where there is one,
-/// until the returned object goes (null where there is none). An import spends most of its time flushing
-/// to disk, and no power is cut in a test, so a flush changes nothing the tests look at.
-inline std::unique_ptr<testenv::ScopedEnv> TemporaryFoldersInMemory() {
-    std::error_code ec;
-    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) {
-        return std::make_unique<testenv::ScopedEnv>("TMPDIR", "/dev/shm");
-    }
-    return nullptr;
-}
+using testenv::TemporaryFoldersInMemory;
 
 } // namespace trainingtest
