@@ -2,6 +2,7 @@
 // not choose in a dialog that asked (the path an import gives a score, the name a save dialog proposes,
 // the default names of the exports, the hand-over's file, printing into a file) leaves a file of that
 // name as it is until the user confirms.
+#include "compose/ui/styles/StyleWindowServices.h"
 #include "exchange/export/ExportCommand.h"
 #include "exchange/notation/NotationWriter.h"
 #include "model/app/CommandIds.h"
@@ -345,6 +346,51 @@ TEST_F(KeptFilesTest, NoCommandReplacesAFileOfItsNameUnasked) {
                 CloseAll();
                 fs::remove(file);
             }
+        }
+    }
+}
+
+// The save dialogs of the program ask before they replace a file: the one of the scores and the one of the
+// style export, each proposing a file that exists and confirmed as proposed. No leaves the dialog open
+// (it is then cancelled) and the file unchanged; Yes gives the file.
+TEST_F(KeptFilesTest, TheSaveDialogsAskBeforeAFileIsReplaced) {
+    QtFileDialogs scoreDialogs;
+    QtStyleFileDialogs styleDialogs;
+    const struct {
+        const char* what;
+        const char* file;
+        std::function<std::optional<std::string>(const fs::path&)> run;
+    } dialogs[] = {
+        {"scores", "hymn.vrn", [&](const fs::path& file) {
+             return scoreDialogs.SaveFile(nullptr, "Save As", ApplicationCommands::DocumentFilter(), "vrn",
+                                          file.string());
+         }},
+        {"style export", "mine.vsf", [&](const fs::path& file) {
+             return styleDialogs.SaveFile(nullptr, "Export", "style files (*.vsf)|*.vsf||", "vsf", file.string());
+         }},
+    };
+    const fs::path folder = root_.Path() / "dialogs";
+    fs::create_directories(folder);
+    for (const auto& d : dialogs) {
+        for (const bool confirm : {false, true}) {
+            SCOPED_TRACE(std::string(d.what) + (confirm ? ", Yes" : ", No"));
+            const fs::path file = folder / d.file;
+            WriteText(file, kUsersOwn);
+            WhenDialogOpens([](QDialog& dialog) {
+                ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr);
+                dialog.accept(); // the proposed name, as it stands
+                if (dialog.isVisible()) {
+                    dialog.reject();
+                }
+            });
+            BoxCounter boxes(confirm ? kIdYes : kIdNo);
+            const std::optional<std::string> chosen = d.run(file);
+            EXPECT_EQ(boxes.count, 1) << "the question before replacing";
+            EXPECT_EQ(chosen.has_value(), confirm);
+            if (chosen) {
+                EXPECT_EQ(fs::path(*chosen), file);
+            }
+            EXPECT_TRUE(ReadText(file) == kUsersOwn) << "a dialog writes nothing itself";
         }
     }
 }
