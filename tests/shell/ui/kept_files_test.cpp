@@ -134,6 +134,26 @@ TEST_F(KeptFilesTest, AnImportWhoseNameIsFreeIsSavedWithoutAQuestion) {
     EXPECT_FALSE(ActiveDoc().IsModified());
 }
 
+// The score whose name an import proposes is another score: opening it opens its own window.
+TEST_F(KeptFilesTest, OpeningTheFileOfAnImportsNameOpensThatFile) {
+    Start();
+    const fs::path folder = root_.Path() / "open";
+    fs::create_directories(folder);
+    ImportMidi(folder);
+    CVarnelDoc* imported = &ActiveDoc();
+    CVarnelDoc own;
+    own.OnNewDocument();
+    own.InsertNote(0, 0, 0, 0, 14, 24, false, 0);
+    ASSERT_TRUE(own.OnSaveDocument((folder / "hymn.vrn").string()));
+    const std::size_t windows = WindowCount();
+    CVarnelDoc* opened = Documents().OpenDocumentFile((folder / "hymn.vrn").string());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, imported);
+    EXPECT_EQ(WindowCount(), windows + 1);
+    EXPECT_EQ(opened->GetNotePauseCount(0), 1);
+    EXPECT_EQ(opened->GetNotePause(0, 0).length, 24);
+}
+
 /// One way of writing a file under a name the user did not type: what it needs before, the file it
 /// writes, and the command with the user's answer to the question it asks (confirm or not).
 struct Entry {
