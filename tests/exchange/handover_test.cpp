@@ -485,7 +485,8 @@ TEST_F(HandOverCommandTest, AFileOfItsNameIsReplacedUnaskedOnlyWhenTheHandOverLe
         const char* what;
         std::function<void()> spoil;
     } spoilt[] = {
-        {"damaged record", [&] { std::ofstream(record, std::ios::trunc) << std::string("\0\xff\t\n\t\t", 6); }},
+        {"damaged record",
+         [&] { std::ofstream(record, std::ios::trunc) << std::string("\0\xff\t\n\t\t", 6); }},
         {"huge record", [&] { std::ofstream(record, std::ios::trunc) << std::string(300 * 1024, 'x'); }},
         {"record is a folder",
          [&] {

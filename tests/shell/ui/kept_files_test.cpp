@@ -100,7 +100,8 @@ TEST_F(KeptFilesTest, TheFirstSaveOfAnImportDoesNotReplaceTheScoreOfItsName) {
         EXPECT_TRUE(ReadText(folder / "hymn.vrn") == kUsersOwn) << "the score of that name is kept";
         EXPECT_EQ(dialogs_.saveCalls.size(), asked + 1) << "the save asks for a name";
         if (dialogs_.saveCalls.size() > asked) {
-            EXPECT_EQ(dialogs_.saveCalls.back(), (folder / "hymn.vrn").string()) << "proposing the import's name";
+            EXPECT_EQ(dialogs_.saveCalls.back(), (folder / "hymn.vrn").string())
+                << "proposing the import's name";
         }
         EXPECT_TRUE(ActiveDoc().IsModified()) << "nothing was saved";
 
@@ -266,14 +267,12 @@ TEST_F(KeptFilesTest, NoCommandReplacesAFileOfItsNameUnasked) {
              // What closing the main window asks before it closes.
              Documents().SaveAllModified();
          }},
-        {"Midi fast import",
-         [](const fs::path& folder) { return folder / "hymn.vrn"; },
+        {"Midi fast import", [](const fs::path& folder) { return folder / "hymn.vrn"; },
          [this, saveDialogAnswers](const fs::path& file, bool confirm) {
              saveDialogAnswers(file, {confirm});
              FastImport(file.parent_path());
          }},
-        {"Midi fast import cancelled, then Save",
-         [](const fs::path& folder) { return folder / "hymn.vrn"; },
+        {"Midi fast import cancelled, then Save", [](const fs::path& folder) { return folder / "hymn.vrn"; },
          [this, saveDialogAnswers](const fs::path& file, bool confirm) {
              saveDialogAnswers(file, {false, confirm});
              FastImport(file.parent_path());
@@ -353,7 +352,8 @@ TEST_F(KeptFilesTest, NoCommandReplacesAFileOfItsNameUnasked) {
                     Settle();
                     boxesAsked = boxes.count;
                 }
-                const bool asked = entry.asksInBox ? boxesAsked > 0 : dialogs_.saveCalls.size() > dialogsBefore;
+                const bool asked =
+                    entry.asksInBox ? boxesAsked > 0 : dialogs_.saveCalls.size() > dialogsBefore;
                 if (present) {
                     EXPECT_TRUE(asked) << "the user is asked before the file is replaced";
                     EXPECT_EQ(ReadText(file) == kUsersOwn, !confirm)
@@ -381,12 +381,15 @@ TEST_F(KeptFilesTest, TheSaveDialogsAskBeforeAFileIsReplaced) {
         const char* file;
         std::function<std::optional<std::string>(const fs::path&)> run;
     } dialogs[] = {
-        {"scores", "hymn.vrn", [&](const fs::path& file) {
+        {"scores", "hymn.vrn",
+         [&](const fs::path& file) {
              return scoreDialogs.SaveFile(nullptr, "Save As", ApplicationCommands::DocumentFilter(), "vrn",
                                           file.string());
          }},
-        {"style export", "mine.vsf", [&](const fs::path& file) {
-             return styleDialogs.SaveFile(nullptr, "Export", "style files (*.vsf)|*.vsf||", "vsf", file.string());
+        {"style export", "mine.vsf",
+         [&](const fs::path& file) {
+             return styleDialogs.SaveFile(nullptr, "Export", "style files (*.vsf)|*.vsf||", "vsf",
+                                          file.string());
          }},
     };
     const fs::path folder = root_.Path() / "dialogs";

@@ -95,7 +95,8 @@ TEST_F(StyleBoxCopiesTest, ChoosingAStyleAnotherCopyRemovedGivesTheDefaultStyle)
     OtherCopyRemoves("Other");
     BoxCounter boxes(kIdOk);
     Choose("Other");
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Style Other not available! Choose default network instead..."});
+    EXPECT_EQ(boxes.texts,
+              std::vector<std::string>{"Style Other not available! Choose default network instead..."});
     EXPECT_EQ(ActiveDoc().GetKompPar().style, "Pop style");
     EXPECT_NE(ActiveDoc().GetKompPar().distance, 8) << "none of the removed style's options";
     EXPECT_FALSE(BoxLists("Other"));
