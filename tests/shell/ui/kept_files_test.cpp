@@ -219,54 +219,37 @@ TEST_F(KeptFilesTest, NoCommandReplacesAFileOfItsNameUnasked) {
             },
             false, true};
     };
+    /// An import, then a command that saves it with the save dialog answered.
+    const auto importThen = [this, saveDialogAnswers](const char* name, bool notation,
+                                                      std::function<void()> save) {
+        return Entry{name,
+                     [this, notation](const fs::path& folder) {
+                         if (notation) {
+                             ImportNotation(folder);
+                         } else {
+                             ImportMidi(folder);
+                         }
+                         return folder / "hymn.vrn";
+                     },
+                     [saveDialogAnswers, save = std::move(save)](const fs::path& file, bool confirm) {
+                         saveDialogAnswers(file, {confirm});
+                         save();
+                     }};
+    };
+    const auto dispatch = [this](int command) {
+        return [this, command] {
+            window_->Router().Dispatch(command);
+            Settle();
+        };
+    };
     const std::vector<Entry> entries = {
-        {"import MIDI, Save",
-         [this](const fs::path& folder) {
-             ImportMidi(folder);
-             return folder / "hymn.vrn";
-         },
-         [this, saveDialogAnswers](const fs::path& file, bool confirm) {
-             saveDialogAnswers(file, {confirm});
-             window_->Router().Dispatch(cmd::kFileSave);
-         }},
-        {"import notation file, Save",
-         [this](const fs::path& folder) {
-             ImportNotation(folder);
-             return folder / "hymn.vrn";
-         },
-         [this, saveDialogAnswers](const fs::path& file, bool confirm) {
-             saveDialogAnswers(file, {confirm});
-             window_->Router().Dispatch(cmd::kFileSave);
-         }},
-        {"import MIDI, Save all",
-         [this](const fs::path& folder) {
-             ImportMidi(folder);
-             return folder / "hymn.vrn";
-         },
-         [this, saveDialogAnswers](const fs::path& file, bool confirm) {
-             saveDialogAnswers(file, {confirm});
-             window_->Router().Dispatch(cmd::kSaveAll);
-         }},
-        {"import MIDI, Close, Yes to saving",
-         [this](const fs::path& folder) {
-             ImportMidi(folder);
-             return folder / "hymn.vrn";
-         },
-         [this, saveDialogAnswers](const fs::path& file, bool confirm) {
-             saveDialogAnswers(file, {confirm});
-             window_->Router().Dispatch(cmd::kFileClose);
-             Settle();
-         }},
-        {"import MIDI, leaving the program, Yes to saving",
-         [this](const fs::path& folder) {
-             ImportMidi(folder);
-             return folder / "hymn.vrn";
-         },
-         [this, saveDialogAnswers](const fs::path& file, bool confirm) {
-             saveDialogAnswers(file, {confirm});
-             // What closing the main window asks before it closes.
-             Documents().SaveAllModified();
-         }},
+        importThen("import MIDI, Save", false, dispatch(cmd::kFileSave)),
+        importThen("import notation file, Save", true, dispatch(cmd::kFileSave)),
+        importThen("import MIDI, Save all", false, dispatch(cmd::kSaveAll)),
+        importThen("import MIDI, Close, Yes to saving", false, dispatch(cmd::kFileClose)),
+        // What closing the main window asks before it closes.
+        importThen("import MIDI, leaving the program, Yes to saving", false,
+                   [this] { Documents().SaveAllModified(); }),
         {"Midi fast import", [](const fs::path& folder) { return folder / "hymn.vrn"; },
          [this, saveDialogAnswers](const fs::path& file, bool confirm) {
              saveDialogAnswers(file, {confirm});
