@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -209,6 +210,7 @@ void CVarnelDoc::UpdateAllViews() {
 
 void CVarnelDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
     pathName_ = path;
+    pathProposed_ = false;
     // The file title is the file name without its folder (backslashes of stored paths count too)
     // and without its extension.
     const std::string fileName = std::filesystem::path(path).filename().string();
@@ -228,6 +230,24 @@ void CVarnelDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
             app->AddToRecentFileList(path);
         }
     }
+}
+
+void CVarnelDoc::ProposePathName(const std::string& path) {
+    SetPathName(path, false);
+    pathProposed_ = true;
+}
+
+bool CVarnelDoc::MaySaveToPathUnasked() const {
+    if (pathName_.empty()) {
+        return false;
+    }
+    if (!pathProposed_) {
+        return true;
+    }
+    // Any entry of that name counts, a link or a file that cannot be read too: a save would replace it.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(pathName_, error);
+    return !error ? !std::filesystem::exists(status) : error == std::errc::no_such_file_or_directory;
 }
 
 // ---- Accessors ----

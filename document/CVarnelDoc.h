@@ -156,9 +156,19 @@ public:
 
     // ---- Path (CVarnelDoc.cpp) ----
 
-    /// Stores the path; the window title becomes the file title in upper case; optionally adds the
-    /// path to the recent-file list.
+    /// Stores the path as the document's own file; the window title becomes the file title in upper
+    /// case; optionally adds the path to the recent-file list.
     void SetPathName(const std::string& path, bool addToRecentFiles = true);
+    /// Gives the document a path it was not read from and has not been written to (an import names its
+    /// score after the imported file): path and title as SetPathName, not in the recent files. The path
+    /// stays proposed until the document is saved there or given a path of its own.
+    void ProposePathName(const std::string& path);
+    /// Whether the path is only proposed (ProposePathName).
+    bool IsPathProposed() const { return pathProposed_; }
+    /// Whether a save may write to the path without asking for a name: the document has a path, and it is
+    /// the document's own or no file (nor any other entry) of that name exists. A proposed path never
+    /// leads a save over a file that is there.
+    bool MaySaveToPathUnasked() const;
     const std::string& GetPathName() const { return pathName_; }
     const std::string& GetTitle() const { return windowTitle_; }
     /// The window title of a document without a file (the shell numbers new documents).
@@ -956,6 +966,8 @@ private:
     bool isSnapshot_ = false; ///< an undo snapshot: never shown, only copied back
     bool modified_ = false;
     std::string pathName_;
+    /// The path was proposed, not read from nor written to (ProposePathName).
+    bool pathProposed_ = false;
     std::string windowTitle_;
     std::vector<DocumentView*> views_;
 };

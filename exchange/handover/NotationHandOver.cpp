@@ -12,9 +12,14 @@
 #include "platform/FileNames.h"
 #include "platform/KeyStore.h"
 #include "platform/ProcessStart.h"
+#include "platform/WholeFile.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <sstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +32,7 @@ constexpr int kBlankExePathStringId = 61256;
 constexpr int kNotInstalledStringId = 61257;
 constexpr int kProgramFileStringId = 61258;
 constexpr int kFiguredBassQuestionStringId = 61276;
+constexpr int kReplaceQuestionStringId = 32878;
 
 constexpr std::size_t kMaxSubkeyName = 80;
 constexpr std::size_t kMaxChildTitle = 99;
@@ -34,6 +40,10 @@ constexpr std::size_t kMaxChildTitle = 99;
 constexpr double kLastWindowClosingVersion = 7.9;
 constexpr const char* kHandOverFolder = "_brevant";
 constexpr std::string_view kDocumentExtension = ".vrn";
+/// The record of the files the hand-over wrote in its folder, one line each: name, size, time of change.
+constexpr const char* kHandOverRecord = ".handed-over";
+constexpr std::size_t kMaxRecordBytes = 256u * 1024u;
+constexpr std::size_t kMaxRecordLines = 200;
 
 std::string Text(int id) {
     return LoadStringText(id);
@@ -58,6 +68,88 @@ void ShowCannotStart(const std::string& reason) {
         text += "\r\n\r\n" + reason;
     }
     ShowMessageBox(text, kMbIconStop, 0);
+}
+
+/// What tells a file the hand-over wrote from one written since: its size and time of last change, of a
+/// regular file only (a link, a folder or anything else is never taken for the hand-over's own file).
+std::optional<std::string> FileStamp(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return std::to_string(size) + "\t" + std::to_string(time.time_since_epoch().count());
+}
+
+/// The record's lines as (file name, stamp); a record that cannot be read, or a line that is not of
+/// that form, names nothing.
+std::vector<std::pair<std::string, std::string>> ReadHandOverRecord(const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    const platform::FileReadResult record =
+        platform::ReadWholeFile(folder / kHandOverRecord, kMaxRecordBytes);
+    if (record.status != platform::FileReadResult::Status::kOk) {
+        return lines;
+    }
+    std::istringstream in(record.bytes);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos && tab > 0 && line.find('\t', tab + 1) != std::string::npos) {
+            lines.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        }
+    }
+    return lines;
+}
+
+/// Whether the file is the one an earlier hand-over wrote, unchanged since: only then is it replaced
+/// without a question.
+bool IsOwnHandOverFile(const std::filesystem::path& file) {
+    const std::optional<std::string> stamp = FileStamp(file);
+    if (!stamp) {
+        return false;
+    }
+    const std::string name = file.filename().string();
+    for (const auto& [recorded, recordedStamp] : ReadHandOverRecord(file.parent_path())) {
+        if (recorded == name) {
+            return recordedStamp == *stamp;
+        }
+    }
+    return false;
+}
+
+/// Notes the file just written in the record (the newest first, the oldest lines dropped). A name that
+/// a line could not hold is not noted: that file is asked about the next time. A failure to write the
+/// record only costs that question too.
+void RecordHandOverFile(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const std::optional<std::string> stamp = FileStamp(file);
+    if (!stamp || name.find_first_of("\t\r\n") != std::string::npos) {
+        return;
+    }
+    std::string text = name + "\t" + *stamp + "\n";
+    std::size_t kept = 1;
+    for (const auto& [recorded, recordedStamp] : ReadHandOverRecord(file.parent_path())) {
+        if (recorded != name && kept++ < kMaxRecordLines) {
+            text += recorded + "\t" + recordedStamp + "\n";
+        }
+    }
+    platform::WriteFileAtomically(file.parent_path() / kHandOverRecord, text);
+}
+
+/// True when nothing but an earlier hand-over's own file is at the path, or when the user answers Yes
+/// to replacing what is there (a score saved there from the notation program, a file of the user's).
+bool MayWriteHandOverFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)) || IsOwnHandOverFile(file)) {
+        return true;
+    }
+    return ShowMessageBox(file.string() + Text(kReplaceQuestionStringId), kMbYesNo, 0) == kIdYes;
 }
 
 std::string Join(std::string_view path, std::string_view name) {
@@ -220,11 +312,15 @@ void OnToBrevant(const CVarnelDoc& doc, const NotationHandOverContext& context) 
         }
         threeOnOne = answer == kIdYes;
     }
+    if (!MayWriteHandOverFile(file)) {
+        return;
+    }
     // A file that could not be written has been reported by the writer. The program is not told: it
     // would open what an earlier hand-over of the same title left there.
     if (!ExportNotationFile(doc, file, threeOnOne, doc.GetExportChordDescription())) {
         return;
     }
+    RecordHandOverFile(file);
     if (!windowClass.empty() && context.windows != nullptr &&
         SendToNotationProgram(*context.windows, windowClass, file, version)) {
         return;

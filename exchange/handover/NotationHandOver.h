@@ -87,7 +87,9 @@ struct NotationHandOverContext {
 
 /// The "Display in brevant" command: finds the program (or says why there is none), writes the score as
 /// "<user folder>/_brevant/<title>.brvx" (with figured bass shown it asks 61276 whether soprano, alto
-/// and tenor go on one staff; Cancel writes nothing) with the document's symbols flag, hands the file to
+/// and tenor go on one staff; Cancel writes nothing) with the document's symbols flag (a file of that name
+/// that an earlier hand-over did not write, or that changed since, is replaced only after Yes to 32878;
+/// "<user folder>/_brevant/.handed-over" notes what the hand-over wrote), hands the file to
 /// a running program, and otherwise starts the program detached on it: the argument vector [program,
 /// file] in the user folder. A program that cannot be started shows 61255 with the reason.
 void OnToBrevant(const CVarnelDoc& doc, const NotationHandOverContext& context);

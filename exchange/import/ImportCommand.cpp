@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 
 namespace {
 
@@ -143,7 +142,9 @@ void ImportFile(CVarnelDoc& doc, const std::string& path, ImportUi& ui) {
         break;
     }
     const std::string name = MakeImportDocumentName(fileName, ui.GetOtherDocumentTitles(doc));
-    doc.SetPathName((folder / name).string(), false);
+    // Only open scores are looked at for the name: a file of that name may be there, and the first save
+    // must not replace it unasked.
+    doc.ProposePathName((folder / name).string());
     doc.SetBusy(false);
 }
 
@@ -185,12 +186,13 @@ int ImportMidiFast(CVarnelDoc& doc, const std::string& path, ImportUi& ui) {
     const std::filesystem::path file(path);
     const std::filesystem::path target =
         file.parent_path() / (CutExtension(file.filename().string()) + std::string(kDocumentExtension));
-    doc.SetPathName(target.string(), false);
-    std::error_code error;
-    if (std::filesystem::exists(target, error)) {
+    doc.ProposePathName(target.string());
+    if (!doc.MaySaveToPathUnasked()) {
+        // A file of that name is there: the user chooses the name. After Cancel the path stays proposed,
+        // so that a later save asks again.
         ui.SaveDocumentWithDialog(doc);
-    } else {
-        doc.OnSaveDocument(target.string());
+    } else if (doc.OnSaveDocument(target.string())) {
+        doc.SetPathName(target.string(), false);
     }
     return 0;
 }

@@ -44,9 +44,10 @@ std::string MakeImportDocumentName(const std::string& fileName, const std::vecto
 
 /// Imports the file into the new, empty document by its kind, with the MIDI track dialog or the
 /// notation voice dialog, and names the document after the file in the file's folder (it is not
-/// saved). The file's folder becomes the import folder. The document is busy from the opening of the
-/// file until it is named. An unreadable file gives the read-failure message and leaves the document
-/// as it was; an unknown kind gives message 61225 and an empty document named after the file.
+/// saved; the path is proposed, so that its first save asks for a name when a file of that name exists). The
+/// file's folder becomes the import folder. The document is busy from the opening of the file until it is
+/// named. An unreadable file gives the read-failure message and leaves the document as it was; an unknown
+/// kind gives message 61225 and an empty document named after the file.
 void ImportFile(CVarnelDoc& doc, const std::string& path, ImportUi& ui);
 
 /// Scans the MIDI file and imports it with the user's choice: 0 confirmed and imported, 5 cancelled,
@@ -55,6 +56,7 @@ void ImportFile(CVarnelDoc& doc, const std::string& path, ImportUi& ui);
 int ImportMidi(CVarnelDoc& doc, const std::string& path, ImportUi& ui);
 
 /// Imports the MIDI file with the scan's default choice and saves the document beside it under the
-/// file's name with ".vrn" (through the save dialog when that file exists): 0 when imported, else the
+/// file's name with ".vrn" (through the save dialog when that file exists; after Cancel the name stays
+/// proposed, and the next save asks again): 0 when imported, else the
 /// scan's code 1-4, or 2 for a damaged chunk, each shown as "File: <path>  <message>".
 int ImportMidiFast(CVarnelDoc& doc, const std::string& path, ImportUi& ui);

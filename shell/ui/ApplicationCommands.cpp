@@ -124,7 +124,8 @@ CVarnelDoc* ApplicationCommands::OpenDocumentFile(const std::string& path) {
     }
     const std::string absolute = AbsolutePath(path);
     for (CChildFrame* child : window_.ChildFrames()) {
-        if (!child->GetDocument().GetPathName().empty() &&
+        // An import only proposes its name: the file of that name is another score.
+        if (!child->GetDocument().GetPathName().empty() && !child->GetDocument().IsPathProposed() &&
             IsSameFile(child->GetDocument().GetPathName(), absolute)) {
             window_.MdiArea().setActiveSubWindow(child);
             return &child->GetDocument();
@@ -225,8 +226,10 @@ void ApplicationCommands::OnMidiFastImport() {
 // ---- saving ----
 
 bool ApplicationCommands::SaveDocument(CVarnelDoc& doc) {
+    // A score without a file of its own, or whose proposed name (an import's) names a file that is
+    // there, is saved through the dialog, which proposes that name and asks before it replaces a file.
     const std::string path = doc.GetPathName();
-    return SaveDocumentWithDialog(doc, &window_, path.empty() ? nullptr : &path);
+    return SaveDocumentWithDialog(doc, &window_, doc.MaySaveToPathUnasked() ? &path : nullptr);
 }
 
 bool ApplicationCommands::SaveDocumentAs(CVarnelDoc& doc) {

@@ -65,7 +65,9 @@ public:
     void SetMidiTrackDialog(std::function<bool(MidiScan&)> dialog) { midiTrackDialog_ = std::move(dialog); }
 
     // ---- saving ----
-    /// Saves to the document's path, or asks for one when it has none.
+    /// Saves to the document's path, or asks for one when it has none or when its path is only proposed
+    /// (an import's) and a file of that name exists. Every save of the commands goes through here: Save,
+    /// Save all and the question whether to save before a score or the program closes.
     bool SaveDocument(CVarnelDoc& doc);
     /// Asks for a path and saves there.
     bool SaveDocumentAs(CVarnelDoc& doc);

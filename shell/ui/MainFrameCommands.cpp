@@ -2,11 +2,13 @@
 // customize dialogs, help, the note-input options and the playback library's devices, and the zoom and
 // style boxes.
 #include "document/CVarnelDoc.h"
+#include "engine/styleprep/PrepareStil.h"
 #include "exchange/ui/CMusikIO.h"
 #include "model/app/CMainFrame_t.h"
 #include "model/app/CommandIds.h"
 #include "model/app/HelpHandler.h"
 #include "model/app/ZoomText.h"
+#include "model/options/StyleNames.h"
 #include "shell/startup/VarnelApplication.h"
 #include "shell/ui/ApplicationCommands.h"
 #include "shell/ui/CChildFrame.h"
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -214,15 +217,31 @@ void MainFrameWindow::FillStilCombo(bool refill) {
     }
 }
 
+void MainFrameWindow::TakeInStyleCatalogue() {
+    if (application_.GetStilliste().TakeInFile()) {
+        FillStilCombo(true);
+    }
+}
+
 void MainFrameWindow::OnStilCombo(int index) {
+    QComboBox* box = StyleBox();
+    // The style is chosen by its name: the list may change under the box's lines just below.
+    const std::string chosen =
+        box != nullptr && index >= 0 && index < box->count() ? box->itemText(index).toStdString() : "";
+    TakeInStyleCatalogue();
     const Stilliste& styles = application_.GetStilliste();
     CVarnelView* view = ActiveView();
-    if (view != nullptr && index >= 0 && index < styles.GetSize()) {
+    if (view != nullptr && !chosen.empty() && !styles.IsEmpty()) {
+        int found = styles.FindStil(chosen);
+        if (found < 0) {
+            // Removed by another running copy: the default style stands in for it, as for a score whose
+            // style is not in the list (GetAt clamps: without "Pop style" the first style).
+            ShowStyleNotAvailable(chosen);
+            found = std::max(styles.FindStil(kPopStyleName), 0);
+        }
         // The style's own composing options, naming the style, replace the document's.
-        const StilEintrag& style = styles.GetAt(index);
-        KompPar options = style.komp;
-        options.style = style.name;
-        view->SetKompPar(options);
+        view->SetKompPar(StyleDefaults(styles.GetAt(found)));
+        FillStilCombo(false);
     }
     ReturnFocus();
 }

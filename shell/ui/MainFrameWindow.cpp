@@ -261,6 +261,13 @@ CChildFrame* MainFrameWindow::AddChildFrame(std::unique_ptr<CVarnelDoc> doc, boo
     return child;
 }
 
+void MainFrameWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        TakeInStyleCatalogue();
+    }
+}
+
 void MainFrameWindow::OnSubWindowActivated(QMdiSubWindow* window) {
     if (auto* child = qobject_cast<CChildFrame*>(window)) {
         // The boxes follow the score whose tab is in front.

@@ -110,8 +110,13 @@ public:
     bool OnUpdateCommand(int id, CommandState& state) override;
     /// The zoom box's text to a zoom for the active view, and written back.
     void OnZoomFaktor();
-    /// The style box's choice: the style's composing options become the active document's.
+    /// The style box's choice: the style's composing options become the active document's. The style
+    /// list is taken in first; a style another running copy removed meanwhile is answered as a style that
+    /// is not in the list: a message, and the default style's options become the document's.
     void OnStilCombo(int index);
+    /// Takes in the style list when another running copy of the program changed its file since this copy
+    /// last read or wrote it, and fills the style box again when the list changed.
+    void TakeInStyleCatalogue();
     /// Applies the command states to the toolbars and the window's titles.
     void UpdateCommandStates();
     void SetPrintSizeDialog(PrintSizeDialog dialog) { printSizeDialog_ = std::move(dialog); }
@@ -138,6 +143,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// The window coming forward takes in what another running copy changed in the style list.
+    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

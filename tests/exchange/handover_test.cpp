@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 /// Records what the hand-over asks of a running program's windows; window 7 runs when `running`.
 class FakeWindows : public NotationProgramWindows {
@@ -417,14 +423,16 @@ TEST_F(HandOverCommandTest, AScoreThatIsNotWrittenIsNotHandedOver) {
             Note(3, 0, 20, 12);
             Bars(12, 12);
             doc->SetFunktionDisplayMode(CVarnelDoc::kFiguredBass);
-            presenter_.answers = {kIdYes};
+            // Yes to the layout question, and to replacing the file there (not the hand-over's own).
+            presenter_.answers = {kIdYes, kIdYes};
             fs::create_directories(Written().parent_path());
             std::ofstream(Written()) << "an earlier hand-over";
         } else {
+            presenter_.answers = {kIdYes}; // to replacing what is there
             fs::create_directories(Written());
         }
         OnToBrevant(*doc, Context());
-        ASSERT_EQ(presenter_.shown.size(), c.refusedScore ? 2u : 1u) << "the writer says why";
+        ASSERT_EQ(presenter_.shown.size(), c.refusedScore ? 3u : 2u) << "the writer says why";
         EXPECT_NE(presenter_.shown.back().find("CHORAL.brvx"), std::string::npos) << presenter_.shown.back();
         EXPECT_TRUE(windows_.calls.empty()) << "the program is not told";
         if (c.refusedScore) {
@@ -433,6 +441,78 @@ TEST_F(HandOverCommandTest, AScoreThatIsNotWrittenIsNotHandedOver) {
             std::getline(in, text);
             EXPECT_EQ(text, "an earlier hand-over");
         }
+    }
+}
+
+// The hand-over's file is the program's own while it is as the hand-over left it: a later hand-over of
+// the same title replaces it without a question. A file of that name that it did not write, or that
+// changed since (saved from the notation program), is replaced only after Yes; after No nothing is
+// written and the program is not told.
+TEST_F(HandOverCommandTest, AFileOfItsNameIsReplacedUnaskedOnlyWhenTheHandOverLeftIt) {
+    const std::string question = Written().string() + "\nexists already. Would you like to replace the file?";
+    OnToBrevant(*doc, Context());
+    OnToBrevant(*doc, Context());
+    EXPECT_TRUE(presenter_.shown.empty()) << "its own file, twice";
+    ASSERT_TRUE(fs::exists(Written()));
+
+    const auto handOverAnswering = [&](int answer) {
+        presenter_.shown.clear();
+        presenter_.answers = {answer};
+        windows_.calls.clear();
+        OnToBrevant(*doc, Context());
+    };
+    const auto usersFile = [&] {
+        std::ofstream(Written(), std::ios::trunc) << "saved from the notation program";
+    };
+    usersFile();
+    handOverAnswering(kIdNo);
+    EXPECT_EQ(presenter_.shown, Strings{question});
+    EXPECT_EQ(Contents(Written()), "saved from the notation program");
+    EXPECT_TRUE(windows_.calls.empty()) << "the program is not told";
+    handOverAnswering(kIdYes);
+    EXPECT_EQ(presenter_.shown, Strings{question});
+    EXPECT_NE(Contents(Written()), "saved from the notation program");
+    EXPECT_FALSE(windows_.calls.empty());
+    handOverAnswering(kIdNo);
+    EXPECT_TRUE(presenter_.shown.empty()) << "its own file again";
+
+    // The file as the hand-over left it, but a record that is damaged, too big or not a file, or that
+    // names another state of the file, or a link in the file's place (to the file the hand-over wrote):
+    // nothing vouches for the file, and it is not replaced unasked.
+    const fs::path record = Written().parent_path() / ".handed-over";
+    const fs::path elsewhere = root_ / "elsewhere.brvx";
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } spoilt[] = {
+        {"damaged record",
+         [&] { std::ofstream(record, std::ios::trunc) << std::string("\0\xff\t\n\t\t", 6); }},
+        {"huge record", [&] { std::ofstream(record, std::ios::trunc) << std::string(300 * 1024, 'x'); }},
+        {"record is a folder",
+         [&] {
+             fs::remove(record);
+             fs::create_directories(record);
+         }},
+        {"another state", [&] { std::ofstream(record, std::ios::trunc) << "CHORAL.brvx\t31\t0\n"; }},
+        {"a link in its place",
+         [&] {
+             fs::rename(Written(), elsewhere);
+             fs::create_symlink(elsewhere, Written());
+         }},
+    };
+    for (const auto& c : spoilt) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(record);
+        fs::remove(elsewhere);
+        fs::remove(Written());
+        handOverAnswering(kIdNo); // writes the file and its record afresh
+        ASSERT_TRUE(presenter_.shown.empty());
+        c.spoil();
+        const std::string before = Contents(Written());
+        handOverAnswering(kIdNo);
+        EXPECT_EQ(presenter_.shown, Strings{question});
+        EXPECT_EQ(Contents(Written()), before);
+        EXPECT_TRUE(windows_.calls.empty());
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -354,6 +355,9 @@ TEST_F(ImportCommandTest, FastImportSavesBesideTheFileAndAsksBeforeReplacing) {
     EXPECT_EQ(fs::last_write_time(folder / "Song.vrn"), written);
     EXPECT_EQ(fs::file_size(folder / "Song.vrn"), size);
     EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_FALSE(first->IsPathProposed()) << "the first was written there: its own file";
+    EXPECT_TRUE(second->IsPathProposed()) << "the dialog was cancelled: the name stays only proposed";
+    EXPECT_FALSE(second->MaySaveToPathUnasked());
 
     const fs::path missing = folder / "none.mid";
     auto third = std::make_unique<CVarnelDoc>();
@@ -361,6 +365,47 @@ TEST_F(ImportCommandTest, FastImportSavesBesideTheFileAndAsksBeforeReplacing) {
     EXPECT_EQ(ImportMidiFast(*third, missing.string(), ui_), 1);
     ASSERT_EQ(presenter_.shown.size(), 1u);
     EXPECT_EQ(presenter_.shown[0], "File: " + missing.string() + "  Midi file cannot be opened");
+}
+
+// A proposed path lets a save go there unasked only while nothing of that name is there: a file, a
+// folder, a link (also one that leads nowhere) all make the save ask; a path of the score's own file
+// never does.
+TEST_F(ImportCommandTest, AnImportsNameIsOnlyProposed) {
+    const fs::path folder = music_ / "proposed";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Song.mid", std::ios::binary) << MidiBytes();
+    CVarnelDoc doc;
+    doc.OnNewDocument();
+    ImportFile(doc, (folder / "Song.mid").string(), ui_);
+    ASSERT_EQ(doc.GetPathName(), (folder / "Song.vrn").string());
+    EXPECT_TRUE(doc.IsPathProposed());
+    const fs::path target = folder / "Song.vrn";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool unasked;
+    } cases[] = {
+        {"nothing there", [] {}, true},
+        {"a file", [&] { std::ofstream(target) << "mine"; }, false},
+        {"a folder", [&] { fs::create_directories(target); }, false},
+        {"a link to a file", [&] { fs::create_symlink(folder / "Song.mid", target); }, false},
+        {"a link that leads nowhere", [&] { fs::create_symlink(folder / "gone", target); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(target);
+        c.make();
+        EXPECT_EQ(doc.MaySaveToPathUnasked(), c.unasked);
+    }
+    // Its own file: saved there once, the path is the score's.
+    fs::remove_all(target);
+    ASSERT_TRUE(doc.OnSaveDocument(target.string()));
+    doc.SetPathName(target.string(), false);
+    EXPECT_FALSE(doc.IsPathProposed());
+    EXPECT_TRUE(doc.MaySaveToPathUnasked());
+    CVarnelDoc untitled;
+    untitled.OnNewDocument();
+    EXPECT_FALSE(untitled.MaySaveToPathUnasked()) << "no path: the dialog asks for one";
 }
 
 } // namespace
