@@ -95,9 +95,12 @@ TEST_F(DocumentTest, SplittingEndsWhenARemainderIsDropped) {
     doc->SetBusy(true);
     AddRest(0, 3);
     doc->InsertTaktstrich(1, CTaktstrich::kPlain, false);
+    presenter_.shown.clear();
     doc->SplitRestsAtBarLines(0); // the part before the bar line is too short for a value
     doc->SetBusy(false);
     EXPECT_LE(doc->GetVoiceLength(0), 3);
+    EXPECT_EQ(doc->GetVoiceLength(0), 3) << "the rest stays whole rather than losing its time";
+    EXPECT_TRUE(presenter_.shown.empty()) << "nothing is written that needs a value too short";
 }
 
 TEST_F(DocumentTest, BarLabelsAndShifting) {
