@@ -444,7 +444,7 @@ public:
     /// groups, and rests that no values would write exactly, stay as they are.
     void SplitRestsAtBarLines(int v);
     /// Inserts rests of writable values for length L at index i; returns the index after the last
-    /// one (a remainder below 2 units is dropped).
+    /// one (a remainder below 2 units is dropped, and so is what a full voice refuses).
     int InsertRests(int v, int i, int length);
     /// InsertRests for rests that stand for `length` units of the rest `whole`: when `first`, the first
     /// of them takes its volta, when `last`, the last its fermata (MarkNotePiece).

@@ -185,7 +185,11 @@ int CVarnelDoc::InsertRests(int v, int i, int length) {
         if (part == 0) {
             break;
         }
+        const int count = GetNotePauseCount(v);
         InsertRest(v, i, part);
+        if (GetNotePauseCount(v) == count) {
+            break; // refused: a full voice, or a place outside it
+        }
         ++i;
         length -= part;
     }

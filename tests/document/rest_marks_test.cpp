@@ -110,6 +110,33 @@ TEST_F(DocumentTest, ReBarringKeepsTheFermatasAndVoltasOfTheRestsItSplitsAndMerg
     }
 }
 
+/// A voice at its capacity has no room for the pieces of a rest across a bar line: the rest stays whole
+/// with its fermata rather than losing the piece that finds no room, and its time; one element fewer and
+/// the rest is split.
+TEST_F(DocumentTest, ReBarringAFullVoiceKeepsTheRestItHasNoRoomToSplit) {
+    for (const int count : {CVarnelDoc::kVoiceCapacity, CVarnelDoc::kVoiceCapacity - 1}) {
+        doc->OnNewDocument();
+        doc->SetBusy(true);
+        // Notes up to a quarter before a bar line, then a half rest across it.
+        const int first = 3 + (((36 - 3 * (count - 1)) % 48) + 48) % 48;
+        doc->AppendNotePause(0, CNotePause(0, 0, 10, first, false, 0));
+        for (int i = 2; i < count; ++i) {
+            doc->AppendNotePause(0, CNotePause(0, 0, 10, 3, false, 0));
+        }
+        ASSERT_EQ(doc->GetVoiceLength(0) % 48, 36) << count;
+        doc->AppendNotePause(0, CNotePause(CNotePause::kRest, 0, 0, 24, true, 0));
+        ASSERT_EQ(doc->GetNotePauseCount(0), count);
+        doc->SetBusy(false);
+        const int length = doc->GetVoiceLength(0);
+
+        doc->MakeRegularBarLines(48, 0);
+        const int last = doc->GetNotePauseCount(0) - 1;
+        EXPECT_EQ(doc->GetVoiceLength(0), length) << count;
+        EXPECT_EQ(FermataEnds(*doc, 0), std::vector<int>{length}) << count;
+        EXPECT_EQ(doc->GetNotePause(0, last).length, count == CVarnelDoc::kVoiceCapacity ? 24 : 12) << count;
+    }
+}
+
 /// The times at which the elements of voice v that carry a volta begin, in time order.
 std::vector<int> VoltaStarts(const CVarnelDoc& doc, int v) {
     std::vector<int> starts;
