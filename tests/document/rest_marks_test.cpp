@@ -76,8 +76,8 @@ TEST_F(DocumentTest, ReBarringKeepsTheFermatasAndVoltasOfTheRestsItSplitsAndMerg
         {"a run of rests merged ends where the rest with the fermata ended", 4, 0, 3, "n12 r12 r12f r12 n48",
          "n12 r24f r12 n48"},
         {"a rest's volta stays on its first piece", 4, 0, 0, "n24 r48v1 n24", "n24 r24v1 r24 n24"},
-        {"a run of rests merged begins where the rest with the volta began", 4, 0, 1,
-         "n12 r12 r12v2 r12 n48", "n12 r12 r24v2 n48"},
+        {"a run of rests merged begins where the rest with the volta began", 4, 0, 1, "n12 r12 r12v2 r12 n48",
+         "n12 r12 r24v2 n48"},
         {"a rest across two bar lines keeps its fermata on the last piece", 2, 0, 0, "n12 r48f n12",
          "n12 r12 r24 r12f n12"},
         {"rests after a note over several bars stay in their bars", 2, 0, 2, "n48 r24 r24f n24",
@@ -195,8 +195,8 @@ std::vector<Marked> MarkedElements(const CVarnelDoc& doc, int v) {
 /// The blocks of elements that, put into `before` (`inserted` true) or taken out of it, give `after`:
 /// one for each place where that works (equal elements beside a block make several), none when no
 /// single block does.
-std::vector<std::vector<Marked>> BlocksBetween(const std::vector<Marked>& before, const std::vector<Marked>& after,
-                                               bool inserted) {
+std::vector<std::vector<Marked>> BlocksBetween(const std::vector<Marked>& before,
+                                               const std::vector<Marked>& after, bool inserted) {
     const std::vector<Marked>& longer = inserted ? after : before;
     const std::vector<Marked>& shorter = inserted ? before : after;
     std::vector<std::vector<Marked>> blocks;
@@ -253,7 +253,8 @@ public:
             doc.InsertTaktstrich(static_cast<unsigned int>(t), CTaktstrich::kPlain, false);
         }
         for (int k = 0; bars == 2 && k < 4; ++k) {
-            doc.InsertTaktstrich(static_cast<unsigned int>(3 * Pick(1, total / 3)), CTaktstrich::kPlain, false);
+            doc.InsertTaktstrich(static_cast<unsigned int>(3 * Pick(1, total / 3)), CTaktstrich::kPlain,
+                                 false);
         }
         if (Pick(0, 3) == 0) {
             doc.InsertTaktstrich(static_cast<unsigned int>(upbeat + bar), CTaktstrich::kDouble, false);
@@ -276,7 +277,8 @@ private:
         if (kind <= 2) {
             // Three members of a triplet eighth or quarter, notes and rests.
             const int length = Pick(0, 1) == 0 ? 4 : 8;
-            for (int state : {CNotePause::kTripletFirst, CNotePause::kTripletInner, CNotePause::kTripletLast}) {
+            for (int state :
+                 {CNotePause::kTripletFirst, CNotePause::kTripletInner, CNotePause::kTripletLast}) {
                 CNotePause e = Element(v, length);
                 e.triplet = state;
                 doc.AppendNotePause(v, e);
@@ -387,11 +389,13 @@ protected:
                     EXPECT_TRUE(now == was[v]) << name << ": the marks of voice " << v;
                     continue;
                 }
-                const std::vector<std::vector<Marked>> blocks = BlocksBetween(was[v], now, edit == Edit::kPaste);
+                const std::vector<std::vector<Marked>> blocks =
+                    BlocksBetween(was[v], now, edit == Edit::kPaste);
                 EXPECT_FALSE(blocks.empty()) << name << ": voice " << v << " differs by more than one block";
                 if (edit == Edit::kPaste && !blocks.empty()) {
-                    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(),
-                                            [&](const std::vector<Marked>& block) { return IsPasted(v, block); }))
+                    EXPECT_TRUE(
+                        std::any_of(blocks.begin(), blocks.end(),
+                                    [&](const std::vector<Marked>& block) { return IsPasted(v, block); }))
                         << name << ": what was pasted into voice " << v;
                 }
             }
@@ -413,7 +417,9 @@ protected:
             return false;
         }
         return std::all_of(block.begin() + static_cast<std::ptrdiff_t>(copied.size()), block.end(),
-                           [](const Marked& e) { return e == Marked{true, 0, 0}; });
+                           [](const Marked& e) {
+                               return e == Marked{true, 0, 0};
+                           });
     }
 
     /// The layout position of a random element of a random voice (the opening when the score is empty).
@@ -464,8 +470,9 @@ TEST_F(RestMarksTest, EveryEditKeepsTheFermatasAndVoltasOfRestsAndNotes) {
         const std::string of = " (seed " + std::to_string(seed) + ")";
         MarkedScore score = NewScore(seed);
         const int upbeat = score.Pick(0, 1) == 0 ? score.upbeat : 3 * score.Pick(0, 31);
-        Check("Reset Barlines" + of, [&] { doc->MakeRegularBarLines(doc->GetBarLength48(), upbeat); },
-              KeepsTimes());
+        Check(
+            "Reset Barlines" + of, [&] { doc->MakeRegularBarLines(doc->GetBarLength48(), upbeat); },
+            KeepsTimes());
 
         score = NewScore(seed);
         Check(
@@ -478,7 +485,8 @@ TEST_F(RestMarksTest, EveryEditKeepsTheFermatasAndVoltasOfRestsAndNotes) {
             KeepsTimes());
 
         score = NewScore(seed);
-        Check("spacing" + of, [&] { doc->AutoSpaces(nullptr); }, KeepsTimes());
+        Check(
+            "spacing" + of, [&] { doc->AutoSpaces(nullptr); }, KeepsTimes());
 
         score = NewScore(seed);
         const Range cut = RandomRange(score);
@@ -496,8 +504,9 @@ TEST_F(RestMarksTest, EveryEditKeepsTheFermatasAndVoltasOfRestsAndNotes) {
                        copy.to.second);
         pasteTarget_ = score.Pick(0, 1) == 0 ? copy.firstVoice : score.Pick(0, 3);
         const std::pair<int, int> at = RandomPlace(score);
-        Check("paste" + of, [&] { doc->PasteRange(pasteTarget_, at.first, at.second); },
-              KeepsMarksOnTheirElements(Edit::kPaste));
+        Check(
+            "paste" + of, [&] { doc->PasteRange(pasteTarget_, at.first, at.second); },
+            KeepsMarksOnTheirElements(Edit::kPaste));
 
         score = NewScore(seed);
         const Range scaled = RandomRange(score);
@@ -505,8 +514,8 @@ TEST_F(RestMarksTest, EveryEditKeepsTheFermatasAndVoltasOfRestsAndNotes) {
         Check(
             "scale" + of,
             [&] {
-                doc->ScaleDurations(scaled.firstVoice, scaled.lastVoice, scaled.from.first, scaled.from.second,
-                                    scaled.to.first, scaled.to.second, direction);
+                doc->ScaleDurations(scaled.firstVoice, scaled.lastVoice, scaled.from.first,
+                                    scaled.from.second, scaled.to.first, scaled.to.second, direction);
             },
             KeepsMarksOnTheirElements(Edit::kNone));
     }
