@@ -463,8 +463,8 @@ protected:
 // ended and their voltas where they began, over seeded scores in several metres with upbeats, marks on
 // notes and rests of every voice: re-barring ("Reset Barlines"), a key and time signature change as the
 // document options make it, and the spacing pass keep every time; cut, paste, scaling the note values
-// and making triplets move time, and keep every mark on its element. One Undo per snapshot taken gives
-// the score back exactly.
+// and making or dissolving triplets move time, and keep every mark on its element. One Undo per snapshot
+// taken gives the score back exactly.
 TEST_F(RestMarksTest, EveryEditKeepsTheFermatasAndVoltasOfRestsAndNotes) {
     for (unsigned seed = 0; seed < kSeeds && !HasFailure(); ++seed) {
         const std::string of = " (seed " + std::to_string(seed) + ")";
@@ -518,6 +518,17 @@ TEST_F(RestMarksTest, EveryEditKeepsTheFermatasAndVoltasOfRestsAndNotes) {
                                     scaled.from.second, scaled.to.first, scaled.to.second, direction);
             },
             KeepsMarksOnTheirElements(Edit::kNone));
+
+        // Making or dissolving a triplet group takes no snapshot of its own (the view's command takes
+        // none): only its rule is checked.
+        score = NewScore(seed);
+        const int v = score.Pick(0, CVarnelDoc::kVoiceCount - 1);
+        const int count = doc->GetNotePauseCount(v);
+        const int from = score.Pick(0, std::max(count - 1, 0));
+        const int to = score.Pick(from, std::max(count - 1, from));
+        const auto rule = KeepsMarksOnTheirElements(Edit::kNone);
+        doc->SetTriplet(v, from, to, score.Pick(0, 1) == 0);
+        rule("triplet" + of);
     }
 }
 
