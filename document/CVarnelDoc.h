@@ -449,11 +449,16 @@ public:
     /// and merged within bars; accidental signs rewritten for the new bars. Snapshot 24.
     void MakeRegularBarLines(int n, int f);
     /// Splits the rests of voice v at bar lines, then merges consecutive rests within each bar
-    /// into the shortest run of writable values.
+    /// into the shortest run of writable values. A rest's fermata stays where the rest ended (a run
+    /// merged ends there, its last rest carrying it), its volta where it began; the rests of triplet
+    /// groups, and rests that no values would write exactly, stay as they are.
     void SplitRestsAtBarLines(int v);
     /// Inserts rests of writable values for length L at index i; returns the index after the last
-    /// one (a remainder below 2 units is dropped).
+    /// one (a remainder below 2 units is dropped, and so is what a full voice refuses).
     int InsertRests(int v, int i, int length);
+    /// InsertRests for rests that stand for `length` units of the rest `whole`: when `first`, the first
+    /// of them takes its volta, when `last`, the last its fermata (MarkNotePiece).
+    int InsertRestPieces(int v, int i, int length, const CNotePause& whole, bool first, bool last);
 
     // ---- The final bar line that closes the score (DocFinalBarLine.cpp) ----
 

@@ -2,10 +2,13 @@
 #include "document/BarNumbers.h"
 #include "document/CVarnelDoc.h"
 #include "model/lists/Objektliste.h"
+#include "model/score/NotePieces.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
+#include <vector>
 
 void CVarnelDoc::InsertTaktstrich(unsigned int t, int type, bool refresh) {
     if (GetTaktstrichCount() >= kMaxTaktstriche || t == 0) {
@@ -182,22 +185,155 @@ int CVarnelDoc::InsertRests(int v, int i, int length) {
         if (part == 0) {
             break;
         }
+        const int count = GetNotePauseCount(v);
         InsertRest(v, i, part);
+        if (GetNotePauseCount(v) == count) {
+            break; // refused: a full voice, or a place outside it
+        }
         ++i;
         length -= part;
     }
     return i;
 }
 
+int CVarnelDoc::InsertRestPieces(int v, int i, int length, const CNotePause& whole, bool first, bool last) {
+    const int end = InsertRests(v, i, length);
+    for (int k = i; k < end; ++k) {
+        CNotePause piece = std::as_const(*this).GetNotePause(v, k);
+        MarkNotePiece(whole, piece, first && k == i, last && k + 1 == end);
+        if (piece.fermata != 0 || piece.volta != 0) {
+            CNotePause& rest = GetNotePause(v, k);
+            rest.fermata = piece.fermata;
+            rest.volta = piece.volta;
+        }
+    }
+    return end;
+}
+
 namespace {
 
-/// The sum of the lengths of elements [from, to) of a voice.
-int SumLengths(const std::vector<CNotePause>& voice, int from, int to) {
-    int sum = 0;
-    for (int k = from; k < to; ++k) {
-        sum += voice[static_cast<std::size_t>(k)].length;
+/// The values InsertRests writes for `length` units, longest first; none when a remainder too short for
+/// any value would be left, so that no run of values lasts exactly that long.
+std::vector<int> RestValues(int length) {
+    std::vector<int> values;
+    while (length >= 2) {
+        values.push_back(CVarnelDoc::MakePartLength(length));
+        length -= values.back();
     }
-    return sum;
+    if (length != 0) {
+        values.clear();
+    }
+    return values;
+}
+
+/// Whether voice v has room for `added` elements in place of `removed` ones: a voice that grows past its
+/// capacity would lose the rests refused, and their time with them.
+bool HasRoom(const CVarnelDoc& doc, int v, int removed, std::size_t added) {
+    return doc.GetNotePauseCount(v) - removed + static_cast<long long>(added) <= CVarnelDoc::kVoiceCapacity;
+}
+
+/// Whether element e is a rest the re-barring may split and merge: a rest outside a triplet group, whose
+/// members keep their lengths (the group's written total rests on them).
+bool IsPlainRest(const CNotePause& e) {
+    return e.IsRest() && e.length > 0 && !e.IsTriplet();
+}
+
+/// Every rest of voice v that crosses a bar line becomes rests up to the bar line and rests after it,
+/// the volta on the first piece and the fermata on the last; a rest that no values would write exactly
+/// on either side, or that the voice has no room to split, stays whole, so that the voice keeps its time.
+void SplitRestsCrossingBarLines(CVarnelDoc& doc, int v) {
+    long long s = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v);) {
+        const CNotePause element = std::as_const(doc).GetNotePause(v, i);
+        const long long e = s + std::max(element.length, 0);
+        const int next = doc.GetTaktIndexAt(static_cast<unsigned int>(s));
+        const long long bar = next >= 0 ? doc.GetTaktstrichTime(next) : e;
+        const int before = static_cast<int>(bar - s);
+        const int after = static_cast<int>(e - bar);
+        const std::size_t pieces = RestValues(before).size() + RestValues(after).size();
+        if (IsPlainRest(element) && bar < e && !RestValues(before).empty() && !RestValues(after).empty() &&
+            HasRoom(doc, v, 1, pieces)) {
+            doc.DeleteNote(v, i, false);
+            const int middle = doc.InsertRestPieces(v, i, before, element, true, false);
+            doc.InsertRestPieces(v, middle, after, element, false, true);
+            continue; // on at the first new rest, which now ends at the bar line
+        }
+        ++i;
+        s = e;
+    }
+}
+
+/// Rests of a voice written again as one: the elements [first, end), placeholders among them, and the
+/// rests' total length.
+struct RestRun {
+    int first = 0;
+    int end = 0;
+    int length = 0;
+};
+
+/// The runs of consecutive rests of voice v within one bar. A rest at a bar line or with a volta begins
+/// a run, a rest with a fermata ends one (a merged run ends where the fermata's rest ended), and a note
+/// or a triplet member ends it before itself. A run still open at the end of the voice is none.
+std::vector<RestRun> RestRunsWithinBars(const CVarnelDoc& doc, int v) {
+    std::vector<RestRun> runs;
+    std::optional<RestRun> open;
+    const auto close = [&runs, &open](int end) {
+        if (open) {
+            open->end = end;
+            runs.push_back(*open);
+            open.reset();
+        }
+    };
+    long long s = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& e = doc.GetNotePause(v, i);
+        if (e.length <= 0) {
+            continue;
+        }
+        if (!IsPlainRest(e)) {
+            close(i);
+        } else {
+            if (doc.FindTaktstrichAt(static_cast<unsigned int>(s)) >= 0 || e.volta != 0) {
+                close(i);
+            }
+            if (!open) {
+                open = RestRun{i, i, 0};
+            }
+            open->length += e.length;
+            if (e.fermata != 0) {
+                close(i + 1);
+            }
+        }
+        s += e.length;
+    }
+    return runs;
+}
+
+/// Each run of rests within a bar of voice v becomes the shortest run of writable values, written with
+/// the longest first, the first rest's volta on the first and the last rest's fermata on the last. A run
+/// already written so, one that no values write exactly, or one the voice has no room for, stays as it
+/// is.
+void MergeRestsWithinBars(CVarnelDoc& doc, int v) {
+    const std::vector<RestRun> runs = RestRunsWithinBars(doc, v);
+    // From the last run to the first, so that the indices of the runs before stay valid.
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        std::vector<int> written;
+        for (int k = run->first; k < run->end; ++k) {
+            if (const int length = std::as_const(doc).GetNotePause(v, k).length; length > 0) {
+                written.push_back(length);
+            }
+        }
+        const std::vector<int> values = RestValues(run->length);
+        if (values.empty() || values == written || !HasRoom(doc, v, run->end - run->first, values.size())) {
+            continue;
+        }
+        CNotePause whole = std::as_const(doc).GetNotePause(v, run->first);
+        whole.fermata = std::as_const(doc).GetNotePause(v, doc.PrevSoundingIndex(v, run->end)).fermata;
+        for (int k = run->end - 1; k >= run->first; --k) {
+            doc.DeleteNote(v, k, false);
+        }
+        doc.InsertRestPieces(v, run->first, run->length, whole, true, true);
+    }
 }
 
 } // namespace
@@ -206,73 +342,6 @@ void CVarnelDoc::SplitRestsAtBarLines(int v) {
     if (!IsVoice(v)) {
         return;
     }
-    // Taken for writing first: the splits below change this voice in place, so the reference must be the
-    // document's own copy, not one shared with the undo history.
-    const std::vector<CNotePause>& voice = voices_[v];
-    // Split: every rest that crosses a bar line becomes rests up to the bar line and rests after it.
-    long long s = 0;
-    int b = 0;
-    for (int i = 0; i < static_cast<int>(voice.size()) && b < GetTaktstrichCount();) {
-        const CNotePause& element = voice[static_cast<std::size_t>(i)];
-        if (element.length <= 0) {
-            ++i;
-            continue;
-        }
-        const long long e = s + element.length;
-        const long long bar = std::as_const(taktstriche_)[static_cast<std::size_t>(b)].time;
-        if (element.IsRest() && s < bar && bar < e) {
-            const int before = static_cast<int>(bar - s);
-            const int after = static_cast<int>(e - bar);
-            DeleteNote(v, i, false);
-            const int middle = InsertRests(v, i, before);
-            const int end = InsertRests(v, middle, after);
-            // A remainder too short for a note value was dropped: the voice no longer adds up, so
-            // the walk ends here rather than splitting the same place again.
-            if (SumLengths(voice, i, end) != before + after) {
-                break;
-            }
-            continue; // on at the first new rest, which now ends at the bar line
-        }
-        ++i;
-        if (e >= bar) {
-            ++b;
-        }
-        s = e;
-    }
-
-    // Merge: consecutive rests within one bar become the shortest run of writable values.
-    s = 0;
-    b = 0;
-    long long run = 0;
-    int runStart = 0;
-    for (int i = 0; i < static_cast<int>(voice.size());) {
-        const CNotePause& element = voice[static_cast<std::size_t>(i)];
-        if (element.length <= 0) {
-            ++i;
-            continue;
-        }
-        const bool isRest = element.IsRest();
-        const int length = element.length;
-        const bool atBarLine =
-            b < GetTaktstrichCount() && s == std::as_const(taktstriche_)[static_cast<std::size_t>(b)].time;
-        const bool closes = !isRest || atBarLine;
-        if (b < GetTaktstrichCount() && s >= std::as_const(taktstriche_)[static_cast<std::size_t>(b)].time) {
-            ++b;
-        }
-        if (closes) {
-            if (run > 0) {
-                for (int k = i - 1; k >= runStart; --k) {
-                    DeleteNote(v, k, false);
-                }
-                i = InsertRests(v, runStart, static_cast<int>(run));
-            }
-            runStart = isRest ? i : i + 1;
-            run = 0;
-        }
-        if (isRest) {
-            run += length;
-        }
-        s += length;
-        ++i;
-    }
+    SplitRestsCrossingBarLines(*this, v);
+    MergeRestsWithinBars(*this, v);
 }

@@ -77,6 +77,7 @@ public:
         for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
             writer_.DissolveTriplet(v, triplets_[static_cast<std::size_t>(v)]);
         }
+        KeepVoltas();
         ResetGridOnsets();
         SetBeams();
         // Leaves the pitches read from the signs written.
@@ -270,6 +271,27 @@ private:
         }
     }
 
+    /// A volta begins where it began: each one of an element written again goes to the element that
+    /// sounds at its time now (the one that begins there, where the voice is written as before), unless
+    /// that element already begins one.
+    void KeepVoltas() {
+        for (int v = 0; v < Satzkontext::kVoiceCount; ++v) {
+            // Collected in time order, as the elements are walked.
+            const std::vector<Volta>& voltas = voltas_[static_cast<std::size_t>(v)];
+            std::size_t next = 0;
+            int t = 0;
+            for (int i = 0; i < doc_.GetNotePauseCount(v) && next < voltas.size(); ++i) {
+                const int length = doc_.GetNotePause(v, i).length;
+                for (; length > 0 && next < voltas.size() && voltas[next].time < t + length; ++next) {
+                    if (voltas[next].time >= t && doc_.GetNotePause(v, i).volta == 0) {
+                        doc_.SetNoteVolta(v, i, voltas[next].number);
+                    }
+                }
+                t += std::max(length, 0);
+            }
+        }
+    }
+
     /// Puts a fermata on element i of voice v, which keeps its tie.
     void SetFermata(int v, int i) {
         if (i < 0 || i >= doc_.GetNotePauseCount(v)) {
@@ -415,6 +437,12 @@ private:
         const Edge head = CollectHead(v, onsets, s);
         const Edge tail = CollectTail(v, onsets, s);
         heldOver_[sv] = HeldOverTheEnd(v, onsets, FindSounding(v, onsets, end_[sv], s));
+        for (int k = head.first; k <= tail.last; ++k) {
+            const CNotePause& e = doc_.GetNotePause(v, k);
+            if (e.length > 0 && e.volta != 0) {
+                voltas_[sv].push_back({onsets[static_cast<std::size_t>(k)], e.volta});
+            }
+        }
         for (int k = head.first; k <= tail.last; ++k) {
             doc_.DeleteNote(v, head.first, false);
         }
@@ -731,6 +759,12 @@ private:
     std::array<VoiceWriter::TripletState, Satzkontext::kVoiceCount> triplets_{};
     /// Per voice: the times of the fermatas the range rewrites (`CollectFermatas`).
     std::array<std::vector<int>, Satzkontext::kVoiceCount> fermatas_{};
+    /// Per voice: the start times and numbers of the voltas of the elements written again (`KeepVoltas`).
+    struct Volta {
+        int time;
+        int number;
+    };
+    std::array<std::vector<Volta>, Satzkontext::kVoiceCount> voltas_{};
     /// Per voice: a note was held over the range's end (`HeldOverTheEnd`).
     std::array<bool, Satzkontext::kVoiceCount> heldOver_{};
     /// Per voice: its notes as they sounded before the write-back, in time order (`KeepSoundBefore`).

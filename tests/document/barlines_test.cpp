@@ -91,13 +91,29 @@ TEST_F(DocumentTest, InsertRestsWritesLongestValuesFirst) {
     EXPECT_EQ(presenter_.shown.size(), 1u);
 }
 
+TEST_F(DocumentTest, InsertRestsIntoAFullVoiceSaysWhereTheRestsItInsertedEnd) {
+    doc->SetBusy(true);
+    while (doc->GetNotePauseCount(2) < CVarnelDoc::kMaxVoiceElements) {
+        doc->AppendNotePause(2, CNotePause(CNotePause::kRest, 0, 0, 12, false, 0));
+    }
+    // 60 units are a whole and a quarter: the voice takes the whole and refuses the quarter.
+    EXPECT_EQ(doc->InsertRests(2, 0, 60), 1);
+    EXPECT_EQ(doc->GetNotePauseCount(2), CVarnelDoc::kVoiceCapacity);
+    EXPECT_EQ(doc->GetNotePause(2, 0).length, 48);
+    EXPECT_EQ(doc->InsertRests(2, 0, 12), 0) << "a full voice takes none";
+    doc->SetBusy(false);
+}
+
 TEST_F(DocumentTest, SplittingEndsWhenARemainderIsDropped) {
     doc->SetBusy(true);
     AddRest(0, 3);
     doc->InsertTaktstrich(1, CTaktstrich::kPlain, false);
+    presenter_.shown.clear();
     doc->SplitRestsAtBarLines(0); // the part before the bar line is too short for a value
     doc->SetBusy(false);
     EXPECT_LE(doc->GetVoiceLength(0), 3);
+    EXPECT_EQ(doc->GetVoiceLength(0), 3) << "the rest stays whole rather than losing its time";
+    EXPECT_TRUE(presenter_.shown.empty()) << "nothing is written that needs a value too short";
 }
 
 TEST_F(DocumentTest, BarLabelsAndShifting) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -1453,6 +1454,105 @@ TEST_F(HarmonyWriteBackTest, ChordTonesFillEveryVoiceButTheMelody) {
                 EXPECT_TRUE(context->stimmen[v][0].IsRest()) << v;
                 EXPECT_TRUE(context->stimmen[v][35].IsRest()) << v;
             }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The times at which the elements of voice v with a fermata end (`fermata`), or with a volta begin.
+std::vector<int> MarkTimes(const CVarnelDoc& doc, int v, bool fermata) {
+    std::vector<int> times;
+    int time = 0;
+    for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+        const CNotePause& e = doc.GetNotePause(v, i);
+        if (e.length > 0 && (fermata ? e.fermata != 0 : e.volta != 0)) {
+            times.push_back(fermata ? time + e.length : time);
+        }
+        time += std::max(e.length, 0);
+    }
+    return times;
+}
+
+/// The write-back over seeded scores of three bars of 3/4 or 4/4 whose every voice holds notes and rests,
+/// a fermata on some of either (on more rests), a volta on a few: written back as the grids read the
+/// score, over a random range with and without a kept melody, every voice keeps its fermatas where they
+/// ended and its voltas where they began, cut elements at the range's ends and merged rests included.
+/// With one voice's grid set to another's over a part of the range, the kept melody keeps its fermatas,
+/// every voice keeps those outside the range and has no fermata where none ended before, and every
+/// voice keeps its voltas outside the range.
+TEST_F(WriteBackTest, WritingBackKeepsTheFermatasAndVoltasOfRestsAndNotes) {
+    constexpr unsigned kSeeds = 150;
+    for (unsigned seed = 0; seed < kSeeds && !HasFailure(); ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        const int numerator = pick(3, 4);
+        doc->DeleteAllTaktstriche();
+        doc->SetTimeSignature(numerator, 4);
+        const int total = 3 * 12 * numerator;
+        for (int t = 12 * numerator; t <= total; t += 12 * numerator) {
+            doc->InsertTaktstrich(static_cast<unsigned int>(t), CTaktstrich::kPlain, false);
+        }
+        std::array<std::vector<int>, CVarnelDoc::kVoiceCount> fermatas;
+        std::array<std::vector<int>, CVarnelDoc::kVoiceCount> voltas;
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            doc->ClearVoice(v);
+            for (int t = 0; t < total;) {
+                const int length = std::min(6 * pick(1, 6), total - t);
+                const bool rest = pick(0, 9) < 4;
+                doc->AppendNotePause(v, CNotePause(rest ? CNotePause::kRest : 0, 0,
+                                                   rest ? 0 : (v < 2 ? pick(8, 16) : pick(6, 14)), length,
+                                                   pick(0, 9) < (rest ? 4 : 2),
+                                                   pick(0, 9) == 0 ? pick(1, 2) : 0));
+                t += length;
+            }
+        }
+        doc->RefreshAccidentalsAndTies();
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            fermatas[static_cast<std::size_t>(v)] = MarkTimes(*doc, v, true);
+            voltas[static_cast<std::size_t>(v)] = MarkTimes(*doc, v, false);
+        }
+        const int from = 3 * pick(0, total / 3 - 1);
+        const int to = from + 3 * pick(1, (total - from) / 3);
+        const signed char keep = pick(0, 1) == 0 ? 0 : -1;
+        const std::string run = "seed " + std::to_string(seed) + ", range " + std::to_string(from) + "-" +
+                                std::to_string(to) + ", kept " + std::to_string(keep);
+        const auto outside = [from, to](const std::vector<int>& times, bool ends) {
+            std::vector<int> kept;
+            std::copy_if(times.begin(), times.end(), std::back_inserter(kept),
+                         [&](int t) { return ends ? t <= from || t > to : t < from || t >= to; });
+            return kept;
+        };
+
+        auto context = Extract(0, total);
+        context->WriteVoicesToDocument(from, to, keep, context->tonleiter);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            EXPECT_EQ(MarkTimes(*doc, v, true), fermatas[static_cast<std::size_t>(v)])
+                << run << ": voice " << v;
+            EXPECT_EQ(MarkTimes(*doc, v, false), voltas[static_cast<std::size_t>(v)])
+                << run << ": voice " << v;
+        }
+
+        const GridChange change{pick(0, 3), pick(0, 3), pick(-1, 1), pick(-2, 2), from, to};
+        context = Extract(0, total);
+        ChangeGrid(*context, change);
+        context->WriteChangedVoices(from, to, keep);
+        for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+            const std::vector<int> ends = MarkTimes(*doc, v, true);
+            const std::vector<int>& was = fermatas[static_cast<std::size_t>(v)];
+            if (v == keep) {
+                EXPECT_EQ(ends, was) << run << ", changed: the kept voice " << v;
+            }
+            EXPECT_EQ(outside(ends, true), outside(was, true)) << run << ", changed: voice " << v;
+            EXPECT_TRUE(std::includes(was.begin(), was.end(), ends.begin(), ends.end()))
+                << run << ", changed: voice " << v << " has a fermata where none ended";
+            EXPECT_EQ(outside(MarkTimes(*doc, v, false), false),
+                      outside(voltas[static_cast<std::size_t>(v)], false))
+                << run << ", changed: the voltas of voice " << v;
         }
     }
 }

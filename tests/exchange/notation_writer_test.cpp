@@ -517,6 +517,29 @@ TEST_F(NotationWriterTest, TitleLabelsFermataAndVoltaAreTextObjects) {
     EXPECT_NE(XMLConverter::Write(tree.get(), true).find("&lt;Bach &amp; Sons&gt;"), std::string::npos);
 }
 
+// A note or rest cut at a bar line into tied pieces begins its volta once, on its first piece.
+TEST_F(NotationWriterTest, ANoteCutAtABarLineBeginsItsVoltaOnce) {
+    for (const bool rest : {false, true}) {
+        doc->OnNewDocument();
+        Note(0, 0, 8, 36);
+        if (rest) {
+            Rest(0, 24);
+        } else {
+            Note(0, 2, 9, 24);
+        }
+        Note(0, 4, 10, 36);
+        doc->GetNotePause(0, 1).volta = 1;
+        Bars(48, 96);
+        const std::string written = XMLConverter::Write(Tree().get(), true);
+        std::size_t voltas = 0;
+        for (std::size_t at = written.find("<volta"); at != std::string::npos;
+             at = written.find("<volta", at + 1)) {
+            ++voltas;
+        }
+        EXPECT_EQ(voltas, 1u) << (rest ? "rest" : "note");
+    }
+}
+
 TEST_F(NotationWriterTest, HeaderCarriesMetreKeyTempoAndSounds) {
     struct Case {
         int numerator;

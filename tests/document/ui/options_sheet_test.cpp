@@ -4,6 +4,8 @@
 #include "document/ui/CTaktPage.h"
 #include "document/ui/CTitelPage.h"
 #include "document/ui/DocumentOptions.h"
+#include "tests/document/FermataEnds.h"
+#include "tests/document/UndoneState.h"
 #include "tests/document/ui/DialogFixture.h"
 
 #include <QAbstractSpinBox>
@@ -256,6 +258,38 @@ TEST_F(OptionsSheetTest, ResetBarLinesRedrawsThemFromTheUpbeat) {
         }));
         EXPECT_EQ(BarLineTimes(), c.barLines) << c.reset << " \"" << c.upbeat.toStdString() << '"';
     }
+}
+
+// A score whose phrases end on rests, in every voice, its bar lines drawn again from the time page:
+// the rests cut at the new bar lines keep their fermatas on their last pieces, so every phrase ends where
+// it did; Undo gives the score back and Redo the bar lines drawn again, fermatas and all.
+TEST_F(OptionsSheetTest, ResetBarLinesKeepsThePhraseEndsOnRests) {
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        for (const int length : {12, 12, 12, -24, 36, -12}) {
+            if (length > 0) {
+                AddNote(v, 0, 14, length);
+            } else {
+                AddRest(v, -length);
+                doc->GetNotePause(v, doc->GetNotePauseCount(v) - 1).fermata = 1;
+            }
+        }
+    }
+    doc->InsertTaktstrich(30, CTaktstrich::kPlain, true);
+    doc->InsertTaktstrich(120, CTaktstrich::kPlain, true);
+    const std::string before = UndoneState(*doc);
+    DocumentOptions options(*doc, DocumentOptions::kTimePage, nullptr);
+    ASSERT_TRUE(Confirm(options, DocumentOptions::kTimePage,
+                        [](QWidget& page) { Click(page, CTaktPage::kIdResetBarLines); }));
+    ASSERT_EQ(BarLineTimes(), (std::vector<unsigned int>{48, 96}));
+    for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
+        EXPECT_EQ(FermataEnds(*doc, v), (std::vector<int>{60, 108})) << "voice " << v;
+        EXPECT_EQ(doc->GetNotePause(v, 3).length, 12) << "the rest across the bar line is cut there";
+    }
+    const std::string after = UndoneState(*doc);
+    doc->Undo();
+    EXPECT_EQ(StateDifference(UndoneState(*doc), before), "");
+    doc->Redo();
+    EXPECT_EQ(StateDifference(UndoneState(*doc), after), "");
 }
 
 // An upbeat the page cannot take is refused as the other fields' values are: the message, the sheet
