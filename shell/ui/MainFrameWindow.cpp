@@ -143,8 +143,11 @@ MainFrameWindow::~MainFrameWindow() {
     if (GetEntryCursors() == cursors_.get()) {
         SetEntryCursors(nullptr);
     }
-    // The score windows (and their documents) go while the document keeper still exists.
-    for (CChildFrame* child : ChildFrames()) {
+    // The score windows (and their documents) go while the document keeper still exists; none of them
+    // is active any more while it goes.
+    const std::vector<CChildFrame*> children = ChildFrames();
+    activated_.clear();
+    for (CChildFrame* child : children) {
         delete child;
     }
 }
@@ -226,8 +229,17 @@ MainWindowGeometry MainFrameWindow::CurrentGeometry() const {
 // ---- score windows ----
 
 CChildFrame* MainFrameWindow::ActiveChild() const {
-    auto* child = qobject_cast<CChildFrame*>(mdiArea_->currentSubWindow());
-    return child != nullptr && !child->isHidden() ? child : nullptr;
+    // The area's own answer (currentSubWindow) is not asked: while the area removes a closed window it
+    // takes the window's tab away before it renumbers its activation history, and an event delivered
+    // then (the tab's close button hiding), which asks for the active score, would have it read past
+    // its list. The window that was activated last and is still open is the active one.
+    for (const QPointer<QWidget>& window : activated_) {
+        // A closed window is hidden at once and deleted a moment later.
+        if (auto* child = qobject_cast<CChildFrame*>(window.data()); child != nullptr && !child->isHidden()) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 CVarnelView* MainFrameWindow::ActiveView() const {
@@ -270,6 +282,10 @@ void MainFrameWindow::changeEvent(QEvent* event) {
 
 void MainFrameWindow::OnSubWindowActivated(QMdiSubWindow* window) {
     if (auto* child = qobject_cast<CChildFrame*>(window)) {
+        // The window goes to the front of the history, which keeps no deleted windows.
+        std::erase_if(activated_,
+                      [child](const QPointer<QWidget>& entry) { return entry == nullptr || entry == child; });
+        activated_.insert(activated_.begin(), child);
         // The boxes follow the score whose tab is in front.
         FillStilCombo(false);
         frame_.SetZoomText(child->GetView().GetZoom());

@@ -76,7 +76,9 @@ public:
     QMdiArea& MdiArea() const { return *mdiArea_; }
 
     // ---- score windows ----
-    /// The active score window; null when none is open.
+    /// The active score window: the one activated last that is still open (it stays active while
+    /// another window, a box or dialog, has the focus); null when none is open. Safe to ask at any
+    /// event, also while the area removes a closed window.
     CChildFrame* ActiveChild() const;
     CVarnelView* ActiveView() const;
     /// The score windows in the order they were opened.
@@ -215,6 +217,9 @@ private:
     QPointer<QComboBox> zoomBox_;
     QPointer<QComboBox> styleBox_;
     PrintSizeDialog printSizeDialog_;
+    /// The score windows from the one activated last on, for ActiveChild. Held as widgets: a score
+    /// window being deleted is one no more, and a deleted one is null.
+    std::vector<QPointer<QWidget>> activated_;
     bool closing_ = false;
     QRect area_;        ///< the screen area the window was placed in
     QRect placedFrame_; ///< the frame's rectangle as placed

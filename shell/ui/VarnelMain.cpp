@@ -23,6 +23,15 @@ int RunBatch(RunModes modes) {
 
 } // namespace
 
+CVarnelDoc* ActiveDocument(const QtApplicationWindows& windows) {
+    // The main window is known only between the end of its construction and the start of its
+    // destruction; a score window owns its document until its own destruction ends, so the document is
+    // asked of the window, not of its view.
+    const MainFrameWindow* mainWindow = windows.MainWindow();
+    CChildFrame* child = mainWindow != nullptr ? mainWindow->ActiveChild() : nullptr;
+    return child != nullptr ? &child->GetDocument() : nullptr;
+}
+
 int RunEventLoop(QtApplicationWindows& windows, SigtermNotifier& sigterm) {
     MainFrameWindow* mainWindow = windows.MainWindow();
     if (mainWindow == nullptr) {
@@ -56,14 +65,8 @@ int RunVarnel(int argc, char** argv) {
     // From here on SIGTERM asks the main window to close; until it exists the request waits.
     SigtermNotifier sigterm;
     QtApplicationWindows windows;
-    // A command that fails puts the active score back. The main window is known only between the end
-    // of its construction and the start of its destruction; a score window owns its document until
-    // its own destruction ends, so the document is asked of the window, not of its view.
-    qtApplication.SetDocument([&windows]() -> CVarnelDoc* {
-        const MainFrameWindow* mainWindow = windows.MainWindow();
-        CChildFrame* child = mainWindow != nullptr ? mainWindow->ActiveChild() : nullptr;
-        return child != nullptr ? &child->GetDocument() : nullptr;
-    });
+    // A command that fails puts the active score back.
+    qtApplication.SetDocument([&windows] { return ActiveDocument(windows); });
     int result = 0;
     {
         VarnelApplication application(std::move(modes), windows);
