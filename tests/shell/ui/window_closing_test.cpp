@@ -53,7 +53,9 @@ private:
 /// as soon as each shows; keeps their texts.
 class BoxAnswers final : public QObject {
 public:
-    explicit BoxAnswers(std::vector<int> answers) : answers_(std::move(answers)) { qApp->installEventFilter(this); }
+    explicit BoxAnswers(std::vector<int> answers) : answers_(std::move(answers)) {
+        qApp->installEventFilter(this);
+    }
     ~BoxAnswers() override { qApp->removeEventFilter(this); }
     BoxAnswers(const BoxAnswers&) = delete;
     BoxAnswers& operator=(const BoxAnswers&) = delete;
@@ -101,8 +103,8 @@ bool EndsTheProgram(Way way) {
     return way == Way::kExitCommand || way == Way::kMainCloseBox || way == Way::kSigterm;
 }
 
-/// Scores A, B and C (up to three) opened in that order, one of them in front, some changed, closed one way; the save
-/// questions answered in their order.
+/// Scores A, B and C (up to three) opened in that order, one of them in front, some changed, closed one way;
+/// the save questions answered in their order.
 struct Case {
     Way way;
     int count;
@@ -180,8 +182,8 @@ std::vector<Case> AllCases() {
                             }
                             // Answers to questions that never come are all Yes: one case per outcome.
                             const std::size_t asked = Expected(c).asked.size();
-                            if (std::all_of(c.answers.begin() + static_cast<std::ptrdiff_t>(asked), c.answers.end(),
-                                            [](int answer) { return answer == kIdYes; })) {
+                            if (std::all_of(c.answers.begin() + static_cast<std::ptrdiff_t>(asked),
+                                            c.answers.end(), [](int answer) { return answer == kIdYes; })) {
                                 cases.push_back(std::move(c));
                             }
                         }
@@ -247,7 +249,9 @@ protected:
     }
 
     /// The file a score is saved to: a Yes to its question asks for a name, which the script gives.
-    fs::path ScoreFile(int score) const { return root_.Path() / "scores" / (titles_.at(static_cast<std::size_t>(score)) + ".vrn"); }
+    fs::path ScoreFile(int score) const {
+        return root_.Path() / "scores" / (titles_.at(static_cast<std::size_t>(score)) + ".vrn");
+    }
 
     /// The titles of the scores kept open: a saved one is titled by its file's name, in capitals.
     std::string KeptTitles(const Outcome& expected) const {
@@ -305,8 +309,8 @@ protected:
         WhenReady(
             scope,
             [&] {
-                return (answers.texts.size() >= questions || clock.elapsed() > 20000) && VisibleBox() == nullptr &&
-                       window_->isVisible();
+                return (answers.texts.size() >= questions || clock.elapsed() > 20000) &&
+                       VisibleBox() == nullptr && window_->isVisible();
             },
             [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); }); });
         const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
@@ -343,7 +347,8 @@ protected:
 
             std::vector<std::string> expectedAsked;
             for (const int score : expected.asked) {
-                expectedAsked.push_back("Save changes to " + titles_.at(static_cast<std::size_t>(score)) + "?");
+                expectedAsked.push_back("Save changes to " + titles_.at(static_cast<std::size_t>(score)) +
+                                        "?");
             }
             EXPECT_EQ(asked, expectedAsked);
             std::vector<int> saved;
