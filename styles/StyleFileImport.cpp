@@ -5,6 +5,7 @@
 #include "platform/FileSetReplacement.h"
 #include "platform/SaveTarget.h"
 #include "platform/TemporaryFile.h"
+#include "platform/WholeFile.h"
 #include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
@@ -593,6 +594,55 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
     return true;
 }
 
+/// Puts an import's catalogue back as its own change, by style name, where another running copy of the
+/// program has written the catalogue file `target` of the networks folder `networksFolder` since the
+/// import put its own there (PutBackOver): each style the file lists now that names a net the import put
+/// in place (`setFiles`: the import's own style, unless another copy has renamed or removed it since)
+/// becomes again what the catalogue the import replaced (`kept`) lists under its name, or goes from the
+/// list when that listed none; every other style stays as the file has it. False, with nothing written,
+/// when `target` is no catalogue, when either file cannot be read or when the file cannot be written.
+bool PutCatalogueBackByName(const std::string& networksFolder, const fs::path& target, const fs::path& kept,
+                            const std::vector<fs::path>& setFiles) {
+    const std::optional<fs::path> catalogue = CatalogueTarget(networksFolder, nullptr);
+    if (!catalogue || target.lexically_normal() != *catalogue) {
+        return false;
+    }
+    const platform::FileReadResult original = platform::ReadWholeFile(kept, Stilliste::kMaxFileBytes);
+    const platform::FileReadResult now = platform::ReadWholeFile(target, Stilliste::kMaxFileBytes);
+    if (original.status != platform::FileReadResult::Status::kOk ||
+        now.status != platform::FileReadResult::Status::kOk) {
+        return false;
+    }
+    Stilliste replaced;
+    replaced.LoadFromBytes(original.bytes);
+    Stilliste current;
+    current.LoadFromBytes(now.bytes);
+    const fs::path folder = platform::FolderPath(networksFolder);
+    const std::set<fs::path> placed(setFiles.begin(), setFiles.end());
+    const auto imported = [&folder, &placed](const StilEintrag& style) {
+        for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
+            const std::string& name =
+                style.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
+            if (!name.empty() && IsSafeStyleFileName(name) && placed.contains(folder / name)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = current.GetSize() - 1; i >= 0; --i) {
+        if (!imported(current.GetAt(i))) {
+            continue;
+        }
+        const int was = replaced.FindStil(current.GetAt(i).name);
+        if (was >= 0) {
+            current.ElementAt(i) = replaced.GetAt(was);
+        } else {
+            current.RemoveAt(i);
+        }
+    }
+    return platform::WriteFileAtomically(target, current.ToBytes());
+}
+
 } // namespace
 
 StyleNetworkCheck SetStyleNetworkCheck(StyleNetworkCheck check) {
@@ -624,9 +674,15 @@ std::string RemoveImportLeftovers(const std::string& networksFolder,
     }
     // An import that ended before it put anything in place is settled in every folder it staged in,
     // also one that is not given here (another score folder): it can have left only what it staged.
-    return LeftoversProblem(
-        platform::SettleFileSets(networksFolder, kImportStagingMark, folders, {ImportPlaceWorkFile, true}),
-        common);
+    // A catalogue another copy wrote over the import's goes back by style name (PutCatalogueBackByName).
+    const platform::SettleRules rules{ImportPlaceWorkFile, true,
+                                      [networksFolder](const fs::path& target, const fs::path& kept,
+                                                       const std::vector<fs::path>& setFiles) {
+                                          return PutCatalogueBackByName(networksFolder, target, kept,
+                                                                        setFiles);
+                                      }};
+    return LeftoversProblem(platform::SettleFileSets(networksFolder, kImportStagingMark, folders, rules),
+                            common);
 }
 
 int RemoveOlderImportLeftovers(const std::string& networksFolder, const std::set<std::string>& names) {

@@ -468,5 +468,92 @@ TEST_F(ImportRecordsTest, KilledImportsIntoEachFolderHoldOnlyWhatNeedsPuttingBac
     }
 }
 
+/// The catalogue block of the style `name` as `catalogue` lists it (a one-style catalogue's bytes);
+/// "(not listed)" when it lists none.
+std::string StyleBlock(const Stilliste& catalogue, const std::string& name) {
+    const int index = catalogue.FindStil(name);
+    if (index < 0) {
+        return "(not listed)";
+    }
+    Stilliste one;
+    StilEintrag style = catalogue.GetAt(index);
+    one.AddStil(style);
+    return one.ToBytes();
+}
+
+/// The catalogue that the bytes `text` of a catalogue file give.
+Stilliste CatalogueOf(const std::string& text) {
+    Stilliste catalogue;
+    catalogue.LoadFromBytes(text);
+    return catalogue;
+}
+
+// Another running copy changes the style list after an import over "Mine" was killed: before the import
+// put anything in place (its record names the catalogue's original, at home then), and once it had put
+// the catalogue in place but had not marked its record done. The next start settles the import without a
+// word: the first needed nothing put back, and the second has "Mine" put back by name in the list as the
+// other copy left it; the other copy's change stays (a setting of "Other", "Other" removed, a new style),
+// every file is as before the import, and the next import goes ahead.
+TEST_F(ImportRecordsTest, KilledImportIsSettledAroundAnotherCopysChange) {
+    InstallMine();
+    const Snapshot before = Take();
+    const std::string catalogueName = "user/networks/" + std::string(Stilliste::kCatalogueFileName);
+    const Stilliste listedBefore = CatalogueOf(before.at(catalogueName));
+    const ChildImport whole = ImportInChild({});
+    ASSERT_EQ(whole.result, 1) << whole.problem;
+    const auto catalogueRename =
+        std::find(whole.log.begin(), whole.log.end(), "rename " + NetworksPath("Stilliste.txt").string());
+    ASSERT_NE(catalogueRename, whole.log.end());
+    const struct {
+        const char* what;
+        int killAt;
+    } kills[] = {
+        {"killed before it put anything in place", static_cast<int>(FirstPlaced(whole.log)) + 1},
+        {"killed with the catalogue in place", static_cast<int>(catalogueRename - whole.log.begin()) + 2},
+    };
+    KompPar komp;
+    komp.distance = 8;
+    StilEintrag fresh;
+    fresh.name = "New";
+    const struct {
+        const char* what;
+        CatalogueEdit edit;
+        std::string other; ///< "Other" as the file lists it after the change
+        bool added;        ///< "New" is listed
+    } changes[] = {
+        {"a setting of Other", SettingComposingDefaults("Other", komp), "Harmonisierungsabstand\t0", false},
+        {"Other removed", RemovingStyle("Other"), "(not listed)", false},
+        {"a new style", AddingStyle(fresh), "Harmonisierungsabstand\t1", true},
+    };
+    for (const auto& kill : kills) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(kill.what) + " (step " + std::to_string(kill.killAt) + ": " +
+                         whole.log[static_cast<std::size_t>(kill.killAt - 1)] + "), then " + change.what);
+            Restore(before);
+            ImportRun killed;
+            killed.plan = {Fault::kKill, kill.killAt, false};
+            ASSERT_TRUE(ImportInChild(killed).killed);
+            Stilliste other;
+            ASSERT_TRUE(other.LoadFromFile(NetworksPath("Stilliste.txt").string()));
+            ASSERT_TRUE(other.Change(change.edit).Made());
+            std::string unsettled;
+            NextStart(&unsettled);
+            EXPECT_EQ(unsettled, "");
+            Snapshot now = WithoutLeftovers(Take());
+            const Stilliste listed = CatalogueOf(now[catalogueName]);
+            EXPECT_EQ(StyleBlock(listed, "Mine"), StyleBlock(listedBefore, "Mine"));
+            EXPECT_NE(StyleBlock(listed, "Other").find(change.other), std::string::npos)
+                << StyleBlock(listed, "Other");
+            EXPECT_EQ(listed.FindStil("New") >= 0, change.added);
+            Snapshot files = WithoutLeftovers(before);
+            files.erase(catalogueName);
+            now.erase(catalogueName);
+            EXPECT_EQ(now, files) << Differences(now, files);
+            std::string problem;
+            EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
+        }
+    }
+}
+
 } // namespace
 } // namespace trainingtest
