@@ -4,11 +4,14 @@
 #include "model/app/CVarnelApp.h"
 #include "model/log/Log.h"
 #include "model/options/StyleNames.h"
+#include "platform/FileSetReplacement.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 #include "styles/StyleNameLength.h"
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace {
 
@@ -115,10 +118,18 @@ bool Stilliste::Save() const {
 bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFolder) {
     const std::string folder = GetNetworksFolder();
     // Under the lock no other copy is in the middle of an import: a record read here belongs to an import
-    // that ended part-way, never to one that is about to finish.
-    const CatalogueLock lock(folder);
+    // that ended part-way, never to one that is about to finish. A start waits for it only so long, and
+    // without it reads the catalogue all the same: every change replaces the file whole.
+    const CatalogueLock lock(folder, CatalogueLock::Wait::kAtStart);
     // Before the catalogue is read: an import killed part-way may have replaced it already.
-    const std::string problem = RemoveImportLeftovers(folder, {scoreFolder});
+    std::string problem;
+    if (lock.Held()) {
+        problem = RemoveImportLeftovers(folder, {scoreFolder});
+    } else if (HoldsFileSetRecord(folder)) {
+        problem = "a style import that ended part-way is settled only once a start or an import can take the "
+                  "style list's lock: " +
+                  lock.Problem();
+    }
     if (!problem.empty()) {
         LogWrite("VNL", 1, nullptr, 0, ("Style imports that ended part-way: " + problem).c_str(), false);
     }
@@ -138,9 +149,22 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
             }
         }
     }
-    RemoveTrainingLeftovers(folder, names);
-    RemoveOlderImportLeftovers(folder, names);
+    // What trainings and older imports left is swept only under the lock, as every twin is settled.
+    if (lock.Held()) {
+        RemoveTrainingLeftovers(folder, names);
+        RemoveOlderImportLeftovers(folder, names);
+    }
     return loaded;
+}
+
+bool HoldsFileSetRecord(const std::string& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (platform::IsFileSetRecordName(it->path().filename().string())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string Stilliste::GetNetworksFolder() const {

@@ -71,7 +71,10 @@ public:
     /// and then removing the twins that trainings and analyses that ended left unsettled of the nets
     /// and pattern files the catalogue names (RemoveTrainingLeftovers); false without a networks folder
     /// or when the file cannot be read. `unsettled`, when given, receives what RemoveImportLeftovers
-    /// says is left for the user (empty when all were settled).
+    /// says is left for the user (empty when all were settled). The start waits for the lock at most
+    /// kCatalogueStartWait (CatalogueLock::Wait::kAtStart); without it (the wait given up, or a lock file
+    /// that gives no descriptor) the file is read all the same and nothing is settled or removed, and
+    /// `unsettled` says so, with why, where the networks folder holds a record of an import.
     bool LoadCatalogue(std::string* unsettled = nullptr,
                        const std::string& scoreFolder = DefaultScoreFolder());
 
@@ -145,6 +148,10 @@ private:
     /// the file, not a change of the catalogue, hence mutable.
     mutable std::string fileSeen_;
 };
+
+/// Whether the folder holds a record of a file set (platform::IsFileSetRecordName): an import that is
+/// under way or ended part-way.
+bool HoldsFileSetRecord(const std::string& folder);
 
 /// Distance in sixteenths for a catalogue index; 0 for an index outside 0-7.
 int DistanceFromIndex(int index);

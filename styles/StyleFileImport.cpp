@@ -739,6 +739,9 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         entry.akkordschema = Stilliste::DefaultSchema(newName);
     }
     const CatalogueLock lock(folder);
+    if (!lock.Held()) {
+        return fail(lock.Problem());
+    }
     if (!ImportUnderLock(*this, plan, why)) {
         return fail();
     }

@@ -21,6 +21,9 @@ std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::str
     // Under the lock the look at the other copies' claims and this copy's claims are one step: a copy
     // that looks next finds them.
     const CatalogueLock lock(folder);
+    if (!lock.Held()) {
+        return lock.Problem();
+    }
     if (!TwinsClaimedElsewhere(folder, names).empty()) {
         return AnalysedElsewhereText(styleName, nameMustBeFree);
     }

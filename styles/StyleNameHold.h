@@ -21,7 +21,8 @@ std::string AnalysedElsewhereText(std::string_view styleName, bool nameMustBeFre
 /// twins (AnalysedElsewhereText; a claims file that cannot be read, which only a crash of the system
 /// leaves, holds nothing up); when `nameMustBeFree` (the style is being made under that name) and the
 /// catalogue file lists a style of the name by now (TakenStyleNameText); when a claim cannot be written
-/// down, naming the twin and why (an unclaimed twin could be taken by another program's start). The claims
+/// down, naming the twin and why (an unclaimed twin could be taken by another program's start); when the
+/// catalogue's lock cannot be taken (CatalogueLock::Problem). The claims
 /// last until given up: ReleasePatternTwins, or the settling of a twin (ReplaceByTwin, DeleteTwin).
 std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::string_view styleName,
                                              bool nameMustBeFree);

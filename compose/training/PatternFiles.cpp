@@ -147,6 +147,9 @@ void RejectPatterns(const StilEintrag& entry, const std::string& folder) {
 std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder,
                                         const StyleNameHold& hold) {
     const CatalogueLock lock(folder);
+    if (!lock.Held()) {
+        return lock.Problem();
+    }
     if (hold.NameMustBeFree() && CatalogueFileLists(folder, entry.name)) {
         RejectPatterns(entry, folder);
         return TakenStyleNameText(entry.name);

@@ -59,7 +59,8 @@ void RejectPatterns(const StilEintrag& entry, const std::string& folder);
 /// window's change of the catalogue is made. Refused, with the twins removed (RejectPatterns), when the
 /// style is being made under its name (the hold's NameMustBeFree) and the catalogue file lists a style
 /// of that name by now: another running copy of the program made it while this one analysed. The
-/// refusal (TakenStyleNameText); nothing when the patterns are in place.
+/// refusal (TakenStyleNameText), or, with nothing put in place and the twins left, why the lock could not
+/// be taken (CatalogueLock::Problem); nothing when the patterns are in place.
 std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder,
                                         const StyleNameHold& hold);
 

@@ -1,13 +1,17 @@
 // Tests of copies of the program that run at the same time over the same style folders: the catalogue
 // changes of each, and the start of one while another imports.
 #include "platform/FileSteps.h"
+#include "platform/Processes.h"
 #include "platform/Random.h"
 #include "styles/CatalogueChange.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleFileNames.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleImportCheck.h"
+#include "styles/StyleNameHold.h"
 #include "tests/compose/TrainingFixture.h"
+#include "tests/platform/LockHolder.h"
+#include "tests/platform/TestEnvironment.h"
 #include "tests/styles/ChildProcesses.h"
 #include "tests/styles/FolderSnapshot.h"
 
@@ -15,13 +19,18 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace trainingtest {
 namespace {
@@ -520,6 +529,258 @@ TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
         EXPECT_EQ(MissingStyles(whole), "");
         EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
     }
+}
+
+/// The lock file of the catalogue in the networks folder.
+fs::path LockFileOf(const std::string& networks) {
+    return fs::path(networks) / kCatalogueLockName;
+}
+
+/// Waits until `ready` is true or a minute has passed; whether it is true.
+bool AwaitTrue(const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+/// The folder where a copy held inside its change (HoldInsideChange) marks that it is there ("inside")
+/// and waits for the test to let it go on ("release").
+fs::path g_gate;
+
+/// Marks that this copy is inside its change and waits until the test lets it go on (a minute at most).
+void HoldInsideChange() {
+    std::ofstream(g_gate / "inside") << ::getpid();
+    if (!AwaitTrue([] { return fs::exists(g_gate / "release"); })) {
+        ::_exit(3);
+    }
+}
+
+/// A notice that records what a waiting copy says and goes on waiting (or gives up once `giveUp`).
+class RecordedWait final : public CatalogueWaitNotice {
+public:
+    bool Waiting(const std::string& text) override {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        texts_.push_back(text);
+        waited_ = true;
+        return !giveUp;
+    }
+    void WaitOver() override { over_ = true; }
+    bool Waited() const { return waited_; }
+    bool Over() const { return over_; }
+    std::string First() {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        return texts_.empty() ? std::string() : texts_.front();
+    }
+    std::atomic<bool> giveUp{false};
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+    std::atomic<bool> waited_{false};
+    std::atomic<bool> over_{false};
+};
+
+/// Copy A, a child process, adds the style "FromA" and is held inside its change (after its edit, before
+/// its write) until the test lets it go on; meanwhile copy B, this process, adds "FromB": B must wait for
+/// A, saying so after a moment and naming A's process, and once A has gone on, both styles are in the
+/// catalogue file. With `permissionChecks`, both copies are bound by the files' permission bits, also
+/// when the tests run as root.
+void ExpectTheSecondCopyWaits(Stilliste& copyB, const fs::path& gate, bool permissionChecks) {
+    g_gate = gate;
+    fs::remove(gate / "inside");
+    fs::remove(gate / "release");
+    const std::string file = fs::path(copyB.GetNetworksFolder()) / Stilliste::kCatalogueFileName;
+    const pid_t a = ::fork();
+    if (a == 0) {
+        const std::optional<testenv::ScopedPermissionChecks> checks =
+            permissionChecks ? std::make_optional<testenv::ScopedPermissionChecks>() : std::nullopt;
+        Stilliste copyA;
+        copyA.LoadFromFile(file);
+        SetCatalogueChangeHook(HoldInsideChange);
+        StilEintrag style;
+        style.name = "FromA";
+        ::_exit(copyA.Change(AddingStyle(style)).Made() ? 0 : 1);
+    }
+    ASSERT_GT(a, 0);
+    const bool aInside = AwaitTrue([a] {
+        int status = 0;
+        return fs::exists(g_gate / "inside") || ::waitpid(a, &status, WNOHANG) == a;
+    });
+    ASSERT_TRUE(aInside && fs::exists(gate / "inside")) << "copy A never got inside its change";
+    RecordedWait notice;
+    CatalogueWaitNotice* const before = SetCatalogueWaitNotice(&notice);
+    std::atomic<bool> bDone{false};
+    CatalogueChangeResult bResult;
+    std::thread copyBThread([&] {
+        const std::optional<testenv::ScopedPermissionChecks> checks =
+            permissionChecks ? std::make_optional<testenv::ScopedPermissionChecks>() : std::nullopt;
+        StilEintrag style;
+        style.name = "FromB";
+        bResult = copyB.Change(AddingStyle(style));
+        bDone = true;
+    });
+    EXPECT_TRUE(AwaitTrue([&] { return notice.Waited() || bDone.load(); }));
+    EXPECT_FALSE(bDone.load()) << "copy B changed the catalogue while copy A was inside its change";
+    EXPECT_TRUE(notice.Waited());
+    EXPECT_NE(notice.First().find("process " + std::to_string(a)), std::string::npos) << notice.First();
+    std::ofstream(gate / "release") << "go on";
+    copyBThread.join();
+    SetCatalogueWaitNotice(before);
+    int status = 0;
+    ASSERT_EQ(::waitpid(a, &status, 0), a);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(bResult.Made()) << bResult.why;
+    EXPECT_EQ(notice.Waited(), notice.Over());
+    Stilliste listed;
+    ASSERT_TRUE(listed.LoadFromFile(file));
+    EXPECT_GE(listed.FindStil("FromA"), 0);
+    EXPECT_GE(listed.FindStil("FromB"), 0);
+}
+
+// The lock keeps a second copy out of the catalogue while the first is inside its change, between its
+// read of the file and its write: the second waits, says so after a moment naming the first's process,
+// and then makes its change on what the first wrote. (With the lock let go before the file is read, the
+// second copy's change goes through at once and the first one's write drops it.)
+TEST_F(CatalogueCopiesTest, ASecondCopyWaitsWhileTheFirstIsInsideItsChange) {
+    ASSERT_TRUE(catalogue_.Save());
+    ExpectTheSecondCopyWaits(catalogue_, temp_.Path(), false);
+}
+
+// A lock file that may not be written (left by a run as another user, or as root) is opened for reading
+// and locks all the same: the second copy waits, as with its own lock file.
+TEST_F(CatalogueCopiesTest, ALockFileThatMayNotBeWrittenStillLocks) {
+    ASSERT_TRUE(catalogue_.Save());
+    const fs::path lock = LockFileOf(Networks());
+    Write(lock, "");
+    fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ExpectTheSecondCopyWaits(catalogue_, temp_.Path(), true);
+}
+
+// A lock file that gives no descriptor to lock (a folder in its place, a symbolic link to nothing or to a
+// file elsewhere, a file that may not be read, a networks folder where it cannot be made): every change
+// of the catalogue is refused with a message that names the lock file and why (or the folder that cannot
+// be written), and nothing in the
+// folders changes (a file a link leads to neither); the start still reads the list, and says nothing
+// while no import is left to settle.
+TEST_F(CatalogueCopiesTest, ALockFileThatCannotBeOpenedRefusesEveryChangeAndTheListIsStillRead) {
+    StilEintrag mine;
+    mine.name = "Mine";
+    catalogue_.AddStil(mine);
+    ASSERT_TRUE(catalogue_.Save());
+    const fs::path lock = LockFileOf(Networks());
+    const fs::path elsewhere = temp_.Path() / "elsewhere.txt";
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::string why; ///< what the message says after the file or folder it names
+    } cases[] = {
+        {"a folder", [&] { fs::create_directories(lock / "inside"); }, "cannot be opened (it is a folder)"},
+        {"a link to nothing", [&] { fs::create_symlink(temp_.Path() / "nothing", lock); },
+         "cannot be opened (it is a symbolic link)"},
+        {"a link to a file elsewhere",
+         [&] {
+             Write(elsewhere, "the user's file");
+             fs::create_symlink(elsewhere, lock);
+         },
+         "cannot be opened (it is a symbolic link)"},
+        {"a file that may not be read",
+         [&] {
+             Write(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         },
+         "cannot be opened (Permission denied)"},
+        {"missing in a folder that may not be written",
+         [&] { fs::permissions(Networks(), fs::perms::owner_read | fs::perms::owner_exec); },
+         "cannot be written (Permission denied)"},
+    };
+    const std::string style = StyleFile("SA");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(Networks(), fs::perms::owner_all);
+        fs::remove_all(lock);
+        fs::remove(elsewhere);
+        c.prepare();
+        const testenv::ScopedPermissionChecks checks;
+        const Snapshot before = TakeSnapshot(temp_.Path());
+        const std::string named = (c.why.starts_with("cannot be opened")
+                                       ? "style list's lock file \"" + lock.string()
+                                       : "networks folder \"" + fs::path(Networks()).parent_path().string()) +
+                                  "\" " + c.why;
+        StilEintrag added;
+        added.name = "X";
+        const CatalogueChangeResult change = catalogue_.Change(AddingStyle(added));
+        EXPECT_FALSE(change.Made());
+        EXPECT_NE(change.Message().value_or("").find(named), std::string::npos)
+            << change.Message().value_or("");
+        StilEintrag entry;
+        ASSERT_EQ(catalogue_.ReadPackageStil(style, entry), 1);
+        std::string problem;
+        EXPECT_EQ(catalogue_.ImportPackage(entry, style, "SA", "", nullptr, &problem), 0);
+        EXPECT_NE(problem.find(named), std::string::npos) << problem;
+        const std::optional<std::string> claim = ClaimPatternTwins(Networks(), "New", true);
+        EXPECT_NE(claim.value_or("").find(named), std::string::npos) << claim.value_or("");
+        EXPECT_EQ(TakeSnapshot(temp_.Path()), before) << Differences(TakeSnapshot(temp_.Path()), before);
+        std::string unsettled = "?";
+        Stilliste started;
+        EXPECT_TRUE(started.LoadCatalogue(&unsettled, ScoreFolder().string()));
+        EXPECT_EQ(unsettled, "");
+        EXPECT_GE(started.FindStil("Mine"), 0);
+        EXPECT_EQ(catalogue_.FindStil("X"), -1);
+    }
+    fs::permissions(Networks(), fs::perms::owner_all);
+}
+
+// A start behind a copy that holds the lock and is stopped: after a moment it says that it waits, naming
+// the process and that it is stopped, and after its longest wait it reads the list without settling the
+// import that ended part-way there, saying so and why. Once the copy has gone on, the next start settles
+// the import without a word.
+TEST_F(CatalogueCopiesTest, AStartNeverWaitsForeverBehindAStoppedCopy) {
+    StilEintrag mine;
+    mine.name = "Mine";
+    catalogue_.AddStil(mine);
+    ASSERT_TRUE(catalogue_.Save());
+    StyleFile("Killed");
+    ASSERT_TRUE(RunCopies({{"import", "Killed", 0, 2}}).front().killed);
+    ASSERT_TRUE(HoldsFileSetRecord(Networks()));
+    std::optional<testenv::LockHolder> holder(std::in_place, testenv::LockHolder::Where::kOtherProcess,
+                                              ".Stilliste", Networks());
+    ASSERT_TRUE(holder->Holds());
+    const int pid = holder->Pid();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(AwaitTrue([pid] { return platform::ProcessStopped(pid); }));
+    RecordedWait notice;
+    CatalogueWaitNotice* const before = SetCatalogueWaitNotice(&notice);
+    const std::chrono::milliseconds wait = SetCatalogueStartWait(std::chrono::milliseconds(1500));
+    std::string unsettled;
+    Stilliste started;
+    EXPECT_TRUE(started.LoadCatalogue(&unsettled, ScoreFolder().string()));
+    SetCatalogueStartWait(wait);
+    SetCatalogueWaitNotice(before);
+    EXPECT_GE(started.FindStil("Mine"), 0);
+    EXPECT_TRUE(notice.Waited());
+    EXPECT_TRUE(notice.Over());
+    const std::string stopped =
+        "process " + std::to_string(pid) + " (" + platform::ProcessName(pid) +
+        ") holds the style list's lock \"" + LockFileOf(Networks()).string() +
+        "\" while it changes the list; that process is stopped, and goes on only once "
+        "it is continued";
+    EXPECT_EQ(notice.First(), "Waiting for the style list: " + stopped + ".");
+    EXPECT_EQ(unsettled, "a style import that ended part-way is settled only once a start or an import can "
+                         "take the style list's lock: " +
+                             stopped + ", and the wait for it was given up: nothing was changed");
+    EXPECT_TRUE(HoldsFileSetRecord(Networks())) << "nothing is settled without the lock";
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(holder->Release());
+    holder.reset();
+    EXPECT_TRUE(started.LoadCatalogue(&unsettled, ScoreFolder().string()));
+    EXPECT_EQ(unsettled, "");
+    EXPECT_FALSE(HoldsFileSetRecord(Networks()));
+    EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
 }
 
 } // namespace
