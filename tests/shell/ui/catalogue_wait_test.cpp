@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
-
 #include <filesystem>
 #include <string>
 
@@ -80,7 +79,8 @@ TEST(CatalogueWaitTest, AChangeWaitsInTheBoxUntilItIsGivenUp) {
     SetCatalogueWaitNotice(before);
     const std::string lock = "the style list's lock \"" + (folder.Path() / ".Stilliste.lock").string() + "\"";
     EXPECT_EQ(shown, "Waiting for the style list: process " + std::to_string(holder.Pid()) + " (" +
-                         platform::ProcessName(holder.Pid()) + ") holds " + lock + " while it changes the list.");
+                         platform::ProcessName(holder.Pid()) + ") holds " + lock +
+                         " while it changes the list.");
     EXPECT_EQ(result.outcome, CatalogueChangeResult::Outcome::kNotLocked);
     EXPECT_EQ(result.Message().value_or(""), "Process " + std::to_string(holder.Pid()) + " (" +
                                                  platform::ProcessName(holder.Pid()) + ") holds " + lock +
