@@ -5,6 +5,7 @@
 // style's file that is a symbolic link is never replaced.
 #include "platform/Processes.h"
 #include "platform/Random.h"
+#include "styles/StyleFilePackage.h"
 #include "tests/compose/TrainingFixture.h"
 #include "tests/platform/LiveChild.h"
 #include "tests/platform/TestEnvironment.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,10 +51,7 @@ std::vector<std::pair<std::string, std::string>> QuotedAfter(const std::string& 
 class ImportRecordsTest : public ImportInterruptTest {
 protected:
     /// The score folder imports start with is ScoreFolder(), for the import as for the start (NextStart).
-    void SetUp() override {
-        ImportInterruptTest::SetUp();
-        app_.SetProgramDataFolder(ScoreFolder().string() + "/");
-    }
+    std::string ProgramDataFolder() const override { return ScoreFolder().string() + "/"; }
     /// Imports the style file as "Second" into the score folder `folder`, keeping every score there ("No,
     /// none"); its result, with the reason in `problem`.
     int ImportSecond(const fs::path& folder, std::string& problem) {
@@ -67,8 +67,8 @@ protected:
         StilEintrag entry;
         EXPECT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
         std::string problem;
-        EXPECT_EQ(catalogue_.ImportPackage(entry, (temp_.Path() / "gone.vsf").string(), "Second",
-                                           folder.string(), nullptr, &problem),
+        EXPECT_EQ(catalogue_.ImportPackage(entry, (Root() / "gone.vsf").string(), "Second", folder.string(),
+                                           nullptr, &problem),
                   0);
         return problem;
     }
@@ -140,7 +140,7 @@ TEST_F(ImportRecordsTest, GeneratedRecordsNamingControlCharactersOrWorkFilesChan
     const std::string dead = std::to_string(testenv::EndedProcessId());
     const fs::path net = fs::path(Networks()).parent_path();
     const fs::path scores = ScoreFolder();
-    const fs::path around = temp_.Path() / "around";
+    const fs::path around = Root() / "around";
     const auto kept = [&dead](const fs::path& target, int n) {
         return fs::path(target.string() + ".import-kept.tmp." + dead + "." + std::to_string(n));
     };
@@ -277,25 +277,31 @@ TEST_F(ImportRecordsTest, ImportIntoAnotherFolderKilledBeforeReplacingHoldsNothi
         const ChildImport whole = ImportInChild(into);
         ASSERT_EQ(whole.result, 1) << whole.problem;
         ASSERT_LT(FirstPlaced(whole.log), whole.log.size());
-        for (const std::size_t kill : {FirstRecord(whole.log) + 2, FirstPlaced(whole.log) + 1}) {
-            for (const bool start : {true, false}) {
-                SCOPED_TRACE("killed at step " + std::to_string(kill) + " (" + whole.log[kill - 1] +
-                             "), then " + (start ? "a start" : "an import"));
-                Restore(before);
-                ImportRun killed = into;
-                killed.plan = {Fault::kKill, static_cast<int>(kill), false};
-                ASSERT_TRUE(ImportInChild(killed).killed);
-                if (start) {
-                    std::string unsettled;
-                    NextStart(&unsettled);
-                    EXPECT_EQ(unsettled, "");
-                    EXPECT_EQ(Take(), before) << Differences(Take(), before);
-                } else {
-                    std::string problem;
-                    EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
-                }
-            }
+        // Each kill twice (then a start, or an import), each in a slot of its own.
+        const std::size_t kills[] = {FirstRecord(whole.log) + 2, FirstPlaced(whole.log) + 1};
+        std::vector<std::vector<ImportRun>> runs;
+        for (const std::size_t kill : kills) {
+            ImportRun killed = into;
+            killed.plan = {Fault::kKill, static_cast<int>(kill), false};
+            runs.push_back({killed});
+            runs.push_back({killed});
         }
+        InSlots(before, runs, [&](std::size_t index, const std::vector<ChildImport>& done) {
+            const std::size_t kill = kills[index / 2];
+            const bool start = index % 2 == 0;
+            SCOPED_TRACE("killed at step " + std::to_string(kill) + " (" + whole.log[kill - 1] + "), then " +
+                         (start ? "a start" : "an import"));
+            ASSERT_TRUE(done.front().killed);
+            if (start) {
+                std::string unsettled;
+                NextStart(&unsettled);
+                EXPECT_EQ(unsettled, "");
+                EXPECT_EQ(Take(), before) << Differences(Take(), before);
+            } else {
+                std::string problem;
+                EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
+            }
+        });
     }
 }
 
@@ -433,38 +439,43 @@ TEST_F(ImportRecordsTest, KilledImportsIntoEachFolderHoldOnlyWhatNeedsPuttingBac
         if (every) {
             steps = AllSteps(whole.steps);
         }
+        // Each kill twice (then an import into the folder imports start with, or into the other one),
+        // each in a slot of its own: killed anew each time, since the second names it gives the
+        // originals are links, which no copy of the folders keeps.
+        std::vector<std::vector<ImportRun>> runs;
         for (const int k : steps) {
-            SCOPED_TRACE("killed at step " + std::to_string(k) + ": " +
-                         whole.log[static_cast<std::size_t>(k - 1)]);
-            for (const fs::path& next : {ScoreFolder(), OtherScores()}) {
-                SCOPED_TRACE("then an import into " + next.string());
-                // Killed anew each time: the second names it gives the originals are links, which no
-                // copy of the folders keeps.
-                Restore(before);
-                ImportRun killed = into;
-                killed.plan = {Fault::kKill, k, false};
-                ASSERT_TRUE(ImportInChild(killed).killed);
-                const bool nothingReplaced = k <= placed;
-                std::string problem;
-                const int result = ImportSecond(next, problem);
-                if (nothingReplaced) {
-                    EXPECT_EQ(result, 1) << problem;
-                }
-                if (result == 1) {
-                    continue;
-                }
-                EXPECT_EQ(problem.find("could not be put back"), std::string::npos) << problem;
-                EXPECT_TRUE(FollowAdvice(problem)) << "it asks for no step: " << problem;
-                std::string unsettled;
-                NextStart(&unsettled);
-                EXPECT_EQ(unsettled, "") << "after doing what it asked: " << problem;
-                // What its process left in a score folder no start looks into may stay, as the message says.
-                const Snapshot now = WithoutLeftovers(Take());
-                EXPECT_TRUE(now == WithoutLeftovers(before) || now == WithoutLeftovers(after))
-                    << problem << "\nagainst all before:" << Differences(now, before)
-                    << "\nagainst all after:" << Differences(now, after);
-            }
+            ImportRun killed = into;
+            killed.plan = {Fault::kKill, k, false};
+            runs.push_back({killed});
+            runs.push_back({killed});
         }
+        InSlots(before, runs, [&](std::size_t index, const std::vector<ChildImport>& done) {
+            const int k = steps[index / 2];
+            const fs::path next = index % 2 == 0 ? ScoreFolder() : OtherScores();
+            SCOPED_TRACE("killed at step " + std::to_string(k) + ": " +
+                         whole.log[static_cast<std::size_t>(k - 1)] + ", then an import into " +
+                         next.string());
+            ASSERT_TRUE(done.front().killed);
+            const bool nothingReplaced = k <= placed;
+            std::string problem;
+            const int result = ImportSecond(next, problem);
+            if (nothingReplaced) {
+                EXPECT_EQ(result, 1) << problem;
+            }
+            if (result == 1) {
+                return;
+            }
+            EXPECT_EQ(problem.find("could not be put back"), std::string::npos) << problem;
+            EXPECT_TRUE(FollowAdvice(problem)) << "it asks for no step: " << problem;
+            std::string unsettled;
+            NextStart(&unsettled);
+            EXPECT_EQ(unsettled, "") << "after doing what it asked: " << problem;
+            // What its process left in a score folder no start looks into may stay, as the message says.
+            const Snapshot now = WithoutLeftovers(Take());
+            EXPECT_TRUE(now == WithoutLeftovers(before) || now == WithoutLeftovers(after))
+                << problem << "\nagainst all before:" << Differences(now, before)
+                << "\nagainst all after:" << Differences(now, after);
+        });
     }
 }
 
@@ -553,6 +564,143 @@ TEST_F(ImportRecordsTest, KilledImportIsSettledAroundAnotherCopysChange) {
             EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
         }
     }
+}
+
+/// The files of "Mine" as a snapshot holds them: its nets, pattern files and scores, by the names of its
+/// entry in `before` and in `after`.
+std::set<std::string> MineFiles(const Snapshot& before, const Snapshot& after) {
+    std::set<std::string> names;
+    for (const Snapshot* snapshot : {&before, &after}) {
+        const Stilliste listed = CatalogueOf(snapshot->at("user/networks/Stilliste.txt"));
+        const StilEintrag& mine = listed.GetAt(listed.FindStil("Mine"));
+        for (const std::string& file : mine.files) {
+            if (!file.empty()) {
+                names.insert("user/networks/" + file);
+            }
+        }
+        for (const SortStringArray* scores : {&mine.trainingScores, &mine.testScores}) {
+            for (int i = 0; i < scores->GetSize(); ++i) {
+                names.insert("scores/" + ScoreFileName(scores->GetAt(i)));
+            }
+        }
+    }
+    return names;
+}
+
+/// The entries of `snapshot` named in `names` ("(none)" for one it lacks).
+Snapshot Only(const Snapshot& snapshot, const std::set<std::string>& names) {
+    Snapshot kept;
+    for (const std::string& name : names) {
+        kept[name] = snapshot.contains(name) ? snapshot.at(name) : "(none)";
+    }
+    return kept;
+}
+
+// The rule that an import killed at any step is settled around what another running copy changed in the
+// style list meanwhile: the import over the user's edited "Mine" ("Yes, all") is killed at a step, then
+// another copy changes the list (a setting of "Other", "Other" removed, a new style "New", a setting of
+// "Mine", "Mine" removed), then the next start runs. It says nothing; no record is left; the other copy's
+// change stands in the list; "Mine", where listed, is all as before the import or, once the import had
+// marked its record done, all as after it, its entry and every file it names, with the other copy's
+// setting (but for a kill after the import had put its catalogue in place and before it was done: then
+// the setting goes back with the import, whose files go back too); and the next import goes ahead. The
+// space, drawn with seed 20261221: every step of the import, each with one of the five changes; with
+// VARNEL_IMPORT_STEP_TABLE=1 every step meets every change.
+TEST_F(ImportRecordsTest, KilledAtEveryStepWithAnotherCopysChangeInBetweenLosesNothing) {
+    InstallMine();
+    const Snapshot before = Take();
+    const ChildImport whole = ImportInChild({});
+    ASSERT_EQ(whole.result, 1) << whole.problem;
+    NextStart();
+    const Snapshot after = Take();
+    Restore(before);
+    const std::string catalogueName = "user/networks/" + std::string(Stilliste::kCatalogueFileName);
+    const std::set<std::string> mineFiles = MineFiles(before, after);
+    const auto stepOf = [&whole](const std::function<bool(const std::string&)>& is) {
+        return static_cast<int>(std::find_if(whole.log.begin(), whole.log.end(), is) - whole.log.begin()) + 1;
+    };
+    // The import's catalogue goes in place at this step, and its record is marked done at that one.
+    const int catalogueStep = stepOf([this](const std::string& step) {
+        return step == "rename " + NetworksPath("Stilliste.txt").string();
+    });
+    const int doneStep = stepOf(
+        [](const std::string& step) { return step.starts_with("rename ") && step.ends_with(".done"); });
+    ASSERT_LT(catalogueStep, doneStep);
+    ASSERT_LE(doneStep, whole.steps);
+    KompPar komp;
+    komp.distance = 8;
+    StilEintrag fresh;
+    fresh.name = "New";
+    const struct {
+        const char* what;
+        CatalogueEdit edit;
+        std::string other; ///< what the block of "Other" holds after the change
+        bool added;        ///< "New" is listed
+        bool mineSet;      ///< the change is a setting of "Mine"
+        bool mineRemoved;
+    } changes[] = {
+        {"a setting of Other", SettingComposingDefaults("Other", komp), "Harmonisierungsabstand\t0", false,
+         false, false},
+        {"Other removed", RemovingStyle("Other"), "(not listed)", false, false, false},
+        {"a new style", AddingStyle(fresh), "Harmonisierungsabstand\t1", true, false, false},
+        {"a setting of Mine", SettingComposingDefaults("Mine", komp), "Harmonisierungsabstand\t1", false,
+         true, false},
+        {"Mine removed", RemovingStyle("Mine"), "Harmonisierungsabstand\t1", false, false, true},
+    };
+    constexpr std::uint32_t kSeed = 20261221;
+    platform::RandomGenerator random(kSeed);
+    const bool every = std::getenv("VARNEL_IMPORT_STEP_TABLE") != nullptr;
+    std::vector<std::pair<int, std::size_t>> space;
+    for (const int k : AllSteps(whole.steps)) {
+        if (every) {
+            for (std::size_t c = 0; c < std::size(changes); ++c) {
+                space.emplace_back(k, c);
+            }
+        } else {
+            space.emplace_back(k, static_cast<std::size_t>(random.Next() % std::size(changes)));
+        }
+    }
+    std::vector<std::vector<ImportRun>> runs;
+    for (const auto& [k, change] : space) {
+        ImportRun killed;
+        killed.plan = {Fault::kKill, k, false};
+        runs.push_back({killed});
+    }
+    InSlots(before, runs, [&](std::size_t index, const std::vector<ChildImport>& done) {
+        const auto& [k, c] = space[index];
+        const auto& change = changes[c];
+        SCOPED_TRACE("killed at step " + std::to_string(k) + " (" +
+                     whole.log[static_cast<std::size_t>(k - 1)] + "), then " + change.what);
+        ASSERT_TRUE(done.front().killed);
+        Stilliste other;
+        other.LoadFromFile(NetworksPath(Stilliste::kCatalogueFileName).string());
+        ASSERT_TRUE(other.Change(change.edit).Made());
+        std::string unsettled;
+        NextStart(&unsettled);
+        EXPECT_EQ(unsettled, "");
+        EXPECT_TRUE(RecordIn(Networks()).empty());
+        const Snapshot now = WithoutLeftovers(Take());
+        const Stilliste listed = CatalogueOf(now.at(catalogueName));
+        EXPECT_NE(StyleBlock(listed, "Other").find(change.other), std::string::npos)
+            << StyleBlock(listed, "Other");
+        EXPECT_EQ(listed.FindStil("New") >= 0, change.added);
+        EXPECT_EQ(listed.FindStil("Mine") < 0, change.mineRemoved);
+        if (change.mineRemoved) {
+            return;
+        }
+        const bool imported = k > doneStep;
+        const bool inWindow = k > catalogueStep && !imported;
+        Stilliste expected = CatalogueOf((imported ? after : before).at(catalogueName));
+        if (change.mineSet && !inWindow) {
+            ASSERT_FALSE(change.edit(expected).has_value());
+        }
+        EXPECT_EQ(StyleBlock(listed, "Mine"), StyleBlock(expected, "Mine"));
+        const Snapshot files = Only(now, mineFiles);
+        const Snapshot expectedFiles = Only(imported ? after : before, mineFiles);
+        EXPECT_EQ(files, expectedFiles) << Differences(files, expectedFiles);
+        std::string problem;
+        EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
+    });
 }
 
 } // namespace
