@@ -46,24 +46,32 @@ int KillAtReplace(const fs::path& /*target*/) {
 }
 
 /// What a copy of the program does in a child: its action on a style, how many times it yields before it
-/// acts once the gate opens, and for an import the file before which it is killed (0: none).
+/// acts once the gate opens, for an import the file before which it is killed (0: none), and the copy of
+/// the folders it works in (CatalogueCopiesTest::UseSlot).
 struct CopyAction {
     std::string action;
     std::string name = "-";
     int yields = 0;
     int killAt = 0;
+    int slot = 0;
 };
 
 std::string Encoded(const CopyAction& copy) {
     return copy.action + " " + copy.name + " " + std::to_string(copy.yields) + " " +
-           std::to_string(copy.killAt);
+           std::to_string(copy.killAt) + " " + std::to_string(copy.slot);
 }
 
 CopyAction Decoded(const std::string& line) {
     std::istringstream words(line);
     CopyAction copy;
-    words >> copy.action >> copy.name >> copy.yields >> copy.killAt;
+    words >> copy.action >> copy.name >> copy.yields >> copy.killAt >> copy.slot;
     return copy;
+}
+
+/// How many slots run their rounds at once: half as many as the machine has cores (each round runs two
+/// copies), at least one and at most four.
+std::size_t SlotsAtOnce() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
 }
 
 /// What a copy said: its result (1: imported or saved) and its message.
@@ -78,6 +86,14 @@ protected:
     static void SetUpTestSuite() { s_memoryTemp = TemporaryFoldersInMemory(); }
     static void TearDownTestSuite() { s_memoryTemp.reset(); }
 
+    /// Makes the folders of slot `slot` this process's: slot 0 is the test's own user folder, any other a
+    /// user folder of its own beside it, where rounds run beside those of other slots.
+    void UseSlot(int slot) {
+        const fs::path user =
+            slot == 0 ? temp_.Path() / "user" : temp_.Path() / ("slot" + std::to_string(slot));
+        fs::create_directories(user / "networks");
+        app_.SetUserFolder(user.string());
+    }
     fs::path ScoreFolder() const { return temp_.Path() / "scores"; }
     std::string CatalogueFile() const { return NetworksPath(Stilliste::kCatalogueFileName).string(); }
     std::string Saved() const { return Read(CatalogueFile()); }
@@ -155,6 +171,7 @@ protected:
     /// the import or the change. Its result and message.
     std::string RunCopy(const std::string& command, const ChildGate& gate) {
         const CopyAction copy = Decoded(command);
+        UseSlot(copy.slot);
         Stilliste catalogue;
         catalogue.LoadFromFile(CatalogueFile());
         std::string file;
@@ -208,6 +225,9 @@ protected:
 
     /// Runs the copies in children of their own, started together.
     std::vector<CopyReport> RunCopies(const std::vector<CopyAction>& copies) {
+        if (copies.empty()) {
+            return {};
+        }
         if (!children_) {
             children_ = std::make_unique<ChildMaker>(
                 [this](const std::string& command, const ChildGate& gate) { return RunCopy(command, gate); });
@@ -257,22 +277,54 @@ TEST_F(CatalogueCopiesTest, ImportKeepsAStyleAnotherCopyImportedSinceItRead) {
 // puts back a set whose process ended after the start read its record), and neither warns of a record
 // the other settled meanwhile.
 TEST_F(CatalogueCopiesTest, StartDuringAnImportNeitherUndoesNorWarns) {
+    constexpr int kRounds = 40;
     platform::RandomGenerator random(93);
     StyleFile("Killed");
-    for (int round = 0; round < 40; ++round) {
+    struct Round {
+        CopyAction killed;
+        std::vector<CopyAction> copies;
+    };
+    std::vector<Round> rounds;
+    for (int round = 0; round < kRounds; ++round) {
         const std::string name = "S" + std::to_string(round);
         StyleFile(name);
-        SCOPED_TRACE("round " + std::to_string(round));
-        CopyAction killed{"import", "Killed", 0, 1 + random.Next() % (kStyleNetKinds + 1)};
-        ASSERT_TRUE(RunCopies({killed}).front().killed);
+        Round made{{"import", "Killed", 0, static_cast<int>(1 + random.Next() % (kStyleNetKinds + 1))}, {}};
         const int spread = 1 + random.Next() % 2000;
-        const std::vector<CopyReport> reports =
-            RunCopies({{"import", name, random.Next() % spread}, {"start", "-", random.Next() % spread}});
-        EXPECT_EQ(reports[0].result, 1) << reports[0].message;
-        EXPECT_EQ(reports[0].message, "");
-        EXPECT_EQ(reports[1].message, "") << "the start";
-        EXPECT_EQ(MissingStyle(name), "");
-        EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+        made.copies = {{"import", name, static_cast<int>(random.Next() % spread)},
+                       {"start", "-", static_cast<int>(random.Next() % spread)}};
+        rounds.push_back(made);
+    }
+    // The rounds of a batch side by side, each in a slot of its own: the killed imports first, then the
+    // pairs of copies.
+    for (std::size_t first = 0; first < rounds.size(); first += SlotsAtOnce()) {
+        const std::size_t count = std::min(SlotsAtOnce(), rounds.size() - first);
+        std::vector<CopyAction> killed;
+        std::vector<CopyAction> copies;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int slot = static_cast<int>(i) + 1;
+            killed.push_back(rounds[first + i].killed);
+            killed.back().slot = slot;
+            for (CopyAction copy : rounds[first + i].copies) {
+                copy.slot = slot;
+                copies.push_back(copy);
+            }
+        }
+        for (const CopyReport& report : RunCopies(killed)) {
+            ASSERT_TRUE(report.killed);
+        }
+        const std::vector<CopyReport> reports = RunCopies(copies);
+        for (std::size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE("round " + std::to_string(first + i));
+            UseSlot(static_cast<int>(i) + 1);
+            const CopyReport& imported = reports[2 * i];
+            const CopyReport& started = reports[2 * i + 1];
+            EXPECT_EQ(imported.result, 1) << imported.message;
+            EXPECT_EQ(imported.message, "");
+            EXPECT_EQ(started.message, "") << "the start";
+            EXPECT_EQ(MissingStyle(rounds[first + i].copies[0].name), "");
+            EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+        }
+        UseSlot(0);
     }
 }
 
@@ -441,7 +493,8 @@ TEST_F(CatalogueCopiesTest, AChangeKeepsWhatOnlyThisCopyKnowsOfEachStyle) {
 
 // Invariant: copies of the program running at the same time never cost a style or a file. Pairs of
 // copies, each started (its catalogue read) before the other acts, pass a gate together and act after a
-// random number of yields: two imports; an import and a start (every other time after an import killed
+// random number of yields (the pairs of several runs of six rounds at once, each run in a folder of its
+// own): two imports; an import and a start (every other time after an import killed
 // part-way); a new style of the style window and an import; a removal and an import; two copies giving
 // one name a style (two imports, two new styles, one of each). Every style a copy said it imported or
 // made is listed once in the catalogue file with all its nets, so is every style listed before (in the
@@ -450,85 +503,128 @@ TEST_F(CatalogueCopiesTest, AChangeKeepsWhatOnlyThisCopyKnowsOfEachStyle) {
 // that the name is in use.
 TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
     constexpr int kRounds = 96;
+    constexpr int kKinds = 6;
     platform::RandomGenerator random(9301);
     StyleFile("Killed");
-    std::set<std::string> whole;
+    struct Round {
+        int kind;
+        std::string name;
+        std::optional<CopyAction> killed; ///< an import killed part-way before the copies start
+        std::vector<CopyAction> copies;
+    };
+    std::vector<Round> rounds;
     for (int round = 0; round < kRounds; ++round) {
         const std::string tag = std::to_string(round);
-        const int kind = round % 6;
-        SCOPED_TRACE("round " + tag + ", kind " + std::to_string(kind));
-        const std::string name = (kind >= 4 ? "N" : "A") + tag;
-        if (kind == 0) {
-            // Each six rounds start from an empty networks folder: its files would make later rounds slow.
-            fs::remove_all(Networks());
-            fs::create_directories(Networks());
-            whole.clear();
-        }
-        std::vector<CopyAction> copies;
-        switch (kind) {
+        Round made{round % kKinds, (round % kKinds >= 4 ? "N" : "A") + tag, std::nullopt, {}};
+        switch (made.kind) {
         case 0:
-            copies = {{"import", name}, {"import", "B" + tag}};
+            made.copies = {{"import", made.name}, {"import", "B" + tag}};
             break;
         case 1:
-            copies = {{"import", name}, {"start"}};
+            made.copies = {{"import", made.name}, {"start"}};
             if (round % 12 == 1) {
-                ASSERT_TRUE(RunCopies({{"import", "Killed", 0, 1 + random.Next() % 5}}).front().killed);
+                made.killed = CopyAction{"import", "Killed", 0, static_cast<int>(1 + random.Next() % 5)};
             }
             break;
         case 2:
-            copies = {{"add", name}, {"import", "B" + tag}};
+            made.copies = {{"add", made.name}, {"import", "B" + tag}};
             break;
         case 3:
-            ASSERT_TRUE(catalogue_.Change(AddingStyle(MadeStyle("R" + tag))).Made());
-            copies = {{"remove", "R" + tag}, {"import", name}};
+            made.copies = {{"remove", "R" + tag}, {"import", made.name}};
             break;
         case 4:
-            copies = {{"import", name}, {"import", name}};
+            made.copies = {{"import", made.name}, {"import", made.name}};
             break;
         default:
-            copies = {{round % 12 == 5 ? "add" : "import", name}, {"add", name}};
+            made.copies = {{round % 12 == 5 ? "add" : "import", made.name}, {"add", made.name}};
             break;
         }
         const int spread = 1 + random.Next() % 3000;
-        for (CopyAction& copy : copies) {
-            copy.yields = random.Next() % spread;
+        for (CopyAction& copy : made.copies) {
+            copy.yields = static_cast<int>(random.Next() % spread);
             if (copy.action == "import") {
                 StyleFile(copy.name);
             }
         }
-        const std::vector<CopyReport> reports = RunCopies(copies);
-        int made = 0;
-        for (std::size_t i = 0; i < copies.size(); ++i) {
-            const CopyAction& copy = copies[i];
-            const CopyReport& report = reports[i];
-            ASSERT_FALSE(report.killed) << copy.action;
-            if (copy.action == "start") {
-                EXPECT_EQ(report.message, "") << "the start";
-                continue;
-            }
-            made += report.result == 1 ? 1 : 0;
-            if (copy.action == "remove") {
-                EXPECT_EQ(report.result, 1) << report.message;
-                whole.erase(copy.name);
-                EXPECT_EQ(MissingStyle(copy.name), "\"" + copy.name + "\" is listed 0 times; ");
-                EXPECT_FALSE(
-                    Exists(NetworksPath("hfd_" + copy.name + "_by" + std::to_string(::getpid()) + ".net")))
-                    << "a removed style's files go with it";
-            } else if (kind < 4) {
-                EXPECT_EQ(report.result, 1) << copy.action << " " << copy.name << ": " << report.message;
-                whole.insert(copy.name);
-            } else if (report.result != 1) {
-                const std::set<std::string> refusals = {TakenStyleNameText(name), "asked", "in use"};
-                EXPECT_TRUE(refusals.contains(report.message)) << copy.action << ": " << report.message;
-            }
-        }
-        if (kind >= 4) {
-            EXPECT_GE(made, 1) << "one copy gets the name";
-            whole.insert(name);
-        }
-        EXPECT_EQ(MissingStyles(whole), "");
-        EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+        rounds.push_back(made);
     }
+    // Each run of six rounds in a slot of its own, the runs of a batch side by side, round by round.
+    const std::size_t runsOfSix = rounds.size() / kKinds;
+    for (std::size_t firstRun = 0; firstRun < runsOfSix; firstRun += SlotsAtOnce()) {
+        const std::size_t count = std::min(SlotsAtOnce(), runsOfSix - firstRun);
+        std::vector<std::set<std::string>> whole(count);
+        for (int kind = 0; kind < kKinds; ++kind) {
+            std::vector<CopyAction> killed;
+            std::vector<CopyAction> copies;
+            for (std::size_t i = 0; i < count; ++i) {
+                const int slot = static_cast<int>(i) + 1;
+                const std::size_t round = (firstRun + i) * kKinds + static_cast<std::size_t>(kind);
+                UseSlot(slot);
+                if (kind == 0) {
+                    // Each six rounds start from an empty networks folder: its files would make later rounds
+                    // slow.
+                    fs::remove_all(Networks());
+                    fs::create_directories(Networks());
+                }
+                if (kind == 3) {
+                    Stilliste here;
+                    ASSERT_TRUE(here.Change(AddingStyle(MadeStyle("R" + std::to_string(round)))).Made());
+                }
+                if (rounds[round].killed) {
+                    killed.push_back(*rounds[round].killed);
+                    killed.back().slot = slot;
+                }
+                for (CopyAction copy : rounds[round].copies) {
+                    copy.slot = slot;
+                    copies.push_back(copy);
+                }
+            }
+            for (const CopyReport& report : RunCopies(killed)) {
+                ASSERT_TRUE(report.killed);
+            }
+            const std::vector<CopyReport> reports = RunCopies(copies);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t round = (firstRun + i) * kKinds + static_cast<std::size_t>(kind);
+                const std::string& name = rounds[round].name;
+                SCOPED_TRACE("round " + std::to_string(round) + ", kind " + std::to_string(kind));
+                UseSlot(static_cast<int>(i) + 1);
+                int made = 0;
+                for (std::size_t c = 0; c < rounds[round].copies.size(); ++c) {
+                    const CopyAction& copy = rounds[round].copies[c];
+                    const CopyReport& report = reports[2 * i + c];
+                    ASSERT_FALSE(report.killed) << copy.action;
+                    if (copy.action == "start") {
+                        EXPECT_EQ(report.message, "") << "the start";
+                        continue;
+                    }
+                    made += report.result == 1 ? 1 : 0;
+                    if (copy.action == "remove") {
+                        EXPECT_EQ(report.result, 1) << report.message;
+                        whole[i].erase(copy.name);
+                        EXPECT_EQ(MissingStyle(copy.name), "\"" + copy.name + "\" is listed 0 times; ");
+                        EXPECT_FALSE(Exists(
+                            NetworksPath("hfd_" + copy.name + "_by" + std::to_string(::getpid()) + ".net")))
+                            << "a removed style's files go with it";
+                    } else if (kind < 4) {
+                        EXPECT_EQ(report.result, 1)
+                            << copy.action << " " << copy.name << ": " << report.message;
+                        whole[i].insert(copy.name);
+                    } else if (report.result != 1) {
+                        const std::set<std::string> refusals = {TakenStyleNameText(name), "asked", "in use"};
+                        EXPECT_TRUE(refusals.contains(report.message))
+                            << copy.action << ": " << report.message;
+                    }
+                }
+                if (kind >= 4) {
+                    EXPECT_GE(made, 1) << "one copy gets the name";
+                    whole[i].insert(name);
+                }
+                EXPECT_EQ(MissingStyles(whole[i]), "");
+                EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+            }
+        }
+    }
+    UseSlot(0);
 }
 
 /// The lock file of the catalogue in the networks folder.
