@@ -16,7 +16,6 @@
 #include "tests/styles/FolderSnapshot.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,26 +44,26 @@ int KillAtReplace(const fs::path& /*target*/) {
     return 0;
 }
 
-/// What a copy of the program does in a child: its action on a style, how many times it yields before it
-/// acts once the gate opens, for an import the file before which it is killed (0: none), and the copy of
-/// the folders it works in (CatalogueCopiesTest::UseSlot).
+/// What a copy of the program does in a child: its action on a style, how many microseconds it waits
+/// before it acts once the gate opens, for an import the file before which it is killed (0: none), and the
+/// copy of the folders it works in (CatalogueCopiesTest::UseSlot).
 struct CopyAction {
     std::string action;
     std::string name = "-";
-    int yields = 0;
+    int delay = 0;
     int killAt = 0;
     int slot = 0;
 };
 
 std::string Encoded(const CopyAction& copy) {
-    return copy.action + " " + copy.name + " " + std::to_string(copy.yields) + " " +
+    return copy.action + " " + copy.name + " " + std::to_string(copy.delay) + " " +
            std::to_string(copy.killAt) + " " + std::to_string(copy.slot);
 }
 
 CopyAction Decoded(const std::string& line) {
     std::istringstream words(line);
     CopyAction copy;
-    words >> copy.action >> copy.name >> copy.yields >> copy.killAt >> copy.slot;
+    words >> copy.action >> copy.name >> copy.delay >> copy.killAt >> copy.slot;
     return copy;
 }
 
@@ -180,8 +179,10 @@ protected:
             return "-1\nthe style file cannot be read";
         }
         gate();
-        for (int i = 0; i < copy.yields; ++i) {
-            ::sched_yield();
+        // A wait of its own length that no load on the machine stretches (as giving the processor up would):
+        // the order of the copies' steps varies as the delays say.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(copy.delay);
+        while (std::chrono::steady_clock::now() < until) {
         }
         std::string message;
         int result = 1;
@@ -493,7 +494,7 @@ TEST_F(CatalogueCopiesTest, AChangeKeepsWhatOnlyThisCopyKnowsOfEachStyle) {
 
 // Invariant: copies of the program running at the same time never cost a style or a file. Pairs of
 // copies, each started (its catalogue read) before the other acts, pass a gate together and act after a
-// random number of yields (the pairs of several runs of six rounds at once, each run in a folder of its
+// random delay of up to a few milliseconds (the pairs of several runs of six rounds at once, each run in a folder of its
 // own): two imports; an import and a start (every other time after an import killed
 // part-way); a new style of the style window and an import; a removal and an import; two copies giving
 // one name a style (two imports, two new styles, one of each). Every style a copy said it imported or
@@ -541,7 +542,7 @@ TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
         }
         const int spread = 1 + random.Next() % 3000;
         for (CopyAction& copy : made.copies) {
-            copy.yields = static_cast<int>(random.Next() % spread);
+            copy.delay = static_cast<int>(random.Next() % spread);
             if (copy.action == "import") {
                 StyleFile(copy.name);
             }
