@@ -494,14 +494,13 @@ TEST_F(CatalogueCopiesTest, AChangeKeepsWhatOnlyThisCopyKnowsOfEachStyle) {
 
 // Invariant: copies of the program running at the same time never cost a style or a file. Pairs of
 // copies, each started (its catalogue read) before the other acts, pass a gate together and act after a
-// random delay of up to a few milliseconds (the pairs of several runs of six rounds at once, each run in a folder of its
-// own): two imports; an import and a start (every other time after an import killed
-// part-way); a new style of the style window and an import; a removal and an import; two copies giving
-// one name a style (two imports, two new styles, one of each). Every style a copy said it imported or
-// made is listed once in the catalogue file with all its nets, so is every style listed before (in the
-// six rounds since the networks folder was last emptied) that no copy removed, a removed style is gone with
-// its files, and a copy that did not get a name was refused with the message, or asked or told by its dialog
-// that the name is in use.
+// random delay of up to a few milliseconds (the pairs of several runs of six rounds at once, each run in a
+// folder of its own): two imports; an import and a start (every other time after an import killed part-way);
+// a new style of the style window and an import; a removal and an import; two copies giving one name a style
+// (two imports, two new styles, one of each). Every style a copy said it imported or made is listed once in
+// the catalogue file with all its nets, so is every style listed before (in the six rounds since the networks
+// folder was last emptied) that no copy removed, a removed style is gone with its files, and a copy that did
+// not get a name was refused with the message, or asked or told by its dialog that the name is in use.
 TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
     constexpr int kRounds = 96;
     constexpr int kKinds = 6;
