@@ -251,6 +251,39 @@ protected:
         return reports;
     }
 
+    /// Runs rounds side by side, round i in slot i + 1: first the imports `killed` (where given) all at
+    /// once, each of which must be killed part-way, then the copies of every round all at once; what each
+    /// round's copies said, in order.
+    std::vector<std::vector<CopyReport>>
+    RunRoundsInSlots(const std::vector<std::optional<CopyAction>>& killed,
+                     const std::vector<std::vector<CopyAction>>& copies) {
+        std::vector<CopyAction> imports;
+        std::vector<CopyAction> all;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const int slot = static_cast<int>(i) + 1;
+            if (i < killed.size() && killed[i]) {
+                imports.push_back(*killed[i]);
+                imports.back().slot = slot;
+            }
+            for (CopyAction copy : copies[i]) {
+                copy.slot = slot;
+                all.push_back(copy);
+            }
+        }
+        for (const CopyReport& report : RunCopies(imports)) {
+            EXPECT_TRUE(report.killed) << "an import to be killed part-way";
+        }
+        const std::vector<CopyReport> reports = RunCopies(all);
+        std::vector<std::vector<CopyReport>> rounds;
+        std::size_t next = 0;
+        for (const std::vector<CopyAction>& round : copies) {
+            rounds.emplace_back(reports.begin() + static_cast<std::ptrdiff_t>(next),
+                                reports.begin() + static_cast<std::ptrdiff_t>(next + round.size()));
+            next += round.size();
+        }
+        return rounds;
+    }
+
     std::unique_ptr<ChildMaker> children_;
     static std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
 };
@@ -299,26 +332,18 @@ TEST_F(CatalogueCopiesTest, StartDuringAnImportNeitherUndoesNorWarns) {
     // pairs of copies.
     for (std::size_t first = 0; first < rounds.size(); first += SlotsAtOnce()) {
         const std::size_t count = std::min(SlotsAtOnce(), rounds.size() - first);
-        std::vector<CopyAction> killed;
-        std::vector<CopyAction> copies;
+        std::vector<std::optional<CopyAction>> killed;
+        std::vector<std::vector<CopyAction>> copies;
         for (std::size_t i = 0; i < count; ++i) {
-            const int slot = static_cast<int>(i) + 1;
-            killed.push_back(rounds[first + i].killed);
-            killed.back().slot = slot;
-            for (CopyAction copy : rounds[first + i].copies) {
-                copy.slot = slot;
-                copies.push_back(copy);
-            }
+            killed.emplace_back(rounds[first + i].killed);
+            copies.push_back(rounds[first + i].copies);
         }
-        for (const CopyReport& report : RunCopies(killed)) {
-            ASSERT_TRUE(report.killed);
-        }
-        const std::vector<CopyReport> reports = RunCopies(copies);
+        const std::vector<std::vector<CopyReport>> reports = RunRoundsInSlots(killed, copies);
         for (std::size_t i = 0; i < count; ++i) {
             SCOPED_TRACE("round " + std::to_string(first + i));
             UseSlot(static_cast<int>(i) + 1);
-            const CopyReport& imported = reports[2 * i];
-            const CopyReport& started = reports[2 * i + 1];
+            const CopyReport& imported = reports[i][0];
+            const CopyReport& started = reports[i][1];
             EXPECT_EQ(imported.result, 1) << imported.message;
             EXPECT_EQ(imported.message, "");
             EXPECT_EQ(started.message, "") << "the start";
@@ -554,8 +579,8 @@ TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
         const std::size_t count = std::min(SlotsAtOnce(), runsOfSix - firstRun);
         std::vector<std::set<std::string>> whole(count);
         for (int kind = 0; kind < kKinds; ++kind) {
-            std::vector<CopyAction> killed;
-            std::vector<CopyAction> copies;
+            std::vector<std::optional<CopyAction>> killed;
+            std::vector<std::vector<CopyAction>> copies;
             for (std::size_t i = 0; i < count; ++i) {
                 const int slot = static_cast<int>(i) + 1;
                 const std::size_t round = (firstRun + i) * kKinds + static_cast<std::size_t>(kind);
@@ -570,19 +595,10 @@ TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
                     Stilliste here;
                     ASSERT_TRUE(here.Change(AddingStyle(MadeStyle("R" + std::to_string(round)))).Made());
                 }
-                if (rounds[round].killed) {
-                    killed.push_back(*rounds[round].killed);
-                    killed.back().slot = slot;
-                }
-                for (CopyAction copy : rounds[round].copies) {
-                    copy.slot = slot;
-                    copies.push_back(copy);
-                }
+                killed.push_back(rounds[round].killed);
+                copies.push_back(rounds[round].copies);
             }
-            for (const CopyReport& report : RunCopies(killed)) {
-                ASSERT_TRUE(report.killed);
-            }
-            const std::vector<CopyReport> reports = RunCopies(copies);
+            const std::vector<std::vector<CopyReport>> reports = RunRoundsInSlots(killed, copies);
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t round = (firstRun + i) * kKinds + static_cast<std::size_t>(kind);
                 const std::string& name = rounds[round].name;
@@ -591,7 +607,7 @@ TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
                 int made = 0;
                 for (std::size_t c = 0; c < rounds[round].copies.size(); ++c) {
                     const CopyAction& copy = rounds[round].copies[c];
-                    const CopyReport& report = reports[2 * i + c];
+                    const CopyReport& report = reports[i][c];
                     ASSERT_FALSE(report.killed) << copy.action;
                     if (copy.action == "start") {
                         EXPECT_EQ(report.message, "") << "the start";

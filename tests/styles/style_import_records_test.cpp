@@ -499,6 +499,35 @@ Stilliste CatalogueOf(const std::string& text) {
     return catalogue;
 }
 
+/// A change another running copy of the program makes to the style list while an import over "Mine" lies
+/// killed, and what the list shows of it.
+struct OtherCopysChange {
+    const char* what;
+    CatalogueEdit edit;
+    std::string other; ///< what the block of "Other" holds after the change
+    bool added;        ///< "New" is listed
+    bool mineSet;      ///< the change is a setting of "Mine"
+    bool mineRemoved;
+};
+
+/// The changes of another copy: a setting of "Other", "Other" removed, a new style "New", and of "Mine"
+/// itself a setting and its removal.
+std::vector<OtherCopysChange> OtherCopysChanges() {
+    KompPar komp;
+    komp.distance = 8;
+    StilEintrag fresh;
+    fresh.name = "New";
+    return {
+        {"a setting of Other", SettingComposingDefaults("Other", komp), "Harmonisierungsabstand\t0", false,
+         false, false},
+        {"Other removed", RemovingStyle("Other"), "(not listed)", false, false, false},
+        {"a new style", AddingStyle(fresh), "Harmonisierungsabstand\t1", true, false, false},
+        {"a setting of Mine", SettingComposingDefaults("Mine", komp), "Harmonisierungsabstand\t1", false,
+         true, false},
+        {"Mine removed", RemovingStyle("Mine"), "Harmonisierungsabstand\t1", false, false, true},
+    };
+}
+
 // Another running copy changes the style list after an import over "Mine" was killed: before the import
 // put anything in place (its record names the catalogue's original, at home then), and once it had put
 // the catalogue in place but had not marked its record done. The next start settles the import without a
@@ -522,22 +551,11 @@ TEST_F(ImportRecordsTest, KilledImportIsSettledAroundAnotherCopysChange) {
         {"killed before it put anything in place", static_cast<int>(FirstPlaced(whole.log)) + 1},
         {"killed with the catalogue in place", static_cast<int>(catalogueRename - whole.log.begin()) + 2},
     };
-    KompPar komp;
-    komp.distance = 8;
-    StilEintrag fresh;
-    fresh.name = "New";
-    const struct {
-        const char* what;
-        CatalogueEdit edit;
-        std::string other; ///< "Other" as the file lists it after the change
-        bool added;        ///< "New" is listed
-    } changes[] = {
-        {"a setting of Other", SettingComposingDefaults("Other", komp), "Harmonisierungsabstand\t0", false},
-        {"Other removed", RemovingStyle("Other"), "(not listed)", false},
-        {"a new style", AddingStyle(fresh), "Harmonisierungsabstand\t1", true},
-    };
     for (const auto& kill : kills) {
-        for (const auto& change : changes) {
+        for (const OtherCopysChange& change : OtherCopysChanges()) {
+            if (change.mineSet || change.mineRemoved) {
+                continue;
+            }
             SCOPED_TRACE(std::string(kill.what) + " (step " + std::to_string(kill.killAt) + ": " +
                          whole.log[static_cast<std::size_t>(kill.killAt - 1)] + "), then " + change.what);
             Restore(before);
@@ -627,37 +645,18 @@ TEST_F(ImportRecordsTest, KilledAtEveryStepWithAnotherCopysChangeInBetweenLosesN
         [](const std::string& step) { return step.starts_with("rename ") && step.ends_with(".done"); });
     ASSERT_LT(catalogueStep, doneStep);
     ASSERT_LE(doneStep, whole.steps);
-    KompPar komp;
-    komp.distance = 8;
-    StilEintrag fresh;
-    fresh.name = "New";
-    const struct {
-        const char* what;
-        CatalogueEdit edit;
-        std::string other; ///< what the block of "Other" holds after the change
-        bool added;        ///< "New" is listed
-        bool mineSet;      ///< the change is a setting of "Mine"
-        bool mineRemoved;
-    } changes[] = {
-        {"a setting of Other", SettingComposingDefaults("Other", komp), "Harmonisierungsabstand\t0", false,
-         false, false},
-        {"Other removed", RemovingStyle("Other"), "(not listed)", false, false, false},
-        {"a new style", AddingStyle(fresh), "Harmonisierungsabstand\t1", true, false, false},
-        {"a setting of Mine", SettingComposingDefaults("Mine", komp), "Harmonisierungsabstand\t1", false,
-         true, false},
-        {"Mine removed", RemovingStyle("Mine"), "Harmonisierungsabstand\t1", false, false, true},
-    };
+    const std::vector<OtherCopysChange> changes = OtherCopysChanges();
     constexpr std::uint32_t kSeed = 20261221;
     platform::RandomGenerator random(kSeed);
     const bool every = std::getenv("VARNEL_IMPORT_STEP_TABLE") != nullptr;
     std::vector<std::pair<int, std::size_t>> space;
     for (const int k : AllSteps(whole.steps)) {
         if (every) {
-            for (std::size_t c = 0; c < std::size(changes); ++c) {
+            for (std::size_t c = 0; c < changes.size(); ++c) {
                 space.emplace_back(k, c);
             }
         } else {
-            space.emplace_back(k, static_cast<std::size_t>(random.Next() % std::size(changes)));
+            space.emplace_back(k, static_cast<std::size_t>(random.Next() % changes.size()));
         }
     }
     std::vector<std::vector<ImportRun>> runs;
