@@ -75,7 +75,11 @@ int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileNam
 /// replace), or that cannot be read, is not acted on and is named, and while it is there nothing is
 /// swept. Otherwise the files the imports staged and the originals they kept, when the process that made
 /// them runs no more, are removed from those folders. An original whose set could not be put back, or
-/// whose place holds another file now, is never removed. Returns what is left for the user, as clauses
+/// whose place holds another file now that was written over the import's own, is never removed; where the
+/// import never put its file in place and another program wrote one there since, that file stays and the
+/// original's second name goes; a catalogue another running copy wrote over the import's own is put back
+/// by style name (the import's style as the catalogue it replaced listed it, every other style as the
+/// file has it). Returns what is left for the user, as clauses
 /// to follow a colon: each record left alone, why, and what puts its import back (an import into the
 /// one other score folder it names, where that is enough, and each original to move back by hand, or
 /// the originals its process kept); and, only where a put-back failed, that it could not be put back,
