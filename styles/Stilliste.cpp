@@ -5,8 +5,8 @@
 #include "model/log/Log.h"
 #include "model/options/StyleNames.h"
 #include "styles/StyleFilePackage.h"
+#include "styles/StyleFileSteps.h"
 #include "styles/StyleFiles.h"
-#include "styles/StyleNameLength.h"
 
 #include <set>
 
@@ -66,38 +66,31 @@ bool Stilliste::ReplaceStil(int index, const StilEintrag& entry) {
     if (index < 0 || index >= GetSize()) {
         return false;
     }
-    StilEintrag& stored = ElementAt(index);
     StilEintrag replacement = entry;
-    if (replacement.name != stored.name) {
-        const std::string folder = GetNetworksFolder();
-        if (StyleNameLengthProblem(replacement.name, folder, &stored)) {
+    if (replacement.name != ElementAt(index).name) {
+        const std::optional<StyleFileSteps> steps = PlanStyleRename(*this, ElementAt(index), replacement);
+        if (!steps || !TakeFileSteps(*steps)) {
             return false;
         }
-        for (std::size_t slot = 0; slot < stored.files.size(); ++slot) {
-            if (!stored.files[slot].empty()) {
-                // A failed move does not stop the change; the file simply keeps its old name.
-                RenameStyleFile(stored, replacement.name, folder, folder, replacement.files[slot]);
-            }
-        }
     }
-    stored = replacement;
+    ElementAt(index) = replacement;
     return true;
 }
 
 int Stilliste::RemoveStil(int index) {
-    if (index < 0 || index >= GetSize()) {
+    if (index < 0 || index >= GetSize() || !TakeFileSteps(PlanStyleRemoval(*this, ElementAt(index)))) {
         return 0;
-    }
-    StilEintrag& stored = ElementAt(index);
-    const std::string folder = GetNetworksFolder();
-    for (std::string& file : stored.files) {
-        if (!file.empty()) {
-            DeleteFileIfExists(folder, file);
-            file.clear();
-        }
     }
     RemoveAt(index);
     return 1;
+}
+
+bool Stilliste::TakeFileSteps(const StyleFileSteps& steps) {
+    if (fileSteps_ != nullptr) {
+        fileSteps_->Append(steps);
+        return true;
+    }
+    return MakeStyleFileSteps(GetNetworksFolder(), steps, nullptr).made;
 }
 
 bool Stilliste::Save() const {
@@ -117,10 +110,15 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
     // Under the lock no other copy is in the middle of an import: a record read here belongs to an import
     // that ended part-way, never to one that is about to finish.
     const CatalogueLock lock(folder);
-    // Before the catalogue is read: an import killed part-way may have replaced it already.
-    const std::string problem = RemoveImportLeftovers(folder, {scoreFolder});
+    // Before the catalogue is read: an import, a rename or a removal killed part-way may have replaced it
+    // already.
+    std::string problem = RemoveImportLeftovers(folder, {scoreFolder});
+    if (const std::string changes = SettleStyleFileChanges(folder); !changes.empty()) {
+        problem += (problem.empty() ? "" : "; ") + changes;
+    }
     if (!problem.empty()) {
-        LogWrite("VNL", 1, nullptr, 0, ("Style imports that ended part-way: " + problem).c_str(), false);
+        LogWrite("VNL", 1, nullptr, 0,
+                 ("Style imports, renames and removals that ended part-way: " + problem).c_str(), false);
     }
     if (unsettled != nullptr) {
         *unsettled = problem;

@@ -8,7 +8,9 @@
 #include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
+#include "styles/StyleFileOwners.h"
 #include "styles/StyleFilePackage.h"
+#include "styles/StyleFileSteps.h"
 #include "styles/StyleFiles.h"
 #include "styles/StyleImportCheck.h"
 #include "styles/StyleNameLength.h"
@@ -461,7 +463,8 @@ bool PutImportInPlace(Stilliste& current, StilEintrag imported, const fs::path& 
         }
     }
     if (index >= 0) {
-        AddPatternRemovals(current.GetAt(index), current.GetNetworksFolder(), steps);
+        AddPatternRemovals(FilesOwnedAlone(current, current.GetAt(index)), current.GetNetworksFolder(),
+                           steps);
     }
     steps.push_back({staged.get(), catalogueTarget});
     if (!set.Run(steps, why, g_replaceHook.load())) {
@@ -556,6 +559,10 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
         why = unsettled;
         return false;
     }
+    if (const std::string unsettled = SettleStyleFileChanges(folder); !unsettled.empty()) {
+        why = unsettled;
+        return false;
+    }
     ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
     if (!ExtractEntries(plan.path, nets, budget, ImportFolderOf(folder, "networks folder"), why)) {
         return false;
@@ -585,6 +592,10 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
         return false;
     }
     StilEintrag imported = ImportedEntry(plan.entry, plan.nets, plan.newName);
+    if (std::optional<std::string> taken = ImportedFilesProblem(*current, plan.entry, imported)) {
+        why = *taken;
+        return false;
+    }
     if (!PutImportInPlace(*current, imported, *catalogueTarget, nets, scores, set, why)) {
         return false;
     }
@@ -658,6 +669,10 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     }
     if (plan.nets.empty()) {
         return fail("it holds no network");
+    }
+    if (std::optional<std::string> taken = ImportedFilesProblem(ReadForChange(why).value_or(*this), entry,
+                                                                ImportedEntry(entry, plan.nets, newName))) {
+        return fail(*taken);
     }
     if (const std::optional<std::string> score =
             scoreFolder.empty() ? std::nullopt : UnimportableScore(entry)) {
