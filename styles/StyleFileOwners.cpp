@@ -114,21 +114,24 @@ std::string NetWrittenTo(const std::string& read, const std::string& written) {
 
 } // namespace
 
-const StilEintrag* StyleNamingFile(const Stilliste& styles, std::string_view fileName, std::string_view self) {
+const StilEintrag* StyleNamingFile(const Stilliste& styles, std::string_view fileName,
+                                   std::string_view self) {
     return fileName.empty() ? nullptr : Owners(styles, self).Naming(fileName);
 }
 
-const StilEintrag* StyleOwningFile(const Stilliste& styles, std::string_view fileName, std::string_view self) {
+const StilEintrag* StyleOwningFile(const Stilliste& styles, std::string_view fileName,
+                                   std::string_view self) {
     return fileName.empty() ? nullptr : Owners(styles, self).Owning(fileName);
 }
 
 std::string StyleFileClashText(std::string_view name, std::string_view fileName, std::string_view owner) {
-    return "the style name \"" + std::string(name) + "\" would give the style's file \"" + std::string(fileName) +
-           "\" the name of a file of the style \"" + std::string(owner) + "\": give the style another name";
+    return "the style name \"" + std::string(name) + "\" would give the style's file \"" +
+           std::string(fileName) + "\" the name of a file of the style \"" + std::string(owner) +
+           "\": give the style another name";
 }
 
-std::optional<std::string> StyleNameClash(const Stilliste& styles, std::string_view name, std::string_view self,
-                                          const StilEintrag* renamed) {
+std::optional<std::string> StyleNameClash(const Stilliste& styles, std::string_view name,
+                                          std::string_view self, const StilEintrag* renamed) {
     // The names the renamed style's files take (a file another style names keeps its name).
     std::vector<std::string> moved;
     for (std::size_t slot = 0; renamed != nullptr && slot < renamed->files.size(); ++slot) {

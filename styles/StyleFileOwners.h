@@ -33,8 +33,8 @@ std::string StyleFileClashText(std::string_view name, std::string_view fileName,
 /// does. The names it takes are those the program makes of the name and, for the style `renamed` of
 /// `styles` that is given the name, the names its files take under it (RenamedStyleFileName; a file another
 /// style names keeps its name and is not among them).
-std::optional<std::string> StyleNameClash(const Stilliste& styles, std::string_view name, std::string_view self,
-                                          const StilEintrag* renamed = nullptr);
+std::optional<std::string> StyleNameClash(const Stilliste& styles, std::string_view name,
+                                          std::string_view self, const StilEintrag* renamed = nullptr);
 
 /// StyleNameClash against this copy's catalogue and then against `file`, what the catalogue file holds
 /// now (another running copy may have listed a style since; nothing when it cannot be read), for the

@@ -48,12 +48,14 @@ std::optional<std::string> UnmovableFile(const std::string& folder, const std::s
         std::error_code ec;
         return "the style's file \"" + name + "\" in the networks folder is a symbolic link to \"" +
                fs::read_symlink(folder + name, ec).string() +
-               "\", and a rename moves no link: put the file it points to in its place, then rename the style";
+               "\", and a rename moves no link: put the file it points to in its place, then rename the "
+               "style";
     }
     case Standing::kOther:
         break;
     }
-    return "the style's file \"" + name + "\" in the networks folder is no plain file, and a rename moves none";
+    return "the style's file \"" + name +
+           "\" in the networks folder is no plain file, and a rename moves none";
 }
 
 /// The files of the slots of `stored` that a rename of it to `newName` moves: the name `replacement` has
@@ -78,7 +80,8 @@ std::vector<StyleFileSteps::Move> MovesOf(const Stilliste& styles, const StilEin
 /// plainly (as a set's record names its files); nothing, with the reason in `why`, when a link there may
 /// not be followed.
 std::optional<fs::path> CataloguePlace(const std::string& folder, std::string* why) {
-    const std::optional<fs::path> target = platform::ResolveSaveTarget(folder + Stilliste::kCatalogueFileName, why);
+    const std::optional<fs::path> target =
+        platform::ResolveSaveTarget(folder + Stilliste::kCatalogueFileName, why);
     return target ? std::optional<fs::path>(target->lexically_normal()) : std::nullopt;
 }
 
@@ -135,8 +138,9 @@ std::optional<StyleFileSteps> PlanStyleRename(const Stilliste& styles, const Sti
             }
         }
         // One file several slots name moves once; a missing one only changes its name.
-        const bool planned = std::any_of(steps.moves.begin(), steps.moves.end(),
-                                         [&move](const StyleFileSteps::Move& m) { return m.from == move.from; });
+        const bool planned =
+            std::any_of(steps.moves.begin(), steps.moves.end(),
+                        [&move](const StyleFileSteps::Move& m) { return m.from == move.from; });
         if (!planned && StandingAt(folder, move.from) == Standing::kFile) {
             steps.moves.push_back(move);
         }
@@ -210,10 +214,12 @@ StyleFileStepsResult MakeStyleFileSteps(const std::string& folder, const StyleFi
             beside += kStyleChangeMark;
             // A catalogue in another folder (through a link) is staged there: the record says so first, so
             // that the next settling sweeps it there too.
-            if (place->parent_path() != platform::FolderPath(folder) && !set.Stage({place->parent_path()}, result.why)) {
+            if (place->parent_path() != platform::FolderPath(folder) &&
+                !set.Stage({place->parent_path()}, result.why)) {
                 return result;
             }
-            staged.push_back(std::make_unique<platform::TemporaryFile>(beside, platform::StaleSweep::kSweptAlready));
+            staged.push_back(
+                std::make_unique<platform::TemporaryFile>(beside, platform::StaleSweep::kSweptAlready));
             if (!staged.back()->Write(*catalogue) || !staged.back()->Finish(*place)) {
                 result.why = staged.back()->Error();
                 result.listUnwritten = true;
@@ -227,8 +233,8 @@ StyleFileStepsResult MakeStyleFileSteps(const std::string& folder, const StyleFi
         } else if (!set.Run(setSteps, result.why)) {
             return result;
         }
-    } else if (catalogue != nullptr &&
-               !platform::WriteFileAtomically(folder + Stilliste::kCatalogueFileName, *catalogue, &result.why)) {
+    } else if (catalogue != nullptr && !platform::WriteFileAtomically(folder + Stilliste::kCatalogueFileName,
+                                                                      *catalogue, &result.why)) {
         result.listUnwritten = true;
         return result;
     }
@@ -257,8 +263,8 @@ std::string SettleStyleFileChanges(const std::string& folder) {
             platform::QuotedPath(left.record) + " " + left.why + "; " + left.byHand);
     }
     if (!recovery.notPutBack.empty()) {
-        add("a rename or removal of a style that ended part-way could not be put back: " + recovery.notPutBack +
-            "; the next change of the style list tries again");
+        add("a rename or removal of a style that ended part-way could not be put back: " +
+            recovery.notPutBack + "; the next change of the style list tries again");
     }
     return problem;
 }

@@ -128,7 +128,8 @@ TEST_F(WholeChangeTest, AChangeWhoseListCannotBeWrittenChangesNothing) {
     for (const bool removal : {false, true}) {
         SCOPED_TRACE(removal ? "removal" : "rename");
         platform::SetFileStepHook(FailCatalogueSave);
-        const CatalogueChangeResult result = removal ? catalogue_.Change(RemovingStyle("A")) : Rename("A", "C");
+        const CatalogueChangeResult result =
+            removal ? catalogue_.Change(RemovingStyle("A")) : Rename("A", "C");
         platform::SetFileStepHook(nullptr);
         EXPECT_FALSE(result.InMemory());
         const std::string message = result.Message().value_or("");
@@ -153,6 +154,33 @@ TEST_F(WholeChangeTest, ARenameWhoseFileCannotBeMovedChangesNothing) {
         << result.Message().value_or("");
     EXPECT_EQ(Take(), before) << Differences(Take(), before);
     EXPECT_EQ(catalogue_.FindStil("A"), 0);
+}
+
+// A record of a rename or removal that cannot be read (damaged, or of another version) is not acted on:
+// while it is there no style is renamed or removed, the refusal and the start name it, other changes are
+// made, and once it is gone the rename goes through.
+TEST_F(WholeChangeTest, ADamagedRecordOfAChangeHoldsRenamesAndRemovalsAndIsNamed) {
+    const fs::path record = NetworksPath(".files.4194303.7.change");
+    Write(record, "varnel file set 1\nprocess x\nreplace /etc/passwd");
+    const Snapshot before = Take();
+    for (const bool removal : {false, true}) {
+        const CatalogueChangeResult result =
+            removal ? catalogue_.Change(RemovingStyle("A")) : Rename("A", "C");
+        EXPECT_EQ(result.outcome, CatalogueChangeResult::Outcome::kNotMade);
+        EXPECT_NE(result.Message().value_or("").find("the record \"" + record.string() + "\""),
+                  std::string::npos)
+            << result.Message().value_or("");
+        EXPECT_EQ(Take(), before) << Differences(Take(), before);
+    }
+    std::string unsettled;
+    Stilliste().LoadCatalogue(&unsettled);
+    EXPECT_NE(unsettled.find(record.string()), std::string::npos) << unsettled;
+    StilEintrag added;
+    added.name = "Added";
+    EXPECT_TRUE(catalogue_.Change(AddingStyle(added)).Made());
+    fs::remove(record);
+    EXPECT_TRUE(Rename("A", "C").Made());
+    EXPECT_EQ(Read(NetworksPath("hfd_C.net")), "A hfd_A.net");
 }
 
 // The rule a rename or a removal keeps whatever happens to it: after a failure (an input/output error, or
@@ -192,7 +220,8 @@ TEST_F(WholeChangeTest, AFailureAtEveryFileStepLeavesTheListAndTheFilesInAgreeme
                 noLinks ? SampledSteps(random, steps, kFrozenWithoutLinks) : AllSteps(steps);
             for (int k = 1; k <= steps; ++k) {
                 for (const Fault fault : {Fault::kFailOnce, Fault::kFailFromThere}) {
-                    if (fault == Fault::kFailFromThere && std::find(frozen.begin(), frozen.end(), k) == frozen.end()) {
+                    if (fault == Fault::kFailFromThere &&
+                        std::find(frozen.begin(), frozen.end(), k) == frozen.end()) {
                         continue;
                     }
                     // Every other step fails as on a full disk: the changes treat every error alike.
@@ -212,7 +241,8 @@ TEST_F(WholeChangeTest, AFailureAtEveryFileStepLeavesTheListAndTheFilesInAgreeme
                         platform::SetFileStepHook(nullptr);
                         const Snapshot said = result.Made() ? after : before;
                         if (!result.Made()) {
-                            EXPECT_NE(result.Message().value_or("").find("nothing was changed"), std::string::npos)
+                            EXPECT_NE(result.Message().value_or("").find("nothing was changed"),
+                                      std::string::npos)
                                 << result.Message().value_or("");
                         }
                         if (fault == Fault::kFailOnce) {
@@ -229,8 +259,8 @@ TEST_F(WholeChangeTest, AFailureAtEveryFileStepLeavesTheListAndTheFilesInAgreeme
                             EXPECT_TRUE(other.Change(RemovingStyle("Absent")).Made());
                         }
                         const Snapshot now = WithoutLeftovers(Take());
-                        EXPECT_EQ(now, WithoutLeftovers(said))
-                            << Differences(now, said) << "\n" << result.Message().value_or("made");
+                        EXPECT_EQ(now, WithoutLeftovers(said)) << Differences(now, said) << "\n"
+                                                               << result.Message().value_or("made");
                         EXPECT_EQ(RecordIn(Networks()), fs::path());
                         EXPECT_EQ(catalogue_.FindStil("A") < 0, result.Made());
                     }
@@ -240,7 +270,8 @@ TEST_F(WholeChangeTest, AFailureAtEveryFileStepLeavesTheListAndTheFilesInAgreeme
                 for (const int k : SampledSteps(random, steps, kKilledPerChange)) {
                     const fs::path copy = temp_.Path() / "copies" / std::to_string(killCommands.size());
                     PutBack(copy, before);
-                    killCommands.push_back(std::string(change) + " " + std::to_string(k) + " " + copy.string());
+                    killCommands.push_back(std::string(change) + " " + std::to_string(k) + " " +
+                                           copy.string());
                     killed.emplace_back(killCommands.back(), after);
                 }
             }

@@ -39,15 +39,18 @@ protected:
 
     /// Adds the style `name` naming the major harmony-function training and test pattern files and net of
     /// its name (or, where given, the names `files` by slot), each written with its bytes.
-    StilEintrag& AddStyle(const std::string& name, const std::vector<std::pair<int, std::string>>& files = {}) {
+    StilEintrag& AddStyle(const std::string& name,
+                          const std::vector<std::pair<int, std::string>>& files = {}) {
         StilEintrag style;
         style.name = name;
         style.trainingScores.Add("/scores/" + name + ".vrn");
         const std::vector<std::pair<int, std::string>> named =
-            files.empty() ? std::vector<std::pair<int, std::string>>{
-                                {StilEintrag::PatternSlot(0, 0, 0), PatternFileName(0, false, name, false)},
-                                {StilEintrag::PatternSlot(0, 1, 0), PatternFileName(0, false, name, true)},
-                                {StilEintrag::NetzSlot(0, 0), NetFileName(0, false, name)}}
+            files.empty() ? std::vector<std::pair<int, std::string>>{{StilEintrag::PatternSlot(0, 0, 0),
+                                                                      PatternFileName(0, false, name, false)},
+                                                                     {StilEintrag::PatternSlot(0, 1, 0),
+                                                                      PatternFileName(0, false, name, true)},
+                                                                     {StilEintrag::NetzSlot(0, 0),
+                                                                      NetFileName(0, false, name)}}
                           : files;
         for (const auto& [slot, file] : named) {
             style.files[Slot(slot)] = file;
@@ -78,7 +81,8 @@ TEST_F(StyleFileOwnersTest, ARenameToANameWhoseFilesAreAnotherStylesIsRefused) {
     const Snapshot before = Take();
     const CatalogueChangeResult result = Rename("A", "B_test");
     EXPECT_FALSE(result.InMemory());
-    EXPECT_NE(result.Message().value_or("").find("\"B\""), std::string::npos) << result.Message().value_or("");
+    EXPECT_NE(result.Message().value_or("").find("\"B\""), std::string::npos)
+        << result.Message().value_or("");
     EXPECT_EQ(Read(NetworksPath("hfd_B_test.pat")), Bytes("B", "hfd_B_test.pat"));
     EXPECT_EQ(Take(), before) << Differences(Take(), before);
     EXPECT_GE(catalogue_.FindStil("A"), 0);
@@ -110,8 +114,8 @@ TEST_F(StyleFileOwnersTest, ANewStyleWhoseFilesAreAnotherStylesIsNotAnalysed) {
         const int source = mode == kCopyStyle ? catalogue_.FindStil("B") : -1;
         StilEintrag sourceStyle = source >= 0 ? catalogue_[source] : StilEintrag{};
         StilEintrag edited;
-        EXPECT_NE(ValidateStyleChange(catalogue_, mode, source, sourceStyle, "B_test", {{"/s/a.vrn", true}}, 3,
-                                      edited),
+        EXPECT_NE(ValidateStyleChange(catalogue_, mode, source, sourceStyle, "B_test", {{"/s/a.vrn", true}},
+                                      3, edited),
                   StyleChangeProblem::kNone)
             << mode;
     }
@@ -191,9 +195,9 @@ using Listed = std::map<std::string, std::map<std::string, std::string>>;
 
 /// Style names that make each other's file names or parts of them: "_test" suffixes, names that are
 /// prefixes or "_"-parts of others, "test" and "_test" themselves.
-const std::vector<std::string> kNamePool = {"B",    "B_test", "B_test_test", "te",  "te_test", "X",   "test",
-                                            "_test", "a",     "a_te",        "te_a", "a_B",    "R_Q", "Q",
-                                            "R",    "Bx",     "B_x",         "x_B"};
+const std::vector<std::string> kNamePool = {"B",    "B_test", "B_test_test", "te",   "te_test", "X",
+                                            "test", "_test",  "a",           "a_te", "te_a",    "a_B",
+                                            "R_Q",  "Q",      "R",           "Bx",   "B_x",     "x_B"};
 
 class GeneratedNamesTest : public StyleFileOwnersTest {
 protected:
@@ -323,9 +327,9 @@ TEST_F(GeneratedNamesTest, NoChangeOfOneStyleTouchesAnotherStylesFiles) {
             what = "rename of " + source + " to " + name;
             const int index = catalogue_.FindStil(source);
             StilEintrag edited = Style(source);
-            const bool checked = ValidateStyleChange(catalogue_, kChangeStyle, index, Style(source), name,
-                                                     RowsOfStyle(Style(source)), 3, edited) ==
-                                 StyleChangeProblem::kNone;
+            const bool checked =
+                ValidateStyleChange(catalogue_, kChangeStyle, index, Style(source), name,
+                                    RowsOfStyle(Style(source)), 3, edited) == StyleChangeProblem::kNone;
             if (random.Next() % 3 == 0 && checked) {
                 changed = Analysed(edited, &source).Made();
                 what += " with an analysis";
@@ -374,7 +378,8 @@ TEST_F(GeneratedNamesTest, NoChangeOfOneStyleTouchesAnotherStylesFiles) {
                 EXPECT_NE(bytes, "missing") << style << " names " << file;
             }
         }
-        if (kind == 3 && changed && before.contains(source) && now.contains(name) && !what.ends_with("analysis")) {
+        if (kind == 3 && changed && before.contains(source) && now.contains(name) &&
+            !what.ends_with("analysis")) {
             EXPECT_EQ(BytesOf(now.at(name)), BytesOf(before.at(source))) << "the renamed style's files";
         }
         if (kind >= 6 && changed) {
