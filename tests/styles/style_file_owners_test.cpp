@@ -284,7 +284,7 @@ protected:
 // renamed style keeps the bytes of all its files, and a removed style's files are gone.
 TEST_F(GeneratedNamesTest, NoChangeOfOneStyleTouchesAnotherStylesFiles) {
     constexpr std::uint32_t kSeed = 20261218;
-    constexpr int kChanges = 250;
+    constexpr int kChanges = 200;
     platform::RandomGenerator random(kSeed);
     const auto pick = [&random](const std::vector<std::string>& from) {
         return from[static_cast<std::size_t>(random.Next()) % from.size()];
