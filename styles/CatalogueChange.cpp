@@ -8,7 +8,8 @@
 #include "platform/Processes.h"
 #include "platform/WholeFile.h"
 #include "styles/Stilliste.h"
-#include "styles/StyleNameLength.h"
+#include "styles/StyleFileOwners.h"
+#include "styles/StyleFileSteps.h"
 
 #include <atomic>
 #include <chrono>
@@ -181,6 +182,9 @@ std::optional<std::string> CatalogueChangeResult::Message() const {
     case Outcome::kUnreadable:
     case Outcome::kNotWritten:
         return platform::AsSentence("Style list file could not be saved: " + why);
+    case Outcome::kNotMade:
+        return platform::AsSentence(why + "; nothing was changed: the style list and the style's files are "
+                                          "as they were");
     }
     return std::nullopt;
 }
@@ -194,6 +198,9 @@ CatalogueEdit AddingStyle(StilEintrag entry) {
     return [entry = std::move(entry)](Stilliste& styles) -> std::optional<std::string> {
         if (styles.FindStil(entry.name) >= 0) {
             return TakenStyleNameText(entry.name);
+        }
+        if (std::optional<std::string> clash = StyleNameClash(styles, entry.name, "")) {
+            return clash;
         }
         StilEintrag added = entry;
         styles.AddStil(added);
@@ -219,9 +226,8 @@ CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag
             if (styles.FindStil(replacement.name) >= 0) {
                 return TakenStyleNameText(replacement.name);
             }
-            if (std::optional<std::string> tooLong =
-                    StyleNameLengthProblem(replacement.name, styles.GetNetworksFolder(), &stored)) {
-                return tooLong;
+            if (std::optional<std::string> problem = StyleRenameProblem(styles, stored, replacement.name)) {
+                return problem;
             }
         }
         styles.ReplaceStil(index, replacement);
@@ -327,13 +333,20 @@ CatalogueChangeResult Stilliste::Change(const CatalogueEdit& edit) {
     if (!lock.Held()) {
         return {Outcome::kNotLocked, lock.Problem()};
     }
+    // A rename or removal that died part-way is put back (or finished) before the file is read.
+    const std::string unsettled = SettleStyleFileChanges(folder);
     std::string why;
     std::optional<Stilliste> current = ReadForChange(why);
     if (!current) {
         return {Outcome::kUnreadable, why};
     }
     const std::string before = current->ToBytes();
-    if (std::optional<std::string> refused = edit(*current)) {
+    const Stilliste read = *current;
+    StyleFileSteps steps;
+    current->fileSteps_ = &steps;
+    std::optional<std::string> refused = edit(*current);
+    current->fileSteps_ = nullptr;
+    if (refused) {
         *this = *current;
         fileSeen_ = before;
         return {Outcome::kRefused, *refused};
@@ -343,7 +356,22 @@ CatalogueChangeResult Stilliste::Change(const CatalogueEdit& edit) {
     }
     const std::string after = current->ToBytes();
     CatalogueChangeResult result;
-    if (folder.empty()) {
+    if (steps.whole) {
+        // The files and the file go together or not at all.
+        const StyleFileStepsResult made =
+            unsettled.empty() ? MakeStyleFileSteps(folder, steps, after != before ? &after : nullptr)
+                              : StyleFileStepsResult{false, false, unsettled};
+        if (!made.made) {
+            const std::string what = steps.moves.empty() ? "removed" : "renamed";
+            result = {Outcome::kNotMade,
+                      made.listUnwritten  ? "Style list file could not be saved: " + made.why
+                      : unsettled.empty() ? "the style's files could not be " + what + ": " + made.why
+                                          : made.why};
+            *this = read;
+            fileSeen_ = before;
+            return result;
+        }
+    } else if (folder.empty()) {
         result = {Outcome::kNotWritten, "there is no folder for the networks"};
     } else if (after != before && !platform::WriteFileAtomically(folder + kCatalogueFileName, after, &why)) {
         result = {Outcome::kNotWritten, why};

@@ -114,6 +114,8 @@ struct CatalogueChangeResult {
         kNotWritten, ///< made in this copy's catalogue, but the file could not be written (`why`)
         kNotLocked,  ///< the catalogue's lock could not be taken (`why`, CatalogueLock::Problem): nothing
                      ///< read, changed or written
+        kNotMade,    ///< a rename or removal that could not be made whole (`why`): the catalogue file,
+                     ///< the style's files and this copy's catalogue are as the file held them
     };
     Outcome outcome = Outcome::kMade;
     std::string why;
@@ -122,22 +124,24 @@ struct CatalogueChangeResult {
     /// The change stands in this copy's catalogue: made, or made but not written.
     bool InMemory() const { return outcome == Outcome::kMade || outcome == Outcome::kNotWritten; }
     /// What the user is told: the refusal or why the lock could not be taken as a sentence, or "Style list
-    /// file could not be saved: <why>." when the file could not be read or written; nothing when the
-    /// change was made.
+    /// file could not be saved: <why>." when the file could not be read or written, ending in "; nothing was
+    /// changed: ..." for a change not made; nothing when the change was made.
     std::optional<std::string> Message() const;
 };
 
 /// A new style at the end of the catalogue (its chord schema chosen by Stilliste::AddStil); refused when
-/// the file lists a style of its name by then (TakenStyleNameText).
+/// the file lists a style of its name by then (TakenStyleNameText), or a style that owns a file the new
+/// style takes (StyleNameClash).
 CatalogueEdit AddingStyle(StilEintrag entry);
 /// The style `oldName` replaced by `entry`, as Stilliste::ReplaceStil does (a new name moves its files);
 /// `basis` is the style as this copy held it when the change began: a file slot `entry` left as `basis`
 /// had it takes what the file's style names there now. Refused when the file no longer lists
-/// `oldName`, when a new name is one the file lists by then, and when a new name is too long for the
-/// names the file's style's files take under it (StyleNameLengthProblem).
+/// `oldName`, when a new name is one the file lists by then, and when the file's style may not be renamed
+/// to it (StyleRenameProblem: too long for the names its files take, a file of another style's name, a
+/// file that is a link). A rename is made whole (Stilliste::Change).
 CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis);
-/// The style `name` removed with its pattern, network and statistics files; nothing to do when the
-/// file no longer lists it.
+/// The style `name` removed with its pattern, network and statistics files that no other style names,
+/// made whole (Stilliste::Change); nothing to do when the file no longer lists it.
 CatalogueEdit RemovingStyle(std::string name);
 /// The style of `entry`'s name takes `entry`'s files and the counts of the analysis that named its
 /// pattern files (a training's new network names); nothing to do when the file no longer lists it.

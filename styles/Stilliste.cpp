@@ -6,8 +6,8 @@
 #include "model/options/StyleNames.h"
 #include "platform/FileSetReplacement.h"
 #include "styles/StyleFilePackage.h"
+#include "styles/StyleFileSteps.h"
 #include "styles/StyleFiles.h"
-#include "styles/StyleNameLength.h"
 
 #include <filesystem>
 #include <set>
@@ -69,38 +69,31 @@ bool Stilliste::ReplaceStil(int index, const StilEintrag& entry) {
     if (index < 0 || index >= GetSize()) {
         return false;
     }
-    StilEintrag& stored = ElementAt(index);
     StilEintrag replacement = entry;
-    if (replacement.name != stored.name) {
-        const std::string folder = GetNetworksFolder();
-        if (StyleNameLengthProblem(replacement.name, folder, &stored)) {
+    if (replacement.name != ElementAt(index).name) {
+        const std::optional<StyleFileSteps> steps = PlanStyleRename(*this, ElementAt(index), replacement);
+        if (!steps || !TakeFileSteps(*steps)) {
             return false;
         }
-        for (std::size_t slot = 0; slot < stored.files.size(); ++slot) {
-            if (!stored.files[slot].empty()) {
-                // A failed move does not stop the change; the file simply keeps its old name.
-                RenameStyleFile(stored, replacement.name, folder, folder, replacement.files[slot]);
-            }
-        }
     }
-    stored = replacement;
+    ElementAt(index) = replacement;
     return true;
 }
 
 int Stilliste::RemoveStil(int index) {
-    if (index < 0 || index >= GetSize()) {
+    if (index < 0 || index >= GetSize() || !TakeFileSteps(PlanStyleRemoval(*this, ElementAt(index)))) {
         return 0;
-    }
-    StilEintrag& stored = ElementAt(index);
-    const std::string folder = GetNetworksFolder();
-    for (std::string& file : stored.files) {
-        if (!file.empty()) {
-            DeleteFileIfExists(folder, file);
-            file.clear();
-        }
     }
     RemoveAt(index);
     return 1;
+}
+
+bool Stilliste::TakeFileSteps(const StyleFileSteps& steps) {
+    if (fileSteps_ != nullptr) {
+        fileSteps_->Append(steps);
+        return true;
+    }
+    return MakeStyleFileSteps(GetNetworksFolder(), steps, nullptr).made;
 }
 
 bool Stilliste::Save() const {
@@ -121,17 +114,25 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
     // that ended part-way, never to one that is about to finish. A start waits for it only so long, and
     // without it reads the catalogue all the same: every change replaces the file whole.
     const CatalogueLock lock(folder, CatalogueLock::Wait::kAtStart);
-    // Before the catalogue is read: an import killed part-way may have replaced it already.
+    // Before the catalogue is read: an import, a rename or a removal killed part-way may have replaced it
+    // already.
+    // A rename or removal left part-way is always newer than every import left part-way (each change
+    // settles those of changes first, each import both kinds), so it is settled first: putting back its
+    // catalogue puts back the one the imports' settling then corrects by style name.
     std::string problem;
     if (lock.Held()) {
-        problem = RemoveImportLeftovers(folder, {scoreFolder});
+        problem = SettleStyleFileChanges(folder);
+        if (problem.empty()) {
+            problem = RemoveImportLeftovers(folder, {scoreFolder});
+        }
     } else if (HoldsFileSetRecord(folder)) {
-        problem = "a style import that ended part-way is settled only once a start or an import can take the "
-                  "style list's lock: " +
+        problem = "a style import, rename or removal that ended part-way is settled only once a start or a "
+                  "change of the style list can take the style list's lock: " +
                   lock.Problem();
     }
     if (!problem.empty()) {
-        LogWrite("VNL", 1, nullptr, 0, ("Style imports that ended part-way: " + problem).c_str(), false);
+        LogWrite("VNL", 1, nullptr, 0,
+                 ("Style imports, renames and removals that ended part-way: " + problem).c_str(), false);
     }
     if (unsettled != nullptr) {
         *unsettled = problem;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 class OverwriteQuestion;
+struct StyleFileSteps;
 
 /// The list of harmonisation styles, owned by the application for its whole life. Names need not be
 /// unique in a catalogue file; lookups find the first style of a name.
@@ -45,12 +46,17 @@ public:
     /// styles, romantic for the composer's style, jazz for every other.
     static int DefaultSchema(std::string_view name);
     /// Overwrites the style at index with a copy of entry; when the name changes the style's files are
-    /// first moved to names carrying the new style name. False, with nothing changed, for an index outside
-    /// the list and for a new name too long for the names of the style's files (StyleNameLengthProblem,
-    /// the style as it is renamed), so that no file is moved unless every one fits under the new name.
+    /// first moved to names carrying the new style name in their style-name field (PlanStyleRename: a file
+    /// another style names keeps its name), all or none. False, with nothing changed, for an index outside
+    /// the list and for a rename StyleRenameProblem refuses (a new name too long for the names of the
+    /// style's files, one that gives a file of the style the name of another style's file, a file that is
+    /// a link), and when a file cannot be moved. Within Change the files move together with the write of
+    /// the catalogue file.
     bool ReplaceStil(int index, const StilEintrag& entry);
-    /// Deletes the style's pattern, network and statistics files (never its scores) and removes it:
-    /// 1 on success, 0 for an index outside the list.
+    /// Deletes the style's pattern, network and statistics files that no other listed style names (never
+    /// its scores), all or none, and removes it: 1 on success, 0 for an index outside the list or when a
+    /// file cannot be removed (nothing changed). Within Change the files go together with the write of the
+    /// catalogue file.
     int RemoveStil(int index);
 
     /// Reads a catalogue file and appends its styles; false (catalogue unchanged) when it cannot be read.
@@ -80,11 +86,15 @@ public:
 
     // --- changes shared with other running copies of the program (CatalogueChange.cpp) -----------------
 
-    /// Makes one change of the catalogue, under the catalogue's lock (CatalogueLock): the file is read
-    /// again (ReadForChange), `edit` is applied to what it holds, the result is written through a
+    /// Makes one change of the catalogue, under the catalogue's lock (CatalogueLock): the renames and
+    /// removals of other changes that ended part-way are settled first (SettleStyleFileChanges), the file
+    /// is read again (ReadForChange), `edit` is applied to what it holds, the result is written through a
     /// temporary file of this process renamed over the file (when the edit changed what the file is to
     /// hold) and becomes this copy's catalogue, also when the edit refused. A file that exists but cannot
-    /// be read is never written, and this copy's catalogue then stays as it was.
+    /// be read is never written, and this copy's catalogue then stays as it was. A change that renames or
+    /// removes a style (ReplaceStil, RemoveStil) is whole: its files move or go together with the write of
+    /// the file (MakeStyleFileSteps), and when that fails, or another such change could not be settled,
+    /// nothing changes (kNotMade) and this copy's catalogue is what the file holds.
     CatalogueChangeResult Change(const CatalogueEdit& edit);
     /// Takes in what the catalogue file holds now, as ReadForChange reads it, when another running copy of
     /// the program has changed it since this copy last read or wrote it; true when this copy's catalogue
@@ -141,12 +151,18 @@ public:
 
 private:
     void ApplyLine(std::string_view key, std::string_view value);
+    /// Makes the file steps of a rename or removal now, or, within Change, notes them for its write; false
+    /// when they could not be made (nothing changed).
+    bool TakeFileSteps(const StyleFileSteps& steps);
 
     std::string networksFolder_;
     /// The styles the catalogue file held, as ToBytes writes them, when this copy last read or wrote the
     /// file (LoadCatalogue, Save, Change, TakeInFile); empty before the first. Saving is an observation of
     /// the file, not a change of the catalogue, hence mutable.
     mutable std::string fileSeen_;
+    /// While Change applies its edit: where ReplaceStil and RemoveStil note their file steps, which the
+    /// change makes together with its write; null otherwise (never copied).
+    StyleFileSteps* fileSteps_ = nullptr;
 };
 
 /// Whether the folder holds a record of a file set (platform::IsFileSetRecordName): an import that is

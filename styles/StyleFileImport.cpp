@@ -9,7 +9,9 @@
 #include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
+#include "styles/StyleFileOwners.h"
 #include "styles/StyleFilePackage.h"
+#include "styles/StyleFileSteps.h"
 #include "styles/StyleFiles.h"
 #include "styles/StyleImportCheck.h"
 #include "styles/StyleNameLength.h"
@@ -462,7 +464,8 @@ bool PutImportInPlace(Stilliste& current, StilEintrag imported, const fs::path& 
         }
     }
     if (index >= 0) {
-        AddPatternRemovals(current.GetAt(index), current.GetNetworksFolder(), steps);
+        AddPatternRemovals(FilesOwnedAlone(current, current.GetAt(index)), current.GetNetworksFolder(),
+                           steps);
     }
     steps.push_back({staged.get(), catalogueTarget});
     if (!set.Run(steps, why, g_replaceHook.load())) {
@@ -548,10 +551,15 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
     platform::FileSetReplacement set(folder, kImportStagingMark);
     std::vector<Extraction> nets = std::move(plan.netEntries);
     std::vector<Extraction> scores = std::move(plan.scores);
-    // An import that ended part-way is put back (or finished) first, and what it left is removed, in this
-    // import's folders and the score folder imports start with. One that cannot be put back keeps its
-    // files' originals, which this import must not replace again. (The nets older versions staged without
-    // a process id went when the catalogue was loaded at start.)
+    // A rename or removal that ended part-way is newer than any import that ended part-way: it is settled
+    // first. Then such an import is put back (or finished), and what it left is removed, in this import's
+    // folders and the score folder imports start with. One that cannot be put back keeps its files'
+    // originals, which this import must not replace again. (The nets older versions staged without a
+    // process id went when the catalogue was loaded at start.)
+    if (const std::string unsettled = SettleStyleFileChanges(folder); !unsettled.empty()) {
+        why = unsettled;
+        return false;
+    }
     if (const std::string unsettled = RemoveImportLeftovers(folder, {plan.scoreFolder, DefaultScoreFolder()});
         !unsettled.empty()) {
         why = unsettled;
@@ -586,6 +594,10 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
         return false;
     }
     StilEintrag imported = ImportedEntry(plan.entry, plan.nets, plan.newName);
+    if (std::optional<std::string> taken = ImportedFilesProblem(*current, plan.entry, imported)) {
+        why = *taken;
+        return false;
+    }
     if (!PutImportInPlace(*current, imported, *catalogueTarget, nets, scores, set, why)) {
         return false;
     }
@@ -714,6 +726,10 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     }
     if (plan.nets.empty()) {
         return fail("it holds no network");
+    }
+    if (std::optional<std::string> taken = ImportedFilesProblem(ReadForChange(why).value_or(*this), entry,
+                                                                ImportedEntry(entry, plan.nets, newName))) {
+        return fail(*taken);
     }
     if (const std::optional<std::string> score =
             scoreFolder.empty() ? std::nullopt : UnimportableScore(entry)) {

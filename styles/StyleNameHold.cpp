@@ -5,6 +5,7 @@
 #include "styles/CatalogueChange.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
+#include "styles/StyleFileOwners.h"
 #include "styles/StyleFiles.h"
 
 #include <vector>
@@ -29,6 +30,13 @@ std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::str
     }
     if (nameMustBeFree && CatalogueFileLists(folder, styleName)) {
         return TakenStyleNameText(styleName);
+    }
+    // The analysis writes the pattern files of the name: none of them may be another style's, as the
+    // catalogue file lists the styles now.
+    Stilliste listed;
+    listed.SetNetworksFolder(folder);
+    if (std::optional<std::string> clash = StyleNameClashNow(listed, styleName, styleName)) {
+        return clash;
     }
     for (const std::string& name : names) {
         if (std::string why; !ClaimTwin(folder, name, &why)) {
