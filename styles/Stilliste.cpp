@@ -8,6 +8,7 @@
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFileSteps.h"
 #include "styles/StyleFiles.h"
+#include "styles/WorkFileNames.h"
 
 #include <filesystem>
 #include <set>
@@ -125,10 +126,20 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
         if (problem.empty()) {
             problem = RemoveImportLeftovers(folder, {scoreFolder});
         }
-    } else if (HoldsFileSetRecord(folder)) {
-        problem = "a style import, rename or removal that ended part-way is settled only once a start or a "
-                  "change of the style list can take the style list's lock: " +
-                  lock.Problem();
+    } else {
+        // Each kind as what settles it: an import's record a start or an import, a rename's or a
+        // removal's also any change of the style list.
+        const bool imports = HoldsFileSetRecord(folder, kImportStagingMark);
+        const bool changes = HoldsFileSetRecord(folder, kStyleChangeMark);
+        if (imports || changes) {
+            problem =
+                std::string(imports && changes ? "a style import and a rename or removal of a style that "
+                                                 "ended part-way are"
+                            : imports          ? "a style import that ended part-way is"
+                                               : "a rename or removal of a style that ended part-way is") +
+                " settled only once a start or " + (imports ? "an import" : "a change of the style list") +
+                " can take the style list's lock: " + lock.Problem();
+        }
     }
     if (!problem.empty()) {
         LogWrite("VNL", 1, nullptr, 0,
@@ -158,10 +169,11 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
     return loaded;
 }
 
-bool HoldsFileSetRecord(const std::string& folder) {
+bool HoldsFileSetRecord(const std::string& folder, std::string_view mark) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (platform::IsFileSetRecordName(it->path().filename().string())) {
+        const std::string name = it->path().filename().string();
+        if (platform::IsFileSetRecordName(name) && (mark.empty() || name.find(mark) != std::string::npos)) {
             return true;
         }
     }

@@ -72,15 +72,17 @@ public:
     bool Save() const;
     /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), all under the
     /// catalogue's lock (CatalogueLock), so that no import of another copy is settled while it runs: after
-    /// settling the imports that ended part-way and removing what they left (RemoveImportLeftovers, in the
-    /// networks folder, the catalogue's folder and `scoreFolder`, the score folder imports start with),
-    /// and then removing the twins that trainings and analyses that ended left unsettled of the nets
-    /// and pattern files the catalogue names (RemoveTrainingLeftovers); false without a networks folder
-    /// or when the file cannot be read. `unsettled`, when given, receives what RemoveImportLeftovers
-    /// says is left for the user (empty when all were settled). The start waits for the lock at most
-    /// kCatalogueStartWait (CatalogueLock::Wait::kAtStart); without it (the wait given up, or a lock file
-    /// that gives no descriptor) the file is read all the same and nothing is settled or removed, and
-    /// `unsettled` says so, with why, where the networks folder holds a record of an import.
+    /// settling the renames and removals of styles that ended part-way (SettleStyleFileChanges; always
+    /// newer than any import left part-way, so first) and, when none is left, the imports that ended
+    /// part-way and removing what they left (RemoveImportLeftovers, in the networks folder, the
+    /// catalogue's folder and `scoreFolder`, the score folder imports start with), and then removing the
+    /// twins that trainings and analyses that ended left unsettled of the nets and pattern files the
+    /// catalogue names (RemoveTrainingLeftovers); false without a networks folder or when the file cannot
+    /// be read. `unsettled`, when given, receives what the settling says is left for the user (empty when
+    /// all were settled). The start waits for the lock at most kCatalogueStartWait
+    /// (CatalogueLock::Wait::kAtStart); without it (the wait given up, or a lock file that gives no
+    /// descriptor) the file is read all the same and nothing is settled or removed, and `unsettled` says
+    /// so, with why, where the networks folder holds a record of an import, a rename or a removal.
     bool LoadCatalogue(std::string* unsettled = nullptr,
                        const std::string& scoreFolder = DefaultScoreFolder());
 
@@ -165,9 +167,10 @@ private:
     StyleFileSteps* fileSteps_ = nullptr;
 };
 
-/// Whether the folder holds a record of a file set (platform::IsFileSetRecordName): an import that is
-/// under way or ended part-way.
-bool HoldsFileSetRecord(const std::string& folder);
+/// Whether the folder holds a record of a file set (platform::IsFileSetRecordName) of the mark `mark`
+/// (kImportStagingMark: an import, kStyleChangeMark: a rename or a removal; empty: any) that is under
+/// way or ended part-way.
+bool HoldsFileSetRecord(const std::string& folder, std::string_view mark = {});
 
 /// Distance in sixteenths for a catalogue index; 0 for an index outside 0-7.
 int DistanceFromIndex(int index);

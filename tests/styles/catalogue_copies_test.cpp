@@ -847,6 +847,52 @@ TEST_F(CatalogueCopiesTest, ALockFileThatCannotBeOpenedRefusesEveryChangeAndTheL
     fs::permissions(Networks(), fs::perms::owner_all);
 }
 
+// A start without the lock (a folder in the lock file's place) leaves every record of a change that ended
+// part-way for later and says so only where one lies there, naming the kind and what settles it: an
+// import's a start or an import, a rename's or a removal's also any change of the style list.
+TEST_F(CatalogueCopiesTest, AStartWithoutTheLockNamesTheKindOfChangeItLeavesForLater) {
+    ASSERT_TRUE(catalogue_.Save());
+    const fs::path lock = LockFileOf(Networks());
+    fs::create_directories(lock);
+    const std::string why = "can take the style list's lock: the style list's lock file \"" + lock.string() +
+                            "\" cannot be opened (it is a folder)";
+    const fs::path change = NetworksPath(".files.4194303.1.change");
+    const fs::path import = NetworksPath(".files.4194303.2.import");
+    const struct {
+        std::vector<fs::path> records;
+        std::string said; ///< what the start says, up to `why`
+    } cases[] = {
+        {{}, ""},
+        {{change},
+         "a rename or removal of a style that ended part-way is settled only once a start or a change of the "
+         "style list "},
+        {{import}, "a style import that ended part-way is settled only once a start or an import "},
+        {{change, import},
+         "a style import and a rename or removal of a style that ended part-way are settled only once a "
+         "start or an import "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        for (const fs::path& record : c.records) {
+            Write(record, "varnel file set 1\n");
+        }
+        const Snapshot before = TakeSnapshot(Networks());
+        std::string unsettled = "?";
+        Stilliste started;
+        EXPECT_TRUE(started.LoadCatalogue(&unsettled, ScoreFolder().string()));
+        EXPECT_EQ(unsettled, c.said.empty() ? ""
+                                            : c.said + why +
+                                                  ", and without it another running copy of "
+                                                  "the program could change the list at the "
+                                                  "same time: nothing was changed; remove it, "
+                                                  "and the program makes it anew");
+        EXPECT_EQ(TakeSnapshot(Networks()), before) << "nothing is settled without the lock";
+        for (const fs::path& record : c.records) {
+            fs::remove(record);
+        }
+    }
+}
+
 // A start behind a copy that holds the lock and is stopped: after a moment it says that it waits, naming
 // the process and that it is stopped, and after its longest wait it reads the list without settling the
 // import that ended part-way there, saying so and why. Once the copy has gone on, the next start settles
