@@ -6,6 +6,7 @@
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
 #include "styles/StyleFileOwners.h"
+#include "styles/StyleFileSteps.h"
 #include "styles/StyleFiles.h"
 
 #include <vector>
@@ -25,6 +26,9 @@ std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::str
     if (!lock.Held()) {
         return lock.Problem();
     }
+    // The names are looked up in the catalogue as a rename or removal that ended part-way leaves it once
+    // settled, as every change of the catalogue settles it first.
+    SettleStyleFileChanges(folder);
     if (!TwinsClaimedElsewhere(folder, names).empty()) {
         return AnalysedElsewhereText(styleName, nameMustBeFree);
     }

@@ -1,10 +1,12 @@
 // Tests that a rename or a removal of a style is whole: the style list and the style's files change
 // together or not at all, when the list cannot be written, when a file step fails and when the process
 // dies at any step.
+#include "compose/training/PatternFiles.h"
 #include "platform/FileSteps.h"
 #include "platform/Random.h"
 #include "styles/CatalogueChange.h"
 #include "styles/StyleFileNames.h"
+#include "styles/StyleNameHold.h"
 #include "tests/compose/TrainingFixture.h"
 #include "tests/styles/ChildProcesses.h"
 #include "tests/styles/FolderSnapshot.h"
@@ -181,6 +183,61 @@ TEST_F(WholeChangeTest, ADamagedRecordOfAChangeHoldsRenamesAndRemovalsAndIsNamed
     fs::remove(record);
     EXPECT_TRUE(Rename("A", "C").Made());
     EXPECT_EQ(Read(NetworksPath("hfd_C.net")), "A hfd_A.net");
+}
+
+// An analysis behind a rename of "A" to "C" that was killed once it had put the new catalogue in place and
+// before it was done (the catalogue file lists "C", the record says put back): the claim of the name "A"
+// for a new style, and the OK of a new analysis of "A" that keeps its name, first settle the rename, as
+// every change of the list does. So the claim is refused, "A" being listed again, and the OK puts its
+// patterns in place of A's own, leaving nothing the next start cannot put back. (Without the settling
+// the claim went through, and the OK wrote the patterns where the rename was to put A's back: the start
+// then kept both and said the rename could not be put back.)
+TEST_F(WholeChangeTest, AnAnalysisSettlesARenameKilledPartWayFirst) {
+    const Snapshot before = Take();
+    g_plan = {Fault::kNone, 0, false};
+    g_steps = 0;
+    g_stepLog.clear();
+    platform::SetFileStepHook(FaultyStep);
+    ASSERT_TRUE(RunChange(catalogue_, "rename").Made());
+    platform::SetFileStepHook(nullptr);
+    const auto placed =
+        std::find(g_stepLog.begin(), g_stepLog.end(), "rename " + NetworksPath("Stilliste.txt").string());
+    ASSERT_NE(placed, g_stepLog.end());
+    const std::string killed = "rename " + std::to_string(placed - g_stepLog.begin() + 2) + " " +
+                               fs::path(Networks()).parent_path().string();
+    ChildMaker children(KilledChange);
+    const std::vector<int> patternSlots = {StilEintrag::PatternSlot(0, 0, 0),
+                                           StilEintrag::PatternSlot(0, 1, 0)};
+    for (const bool claim : {true, false}) {
+        SCOPED_TRACE(claim ? "the claim of \"A\" for a new style" : "the OK of an analysis of \"A\"");
+        PutBack(Networks(), before);
+        ASSERT_TRUE(children.Run(killed).first);
+        ASSERT_FALSE(RecordIn(Networks()).empty());
+        ASSERT_FALSE(CatalogueFileLists(Networks(), "A"));
+        Snapshot expected = before;
+        if (claim) {
+            const std::optional<std::string> refusal = ClaimPatternTwins(Networks(), "A", true);
+            EXPECT_EQ(refusal, TakenStyleNameText("A"));
+            if (!refusal) {
+                ReleasePatternTwins(Networks(), "A");
+            }
+        } else {
+            Stilliste listed;
+            listed.LoadFromBytes(before.at(Stilliste::kCatalogueFileName));
+            StilEintrag analysed = listed[listed.FindStil("A")];
+            for (const int slot : patternSlots) {
+                const std::string& file = analysed.files[Slot(slot)];
+                Write(NetworksPath(file + kTwinSuffix), "analysed " + file);
+                expected[file] = "analysed " + file;
+            }
+            const StyleNameHold keepsItsName;
+            EXPECT_EQ(patternfiles::TakePatterns(analysed, Networks(), keepsItsName), std::nullopt);
+        }
+        std::string unsettled;
+        Stilliste().LoadCatalogue(&unsettled);
+        EXPECT_EQ(unsettled, "");
+        EXPECT_EQ(WithoutLeftovers(Take()), expected) << Differences(WithoutLeftovers(Take()), expected);
+    }
 }
 
 // The rule a rename or a removal keeps whatever happens to it: after a failure (an input/output error, or
