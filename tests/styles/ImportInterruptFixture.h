@@ -5,6 +5,7 @@
 
 #include "platform/FileSteps.h"
 #include "platform/Random.h"
+#include "styles/CatalogueChange.h"
 #include "styles/StyleFilePackage.h"
 #include "tests/compose/TrainingFixture.h"
 #include "tests/platform/TestEnvironment.h"
@@ -145,7 +146,19 @@ struct ImportRun {
     bool startOnly = false; ///< no import: the next start's sweep, with the faults
     int into = 0;           ///< the score folder (ImportInterruptTest::ScoreFolderOf)
     int slot = 0;           ///< the copy of the folders it runs in (ImportInterruptTest::UseSlot)
+    /// No import: another running copy's change of the style list (ImportInterruptTest::CopysChange),
+    /// made with the faults, after the change `earlier` (empty: none) made without.
+    std::string change = {};
+    std::string earlier = {};
 };
+
+/// A word of a run's line: "-" for the empty text.
+inline std::string Word(const std::string& text) {
+    return text.empty() ? "-" : text;
+}
+inline std::string Unword(const std::string& word) {
+    return word == "-" ? std::string() : word;
+}
 
 /// A run as one line of words, and back.
 inline std::string Encoded(const ImportRun& run) {
@@ -153,7 +166,8 @@ inline std::string Encoded(const ImportRun& run) {
            std::to_string(static_cast<int>(run.plan.fault)) + " " + std::to_string(run.plan.at) + " " +
            std::to_string(run.plan.noLinks) + " " + std::to_string(run.killAtReplace) + " " +
            std::to_string(run.blockEditedNet) + " " + std::to_string(run.startOnly) + " " +
-           std::to_string(run.into) + " " + std::to_string(run.slot);
+           std::to_string(run.into) + " " + std::to_string(run.slot) + " " + Word(run.change) + " " +
+           Word(run.earlier);
 }
 
 inline ImportRun Decoded(const std::string& line) {
@@ -161,8 +175,10 @@ inline ImportRun Decoded(const std::string& line) {
     ImportRun run;
     int fault = 0;
     words >> run.name >> run.withScores >> fault >> run.plan.at >> run.plan.noLinks >> run.killAtReplace >>
-        run.blockEditedNet >> run.startOnly >> run.into >> run.slot;
+        run.blockEditedNet >> run.startOnly >> run.into >> run.slot >> run.change >> run.earlier;
     run.plan.fault = static_cast<Fault>(fault);
+    run.change = Unword(run.change);
+    run.earlier = Unword(run.earlier);
     return run;
 }
 
@@ -432,6 +448,29 @@ protected:
         catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
     }
 
+    /// A change another running copy makes to the style list, by a word: "set-Other" (a composing
+    /// default of "Other"), "new" (a style "New"), "rename-Other" (to "Renamed"), "remove-Other".
+    CatalogueEdit CopysChange(const std::string& word) const {
+        if (word == "new") {
+            StilEintrag fresh;
+            fresh.name = "New";
+            return AddingStyle(fresh);
+        }
+        if (word == "rename-Other" && catalogue_.FindStil("Other") >= 0) {
+            const StilEintrag old = catalogue_.GetAt(catalogue_.FindStil("Other"));
+            StilEintrag renamed = old;
+            renamed.name = "Renamed";
+            return ReplacingStyle("Other", renamed, old);
+        }
+        if (word == "remove-Other") {
+            return RemovingStyle("Other");
+        }
+        EXPECT_EQ(word, "set-Other");
+        KompPar komp;
+        komp.distance = 8;
+        return SettingComposingDefaults("Other", komp);
+    }
+
     /// The maker of the children, made at the first child, while the test is small.
     ChildMaker& Children() {
         if (!children_) {
@@ -480,8 +519,18 @@ protected:
         std::string problem;
         SameAnswer yesAll(OverwriteQuestion::kYesAll);
         int result = catalogue_.ReadPackageStil(Package(), entry, &problem) == 1 ? 0 : -1;
+        if (!run.earlier.empty() && !catalogue_.Change(CopysChange(run.earlier)).Made()) {
+            result = -1;
+            problem = "the earlier change was not made";
+        }
         platform::SetFileStepHook(FaultyStep);
-        if (run.startOnly) {
+        if (!run.change.empty()) {
+            if (result == 0) {
+                const CatalogueChangeResult made = catalogue_.Change(CopysChange(run.change));
+                result = made.Made() ? 1 : 0;
+                problem = made.Message().value_or("");
+            }
+        } else if (run.startOnly) {
             Stilliste().LoadCatalogue(&problem, ScoreFolder().string());
         } else if (result == 0) {
             result = catalogue_.ImportPackage(

@@ -61,6 +61,14 @@ protected:
         problem.clear();
         return catalogue_.ImportPackage(entry, Package(), "Second", folder.string(), &keep, &problem);
     }
+    /// The user's style "Other" of InstallMine also names a net of its own, "hfd_Other.net", which a
+    /// rename of it moves and its removal deletes; the catalogue saved.
+    void GiveOtherANet() {
+        Write(NetworksPath("hfd_Other.net"), "Other's net");
+        catalogue_.ElementAt(catalogue_.FindStil("Other")).files[StilEintrag::NetzSlot(0, 0)] =
+            "hfd_Other.net";
+        ASSERT_TRUE(catalogue_.Save());
+    }
     /// Begins an import into `folder` of a style file that is not there: it settles what earlier imports
     /// left, as every import does first, and is then refused; the reason.
     std::string RefusedImportInto(const fs::path& folder) {
@@ -699,6 +707,227 @@ TEST_F(ImportRecordsTest, KilledAtEveryStepWithAnotherCopysChangeInBetweenLosesN
         EXPECT_EQ(files, expectedFiles) << Differences(files, expectedFiles);
         std::string problem;
         EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
+    });
+}
+
+/// The index in `log` (1 on) of the first step that renames a file to `name` in some folder, or whose
+/// renamed path ends in `name` (".done": the record marked done); 0 when none does.
+int StepRenaming(const std::vector<std::string>& log, const std::string& name) {
+    const auto it = std::find_if(log.begin(), log.end(), [&name](const std::string& step) {
+        return step.starts_with("rename ") && step.ends_with(name);
+    });
+    return it == log.end() ? 0 : static_cast<int>(it - log.begin()) + 1;
+}
+
+/// What another copy changed of "Other" after an import over "Mine" was killed, as the runs of
+/// ImportRun::change and ImportRun::earlier say it, and whether the change is to be made.
+struct OthersChange {
+    std::string change;  ///< "rename-Other" or "remove-Other"
+    std::string earlier; ///< "", "set-Other" or "new"
+    bool made;
+};
+
+// What an import over "Mine" that was killed, and then a rename or removal of "Other" by another copy that
+// was killed, must leave once settled (by a start or an import, `secondImported`): "Mine" all as the
+// snapshot `mine` has it (before the import, or after it once it had marked its record done), its entry
+// and each of `mineFiles`; the change of "Other" wholly made or wholly not, as `expected` says, with
+// Other's net under its name or gone; the earlier change of the third copy in the list; every net and
+// pattern file a listed style names in the networks folder.
+void ExpectSettledAroundOthersChange(const Snapshot& mine, const std::set<std::string>& mineFiles,
+                                     const Snapshot& now, const OthersChange& expected, bool secondImported) {
+    const std::string networks = "user/networks/";
+    const Stilliste listed = CatalogueOf(now.at(networks + Stilliste::kCatalogueFileName));
+    EXPECT_EQ(StyleBlock(listed, "Mine"),
+              StyleBlock(CatalogueOf(mine.at(networks + Stilliste::kCatalogueFileName)), "Mine"));
+    EXPECT_EQ(Only(now, mineFiles), Only(mine, mineFiles))
+        << Differences(Only(now, mineFiles), Only(mine, mineFiles));
+    const bool renamed = expected.change == "rename-Other";
+    const std::string otherIs = !expected.made ? "Other" : renamed ? "Renamed" : "";
+    EXPECT_EQ(listed.FindStil("Other") >= 0, otherIs == "Other");
+    EXPECT_EQ(listed.FindStil("Renamed") >= 0, otherIs == "Renamed");
+    EXPECT_EQ(now.contains(networks + "hfd_Other.net"), otherIs == "Other");
+    EXPECT_EQ(now.contains(networks + "hfd_Renamed.net"), otherIs == "Renamed");
+    if (!otherIs.empty()) {
+        const std::string net = networks + "hfd_" + otherIs + ".net";
+        EXPECT_EQ(now.contains(net) ? now.at(net) : "(none)", "Other's net");
+        EXPECT_EQ(StyleBlock(listed, otherIs).find("Harmonisierungsabstand\t0") != std::string::npos,
+                  expected.earlier == "set-Other")
+            << StyleBlock(listed, otherIs);
+    }
+    EXPECT_EQ(listed.FindStil("New") >= 0, expected.earlier == "new");
+    EXPECT_EQ(listed.FindStil("Second") >= 0, secondImported);
+    for (const StilEintrag& style : listed) {
+        for (int slot = 0; slot < StilEintrag::kPatternSlots + StilEintrag::kNetzSlots; ++slot) {
+            const std::string& file = style.files[static_cast<std::size_t>(slot)];
+            EXPECT_TRUE(file.empty() || now.contains(networks + file)) << style.name << " names " << file;
+        }
+    }
+}
+
+// An import over "Mine" killed once it had put its catalogue in place (before its record was marked
+// done), then another copy's setting of "Other" and its rename of "Other" to "Renamed", killed at each step
+// after its set had put its catalogue in place, before and after it marked its record done; then a start,
+// or an import. The rename, always the newer, is settled first: its catalogue goes back to the one the
+// import's settling then puts "Mine" back in, whole or by name. Nothing is said, "Mine" is all as before,
+// the rename is made wholly (once its record was marked done) or not at all, and the setting stays.
+// (The import settled first put "Mine" back by name into the rename's catalogue, and the rename's put-back
+// of its catalogue then found a file it had not written there.)
+TEST_F(ImportRecordsTest, AnImportAndARenameKilledOneAfterTheOtherAreSettledNewestFirst) {
+    InstallMine();
+    GiveOtherANet();
+    const Snapshot before = Take();
+    const ChildImport whole = ImportInChild({});
+    ASSERT_EQ(whole.result, 1) << whole.problem;
+    Restore(before);
+    const int importPlaced = StepRenaming(whole.log, "/" + std::string(Stilliste::kCatalogueFileName));
+    ASSERT_GT(importPlaced, 0);
+    ImportRun killedImport;
+    killedImport.plan = {Fault::kKill, importPlaced + 1, false};
+    ImportRun rename;
+    rename.change = "rename-Other";
+    rename.earlier = "set-Other";
+    std::vector<ChildImport> probe;
+    InSlots(before, {{killedImport, rename}},
+            [&probe](std::size_t /*index*/, const std::vector<ChildImport>& done) { probe = done; });
+    ASSERT_EQ(probe.size(), 2u);
+    ASSERT_TRUE(probe[0].killed);
+    ASSERT_EQ(probe[1].result, 1) << probe[1].problem;
+    const int renamePlaced = StepRenaming(probe[1].log, "/" + std::string(Stilliste::kCatalogueFileName));
+    const int renameDone = StepRenaming(probe[1].log, ".done");
+    ASSERT_GT(renamePlaced, 0);
+    ASSERT_GT(renameDone, renamePlaced);
+    std::vector<std::pair<int, bool>> cases; ///< the rename's step killed, and whether an import follows
+    std::vector<std::vector<ImportRun>> runs;
+    for (int k = renamePlaced + 1; k <= probe[1].steps; ++k) {
+        for (const bool importAfter : {false, true}) {
+            cases.emplace_back(k, importAfter);
+            ImportRun killedRename = rename;
+            killedRename.plan = {Fault::kKill, k, false};
+            runs.push_back({killedImport, killedRename});
+        }
+    }
+    InSlots(before, runs, [&](std::size_t index, const std::vector<ChildImport>& done) {
+        const auto& [k, importAfter] = cases[index];
+        SCOPED_TRACE(
+            "the rename killed at step " + std::to_string(k) + " (" +
+            Replaced(probe[1].log[static_cast<std::size_t>(k - 1)], SlotRoot(1).string(), kRootWord) +
+            "), then " + (importAfter ? "an import" : "a start"));
+        ASSERT_TRUE(done[0].killed);
+        ASSERT_TRUE(done[1].killed);
+        if (importAfter) {
+            std::string problem;
+            EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
+        } else {
+            std::string unsettled;
+            NextStart(&unsettled);
+            EXPECT_EQ(unsettled, "");
+        }
+        EXPECT_TRUE(RecordIn(Networks()).empty());
+        ExpectSettledAroundOthersChange(before, MineFiles(before, before), WithoutLeftovers(Take()),
+                                        {"rename-Other", "set-Other", k > renameDone}, importAfter);
+    });
+}
+
+// The rule that an import killed at any step, and then another copy's rename or removal of a style killed
+// at any step, are settled whole by the next start or import: the import over "Mine" is killed at a step,
+// another copy makes a change of its own first (none, a setting of "Other", a new style "New") and then
+// renames "Other" to "Renamed" or removes it and is killed at a step of that (or not), then a start or an
+// import runs. Nothing is said, no record is left, "Mine" is all as before the import or, once the import
+// had marked its record done, all as after it; the rename or removal is made whole once its record was
+// marked done (or it ran to its end) and not at all before; the earlier change stays; every net and
+// pattern file the list names is there. The space, drawn with seed 20261218: every step of the import,
+// each with one change killed at one of its steps (or not), one earlier change and one ending; with
+// VARNEL_IMPORT_STEP_TABLE=1 every step of the import meets each change killed at each of its steps, with
+// each ending.
+TEST_F(ImportRecordsTest, KilledAtEveryStepWithAnotherCopysRenameOrRemovalKilledAfterLosesNothing) {
+    InstallMine();
+    GiveOtherANet();
+    const Snapshot before = Take();
+    const ChildImport whole = ImportInChild({});
+    ASSERT_EQ(whole.result, 1) << whole.problem;
+    NextStart();
+    const Snapshot after = Take();
+    Restore(before);
+    const int importDone = StepRenaming(whole.log, ".done");
+    ASSERT_GT(importDone, 0);
+    // The steps of each change and the step that marks its record done.
+    const std::vector<std::string> changes = {"rename-Other", "remove-Other"};
+    std::vector<std::vector<ImportRun>> probes;
+    for (const std::string& change : changes) {
+        ImportRun run;
+        run.change = change;
+        probes.push_back({run});
+    }
+    std::vector<std::pair<int, int>> changeSteps(changes.size()); ///< steps, the step marking it done
+    InSlots(before, probes, [&](std::size_t c, const std::vector<ChildImport>& done) {
+        ASSERT_EQ(done.front().result, 1) << done.front().problem;
+        changeSteps[c] = {done.front().steps, StepRenaming(done.front().log, ".done")};
+    });
+    for (const auto& [steps, doneAt] : changeSteps) {
+        ASSERT_GT(doneAt, 0);
+        ASSERT_LE(doneAt, steps);
+    }
+    const std::vector<std::string> earlier = {"", "set-Other", "new"};
+    constexpr std::uint32_t kSeed = 20261218;
+    platform::RandomGenerator random(kSeed);
+    const bool every = std::getenv("VARNEL_IMPORT_STEP_TABLE") != nullptr;
+    struct Point {
+        int importStep;
+        std::size_t change;
+        int changeStep; ///< past its steps: it runs to its end
+        std::size_t earlier;
+        bool importAfter;
+    };
+    std::vector<Point> space;
+    for (const int k : AllSteps(whole.steps)) {
+        if (!every) {
+            const std::size_t c = random.Next() % changes.size();
+            const int j =
+                1 + static_cast<int>(random.Next() % static_cast<std::uint32_t>(changeSteps[c].first + 1));
+            space.push_back({k, c, j, random.Next() % earlier.size(), random.Next() % 2 == 1});
+            continue;
+        }
+        for (std::size_t c = 0; c < changes.size(); ++c) {
+            for (int j = 1; j <= changeSteps[c].first + 1; ++j) {
+                for (const bool importAfter : {false, true}) {
+                    space.push_back({k, c, j, random.Next() % earlier.size(), importAfter});
+                }
+            }
+        }
+    }
+    std::vector<std::vector<ImportRun>> runs;
+    for (const Point& point : space) {
+        ImportRun killedImport;
+        killedImport.plan = {Fault::kKill, point.importStep, false};
+        ImportRun change;
+        change.change = changes[point.change];
+        change.earlier = earlier[point.earlier];
+        change.plan = {Fault::kKill, point.changeStep, false};
+        runs.push_back({killedImport, change});
+    }
+    const std::set<std::string> mineFiles = MineFiles(before, after);
+    InSlots(before, runs, [&](std::size_t index, const std::vector<ChildImport>& done) {
+        const Point& point = space[index];
+        const auto& [steps, doneAt] = changeSteps[point.change];
+        SCOPED_TRACE("the import killed at step " + std::to_string(point.importStep) + " (" +
+                     whole.log[static_cast<std::size_t>(point.importStep - 1)] + "), then " +
+                     (earlier[point.earlier].empty() ? "" : earlier[point.earlier] + " and ") +
+                     changes[point.change] + " killed at step " + std::to_string(point.changeStep) + " of " +
+                     std::to_string(steps) + ", then " + (point.importAfter ? "an import" : "a start"));
+        ASSERT_TRUE(done[0].killed);
+        ASSERT_EQ(done[1].killed, point.changeStep <= steps) << done[1].problem;
+        if (point.importAfter) {
+            std::string problem;
+            EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
+        } else {
+            std::string unsettled;
+            NextStart(&unsettled);
+            EXPECT_EQ(unsettled, "");
+        }
+        EXPECT_TRUE(RecordIn(Networks()).empty());
+        ExpectSettledAroundOthersChange(
+            point.importStep > importDone ? after : before, mineFiles, WithoutLeftovers(Take()),
+            {changes[point.change], earlier[point.earlier], point.changeStep > doneAt}, point.importAfter);
     });
 }
 
