@@ -69,6 +69,29 @@ protected:
             "hfd_Other.net";
         ASSERT_TRUE(catalogue_.Save());
     }
+    /// The import over "Mine" run whole in a child, and the next start: what the import did, with the
+    /// folders then in `after`; the folders are `before` again after.
+    ChildImport ImportWhole(const Snapshot& before, Snapshot& after) {
+        const ChildImport whole = ImportInChild({});
+        NextStart();
+        after = Take();
+        Restore(before);
+        return whole;
+    }
+    /// Settles what killed imports and changes of the style list left: by an import of "Second"
+    /// (ImportSecond), which must go ahead, or by the next start, which must say nothing; either way no
+    /// record is left.
+    void SettleByImportOrStart(bool import) {
+        if (import) {
+            std::string problem;
+            EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
+        } else {
+            std::string unsettled;
+            NextStart(&unsettled);
+            EXPECT_EQ(unsettled, "");
+        }
+        EXPECT_TRUE(RecordIn(Networks()).empty());
+    }
     /// Begins an import into `folder` of a style file that is not there: it settles what earlier imports
     /// left, as every import does first, and is then refused; the reason.
     std::string RefusedImportInto(const fs::path& folder) {
@@ -635,11 +658,9 @@ Snapshot Only(const Snapshot& snapshot, const std::set<std::string>& names) {
 TEST_F(ImportRecordsTest, KilledAtEveryStepWithAnotherCopysChangeInBetweenLosesNothing) {
     InstallMine();
     const Snapshot before = Take();
-    const ChildImport whole = ImportInChild({});
+    Snapshot after;
+    const ChildImport whole = ImportWhole(before, after);
     ASSERT_EQ(whole.result, 1) << whole.problem;
-    NextStart();
-    const Snapshot after = Take();
-    Restore(before);
     const std::string catalogueName = "user/networks/" + std::string(Stilliste::kCatalogueFileName);
     const std::set<std::string> mineFiles = MineFiles(before, after);
     const auto stepOf = [&whole](const std::function<bool(const std::string&)>& is) {
@@ -814,15 +835,7 @@ TEST_F(ImportRecordsTest, AnImportAndARenameKilledOneAfterTheOtherAreSettledNewe
             "), then " + (importAfter ? "an import" : "a start"));
         ASSERT_TRUE(done[0].killed);
         ASSERT_TRUE(done[1].killed);
-        if (importAfter) {
-            std::string problem;
-            EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
-        } else {
-            std::string unsettled;
-            NextStart(&unsettled);
-            EXPECT_EQ(unsettled, "");
-        }
-        EXPECT_TRUE(RecordIn(Networks()).empty());
+        SettleByImportOrStart(importAfter);
         ExpectSettledAroundOthersChange(before, MineFiles(before, before), WithoutLeftovers(Take()),
                                         {"rename-Other", "set-Other", k > renameDone}, importAfter);
     });
@@ -843,11 +856,9 @@ TEST_F(ImportRecordsTest, KilledAtEveryStepWithAnotherCopysRenameOrRemovalKilled
     InstallMine();
     GiveOtherANet();
     const Snapshot before = Take();
-    const ChildImport whole = ImportInChild({});
+    Snapshot after;
+    const ChildImport whole = ImportWhole(before, after);
     ASSERT_EQ(whole.result, 1) << whole.problem;
-    NextStart();
-    const Snapshot after = Take();
-    Restore(before);
     const int importDone = StepRenaming(whole.log, ".done");
     ASSERT_GT(importDone, 0);
     // The steps of each change and the step that marks its record done.
@@ -916,15 +927,7 @@ TEST_F(ImportRecordsTest, KilledAtEveryStepWithAnotherCopysRenameOrRemovalKilled
                      std::to_string(steps) + ", then " + (point.importAfter ? "an import" : "a start"));
         ASSERT_TRUE(done[0].killed);
         ASSERT_EQ(done[1].killed, point.changeStep <= steps) << done[1].problem;
-        if (point.importAfter) {
-            std::string problem;
-            EXPECT_EQ(ImportSecond(ScoreFolder(), problem), 1) << problem;
-        } else {
-            std::string unsettled;
-            NextStart(&unsettled);
-            EXPECT_EQ(unsettled, "");
-        }
-        EXPECT_TRUE(RecordIn(Networks()).empty());
+        SettleByImportOrStart(point.importAfter);
         ExpectSettledAroundOthersChange(
             point.importStep > importDone ? after : before, mineFiles, WithoutLeftovers(Take()),
             {changes[point.change], earlier[point.earlier], point.changeStep > doneAt}, point.importAfter);
