@@ -807,6 +807,16 @@ std::vector<fs::path> Records(const fs::path& folder, std::string_view mark) {
     return records;
 }
 
+/// The record in the file at `path`; none, with why, when it is no plain file of this user or cannot be
+/// read or parsed.
+ReadRecord ReadRecordFile(const fs::path& path) {
+    if (const std::optional<std::string> kind = FileProblem(path)) {
+        return NotARecord("it" + kind->substr(kind->find(' ')));
+    }
+    const FileReadResult file = ReadWholeFile(path, kMaxRecordBytes);
+    return file.status == FileReadResult::Status::kOk ? ParseRecord(file.bytes) : NotARecord(file.error);
+}
+
 } // namespace
 
 std::string KeptMark(std::string_view mark) {
@@ -999,11 +1009,7 @@ FileSetRecovery SettleFileSets(const fs::path& recordFolder, std::string_view ma
     std::vector<FileIdentity> held;
     for (const fs::path& path : Records(recordFolder, mark)) {
         const bool done = path.filename().string().ends_with(kDoneSuffix);
-        const std::optional<std::string> kind = FileProblem(path);
-        const FileReadResult file = kind ? FileReadResult{} : ReadWholeFile(path, kMaxRecordBytes);
-        const ReadRecord read = kind ? NotARecord("it" + kind->substr(kind->find(' ')))
-                                : file.status == FileReadResult::Status::kOk ? ParseRecord(file.bytes)
-                                                                             : NotARecord(file.error);
+        const ReadRecord read = ReadRecordFile(path);
         if (read.record && !StampedProcessEnded(read.record->stamp) && read.record->stamp != ownStamp) {
             // A set another program is putting in place right now (in folders of its own, maybe): it is
             // left, and what it keeps is held from the sweep.
@@ -1098,6 +1104,21 @@ int RemoveOlderStagedFiles(const fs::path& folder, std::string_view oldMark,
         }
     }
     return removed;
+}
+
+std::vector<fs::path> UnfinishedSetPlaces(const fs::path& recordFolder, std::string_view mark) {
+    std::vector<fs::path> places;
+    for (const fs::path& path : Records(recordFolder, mark)) {
+        if (path.filename().string().ends_with(kDoneSuffix)) {
+            continue;
+        }
+        if (const ReadRecord read = ReadRecordFile(path); read.record) {
+            for (const RecordStep& step : read.record->steps) {
+                places.push_back(step.target);
+            }
+        }
+    }
+    return places;
 }
 
 bool IsFileSetRecordName(std::string_view name) {

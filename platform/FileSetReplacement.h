@@ -158,6 +158,12 @@ FileSetRecovery SettleFileSets(const std::filesystem::path& recordFolder, std::s
                                const std::vector<std::filesystem::path>& folders,
                                const SettleRules& rules = {});
 
+/// The places that the sets of `mark` recorded in `recordFolder` and not marked done name for their files
+/// (those they replace and those they remove), as their records name them: what a later SettleFileSets
+/// may still put back. A record that cannot be read names none.
+std::vector<std::filesystem::path> UnfinishedSetPlaces(const std::filesystem::path& recordFolder,
+                                                       std::string_view mark);
+
 /// Removes from `folder` what an older writer, which staged files as "<name><oldMark>" without a process
 /// id, left for the files `names` (bare names of `folder` that the program knows as its own): such a
 /// file when it was last written before the system started (a writer running now may be at work on

@@ -9,6 +9,7 @@
 #include "platform/WholeFile.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileOwners.h"
+#include "styles/StyleFilePackage.h"
 #include "styles/StyleFileSteps.h"
 
 #include <atomic>
@@ -333,8 +334,11 @@ CatalogueChangeResult Stilliste::Change(const CatalogueEdit& edit) {
     if (!lock.Held()) {
         return {Outcome::kNotLocked, lock.Problem()};
     }
-    // A rename or removal that died part-way is put back (or finished) before the file is read.
-    const std::string unsettled = SettleStyleFileChanges(folder);
+    // A rename, a removal or an import that died part-way is put back (or finished) before the file is
+    // read, newest first, as the start does it: this change applies to the list as they leave it, and no
+    // later settling of theirs undoes it.
+    const LeftPartWay left = SettleLeftPartWay(folder, {DefaultScoreFolder()});
+    const std::string& unsettled = left.changes;
     std::string why;
     std::optional<Stilliste> current = ReadForChange(why);
     if (!current) {
@@ -350,6 +354,17 @@ CatalogueChangeResult Stilliste::Change(const CatalogueEdit& edit) {
         *this = *current;
         fileSeen_ = before;
         return {Outcome::kRefused, *refused};
+    }
+    // An import left unsettled (a record left alone, or a put-back that failed) would put its style back
+    // by name when it is settled, over a change of that style made now.
+    if (const std::optional<std::string> held =
+            left.Problem().empty() ? std::nullopt : StyleHeldByUnsettledImport(folder, read, *current)) {
+        *this = read;
+        fileSeen_ = before;
+        return {Outcome::kNotMade, "the style \"" + *held +
+                                       "\" cannot be changed until a style import of it that ended part-way "
+                                       "is settled: " +
+                                       left.Problem()};
     }
     if (const CatalogueChangeHook hook = g_changeHook.load()) {
         hook();

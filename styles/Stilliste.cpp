@@ -116,19 +116,12 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
     // without it reads the catalogue all the same: every change replaces the file whole.
     const CatalogueLock lock(folder, CatalogueLock::Wait::kAtStart);
     // Before the catalogue is read: an import, a rename or a removal killed part-way may have replaced it
-    // already.
-    // A rename or removal left part-way is always newer than every import left part-way (each change
-    // settles those of changes first, each import both kinds), so it is settled first: putting back its
-    // catalogue puts back the one the imports' settling then corrects by style name.
+    // already. The newest is settled first (SettleLeftPartWay).
     std::string problem;
     if (lock.Held()) {
-        problem = SettleStyleFileChanges(folder);
-        if (problem.empty()) {
-            problem = RemoveImportLeftovers(folder, {scoreFolder});
-        }
+        problem = SettleLeftPartWay(folder, {scoreFolder}).Problem();
     } else {
-        // Each kind as what settles it: an import's record a start or an import, a rename's or a
-        // removal's also any change of the style list.
+        // Every change of the style list settles both kinds first, as the start does.
         const bool imports = HoldsFileSetRecord(folder, kImportStagingMark);
         const bool changes = HoldsFileSetRecord(folder, kStyleChangeMark);
         if (imports || changes) {
@@ -137,8 +130,8 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
                                                  "ended part-way are"
                             : imports          ? "a style import that ended part-way is"
                                                : "a rename or removal of a style that ended part-way is") +
-                " settled only once a start or " + (imports ? "an import" : "a change of the style list") +
-                " can take the style list's lock: " + lock.Problem();
+                " settled only once a start or a change of the style list can take the style list's lock: " +
+                lock.Problem();
         }
     }
     if (!problem.empty()) {

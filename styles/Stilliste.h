@@ -72,9 +72,8 @@ public:
     bool Save() const;
     /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), all under the
     /// catalogue's lock (CatalogueLock), so that no import of another copy is settled while it runs: after
-    /// settling the renames and removals of styles that ended part-way (SettleStyleFileChanges; always
-    /// newer than any import left part-way, so first) and, when none is left, the imports that ended
-    /// part-way and removing what they left (RemoveImportLeftovers, in the networks folder, the
+    /// settling what the changes that ended part-way left, newest first (SettleLeftPartWay: the renames
+    /// and removals of styles, then the imports, removing what they left in the networks folder, the
     /// catalogue's folder and `scoreFolder`, the score folder imports start with), and then removing the
     /// twins that trainings and analyses that ended left unsettled of the nets and pattern files the
     /// catalogue names (RemoveTrainingLeftovers); false without a networks folder or when the file cannot
@@ -88,15 +87,21 @@ public:
 
     // --- changes shared with other running copies of the program (CatalogueChange.cpp) -----------------
 
-    /// Makes one change of the catalogue, under the catalogue's lock (CatalogueLock): the renames and
-    /// removals of other changes that ended part-way are settled first (SettleStyleFileChanges), the file
+    /// Makes one change of the catalogue, under the catalogue's lock (CatalogueLock): what other changes
+    /// that ended part-way left is settled first, as the start settles it (SettleLeftPartWay, with the
+    /// score folder imports start with: the renames and removals of styles, then the imports), so that
+    /// the edit applies to the list as they leave it and no later settling of theirs undoes it; the file
     /// is read again (ReadForChange), `edit` is applied to what it holds, the result is written through a
     /// temporary file of this process renamed over the file (when the edit changed what the file is to
     /// hold) and becomes this copy's catalogue, also when the edit refused. A file that exists but cannot
     /// be read is never written, and this copy's catalogue then stays as it was. A change that renames or
     /// removes a style (ReplaceStil, RemoveStil) is whole: its files move or go together with the write of
     /// the file (MakeStyleFileSteps), and when that fails, or another such change could not be settled,
-    /// nothing changes (kNotMade) and this copy's catalogue is what the file holds.
+    /// nothing changes (kNotMade) and this copy's catalogue is what the file holds. Nor does anything
+    /// change (kNotMade, naming the style and what settles the import) when the edit changes, renames or
+    /// removes a style that an import left unsettled (a record left alone, a put-back that failed) would
+    /// put back by name once it is settled (StyleHeldByUnsettledImport); a change of any other style goes
+    /// ahead beside it.
     CatalogueChangeResult Change(const CatalogueEdit& edit);
     /// Takes in what the catalogue file holds now, as ReadForChange reads it, when another running copy of
     /// the program has changed it since this copy last read or wrote it; true when this copy's catalogue

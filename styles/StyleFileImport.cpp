@@ -551,18 +551,13 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
     platform::FileSetReplacement set(folder, kImportStagingMark);
     std::vector<Extraction> nets = std::move(plan.netEntries);
     std::vector<Extraction> scores = std::move(plan.scores);
-    // A rename or removal that ended part-way is newer than any import that ended part-way: it is settled
-    // first. Then such an import is put back (or finished), and what it left is removed, in this import's
-    // folders and the score folder imports start with. One that cannot be put back keeps its files'
-    // originals, which this import must not replace again. (The nets older versions staged without a
-    // process id went when the catalogue was loaded at start.)
-    if (const std::string unsettled = SettleStyleFileChanges(folder); !unsettled.empty()) {
-        why = unsettled;
-        return false;
-    }
-    if (const std::string unsettled = RemoveImportLeftovers(folder, {plan.scoreFolder, DefaultScoreFolder()});
-        !unsettled.empty()) {
-        why = unsettled;
+    // The changes that ended part-way are settled first, newest first: the renames and removals, then the
+    // imports, in this import's folders and the score folder imports start with. One that cannot be put
+    // back keeps its files' originals, which this import must not replace again. (The nets older versions
+    // staged without a process id went when the catalogue was loaded at start.)
+    if (const LeftPartWay left = SettleLeftPartWay(folder, {plan.scoreFolder, DefaultScoreFolder()});
+        !left.Problem().empty()) {
+        why = left.Problem();
         return false;
     }
     ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
@@ -606,6 +601,30 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
     return true;
 }
 
+/// Whether `style` names a net among `places`, each a path in the networks folder `folder`.
+bool NamesNetAmong(const StilEintrag& style, const fs::path& folder, const std::set<fs::path>& places) {
+    for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
+        const std::string& name = style.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
+        if (!name.empty() && IsSafeStyleFileName(name) && places.contains(folder / name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The style `name` as `styles` lists it, in the bytes the catalogue file holds for it; empty when it
+/// lists none.
+std::string ListedAs(const Stilliste& styles, const std::string& name) {
+    const int index = styles.FindStil(name);
+    if (index < 0) {
+        return {};
+    }
+    Stilliste one;
+    StilEintrag style = styles.GetAt(index);
+    one.AddStil(style);
+    return one.ToBytes();
+}
+
 /// Puts an import's catalogue back as its own change, by style name, where another running copy of the
 /// program has written the catalogue file `target` of the networks folder `networksFolder` since the
 /// import put its own there (PutBackOver): each style the file lists now that names a net the import put
@@ -631,18 +650,8 @@ bool PutCatalogueBackByName(const std::string& networksFolder, const fs::path& t
     current.LoadFromBytes(now.bytes);
     const fs::path folder = platform::FolderPath(networksFolder);
     const std::set<fs::path> placed(setFiles.begin(), setFiles.end());
-    const auto imported = [&folder, &placed](const StilEintrag& style) {
-        for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
-            const std::string& name =
-                style.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
-            if (!name.empty() && IsSafeStyleFileName(name) && placed.contains(folder / name)) {
-                return true;
-            }
-        }
-        return false;
-    };
     for (int i = current.GetSize() - 1; i >= 0; --i) {
-        if (!imported(current.GetAt(i))) {
+        if (!NamesNetAmong(current.GetAt(i), folder, placed)) {
             continue;
         }
         const int was = replaced.FindStil(current.GetAt(i).name);
@@ -695,6 +704,36 @@ std::string RemoveImportLeftovers(const std::string& networksFolder,
                                       }};
     return LeftoversProblem(platform::SettleFileSets(networksFolder, kImportStagingMark, folders, rules),
                             common);
+}
+
+LeftPartWay SettleLeftPartWay(const std::string& networksFolder,
+                              const std::vector<std::string>& scoreFolders) {
+    LeftPartWay left;
+    left.changes = SettleStyleFileChanges(networksFolder);
+    if (left.changes.empty()) {
+        left.imports = RemoveImportLeftovers(networksFolder, scoreFolders);
+    }
+    return left;
+}
+
+std::optional<std::string> StyleHeldByUnsettledImport(const std::string& networksFolder,
+                                                      const Stilliste& read, const Stilliste& changed) {
+    if (networksFolder.empty()) {
+        return std::nullopt;
+    }
+    const std::vector<fs::path> recorded = platform::UnfinishedSetPlaces(networksFolder, kImportStagingMark);
+    if (recorded.empty()) {
+        return std::nullopt;
+    }
+    const std::set<fs::path> places(recorded.begin(), recorded.end());
+    const fs::path folder = platform::FolderPath(networksFolder);
+    for (const StilEintrag& style : read) {
+        if (NamesNetAmong(style, folder, places) &&
+            ListedAs(changed, style.name) != ListedAs(read, style.name)) {
+            return style.name;
+        }
+    }
+    return std::nullopt;
 }
 
 int RemoveOlderImportLeftovers(const std::string& networksFolder, const std::set<std::string>& names) {

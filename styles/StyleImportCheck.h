@@ -40,5 +40,6 @@ std::string ImportScoreFolder(bool withScores, std::string folder);
 
 /// The score folder an import starts with: the program data folder, or the user folder when the program
 /// data folder cannot be written (an installed program's data folder is read-only); empty without an
-/// application object. The start settles the imports that ended part-way in it.
+/// application object. The start and every change of the style list settle the imports that ended
+/// part-way in it.
 std::string DefaultScoreFolder();

@@ -6,8 +6,9 @@
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
 #include "styles/StyleFileOwners.h"
-#include "styles/StyleFileSteps.h"
+#include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
+#include "styles/StyleImportCheck.h"
 
 #include <vector>
 
@@ -26,9 +27,9 @@ std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::str
     if (!lock.Held()) {
         return lock.Problem();
     }
-    // The names are looked up in the catalogue as a rename or removal that ended part-way leaves it once
-    // settled, as every change of the catalogue settles it first.
-    SettleStyleFileChanges(folder);
+    // The names are looked up in the catalogue as the changes that ended part-way (a rename, a removal, an
+    // import) leave it once settled, as every change of the catalogue settles them first.
+    SettleLeftPartWay(folder, {DefaultScoreFolder()});
     if (!TwinsClaimedElsewhere(folder, names).empty()) {
         return AnalysedElsewhereText(styleName, nameMustBeFree);
     }

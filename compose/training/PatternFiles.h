@@ -54,8 +54,8 @@ void AcceptPatterns(StilEintrag& entry, const std::string& folder, TwinClaim cla
 /// Deletes the temporary twins of the entry's pattern files.
 void RejectPatterns(const StilEintrag& entry, const std::string& folder);
 
-/// The OK of an analysis: under the catalogue's lock (CatalogueLock), once a rename or removal that ended
-/// part-way is settled (SettleStyleFileChanges), the analysed patterns of `entry` put in place
+/// The OK of an analysis: under the catalogue's lock (CatalogueLock), once the changes of the catalogue
+/// that ended part-way are settled (SettleLeftPartWay), the analysed patterns of `entry` put in place
 /// (AcceptPatterns), their twins' claims left to `hold`, which gives them up once the
 /// window's change of the catalogue is made. Refused, with the twins removed (RejectPatterns), when the
 /// style is being made under its name (the hold's NameMustBeFree) and the catalogue file lists a style

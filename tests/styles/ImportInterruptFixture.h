@@ -98,15 +98,26 @@ struct FaultPlan {
 inline FaultPlan g_plan;
 inline int g_steps = 0;
 inline std::vector<std::string> g_stepLog;
+/// Whether the steps are counted yet: from the start of an import or a start's settling, and from the
+/// end of its edit for a change of the style list (ImportRun::change), whose own file steps those are
+/// (before them it settles what killed imports left, as the start does).
+inline bool g_counting = true;
+
+inline void StartCounting() {
+    g_counting = true;
+}
 
 inline const char* StepName(platform::FileStep step) {
     static const char* const kNames[] = {"create", "link", "rename", "unlink", "sync"};
     return kNames[static_cast<int>(step)];
 }
 
-/// Counts and logs each step ("<kind> <path>", the kind followed by "!" when the step is made to fail) and
-/// kills or fails it as the plan says.
+/// Once the steps are counted (g_counting), counts and logs each step ("<kind> <path>", the kind followed
+/// by "!" when the step is made to fail) and kills or fails it as the plan says.
 inline int FaultyStep(platform::FileStep step, const fs::path& path) {
+    if (!g_counting) {
+        return 0;
+    }
     ++g_steps;
     const bool here = g_steps == g_plan.at;
     if (here && g_plan.fault == Fault::kKill) {
@@ -147,7 +158,8 @@ struct ImportRun {
     int into = 0;           ///< the score folder (ImportInterruptTest::ScoreFolderOf)
     int slot = 0;           ///< the copy of the folders it runs in (ImportInterruptTest::UseSlot)
     /// No import: another running copy's change of the style list (ImportInterruptTest::CopysChange),
-    /// made with the faults, after the change `earlier` (empty: none) made without.
+    /// made with the faults at its own file steps (g_counting: those after its edit, once it has settled
+    /// what killed imports left), after the change `earlier` (empty: none) made without.
     std::string change = {};
     std::string earlier = {};
 };
@@ -448,27 +460,30 @@ protected:
         catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
     }
 
-    /// A change another running copy makes to the style list, by a word: "set-Other" (a composing
-    /// default of "Other"), "new" (a style "New"), "rename-Other" (to "Renamed"), "remove-Other".
+    /// A change another running copy makes to the style list, by a word: "new" (a style "New"), and of
+    /// the style "Other" or "Mine": "set-<style>" (a composing default), "rename-<style>" ("Other" to
+    /// "Renamed", "Mine" to "Mine2", from the style as this copy holds it, as its window makes it),
+    /// "remove-<style>".
     CatalogueEdit CopysChange(const std::string& word) const {
         if (word == "new") {
             StilEintrag fresh;
             fresh.name = "New";
             return AddingStyle(fresh);
         }
-        if (word == "rename-Other" && catalogue_.FindStil("Other") >= 0) {
-            const StilEintrag old = catalogue_.GetAt(catalogue_.FindStil("Other"));
+        const std::string style = word.substr(word.find('-') + 1);
+        if (word.starts_with("rename-") && catalogue_.FindStil(style) >= 0) {
+            const StilEintrag old = catalogue_.GetAt(catalogue_.FindStil(style));
             StilEintrag renamed = old;
-            renamed.name = "Renamed";
-            return ReplacingStyle("Other", renamed, old);
+            renamed.name = style == "Other" ? "Renamed" : style + "2";
+            return ReplacingStyle(style, renamed, old);
         }
-        if (word == "remove-Other") {
-            return RemovingStyle("Other");
+        if (word.starts_with("remove-")) {
+            return RemovingStyle(style);
         }
-        EXPECT_EQ(word, "set-Other");
+        EXPECT_TRUE(word.starts_with("set-")) << word;
         KompPar komp;
         komp.distance = 8;
-        return SettingComposingDefaults("Other", komp);
+        return SettingComposingDefaults(style, komp);
     }
 
     /// The maker of the children, made at the first child, while the test is small.
@@ -523,6 +538,8 @@ protected:
             result = -1;
             problem = "the earlier change was not made";
         }
+        g_counting = run.change.empty();
+        SetCatalogueChangeHook(run.change.empty() ? nullptr : StartCounting);
         platform::SetFileStepHook(FaultyStep);
         if (!run.change.empty()) {
             if (result == 0) {
@@ -538,6 +555,7 @@ protected:
                 &yesAll, &problem);
         }
         platform::SetFileStepHook(nullptr);
+        SetCatalogueChangeHook(nullptr);
         std::string report = std::to_string(result) + "\n" + std::to_string(g_steps) + "\n" + problem + "\n";
         for (const std::string& line : g_stepLog) {
             report += line + "\n";

@@ -848,8 +848,8 @@ TEST_F(CatalogueCopiesTest, ALockFileThatCannotBeOpenedRefusesEveryChangeAndTheL
 }
 
 // A start without the lock (a folder in the lock file's place) leaves every record of a change that ended
-// part-way for later and says so only where one lies there, naming the kind and what settles it: an
-// import's a start or an import, a rename's or a removal's also any change of the style list.
+// part-way for later and says so only where one lies there, naming the kind and what settles it: a start
+// or any change of the style list, which settles both kinds first.
 TEST_F(CatalogueCopiesTest, AStartWithoutTheLockNamesTheKindOfChangeItLeavesForLater) {
     ASSERT_TRUE(catalogue_.Save());
     const fs::path lock = LockFileOf(Networks());
@@ -866,10 +866,11 @@ TEST_F(CatalogueCopiesTest, AStartWithoutTheLockNamesTheKindOfChangeItLeavesForL
         {{change},
          "a rename or removal of a style that ended part-way is settled only once a start or a change of the "
          "style list "},
-        {{import}, "a style import that ended part-way is settled only once a start or an import "},
+        {{import},
+         "a style import that ended part-way is settled only once a start or a change of the style list "},
         {{change, import},
          "a style import and a rename or removal of a style that ended part-way are settled only once a "
-         "start or an import "},
+         "start or a change of the style list "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
@@ -928,8 +929,8 @@ TEST_F(CatalogueCopiesTest, AStartNeverWaitsForeverBehindAStoppedCopy) {
         "\" while it changes the list; that process is stopped, and goes on only once "
         "it is continued";
     EXPECT_EQ(notice.First(), "Waiting for the style list: " + stopped + ".");
-    EXPECT_EQ(unsettled, "a style import that ended part-way is settled only once a start or an import can "
-                         "take the style list's lock: " +
+    EXPECT_EQ(unsettled, "a style import that ended part-way is settled only once a start or a change of the "
+                         "style list can take the style list's lock: " +
                              stopped + ", and the wait for it was given up: nothing was changed");
     EXPECT_TRUE(HoldsFileSetRecord(Networks())) << "nothing is settled without the lock";
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
