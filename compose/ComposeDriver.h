@@ -136,9 +136,9 @@ public:
     /// Why the style could not be made ready the last time a command answered kComposeNoStyle: the first
     /// file that could not be read and why (GetStyleProblem).
     static std::string StyleProblem();
-    /// What the last style preparation that succeeded said of the document's mode: that it is composed
-    /// with the fallback style's networks instead of the style's own; empty when the style's own are used
-    /// (GetStyleNotice).
+    /// What the last style preparation that succeeded said of the document's style and mode: that the
+    /// style is not in the catalogue, and that the mode is composed with the fallback style's networks
+    /// instead of the style's own; empty when the style's own are used (GetStyleNotice).
     static std::string StyleNotice();
 
 private:

@@ -16,10 +16,18 @@ namespace platform {
 
 namespace {
 
-/// Copies the bytes of source into the open descriptor and gives it the source's permissions and
-/// last-write time (a copy is the same file in another place: an update compares those times, and a
-/// restore must leave them as they were). On failure errno tells why.
-bool CopyInto(const std::filesystem::path& source, int out) {
+bool Why(std::string* why, int code) {
+    if (why != nullptr) {
+        *why = std::strerror(code);
+    }
+    return false;
+}
+
+} // namespace
+
+// A copy is the same file in another place: an update compares last-write times, and a restore must
+// leave them as they were.
+bool CopyFileInto(const std::filesystem::path& source, int out) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (in < 0) {
         return false;
@@ -50,15 +58,6 @@ bool CopyInto(const std::filesystem::path& source, int out) {
            CountedFsync(out) == 0;
 }
 
-bool Why(std::string* why, int code) {
-    if (why != nullptr) {
-        *why = std::strerror(code);
-    }
-    return false;
-}
-
-} // namespace
-
 bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
                         std::string* why) {
     std::filesystem::path temporary;
@@ -67,7 +66,7 @@ bool CopyFileAtomically(const std::filesystem::path& source, const std::filesyst
     if (out < 0) {
         return Why(why, code);
     }
-    bool ok = CopyInto(source, out);
+    bool ok = CopyFileInto(source, out);
     code = errno;
     if (::close(out) != 0 && ok) {
         ok = false;
@@ -87,7 +86,7 @@ bool CopyFileToNewName(const std::filesystem::path& source, const std::filesyste
     if (out < 0) {
         return Why(why, errno);
     }
-    bool ok = CopyInto(source, out);
+    bool ok = CopyFileInto(source, out);
     int code = errno;
     if (::close(out) != 0 && ok) {
         ok = false;

@@ -20,4 +20,9 @@ bool CopyFileAtomically(const std::filesystem::path& source, const std::filesyst
 bool CopyFileToNewName(const std::filesystem::path& source, const std::filesystem::path& target,
                        std::string* why = nullptr);
 
+/// Copies the bytes of the regular file `source` (not through a link) into the file open for writing on
+/// `out`, gives it the source's permissions and last-write time and flushes it to disk. False when it
+/// could not, with errno saying why.
+bool CopyFileInto(const std::filesystem::path& source, int out);
+
 } // namespace platform

@@ -287,12 +287,23 @@ std::string WhatStandsThere(const struct stat& info) {
                                    : "something that is no plain file stands there now";
 }
 
+/// Whether the set never put its file of `step` in place: the staged file still waits beside it, with its
+/// identity. Whatever stands at its place then is the original, or was put there by another program.
+bool NeverPlaced(const RecordStep& step) {
+    return !step.remove && IsOwnFile(step.staged, step.identity);
+}
+
 /// Puts one file of a set back as it was, by what is on disk: the kept original goes home where its
 /// place is free or holds the set's own new file (while it is still there too, only its second name
-/// goes); a file the set put in a free place goes. The folder it changed is added to `changed`. False,
-/// with the file named in `stuck`, when the original could not go home (something else stands there,
-/// which is kept too, or the rename failed) or the new file could not be removed.
-bool PutBackStep(const RecordStep& step, std::set<fs::path>& changed, std::vector<std::string>& stuck,
+/// goes); a file the set put in a free place goes. Where the set never put its file in place and a plain
+/// file stands there that is not the original, another program wrote it over the original after the set
+/// ended: it stays, and only the original's second name goes. Where the set's file was put in place and
+/// another file written over it since, `putBackOver` (when given) may put the set's change back by the
+/// caller's own means (`setFiles`: the places of the set's files). The folder it changed is added to
+/// `changed`. False, with the file named in `stuck`, when the original could not go home (something else
+/// stands there, which is kept too, or the rename failed) or the new file could not be removed.
+bool PutBackStep(const RecordStep& step, const std::vector<fs::path>& setFiles,
+                 const PutBackOver& putBackOver, std::set<fs::path>& changed, std::vector<std::string>& stuck,
                  bool& keptBoth) {
     struct stat kept {};
     struct stat target {};
@@ -302,6 +313,12 @@ bool PutBackStep(const RecordStep& step, std::set<fs::path>& changed, std::vecto
         changed.insert(FolderOf(step.target));
         if (targetThere && SameFile(kept, target)) {
             // Not replaced yet: the original is home, its second name only goes.
+            UnlinkStep(step.kept);
+        } else if (targetThere && S_ISREG(target.st_mode) && NeverPlaced(step)) {
+            // Never replaced by the set: another program's file stands over the original, as it meant to.
+            UnlinkStep(step.kept);
+        } else if (targetThere && !newFileThere && S_ISREG(target.st_mode) && putBackOver &&
+                   putBackOver(step.target, step.kept, setFiles)) {
             UnlinkStep(step.kept);
         } else if (targetThere && !newFileThere) {
             keptBoth = true;
@@ -329,11 +346,18 @@ bool PutBackStep(const RecordStep& step, std::set<fs::path>& changed, std::vecto
 
 /// Puts every file of a set back, the last first, and flushes each folder it changed; false with the
 /// files that could not go back in `stuck` (`keptBoth` set where another file stood in the way).
-bool PutBackAll(const std::vector<RecordStep>& steps, std::vector<std::string>& stuck, bool& keptBoth) {
+bool PutBackAll(const std::vector<RecordStep>& steps, std::vector<std::string>& stuck, bool& keptBoth,
+                const PutBackOver& putBackOver = nullptr) {
     bool all = true;
     std::set<fs::path> changed;
+    std::vector<fs::path> setFiles;
+    for (const RecordStep& step : steps) {
+        if (!step.remove) {
+            setFiles.push_back(step.target);
+        }
+    }
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-        all = PutBackStep(*it, changed, stuck, keptBoth) && all;
+        all = PutBackStep(*it, setFiles, putBackOver, changed, stuck, keptBoth) && all;
     }
     for (const fs::path& folder : changed) {
         SyncFolderStep(folder);
@@ -608,23 +632,20 @@ std::optional<std::string> RecordProblem(const Record& record, const Places& pla
 }
 
 /// Whether the set of `record` put nothing in place, by what is on disk: its record names no file yet, or
-/// each file it names is as it was before the set began: a staged file there with its identity, the
-/// original at home (under its second name too, unless it was to be moved aside), a free place free,
-/// and a file to be removed there beside its second name.
+/// no file it names was changed by the set: each staged file still there with its identity, no original
+/// moved aside (its place empty while it waits under its second name), and a file to be removed there
+/// beside its second name. What another program wrote at a place since (over an original, or into a free
+/// place) is no change of the set's.
 bool Untouched(const Record& record) {
     return std::all_of(record.steps.begin(), record.steps.end(), [](const RecordStep& step) {
         struct stat target {};
         struct stat kept {};
         const bool targetThere = ::lstat(step.target.c_str(), &target) == 0;
         const bool keptThere = !step.kept.empty() && ::lstat(step.kept.c_str(), &kept) == 0;
-        const bool home = targetThere && keptThere && SameFile(kept, target);
         if (step.remove) {
-            return home;
+            return targetThere && keptThere && SameFile(kept, target);
         }
-        const bool originalHome =
-            step.kept.empty() ? !targetThere
-                              : home || (!keptThere && targetThere && !IsOwnFile(step.target, step.identity));
-        return IsOwnFile(step.staged, step.identity) && originalHome;
+        return NeverPlaced(step) && !(keptThere && !targetThere);
     });
 }
 
@@ -659,8 +680,8 @@ std::string StepsByHand(const Record& record, bool done, const fs::path& path, s
             if (keptThere) {
                 steps.push_back("remove " + Quoted(it->kept));
             }
-        } else if (keptThere && targetThere && SameFile(kept, target)) {
-            continue; // not replaced: its second name goes with the next sweep
+        } else if (keptThere && targetThere && (SameFile(kept, target) || NeverPlaced(*it))) {
+            continue; // not replaced by the set: its second name goes with the next sweep
         } else if (keptThere && targetThere && !newFileThere) {
             steps.push_back("keep what you need of " + Quoted(it->target) + " and of its original " +
                             Quoted(it->kept));
@@ -784,6 +805,16 @@ std::vector<fs::path> Records(const fs::path& folder, std::string_view mark) {
     }
     std::sort(records.begin(), records.end());
     return records;
+}
+
+/// The record in the file at `path`; none, with why, when it is no plain file of this user or cannot be
+/// read or parsed.
+ReadRecord ReadRecordFile(const fs::path& path) {
+    if (const std::optional<std::string> kind = FileProblem(path)) {
+        return NotARecord("it" + kind->substr(kind->find(' ')));
+    }
+    const FileReadResult file = ReadWholeFile(path, kMaxRecordBytes);
+    return file.status == FileReadResult::Status::kOk ? ParseRecord(file.bytes) : NotARecord(file.error);
 }
 
 } // namespace
@@ -978,11 +1009,7 @@ FileSetRecovery SettleFileSets(const fs::path& recordFolder, std::string_view ma
     std::vector<FileIdentity> held;
     for (const fs::path& path : Records(recordFolder, mark)) {
         const bool done = path.filename().string().ends_with(kDoneSuffix);
-        const std::optional<std::string> kind = FileProblem(path);
-        const FileReadResult file = kind ? FileReadResult{} : ReadWholeFile(path, kMaxRecordBytes);
-        const ReadRecord read = kind ? NotARecord("it" + kind->substr(kind->find(' ')))
-                                : file.status == FileReadResult::Status::kOk ? ParseRecord(file.bytes)
-                                                                             : NotARecord(file.error);
+        const ReadRecord read = ReadRecordFile(path);
         if (read.record && !StampedProcessEnded(read.record->stamp) && read.record->stamp != ownStamp) {
             // A set another program is putting in place right now (in folders of its own, maybe): it is
             // left, and what it keeps is held from the sweep.
@@ -1024,8 +1051,8 @@ FileSetRecovery SettleFileSets(const fs::path& recordFolder, std::string_view ma
         }
         const Record& record = *read.record;
         std::vector<std::string> stuck;
-        const bool settled =
-            done ? DropKept(record.steps) : PutBackAll(record.steps, stuck, recovery.keptBoth);
+        const bool settled = done ? DropKept(record.steps)
+                                  : PutBackAll(record.steps, stuck, recovery.keptBoth, rules.putBackOver);
         if (settled) {
             UnlinkStep(path);
             SyncFolderStep(recordFolder);
@@ -1077,6 +1104,21 @@ int RemoveOlderStagedFiles(const fs::path& folder, std::string_view oldMark,
         }
     }
     return removed;
+}
+
+std::vector<fs::path> UnfinishedSetPlaces(const fs::path& recordFolder, std::string_view mark) {
+    std::vector<fs::path> places;
+    for (const fs::path& path : Records(recordFolder, mark)) {
+        if (path.filename().string().ends_with(kDoneSuffix)) {
+            continue;
+        }
+        if (const ReadRecord read = ReadRecordFile(path); read.record) {
+            for (const RecordStep& step : read.record->steps) {
+                places.push_back(step.target);
+            }
+        }
+    }
+    return places;
 }
 
 bool IsFileSetRecordName(std::string_view name) {

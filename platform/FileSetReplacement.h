@@ -5,6 +5,7 @@
 #include "platform/TemporaryFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -108,6 +109,13 @@ struct FileSetRecovery {
 /// nothing for a name of no work file.
 using WorkFileTest = std::optional<std::string_view> (*)(std::string_view name);
 
+/// Puts back, by the caller's own means, a file a set put at `target` over which another file has been
+/// written since the set ended (a change another program made on top of the set's): `kept` is the
+/// original the set kept, `setFiles` the places of the files the set put in place or was to. True when it
+/// did, so that the original's second name may go; false leaves both, as without it.
+using PutBackOver = std::function<bool(const std::filesystem::path& target, const std::filesystem::path& kept,
+                                       const std::vector<std::filesystem::path>& setFiles)>;
+
 /// How far SettleFileSets may go beyond the folders and the work files it knows.
 struct SettleRules {
     /// The caller's own work files (beyond the records, claims files and temporary files every settling
@@ -115,11 +123,14 @@ struct SettleRules {
     WorkFileTest workFile = nullptr;
     /// A set that ended before it put anything in place is settled also where its record names folders
     /// that were not given, and those folders are swept: its record names no file yet (only the folders
-    /// where it staged files), or each file it names is as it was (the staged file there with its
-    /// identity, the original at home, a free place free), and its paths are those of a set's own files
-    /// in the folders it names. Such a set can have left only files it staged and second names of
-    /// originals that are still at home.
+    /// where it staged files), or it changed no file it names (each staged file there with its
+    /// identity, no original moved aside; what another program wrote at a place since is none of its
+    /// changes), and its paths are those of a set's own files in the folders it names. Such a set can
+    /// have left only files it staged and second names of originals that are at home or were written
+    /// over since.
     bool untouchedSetsAnywhere = false;
+    /// A put-back of a file written over since the set ended (PutBackOver); none keeps both.
+    PutBackOver putBackOver = nullptr;
 };
 
 /// Settles the sets of `mark` recorded in `recordFolder` and then removes what they left, in one call,
@@ -137,13 +148,21 @@ struct SettleRules {
 /// set is settled: one marked done loses its kept originals; any other
 /// is put back from its record, the last file first, each rename flushed: a kept original goes home
 /// only where its place is free or still holds the set's own new file (a file written there since is
-/// kept, and so is the original, and the problem says so). A settled set's record is removed; an
-/// unsettled one's stays, with its kept originals. Then, unless a record is in doubt, the files of
-/// ended processes in the shapes above are removed from `folders`, but for the kept originals of the
-/// sets left.
+/// kept, and so is the original, and the problem says so, unless `rules.putBackOver` puts the set's
+/// change back by the caller's means); where the set never put its file in place (its staged file still
+/// waits), a plain file written there since stays and only the original's second name goes. A settled
+/// set's record is removed; an unsettled one's stays, with its kept originals. Then, unless a record is in
+/// doubt, the files of ended processes in the shapes above are removed from `folders`, but for the kept
+/// originals of the sets left.
 FileSetRecovery SettleFileSets(const std::filesystem::path& recordFolder, std::string_view mark,
                                const std::vector<std::filesystem::path>& folders,
                                const SettleRules& rules = {});
+
+/// The places that the sets of `mark` recorded in `recordFolder` and not marked done name for their files
+/// (those they replace and those they remove), as their records name them: what a later SettleFileSets
+/// may still put back. A record that cannot be read names none.
+std::vector<std::filesystem::path> UnfinishedSetPlaces(const std::filesystem::path& recordFolder,
+                                                       std::string_view mark);
 
 /// Removes from `folder` what an older writer, which staged files as "<name><oldMark>" without a process
 /// id, left for the files `names` (bare names of `folder` that the program knows as its own): such a

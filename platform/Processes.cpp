@@ -33,6 +33,35 @@ std::filesystem::path ProgramOfProcess(int pid) {
 
 namespace {
 
+/// The fields of the stat line of the process `pid` after its name in parentheses (which may hold blanks),
+/// from field 3 (the state) on; empty when it cannot be read.
+std::string StatFields(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    const std::size_t name = line.rfind(')');
+    return name == std::string::npos ? std::string() : line.substr(name + 1);
+}
+
+} // namespace
+
+std::string ProcessName(int pid) {
+    if (pid <= 0) {
+        return {};
+    }
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+    return name;
+}
+
+bool ProcessStopped(int pid) {
+    std::istringstream fields(pid > 0 ? StatFields(pid) : std::string());
+    std::string state;
+    return fields >> state && (state == "T" || state == "t");
+}
+
+namespace {
+
 /// The id the kernel gave this run of the system; empty when it cannot be read.
 std::string BootId() {
     std::string id;
@@ -43,14 +72,7 @@ std::string BootId() {
 /// When the process `pid` started, in clock ticks since the system started (field 22 of its stat
 /// line, counted after the name in parentheses, which may hold blanks); empty when it cannot be read.
 std::string StartTime(int pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(file, line);
-    const std::size_t name = line.rfind(')');
-    if (name == std::string::npos) {
-        return {};
-    }
-    std::istringstream fields(line.substr(name + 1));
+    std::istringstream fields(StatFields(pid));
     std::string field;
     // The state is field 3, the start time field 22.
     for (int number = 3; number <= 22 && fields >> field; ++number) {

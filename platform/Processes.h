@@ -17,6 +17,14 @@ bool ProcessRuns(int pid);
 /// process or it cannot be read.
 std::filesystem::path ProgramOfProcess(int pid);
 
+/// The short name the system gives the process `pid` (its command, as /proc/<pid>/comm has it: at most
+/// 15 bytes, "varnel"); empty when there is no such process or it cannot be read.
+std::string ProcessName(int pid);
+
+/// Whether the process `pid` is stopped (by a signal, or a debugger): it goes on only once it is
+/// continued. False when it runs or cannot be read.
+bool ProcessStopped(int pid);
+
 /// What tells this process apart from every other one, also from a process of the same id after the
 /// system restarted: "<boot id> <pid> <start time>", a single line of printable text.
 std::string ProcessStamp();

@@ -26,6 +26,8 @@ namespace {
 std::atomic<unsigned long> g_diskSyncs{0};
 std::atomic<std::uint64_t> g_entriesSwept{0};
 std::atomic<TemporaryCreatedHook> g_temporaryCreated{nullptr};
+/// The count in the names of the temporary files this process makes.
+std::atomic<unsigned> g_temporaryCount{0};
 
 /// Links followed in a row before a save gives up, as the kernel does.
 constexpr int kMaxLinks = 40;
@@ -185,13 +187,12 @@ std::size_t LongestTemporaryNameSuffix() {
 }
 
 int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& errorCode, StaleSweep sweep) {
-    static std::atomic<unsigned> counter{0};
     if (sweep == StaleSweep::kSweepFirst) {
         RemoveStaleTemporaries(target);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target;
-        temporary += TemporaryNameSuffix(counter.fetch_add(1));
+        temporary += TemporaryNameSuffix(g_temporaryCount.fetch_add(1));
         const int fd = CreateStep(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         // A name taken by someone else is skipped.
         if (fd >= 0 || errno != EEXIST) {
@@ -204,6 +205,21 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& erro
     }
     errorCode = EEXIST;
     return -1;
+}
+
+int LinkTemporaryBeside(const fs::path& source, const fs::path& target, fs::path& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target;
+        temporary += TemporaryNameSuffix(g_temporaryCount.fetch_add(1));
+        // A name taken by someone else is skipped.
+        if (LinkStep(source, temporary) == 0) {
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    return EEXIST;
 }
 
 bool ReplaceWithOpenTemporary(int fd, const fs::path& temporary, const fs::path& target, const unsigned* mode,

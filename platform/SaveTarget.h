@@ -51,6 +51,13 @@ std::size_t LongestTemporaryNameSuffix();
 int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
                           int& errorCode, StaleSweep sweep = StaleSweep::kSweepFirst);
 
+/// Gives the file `source` a second name (a hard link) beside target under a name no other writer uses,
+/// "<name>.tmp.<pid>.<n>" as CreateTemporaryBeside names its files, for a writer that moves a file to a
+/// new name together with other files. Returns 0 and sets temporary to the new name, or the system's error
+/// number when no name could be made.
+int LinkTemporaryBeside(const std::filesystem::path& source, const std::filesystem::path& target,
+                        std::filesystem::path& temporary);
+
 /// A function CreateTemporaryBeside calls with the path of each temporary file right after making it.
 using TemporaryCreatedHook = void (*)(const std::filesystem::path& temporary);
 

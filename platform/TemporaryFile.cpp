@@ -2,10 +2,12 @@
 #include "platform/TemporaryFile.h"
 
 #include "platform/Descriptor.h"
+#include "platform/FileCopy.h"
 #include "platform/FileSteps.h"
 #include "platform/SaveTarget.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +23,42 @@ TemporaryFile::TemporaryFile(const std::filesystem::path& target, StaleSweep swe
         Fail("cannot create a temporary file beside \"" + target.string() + "\": " + std::strerror(code),
              code);
     }
+}
+
+std::unique_ptr<TemporaryFile> TemporaryFile::SecondNameOf(const std::filesystem::path& source,
+                                                           const std::filesystem::path& target) {
+    std::unique_ptr<TemporaryFile> file(new TemporaryFile());
+    struct stat info {};
+    if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int code = S_ISREG(info.st_mode) ? errno : EINVAL;
+        file->Fail("cannot move \"" + source.string() + "\": " + std::strerror(code), code);
+        return file;
+    }
+    const int code = LinkTemporaryBeside(source, target, file->path_);
+    struct stat linked {};
+    if (code == 0 && ::lstat(file->path_.c_str(), &linked) == 0) {
+        file->identity_ = {linked.st_dev, linked.st_ino};
+        file->finished_ = true;
+        return file;
+    }
+    // A folder that allows no second name for a file (or a file that has as many as it may) gets a copy.
+    if (code != EPERM && code != EMLINK && code != EOPNOTSUPP && code != ENOSYS) {
+        const int failed = code != 0 ? code : errno;
+        file->Fail("cannot give \"" + source.string() + "\" a second name beside \"" + target.string() +
+                       "\": " + std::strerror(failed),
+                   failed);
+        return file;
+    }
+    file->path_.clear();
+    auto copy = std::make_unique<TemporaryFile>(target, StaleSweep::kSweptAlready);
+    const unsigned mode = info.st_mode & 07777;
+    if (copy->IsOpen() && !CopyFileInto(source, copy->fd_)) {
+        const int failed = errno;
+        copy->Fail("cannot copy \"" + source.string() + "\": " + std::strerror(failed), failed);
+    } else if (copy->IsOpen()) {
+        copy->Finish(target, &mode);
+    }
+    return copy;
 }
 
 TemporaryFile::~TemporaryFile() {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ public:
     explicit TemporaryFile(const std::filesystem::path& target, StaleSweep sweep = StaleSweep::kSweepFirst);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
+
+    /// A finished file (Finish) beside `target` that holds the regular file `source` under a second name,
+    /// for a writer that moves `source` to a new name together with other files (MoveFinished): a hard
+    /// link of it, or, where the folder allows none, a copy with its permissions and last-write time.
+    /// Whether it was made: IsFinished(); why not: Error().
+    static std::unique_ptr<TemporaryFile> SecondNameOf(const std::filesystem::path& source,
+                                                       const std::filesystem::path& target);
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
@@ -63,6 +71,8 @@ public:
     const FileIdentity& Identity() const { return identity_; }
 
 private:
+    TemporaryFile() = default;
+
     /// Notes the first failure with its text and the system's error number (0: none known).
     bool Fail(std::string text, int code);
     /// Closes the stream (which writes on its own copy of the descriptor); false when a write failed.

@@ -1,12 +1,19 @@
 // Changes of the catalogue that every running copy of the program shares.
 #include "styles/CatalogueChange.h"
 
+#include "model/log/Log.h"
 #include "platform/AsciiText.h"
+#include "platform/FileNames.h"
 #include "platform/ProcessLock.h"
+#include "platform/Processes.h"
 #include "platform/WholeFile.h"
 #include "styles/Stilliste.h"
-#include "styles/StyleNameLength.h"
+#include "styles/StyleFileOwners.h"
+#include "styles/StyleFilePackage.h"
+#include "styles/StyleFileSteps.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -51,20 +58,117 @@ void KeepMemoryFields(const Stilliste& held, Stilliste& current) {
     }
 }
 
+/// The notice SetCatalogueWaitNotice installed; null for none.
+CatalogueWaitNotice*& InstalledNotice() {
+    static CatalogueWaitNotice* notice = nullptr;
+    return notice;
+}
+
+std::atomic<CatalogueChangeHook> g_changeHook{nullptr};
+std::atomic<std::chrono::milliseconds> g_startWait{kCatalogueStartWait};
+
+/// The notice of a process without one: the wait is written to the log once, and waited out.
+class LoggedWait final : public CatalogueWaitNotice {
+public:
+    bool Waiting(const std::string& text) override {
+        if (!logged_) {
+            logged_ = true;
+            LogWrite("VNL", 1, nullptr, 0, text.c_str(), false);
+        }
+        return true;
+    }
+    void WaitOver() override { logged_ = false; }
+
+private:
+    bool logged_ = false;
+};
+
 } // namespace
 
-CatalogueLock::CatalogueLock(const std::string& networksFolder) {
+CatalogueWaitNotice* SetCatalogueWaitNotice(CatalogueWaitNotice* notice) {
+    return std::exchange(InstalledNotice(), notice);
+}
+
+std::chrono::milliseconds SetCatalogueStartWait(std::chrono::milliseconds wait) {
+    return g_startWait.exchange(wait);
+}
+
+CatalogueChangeHook SetCatalogueChangeHook(CatalogueChangeHook hook) {
+    return g_changeHook.exchange(hook);
+}
+
+namespace {
+
+/// Who holds the catalogue's lock `lockFile`: "process 4711 (varnel) holds the style list's lock \"…\"
+/// while it changes the list", and whether that process is stopped.
+std::string HolderClause(const std::filesystem::path& lockFile, int holder) {
+    std::string who = "another process";
+    if (holder == platform::CurrentProcessId()) {
+        who = "another task of this copy of the program";
+    } else if (holder > 0) {
+        const std::string name = platform::ProcessName(holder);
+        who = "process " + std::to_string(holder) + (name.empty() ? "" : " (" + name + ")");
+    }
+    const bool stopped = holder > 0 && platform::ProcessStopped(holder);
+    return who + " holds the style list's lock " + platform::QuotedPath(lockFile) +
+           " while it changes the list" +
+           (stopped ? "; that process is stopped, and goes on only once it is continued" : "");
+}
+
+} // namespace
+
+std::string CatalogueWaitText(const std::filesystem::path& lockFile, int holder) {
+    return "Waiting for the style list: " + HolderClause(lockFile, holder) + ".";
+}
+
+CatalogueLock::CatalogueLock(const std::string& networksFolder, Wait wait) {
     // The lock never makes the networks folder: a change in a folder that is missing fails on its own,
     // and says so.
     std::error_code error;
-    if (!networksFolder.empty() && std::filesystem::is_directory(networksFolder, error)) {
-        lock_ = std::make_unique<platform::ProcessLock>(kLockName, networksFolder);
-        lock_->Lock();
+    if (networksFolder.empty() || !std::filesystem::is_directory(networksFolder, error)) {
+        return;
+    }
+    lock_ = std::make_unique<platform::ProcessLock>(kLockName, networksFolder);
+    const std::filesystem::path& file = lock_->LockFilePath();
+    CatalogueWaitNotice* notice = InstalledNotice();
+    LoggedWait logged;
+    CatalogueWaitNotice& told = notice != nullptr ? *notice : logged;
+    const auto giveUpAt = std::chrono::steady_clock::now() + g_startWait.load();
+    bool waited = false;
+    int lastHolder = 0;
+    const platform::LockWait taken = lock_->LockOrGiveUp(kCatalogueWaitMoment, [&](int holder) {
+        waited = true;
+        lastHolder = holder;
+        const bool go = told.Waiting(CatalogueWaitText(file, holder));
+        return go && (wait != Wait::kAtStart || std::chrono::steady_clock::now() < giveUpAt);
+    });
+    if (waited) {
+        told.WaitOver();
+    }
+    switch (taken) {
+    case platform::LockWait::kTaken:
+        held_ = true;
+        break;
+    case platform::LockWait::kNoLockFile:
+        if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) {
+            // A networks folder that cannot be written: no change could write anything there either.
+            problem_ = "the networks folder " + platform::QuotedPath(platform::FolderPath(networksFolder)) +
+                       " cannot be written (" + lock_->FileProblem() + ")";
+            break;
+        }
+        problem_ = "the style list's lock file " + platform::QuotedPath(file) + " cannot be opened (" +
+                   lock_->FileProblem() + "), and without it another running copy of the program could " +
+                   "change the list at the same time: nothing was changed; remove it, and the program " +
+                   "makes it anew";
+        break;
+    case platform::LockWait::kGivenUp:
+        problem_ = HolderClause(file, lastHolder) + ", and the wait for it was given up: nothing was changed";
+        break;
     }
 }
 
 CatalogueLock::~CatalogueLock() {
-    if (lock_) {
+    if (held_) {
         lock_->Unlock();
     }
 }
@@ -74,10 +178,14 @@ std::optional<std::string> CatalogueChangeResult::Message() const {
     case Outcome::kMade:
         return std::nullopt;
     case Outcome::kRefused:
+    case Outcome::kNotLocked:
         return platform::AsSentence(why);
     case Outcome::kUnreadable:
     case Outcome::kNotWritten:
         return platform::AsSentence("Style list file could not be saved: " + why);
+    case Outcome::kNotMade:
+        return platform::AsSentence(why + "; nothing was changed: the style list and the style's files are "
+                                          "as they were");
     }
     return std::nullopt;
 }
@@ -91,6 +199,9 @@ CatalogueEdit AddingStyle(StilEintrag entry) {
     return [entry = std::move(entry)](Stilliste& styles) -> std::optional<std::string> {
         if (styles.FindStil(entry.name) >= 0) {
             return TakenStyleNameText(entry.name);
+        }
+        if (std::optional<std::string> clash = StyleNameClash(styles, entry.name, "")) {
+            return clash;
         }
         StilEintrag added = entry;
         styles.AddStil(added);
@@ -116,9 +227,8 @@ CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag
             if (styles.FindStil(replacement.name) >= 0) {
                 return TakenStyleNameText(replacement.name);
             }
-            if (std::optional<std::string> tooLong =
-                    StyleNameLengthProblem(replacement.name, styles.GetNetworksFolder(), &stored)) {
-                return tooLong;
+            if (std::optional<std::string> problem = StyleRenameProblem(styles, stored, replacement.name)) {
+                return problem;
             }
         }
         styles.ReplaceStil(index, replacement);
@@ -221,20 +331,62 @@ CatalogueChangeResult Stilliste::Change(const CatalogueEdit& edit) {
     using Outcome = CatalogueChangeResult::Outcome;
     const std::string folder = GetNetworksFolder();
     const CatalogueLock lock(folder);
+    if (!lock.Held()) {
+        return {Outcome::kNotLocked, lock.Problem()};
+    }
+    // A rename, a removal or an import that died part-way is put back (or finished) before the file is
+    // read, newest first, as the start does it: this change applies to the list as they leave it, and no
+    // later settling of theirs undoes it.
+    const LeftPartWay left = SettleLeftPartWay(folder, {DefaultScoreFolder()});
+    const std::string& unsettled = left.changes;
     std::string why;
     std::optional<Stilliste> current = ReadForChange(why);
     if (!current) {
         return {Outcome::kUnreadable, why};
     }
     const std::string before = current->ToBytes();
-    if (std::optional<std::string> refused = edit(*current)) {
+    const Stilliste read = *current;
+    StyleFileSteps steps;
+    current->fileSteps_ = &steps;
+    std::optional<std::string> refused = edit(*current);
+    current->fileSteps_ = nullptr;
+    if (refused) {
         *this = *current;
         fileSeen_ = before;
         return {Outcome::kRefused, *refused};
     }
+    // An import left unsettled (a record left alone, or a put-back that failed) would put its style back
+    // by name when it is settled, over a change of that style made now.
+    if (const std::optional<std::string> held =
+            left.Problem().empty() ? std::nullopt : StyleHeldByUnsettledImport(folder, read, *current)) {
+        *this = read;
+        fileSeen_ = before;
+        return {Outcome::kNotMade, "the style \"" + *held +
+                                       "\" cannot be changed until a style import of it that ended part-way "
+                                       "is settled: " +
+                                       left.Problem()};
+    }
+    if (const CatalogueChangeHook hook = g_changeHook.load()) {
+        hook();
+    }
     const std::string after = current->ToBytes();
     CatalogueChangeResult result;
-    if (folder.empty()) {
+    if (steps.whole) {
+        // The files and the file go together or not at all.
+        const StyleFileStepsResult made =
+            unsettled.empty() ? MakeStyleFileSteps(folder, steps, after != before ? &after : nullptr)
+                              : StyleFileStepsResult{false, false, unsettled};
+        if (!made.made) {
+            const std::string what = steps.moves.empty() ? "removed" : "renamed";
+            result = {Outcome::kNotMade,
+                      made.listUnwritten  ? "Style list file could not be saved: " + made.why
+                      : unsettled.empty() ? "the style's files could not be " + what + ": " + made.why
+                                          : made.why};
+            *this = read;
+            fileSeen_ = before;
+            return result;
+        }
+    } else if (folder.empty()) {
         result = {Outcome::kNotWritten, "there is no folder for the networks"};
     } else if (after != before && !platform::WriteFileAtomically(folder + kCatalogueFileName, after, &why)) {
         result = {Outcome::kNotWritten, why};

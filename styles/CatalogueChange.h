@@ -7,6 +7,8 @@
 #include "styles/StilEintrag.h"
 #include "styles/WorkFileNames.h"
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,24 +21,82 @@ namespace platform {
 class ProcessLock;
 }
 
+/// How this copy of the program says that it waits for the catalogue's lock, which another running copy
+/// holds while it changes the catalogue (CatalogueLock). The window shows a box with a button that gives
+/// the wait up; a batch run writes the text to standard error; without one the text goes to the log once.
+class CatalogueWaitNotice {
+public:
+    virtual ~CatalogueWaitNotice() = default;
+    /// Called once the wait has lasted kCatalogueWaitMoment, and then about every tenth of a second while
+    /// it lasts, with what it waits for (CatalogueWaitText); false gives the wait up: the change it was
+    /// for is then not made.
+    virtual bool Waiting(const std::string& text) = 0;
+    /// The wait that Waiting told of is over: the lock is taken, or the wait was given up.
+    virtual void WaitOver() = 0;
+};
+
+/// Installs the notice of this process (null: the log's); returns the one before.
+CatalogueWaitNotice* SetCatalogueWaitNotice(CatalogueWaitNotice* notice);
+
+/// How long a copy waits for the catalogue's lock without a word: a change of another copy takes far less.
+inline constexpr std::chrono::milliseconds kCatalogueWaitMoment{700};
+/// How long the start of a copy waits for the catalogue's lock at most, before it reads the catalogue file
+/// without settling what imports left: a copy that is stopped or hangs while it holds the lock never keeps
+/// another from starting.
+inline constexpr std::chrono::seconds kCatalogueStartWait{10};
+/// For tests: sets how long a start waits instead of kCatalogueStartWait; returns the wait before.
+std::chrono::milliseconds SetCatalogueStartWait(std::chrono::milliseconds wait);
+
+/// What a copy waiting for the catalogue's lock `lockFile` says of it: "Waiting for the style list:
+/// process 4711 (varnel) holds the style list's lock "…/.Stilliste.lock" while it changes the list."
+/// naming the holder (`holder` 0: "another process"; this process: "another task of this copy of the
+/// program"), and saying when the holder is stopped.
+std::string CatalogueWaitText(const std::filesystem::path& lockFile, int holder);
+
 /// Holds the lock of the catalogue of `networksFolder` for its life: every running copy of the program
-/// (an flock on kCatalogueLockName in the networks folder, a work file of the program) and every thread of
-/// this one (the same thread may take it again). Whatever changes the catalogue file, or settles what an
-/// earlier import or training left beside it, holds it from its read of the file to its last write, and never
-/// while a dialog waits for the user: another copy's save would wait as long. Without a folder, or when the
-/// folder does not exist (it is never made here), it holds nothing; where the lock file cannot be opened (a
-/// read-only folder without one) it excludes the threads of this process only, and the change then fails on
-/// its own writes.
+/// (an flock on kCatalogueLockName in the networks folder, a work file of the program, opened read-only
+/// where it may not be written) and every thread of this one (the same thread may take it again).
+/// Whatever changes the catalogue file, or settles what an earlier import or training left beside it,
+/// holds it from its read of the file to its last write, and never while a dialog waits for the user:
+/// another copy's save would wait as long. A wait longer than kCatalogueWaitMoment is told through the
+/// CatalogueWaitNotice, naming the process that holds the lock; the user may give it up, and a start
+/// gives it up after kCatalogueStartWait. Without a folder, or when the folder does not exist (it is never
+/// made here), it holds nothing and needs nothing: a change there fails on its own. Where the lock file
+/// gives no descriptor (a folder or a symbolic link in its place, no permission to read it, a folder
+/// where it cannot be made), or the wait was given up, it holds nothing and Held is false: the caller
+/// changes nothing and says Problem, which names the lock file and why.
 class CatalogueLock {
 public:
-    explicit CatalogueLock(const std::string& networksFolder);
+    enum class Wait {
+        kWhileAsked, ///< as long as the notice goes on waiting (a change the user asked for)
+        kAtStart,    ///< the same, but at most kCatalogueStartWait (the start's reading of the catalogue)
+    };
+    explicit CatalogueLock(const std::string& networksFolder, Wait wait = Wait::kWhileAsked);
     ~CatalogueLock();
     CatalogueLock(const CatalogueLock&) = delete;
     CatalogueLock& operator=(const CatalogueLock&) = delete;
 
+    /// The lock is held, or there is no folder to hold it in.
+    bool Held() const { return problem_.empty(); }
+    /// Why the lock is not held, as a clause that says nothing was changed: "the style list's lock file
+    /// "…/.Stilliste.lock" cannot be opened (it is a folder), and without it ...: nothing was changed;
+    /// remove it, ..." or "process 4711 (varnel) holds the style list's lock "…" while it changes the
+    /// list, and the wait for it was given up: nothing was changed", or, where the lock file is missing
+    /// and cannot be made, "the networks folder "…" cannot be written (Permission denied)"; empty when
+    /// held.
+    const std::string& Problem() const { return problem_; }
+
 private:
     std::unique_ptr<platform::ProcessLock> lock_;
+    bool held_ = false;
+    std::string problem_;
 };
+
+/// For tests: a function every change of the catalogue (Stilliste::Change) calls under the lock, once its
+/// edit is made and before the file is written, so that a test can hold one copy inside its change while
+/// another copy tries to change the catalogue. Nothing in the program sets one. Returns the one before.
+using CatalogueChangeHook = void (*)();
+CatalogueChangeHook SetCatalogueChangeHook(CatalogueChangeHook hook);
 
 /// One change of the catalogue, applied to the styles `styles` that the catalogue file holds when the
 /// change is made (another running copy may have changed them since this copy read them), so it finds
@@ -52,6 +112,10 @@ struct CatalogueChangeResult {
         kRefused,    ///< refused by the edit (`why`); nothing written
         kUnreadable, ///< the catalogue file exists but cannot be read (`why`): nothing changed or written
         kNotWritten, ///< made in this copy's catalogue, but the file could not be written (`why`)
+        kNotLocked,  ///< the catalogue's lock could not be taken (`why`, CatalogueLock::Problem): nothing
+                     ///< read, changed or written
+        kNotMade,    ///< a rename or removal that could not be made whole (`why`): the catalogue file,
+                     ///< the style's files and this copy's catalogue are as the file held them
     };
     Outcome outcome = Outcome::kMade;
     std::string why;
@@ -59,22 +123,25 @@ struct CatalogueChangeResult {
     bool Made() const { return outcome == Outcome::kMade; }
     /// The change stands in this copy's catalogue: made, or made but not written.
     bool InMemory() const { return outcome == Outcome::kMade || outcome == Outcome::kNotWritten; }
-    /// What the user is told: the refusal as a sentence, or "Style list file could not be saved: <why>."
-    /// when the file could not be read or written; nothing when the change was made.
+    /// What the user is told: the refusal or why the lock could not be taken as a sentence, or "Style list
+    /// file could not be saved: <why>." when the file could not be read or written, ending in "; nothing was
+    /// changed: ..." for a change not made; nothing when the change was made.
     std::optional<std::string> Message() const;
 };
 
 /// A new style at the end of the catalogue (its chord schema chosen by Stilliste::AddStil); refused when
-/// the file lists a style of its name by then (TakenStyleNameText).
+/// the file lists a style of its name by then (TakenStyleNameText), or a style that owns a file the new
+/// style takes (StyleNameClash).
 CatalogueEdit AddingStyle(StilEintrag entry);
 /// The style `oldName` replaced by `entry`, as Stilliste::ReplaceStil does (a new name moves its files);
 /// `basis` is the style as this copy held it when the change began: a file slot `entry` left as `basis`
 /// had it takes what the file's style names there now. Refused when the file no longer lists
-/// `oldName`, when a new name is one the file lists by then, and when a new name is too long for the
-/// names the file's style's files take under it (StyleNameLengthProblem).
+/// `oldName`, when a new name is one the file lists by then, and when the file's style may not be renamed
+/// to it (StyleRenameProblem: too long for the names its files take, a file of another style's name, a
+/// file that is a link). A rename is made whole (Stilliste::Change).
 CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis);
-/// The style `name` removed with its pattern, network and statistics files; nothing to do when the
-/// file no longer lists it.
+/// The style `name` removed with its pattern, network and statistics files that no other style names,
+/// made whole (Stilliste::Change); nothing to do when the file no longer lists it.
 CatalogueEdit RemovingStyle(std::string name);
 /// The style of `entry`'s name takes `entry`'s files and the counts of the analysis that named its
 /// pattern files (a training's new network names); nothing to do when the file no longer lists it.

@@ -4,11 +4,15 @@
 #include "model/app/CVarnelApp.h"
 #include "model/log/Log.h"
 #include "model/options/StyleNames.h"
+#include "platform/FileSetReplacement.h"
 #include "styles/StyleFilePackage.h"
+#include "styles/StyleFileSteps.h"
 #include "styles/StyleFiles.h"
-#include "styles/StyleNameLength.h"
+#include "styles/WorkFileNames.h"
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace {
 
@@ -66,38 +70,31 @@ bool Stilliste::ReplaceStil(int index, const StilEintrag& entry) {
     if (index < 0 || index >= GetSize()) {
         return false;
     }
-    StilEintrag& stored = ElementAt(index);
     StilEintrag replacement = entry;
-    if (replacement.name != stored.name) {
-        const std::string folder = GetNetworksFolder();
-        if (StyleNameLengthProblem(replacement.name, folder, &stored)) {
+    if (replacement.name != ElementAt(index).name) {
+        const std::optional<StyleFileSteps> steps = PlanStyleRename(*this, ElementAt(index), replacement);
+        if (!steps || !TakeFileSteps(*steps)) {
             return false;
         }
-        for (std::size_t slot = 0; slot < stored.files.size(); ++slot) {
-            if (!stored.files[slot].empty()) {
-                // A failed move does not stop the change; the file simply keeps its old name.
-                RenameStyleFile(stored, replacement.name, folder, folder, replacement.files[slot]);
-            }
-        }
     }
-    stored = replacement;
+    ElementAt(index) = replacement;
     return true;
 }
 
 int Stilliste::RemoveStil(int index) {
-    if (index < 0 || index >= GetSize()) {
+    if (index < 0 || index >= GetSize() || !TakeFileSteps(PlanStyleRemoval(*this, ElementAt(index)))) {
         return 0;
-    }
-    StilEintrag& stored = ElementAt(index);
-    const std::string folder = GetNetworksFolder();
-    for (std::string& file : stored.files) {
-        if (!file.empty()) {
-            DeleteFileIfExists(folder, file);
-            file.clear();
-        }
     }
     RemoveAt(index);
     return 1;
+}
+
+bool Stilliste::TakeFileSteps(const StyleFileSteps& steps) {
+    if (fileSteps_ != nullptr) {
+        fileSteps_->Append(steps);
+        return true;
+    }
+    return MakeStyleFileSteps(GetNetworksFolder(), steps, nullptr).made;
 }
 
 bool Stilliste::Save() const {
@@ -115,12 +112,31 @@ bool Stilliste::Save() const {
 bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFolder) {
     const std::string folder = GetNetworksFolder();
     // Under the lock no other copy is in the middle of an import: a record read here belongs to an import
-    // that ended part-way, never to one that is about to finish.
-    const CatalogueLock lock(folder);
-    // Before the catalogue is read: an import killed part-way may have replaced it already.
-    const std::string problem = RemoveImportLeftovers(folder, {scoreFolder});
+    // that ended part-way, never to one that is about to finish. A start waits for it only so long, and
+    // without it reads the catalogue all the same: every change replaces the file whole.
+    const CatalogueLock lock(folder, CatalogueLock::Wait::kAtStart);
+    // Before the catalogue is read: an import, a rename or a removal killed part-way may have replaced it
+    // already. The newest is settled first (SettleLeftPartWay).
+    std::string problem;
+    if (lock.Held()) {
+        problem = SettleLeftPartWay(folder, {scoreFolder}).Problem();
+    } else {
+        // Every change of the style list settles both kinds first, as the start does.
+        const bool imports = HoldsFileSetRecord(folder, kImportStagingMark);
+        const bool changes = HoldsFileSetRecord(folder, kStyleChangeMark);
+        if (imports || changes) {
+            problem =
+                std::string(imports && changes ? "a style import and a rename or removal of a style that "
+                                                 "ended part-way are"
+                            : imports          ? "a style import that ended part-way is"
+                                               : "a rename or removal of a style that ended part-way is") +
+                " settled only once a start or a change of the style list can take the style list's lock: " +
+                lock.Problem();
+        }
+    }
     if (!problem.empty()) {
-        LogWrite("VNL", 1, nullptr, 0, ("Style imports that ended part-way: " + problem).c_str(), false);
+        LogWrite("VNL", 1, nullptr, 0,
+                 ("Style imports, renames and removals that ended part-way: " + problem).c_str(), false);
     }
     if (unsettled != nullptr) {
         *unsettled = problem;
@@ -138,9 +154,23 @@ bool Stilliste::LoadCatalogue(std::string* unsettled, const std::string& scoreFo
             }
         }
     }
-    RemoveTrainingLeftovers(folder, names);
-    RemoveOlderImportLeftovers(folder, names);
+    // What trainings and older imports left is swept only under the lock, as every twin is settled.
+    if (lock.Held()) {
+        RemoveTrainingLeftovers(folder, names);
+        RemoveOlderImportLeftovers(folder, names);
+    }
     return loaded;
+}
+
+bool HoldsFileSetRecord(const std::string& folder, std::string_view mark) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (platform::IsFileSetRecordName(name) && (mark.empty() || name.find(mark) != std::string::npos)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string Stilliste::GetNetworksFolder() const {

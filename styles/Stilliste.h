@@ -11,6 +11,7 @@
 #include <string_view>
 
 class OverwriteQuestion;
+struct StyleFileSteps;
 
 /// The list of harmonisation styles, owned by the application for its whole life. Names need not be
 /// unique in a catalogue file; lookups find the first style of a name.
@@ -45,12 +46,17 @@ public:
     /// styles, romantic for the composer's style, jazz for every other.
     static int DefaultSchema(std::string_view name);
     /// Overwrites the style at index with a copy of entry; when the name changes the style's files are
-    /// first moved to names carrying the new style name. False, with nothing changed, for an index outside
-    /// the list and for a new name too long for the names of the style's files (StyleNameLengthProblem,
-    /// the style as it is renamed), so that no file is moved unless every one fits under the new name.
+    /// first moved to names carrying the new style name in their style-name field (PlanStyleRename: a file
+    /// another style names keeps its name), all or none. False, with nothing changed, for an index outside
+    /// the list and for a rename StyleRenameProblem refuses (a new name too long for the names of the
+    /// style's files, one that gives a file of the style the name of another style's file, a file that is
+    /// a link), and when a file cannot be moved. Within Change the files move together with the write of
+    /// the catalogue file.
     bool ReplaceStil(int index, const StilEintrag& entry);
-    /// Deletes the style's pattern, network and statistics files (never its scores) and removes it:
-    /// 1 on success, 0 for an index outside the list.
+    /// Deletes the style's pattern, network and statistics files that no other listed style names (never
+    /// its scores), all or none, and removes it: 1 on success, 0 for an index outside the list or when a
+    /// file cannot be removed (nothing changed). Within Change the files go together with the write of the
+    /// catalogue file.
     int RemoveStil(int index);
 
     /// Reads a catalogue file and appends its styles; false (catalogue unchanged) when it cannot be read.
@@ -66,22 +72,36 @@ public:
     bool Save() const;
     /// LoadFromFile of the networks folder's "Stilliste.txt" (the start-up's catalogue), all under the
     /// catalogue's lock (CatalogueLock), so that no import of another copy is settled while it runs: after
-    /// settling the imports that ended part-way and removing what they left (RemoveImportLeftovers, in the
-    /// networks folder, the catalogue's folder and `scoreFolder`, the score folder imports start with),
-    /// and then removing the twins that trainings and analyses that ended left unsettled of the nets
-    /// and pattern files the catalogue names (RemoveTrainingLeftovers); false without a networks folder
-    /// or when the file cannot be read. `unsettled`, when given, receives what RemoveImportLeftovers
-    /// says is left for the user (empty when all were settled).
+    /// settling what the changes that ended part-way left, newest first (SettleLeftPartWay: the renames
+    /// and removals of styles, then the imports, removing what they left in the networks folder, the
+    /// catalogue's folder and `scoreFolder`, the score folder imports start with), and then removing the
+    /// twins that trainings and analyses that ended left unsettled of the nets and pattern files the
+    /// catalogue names (RemoveTrainingLeftovers); false without a networks folder or when the file cannot
+    /// be read. `unsettled`, when given, receives what the settling says is left for the user (empty when
+    /// all were settled). The start waits for the lock at most kCatalogueStartWait
+    /// (CatalogueLock::Wait::kAtStart); without it (the wait given up, or a lock file that gives no
+    /// descriptor) the file is read all the same and nothing is settled or removed, and `unsettled` says
+    /// so, with why, where the networks folder holds a record of an import, a rename or a removal.
     bool LoadCatalogue(std::string* unsettled = nullptr,
                        const std::string& scoreFolder = DefaultScoreFolder());
 
     // --- changes shared with other running copies of the program (CatalogueChange.cpp) -----------------
 
-    /// Makes one change of the catalogue, under the catalogue's lock (CatalogueLock): the file is read
-    /// again (ReadForChange), `edit` is applied to what it holds, the result is written through a
+    /// Makes one change of the catalogue, under the catalogue's lock (CatalogueLock): what other changes
+    /// that ended part-way left is settled first, as the start settles it (SettleLeftPartWay, with the
+    /// score folder imports start with: the renames and removals of styles, then the imports), so that
+    /// the edit applies to the list as they leave it and no later settling of theirs undoes it; the file
+    /// is read again (ReadForChange), `edit` is applied to what it holds, the result is written through a
     /// temporary file of this process renamed over the file (when the edit changed what the file is to
     /// hold) and becomes this copy's catalogue, also when the edit refused. A file that exists but cannot
-    /// be read is never written, and this copy's catalogue then stays as it was.
+    /// be read is never written, and this copy's catalogue then stays as it was. A change that renames or
+    /// removes a style (ReplaceStil, RemoveStil) is whole: its files move or go together with the write of
+    /// the file (MakeStyleFileSteps), and when that fails, or another such change could not be settled,
+    /// nothing changes (kNotMade) and this copy's catalogue is what the file holds. Nor does anything
+    /// change (kNotMade, naming the style and what settles the import) when the edit changes, renames or
+    /// removes a style that an import left unsettled (a record left alone, a put-back that failed) would
+    /// put back by name once it is settled (StyleHeldByUnsettledImport); a change of any other style goes
+    /// ahead beside it.
     CatalogueChangeResult Change(const CatalogueEdit& edit);
     /// Takes in what the catalogue file holds now, as ReadForChange reads it, when another running copy of
     /// the program has changed it since this copy last read or wrote it; true when this copy's catalogue
@@ -138,13 +158,24 @@ public:
 
 private:
     void ApplyLine(std::string_view key, std::string_view value);
+    /// Makes the file steps of a rename or removal now, or, within Change, notes them for its write; false
+    /// when they could not be made (nothing changed).
+    bool TakeFileSteps(const StyleFileSteps& steps);
 
     std::string networksFolder_;
     /// The styles the catalogue file held, as ToBytes writes them, when this copy last read or wrote the
     /// file (LoadCatalogue, Save, Change, TakeInFile); empty before the first. Saving is an observation of
     /// the file, not a change of the catalogue, hence mutable.
     mutable std::string fileSeen_;
+    /// While Change applies its edit: where ReplaceStil and RemoveStil note their file steps, which the
+    /// change makes together with its write; null otherwise (never copied).
+    StyleFileSteps* fileSteps_ = nullptr;
 };
+
+/// Whether the folder holds a record of a file set (platform::IsFileSetRecordName) of the mark `mark`
+/// (kImportStagingMark: an import, kStyleChangeMark: a rename or a removal; empty: any) that is under
+/// way or ended part-way.
+bool HoldsFileSetRecord(const std::string& folder, std::string_view mark = {});
 
 /// Distance in sixteenths for a catalogue index; 0 for an index outside 0-7.
 int DistanceFromIndex(int index);

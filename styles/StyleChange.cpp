@@ -5,6 +5,7 @@
 #include "platform/AsciiText.h"
 #include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
+#include "styles/StyleFileOwners.h"
 #include "styles/StyleFiles.h"
 #include "styles/StyleNameLength.h"
 
@@ -35,6 +36,16 @@ std::int64_t ScoreWriteTicks(const std::string& path, const std::string& program
         return ticks;
     }
     return LastWriteTicks(programDataFolder + path);
+}
+
+/// Whether the name the dialog gives the style takes a file of another style listed in this copy's
+/// catalogue or in `file` (StyleNameClashIn): a new style's, or, in change mode, the renamed source's.
+std::optional<std::string> FileClash(const Stilliste& catalogue, const std::optional<Stilliste>& file,
+                                     std::string_view name, int mode, const StilEintrag& source) {
+    const bool renamed = mode == kChangeStyle;
+    return StyleNameClashIn(catalogue, file, name,
+                            renamed ? std::string_view(source.name) : std::string_view(),
+                            renamed ? &source : nullptr);
 }
 
 SortStringArray Sorted(SortStringArray list) {
@@ -128,8 +139,13 @@ StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view n
             return StyleChangeProblem::kNameInUse;
         }
     }
-    // Another running copy of the program may have given a style the name since this one read the file.
-    if (MakesStyleName(mode, source, name) && (IsBuiltInStyleName(name) || catalogue.FileListsStyle(name))) {
+    // Another running copy of the program may have given a style the name, or listed a style that owns a
+    // file of the name, since this one read the file: it is read once for both checks.
+    const bool makes = MakesStyleName(mode, source, name);
+    std::string why;
+    bool missing = false;
+    const std::optional<Stilliste> file = makes ? catalogue.ReadForChange(why, &missing) : std::nullopt;
+    if (makes && (IsBuiltInStyleName(name) || (file && !missing && file->FindStil(name) >= 0))) {
         return StyleChangeProblem::kNameInUse;
     }
     if (!IsSafeStyleName(name)) {
@@ -141,7 +157,21 @@ StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view n
     if (LongStyleNameRefusal(catalogue, name, mode, source)) {
         return StyleChangeProblem::kNameTooLong;
     }
+    if (makes && FileClash(catalogue, file, name, mode, source)) {
+        return StyleChangeProblem::kFilesOfAnother;
+    }
     return StyleChangeProblem::kNone;
+}
+
+std::optional<std::string> StyleFileClashRefusal(const Stilliste& catalogue, std::string_view name, int mode,
+                                                 const StilEintrag& source) {
+    if (!MakesStyleName(mode, source, name)) {
+        return std::nullopt;
+    }
+    std::string why;
+    const std::optional<std::string> clash =
+        FileClash(catalogue, catalogue.ReadForChange(why), name, mode, source);
+    return clash ? std::optional<std::string>(platform::AsSentence(*clash)) : std::nullopt;
 }
 
 std::optional<std::string> LongStyleNameRefusal(const Stilliste& catalogue, std::string_view name, int mode,

@@ -60,6 +60,7 @@ enum class StyleChangeProblem {
     kUnsafeName,      ///< the name cannot become part of file names
     kNameNotKept,     ///< the catalogue file cannot keep the name
     kNameTooLong,     ///< a file name made from the name would be too long for the networks folder
+    kFilesOfAnother,  ///< the name gives a file of the style the name of another listed style's file
     kScoreNotKept,    ///< the catalogue file cannot keep a row's score path
     kNoTrainingScore, ///< no row is a training score
 };
@@ -74,8 +75,9 @@ bool MakesStyleName(int mode, const StilEintrag& source, std::string_view name);
 /// catalogue file as it reads now (another running copy may have made it), not a built-in style name
 /// unless the
 /// changed style already has it (a user style of a built-in name could never be changed or deleted),
-/// safe to put into file names, one the catalogue file keeps as it is, and short enough for the file
-/// names made from it (LongStyleNameRefusal).
+/// safe to put into file names, one the catalogue file keeps as it is, short enough for the file names
+/// made from it (LongStyleNameRefusal), and, where the dialog gives the style the name, one that gives
+/// no file of the style the name of a file another listed style owns (StyleFileClashRefusal).
 StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view name, int mode,
                                   int sourceIndex, const StilEintrag& source);
 
@@ -84,6 +86,13 @@ StyleChangeProblem CheckStyleName(const Stilliste& catalogue, std::string_view n
 /// source's files take when it is renamed (StyleNameLengthRefusal); nothing when it fits.
 std::optional<std::string> LongStyleNameRefusal(const Stilliste& catalogue, std::string_view name, int mode,
                                                 const StilEintrag& source);
+
+/// The message for a name that gives a file of the style the name of a file of another style listed here
+/// or in the catalogue file (StyleNameClashNow): the names of a new style's pattern files and networks,
+/// and in change mode also the names the source's files take when it is renamed; nothing when there is
+/// none or the dialog does not give the style the name (MakesStyleName).
+std::optional<std::string> StyleFileClashRefusal(const Stilliste& catalogue, std::string_view name, int mode,
+                                                 const StilEintrag& source);
 
 /// The message for a name that cannot be put into file names, saying which characters are not allowed.
 std::string UnsafeStyleNameText(std::string_view name);

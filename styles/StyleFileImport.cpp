@@ -5,10 +5,13 @@
 #include "platform/FileSetReplacement.h"
 #include "platform/SaveTarget.h"
 #include "platform/TemporaryFile.h"
+#include "platform/WholeFile.h"
 #include "styles/CatalogueText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
+#include "styles/StyleFileOwners.h"
 #include "styles/StyleFilePackage.h"
+#include "styles/StyleFileSteps.h"
 #include "styles/StyleFiles.h"
 #include "styles/StyleImportCheck.h"
 #include "styles/StyleNameLength.h"
@@ -461,7 +464,8 @@ bool PutImportInPlace(Stilliste& current, StilEintrag imported, const fs::path& 
         }
     }
     if (index >= 0) {
-        AddPatternRemovals(current.GetAt(index), current.GetNetworksFolder(), steps);
+        AddPatternRemovals(FilesOwnedAlone(current, current.GetAt(index)), current.GetNetworksFolder(),
+                           steps);
     }
     steps.push_back({staged.get(), catalogueTarget});
     if (!set.Run(steps, why, g_replaceHook.load())) {
@@ -547,13 +551,13 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
     platform::FileSetReplacement set(folder, kImportStagingMark);
     std::vector<Extraction> nets = std::move(plan.netEntries);
     std::vector<Extraction> scores = std::move(plan.scores);
-    // An import that ended part-way is put back (or finished) first, and what it left is removed, in this
-    // import's folders and the score folder imports start with. One that cannot be put back keeps its
-    // files' originals, which this import must not replace again. (The nets older versions staged without
-    // a process id went when the catalogue was loaded at start.)
-    if (const std::string unsettled = RemoveImportLeftovers(folder, {plan.scoreFolder, DefaultScoreFolder()});
-        !unsettled.empty()) {
-        why = unsettled;
+    // The changes that ended part-way are settled first, newest first: the renames and removals, then the
+    // imports, in this import's folders and the score folder imports start with. One that cannot be put
+    // back keeps its files' originals, which this import must not replace again. (The nets older versions
+    // staged without a process id went when the catalogue was loaded at start.)
+    if (const LeftPartWay left = SettleLeftPartWay(folder, {plan.scoreFolder, DefaultScoreFolder()});
+        !left.Problem().empty()) {
+        why = left.Problem();
         return false;
     }
     ZipUnpackBudget budget(kMaxStyleFileTotalBytes);
@@ -585,12 +589,79 @@ bool ImportUnderLock(Stilliste& catalogue, ImportPlan& plan, std::string& why) {
         return false;
     }
     StilEintrag imported = ImportedEntry(plan.entry, plan.nets, plan.newName);
+    if (std::optional<std::string> taken = ImportedFilesProblem(*current, plan.entry, imported)) {
+        why = *taken;
+        return false;
+    }
     if (!PutImportInPlace(*current, imported, *catalogueTarget, nets, scores, set, why)) {
         return false;
     }
     plan.entry = imported;
     catalogue = *current;
     return true;
+}
+
+/// Whether `style` names a net among `places`, each a path in the networks folder `folder`.
+bool NamesNetAmong(const StilEintrag& style, const fs::path& folder, const std::set<fs::path>& places) {
+    for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {
+        const std::string& name = style.files[static_cast<std::size_t>(StilEintrag::kPatternSlots + slot)];
+        if (!name.empty() && IsSafeStyleFileName(name) && places.contains(folder / name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The style `name` as `styles` lists it, in the bytes the catalogue file holds for it; empty when it
+/// lists none.
+std::string ListedAs(const Stilliste& styles, const std::string& name) {
+    const int index = styles.FindStil(name);
+    if (index < 0) {
+        return {};
+    }
+    Stilliste one;
+    StilEintrag style = styles.GetAt(index);
+    one.AddStil(style);
+    return one.ToBytes();
+}
+
+/// Puts an import's catalogue back as its own change, by style name, where another running copy of the
+/// program has written the catalogue file `target` of the networks folder `networksFolder` since the
+/// import put its own there (PutBackOver): each style the file lists now that names a net the import put
+/// in place (`setFiles`: the import's own style, unless another copy has renamed or removed it since)
+/// becomes again what the catalogue the import replaced (`kept`) lists under its name, or goes from the
+/// list when that listed none; every other style stays as the file has it. False, with nothing written,
+/// when `target` is no catalogue, when either file cannot be read or when the file cannot be written.
+bool PutCatalogueBackByName(const std::string& networksFolder, const fs::path& target, const fs::path& kept,
+                            const std::vector<fs::path>& setFiles) {
+    const std::optional<fs::path> catalogue = CatalogueTarget(networksFolder, nullptr);
+    if (!catalogue || target.lexically_normal() != *catalogue) {
+        return false;
+    }
+    const platform::FileReadResult original = platform::ReadWholeFile(kept, Stilliste::kMaxFileBytes);
+    const platform::FileReadResult now = platform::ReadWholeFile(target, Stilliste::kMaxFileBytes);
+    if (original.status != platform::FileReadResult::Status::kOk ||
+        now.status != platform::FileReadResult::Status::kOk) {
+        return false;
+    }
+    Stilliste replaced;
+    replaced.LoadFromBytes(original.bytes);
+    Stilliste current;
+    current.LoadFromBytes(now.bytes);
+    const fs::path folder = platform::FolderPath(networksFolder);
+    const std::set<fs::path> placed(setFiles.begin(), setFiles.end());
+    for (int i = current.GetSize() - 1; i >= 0; --i) {
+        if (!NamesNetAmong(current.GetAt(i), folder, placed)) {
+            continue;
+        }
+        const int was = replaced.FindStil(current.GetAt(i).name);
+        if (was >= 0) {
+            current.ElementAt(i) = replaced.GetAt(was);
+        } else {
+            current.RemoveAt(i);
+        }
+    }
+    return platform::WriteFileAtomically(target, current.ToBytes());
 }
 
 } // namespace
@@ -624,9 +695,45 @@ std::string RemoveImportLeftovers(const std::string& networksFolder,
     }
     // An import that ended before it put anything in place is settled in every folder it staged in,
     // also one that is not given here (another score folder): it can have left only what it staged.
-    return LeftoversProblem(
-        platform::SettleFileSets(networksFolder, kImportStagingMark, folders, {ImportPlaceWorkFile, true}),
-        common);
+    // A catalogue another copy wrote over the import's goes back by style name (PutCatalogueBackByName).
+    const platform::SettleRules rules{ImportPlaceWorkFile, true,
+                                      [networksFolder](const fs::path& target, const fs::path& kept,
+                                                       const std::vector<fs::path>& setFiles) {
+                                          return PutCatalogueBackByName(networksFolder, target, kept,
+                                                                        setFiles);
+                                      }};
+    return LeftoversProblem(platform::SettleFileSets(networksFolder, kImportStagingMark, folders, rules),
+                            common);
+}
+
+LeftPartWay SettleLeftPartWay(const std::string& networksFolder,
+                              const std::vector<std::string>& scoreFolders) {
+    LeftPartWay left;
+    left.changes = SettleStyleFileChanges(networksFolder);
+    if (left.changes.empty()) {
+        left.imports = RemoveImportLeftovers(networksFolder, scoreFolders);
+    }
+    return left;
+}
+
+std::optional<std::string> StyleHeldByUnsettledImport(const std::string& networksFolder,
+                                                      const Stilliste& read, const Stilliste& changed) {
+    if (networksFolder.empty()) {
+        return std::nullopt;
+    }
+    const std::vector<fs::path> recorded = platform::UnfinishedSetPlaces(networksFolder, kImportStagingMark);
+    if (recorded.empty()) {
+        return std::nullopt;
+    }
+    const std::set<fs::path> places(recorded.begin(), recorded.end());
+    const fs::path folder = platform::FolderPath(networksFolder);
+    for (const StilEintrag& style : read) {
+        if (NamesNetAmong(style, folder, places) &&
+            ListedAs(changed, style.name) != ListedAs(read, style.name)) {
+            return style.name;
+        }
+    }
+    return std::nullopt;
 }
 
 int RemoveOlderImportLeftovers(const std::string& networksFolder, const std::set<std::string>& names) {
@@ -659,6 +766,10 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
     if (plan.nets.empty()) {
         return fail("it holds no network");
     }
+    if (std::optional<std::string> taken = ImportedFilesProblem(ReadForChange(why).value_or(*this), entry,
+                                                                ImportedEntry(entry, plan.nets, newName))) {
+        return fail(*taken);
+    }
     if (const std::optional<std::string> score =
             scoreFolder.empty() ? std::nullopt : UnimportableScore(entry)) {
         return fail("it names " + *score);
@@ -683,6 +794,9 @@ int Stilliste::ImportPackage(StilEintrag& entry, const std::string& path, const 
         entry.akkordschema = Stilliste::DefaultSchema(newName);
     }
     const CatalogueLock lock(folder);
+    if (!lock.Held()) {
+        return fail(lock.Problem());
+    }
     if (!ImportUnderLock(*this, plan, why)) {
         return fail();
     }

@@ -46,16 +46,11 @@ std::vector<std::string> StyleFileNames(std::string_view style) {
 
 std::string RenamedStyleFileName(std::string_view fileName, std::string_view oldStyle,
                                  std::string_view newStyle) {
-    if (oldStyle.empty()) {
+    const std::size_t at =
+        oldStyle.empty() ? std::string_view::npos : fileName.find("_" + std::string(oldStyle));
+    if (at == std::string_view::npos) {
         return std::string(fileName);
     }
-    const std::string oldMark = "_" + std::string(oldStyle);
-    std::string result;
-    std::size_t pos = 0;
-    for (std::size_t hit = fileName.find(oldMark); hit != std::string_view::npos;
-         hit = fileName.find(oldMark, pos)) {
-        result.append(fileName.substr(pos, hit - pos)).append("_").append(newStyle);
-        pos = hit + oldMark.size();
-    }
-    return result.append(fileName.substr(pos));
+    return std::string(fileName.substr(0, at)) + "_" + std::string(newStyle) +
+           std::string(fileName.substr(at + 1 + oldStyle.size()));
 }

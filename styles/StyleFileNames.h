@@ -24,7 +24,10 @@ std::vector<std::string> PatternFileNames(std::string_view style);
 /// Every file name the program makes from a style name: its 16 pattern files and its 8 networks.
 std::vector<std::string> StyleFileNames(std::string_view style);
 
-/// A style file's name under a new style name: every "_" + old name in it becomes "_" + new name. A
-/// name without "_" + old name, and any name when the old name is empty, stays as it is.
+/// A style file's name under a new style name: its style-name field, the first "_" + old name in it,
+/// becomes "_" + new name, and the rest of the name stays as it is. The names the program makes have the
+/// style name right after their first "_", so "hfd_te_test.pat" of the style "te" becomes
+/// "hfd_X_test.pat" (never "hfd_X_Xst.pat"). A name without "_" + old name, and any name when the old
+/// name is empty, stays as it is.
 std::string RenamedStyleFileName(std::string_view fileName, std::string_view oldStyle,
                                  std::string_view newStyle);

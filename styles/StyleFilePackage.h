@@ -10,6 +10,7 @@
 #include <vector>
 
 struct StilEintrag;
+class Stilliste;
 class ZipReadArchive;
 
 /// The catalogue inside a style file. It is packed from memory and read into memory: neither an export
@@ -75,13 +76,48 @@ int AskOverwriteScore(const std::string& scoreFolder, const std::string& fileNam
 /// replace), or that cannot be read, is not acted on and is named, and while it is there nothing is
 /// swept. Otherwise the files the imports staged and the originals they kept, when the process that made
 /// them runs no more, are removed from those folders. An original whose set could not be put back, or
-/// whose place holds another file now, is never removed. Returns what is left for the user, as clauses
+/// whose place holds another file now that was written over the import's own, is never removed; where the
+/// import never put its file in place and another program wrote one there since, that file stays and the
+/// original's second name goes; a catalogue another running copy wrote over the import's own is put back
+/// by style name (the import's style as the catalogue it replaced listed it, every other style as the
+/// file has it). Returns what is left for the user, as clauses
 /// to follow a colon: each record left alone, why, and what puts its import back (an import into the
 /// one other score folder it names, where that is enough, and each original to move back by hand, or
 /// the originals its process kept); and, only where a put-back failed, that it could not be put back,
 /// naming each file and where its original is now. Empty when all were settled.
 std::string RemoveImportLeftovers(const std::string& networksFolder,
                                   const std::vector<std::string>& scoreFolders);
+
+/// What the changes of the style list that ended part-way have left for the user once settled
+/// (SettleLeftPartWay), as the settling says it; both empty when all were settled.
+struct LeftPartWay {
+    /// The renames' and removals' (SettleStyleFileChanges). While it is not empty no import's record was
+    /// looked at: each of those is older.
+    std::string changes;
+    /// The imports' (RemoveImportLeftovers).
+    std::string imports;
+    /// What is left, whichever: empty when nothing is.
+    const std::string& Problem() const { return changes.empty() ? imports : changes; }
+};
+
+/// Settles what the changes of the style list in the networks folder `networksFolder` that ended part-way
+/// left, newest first: the renames and removals of styles (SettleStyleFileChanges, always newer than any
+/// import left part-way, since each change settles the imports first and each import both kinds) and,
+/// when none of those is left, the imports (RemoveImportLeftovers, with `scoreFolders`), so that a change
+/// reads the list as the settled changes leave it and is itself never undone by a later settling of an
+/// older one. Call it holding the catalogue's lock (CatalogueLock) before the catalogue file is read to
+/// change it or to act on it: the start, every change, the import, the analysis's claim of a style name
+/// and its OK.
+LeftPartWay SettleLeftPartWay(const std::string& networksFolder,
+                              const std::vector<std::string>& scoreFolders);
+
+/// The first style of `read` that names a net which an import that ended part-way and is not settled put
+/// in place or was to (its record in the networks folder `networksFolder`, not marked done:
+/// platform::UnfinishedSetPlaces) and that `changed` no longer lists as `read` does (changed, renamed or
+/// removed); nothing when there is none. The settling of that import puts such a style back by name, as
+/// the catalogue it replaced listed it (PutCatalogueBackByName), and would undo a change of it made now.
+std::optional<std::string> StyleHeldByUnsettledImport(const std::string& networksFolder,
+                                                      const Stilliste& read, const Stilliste& changed);
 
 /// Removes the nets older versions staged in the networks folder without a process id
 /// ("<net>.import.tmp", and what was made beside it) for the files `names` of the catalogue, when they

@@ -143,39 +143,48 @@ int RemoveTrainingLeftovers(const std::string& folder, const std::set<std::strin
     return removed;
 }
 
-int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
-                    const std::string& targetFolder, std::string& fileName) {
+std::optional<std::string> MovedStyleFileName(const StilEintrag& entry, std::string_view newName,
+                                              const std::string& targetFolder, std::string_view fileName) {
     // An empty old name would make every "_" a match and rewrite names that do not belong to the style.
     if (!IsSafeStyleFileName(fileName) || !IsSafeStyleName(newName) || entry.name.empty() ||
-        fileName.find("_" + entry.name) == std::string::npos) {
-        return 0;
+        fileName.find("_" + entry.name) == std::string_view::npos) {
+        return std::nullopt;
     }
-    const std::string changed = RenamedStyleFileName(fileName, entry.name, newName);
+    std::string changed = RenamedStyleFileName(fileName, entry.name, newName);
     // A name of a work file's shape would be taken by the sweeps for one of theirs and deleted: the file
     // keeps the name it has, as the import refuses to bring a file of such a name. So does a file whose
     // name, or a work file's beside it, would be too long for the folder.
     if (!IsSafeStyleFileName(changed) || WorkFileShape(changed) ||
         !StyleFileNameFits(changed, targetFolder)) {
+        return std::nullopt;
+    }
+    return changed;
+}
+
+int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
+                    const std::string& targetFolder, std::string& fileName) {
+    const std::optional<std::string> changed = MovedStyleFileName(entry, newName, targetFolder, fileName);
+    if (!changed) {
         return 0;
     }
     const std::filesystem::path source = sourceFolder + fileName;
-    const std::filesystem::path target = targetFolder + changed;
+    const std::filesystem::path target = targetFolder + *changed;
     if (!Exists(source)) {
-        fileName = changed;
+        fileName = *changed;
         return 0;
     }
     // Removing the target first would destroy the very file that is to be moved.
     std::error_code error;
     if (Exists(target) && std::filesystem::equivalent(source, target, error)) {
-        fileName = changed;
+        fileName = *changed;
         return 1;
     }
-    DeleteFileIfExists(targetFolder, changed);
+    DeleteFileIfExists(targetFolder, *changed);
     std::filesystem::rename(source, target, error);
     // A file that could not be moved is still found under its old name.
     if (error) {
         return 0;
     }
-    fileName = changed;
+    fileName = *changed;
     return 1;
 }

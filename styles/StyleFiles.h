@@ -3,6 +3,7 @@
 
 #include "styles/StilEintrag.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,14 +60,21 @@ int DeleteTwin(const std::string& folder, std::string_view name);
 /// went.
 int RemoveTrainingLeftovers(const std::string& folder, const std::set<std::string>& names);
 
+/// The name the file `fileName` of the style `entry` takes when the style is renamed to `newName` and the
+/// file goes to `targetFolder`: its style-name field made the new name (RenamedStyleFileName). Nothing
+/// when it keeps its name: an unsafe file name, an unsafe new style name, a file name that does not carry
+/// the old style name, and a produced name that is not safe, has the shape of one of the program's work
+/// files (WorkFileShape), which the sweeps would delete, or is too long for the target folder with the
+/// work files beside it (StyleFileNameFits).
+std::optional<std::string> MovedStyleFileName(const StilEintrag& entry, std::string_view newName,
+                                              const std::string& targetFolder, std::string_view fileName);
+
 /// Moves one file of a style to the target folder under the new style name: in fileName every
 /// "_" + old name (the entry's name) becomes "_" + newName (RenamedStyleFileName), and source folder +
 /// old file name is renamed to target folder + new file name. fileName is changed in place when the file
 /// was moved, and once the checks pass when the source is missing; a file that cannot be moved keeps its
 /// name, so that the style always names it where it is. Returns 1 when the file was moved (or already is
-/// where it should be), 0 otherwise. Refused without any change: an unsafe file name, an unsafe new style
-/// name, a file name that does not carry the old style name, and a produced name that is not safe, has
-/// the shape of one of the program's work files (WorkFileShape), which the sweeps would delete, or is too
-/// long for the target folder with the work files beside it (StyleFileNameFits).
+/// where it should be), 0 otherwise. Refused without any change where the file keeps its name
+/// (MovedStyleFileName).
 int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
                     const std::string& targetFolder, std::string& fileName);

@@ -5,7 +5,10 @@
 #include "styles/CatalogueChange.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
+#include "styles/StyleFileOwners.h"
+#include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
+#include "styles/StyleImportCheck.h"
 
 #include <vector>
 
@@ -21,11 +24,24 @@ std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::str
     // Under the lock the look at the other copies' claims and this copy's claims are one step: a copy
     // that looks next finds them.
     const CatalogueLock lock(folder);
+    if (!lock.Held()) {
+        return lock.Problem();
+    }
+    // The names are looked up in the catalogue as the changes that ended part-way (a rename, a removal, an
+    // import) leave it once settled, as every change of the catalogue settles them first.
+    SettleLeftPartWay(folder, {DefaultScoreFolder()});
     if (!TwinsClaimedElsewhere(folder, names).empty()) {
         return AnalysedElsewhereText(styleName, nameMustBeFree);
     }
     if (nameMustBeFree && CatalogueFileLists(folder, styleName)) {
         return TakenStyleNameText(styleName);
+    }
+    // The analysis writes the pattern files of the name: none of them may be another style's, as the
+    // catalogue file lists the styles now.
+    Stilliste listed;
+    listed.SetNetworksFolder(folder);
+    if (std::optional<std::string> clash = StyleNameClashNow(listed, styleName, styleName)) {
+        return clash;
     }
     for (const std::string& name : names) {
         if (std::string why; !ClaimTwin(folder, name, &why)) {

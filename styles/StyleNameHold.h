@@ -17,11 +17,15 @@ std::string AnalysedElsewhereText(std::string_view styleName, bool nameMustBeFre
 /// Claims for this process the twins of the 16 pattern files of `styleName` in the networks folder
 /// `folder` (ClaimTwin), which an analysis is about to write, all under the catalogue's lock
 /// (CatalogueLock), so that of two running copies of the program analysing a style of one name only one
-/// goes on. Refused, with nothing claimed: when a running process other than this one claims one of those
-/// twins (AnalysedElsewhereText; a claims file that cannot be read, which only a crash of the system
-/// leaves, holds nothing up); when `nameMustBeFree` (the style is being made under that name) and the
-/// catalogue file lists a style of the name by now (TakenStyleNameText); when a claim cannot be written
-/// down, naming the twin and why (an unclaimed twin could be taken by another program's start). The claims
+/// goes on, the changes of the catalogue that ended part-way settled first (SettleLeftPartWay), as every
+/// change of the catalogue does. Refused, with nothing claimed: when a running process other than this one
+/// claims one of those twins (AnalysedElsewhereText; a claims file that cannot be read, which only a crash of
+/// the system leaves, holds nothing up); when `nameMustBeFree` (the style is being made under that name) and
+/// the catalogue file lists a style of the name by now (TakenStyleNameText); when another style the catalogue
+/// file lists owns one of the name's pattern files or nets (StyleNameClash: "B_test" beside "B", whose
+/// test pattern file is B_test's training file); when a claim cannot be written
+/// down, naming the twin and why (an unclaimed twin could be taken by another program's start); when the
+/// catalogue's lock cannot be taken (CatalogueLock::Problem). The claims
 /// last until given up: ReleasePatternTwins, or the settling of a twin (ReplaceByTwin, DeleteTwin).
 std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::string_view styleName,
                                              bool nameMustBeFree);

@@ -86,7 +86,8 @@ std::size_t LongestWorkSuffix() {
     const std::size_t temporary = platform::LongestTemporaryNameSuffix();
     return std::max({std::string_view(kTwinSuffix).size() + temporary,
                      std::string_view(kImportStagingMark).size() + temporary,
-                     platform::KeptMark(kImportStagingMark).size() + temporary});
+                     platform::KeptMark(kImportStagingMark).size() + temporary,
+                     platform::KeptMark(kStyleChangeMark).size() + temporary});
 }
 
 std::optional<std::string> PackageFileNameProblem(std::string_view name, PackageFileKind kind) {

@@ -12,6 +12,12 @@
 /// later sweep tell the files of a killed import from those of one still running.
 inline constexpr const char* kImportStagingMark = ".import";
 
+/// A rename or a removal of a style moves or removes its files in the networks folder together with the
+/// write of the catalogue file, as one set of files: the new name of a moved file and the catalogue are
+/// staged as "<name>.change.tmp.<pid>.<n>", the files replaced or removed kept as
+/// "<name>.change-kept.tmp.<pid>.<n>" until the set is done.
+inline constexpr const char* kStyleChangeMark = ".change";
+
 /// The lock file in the networks folder that copies of the program take around each change of the
 /// catalogue.
 inline constexpr const char* kCatalogueLockName = ".Stilliste.lock";
@@ -34,7 +40,8 @@ std::optional<std::string_view> ImportPlaceWorkFile(std::string_view name);
 /// The most bytes the name of a work file the program makes beside a style's file in the networks folder
 /// adds to that file's name: a trained net's twin being written ("<name>.tmp.tmp.<pid>.<n>"), the
 /// import's staged file ("<name>.import.tmp.<pid>.<n>") and the original it keeps while it replaces one
-/// ("<name>.import-kept.tmp.<pid>.<n>"), each with the longest process id and count.
+/// ("<name>.import-kept.tmp.<pid>.<n>"), and the same of a rename or removal (kStyleChangeMark), each
+/// with the longest process id and count.
 std::size_t LongestWorkSuffix();
 
 /// Why a style file may not bring a file of `kind` named `name` (the name it takes in its folder; a

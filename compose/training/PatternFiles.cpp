@@ -2,7 +2,9 @@
 #include "compose/training/PatternFiles.h"
 
 #include "styles/CatalogueChange.h"
+#include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
+#include "styles/StyleImportCheck.h"
 #include "styles/StyleNameHold.h"
 
 #include <algorithm>
@@ -147,6 +149,13 @@ void RejectPatterns(const StilEintrag& entry, const std::string& folder) {
 std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder,
                                         const StyleNameHold& hold) {
     const CatalogueLock lock(folder);
+    if (!lock.Held()) {
+        return lock.Problem();
+    }
+    // The changes that ended part-way (a rename, a removal, an import) are settled first, as every change
+    // of the catalogue does: their put-back may need the places of the pattern files, and the catalogue
+    // file then says whether the name is free.
+    SettleLeftPartWay(folder, {DefaultScoreFolder()});
     if (hold.NameMustBeFree() && CatalogueFileLists(folder, entry.name)) {
         RejectPatterns(entry, folder);
         return TakenStyleNameText(entry.name);

@@ -54,12 +54,14 @@ void AcceptPatterns(StilEintrag& entry, const std::string& folder, TwinClaim cla
 /// Deletes the temporary twins of the entry's pattern files.
 void RejectPatterns(const StilEintrag& entry, const std::string& folder);
 
-/// The OK of an analysis: under the catalogue's lock (CatalogueLock), the analysed patterns of `entry`
-/// put in place (AcceptPatterns), their twins' claims left to `hold`, which gives them up once the
+/// The OK of an analysis: under the catalogue's lock (CatalogueLock), once the changes of the catalogue
+/// that ended part-way are settled (SettleLeftPartWay), the analysed patterns of `entry` put in place
+/// (AcceptPatterns), their twins' claims left to `hold`, which gives them up once the
 /// window's change of the catalogue is made. Refused, with the twins removed (RejectPatterns), when the
 /// style is being made under its name (the hold's NameMustBeFree) and the catalogue file lists a style
 /// of that name by now: another running copy of the program made it while this one analysed. The
-/// refusal (TakenStyleNameText); nothing when the patterns are in place.
+/// refusal (TakenStyleNameText), or, with nothing put in place and the twins left, why the lock could not
+/// be taken (CatalogueLock::Problem); nothing when the patterns are in place.
 std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder,
                                         const StyleNameHold& hold);
 

@@ -36,7 +36,7 @@ const std::string& TrainingRecord::GetNetName(int index) const {
     return index >= 0 && index < StilEintrag::kNetzSlots ? netNames_[static_cast<std::size_t>(index)] : kNone;
 }
 
-void TrainingRecord::AcceptNets() {
+std::optional<std::string> TrainingRecord::AcceptNets() {
     // Under the catalogue's lock, with the catalogue as its file holds it now: a net goes in place only
     // while the style still names it (another running copy of the program may have removed or changed
     // the style since the training began); the twins of the others go.
@@ -61,10 +61,15 @@ void TrainingRecord::AcceptNets() {
         return std::nullopt;
     };
     const CatalogueLock lock(catalogue_.GetNetworksFolder());
+    if (!lock.Held()) {
+        // Another running copy could change the style meanwhile: the twins wait for the next OK.
+        return lock.Problem();
+    }
     if (catalogue_.Change(accept).outcome == CatalogueChangeResult::Outcome::kUnreadable) {
         // The file cannot tell what the style names now: this copy's catalogue does, as it always did.
         accept(catalogue_);
     }
+    return std::nullopt;
 }
 
 void TrainingRecord::RejectNets() {
@@ -76,15 +81,16 @@ void TrainingRecord::RejectNets() {
     }
 }
 
-void TrainingRecord::Settle(bool accept) {
-    if (accept) {
-        AcceptNets();
-    } else {
+std::optional<std::string> TrainingRecord::Settle(bool accept) {
+    if (!accept) {
         RejectNets();
+    } else if (std::optional<std::string> refusal = AcceptNets()) {
+        return refusal;
     }
     if (CVarnelApp* app = GetVarnelApp()) {
         app->SetTrainingMark(0);
     }
+    return std::nullopt;
 }
 
 void SettleTrainingEnd(const TrainingOutcome& outcome, Stilliste& catalogue, bool styleWindowExists) {

@@ -6,6 +6,7 @@
 #include "styles/StilEintrag.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 class Stilliste;
@@ -35,13 +36,15 @@ public:
     /// old file; the twin of a net the style no longer names is removed. All under the catalogue's lock,
     /// with the catalogue as its file holds it then (this copy's when the file cannot be read). Then the
     /// catalogue style of the record's name (if any) is marked, so that the next composition reloads its
-    /// networks.
-    void AcceptNets();
+    /// networks. When the catalogue's lock cannot be taken nothing is put in place and the twins wait:
+    /// why (CatalogueLock::Problem); nothing when the nets were settled.
+    std::optional<std::string> AcceptNets();
     /// Deletes the temporary twin of every trained net.
     void RejectNets();
     /// Settles a result: AcceptNets (OK) or RejectNets (Reject, or a failed run), then clears the
-    /// application's training mark. The window hides itself.
-    void Settle(bool accept);
+    /// application's training mark; the window then hides itself. An OK whose nets could not be put in
+    /// place (AcceptNets) settles nothing and says why.
+    std::optional<std::string> Settle(bool accept);
 
 private:
     Stilliste& catalogue_;

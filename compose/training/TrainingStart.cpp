@@ -62,7 +62,10 @@ int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services
     if (window.IsShown()) {
         const int answer = ShowMessageBoxId(kAdoptQuestionId, kMbYesNoCancel | kMbIconQuestion, 0);
         if (answer == kIdYes) {
-            window.Record().AcceptNets();
+            if (const std::optional<std::string> refusal = window.Record().AcceptNets()) {
+                ShowMessageBox(platform::AsSentence(*refusal), kMbOk | kMbIconExclamation, 0);
+                return -2;
+            }
         } else if (answer == kIdNo) {
             window.Record().RejectNets();
         } else {

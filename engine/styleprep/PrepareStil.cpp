@@ -131,8 +131,11 @@ int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey) {
     // GetAt clamps: a name that is not found reads the first style.
     StilEintrag working = stilliste.GetAt(index);
     const StilEintrag fallback = stilliste.GetAt(stilliste.FindStil(kPopStyleName));
+    // A batch run shows no message box: its reply carries the notice instead.
+    std::string notAvailable;
     if (index < 0) {
-        ShowStyleNotAvailable(name);
+        notAvailable = StyleNotAvailableText(name);
+        ShowStyleMessage(notAvailable);
         kompPar = StyleDefaults(fallback);
         working = fallback;
     }
@@ -150,13 +153,19 @@ int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey) {
     // A piece in a mode the prepared style fell back in hears of it, also when another piece's command
     // prepared the style.
     ShowNotice(mode);
-    Notice() = LastPrepared().notices[static_cast<std::size_t>(mode)];
+    const std::string& modeNotice = LastPrepared().notices[static_cast<std::size_t>(mode)];
+    Notice() = notAvailable.empty() ? modeNotice
+               : modeNotice.empty() ? notAvailable
+                                    : notAvailable + " " + modeNotice;
     return 1;
 }
 
+std::string StyleNotAvailableText(const std::string& name) {
+    return std::string(LoadStringText(kStyleWordId)) + " " + name + " " + LoadStringText(kNotAvailableId);
+}
+
 void ShowStyleNotAvailable(const std::string& name) {
-    ShowStyleMessage(std::string(LoadStringText(kStyleWordId)) + " " + name + " " +
-                     LoadStringText(kNotAvailableId));
+    ShowStyleMessage(StyleNotAvailableText(name));
 }
 
 KompPar StyleDefaults(const StilEintrag& style) {

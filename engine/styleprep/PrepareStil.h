@@ -22,8 +22,10 @@ struct StilEintrag;
 int PrepareStil(Stilliste& stilliste, KompPar& kompPar, bool minorKey);
 
 /// What the last PrepareStil that returned 1 said, or in a batch run would have said, of the document's
-/// mode: that the style's networks of the mode could not be loaded and other networks are used instead
-/// (strings 33076, 33077 or 61233); empty when the style's own files of the mode are used.
+/// style and mode: that the style is not in the catalogue and the default style is taken instead
+/// (StyleNotAvailableText), and that the style's networks of the mode could not be loaded and other
+/// networks are used instead (strings 33076, 33077 or 61233), one after the other; empty when the style
+/// is in the catalogue and its own files of the mode are used.
 const std::string& GetStyleNotice();
 
 /// Why the last PrepareStil returned 0: the first file that could not be read and why ("\"hfd_A.net\" of
@@ -32,8 +34,12 @@ const std::string& GetStyleNotice();
 /// user folder cannot be used follow.
 std::string GetStyleProblem();
 
-/// Shows that the style `name` is not in the catalogue and the default style is taken instead (exclamation
-/// icon, no help): string 32984, the name and string 33021, separated by blanks.
+/// That the style `name` is not in the catalogue and the default style is taken instead: string 32984,
+/// the name and string 33021, separated by blanks ("Style Reger not available! Choose default network
+/// instead...").
+std::string StyleNotAvailableText(const std::string& name);
+
+/// Shows StyleNotAvailableText (exclamation icon, no help).
 void ShowStyleNotAvailable(const std::string& name);
 
 /// The composing options a document takes over from a catalogue style: the style's own preset,

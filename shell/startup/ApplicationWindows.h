@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+class CatalogueWaitNotice;
 class HelpBrowser;
 class MessagePresenter;
 class TextClipboard;
@@ -21,6 +22,9 @@ public:
     virtual MessagePresenter* GetMessagePresenter() { return nullptr; }
     virtual TextClipboard* GetTextClipboard() { return nullptr; }
     virtual HelpBrowser* GetHelpBrowser() { return nullptr; }
+    /// How a wait for another running copy's change of the style list is shown (null: a batch run writes
+    /// it to standard error).
+    virtual CatalogueWaitNotice* GetCatalogueWaitNotice() { return nullptr; }
 
     /// The primary screen's size, which some defaults of the settings follow. A run without a screen
     /// answers a common size; nothing it places is ever shown.

@@ -16,6 +16,7 @@
 #include "shell/startup/ApplicationWindows.h"
 #include "shell/startup/FirstRunCopy.h"
 #include "shell/startup/TuneLibraryLoading.h"
+#include "styles/CatalogueChange.h"
 #include "styles/FallbackStyles.h"
 #include "styles/StyleFilePackage.h"
 
@@ -36,6 +37,26 @@ constexpr int kIdsCatalogueUnreadable = 33018;
 void Log(int level, const std::string& text) {
     LogWrite(kLogTag, level, "", 0, text.c_str(), false);
 }
+
+/// A batch run's notice of a wait for another running copy's change of the style list: the text once on
+/// standard error (where the start-up's messages go) and in the log, and the wait goes on.
+class StreamCatalogueWait final : public CatalogueWaitNotice {
+public:
+    explicit StreamCatalogueWait(std::ostream& out) : out_(out) {}
+    bool Waiting(const std::string& text) override {
+        if (!told_) {
+            told_ = true;
+            out_ << "varnel: " << text << std::endl;
+            Log(1, text);
+        }
+        return true;
+    }
+    void WaitOver() override { told_ = false; }
+
+private:
+    std::ostream& out_;
+    bool told_ = false;
+};
 
 StartupOptions WithPlatformDefaults(StartupOptions options) {
     if (options.programFolder.empty()) {
@@ -67,6 +88,17 @@ VarnelApplication::VarnelApplication(RunModes modes, ApplicationWindows& windows
         help_ = std::make_unique<HelpSystem>(*browser, app_);
         app_.SetHelpHandler(help_.get());
     }
+    // A wait for another running copy's change of the style list is said, from the start's reading of it
+    // on: in a box, or in a batch run on standard error.
+    CatalogueWaitNotice* notice = windows_.GetCatalogueWaitNotice();
+    if (notice == nullptr && modes_.batch) {
+        streamWait_ = std::make_unique<StreamCatalogueWait>(*options_.errorStream);
+        notice = streamWait_.get();
+    }
+    if (notice != nullptr) {
+        waitNotice_ = notice;
+        previousWaitNotice_ = SetCatalogueWaitNotice(notice);
+    }
 }
 
 VarnelApplication::~VarnelApplication() {
@@ -80,6 +112,9 @@ VarnelApplication::~VarnelApplication() {
         SetBegleitpatternliste(nullptr);
     }
     SetStyleNetworkCheck(nullptr);
+    if (waitNotice_ != nullptr) {
+        SetCatalogueWaitNotice(previousWaitNotice_);
+    }
     app_.SetMainFrame(nullptr);
     app_.SetRecentFileList(nullptr);
     app_.SetHelpHandler(nullptr);

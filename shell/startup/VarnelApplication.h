@@ -23,6 +23,7 @@
 #include <thread>
 
 class ApplicationWindows;
+class CatalogueWaitNotice;
 class HelpSystem;
 
 /// Where the start-up finds the program and its data, where batch runs report, and its clock. Empty
@@ -180,6 +181,11 @@ private:
     StartupOptions options_;
     CVarnelApp app_;
     std::unique_ptr<HelpSystem> help_;
+    // How a wait for the style list's lock is said (the windows', or a batch run's own), installed for
+    // the application's life.
+    std::unique_ptr<CatalogueWaitNotice> streamWait_;
+    CatalogueWaitNotice* waitNotice_ = nullptr;
+    CatalogueWaitNotice* previousWaitNotice_ = nullptr;
     Stilliste stilliste_;
     Kadenzliste kadenzliste_;
     ComposeServices services_{stilliste_, kadenzliste_};

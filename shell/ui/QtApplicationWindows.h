@@ -7,6 +7,7 @@
 #include "shell/ui/FileDialogs.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/MainWindowStyleShell.h"
+#include "shell/ui/QtCatalogueWait.h"
 #include "shell/ui/QtMessagePresenter.h"
 #include "shell/ui/QtTextClipboard.h"
 
@@ -33,6 +34,7 @@ public:
     MessagePresenter* GetMessagePresenter() override { return &presenter_; }
     TextClipboard* GetTextClipboard() override { return &clipboard_; }
     HelpBrowser* GetHelpBrowser() override { return &help_; }
+    CatalogueWaitNotice* GetCatalogueWaitNotice() override { return &catalogueWait_; }
 
     /// The primary screen's size.
     ScreenSize GetScreenSize() const override;
@@ -97,6 +99,7 @@ public:
 private:
     QtMessagePresenter presenter_;
     QtTextClipboard clipboard_;
+    QtCatalogueWait catalogueWait_;
     HelpOnDemand help_;
     std::unique_ptr<StartupPictureWindow> picture_;
     QtFileDialogs desktopDialogs_;

@@ -731,7 +731,40 @@ TEST_F(ScoreRequestsTest, AStyleTheListCannotHoldComposesWithTheFallbackStyle) {
                                                     "<compose-options harmonization-style=\"") +
                                         style + "\"/></input></compose-score>");
         ASSERT_NE(request, nullptr);
-        EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+        EXPECT_EQ(ReplyError(*request),
+                  (ErrorOf{"0", "Style " + std::string(style) +
+                                    " not available! Choose default network instead..."}));
+        EXPECT_TRUE(fs::is_regular_file(folder_ / "melody_result.brvx"));
+        EXPECT_EQ(processor_->GetDocument()->GetKompPar().style, "Pop style");
+        doc->OnNewDocument();
+        fs::remove_all(folder_ / "melody_result.brvx");
+    }
+}
+
+// A style the catalogue does not hold (a name mistyped, a built-in style the user removed) is set with
+// the fallback style, answered with code 0 as before, and the reply's text says so, as the window's
+// message box does: a caller learns that its piece was not set in the style it asked for. Asked again,
+// with the fallback style already prepared, the reply says it again; a style the catalogue holds, asked
+// right after, says nothing.
+TEST_F(ScoreRequestsTest, AStyleNotInTheCatalogueIsNamedInTheReply) {
+    WriteMelody(folder_ / "melody.brvx");
+    const struct {
+        const char* style;
+        ErrorOf error;
+    } cases[] = {
+        {"Bach l", {"0", "Style Bach l not available! Choose default network instead..."}},
+        {"Reger", {"0", "Style Reger not available! Choose default network instead..."}},
+        {"Reger", {"0", "Style Reger not available! Choose default network instead..."}},
+        {"Pop style", {"0", ""}},
+    };
+    ForgetPreparedStil();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        const XMLNode* request = Answer(std::string("<compose-score><input><brvx-file>melody.brvx</brvx-file>"
+                                                    "<compose-options harmonization-style=\"") +
+                                        c.style + "\"/></input></compose-score>");
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ReplyError(*request), c.error);
         EXPECT_TRUE(fs::is_regular_file(folder_ / "melody_result.brvx"));
         EXPECT_EQ(processor_->GetDocument()->GetKompPar().style, "Pop style");
         doc->OnNewDocument();
@@ -1167,6 +1200,7 @@ TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
         std::string request;
         SymbolForm form;
         int mode;
+        std::string text = ""; ///< the reply's text (code 0)
     };
     const Case cases[] = {
         {"none",
@@ -1178,7 +1212,8 @@ TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
         {"style not in the catalogue",
          "<compose-score><input><brvx-file>melody.brvx</brvx-file>"
          "<compose-options harmonization-style=\"No such style\"/></input></compose-score>",
-         SymbolForm::kFunctionTheory, CVarnelDoc::kFunctionTheory},
+         SymbolForm::kFunctionTheory, CVarnelDoc::kFunctionTheory,
+         "Style No such style not available! Choose default network instead..."},
         {"unknown word",
          "<compose-score><input chord-representation=\"Jazz\"><brvx-file>melody.brvx</brvx-file>"
          "</input></compose-score>",
@@ -1206,7 +1241,7 @@ TEST_F(ScoreRequestsTest, SymbolFormsOfComposeAndAnalyse) {
         SCOPED_TRACE(c.name);
         const XMLNode* request = Answer(c.request);
         ASSERT_NE(request, nullptr);
-        EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", ""}));
+        EXPECT_EQ(ReplyError(*request), (ErrorOf{"0", c.text}));
         const ResultScore result = ReadResult(processor_->GetResultPath());
         ASSERT_TRUE(result.read);
         EXPECT_EQ(FormOf(result.symbolTexts), c.form) << ::testing::PrintToString(result.symbolTexts);

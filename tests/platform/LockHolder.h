@@ -32,6 +32,8 @@ public:
     LockHolder& operator=(const LockHolder&) = delete;
 
     bool Holds() const { return holds_; }
+    /// The process that holds the lock (Where::kOtherProcess); -1 for a thread.
+    pid_t Pid() const { return child_; }
 
     /// Lets the lock go; true when the holder ended normally.
     bool Release() {

@@ -699,4 +699,71 @@ TEST_F(FileSetRecoveryTest, PutBackReplacesOnlyTheSetsOwnFile) {
     EXPECT_EQ(ReadText(s), "written after");
 }
 
+// What another program did at a place after the set ended decides a put-back only by what the set did
+// there. Never put in place (the staged file still waits): a file written over the original stays and
+// the original's second name goes, without a word; an original moved aside whose place is empty goes
+// home. Put in place, then written over: the caller's put-back (SettleRules::putBackOver) is asked with
+// the place, the original and the set's places, and the original's second name goes when it did the
+// work; without one, or when it did not, both are kept and named.
+TEST_F(FileSetRecoveryTest, WhatWasWrittenAfterTheSetEndedCountsOnlyWhereTheSetActed) {
+    const fs::path a = Networks() / "a.net";
+    const struct {
+        const char* what;
+        bool placed;      ///< the set's file was put in place before another file was written there
+        bool empty;       ///< the original was moved aside and its place is empty (nothing written)
+        int overByHand;   ///< 0 no caller's put-back, 1 one that does the work, 2 one that does not
+        std::string left; ///< what stands at the place afterwards
+        bool originalKept;
+        bool named;
+    } cases[] = {
+        {"never placed, written over", false, false, 0, "written after", false, false},
+        {"never placed, moved aside", false, true, 0, "original a", false, false},
+        {"placed, written over, no put-back of the caller's", true, false, 0, "written after", true, true},
+        {"placed, written over, put back by the caller", true, false, 1, "put back by the caller", false,
+         false},
+        {"placed, written over, the caller could not", true, false, 2, "written after", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Networks());
+        fs::create_directories(Networks());
+        WriteText(Kept(a), "original a");
+        WriteText(Staged(a), "the set's a");
+        struct stat info {};
+        ASSERT_EQ(::lstat(Staged(a).c_str(), &info), 0);
+        const std::string identity = std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+        if (c.placed) {
+            fs::rename(Staged(a), a);
+        }
+        if (!c.empty) {
+            WriteText(Networks() / "written", "written after");
+            fs::rename(Networks() / "written", a);
+        }
+        const fs::path record =
+            Record("replace " + a.string() + " " + Staged(a) + " " + identity + " " + Kept(a) + "\n");
+        std::vector<fs::path> asked;
+        platform::SettleRules rules;
+        if (c.overByHand != 0) {
+            rules.putBackOver = [&](const fs::path& target, const fs::path& kept,
+                                    const std::vector<fs::path>& setFiles) {
+                asked = setFiles;
+                EXPECT_EQ(target, a);
+                EXPECT_EQ(kept, fs::path(Kept(a)));
+                if (c.overByHand == 2) {
+                    return false;
+                }
+                WriteText(target, "put back by the caller");
+                return true;
+            };
+        }
+        const platform::FileSetRecovery recovery = platform::SettleFileSets(Networks(), ".import", {}, rules);
+        EXPECT_EQ(ReadText(a), c.left);
+        EXPECT_EQ(fs::exists(Kept(a)), c.originalKept);
+        EXPECT_EQ(fs::exists(record), c.named);
+        EXPECT_EQ(!recovery.problem.empty(), c.named) << recovery.problem;
+        EXPECT_FALSE(fs::exists(Staged(a)));
+        EXPECT_EQ(asked, c.overByHand != 0 ? std::vector<fs::path>{a} : std::vector<fs::path>{});
+    }
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -40,6 +42,33 @@ TEST(KeyedHash, ProcessKeyStaysForTheRun) {
     for (const std::string name : {"", "a", "voice", "a name longer than one word of eight bytes"}) {
         EXPECT_EQ(platform::KeyedHash(name), platform::KeyedHash(std::string(name))) << name;
     }
+}
+
+/// The fingerprint of the key a new run of the probe program draws; empty when it could not be run.
+std::string ProbeFingerprint() {
+    std::string printed;
+    if (FILE* probe = ::popen("'" VARNEL_KEYED_HASH_PROBE "'", "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, probe) != nullptr) {
+            printed = line;
+        }
+        ::pclose(probe);
+    }
+    return printed;
+}
+
+// Every run draws a key of its own: two new runs of a program and this one hash one text to three
+// values, so names chosen against the key of one run cost nothing in another.
+TEST(KeyedHash, EachRunDrawsItsOwnKey) {
+    const std::string first = ProbeFingerprint();
+    const std::string second = ProbeFingerprint();
+    ASSERT_EQ(first.size(), 17u) << first;
+    ASSERT_EQ(second.size(), 17u) << second;
+    char own[32] = {};
+    std::snprintf(own, sizeof own, "%016" PRIx64 "\n", platform::KeyedHash("a fingerprint of the run's key"));
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, own);
+    EXPECT_NE(second, own);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Where a save lands: links followed under the protected-link rule, and temporary files of killed saves.
+#include "platform/FileSteps.h"
 #include "platform/SaveTarget.h"
+#include "platform/TemporaryFile.h"
 #include "platform/WholeFile.h"
 #include "tests/platform/TestEnvironment.h"
 
@@ -9,7 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +181,51 @@ TEST(SaveTargetTest, TemporaryFilesOfKilledSavesGoWhenTheTargetIsSavedAgain) {
     expected.push_back("score.vrn");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(folder.Path()), expected);
+}
+
+/// Refuses every second name for a file, as a folder of a file system without hard links does.
+int NoLinks(platform::FileStep step, const fs::path& /*path*/) {
+    return step == platform::FileStep::kLink ? EPERM : 0;
+}
+
+// A file gets a second name beside a target, as a set that moves it to a new name makes one: the same
+// file where the folder allows a second name, else a copy with its bytes, permissions and last-write time;
+// put at the target by MoveFinished, removed when it is dropped, and never made of a missing file or a
+// link.
+TEST(SaveTargetTest, AFileTakesASecondNameBesideATarget) {
+    testenv::ScopedTempFolder folder;
+    const fs::path source = folder.Path() / "hfd_A.net";
+    const fs::path target = folder.Path() / "hfd_C.net";
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "a second name" : "a copy");
+        ASSERT_TRUE(platform::WriteFileAtomically(source, "the net"));
+        fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write);
+        const auto written = fs::last_write_time(source) - std::chrono::hours(5);
+        fs::last_write_time(source, written);
+        const platform::FileStepHook before = platform::SetFileStepHook(links ? nullptr : NoLinks);
+        {
+            const std::unique_ptr<platform::TemporaryFile> dropped =
+                platform::TemporaryFile::SecondNameOf(source, target);
+            ASSERT_TRUE(dropped->IsFinished()) << dropped->Error();
+        }
+        EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"hfd_A.net"})) << "a dropped one goes";
+        std::unique_ptr<platform::TemporaryFile> second =
+            platform::TemporaryFile::SecondNameOf(source, target);
+        platform::SetFileStepHook(before);
+        ASSERT_TRUE(second->IsFinished()) << second->Error();
+        EXPECT_TRUE(second->Path().filename().string().starts_with("hfd_C.net.tmp."));
+        EXPECT_EQ(fs::equivalent(second->Path(), source), links);
+        ASSERT_TRUE(second->MoveFinished(target));
+        EXPECT_EQ(platform::ReadWholeFile(target).bytes, "the net");
+        EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::last_write_time(target), written);
+        fs::remove(target);
+    }
+    fs::remove(source);
+    EXPECT_FALSE(platform::TemporaryFile::SecondNameOf(source, target)->IsFinished()) << "a missing file";
+    fs::create_symlink(folder.Path() / "elsewhere", source);
+    EXPECT_FALSE(platform::TemporaryFile::SecondNameOf(source, target)->IsFinished()) << "a link";
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"hfd_A.net"}));
 }
 
 } // namespace

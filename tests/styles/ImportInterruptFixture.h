@@ -5,6 +5,7 @@
 
 #include "platform/FileSteps.h"
 #include "platform/Random.h"
+#include "styles/CatalogueChange.h"
 #include "styles/StyleFilePackage.h"
 #include "tests/compose/TrainingFixture.h"
 #include "tests/platform/TestEnvironment.h"
@@ -26,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace trainingtest {
@@ -96,15 +98,26 @@ struct FaultPlan {
 inline FaultPlan g_plan;
 inline int g_steps = 0;
 inline std::vector<std::string> g_stepLog;
+/// Whether the steps are counted yet: from the start of an import or a start's settling, and from the
+/// end of its edit for a change of the style list (ImportRun::change), whose own file steps those are
+/// (before them it settles what killed imports left, as the start does).
+inline bool g_counting = true;
+
+inline void StartCounting() {
+    g_counting = true;
+}
 
 inline const char* StepName(platform::FileStep step) {
     static const char* const kNames[] = {"create", "link", "rename", "unlink", "sync"};
     return kNames[static_cast<int>(step)];
 }
 
-/// Counts and logs each step ("<kind> <path>", the kind followed by "!" when the step is made to fail) and
-/// kills or fails it as the plan says.
+/// Once the steps are counted (g_counting), counts and logs each step ("<kind> <path>", the kind followed
+/// by "!" when the step is made to fail) and kills or fails it as the plan says.
 inline int FaultyStep(platform::FileStep step, const fs::path& path) {
+    if (!g_counting) {
+        return 0;
+    }
     ++g_steps;
     const bool here = g_steps == g_plan.at;
     if (here && g_plan.fault == Fault::kKill) {
@@ -143,7 +156,21 @@ struct ImportRun {
     bool blockEditedNet = false;
     bool startOnly = false; ///< no import: the next start's sweep, with the faults
     int into = 0;           ///< the score folder (ImportInterruptTest::ScoreFolderOf)
+    int slot = 0;           ///< the copy of the folders it runs in (ImportInterruptTest::UseSlot)
+    /// No import: another running copy's change of the style list (ImportInterruptTest::CopysChange),
+    /// made with the faults at its own file steps (g_counting: those after its edit, once it has settled
+    /// what killed imports left), after the change `earlier` (empty: none) made without.
+    std::string change = {};
+    std::string earlier = {};
 };
+
+/// A word of a run's line: "-" for the empty text.
+inline std::string Word(const std::string& text) {
+    return text.empty() ? "-" : text;
+}
+inline std::string Unword(const std::string& word) {
+    return word == "-" ? std::string() : word;
+}
 
 /// A run as one line of words, and back.
 inline std::string Encoded(const ImportRun& run) {
@@ -151,7 +178,8 @@ inline std::string Encoded(const ImportRun& run) {
            std::to_string(static_cast<int>(run.plan.fault)) + " " + std::to_string(run.plan.at) + " " +
            std::to_string(run.plan.noLinks) + " " + std::to_string(run.killAtReplace) + " " +
            std::to_string(run.blockEditedNet) + " " + std::to_string(run.startOnly) + " " +
-           std::to_string(run.into);
+           std::to_string(run.into) + " " + std::to_string(run.slot) + " " + Word(run.change) + " " +
+           Word(run.earlier);
 }
 
 inline ImportRun Decoded(const std::string& line) {
@@ -159,8 +187,10 @@ inline ImportRun Decoded(const std::string& line) {
     ImportRun run;
     int fault = 0;
     words >> run.name >> run.withScores >> fault >> run.plan.at >> run.plan.noLinks >> run.killAtReplace >>
-        run.blockEditedNet >> run.startOnly >> run.into;
+        run.blockEditedNet >> run.startOnly >> run.into >> run.slot >> run.change >> run.earlier;
     run.plan.fault = static_cast<Fault>(fault);
+    run.change = Unword(run.change);
+    run.earlier = Unword(run.earlier);
     return run;
 }
 
@@ -187,6 +217,12 @@ inline int BlockEditedNetAndFailFourth(const fs::path& target) {
     return 0;
 }
 
+/// How many children of one round run at once: as many as the machine has cores, at least two and at
+/// most eight.
+inline std::size_t ChildrenAtOnce() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
+}
+
 class ImportInterruptTest : public TrainingSandbox {
 protected:
     static void SetUpTestSuite() { s_memoryTemp = TemporaryFoldersInMemory(); }
@@ -194,19 +230,38 @@ protected:
 
     void SetUp() override {
         TrainingSandbox::SetUp();
-        fs::create_directories(Exported());
-        fs::create_directories(ScoreFolder());
+        UseSlot(0);
     }
-    fs::path Exported() const { return temp_.Path() / "exported"; }
-    fs::path ScoreFolder() const { return temp_.Path() / "scores"; }
+    /// The folders the test works in: the user folder (with the networks folder), the program data
+    /// folder, the score folders and the folders around them, all below one root: slot 0's, or the
+    /// copy of another slot, where a child of a round works beside the others (UseSlot).
+    const fs::path& Root() const { return root_; }
+    /// The root of slot `slot`.
+    fs::path SlotRoot(int slot) const { return temp_.Path() / ("slot" + std::to_string(slot)); }
+    /// Makes the folders of slot `slot` this process's: its user folder and program data folder are the
+    /// application's, and every path of the fixture lies below its root. The style file stays shared.
+    void UseSlot(int slot) {
+        root_ = SlotRoot(slot);
+        app_.SetUserFolder((root_ / "user").string());
+        for (const fs::path& folder :
+             {root_ / "user" / "networks", root_ / "data", Exported(), ScoreFolder()}) {
+            fs::create_directories(folder);
+        }
+        app_.SetProgramDataFolder(ProgramDataFolder());
+    }
+    /// The program data folder, where the score folder imports start with lies (DefaultScoreFolder).
+    virtual std::string ProgramDataFolder() const { return (root_ / "data").string(); }
+    fs::path Exported() const { return root_ / "exported"; }
+    fs::path ScoreFolder() const { return root_ / "scores"; }
     /// A score folder other than the one imports start with, and the same reached through a link.
-    fs::path OtherScores() const { return temp_.Path() / "others"; }
-    fs::path OtherScoresByLink() const { return temp_.Path() / "via"; }
+    fs::path OtherScores() const { return root_ / "others"; }
+    fs::path OtherScoresByLink() const { return root_ / "via"; }
     /// The score folder of ImportRun::into: 0 the one imports start with, 1 another, 2 that one by a link.
     fs::path ScoreFolderOf(int into) const {
         return into == 1 ? OtherScores() : into == 2 ? OtherScoresByLink() : ScoreFolder();
     }
-    fs::path Elsewhere() const { return temp_.Path() / "elsewhere"; }
+    fs::path Elsewhere() const { return root_ / "elsewhere"; }
+    /// The style file, one for every slot.
     std::string Package() const { return (temp_.Path() / "Mine.vsf").string(); }
 
     /// The style file of "Mine": eight nets and three scores, each holding "package <name>".
@@ -249,17 +304,25 @@ protected:
         ASSERT_TRUE(catalogue_.Save());
     }
 
-    /// Everything below the sandbox but the style file.
-    Snapshot Take() const { return TakeSnapshot(temp_.Path(), fs::path(Package()).filename().string()); }
-    /// Puts the sandbox back to a snapshot (the style file stays), and the catalogue in memory to what
+    /// Everything below the root, with the root's path written "<root>" wherever a file or a link names
+    /// it, so that the snapshots of all slots compare alike.
+    Snapshot Take() const {
+        Snapshot snapshot = TakeSnapshot(root_);
+        for (auto& [name, what] : snapshot) {
+            what = Replaced(what, root_.string(), kRootWord);
+        }
+        return snapshot;
+    }
+    /// Puts the root back to a snapshot (of this slot or another), and the catalogue in memory to what
     /// its file says.
     void Restore(const Snapshot& snapshot) {
-        for (const fs::path& top : {temp_.Path() / "user", ScoreFolder(), Exported(), Elsewhere(),
-                                    OtherScores(), OtherScoresByLink()}) {
+        for (const fs::path& top :
+             {root_ / "user", ScoreFolder(), Exported(), Elsewhere(), OtherScores(), OtherScoresByLink()}) {
             fs::remove_all(top);
         }
-        for (const auto& [name, what] : snapshot) {
-            const fs::path path = temp_.Path() / name;
+        for (const auto& [name, taken] : snapshot) {
+            const fs::path path = root_ / name;
+            const std::string what = Replaced(taken, kRootWord, root_.string());
             if (what == "folder") {
                 fs::create_directories(path);
             } else if (what.starts_with("link to ")) {
@@ -271,10 +334,19 @@ protected:
         catalogue_.RemoveAll();
         catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
     }
+    static constexpr const char* kRootWord = "<root>";
+    /// `text` with every `from` made `to`.
+    static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    }
     /// The folder "around" beside the user folder with the user's files: a letter, "a" and "b", and a
     /// file named like a kept original of the letter, of the ended process `ended`.
     fs::path FilesAround(const std::string& ended) const {
-        const fs::path around = temp_.Path() / "around";
+        const fs::path around = root_ / "around";
         fs::create_directories(around);
         Write(around / "letter.txt", "the user's letter");
         Write(around / "a", "file a");
@@ -324,11 +396,107 @@ protected:
     /// child may be killed. `before`, when given, is what the folders are compared with after a refusal
     /// (ChildImport::sawBefore).
     ChildImport ImportInChild(const ImportRun& run, const Snapshot* before = nullptr) {
+        const auto [killed, report] = Children().Run(Encoded(run));
+        return Reported(killed, report, before);
+    }
+
+    /// Runs each of `runs` as ImportInChild does, each in a child of its own in the folders of its slot
+    /// (ImportRun::slot, which the runs must not share), ChildrenAtOnce() at a time; what each did, in
+    /// order. The test stays in the folders of the slot it uses.
+    std::vector<ChildImport> ImportsInChildren(const std::vector<ImportRun>& runs) {
+        std::vector<ChildImport> done;
+        for (std::size_t first = 0; first < runs.size(); first += ChildrenAtOnce()) {
+            std::vector<std::string> commands;
+            for (std::size_t i = first; i < std::min(runs.size(), first + ChildrenAtOnce()); ++i) {
+                commands.push_back(Encoded(runs[i]));
+            }
+            for (const auto& [killed, report] : Children().RunTogether(commands)) {
+                done.push_back(Reported(killed, report, nullptr));
+            }
+        }
+        return done;
+    }
+
+    /// Runs each sequence of `sequences` in a slot of its own (1, 2, ...; ChildrenAtOnce() slots at a
+    /// time), which starts as `start` (Restore): its first imports all at once, each in a child, then its
+    /// second ones, and so on; then `check` is called with each sequence's index and what its children
+    /// did, in the folders of its slot, with the catalogue in memory as its file reads. The test is in slot
+    /// 0's folders again after.
+    void InSlots(const Snapshot& start, const std::vector<std::vector<ImportRun>>& sequences,
+                 const std::function<void(std::size_t, const std::vector<ChildImport>&)>& check) {
+        for (std::size_t first = 0; first < sequences.size(); first += ChildrenAtOnce()) {
+            const std::size_t count = std::min(sequences.size() - first, ChildrenAtOnce());
+            std::vector<std::vector<ChildImport>> done(count);
+            std::size_t longest = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                UseSlot(static_cast<int>(i) + 1);
+                Restore(start);
+                longest = std::max(longest, sequences[first + i].size());
+            }
+            for (std::size_t step = 0; step < longest; ++step) {
+                std::vector<ImportRun> round;
+                std::vector<std::size_t> of;
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (step < sequences[first + i].size()) {
+                        round.push_back(sequences[first + i][step]);
+                        round.back().slot = static_cast<int>(i) + 1;
+                        of.push_back(i);
+                    }
+                }
+                const std::vector<ChildImport> results = ImportsInChildren(round);
+                for (std::size_t r = 0; r < results.size(); ++r) {
+                    done[of[r]].push_back(results[r]);
+                }
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                UseSlot(static_cast<int>(i) + 1);
+                catalogue_.RemoveAll();
+                catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
+                check(first + i, done[i]);
+            }
+        }
+        UseSlot(0);
+        catalogue_.RemoveAll();
+        catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
+    }
+
+    /// A change another running copy makes to the style list, by a word: "new" (a style "New"), and of
+    /// the style "Other" or "Mine": "set-<style>" (a composing default), "rename-<style>" ("Other" to
+    /// "Renamed", "Mine" to "Mine2", from the style as this copy holds it, as its window makes it),
+    /// "remove-<style>".
+    CatalogueEdit CopysChange(const std::string& word) const {
+        if (word == "new") {
+            StilEintrag fresh;
+            fresh.name = "New";
+            return AddingStyle(fresh);
+        }
+        const std::string style = word.substr(word.find('-') + 1);
+        if (word.starts_with("rename-") && catalogue_.FindStil(style) >= 0) {
+            const StilEintrag old = catalogue_.GetAt(catalogue_.FindStil(style));
+            StilEintrag renamed = old;
+            renamed.name = style == "Other" ? "Renamed" : style + "2";
+            return ReplacingStyle(style, renamed, old);
+        }
+        if (word.starts_with("remove-")) {
+            return RemovingStyle(style);
+        }
+        EXPECT_TRUE(word.starts_with("set-")) << word;
+        KompPar komp;
+        komp.distance = 8;
+        return SettingComposingDefaults(style, komp);
+    }
+
+    /// The maker of the children, made at the first child, while the test is small.
+    ChildMaker& Children() {
         if (!children_) {
             children_ = std::make_unique<ChildMaker>(
                 [this](const std::string& command) { return RunImport(command); });
         }
-        const auto [killed, report] = children_->Run(Encoded(run));
+        return *children_;
+    }
+
+    /// What a child's report says it did.
+    ChildImport Reported(bool killed, const std::string& report, const Snapshot* before) {
         ChildImport done;
         done.killed = killed;
         std::istringstream lines(report);
@@ -352,6 +520,7 @@ protected:
     /// In the child: the import a command line asks for; its result, step count, reason and steps.
     std::string RunImport(const std::string& command) {
         const ImportRun run = Decoded(command);
+        UseSlot(run.slot);
         catalogue_.RemoveAll();
         catalogue_.LoadFromFile(NetworksPath("Stilliste.txt"));
         g_replacesLeft = run.killAtReplace > 0 ? run.killAtReplace : 4;
@@ -365,8 +534,20 @@ protected:
         std::string problem;
         SameAnswer yesAll(OverwriteQuestion::kYesAll);
         int result = catalogue_.ReadPackageStil(Package(), entry, &problem) == 1 ? 0 : -1;
+        if (!run.earlier.empty() && !catalogue_.Change(CopysChange(run.earlier)).Made()) {
+            result = -1;
+            problem = "the earlier change was not made";
+        }
+        g_counting = run.change.empty();
+        SetCatalogueChangeHook(run.change.empty() ? nullptr : StartCounting);
         platform::SetFileStepHook(FaultyStep);
-        if (run.startOnly) {
+        if (!run.change.empty()) {
+            if (result == 0) {
+                const CatalogueChangeResult made = catalogue_.Change(CopysChange(run.change));
+                result = made.Made() ? 1 : 0;
+                problem = made.Message().value_or("");
+            }
+        } else if (run.startOnly) {
             Stilliste().LoadCatalogue(&problem, ScoreFolder().string());
         } else if (result == 0) {
             result = catalogue_.ImportPackage(
@@ -374,6 +555,7 @@ protected:
                 &yesAll, &problem);
         }
         platform::SetFileStepHook(nullptr);
+        SetCatalogueChangeHook(nullptr);
         std::string report = std::to_string(result) + "\n" + std::to_string(g_steps) + "\n" + problem + "\n";
         for (const std::string& line : g_stepLog) {
             report += line + "\n";
@@ -382,6 +564,7 @@ protected:
     }
 
     std::unique_ptr<ChildMaker> children_;
+    fs::path root_;
     inline static std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
 };
 

@@ -1,27 +1,35 @@
 // Tests of copies of the program that run at the same time over the same style folders: the catalogue
 // changes of each, and the start of one while another imports.
 #include "platform/FileSteps.h"
+#include "platform/Processes.h"
 #include "platform/Random.h"
 #include "styles/CatalogueChange.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleFileNames.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleImportCheck.h"
+#include "styles/StyleNameHold.h"
 #include "tests/compose/TrainingFixture.h"
+#include "tests/platform/LockHolder.h"
+#include "tests/platform/TestEnvironment.h"
 #include "tests/styles/ChildProcesses.h"
 #include "tests/styles/FolderSnapshot.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace trainingtest {
 namespace {
@@ -36,25 +44,33 @@ int KillAtReplace(const fs::path& /*target*/) {
     return 0;
 }
 
-/// What a copy of the program does in a child: its action on a style, how many times it yields before it
-/// acts once the gate opens, and for an import the file before which it is killed (0: none).
+/// What a copy of the program does in a child: its action on a style, how many microseconds it waits
+/// before it acts once the gate opens, for an import the file before which it is killed (0: none), and the
+/// copy of the folders it works in (CatalogueCopiesTest::UseSlot).
 struct CopyAction {
     std::string action;
     std::string name = "-";
-    int yields = 0;
+    int delay = 0;
     int killAt = 0;
+    int slot = 0;
 };
 
 std::string Encoded(const CopyAction& copy) {
-    return copy.action + " " + copy.name + " " + std::to_string(copy.yields) + " " +
-           std::to_string(copy.killAt);
+    return copy.action + " " + copy.name + " " + std::to_string(copy.delay) + " " +
+           std::to_string(copy.killAt) + " " + std::to_string(copy.slot);
 }
 
 CopyAction Decoded(const std::string& line) {
     std::istringstream words(line);
     CopyAction copy;
-    words >> copy.action >> copy.name >> copy.yields >> copy.killAt;
+    words >> copy.action >> copy.name >> copy.delay >> copy.killAt >> copy.slot;
     return copy;
+}
+
+/// How many slots run their rounds at once: half as many as the machine has cores (each round runs two
+/// copies), at least one and at most four.
+std::size_t SlotsAtOnce() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
 }
 
 /// What a copy said: its result (1: imported or saved) and its message.
@@ -69,6 +85,14 @@ protected:
     static void SetUpTestSuite() { s_memoryTemp = TemporaryFoldersInMemory(); }
     static void TearDownTestSuite() { s_memoryTemp.reset(); }
 
+    /// Makes the folders of slot `slot` this process's: slot 0 is the test's own user folder, any other a
+    /// user folder of its own beside it, where rounds run beside those of other slots.
+    void UseSlot(int slot) {
+        const fs::path user =
+            slot == 0 ? temp_.Path() / "user" : temp_.Path() / ("slot" + std::to_string(slot));
+        fs::create_directories(user / "networks");
+        app_.SetUserFolder(user.string());
+    }
     fs::path ScoreFolder() const { return temp_.Path() / "scores"; }
     std::string CatalogueFile() const { return NetworksPath(Stilliste::kCatalogueFileName).string(); }
     std::string Saved() const { return Read(CatalogueFile()); }
@@ -146,6 +170,7 @@ protected:
     /// the import or the change. Its result and message.
     std::string RunCopy(const std::string& command, const ChildGate& gate) {
         const CopyAction copy = Decoded(command);
+        UseSlot(copy.slot);
         Stilliste catalogue;
         catalogue.LoadFromFile(CatalogueFile());
         std::string file;
@@ -154,8 +179,10 @@ protected:
             return "-1\nthe style file cannot be read";
         }
         gate();
-        for (int i = 0; i < copy.yields; ++i) {
-            ::sched_yield();
+        // A wait of its own length that no load on the machine stretches (as giving the processor up would):
+        // the order of the copies' steps varies as the delays say.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(copy.delay);
+        while (std::chrono::steady_clock::now() < until) {
         }
         std::string message;
         int result = 1;
@@ -199,6 +226,9 @@ protected:
 
     /// Runs the copies in children of their own, started together.
     std::vector<CopyReport> RunCopies(const std::vector<CopyAction>& copies) {
+        if (copies.empty()) {
+            return {};
+        }
         if (!children_) {
             children_ = std::make_unique<ChildMaker>(
                 [this](const std::string& command, const ChildGate& gate) { return RunCopy(command, gate); });
@@ -219,6 +249,39 @@ protected:
             reports.push_back(report);
         }
         return reports;
+    }
+
+    /// Runs rounds side by side, round i in slot i + 1: first the imports `killed` (where given) all at
+    /// once, each of which must be killed part-way, then the copies of every round all at once; what each
+    /// round's copies said, in order.
+    std::vector<std::vector<CopyReport>>
+    RunRoundsInSlots(const std::vector<std::optional<CopyAction>>& killed,
+                     const std::vector<std::vector<CopyAction>>& copies) {
+        std::vector<CopyAction> imports;
+        std::vector<CopyAction> all;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const int slot = static_cast<int>(i) + 1;
+            if (i < killed.size() && killed[i]) {
+                imports.push_back(*killed[i]);
+                imports.back().slot = slot;
+            }
+            for (CopyAction copy : copies[i]) {
+                copy.slot = slot;
+                all.push_back(copy);
+            }
+        }
+        for (const CopyReport& report : RunCopies(imports)) {
+            EXPECT_TRUE(report.killed) << "an import to be killed part-way";
+        }
+        const std::vector<CopyReport> reports = RunCopies(all);
+        std::vector<std::vector<CopyReport>> rounds;
+        std::size_t next = 0;
+        for (const std::vector<CopyAction>& round : copies) {
+            rounds.emplace_back(reports.begin() + static_cast<std::ptrdiff_t>(next),
+                                reports.begin() + static_cast<std::ptrdiff_t>(next + round.size()));
+            next += round.size();
+        }
+        return rounds;
     }
 
     std::unique_ptr<ChildMaker> children_;
@@ -248,22 +311,46 @@ TEST_F(CatalogueCopiesTest, ImportKeepsAStyleAnotherCopyImportedSinceItRead) {
 // puts back a set whose process ended after the start read its record), and neither warns of a record
 // the other settled meanwhile.
 TEST_F(CatalogueCopiesTest, StartDuringAnImportNeitherUndoesNorWarns) {
+    constexpr int kRounds = 40;
     platform::RandomGenerator random(93);
     StyleFile("Killed");
-    for (int round = 0; round < 40; ++round) {
+    struct Round {
+        CopyAction killed;
+        std::vector<CopyAction> copies;
+    };
+    std::vector<Round> rounds;
+    for (int round = 0; round < kRounds; ++round) {
         const std::string name = "S" + std::to_string(round);
         StyleFile(name);
-        SCOPED_TRACE("round " + std::to_string(round));
-        CopyAction killed{"import", "Killed", 0, 1 + random.Next() % (kStyleNetKinds + 1)};
-        ASSERT_TRUE(RunCopies({killed}).front().killed);
+        Round made{{"import", "Killed", 0, static_cast<int>(1 + random.Next() % (kStyleNetKinds + 1))}, {}};
         const int spread = 1 + random.Next() % 2000;
-        const std::vector<CopyReport> reports =
-            RunCopies({{"import", name, random.Next() % spread}, {"start", "-", random.Next() % spread}});
-        EXPECT_EQ(reports[0].result, 1) << reports[0].message;
-        EXPECT_EQ(reports[0].message, "");
-        EXPECT_EQ(reports[1].message, "") << "the start";
-        EXPECT_EQ(MissingStyle(name), "");
-        EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+        made.copies = {{"import", name, static_cast<int>(random.Next() % spread)},
+                       {"start", "-", static_cast<int>(random.Next() % spread)}};
+        rounds.push_back(made);
+    }
+    // The rounds of a batch side by side, each in a slot of its own: the killed imports first, then the
+    // pairs of copies.
+    for (std::size_t first = 0; first < rounds.size(); first += SlotsAtOnce()) {
+        const std::size_t count = std::min(SlotsAtOnce(), rounds.size() - first);
+        std::vector<std::optional<CopyAction>> killed;
+        std::vector<std::vector<CopyAction>> copies;
+        for (std::size_t i = 0; i < count; ++i) {
+            killed.emplace_back(rounds[first + i].killed);
+            copies.push_back(rounds[first + i].copies);
+        }
+        const std::vector<std::vector<CopyReport>> reports = RunRoundsInSlots(killed, copies);
+        for (std::size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE("round " + std::to_string(first + i));
+            UseSlot(static_cast<int>(i) + 1);
+            const CopyReport& imported = reports[i][0];
+            const CopyReport& started = reports[i][1];
+            EXPECT_EQ(imported.result, 1) << imported.message;
+            EXPECT_EQ(imported.message, "");
+            EXPECT_EQ(started.message, "") << "the start";
+            EXPECT_EQ(MissingStyle(rounds[first + i].copies[0].name), "");
+            EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+        }
+        UseSlot(0);
     }
 }
 
@@ -432,94 +519,427 @@ TEST_F(CatalogueCopiesTest, AChangeKeepsWhatOnlyThisCopyKnowsOfEachStyle) {
 
 // Invariant: copies of the program running at the same time never cost a style or a file. Pairs of
 // copies, each started (its catalogue read) before the other acts, pass a gate together and act after a
-// random number of yields: two imports; an import and a start (every other time after an import killed
-// part-way); a new style of the style window and an import; a removal and an import; two copies giving
-// one name a style (two imports, two new styles, one of each). Every style a copy said it imported or
-// made is listed once in the catalogue file with all its nets, so is every style listed before (in the
-// six rounds since the networks folder was last emptied) that no copy removed, a removed style is gone with
-// its files, and a copy that did not get a name was refused with the message, or asked or told by its dialog
-// that the name is in use.
+// random delay of up to a few milliseconds (the pairs of several runs of six rounds at once, each run in a
+// folder of its own): two imports; an import and a start (every other time after an import killed part-way);
+// a new style of the style window and an import; a removal and an import; two copies giving one name a style
+// (two imports, two new styles, one of each). Every style a copy said it imported or made is listed once in
+// the catalogue file with all its nets, so is every style listed before (in the six rounds since the networks
+// folder was last emptied) that no copy removed, a removed style is gone with its files, and a copy that did
+// not get a name was refused with the message, or asked or told by its dialog that the name is in use.
 TEST_F(CatalogueCopiesTest, CopiesStartedTogetherLoseNoStyleAndNoFile) {
     constexpr int kRounds = 96;
+    constexpr int kKinds = 6;
     platform::RandomGenerator random(9301);
     StyleFile("Killed");
-    std::set<std::string> whole;
+    struct Round {
+        int kind;
+        std::string name;
+        std::optional<CopyAction> killed; ///< an import killed part-way before the copies start
+        std::vector<CopyAction> copies;
+    };
+    std::vector<Round> rounds;
     for (int round = 0; round < kRounds; ++round) {
         const std::string tag = std::to_string(round);
-        const int kind = round % 6;
-        SCOPED_TRACE("round " + tag + ", kind " + std::to_string(kind));
-        const std::string name = (kind >= 4 ? "N" : "A") + tag;
-        if (kind == 0) {
-            // Each six rounds start from an empty networks folder: its files would make later rounds slow.
-            fs::remove_all(Networks());
-            fs::create_directories(Networks());
-            whole.clear();
-        }
-        std::vector<CopyAction> copies;
-        switch (kind) {
+        Round made{round % kKinds, (round % kKinds >= 4 ? "N" : "A") + tag, std::nullopt, {}};
+        switch (made.kind) {
         case 0:
-            copies = {{"import", name}, {"import", "B" + tag}};
+            made.copies = {{"import", made.name}, {"import", "B" + tag}};
             break;
         case 1:
-            copies = {{"import", name}, {"start"}};
+            made.copies = {{"import", made.name}, {"start"}};
             if (round % 12 == 1) {
-                ASSERT_TRUE(RunCopies({{"import", "Killed", 0, 1 + random.Next() % 5}}).front().killed);
+                made.killed = CopyAction{"import", "Killed", 0, static_cast<int>(1 + random.Next() % 5)};
             }
             break;
         case 2:
-            copies = {{"add", name}, {"import", "B" + tag}};
+            made.copies = {{"add", made.name}, {"import", "B" + tag}};
             break;
         case 3:
-            ASSERT_TRUE(catalogue_.Change(AddingStyle(MadeStyle("R" + tag))).Made());
-            copies = {{"remove", "R" + tag}, {"import", name}};
+            made.copies = {{"remove", "R" + tag}, {"import", made.name}};
             break;
         case 4:
-            copies = {{"import", name}, {"import", name}};
+            made.copies = {{"import", made.name}, {"import", made.name}};
             break;
         default:
-            copies = {{round % 12 == 5 ? "add" : "import", name}, {"add", name}};
+            made.copies = {{round % 12 == 5 ? "add" : "import", made.name}, {"add", made.name}};
             break;
         }
         const int spread = 1 + random.Next() % 3000;
-        for (CopyAction& copy : copies) {
-            copy.yields = random.Next() % spread;
+        for (CopyAction& copy : made.copies) {
+            copy.delay = static_cast<int>(random.Next() % spread);
             if (copy.action == "import") {
                 StyleFile(copy.name);
             }
         }
-        const std::vector<CopyReport> reports = RunCopies(copies);
-        int made = 0;
-        for (std::size_t i = 0; i < copies.size(); ++i) {
-            const CopyAction& copy = copies[i];
-            const CopyReport& report = reports[i];
-            ASSERT_FALSE(report.killed) << copy.action;
-            if (copy.action == "start") {
-                EXPECT_EQ(report.message, "") << "the start";
-                continue;
-            }
-            made += report.result == 1 ? 1 : 0;
-            if (copy.action == "remove") {
-                EXPECT_EQ(report.result, 1) << report.message;
-                whole.erase(copy.name);
-                EXPECT_EQ(MissingStyle(copy.name), "\"" + copy.name + "\" is listed 0 times; ");
-                EXPECT_FALSE(
-                    Exists(NetworksPath("hfd_" + copy.name + "_by" + std::to_string(::getpid()) + ".net")))
-                    << "a removed style's files go with it";
-            } else if (kind < 4) {
-                EXPECT_EQ(report.result, 1) << copy.action << " " << copy.name << ": " << report.message;
-                whole.insert(copy.name);
-            } else if (report.result != 1) {
-                const std::set<std::string> refusals = {TakenStyleNameText(name), "asked", "in use"};
-                EXPECT_TRUE(refusals.contains(report.message)) << copy.action << ": " << report.message;
-            }
-        }
-        if (kind >= 4) {
-            EXPECT_GE(made, 1) << "one copy gets the name";
-            whole.insert(name);
-        }
-        EXPECT_EQ(MissingStyles(whole), "");
-        EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+        rounds.push_back(made);
     }
+    // Each run of six rounds in a slot of its own, the runs of a batch side by side, round by round.
+    const std::size_t runsOfSix = rounds.size() / kKinds;
+    for (std::size_t firstRun = 0; firstRun < runsOfSix; firstRun += SlotsAtOnce()) {
+        const std::size_t count = std::min(SlotsAtOnce(), runsOfSix - firstRun);
+        std::vector<std::set<std::string>> whole(count);
+        for (int kind = 0; kind < kKinds; ++kind) {
+            std::vector<std::optional<CopyAction>> killed;
+            std::vector<std::vector<CopyAction>> copies;
+            for (std::size_t i = 0; i < count; ++i) {
+                const int slot = static_cast<int>(i) + 1;
+                const std::size_t round = (firstRun + i) * kKinds + static_cast<std::size_t>(kind);
+                UseSlot(slot);
+                if (kind == 0) {
+                    // Each six rounds start from an empty networks folder: its files would make later rounds
+                    // slow.
+                    fs::remove_all(Networks());
+                    fs::create_directories(Networks());
+                }
+                if (kind == 3) {
+                    Stilliste here;
+                    ASSERT_TRUE(here.Change(AddingStyle(MadeStyle("R" + std::to_string(round)))).Made());
+                }
+                killed.push_back(rounds[round].killed);
+                copies.push_back(rounds[round].copies);
+            }
+            const std::vector<std::vector<CopyReport>> reports = RunRoundsInSlots(killed, copies);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t round = (firstRun + i) * kKinds + static_cast<std::size_t>(kind);
+                const std::string& name = rounds[round].name;
+                SCOPED_TRACE("round " + std::to_string(round) + ", kind " + std::to_string(kind));
+                UseSlot(static_cast<int>(i) + 1);
+                int made = 0;
+                for (std::size_t c = 0; c < rounds[round].copies.size(); ++c) {
+                    const CopyAction& copy = rounds[round].copies[c];
+                    const CopyReport& report = reports[i][c];
+                    ASSERT_FALSE(report.killed) << copy.action;
+                    if (copy.action == "start") {
+                        EXPECT_EQ(report.message, "") << "the start";
+                        continue;
+                    }
+                    made += report.result == 1 ? 1 : 0;
+                    if (copy.action == "remove") {
+                        EXPECT_EQ(report.result, 1) << report.message;
+                        whole[i].erase(copy.name);
+                        EXPECT_EQ(MissingStyle(copy.name), "\"" + copy.name + "\" is listed 0 times; ");
+                        EXPECT_FALSE(Exists(
+                            NetworksPath("hfd_" + copy.name + "_by" + std::to_string(::getpid()) + ".net")))
+                            << "a removed style's files go with it";
+                    } else if (kind < 4) {
+                        EXPECT_EQ(report.result, 1)
+                            << copy.action << " " << copy.name << ": " << report.message;
+                        whole[i].insert(copy.name);
+                    } else if (report.result != 1) {
+                        const std::set<std::string> refusals = {TakenStyleNameText(name), "asked", "in use"};
+                        EXPECT_TRUE(refusals.contains(report.message))
+                            << copy.action << ": " << report.message;
+                    }
+                }
+                if (kind >= 4) {
+                    EXPECT_GE(made, 1) << "one copy gets the name";
+                    whole[i].insert(name);
+                }
+                EXPECT_EQ(MissingStyles(whole[i]), "");
+                EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
+            }
+        }
+    }
+    UseSlot(0);
+}
+
+/// The lock file of the catalogue in the networks folder.
+fs::path LockFileOf(const std::string& networks) {
+    return fs::path(networks) / kCatalogueLockName;
+}
+
+/// Waits until `ready` is true or a minute has passed; whether it is true.
+bool AwaitTrue(const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+/// The folder where a copy held inside its change (HoldInsideChange) marks that it is there ("inside")
+/// and waits for the test to let it go on ("release").
+fs::path g_gate;
+
+/// Marks that this copy is inside its change and waits until the test lets it go on (a minute at most).
+void HoldInsideChange() {
+    std::ofstream(g_gate / "inside") << ::getpid();
+    if (!AwaitTrue([] { return fs::exists(g_gate / "release"); })) {
+        ::_exit(3);
+    }
+}
+
+/// A notice that records what a waiting copy says and goes on waiting (or gives up once `giveUp`).
+class RecordedWait final : public CatalogueWaitNotice {
+public:
+    bool Waiting(const std::string& text) override {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        texts_.push_back(text);
+        waited_ = true;
+        return !giveUp;
+    }
+    void WaitOver() override { over_ = true; }
+    bool Waited() const { return waited_; }
+    bool Over() const { return over_; }
+    std::string First() {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        return texts_.empty() ? std::string() : texts_.front();
+    }
+    std::atomic<bool> giveUp{false};
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+    std::atomic<bool> waited_{false};
+    std::atomic<bool> over_{false};
+};
+
+/// Copy A, a child process, adds the style "FromA" and is held inside its change (after its edit, before
+/// its write) until the test lets it go on; meanwhile copy B, this process, adds "FromB": B must wait for
+/// A, saying so after a moment and naming A's process, and once A has gone on, both styles are in the
+/// catalogue file. With `permissionChecks`, both copies are bound by the files' permission bits, also
+/// when the tests run as root.
+void ExpectTheSecondCopyWaits(Stilliste& copyB, const fs::path& gate, bool permissionChecks) {
+    g_gate = gate;
+    fs::remove(gate / "inside");
+    fs::remove(gate / "release");
+    const std::string file = fs::path(copyB.GetNetworksFolder()) / Stilliste::kCatalogueFileName;
+    const pid_t a = ::fork();
+    if (a == 0) {
+        const std::optional<testenv::ScopedPermissionChecks> checks =
+            permissionChecks ? std::make_optional<testenv::ScopedPermissionChecks>() : std::nullopt;
+        Stilliste copyA;
+        copyA.LoadFromFile(file);
+        SetCatalogueChangeHook(HoldInsideChange);
+        StilEintrag style;
+        style.name = "FromA";
+        ::_exit(copyA.Change(AddingStyle(style)).Made() ? 0 : 1);
+    }
+    ASSERT_GT(a, 0);
+    const bool aInside = AwaitTrue([a] {
+        int status = 0;
+        return fs::exists(g_gate / "inside") || ::waitpid(a, &status, WNOHANG) == a;
+    });
+    ASSERT_TRUE(aInside && fs::exists(gate / "inside")) << "copy A never got inside its change";
+    RecordedWait notice;
+    CatalogueWaitNotice* const before = SetCatalogueWaitNotice(&notice);
+    std::atomic<bool> bDone{false};
+    CatalogueChangeResult bResult;
+    std::thread copyBThread([&] {
+        const std::optional<testenv::ScopedPermissionChecks> checks =
+            permissionChecks ? std::make_optional<testenv::ScopedPermissionChecks>() : std::nullopt;
+        StilEintrag style;
+        style.name = "FromB";
+        bResult = copyB.Change(AddingStyle(style));
+        bDone = true;
+    });
+    EXPECT_TRUE(AwaitTrue([&] { return notice.Waited() || bDone.load(); }));
+    EXPECT_FALSE(bDone.load()) << "copy B changed the catalogue while copy A was inside its change";
+    EXPECT_TRUE(notice.Waited());
+    EXPECT_NE(notice.First().find("process " + std::to_string(a)), std::string::npos) << notice.First();
+    std::ofstream(gate / "release") << "go on";
+    copyBThread.join();
+    SetCatalogueWaitNotice(before);
+    int status = 0;
+    ASSERT_EQ(::waitpid(a, &status, 0), a);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(bResult.Made()) << bResult.why;
+    EXPECT_EQ(notice.Waited(), notice.Over());
+    Stilliste listed;
+    ASSERT_TRUE(listed.LoadFromFile(file));
+    EXPECT_GE(listed.FindStil("FromA"), 0);
+    EXPECT_GE(listed.FindStil("FromB"), 0);
+}
+
+// The lock keeps a second copy out of the catalogue while the first is inside its change, between its
+// read of the file and its write: the second waits, says so after a moment naming the first's process,
+// and then makes its change on what the first wrote. (With the lock let go before the file is read, the
+// second copy's change goes through at once and the first one's write drops it.)
+TEST_F(CatalogueCopiesTest, ASecondCopyWaitsWhileTheFirstIsInsideItsChange) {
+    ASSERT_TRUE(catalogue_.Save());
+    ExpectTheSecondCopyWaits(catalogue_, temp_.Path(), false);
+}
+
+// A lock file that may not be written (left by a run as another user, or as root) is opened for reading
+// and locks all the same: the second copy waits, as with its own lock file.
+TEST_F(CatalogueCopiesTest, ALockFileThatMayNotBeWrittenStillLocks) {
+    ASSERT_TRUE(catalogue_.Save());
+    const fs::path lock = LockFileOf(Networks());
+    Write(lock, "");
+    fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ExpectTheSecondCopyWaits(catalogue_, temp_.Path(), true);
+}
+
+// A lock file that gives no descriptor to lock (a folder in its place, a symbolic link to nothing or to a
+// file elsewhere, a file that may not be read, a networks folder where it cannot be made): every change
+// of the catalogue is refused with a message that names the lock file and why (or the folder that cannot
+// be written), and nothing in the
+// folders changes (a file a link leads to neither); the start still reads the list, and says nothing
+// while no import is left to settle.
+TEST_F(CatalogueCopiesTest, ALockFileThatCannotBeOpenedRefusesEveryChangeAndTheListIsStillRead) {
+    StilEintrag mine;
+    mine.name = "Mine";
+    catalogue_.AddStil(mine);
+    ASSERT_TRUE(catalogue_.Save());
+    const fs::path lock = LockFileOf(Networks());
+    const fs::path elsewhere = temp_.Path() / "elsewhere.txt";
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::string why; ///< what the message says after the file or folder it names
+    } cases[] = {
+        {"a folder", [&] { fs::create_directories(lock / "inside"); }, "cannot be opened (it is a folder)"},
+        {"a link to nothing", [&] { fs::create_symlink(temp_.Path() / "nothing", lock); },
+         "cannot be opened (it is a symbolic link)"},
+        {"a link to a file elsewhere",
+         [&] {
+             Write(elsewhere, "the user's file");
+             fs::create_symlink(elsewhere, lock);
+         },
+         "cannot be opened (it is a symbolic link)"},
+        {"a file that may not be read",
+         [&] {
+             Write(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         },
+         "cannot be opened (Permission denied)"},
+        {"missing in a folder that may not be written",
+         [&] { fs::permissions(Networks(), fs::perms::owner_read | fs::perms::owner_exec); },
+         "cannot be written (Permission denied)"},
+    };
+    const std::string style = StyleFile("SA");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(Networks(), fs::perms::owner_all);
+        fs::remove_all(lock);
+        fs::remove(elsewhere);
+        c.prepare();
+        const testenv::ScopedPermissionChecks checks;
+        const Snapshot before = TakeSnapshot(temp_.Path());
+        const std::string named = (c.why.starts_with("cannot be opened")
+                                       ? "style list's lock file \"" + lock.string()
+                                       : "networks folder \"" + fs::path(Networks()).parent_path().string()) +
+                                  "\" " + c.why;
+        StilEintrag added;
+        added.name = "X";
+        const CatalogueChangeResult change = catalogue_.Change(AddingStyle(added));
+        EXPECT_FALSE(change.Made());
+        EXPECT_NE(change.Message().value_or("").find(named), std::string::npos)
+            << change.Message().value_or("");
+        StilEintrag entry;
+        ASSERT_EQ(catalogue_.ReadPackageStil(style, entry), 1);
+        std::string problem;
+        EXPECT_EQ(catalogue_.ImportPackage(entry, style, "SA", "", nullptr, &problem), 0);
+        EXPECT_NE(problem.find(named), std::string::npos) << problem;
+        const std::optional<std::string> claim = ClaimPatternTwins(Networks(), "New", true);
+        EXPECT_NE(claim.value_or("").find(named), std::string::npos) << claim.value_or("");
+        EXPECT_EQ(TakeSnapshot(temp_.Path()), before) << Differences(TakeSnapshot(temp_.Path()), before);
+        std::string unsettled = "?";
+        Stilliste started;
+        EXPECT_TRUE(started.LoadCatalogue(&unsettled, ScoreFolder().string()));
+        EXPECT_EQ(unsettled, "");
+        EXPECT_GE(started.FindStil("Mine"), 0);
+        EXPECT_EQ(catalogue_.FindStil("X"), -1);
+    }
+    fs::permissions(Networks(), fs::perms::owner_all);
+}
+
+// A start without the lock (a folder in the lock file's place) leaves every record of a change that ended
+// part-way for later and says so only where one lies there, naming the kind and what settles it: a start
+// or any change of the style list, which settles both kinds first.
+TEST_F(CatalogueCopiesTest, AStartWithoutTheLockNamesTheKindOfChangeItLeavesForLater) {
+    ASSERT_TRUE(catalogue_.Save());
+    const fs::path lock = LockFileOf(Networks());
+    fs::create_directories(lock);
+    const std::string why = "can take the style list's lock: the style list's lock file \"" + lock.string() +
+                            "\" cannot be opened (it is a folder)";
+    const fs::path change = NetworksPath(".files.4194303.1.change");
+    const fs::path import = NetworksPath(".files.4194303.2.import");
+    const struct {
+        std::vector<fs::path> records;
+        std::string said; ///< what the start says, up to `why`
+    } cases[] = {
+        {{}, ""},
+        {{change},
+         "a rename or removal of a style that ended part-way is settled only once a start or a change of the "
+         "style list "},
+        {{import},
+         "a style import that ended part-way is settled only once a start or a change of the style list "},
+        {{change, import},
+         "a style import and a rename or removal of a style that ended part-way are settled only once a "
+         "start or a change of the style list "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        for (const fs::path& record : c.records) {
+            Write(record, "varnel file set 1\n");
+        }
+        const Snapshot before = TakeSnapshot(Networks());
+        std::string unsettled = "?";
+        Stilliste started;
+        EXPECT_TRUE(started.LoadCatalogue(&unsettled, ScoreFolder().string()));
+        EXPECT_EQ(unsettled, c.said.empty() ? ""
+                                            : c.said + why +
+                                                  ", and without it another running copy of "
+                                                  "the program could change the list at the "
+                                                  "same time: nothing was changed; remove it, "
+                                                  "and the program makes it anew");
+        EXPECT_EQ(TakeSnapshot(Networks()), before) << "nothing is settled without the lock";
+        for (const fs::path& record : c.records) {
+            fs::remove(record);
+        }
+    }
+}
+
+// A start behind a copy that holds the lock and is stopped: after a moment it says that it waits, naming
+// the process and that it is stopped, and after its longest wait it reads the list without settling the
+// import that ended part-way there, saying so and why. Once the copy has gone on, the next start settles
+// the import without a word.
+TEST_F(CatalogueCopiesTest, AStartNeverWaitsForeverBehindAStoppedCopy) {
+    StilEintrag mine;
+    mine.name = "Mine";
+    catalogue_.AddStil(mine);
+    ASSERT_TRUE(catalogue_.Save());
+    StyleFile("Killed");
+    ASSERT_TRUE(RunCopies({{"import", "Killed", 0, 2}}).front().killed);
+    ASSERT_TRUE(HoldsFileSetRecord(Networks()));
+    std::optional<testenv::LockHolder> holder(std::in_place, testenv::LockHolder::Where::kOtherProcess,
+                                              ".Stilliste", Networks());
+    ASSERT_TRUE(holder->Holds());
+    const int pid = holder->Pid();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(AwaitTrue([pid] { return platform::ProcessStopped(pid); }));
+    RecordedWait notice;
+    CatalogueWaitNotice* const before = SetCatalogueWaitNotice(&notice);
+    const std::chrono::milliseconds wait = SetCatalogueStartWait(std::chrono::milliseconds(1500));
+    std::string unsettled;
+    Stilliste started;
+    EXPECT_TRUE(started.LoadCatalogue(&unsettled, ScoreFolder().string()));
+    SetCatalogueStartWait(wait);
+    SetCatalogueWaitNotice(before);
+    EXPECT_GE(started.FindStil("Mine"), 0);
+    EXPECT_TRUE(notice.Waited());
+    EXPECT_TRUE(notice.Over());
+    const std::string stopped =
+        "process " + std::to_string(pid) + " (" + platform::ProcessName(pid) +
+        ") holds the style list's lock \"" + LockFileOf(Networks()).string() +
+        "\" while it changes the list; that process is stopped, and goes on only once "
+        "it is continued";
+    EXPECT_EQ(notice.First(), "Waiting for the style list: " + stopped + ".");
+    EXPECT_EQ(unsettled, "a style import that ended part-way is settled only once a start or a change of the "
+                         "style list can take the style list's lock: " +
+                             stopped + ", and the wait for it was given up: nothing was changed");
+    EXPECT_TRUE(HoldsFileSetRecord(Networks())) << "nothing is settled without the lock";
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(holder->Release());
+    holder.reset();
+    EXPECT_TRUE(started.LoadCatalogue(&unsettled, ScoreFolder().string()));
+    EXPECT_EQ(unsettled, "");
+    EXPECT_FALSE(HoldsFileSetRecord(Networks()));
+    EXPECT_EQ(Saved().find("Killed"), std::string::npos) << "the killed import was put back";
 }
 
 } // namespace

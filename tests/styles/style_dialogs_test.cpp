@@ -207,6 +207,20 @@ TEST_F(StyleDialogsTest, ImportDialogRefusesANameOrFolderTheListCannotHold) {
     EXPECT_EQ(boxes_.Count("\"\u0414\" (U+0414)"), 1);
 }
 
+// A name that would give the imported style a file of another listed style ("Mine_test": its patterns
+// would be Mine's test patterns) is refused, naming the file and the style.
+TEST_F(StyleDialogsTest, ImportDialogRefusesANameThatTakesAnotherStylesFiles) {
+    CStilimport dialog(catalogue_, files_);
+    dialog.name = "Mine_test";
+    dialog.show();
+    QTest::mouseClick(Button(dialog, kIdOkButton), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(boxes_.Shown(),
+              (std::vector<std::string>{
+                  "The style name \"Mine_test\" would give the style's file \"hfd_Mine_test.pat\" "
+                  "the name of a file of the style \"Mine\": give the style another name."}));
+}
+
 class StyleChangeDialogTest : public StyleWindowSandbox {
 protected:
     static QMimeData* Files(std::initializer_list<const char*> paths) {
@@ -378,6 +392,19 @@ TEST_F(StyleChangeDialogTest, OkChecksNameAndScoresThenAnalyses) {
     EXPECT_EQ(dialog.edited.name, "Fresh");
     EXPECT_EQ(dialog.edited.files[StilEintrag::PatternSlot(0, 0, 0)], "hfd_Fresh.pat");
     EXPECT_EQ(dialog.edited.akkordschema, 3);
+
+    // A name whose files would be another style's is refused before the analysis runs.
+    CStilaenderung named(services_);
+    named.show();
+    Drop(named, Files({"/x/a.vrn"}));
+    SetText(named, CStilaenderung::kIdName, "Mine_test");
+    QTest::mouseClick(Button(named, kIdOkButton), Qt::LeftButton);
+    EXPECT_TRUE(named.isVisible());
+    EXPECT_EQ(
+        boxes_.Count("The style name \"Mine_test\" would give the style's file \"hfd_Mine_test.pat\" the "
+                     "name of a file of the style \"Mine\": give the style another name."),
+        1);
+    EXPECT_EQ(analysis_.runs, 2);
 }
 
 // A name or a score that the style list, written in the Windows-1252 code page, cannot hold is refused

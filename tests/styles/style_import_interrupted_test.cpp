@@ -45,29 +45,32 @@ TEST_F(ImportInterruptTest, KilledWhilePuttingFilesInPlaceLeavesAllBeforeOrAllAf
     const Snapshot after = Take();
     ASSERT_NE(after, before);
     const std::size_t places = kNets.size() + kScores.size();
+    // Killed before file k, then a start (even runs) or an import (odd ones), each in a slot of its own.
+    std::vector<std::vector<ImportRun>> runs;
     for (std::size_t k = 1; k <= places; ++k) {
-        for (const bool nextIsImport : {false, true}) {
-            SCOPED_TRACE("killed before file " + std::to_string(k) +
-                         (nextIsImport ? ", then an import" : ""));
-            Restore(before);
-            ImportRun killed;
-            killed.killAtReplace = static_cast<int>(k);
-            const ChildImport run = ImportInChild(killed);
-            ASSERT_TRUE(run.killed);
-            if (nextIsImport) {
-                StilEintrag entry;
-                ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
-                EXPECT_EQ(catalogue_.ImportPackage(entry, (temp_.Path() / "gone.vsf").string(), "Second",
-                                                   ScoreFolder().string(), nullptr),
-                          0);
-            } else {
-                NextStart();
-            }
-            const Snapshot now = Take();
-            EXPECT_TRUE(now == before || now == after) << "against all before:" << Differences(now, before)
-                                                       << "\nagainst all after:" << Differences(now, after);
-        }
+        ImportRun killed;
+        killed.killAtReplace = static_cast<int>(k);
+        runs.push_back({killed});
+        runs.push_back({killed});
     }
+    InSlots(before, runs, [&](std::size_t index, const std::vector<ChildImport>& done) {
+        const bool nextIsImport = index % 2 == 1;
+        SCOPED_TRACE("killed before file " + std::to_string(index / 2 + 1) +
+                     (nextIsImport ? ", then an import" : ""));
+        ASSERT_TRUE(done.front().killed);
+        if (nextIsImport) {
+            StilEintrag entry;
+            ASSERT_EQ(catalogue_.ReadPackageStil(Package(), entry), 1);
+            EXPECT_EQ(catalogue_.ImportPackage(entry, (Root() / "gone.vsf").string(), "Second",
+                                               ScoreFolder().string(), nullptr),
+                      0);
+        } else {
+            NextStart();
+        }
+        const Snapshot now = Take();
+        EXPECT_TRUE(now == before || now == after) << "against all before:" << Differences(now, before)
+                                                   << "\nagainst all after:" << Differences(now, after);
+    });
 }
 
 // A refused import whose put-back fails says which file could not go back and where its original is
@@ -280,58 +283,69 @@ TEST_F(ImportInterruptTest, EveryStepKilledOrFailedLeavesAllBeforeOrAllAfter) {
             std::printf("\n%s: %d steps\n%4s  %-6s %-46s %-7s %-19s %s\n", scenario.what, whole.steps, "k",
                         "step", "path", "kill", "fail once", "fail from there");
         }
+        // The faults of every step, each run in a slot of its own, a round of them at once.
+        std::vector<std::pair<int, Fault>> faults;
         for (const int k : steps) {
-            const std::string& step = whole.log[static_cast<std::size_t>(k - 1)];
-            std::string outcomes;
             for (const Fault fault : {Fault::kKill, Fault::kFailOnce, Fault::kFailFromThere}) {
-                if (fault == Fault::kFailFromThere && scenario.everyStep && !table &&
-                    std::find(sampled.begin(), sampled.end(), k) == sampled.end()) {
-                    continue;
+                if (fault != Fault::kFailFromThere || !scenario.everyStep || table ||
+                    std::find(sampled.begin(), sampled.end(), k) != sampled.end()) {
+                    faults.emplace_back(k, fault);
                 }
-                SCOPED_TRACE(std::string(FaultName(fault)) + " at step " + std::to_string(k) + ": " + step);
-                ImportRun faulty = scenario.run;
-                faulty.plan.fault = fault;
-                faulty.plan.at = k;
-                Restore(before);
-                const ChildImport run = ImportInChild(faulty, &before);
-                ASSERT_EQ(run.killed, fault == Fault::kKill);
-                const bool stuck = run.problem.find("not everything could be put back") != std::string::npos;
-                if (!run.killed && run.result == 0 && !stuck) {
-                    EXPECT_TRUE(run.sawBefore) << run.problem;
-                }
-                std::string unsettled;
-                NextStart(&unsettled);
-                const Snapshot now = Take();
-                const bool isBefore = now == before;
-                const bool isAfter = now == after;
-                const fs::path record = RecordIn(Networks());
-                const bool named = scenario.scoreLinkOut && !record.empty() &&
-                                   unsettled.starts_with(
-                                       "a style import that ended part-way is left as it was: the record \"" +
-                                       record.string() + "\" is not acted on");
-                EXPECT_TRUE(isBefore || isAfter || named)
-                    << "against all before:" << Differences(now, before)
-                    << "\nagainst all after:" << Differences(now, after) << "\n"
-                    << unsettled;
-                if (named) {
-                    // A set marked done is all after already; any other still has all of before.
-                    const bool done = record.filename().string().ends_with(".done");
-                    EXPECT_EQ(LostBytes(now, done ? after : before), "") << unsettled;
-                } else if (!run.killed) {
-                    EXPECT_TRUE(run.result == 1 ? isAfter : isBefore) << run.result << " " << run.problem;
-                }
-                std::string outcome = isBefore ? "before" : isAfter ? "after" : named ? "named" : "MIXED";
-                if (!run.killed) {
-                    outcome = (run.result == 1 ? "imported, " : stuck ? "stuck, " : "refused, ") + outcome;
-                }
-                outcome.resize(std::max<std::size_t>(outcome.size(), fault == Fault::kKill ? 8 : 20), ' ');
-                outcomes += outcome;
             }
-            if (table) {
+        }
+        std::vector<std::vector<ImportRun>> runs;
+        for (const auto& [k, fault] : faults) {
+            ImportRun faulty = scenario.run;
+            faulty.plan.fault = fault;
+            faulty.plan.at = k;
+            runs.push_back({faulty});
+        }
+        std::map<int, std::string> outcomes;
+        InSlots(before, runs, [&](std::size_t index, const std::vector<ChildImport>& children) {
+            const auto [k, fault] = faults[index];
+            const std::string& step = whole.log[static_cast<std::size_t>(k - 1)];
+            SCOPED_TRACE(std::string(FaultName(fault)) + " at step " + std::to_string(k) + ": " + step);
+            const ChildImport& run = children.front();
+            ASSERT_EQ(run.killed, fault == Fault::kKill);
+            const bool stuck = run.problem.find("not everything could be put back") != std::string::npos;
+            if (!run.killed && run.result == 0 && !stuck) {
+                EXPECT_EQ(WithoutLeftovers(Take()), WithoutLeftovers(before)) << run.problem;
+            }
+            std::string unsettled;
+            NextStart(&unsettled);
+            const Snapshot now = Take();
+            const bool isBefore = now == before;
+            const bool isAfter = now == after;
+            const fs::path record = RecordIn(Networks());
+            const bool named =
+                scenario.scoreLinkOut && !record.empty() &&
+                unsettled.starts_with("a style import that ended part-way is left as it was: the record \"" +
+                                      record.string() + "\" is not acted on");
+            EXPECT_TRUE(isBefore || isAfter || named)
+                << "against all before:" << Differences(now, before)
+                << "\nagainst all after:" << Differences(now, after) << "\n"
+                << unsettled;
+            if (named) {
+                // A set marked done is all after already; any other still has all of before.
+                const bool done = record.filename().string().ends_with(".done");
+                EXPECT_EQ(LostBytes(now, done ? after : before), "") << unsettled;
+            } else if (!run.killed) {
+                EXPECT_TRUE(run.result == 1 ? isAfter : isBefore) << run.result << " " << run.problem;
+            }
+            std::string outcome = isBefore ? "before" : isAfter ? "after" : named ? "named" : "MIXED";
+            if (!run.killed) {
+                outcome = (run.result == 1 ? "imported, " : stuck ? "stuck, " : "refused, ") + outcome;
+            }
+            outcome.resize(std::max<std::size_t>(outcome.size(), fault == Fault::kKill ? 8 : 20), ' ');
+            outcomes[k] += outcome;
+        });
+        if (table) {
+            for (const auto& [k, outcome] : outcomes) {
+                const std::string& step = whole.log[static_cast<std::size_t>(k - 1)];
                 const std::string path =
-                    fs::path(step.substr(step.find(' ') + 1)).lexically_relative(temp_.Path()).string();
+                    fs::path(step.substr(step.find(' ') + 1)).lexically_relative(Root()).string();
                 std::printf("%4d  %-6s %-46s %s\n", k, step.substr(0, step.find(' ')).c_str(), path.c_str(),
-                            outcomes.c_str());
+                            outcome.c_str());
             }
         }
     }
@@ -366,18 +380,21 @@ TEST_F(ImportInterruptTest, StartKilledWhileSettlingAKilledImportSettlesItNextTi
         ASSERT_TRUE(ImportInChild(killedImport).killed);
         const ChildImport settling = ImportInChild(start);
         ASSERT_GT(settling.steps, 0);
+        // Each in a slot of its own: the import killed, then the start killed at step k.
+        std::vector<std::vector<ImportRun>> runs;
         for (int k = 1; k <= settling.steps; ++k) {
-            SCOPED_TRACE("start killed at step " + std::to_string(k) + ": " +
-                         settling.log[static_cast<std::size_t>(k - 1)]);
-            Restore(before);
-            ASSERT_TRUE(ImportInChild(killedImport).killed);
             start.plan = {Fault::kKill, k, false};
-            ASSERT_TRUE(ImportInChild(start).killed);
+            runs.push_back({killedImport, start});
+        }
+        InSlots(before, runs, [&](std::size_t index, const std::vector<ChildImport>& done) {
+            SCOPED_TRACE("start killed at step " + std::to_string(index + 1) + ": " + settling.log[index]);
+            ASSERT_TRUE(done[0].killed);
+            ASSERT_TRUE(done[1].killed);
             NextStart();
             const Snapshot now = Take();
             EXPECT_TRUE(now == before || now == after) << "against all before:" << Differences(now, before)
                                                        << "\nagainst all after:" << Differences(now, after);
-        }
+        });
     }
 }
 
@@ -562,8 +579,8 @@ TEST_F(ImportInterruptTest, GeneratedRecordsActOnNothingButTheImportsOwnFiles) {
     const std::string dead = std::to_string(testenv::EndedProcessId());
     const fs::path net = fs::path(Networks()).parent_path();
     const fs::path scores = ScoreFolder();
-    const fs::path around = temp_.Path() / "around";
-    const fs::path user = temp_.Path() / "user";
+    const fs::path around = Root() / "around";
+    const fs::path user = Root() / "user";
     const auto kept = [&dead](const fs::path& target, int n) {
         return fs::path(target.string() + ".import-kept.tmp." + dead + "." + std::to_string(n));
     };
@@ -577,7 +594,7 @@ TEST_F(ImportInterruptTest, GeneratedRecordsActOnNothingButTheImportsOwnFiles) {
     Write(around / "deeper" / "x.net", "a net outside");
     Write(around / "hfd_Mine.net", "a net behind a link");
     Write(user / "notes.txt", "the user's notes");
-    Write(temp_.Path() / "top.txt", "a file above");
+    Write(Root() / "top.txt", "a file above");
     Write(net / "sub" / "b.net", "a net in a folder below");
     for (const fs::path& target :
          {around / "letter.txt", around / "hfd_Mine.net", net / "sub" / "b.net", user / "notes.txt"}) {
@@ -615,7 +632,7 @@ TEST_F(ImportInterruptTest, GeneratedRecordsActOnNothingButTheImportsOwnFiles) {
         around / "letter.txt",
         around / "deeper" / "x.net",
         user / "notes.txt",
-        temp_.Path() / "top.txt",
+        Root() / "top.txt",
         net / ".." / "notes.txt",
         scores / ".." / "around" / "letter.txt",
         net / "link" / "hfd_Mine.net",
@@ -638,8 +655,7 @@ TEST_F(ImportInterruptTest, GeneratedRecordsActOnNothingButTheImportsOwnFiles) {
         badTargets.push_back(net / "foreign.net");
         badFiles.push_back(kept(net / "ud_Mine.net", 9));
     }
-    const std::vector<fs::path> badFolders = {around,      temp_.Path(), net / "link",
-                                              net / "sub", "/",          "networks"};
+    const std::vector<fs::path> badFolders = {around, Root(), net / "link", net / "sub", "/", "networks"};
     const std::vector<std::string> identities = {"0 0", IdentityWords(net / "hfd_Mine.net"),
                                                  IdentityWords(net / "hfd_Mine.pat"),
                                                  IdentityWords(around / "letter.txt")};
@@ -706,12 +722,12 @@ TEST_F(ImportInterruptTest, PackageCarryingARecordTouchesNothingOutside) {
     for (std::size_t slot = 0; slot < kNets.size(); ++slot) {
         const std::string name = slot == 0 ? ".files.1_Mine.import.done" : kNets[slot];
         style.files[StilEintrag::kPatternSlots + slot] = name;
-        Write(temp_.Path() / name, (slot == 0 ? lines : "") + "package " + name);
+        Write(Root() / name, (slot == 0 ? lines : "") + "package " + name);
     }
-    const std::string package = (temp_.Path() / "Planted.vsf").string();
-    ASSERT_EQ(style.Export(package, false, temp_.Path().string() + "/"), 1);
+    const std::string package = (Root() / "Planted.vsf").string();
+    ASSERT_EQ(style.Export(package, false, Root().string() + "/"), 1);
     for (std::size_t slot = 0; slot < kNets.size(); ++slot) {
-        fs::remove(temp_.Path() / style.files[StilEintrag::kPatternSlots + slot]);
+        fs::remove(Root() / style.files[StilEintrag::kPatternSlots + slot]);
     }
     const auto outside = [](const Snapshot& all) {
         Snapshot kept = all;

@@ -593,6 +593,38 @@ TEST_F(StyleWindowTest, ACatalogueThatCannotBeSavedIsSaid) {
     EXPECT_EQ(Lines(), Names());
 }
 
+// A rename while the style list cannot be written changes nothing: the style keeps its name and its
+// files, the active score its style, and the window says that nothing was changed; the same for Delete.
+TEST_F(StyleWindowTest, ARenameOrDeleteWhoseListCannotBeWrittenChangesNothing) {
+    ASSERT_TRUE(catalogue_.Save());
+    doc_.GetKompPar().style = "Mine";
+    window_->show();
+    window_->SelectStyleLine("Mine");
+    const std::string before = Saved();
+    platform::SetFileStepHook(FailCatalogueSave);
+    RunChange(CStilbearbeitung::kIdModify, "Yours");
+    windowBoxes_.Answer("Are you sure", kIdYes);
+    window_->SelectStyleLine("Mine");
+    Click(*window_, CStilbearbeitung::kIdDelete);
+    platform::SetFileStepHook(nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine"}));
+    EXPECT_EQ(Lines(), Names());
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Mine.net")));
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Mine.pat")));
+    EXPECT_FALSE(Exists(NetworksPath("hfd_Yours.net")));
+    EXPECT_EQ(doc_.GetKompPar().style, "Mine");
+    const std::vector<std::string> shown = windowBoxes_.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    for (const std::string& message : {shown[0], shown[2]}) {
+        EXPECT_TRUE(message.starts_with("Style list file could not be saved: ")) << message;
+        EXPECT_TRUE(
+            message.ends_with("; nothing was changed: the style list and the style's files are as they "
+                              "were."))
+            << message;
+    }
+}
+
 // The window shows the styles as the catalogue file holds them whenever it is shown or activated, and after
 // a name it was given turned out to be taken by another running copy: what it refuses a name for is on its
 // list, and the main window's style box follows. A style removed meanwhile leaves the list too, and the

@@ -248,6 +248,11 @@ bool CStilaenderung::Finish() {
         ShowMessageBox(LongStyleNameRefusal(services_.catalogue, name, mode, source_).value_or(std::string()),
                        kMbOk | kMbIconExclamation, 0);
         return false;
+    case StyleChangeProblem::kFilesOfAnother:
+        ShowMessageBox(
+            StyleFileClashRefusal(services_.catalogue, name, mode, source_).value_or(std::string()),
+            kMbOk | kMbIconExclamation, 0);
+        return false;
     case StyleChangeProblem::kNoTrainingScore:
         ShowMessageBoxId(kNoTrainingScoreId, kMbOk | kMbIconExclamation, 0);
         return false;

@@ -117,6 +117,10 @@ bool CStilimport::CheckAndTake() {
             StyleNameLengthRefusal(chosenName, catalogue_.GetNetworksFolder()).value_or(std::string()),
             kMbOk | kMbIconExclamation, 0);
         return false;
+    case StyleImportCheck::kFilesOfAnother:
+        ShowMessageBox(ImportNameClashRefusal(catalogue_, chosenName).value_or(std::string()),
+                       kMbOk | kMbIconExclamation, 0);
+        return false;
     case StyleImportCheck::kAskOverwrite:
         if (ShowMessageBox(FormatStringText(kReplaceQuestionId, chosenName), kMbOkCancel | kMbIconQuestion,
                            0) != kIdOk) {

@@ -7,6 +7,7 @@
 #include "model/app/HelpHandler.h"
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
+#include "platform/AsciiText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -260,7 +261,11 @@ void CTrainingStatus::PostTrainingEnded(const TrainingOutcome& outcome) {
 }
 
 void CTrainingStatus::OnOk() {
-    record_.Settle(true);
+    // The results wait here while their nets cannot be put in place.
+    if (const std::optional<std::string> refusal = record_.Settle(true)) {
+        ShowMessageBox(platform::AsSentence(*refusal), kMbOk | kMbIconExclamation, 0);
+        return;
+    }
     HideAndReturn();
 }
 
