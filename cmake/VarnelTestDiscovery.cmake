@@ -22,7 +22,8 @@
 # A sanitizer test program costs far more to start and to end (the leak scan) than most of its cases
 # take, so a suite runs in one process, which writes GoogleTest's XML report; every case is still a
 # CTest test of its own, which reads its result from that report (a fixture ties it to its suite's run,
-# so `ctest -R` of one case runs its suite first). The test <program>:whole runs all suites together.
+# so `ctest -R` of one case runs its suite first). The test <program>:whole (or its parts, <program>:whole#n)
+# runs all suites together.
 # Every test that starts the program takes one slot of the resource "cores" (VarnelTestRegistration).
 
 # CTest reads this file without the project's cmake_minimum_required: the policies of today's CMake.
