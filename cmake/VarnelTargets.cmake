@@ -168,6 +168,7 @@ function(varnel_test_program out qt)
         string(APPEND program "_tests")
     endif()
     if(NOT TARGET ${program})
+        varnel_test_cores_at_end()
         add_executable(${program})
         varnel_warnings(${program})
         # CTest starts the tests of the highest COST first; a folder of long tests sets VARNEL_TEST_COST

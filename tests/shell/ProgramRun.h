@@ -1,5 +1,5 @@
 // Runs a program of the build as a process of its own, with a changed environment, and collects what it
-// printed and its exit status.
+// printed and its exit status; several may run at once.
 #pragma once
 
 #include <sys/wait.h>
@@ -25,24 +25,34 @@ struct ProgramResult {
 /// One environment change: a value sets the variable, none unsets it.
 using EnvChange = std::pair<std::string, std::optional<std::string>>;
 
-/// Starts `argv` (argv[0] the program's path) in `directory` with the environment changes, waits for it
-/// and returns its status and output; standard output and error go through files in `scratch`.
-inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
-                                const std::filesystem::path& directory,
-                                const std::filesystem::path& scratch) {
-    const std::filesystem::path outFile = scratch / "program-out.txt";
-    const std::filesystem::path errFile = scratch / "program-err.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(directory.c_str()) != 0 || !std::freopen(outFile.c_str(), "w", stdout) ||
-            !std::freopen(errFile.c_str(), "w", stderr)) {
+/// A program StartProgram started, until FinishProgram has waited for it.
+struct StartedProgram {
+    pid_t pid = -1;
+    std::filesystem::path outFile;
+    std::filesystem::path errFile;
+};
+
+/// Starts `argv` (argv[0] the program's path) in `directory` with the environment changes and returns at
+/// once; standard output and error go to the files "<name>-out.txt" and "<name>-err.txt" in `scratch`, so
+/// that programs of different names may run at the same time.
+inline StartedProgram StartProgram(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
+                                   const std::filesystem::path& directory,
+                                   const std::filesystem::path& scratch,
+                                   const std::string& name = "program") {
+    StartedProgram started;
+    started.outFile = scratch / (name + "-out.txt");
+    started.errFile = scratch / (name + "-err.txt");
+    started.pid = ::fork();
+    if (started.pid == 0) {
+        if (::chdir(directory.c_str()) != 0 || !std::freopen(started.outFile.c_str(), "w", stdout) ||
+            !std::freopen(started.errFile.c_str(), "w", stderr)) {
             ::_exit(126);
         }
-        for (const auto& [name, value] : env) {
+        for (const auto& [variable, value] : env) {
             if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
+                ::setenv(variable.c_str(), value->c_str(), 1);
             } else {
-                ::unsetenv(name.c_str());
+                ::unsetenv(variable.c_str());
             }
         }
         std::vector<char*> args;
@@ -53,18 +63,30 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std:
         ::execv(args[0], args.data());
         ::_exit(127);
     }
+    return started;
+}
+
+/// Waits for a started program and returns its status and output.
+inline ProgramResult FinishProgram(const StartedProgram& started) {
     ProgramResult result;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    if (started.pid > 0 && ::waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
     }
     const auto read = [](const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    result.out = read(outFile);
-    result.err = read(errFile);
+    result.out = read(started.outFile);
+    result.err = read(started.errFile);
     return result;
+}
+
+/// Runs `argv` as StartProgram starts it and waits for it.
+inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
+                                const std::filesystem::path& directory,
+                                const std::filesystem::path& scratch) {
+    return FinishProgram(StartProgram(argv, env, directory, scratch));
 }
 
 } // namespace programrun

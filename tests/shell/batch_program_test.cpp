@@ -16,8 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using programrun::EnvChange;
+using programrun::FinishProgram;
 using programrun::ProgramResult;
 using programrun::RunProgram;
+using programrun::StartedProgram;
+using programrun::StartProgram;
 
 using requesttest::CollectSymbolTexts;
 using requesttest::ReadText;
@@ -47,11 +50,18 @@ protected:
         fs::create_directories(work_);
     }
 
-    /// The program started in the work folder; `home` is the value of HOME (the fresh home when empty).
+    /// The program run in the work folder; `home` is the value of HOME (the fresh home when empty).
     ProgramResult Varnel(const std::vector<std::string>& arguments, const std::string& home = {}) {
+        return FinishProgram(StartVarnel(arguments, home, "program"));
+    }
+
+    /// The program started in the work folder, as Varnel runs it, without waiting for it; `name` tells
+    /// apart the printed output of programs that run at the same time.
+    StartedProgram StartVarnel(const std::vector<std::string>& arguments, const std::string& home,
+                               const std::string& name) {
         std::vector<std::string> argv{VARNEL_PROGRAM};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunProgram(argv, Environment(home), work_, root_.Path());
+        return StartProgram(argv, Environment(home), work_, root_.Path(), name);
     }
 
     std::vector<EnvChange> Environment(const std::string& home = {}) const {
@@ -150,18 +160,23 @@ TEST_F(BatchProgramTest, ARelativeHomeIsTheStartFoldersThroughoutTheRun) {
         {"nested/deeper", "", "nested/deeper/varnel lumo 12"},
         {"withdocs", "withdocs/Documents", "withdocs/Documents/varnel lumo 12"},
     };
-    int run = 0;
+    // Every home's run at the same time.
+    std::vector<StartedProgram> started;
     for (const Case& c : cases) {
-        SCOPED_TRACE("HOME=" + c.home);
-        const fs::path home = work_ / c.home;
-        fs::create_directories(home);
+        fs::create_directories(work_ / c.home);
         if (!c.documents.empty()) {
             fs::create_directories(work_ / c.documents);
         }
-        const std::string name = "job" + std::to_string(run++);
-        const fs::path folder = CopyExample(name);
-        const ProgramResult result =
-            Varnel({"-batch", name + "/compose-chorale-001.xml", "-testmode"}, c.home);
+        const std::string name = "job" + std::to_string(started.size());
+        CopyExample(name);
+        started.push_back(
+            StartVarnel({"-batch", name + "/compose-chorale-001.xml", "-testmode"}, c.home, name));
+    }
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("HOME=" + c.home);
+        const fs::path folder = work_ / ("job" + std::to_string(run));
+        const ProgramResult result = FinishProgram(started[static_cast<std::size_t>(run++)]);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(ReadText(folder / "compose-chorale-001_result.xml").find("<error error-code=\"0\">"),
                   std::string::npos)

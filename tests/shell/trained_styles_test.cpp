@@ -27,8 +27,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using programrun::FinishProgram;
 using programrun::ProgramResult;
-using programrun::RunProgram;
+using programrun::StartedProgram;
+using programrun::StartProgram;
 using requesttest::ReadText;
 using requesttest::SoundingUnits;
 using requesttest::WriteText;
@@ -59,18 +61,19 @@ protected:
         fs::create_directories(work_);
     }
 
-    /// The built program started in the work folder in a batch run, without any display.
-    ProgramResult Varnel(const std::vector<std::string>& arguments) {
+    /// The built program started in the work folder in a batch run, without any display; `name` tells
+    /// apart the printed output of programs that run at the same time.
+    StartedProgram StartVarnel(const std::vector<std::string>& arguments, const std::string& name) {
         std::vector<std::string> argv{VARNEL_PROGRAM};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunProgram(argv,
-                          {{"HOME", home_.string()},
-                           {"XDG_CONFIG_HOME", std::nullopt},
-                           {"XDG_DATA_HOME", std::nullopt},
-                           {"DISPLAY", std::nullopt},
-                           {"WAYLAND_DISPLAY", std::nullopt},
-                           {"QT_QPA_PLATFORM", std::nullopt}},
-                          work_, root_.Path());
+        return StartProgram(argv,
+                            {{"HOME", home_.string()},
+                             {"XDG_CONFIG_HOME", std::nullopt},
+                             {"XDG_DATA_HOME", std::nullopt},
+                             {"DISPLAY", std::nullopt},
+                             {"WAYLAND_DISPLAY", std::nullopt},
+                             {"QT_QPA_PLATFORM", std::nullopt}},
+                            work_, root_.Path(), name);
     }
 
     fs::path UserFolder() const { return home_ / "Documents" / "varnel lumo 12"; }
@@ -114,23 +117,37 @@ protected:
         host.CloseScore(*melody);
     }
 
-    /// The melody composed in `style` by a new start of the program in a batch run, in test mode.
-    Answer Compose(const std::string& style, const std::string& melody) {
-        const std::string job = style + " " + melody;
-        SCOPED_TRACE(job);
-        const fs::path folder = work_ / job;
-        fs::create_directories(folder);
-        fs::copy_file(work_ / (melody + ".brvx"), folder / "melody.brvx");
+    /// The melody being composed in `style` by a new start of the program in a batch run, in test mode;
+    /// AnswerOf waits for it. Several may run at once.
+    struct Job {
+        std::string name;
+        fs::path folder;
+        StartedProgram program;
+    };
+    Job StartCompose(const std::string& style, const std::string& melody) {
+        Job job;
+        job.name = style + " " + melody;
+        job.folder = work_ / job.name;
+        fs::create_directories(job.folder);
+        fs::copy_file(work_ / (melody + ".brvx"), job.folder / "melody.brvx");
         // The symbols in one form, and no cadences (the cadence database takes some by the style's name):
         // a mode set with the fallback style's files gives the fallback style's own setting.
-        WriteText(folder / "request.xml",
+        WriteText(job.folder / "request.xml",
                   "<request><compose-score><input chord-representation=\"jazz\"><brvx-file>melody.brvx"
                   "</brvx-file><compose-options insert-cadences=\"never\" harmonization-style=\"" +
                       style + "\"/></input></compose-score></request>");
-        const ProgramResult run = Varnel({"-batch", job + "/request.xml", "-testmode"});
+        job.program = StartVarnel({"-batch", job.name + "/request.xml", "-testmode"}, job.name);
+        return job;
+    }
+
+    /// What the program of `job` answered, once it has ended.
+    Answer AnswerOf(const Job& job) {
+        SCOPED_TRACE(job.name);
+        const ProgramResult run = FinishProgram(job.program);
         EXPECT_EQ(run.status, 0) << run.err;
         Answer answer;
-        const std::unique_ptr<XMLNode> reply = XMLConverter::Parse(ReadText(folder / "request_result.xml"));
+        const std::unique_ptr<XMLNode> reply =
+            XMLConverter::Parse(ReadText(job.folder / "request_result.xml"));
         const XMLNode* request = reply != nullptr ? reply->FindChild("compose-score") : nullptr;
         const XMLNode* error = request != nullptr ? request->FindChild("error") : nullptr;
         if (error == nullptr) {
@@ -145,7 +162,7 @@ protected:
         reader.SetUserFolder(root_.Path().string());
         CVarnelDoc result;
         result.SetBusy(true);
-        if (ImportNotationFile(result, folder / "melody_result.brvx", nullptr) == kNotationImported) {
+        if (ImportNotationFile(result, job.folder / "melody_result.brvx", nullptr) == kNotationImported) {
             for (int v = 0; v < CVarnelDoc::kVoiceCount; ++v) {
                 answer.voices[static_cast<std::size_t>(v)] = SoundingUnits(result, v);
             }
@@ -161,7 +178,7 @@ protected:
 TEST_F(TrainedStylesTest, EachModeAStyleHasNetworksForIsSetWithThem) {
     // A first start makes the user folder: the shipped catalogue, networks and examples.
     WriteText(work_ / "styles.xml", "<request><get-harmonization-styles/></request>");
-    const ProgramResult first = Varnel({"-batch", "styles.xml"});
+    const ProgramResult first = FinishProgram(StartVarnel({"-batch", "styles.xml"}, "styles"));
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_TRUE(fs::is_regular_file(UserFolder() / "networks" / Stilliste::kCatalogueFileName));
 
@@ -183,13 +200,9 @@ TEST_F(TrainedStylesTest, EachModeAStyleHasNetworksForIsSetWithThem) {
         app.SetMessagePresenter(nullptr);
     }
 
-    // Every run below is a new start: it reads the catalogue from the user folder.
-    const std::map<std::string, Answer> fallback = {{"major", Compose("Pop style", "major")},
-                                                    {"minor", Compose("Pop style", "minor")}};
-    for (const auto& [mode, answer] : fallback) {
-        ASSERT_EQ(answer.code, "0") << mode << ": " << answer.text;
-        ASSERT_FALSE(answer.voices[1].empty()) << mode;
-    }
+    // Every run below is a new start: it reads the catalogue from the user folder. They run at the same
+    // time and only read it.
+    const Job fallbackJobs[] = {StartCompose("Pop style", "major"), StartCompose("Pop style", "minor")};
     const std::string instead = " could not be loaded. Other networks are used instead.";
     const struct {
         const char* style;
@@ -200,9 +213,24 @@ TEST_F(TrainedStylesTest, EachModeAStyleHasNetworksForIsSetWithThem) {
         {"Minor", "minor", ""}, {"Minor", "major", "The major networks of style Minor" + instead},
         {"Both", "major", ""},  {"Both", "minor", ""},
     };
+    std::vector<Job> jobs;
+    for (const auto& c : cases) {
+        jobs.push_back(StartCompose(c.style, c.melody));
+    }
+    const std::map<std::string, Answer> fallback = {{"major", AnswerOf(fallbackJobs[0])},
+                                                    {"minor", AnswerOf(fallbackJobs[1])}};
+    std::vector<Answer> answers;
+    for (const Job& job : jobs) {
+        answers.push_back(AnswerOf(job));
+    }
+    for (const auto& [mode, answer] : fallback) {
+        ASSERT_EQ(answer.code, "0") << mode << ": " << answer.text;
+        ASSERT_FALSE(answer.voices[1].empty()) << mode;
+    }
+    std::size_t next = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.style) + ", " + c.melody + " melody");
-        const Answer answer = Compose(c.style, c.melody);
+        const Answer& answer = answers[next++];
         EXPECT_EQ(answer.code, "0");
         EXPECT_EQ(answer.text, c.notice);
         const Answer& pop = fallback.at(c.melody);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QThreadPool>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,7 @@ void AwaitQtPoolThreadsGone() {
 } // namespace
 
 int main(int argc, char** argv) {
+    varnel::test::KeepTemporaryFoldersInMemory();
     // Every remembering layout pass of every test is checked against a whole pass.
     setenv("VARNEL_CHECK_LAYOUT", "1", 0);
     // Without a display the tests still run; an explicit QT_QPA_PLATFORM (xcb under Xvfb) is kept.
@@ -55,6 +57,11 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         QApplication app(argc, argv);
+        // Qt's raster painting splits a large fill among the threads of the global pool and waits for
+        // them all: every window a test shows costs hundreds of such hand-overs, and on a busy machine
+        // each waits for a free core, which made a window test forty times slower at twice the load
+        // than on a quiet machine. One pool thread paints the same pixels with one hand-over a fill.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         ::testing::InitGoogleMock(&argc, argv);
         status = varnel::test::RunSelectedTests();
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    varnel::test::KeepTemporaryFoldersInMemory();
     // Every remembering layout pass of every test is checked against a whole pass.
     setenv("VARNEL_CHECK_LAYOUT", "1", 0);
     ::testing::InitGoogleMock(&argc, argv);

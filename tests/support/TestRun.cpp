@@ -2,7 +2,11 @@
 #include "TestRun.h"
 
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace varnel::test {
@@ -22,7 +26,28 @@ bool FailedOutsideCases(const ::testing::UnitTest& unit) {
     return false;
 }
 
+// The memory file system the tests' temporary folders go to, and the room it must have free: the
+// tests of eight programs running at once keep well under a gigabyte there.
+constexpr const char* kMemoryFolder = "/dev/shm";
+constexpr std::uint64_t kMemoryFolderRoom = std::uint64_t{1} << 30;
+
 } // namespace
+
+void KeepTemporaryFoldersInMemory() {
+    if (std::getenv("TMPDIR") != nullptr) {
+        return;
+    }
+    struct statfs info {};
+    if (::statfs(kMemoryFolder, &info) != 0 || info.f_type != TMPFS_MAGIC ||
+        ::access(kMemoryFolder, W_OK | X_OK) != 0) {
+        return;
+    }
+    if (static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_bsize) <
+        kMemoryFolderRoom) {
+        return;
+    }
+    ::setenv("TMPDIR", kMemoryFolder, 1);
+}
 
 int RunSelectedTests() {
     const int status = RUN_ALL_TESTS();

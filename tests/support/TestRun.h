@@ -11,4 +11,13 @@ namespace varnel::test {
 // VARNEL_TEST_WHOLE_PROGRAM set (CTest's run of a whole program), 0 when no case failed.
 int RunSelectedTests();
 
+// Points TMPDIR, where the tests make their temporary folders (std::filesystem::temp_directory_path),
+// at the memory file system /dev/shm when TMPDIR is not set and /dev/shm is a memory file system with
+// room to spare. The code under test flushes what it writes (fsync, syncfs) as it must for a user's
+// files, and on a busy machine a flush of the disk waits for what every other process wrote, seconds
+// at a time; in memory the same calls are made and return at once. No test cuts the power, so a flush
+// changes nothing a test looks at. Child processes the tests start inherit the setting. Called by the
+// test programs' main functions before anything else.
+void KeepTemporaryFoldersInMemory();
+
 } // namespace varnel::test

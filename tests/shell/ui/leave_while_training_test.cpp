@@ -32,7 +32,7 @@ using boxscript::WhenReady;
 constexpr const char* kLeaveQuestion = "Style training still running";
 constexpr const char* kStyle = "Mine";
 /// Long enough for any scripted step to come about (milliseconds).
-constexpr int kDeadline = 20000;
+constexpr int kDeadline = 120000;
 
 enum class Phase {
     kRunning,        ///< the training goes on for longer than the test
