@@ -48,6 +48,7 @@ void AwaitQtPoolThreadsGone() {
 
 int main(int argc, char** argv) {
     varnel::test::KeepTemporaryFoldersInMemory();
+    varnel::test::KeepThreadPriority();
     // Every remembering layout pass of every test is checked against a whole pass.
     setenv("VARNEL_CHECK_LAYOUT", "1", 0);
     // Without a display the tests still run; an explicit QT_QPA_PLATFORM (xcb under Xvfb) is kept.

@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     varnel::test::KeepTemporaryFoldersInMemory();
+    varnel::test::KeepThreadPriority();
     // Every remembering layout pass of every test is checked against a whole pass.
     setenv("VARNEL_CHECK_LAYOUT", "1", 0);
     ::testing::InitGoogleMock(&argc, argv);
