@@ -74,7 +74,7 @@ std::string Today() {
 /// The name of the `run`-th backup folder of a day: "varnel-Backup-20260101", then
 /// "varnel-Backup-20260101-002" and on, so that the names sort by day and, within a day, by run.
 std::string BackupFolderName(const std::string& day, int run) {
-    char number[8] = "";
+    char number[16] = ""; // room for any int
     if (run > 1) {
         std::snprintf(number, sizeof number, "-%03d", run);
     }

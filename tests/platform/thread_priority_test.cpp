@@ -84,7 +84,8 @@ TEST(ThreadPriorityTest, EachFunctionLowersItsThreadOnlyWithoutTheKeepVariable) 
     const std::optional<std::string> settings[] = {std::nullopt, "", "1", "yes"};
     for (const auto& function : functions) {
         for (const auto& setting : settings) {
-            SCOPED_TRACE(std::string(function.name) + ", " + kKeepVariable + "=" + setting.value_or("(unset)"));
+            SCOPED_TRACE(std::string(function.name) + ", " + kKeepVariable + "=" +
+                         setting.value_or("(unset)"));
             const bool keeps = setting.has_value() && !setting->empty();
             const KeepVariable variable(setting);
             const Lowered lowered = OnAThreadOfItsOwn(function.lower);
