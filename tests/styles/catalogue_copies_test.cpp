@@ -15,12 +15,16 @@
 #include "tests/styles/ChildProcesses.h"
 #include "tests/styles/FolderSnapshot.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -648,26 +652,29 @@ fs::path LockFileOf(const std::string& networks) {
     return fs::path(networks) / kCatalogueLockName;
 }
 
-/// Waits until `ready` is true or a minute has passed; whether it is true.
-bool AwaitTrue(const std::function<bool()>& ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+/// The longest a test waits for another copy to reach a point or to end.
+constexpr int kGateMilliseconds = 60000;
+
+/// Whether a byte arrived on `fd` within the gate's time (false on its end of file or when none came).
+bool AwaitByte(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    int polled = 0;
+    do {
+        polled = ::poll(&ready, 1, kGateMilliseconds);
+    } while (polled < 0 && errno == EINTR);
+    char byte = 0;
+    return polled == 1 && ::read(fd, &byte, 1) == 1;
 }
 
-/// The folder where a copy held inside its change (HoldInsideChange) marks that it is there ("inside")
-/// and waits for the test to let it go on ("release").
-fs::path g_gate;
+/// The pipes between the test and a copy held inside its change (HoldInsideChange): the copy writes a
+/// byte to `inside` once it is there and waits for one on `release` before it goes on.
+int g_insideWrite = -1;
+int g_releaseRead = -1;
 
-/// Marks that this copy is inside its change and waits until the test lets it go on (a minute at most).
+/// Says that this copy is inside its change and waits until the test lets it go on (a minute at most).
 void HoldInsideChange() {
-    std::ofstream(g_gate / "inside") << ::getpid();
-    if (!AwaitTrue([] { return fs::exists(g_gate / "release"); })) {
+    const char byte = 'i';
+    if (::write(g_insideWrite, &byte, 1) != 1 || !AwaitByte(g_releaseRead)) {
         ::_exit(3);
     }
 }
@@ -676,9 +683,12 @@ void HoldInsideChange() {
 class RecordedWait final : public CatalogueWaitNotice {
 public:
     bool Waiting(const std::string& text) override {
-        const std::lock_guard<std::mutex> guard(mutex_);
-        texts_.push_back(text);
-        waited_ = true;
+        {
+            const std::lock_guard<std::mutex> guard(mutex_);
+            texts_.push_back(text);
+            waited_ = true;
+        }
+        changed_.notify_all();
         return !giveUp;
     }
     void WaitOver() override { over_ = true; }
@@ -688,13 +698,29 @@ public:
         const std::lock_guard<std::mutex> guard(mutex_);
         return texts_.empty() ? std::string() : texts_.front();
     }
+    /// Called by the waiting copy's thread once its change has ended.
+    void ChangeEnded() {
+        {
+            const std::lock_guard<std::mutex> guard(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+    }
+    /// Waits (a minute at most) until the copy says it waits or its change has ended; whether either came.
+    bool AwaitWaitingOrEnded() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(kGateMilliseconds),
+                                 [this] { return waited_.load() || ended_; });
+    }
     std::atomic<bool> giveUp{false};
 
 private:
     std::mutex mutex_;
+    std::condition_variable changed_;
     std::vector<std::string> texts_;
     std::atomic<bool> waited_{false};
     std::atomic<bool> over_{false};
+    bool ended_ = false;
 };
 
 /// Copy A, a child process, adds the style "FromA" and is held inside its change (after its edit, before
@@ -702,13 +728,18 @@ private:
 /// A, saying so after a moment and naming A's process, and once A has gone on, both styles are in the
 /// catalogue file. With `permissionChecks`, both copies are bound by the files' permission bits, also
 /// when the tests run as root.
-void ExpectTheSecondCopyWaits(Stilliste& copyB, const fs::path& gate, bool permissionChecks) {
-    g_gate = gate;
-    fs::remove(gate / "inside");
-    fs::remove(gate / "release");
+void ExpectTheSecondCopyWaits(Stilliste& copyB, bool permissionChecks) {
+    int inside[2] = {-1, -1};
+    int release[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(inside, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
     const std::string file = fs::path(copyB.GetNetworksFolder()) / Stilliste::kCatalogueFileName;
     const pid_t a = ::fork();
     if (a == 0) {
+        ::close(inside[0]);
+        ::close(release[1]);
+        g_insideWrite = inside[1];
+        g_releaseRead = release[0];
         const std::optional<testenv::ScopedPermissionChecks> checks =
             permissionChecks ? std::make_optional<testenv::ScopedPermissionChecks>() : std::nullopt;
         Stilliste copyA;
@@ -718,12 +749,17 @@ void ExpectTheSecondCopyWaits(Stilliste& copyB, const fs::path& gate, bool permi
         style.name = "FromA";
         ::_exit(copyA.Change(AddingStyle(style)).Made() ? 0 : 1);
     }
+    // The test keeps only its own ends: a copy A that ends early closes the pipe to the test.
+    ::close(inside[1]);
+    ::close(release[0]);
     ASSERT_GT(a, 0);
-    const bool aInside = AwaitTrue([a] {
-        int status = 0;
-        return fs::exists(g_gate / "inside") || ::waitpid(a, &status, WNOHANG) == a;
-    });
-    ASSERT_TRUE(aInside && fs::exists(gate / "inside")) << "copy A never got inside its change";
+    const bool aInside = AwaitByte(inside[0]);
+    ::close(inside[0]);
+    if (!aInside) {
+        ::close(release[1]);
+        ::waitpid(a, nullptr, 0);
+        FAIL() << "copy A never got inside its change";
+    }
     RecordedWait notice;
     CatalogueWaitNotice* const before = SetCatalogueWaitNotice(&notice);
     std::atomic<bool> bDone{false};
@@ -735,12 +771,15 @@ void ExpectTheSecondCopyWaits(Stilliste& copyB, const fs::path& gate, bool permi
         style.name = "FromB";
         bResult = copyB.Change(AddingStyle(style));
         bDone = true;
+        notice.ChangeEnded();
     });
-    EXPECT_TRUE(AwaitTrue([&] { return notice.Waited() || bDone.load(); }));
+    EXPECT_TRUE(notice.AwaitWaitingOrEnded());
     EXPECT_FALSE(bDone.load()) << "copy B changed the catalogue while copy A was inside its change";
     EXPECT_TRUE(notice.Waited());
     EXPECT_NE(notice.First().find("process " + std::to_string(a)), std::string::npos) << notice.First();
-    std::ofstream(gate / "release") << "go on";
+    const char go = 'g';
+    EXPECT_EQ(::write(release[1], &go, 1), 1);
+    ::close(release[1]);
     copyBThread.join();
     SetCatalogueWaitNotice(before);
     int status = 0;
@@ -760,7 +799,7 @@ void ExpectTheSecondCopyWaits(Stilliste& copyB, const fs::path& gate, bool permi
 // second copy's change goes through at once and the first one's write drops it.)
 TEST_F(CatalogueCopiesTest, ASecondCopyWaitsWhileTheFirstIsInsideItsChange) {
     ASSERT_TRUE(catalogue_.Save());
-    ExpectTheSecondCopyWaits(catalogue_, temp_.Path(), false);
+    ExpectTheSecondCopyWaits(catalogue_, false);
 }
 
 // A lock file that may not be written (left by a run as another user, or as root) is opened for reading
@@ -770,7 +809,7 @@ TEST_F(CatalogueCopiesTest, ALockFileThatMayNotBeWrittenStillLocks) {
     const fs::path lock = LockFileOf(Networks());
     Write(lock, "");
     fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    ExpectTheSecondCopyWaits(catalogue_, temp_.Path(), true);
+    ExpectTheSecondCopyWaits(catalogue_, true);
 }
 
 // A lock file that gives no descriptor to lock (a folder in its place, a symbolic link to nothing or to a
@@ -911,7 +950,11 @@ TEST_F(CatalogueCopiesTest, AStartNeverWaitsForeverBehindAStoppedCopy) {
     ASSERT_TRUE(holder->Holds());
     const int pid = holder->Pid();
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-    ASSERT_TRUE(AwaitTrue([pid] { return platform::ProcessStopped(pid); }));
+    // The holder is this process's child: waitpid returns once the stop has taken.
+    int stopStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &stopStatus, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(stopStatus));
+    ASSERT_TRUE(platform::ProcessStopped(pid));
     RecordedWait notice;
     CatalogueWaitNotice* const before = SetCatalogueWaitNotice(&notice);
     const std::chrono::milliseconds wait = SetCatalogueStartWait(std::chrono::milliseconds(1500));
