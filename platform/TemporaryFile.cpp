@@ -29,8 +29,10 @@ std::unique_ptr<TemporaryFile> TemporaryFile::SecondNameOf(const std::filesystem
                                                            const std::filesystem::path& target) {
     std::unique_ptr<TemporaryFile> file(new TemporaryFile());
     struct stat info {};
-    if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int code = S_ISREG(info.st_mode) ? errno : EINVAL;
+    const bool found = ::lstat(source.c_str(), &info) == 0;
+    if (!found || !S_ISREG(info.st_mode)) {
+        // A missing file says so; anything but a plain file cannot be moved by a set.
+        const int code = found ? EINVAL : errno;
         file->Fail("cannot move \"" + source.string() + "\": " + std::strerror(code), code);
         return file;
     }

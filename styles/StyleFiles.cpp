@@ -160,31 +160,3 @@ std::optional<std::string> MovedStyleFileName(const StilEintrag& entry, std::str
     }
     return changed;
 }
-
-int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
-                    const std::string& targetFolder, std::string& fileName) {
-    const std::optional<std::string> changed = MovedStyleFileName(entry, newName, targetFolder, fileName);
-    if (!changed) {
-        return 0;
-    }
-    const std::filesystem::path source = sourceFolder + fileName;
-    const std::filesystem::path target = targetFolder + *changed;
-    if (!Exists(source)) {
-        fileName = *changed;
-        return 0;
-    }
-    // Removing the target first would destroy the very file that is to be moved.
-    std::error_code error;
-    if (Exists(target) && std::filesystem::equivalent(source, target, error)) {
-        fileName = *changed;
-        return 1;
-    }
-    DeleteFileIfExists(targetFolder, *changed);
-    std::filesystem::rename(source, target, error);
-    // A file that could not be moved is still found under its old name.
-    if (error) {
-        return 0;
-    }
-    fileName = *changed;
-    return 1;
-}

@@ -68,13 +68,3 @@ int RemoveTrainingLeftovers(const std::string& folder, const std::set<std::strin
 /// work files beside it (StyleFileNameFits).
 std::optional<std::string> MovedStyleFileName(const StilEintrag& entry, std::string_view newName,
                                               const std::string& targetFolder, std::string_view fileName);
-
-/// Moves one file of a style to the target folder under the new style name: in fileName every
-/// "_" + old name (the entry's name) becomes "_" + newName (RenamedStyleFileName), and source folder +
-/// old file name is renamed to target folder + new file name. fileName is changed in place when the file
-/// was moved, and once the checks pass when the source is missing; a file that cannot be moved keeps its
-/// name, so that the style always names it where it is. Returns 1 when the file was moved (or already is
-/// where it should be), 0 otherwise. Refused without any change where the file keeps its name
-/// (MovedStyleFileName).
-int RenameStyleFile(const StilEintrag& entry, std::string_view newName, const std::string& sourceFolder,
-                    const std::string& targetFolder, std::string& fileName);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -222,7 +223,10 @@ TEST(SaveTargetTest, AFileTakesASecondNameBesideATarget) {
         fs::remove(target);
     }
     fs::remove(source);
-    EXPECT_FALSE(platform::TemporaryFile::SecondNameOf(source, target)->IsFinished()) << "a missing file";
+    const std::unique_ptr<platform::TemporaryFile> missing =
+        platform::TemporaryFile::SecondNameOf(source, target);
+    EXPECT_FALSE(missing->IsFinished()) << "a missing file";
+    EXPECT_EQ(missing->Reason(), std::strerror(ENOENT)) << "a missing file says so";
     fs::create_symlink(folder.Path() / "elsewhere", source);
     EXPECT_FALSE(platform::TemporaryFile::SecondNameOf(source, target)->IsFinished()) << "a link";
     EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"hfd_A.net"}));

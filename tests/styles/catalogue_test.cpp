@@ -225,8 +225,8 @@ TEST_F(StyleFilesTest, RenameMovesTheStyleFilesAndLeavesOthersAlone) {
     EXPECT_EQ(ReadBytes(Folder() + "shared.mm"), "stat");
 
     // Renaming to the same name must not delete the file it would move onto itself.
-    std::string name = "hfd_B.net";
-    EXPECT_EQ(RenameStyleFile(list[0], "B", Folder(), Folder(), name), 1);
+    EXPECT_EQ(MovedStyleFileName(list[0], "B", Folder(), "hfd_B.net"), "hfd_B.net");
+    ASSERT_TRUE(list.ReplaceStil(0, list[0]));
     EXPECT_EQ(ReadBytes(Folder() + "hfd_B.net"), "net");
 
     list.ReplaceStil(5, a); // outside the list: nothing happens
@@ -244,10 +244,8 @@ TEST_F(StyleFilesTest, TraversalNamesAreRefused) {
     } cases[] = {{"../x", "hfd_A.net"}, {"x/y", "hfd_A.net"}, {"", "hfd_A.net"},
                  {"B", "../hfd_A.net"}, {"B", "C:hfd_A.net"}, {".", "hfd_A..net"}};
     for (const auto& c : cases) {
-        std::string name = c.fileName;
-        EXPECT_EQ(RenameStyleFile(a, c.newName, Folder(), Folder(), name), 0)
+        EXPECT_EQ(MovedStyleFileName(a, c.newName, Folder(), c.fileName), std::nullopt)
             << c.newName << " " << c.fileName;
-        EXPECT_EQ(name, c.fileName);
     }
     EXPECT_EQ(ReadBytes(Folder() + "hfd_A.net"), "net");
     EXPECT_EQ(DeleteFileIfExists(Folder(), "../victim"), 0);
@@ -333,8 +331,8 @@ TEST(Catalogue, ARenameNeverGivesAFileTheShapeOfAWorkFile) {
         for (const std::string& suffix : suffixes) {
             const std::string file = prefix + "a" + suffix;
             for (const std::string& style : styles) {
-                std::string name = file;
-                RenameStyleFile(a, style, "/nonexistent/networks/", "/nonexistent/networks/", name);
+                const std::string name =
+                    MovedStyleFileName(a, style, "/nonexistent/networks/", file).value_or(file);
                 // Each prefix ends in the "_" before the style name.
                 const std::string produced = prefix + style + suffix;
                 if (name == file) {
