@@ -244,6 +244,8 @@ private:
         Tonleiter key;
     };
     std::optional<FugueSubject> CutFugueSubject(int schema, int start, int end);
+    /// `LongestSubjectOverlap` of the subject [start, end) in the melody voice in use.
+    int LongestSubjectOverlapOf(int start, int end);
     /// A title that begins with the string `prefixId` once.
     void PrefixTitle(int prefixId);
     /// One subject variant of the fugue appended to the material [s, e) and set in four parts.

@@ -167,18 +167,23 @@ int ComposeDriver::LongestSubjectOverlap(int rangeMode, int melodyVoice) {
     int start = 0;
     int end = 0;
     GetComposeRange(doc_, ui_, rangeMode, formFirstVoice_, melodyVoice, start, end);
+    const int melodyBefore = GetMelodyVoice();
+    SetMelodyVoice(melodyVoice);
+    const int longest = LongestSubjectOverlapOf(start, end);
+    SetMelodyVoice(melodyBefore);
+    return longest;
+}
+
+int ComposeDriver::LongestSubjectOverlapOf(int start, int end) {
     // The subject is cut out of a copy exactly as the command will cut it, grid rests and all, so that
-    // the bound is the one the composer meets; the score and the melody voice in use stay as they are.
+    // the bound is the one the composer meets; the score stays as it is.
     CVarnelDoc copy;
     copy.CopyFrom(doc_);
     copy.GetKompPar() = doc_.GetKompPar();
     copy.GetVarPar() = doc_.GetVarPar();
     BatchComposeUi quiet;
     ComposeDriver dryRun(copy, services_, quiet);
-    const int melodyBefore = GetMelodyVoice();
-    SetMelodyVoice(melodyVoice);
     const std::optional<FugueSubject> subject = dryRun.CutFugueSubject(LoadedSchema(), start, end);
-    SetMelodyVoice(melodyBefore);
     if (!subject) {
         // No context to cut with: the command itself stops before the overlap is used.
         return Formteil::kMaxLength16;

@@ -634,6 +634,31 @@ TEST_F(ComposeFormsTest, FugueDialogLearnsTheLongestOverlapOfTheSubjectItChooses
     EXPECT_FALSE(doc->CanUndo());
 }
 
+TEST_F(ComposeFormsTest, FugueDetermineProposesAnOverlapThatLeavesASubject) {
+    // In 3/4 the proposal is the part of the subject that does not fill a bar: a subject of two
+    // quarters would be proposed whole (8 sixteenths), which OK refuses; it is proposed 7. A subject of
+    // four quarters keeps the plain remainder, and a range without a note keeps the overlap there was.
+    struct Case {
+        int end;
+        int proposed;
+    };
+    const Case cases[] = {{24, 7}, {48, 4}, {0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        doc->OnNewDocument();
+        doc->SetTimeSignature(3, 4);
+        AddMelody({{15, 12}, {16, 12}, {17, 12}, {15, 12}, {17, 36, true}});
+        int overlap = 5;
+        ui_.pressButtons = [&overlap, &c](ComposeDialogHost& host) {
+            int vary = 0;
+            host.ProposeRhythm(0, c.end, vary, overlap);
+        };
+        ui_.formOk = false;
+        EXPECT_EQ(Driver().OnFuge(), kComposeCancelled);
+        EXPECT_EQ(overlap, c.proposed);
+    }
+}
+
 TEST_F(ComposeFormsTest, FugueWithoutTemplatesChangesNothing) {
     // No template file is found in the test's folders: the list stays empty.
     AddTwoPhraseMelody();
