@@ -43,8 +43,15 @@ void ComposeDriver::RunVariationsmodell() {
 }
 
 void ComposeDriver::ProposeRhythm(int start, int end, int& varyAccompaniment, int& overlap) {
+    // -1 stays when nothing is proposed (no note in the range): the overlap is then left as it is.
+    int proposed = -1;
     ProposeRhythm(start, end, doc_.GetKompPar().distance, doc_.GetVarPar().distance, doc_.GetVarPar(),
-                  varyAccompaniment, overlap);
+                  varyAccompaniment, proposed);
+    // A subject shorter than the bar's remainder would be overlapped whole, which the fugue dialog's OK
+    // refuses: the proposal leaves it a sixteenth.
+    if (proposed >= 0) {
+        overlap = std::min(proposed, LongestSubjectOverlapOf(start, end));
+    }
 }
 
 int ComposeDriver::HarmonyRhythm() const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "compose/ComposeUi.h"
+#include "engine/formhelpers/VoiceSection.h"
+#include "model/values/Tonleiter.h"
 
 #include <memory>
 #include <optional>
@@ -162,6 +164,7 @@ private:
     int VariationRhythm() const override;
     void GetMetre(int& numerator, int& denominator) const override;
     bool EditTemplates(Formschemaliste& list, std::string& name) override;
+    int LongestSubjectOverlap(int rangeMode, int melodyVoice) override;
 
     /// 1 minor, 0 major: the mode of the document key.
     int Mode() const;
@@ -215,6 +218,8 @@ private:
         int end = 0;
     };
     FormSubject ProposeFormSubject(bool phraseAtLeast);
+    /// The marking's first voice of the form command that runs (-1 none), for the dialog's ranges.
+    int formFirstVoice_ = -1;
     /// Steps shared by canon and fugue before the dialog: wait cursor, style ready, then the proposed
     /// subject. Nothing when the style is not ready.
     std::optional<FormSubject> BeginForm();
@@ -231,6 +236,16 @@ private:
     /// section, the bar offsets; no voices or symbols read). kComposeDone, or kComposeNoChord with the
     /// context null and the arrow cursor when the document refuses it.
     int OpenSectionContext(int start, int end, int schema, std::unique_ptr<Satzkontext>& context);
+    /// The fugue's subject as the command cuts it out of the melody voice: the melody moved onto the
+    /// harmonic-rhythm grid (bar lines with it), then trimmed to [start, end) as the only voice, with
+    /// the key of the section. Nothing when the document refuses a context (the arrow cursor then set).
+    struct FugueSubject {
+        VoiceSection section;
+        Tonleiter key;
+    };
+    std::optional<FugueSubject> CutFugueSubject(int schema, int start, int end);
+    /// `LongestSubjectOverlap` of the subject [start, end) in the melody voice in use.
+    int LongestSubjectOverlapOf(int start, int end);
     /// A title that begins with the string `prefixId` once.
     void PrefixTitle(int prefixId);
     /// One subject variant of the fugue appended to the material [s, e) and set in four parts.

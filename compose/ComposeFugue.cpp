@@ -18,11 +18,13 @@
 #include "forms/fugue/Fugenkomposition.h"
 #include "forms/fugue/ThemaabschnittMap.h"
 #include "forms/fugue/Themeneinsatz.h"
+#include "model/app/MessageBox.h"
 #include "model/score/CTaktstrich.h"
 #include "styles/Stilliste.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -142,12 +144,68 @@ void ComposeDriver::ShowSchemaWindow(const Formschema& schema) {
     ui_.ShowFugenSchema(std::move(shown));
 }
 
+std::optional<ComposeDriver::FugueSubject> ComposeDriver::CutFugueSubject(int schema, int start, int end) {
+    std::unique_ptr<Satzkontext> context;
+    const int offset = PadMelodyToGrid(schema, start, end, context);
+    if (!context) {
+        return std::nullopt;
+    }
+    doc_.ShiftTaktstriche(offset, 0);
+    context.reset();
+
+    if (OpenSectionContext(start, end, schema, context) != kComposeDone) {
+        return std::nullopt;
+    }
+    FugueSubject subject;
+    subject.section = CutVoiceToSection(*context, GetMelodyVoice(), start, end);
+    subject.key = context->tonleiter;
+    ui_.UpdateAfterEdit(doc_);
+    return subject;
+}
+
+int ComposeDriver::LongestSubjectOverlap(int rangeMode, int melodyVoice) {
+    int start = 0;
+    int end = 0;
+    GetComposeRange(doc_, ui_, rangeMode, formFirstVoice_, melodyVoice, start, end);
+    const int melodyBefore = GetMelodyVoice();
+    SetMelodyVoice(melodyVoice);
+    const int longest = LongestSubjectOverlapOf(start, end);
+    SetMelodyVoice(melodyBefore);
+    return longest;
+}
+
+int ComposeDriver::LongestSubjectOverlapOf(int start, int end) {
+    // The subject is cut out of a copy exactly as the command will cut it, grid rests and all, so that
+    // the bound is the one the composer meets; the score stays as it is.
+    CVarnelDoc copy;
+    copy.CopyFrom(doc_);
+    copy.GetKompPar() = doc_.GetKompPar();
+    copy.GetVarPar() = doc_.GetVarPar();
+    BatchComposeUi quiet;
+    ComposeDriver dryRun(copy, services_, quiet);
+    const std::optional<FugueSubject> subject = dryRun.CutFugueSubject(LoadedSchema(), start, end);
+    if (!subject) {
+        // No context to cut with: the command itself stops before the overlap is used.
+        return Formteil::kMaxLength16;
+    }
+    constexpr int kSixteenth = 3;
+    const int length = subject->section.voiceLength - subject->section.firstOnset;
+    return std::clamp((length + kSixteenth - 1) / kSixteenth - 1, 0, Formteil::kMaxLength16);
+}
+
+std::string SubjectOverlapRefusal(int longest) {
+    return "A subject overlap longer than " + std::to_string(longest) +
+           " sixteenths leaves no subject to enter: enter an integer between 0 and " +
+           std::to_string(longest) + ".";
+}
+
 int ComposeDriver::OnFuge() {
     const std::optional<FormSubject> proposed = BeginForm();
     if (!proposed) {
         return kComposeNoStyle;
     }
     const int firstVoice = proposed->firstVoice;
+    formFirstVoice_ = firstVoice;
     int start = proposed->start;
     int end = proposed->end;
     // The list reports a file it cannot read itself.
@@ -175,6 +233,16 @@ int ComposeDriver::OnFuge() {
         return result;
     }
     const int melody = GetMelodyVoice();
+    // The dialog refuses such an overlap; one that reaches the command otherwise composes nothing.
+    if (const int longest = LongestSubjectOverlap(answer->rangeMode, melody);
+        answer->overlap < 0 || answer->overlap > longest) {
+        ShowMessageBox(SubjectOverlapRefusal(longest), kMbOk | kMbIconExclamation, 0);
+        doc_.GetKompPar() = kept.komp;
+        doc_.GetVarPar() = kept.var;
+        doc_.GetCanonPar() = kept.canon;
+        ui_.SetArrowCursor();
+        return kComposeCancelled;
+    }
     FugenPar& fugen = doc_.GetFugenPar();
     // An index outside the list (templates deleted since) takes the first template.
     fugen.pattern =
@@ -188,21 +256,13 @@ int ComposeDriver::OnFuge() {
 
     {
         BusyMark busy(doc_, CVarnelDoc::kUndoFugue);
+        const std::optional<FugueSubject> cut = CutFugueSubject(schema, start, end);
+        if (!cut) {
+            return kComposeNoChord;
+        }
+        const VoiceSection& subject = cut->section;
+        const Tonleiter& subjectKey = cut->key;
         std::unique_ptr<Satzkontext> context;
-        const int offset = PadMelodyToGrid(schema, start, end, context);
-        if (!context) {
-            return kComposeNoChord;
-        }
-        doc_.ShiftTaktstriche(offset, 0);
-        context.reset();
-
-        if (OpenSectionContext(start, end, schema, context) != kComposeDone) {
-            return kComposeNoChord;
-        }
-        const VoiceSection subject = CutVoiceToSection(*context, melody, start, end);
-        const Tonleiter subjectKey = context->tonleiter;
-        ui_.UpdateAfterEdit(doc_);
-        context.reset();
 
         std::array<bool, CVarnelDoc::kVoiceCount> inUse{};
         for (int i = 0; i < std::min(form->AnzahlStimmen, FugenPar::kVoiceCount); ++i) {

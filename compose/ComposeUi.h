@@ -202,7 +202,16 @@ public:
     /// was then saved to the user's template file (a failure reported with its message) and `name` is
     /// the template the editor reports as current (empty when none).
     virtual bool EditTemplates(Formschemaliste& list, std::string& name) = 0;
+    /// The longest subject overlap in sixteenths that still leaves a subject: the subject the fugue
+    /// command would cut out of the score now for range mode `rangeMode` (0 whole piece, 1 current phrase,
+    /// 2 marking) and melody voice `melodyVoice`, less a sixteenth. An overlap as long as the subject would
+    /// leave none to enter.
+    virtual int LongestSubjectOverlap(int rangeMode, int melodyVoice) = 0;
 };
+
+/// The refusal of a subject overlap above `longest` (`ComposeDialogHost::LongestSubjectOverlap`), which
+/// names the longest the subject allows.
+std::string SubjectOverlapRefusal(int longest);
 
 /// The fugue schema window as the fugue command fills it: a copy of the template, the bar length in
 /// sixteenths, each template voice's place among the rows (-1 beyond the voice count) and the score

@@ -192,6 +192,14 @@ void CFuge::accept() {
     if (!ReadInteger(*overlapEdit_, read)) {
         return;
     }
+    // The subject the radios choose now: its length bounds the overlap.
+    if (host != nullptr) {
+        const int longest = host->LongestSubjectOverlap(ranges_.Checked(), voices_.Checked());
+        if (read < 0 || read > longest) {
+            RefuseEdit(*overlapEdit_, SubjectOverlapRefusal(longest));
+            return;
+        }
+    }
     fields.overlap = read;
     fields.templateIndex = templateList_->currentIndex();
     for (int k = 0; k < kVoiceLists; ++k) {

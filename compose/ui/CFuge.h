@@ -22,7 +22,8 @@ class QLineEdit;
 /// list shows the first template, and a voice allocation outside 0-3 shows the list's own voice (the
 /// first list soprano, the second alto, ...), so that OK gives a voice for every list shown. An empty
 /// template list shows all four voice lists and gives -1 as the template. OK refuses an overlap that is
-/// no integer; the same score voice may be allocated twice.
+/// no integer, or that leaves no subject of the range and melody voice chosen (the host's
+/// `LongestSubjectOverlap`, named in the message); the same score voice may be allocated twice.
 class CFuge : public FormKompos {
     Q_OBJECT
 

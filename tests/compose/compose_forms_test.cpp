@@ -579,6 +579,86 @@ TEST_F(ComposeFormsTest, FugueSchemaWindowOrdersTheRowsByVoice) {
     EXPECT_EQ(ui_.schemaView.barLength16, 16);
 }
 
+TEST_F(ComposeFormsTest, FugueRefusesAnOverlapThatLeavesNoSubject) {
+    // The first phrase, the subject, lasts two bars: 32 sixteenths. An overlap of all of them or more
+    // would leave no subject to enter.
+    struct Case {
+        int overlap;
+        bool composed;
+    };
+    const Case cases[] = {{0, true}, {31, true}, {32, false}, {33, false}, {99999, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overlap);
+        LoadTemplates();
+        doc->OnNewDocument();
+        AddTwoPhraseMelody();
+        const std::string before = doc->SaveToBytes();
+        FugeFields answer;
+        answer.templateIndex = 0;
+        answer.varyAccompaniment = 0;
+        answer.overlap = c.overlap;
+        ui_.fugeAnswer = answer;
+        presenter_.shown.clear();
+        const int schemas = ui_.schemaShown;
+        const int result = Driver().OnFuge();
+        if (c.composed) {
+            EXPECT_EQ(result, kComposeDone);
+            EXPECT_TRUE(presenter_.shown.empty());
+            continue;
+        }
+        EXPECT_EQ(result, kComposeCancelled);
+        EXPECT_EQ(presenter_.shown,
+                  std::vector<std::string>{"A subject overlap longer than 31 sixteenths leaves no subject to "
+                                           "enter: enter an integer between 0 and 31."});
+        EXPECT_TRUE(doc->SaveToBytes() == before) << "nothing composed";
+        EXPECT_EQ(ui_.schemaShown, schemas);
+    }
+}
+
+TEST_F(ComposeFormsTest, FugueDialogLearnsTheLongestOverlapOfTheSubjectItChooses) {
+    LoadTemplates();
+    AddTwoPhraseMelody();
+    const auto voices = Voices();
+    // The dialog asks while it is up; the score is not changed by asking. The whole piece is four bars,
+    // a melody in the alto an empty subject.
+    std::vector<int> longest;
+    ui_.pressButtons = [&longest](ComposeDialogHost& host) {
+        longest.push_back(host.LongestSubjectOverlap(1, 0));
+        longest.push_back(host.LongestSubjectOverlap(0, 0));
+        longest.push_back(host.LongestSubjectOverlap(0, 1));
+    };
+    ui_.formOk = false;
+    EXPECT_EQ(Driver().OnFuge(), kComposeCancelled);
+    EXPECT_EQ(longest, (std::vector<int>{31, 63, 0}));
+    EXPECT_EQ(Voices(), voices);
+    EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(ComposeFormsTest, FugueDetermineProposesAnOverlapThatLeavesASubject) {
+    // In 3/4 the proposal is the part of the subject that does not fill a bar: a subject of two
+    // quarters would be proposed whole (8 sixteenths), which OK refuses; it is proposed 7. A subject of
+    // four quarters keeps the plain remainder, and a range without a note keeps the overlap there was.
+    struct Case {
+        int end;
+        int proposed;
+    };
+    const Case cases[] = {{24, 7}, {48, 4}, {0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        doc->OnNewDocument();
+        doc->SetTimeSignature(3, 4);
+        AddMelody({{15, 12}, {16, 12}, {17, 12}, {15, 12}, {17, 36, true}});
+        int overlap = 5;
+        ui_.pressButtons = [&overlap, &c](ComposeDialogHost& host) {
+            int vary = 0;
+            host.ProposeRhythm(0, c.end, vary, overlap);
+        };
+        ui_.formOk = false;
+        EXPECT_EQ(Driver().OnFuge(), kComposeCancelled);
+        EXPECT_EQ(overlap, c.proposed);
+    }
+}
+
 TEST_F(ComposeFormsTest, FugueWithoutTemplatesChangesNothing) {
     // No template file is found in the test's folders: the list stays empty.
     AddTwoPhraseMelody();

@@ -286,6 +286,15 @@ TEST_F(SymbolCommandsTest, AChangedSymbolAtAModulationThatDiffersFromItsPartnerI
 
 TEST_F(SymbolCommandsTest, TheModulationButtonRunsTheKeyDialogThroughTheSeam) {
     MakeScore(3, {1, 2, 3});
+    // Each symbol as its key and whether it holds a harmony.
+    const auto row = [this] {
+        std::vector<std::pair<int, bool>> symbols;
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            symbols.emplace_back(doc->GetFunktionKey(n).accidentals, doc->GetFunktion(n).IsEmpty());
+        }
+        return symbols;
+    };
+    const auto before = row();
     std::vector<std::string> dialogs;
     seam.scripts = {[&dialogs](QDialog& dialog) {
                         dialogs.push_back(dialog.objectName().toStdString());
@@ -306,6 +315,15 @@ TEST_F(SymbolCommandsTest, TheModulationButtonRunsTheKeyDialogThroughTheSeam) {
     EXPECT_EQ(dialogs, (std::vector<std::string>{functions, "", functions + "@1"}));
     EXPECT_EQ(doc->GetFunktionKey(1).accidentals, 1);
     EXPECT_TRUE(doc->IsModulationAfter(0));
+    // As the help says: the onset gets a second symbol in the new key, and the symbols after it lose the
+    // harmonies written in the old key. The dialog then stores the symbol it was opened on as it moves on,
+    // a step of its own; the step before it gives every harmony back.
+    const std::vector<std::pair<int, bool>> modulated{{0, false}, {1, true}, {1, true}, {1, true}};
+    EXPECT_EQ(row(), modulated);
+    doc->Undo();
+    EXPECT_EQ(row(), modulated);
+    doc->Undo();
+    EXPECT_EQ(row(), before);
 }
 
 // ---- Inserting ----

@@ -40,6 +40,7 @@ public:
         calls.push_back("edit");
         return false;
     }
+    int LongestSubjectOverlap(int, int) override { return 1024; }
     std::vector<std::string> calls;
 };
 

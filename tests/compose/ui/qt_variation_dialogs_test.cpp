@@ -53,6 +53,10 @@ public:
         editedFrom = name;
         return edit ? edit(list, name) : false;
     }
+    int LongestSubjectOverlap(int rangeMode, int melodyVoice) override {
+        overlapAskedFor = {rangeMode, melodyVoice};
+        return longestOverlap;
+    }
 
     int harmonyRhythm = 4;
     int variationRhythm = 4;
@@ -62,6 +66,8 @@ public:
     std::pair<int, int> proposedFor{-1, -1};
     std::string editedFrom;
     std::function<bool(Formschemaliste&, std::string&)> edit;
+    int longestOverlap = 1024;
+    std::pair<int, int> overlapAskedFor{-1, -1};
 };
 
 class VariationDialogsTest : public DialogTest {
@@ -538,6 +544,38 @@ TEST_F(VariationDialogsTest, FugueStandardAndDamagedFields) {
     }
     Click(empty, kIdOkButton);
     EXPECT_EQ(empty.fields.templateIndex, -1);
+}
+
+TEST_F(VariationDialogsTest, FugueRefusesAnOverlapThatLeavesNoSubject) {
+    // The subject of the radios checked at OK allows at most 15 sixteenths.
+    host_.longestOverlap = 15;
+    CFuge dialog;
+    dialog.host = &host_;
+    dialog.fields.rangeMode = 1;
+    dialog.fields.melodyVoice = 1;
+    dialog.show();
+    Click(dialog, kIdRangeAll);
+    Click(dialog, kIdFirstVoice + 2);
+    auto* overlap = Control<QLineEdit>(dialog, CFuge::kIdOverlap);
+    const std::string refusal =
+        "A subject overlap longer than 15 sixteenths leaves no subject to enter: enter an integer between 0 "
+        "and 15.";
+    for (const char* text : {"16", "99999"}) {
+        Type(overlap, QString::fromLatin1(text));
+        presenter_.shown.clear();
+        Click(dialog, kIdOkButton);
+        EXPECT_EQ(presenter_.shown, std::vector<std::string>{refusal}) << text;
+        EXPECT_TRUE(dialog.isVisible()) << text;
+        EXPECT_EQ(overlap->selectedText(), QString::fromLatin1(text))
+            << "the overlap is marked to be typed over";
+    }
+    EXPECT_EQ(host_.overlapAskedFor, std::make_pair(0, 2)) << "the range and voice checked, not those given";
+    presenter_.shown.clear();
+    Type(overlap, QStringLiteral("15"));
+    Click(dialog, kIdOkButton);
+    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.fields.overlap, 15);
 }
 
 TEST_F(VariationDialogsTest, DurationDialogEntersTheOverlapInTheMetre) {
