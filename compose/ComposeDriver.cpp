@@ -223,9 +223,9 @@ void ComposeDriver::WriteBackVoicesKeepingSymbols(Satzkontext& context, int star
     // The symbols are not written from the context's harmonies: those hold no empty symbol, so the key
     // a row of empty symbols is in (a return to the piece's key after a modulated passage) would be lost,
     // and a symbol over rests would be emptied.
-    const Satzkontext::SymbolOnsets kept = context.GetSymbolOnsets(start, end);
+    const CVarnelDoc::SymbolOnsets kept = doc_.GetSymbolOnsets(start, end);
     WriteChangedVoices(context, std::vector<TimeSpan>{{start, end}}, melodyVoice, fermatas);
-    context.FitFunktionenToOnsets(kept, start, end);
+    doc_.FitFunktionenToOnsets(kept, start, end, CVarnelDoc::GoneOnset::kHarmonyTakesOnsetBefore);
     ui_.RepaintScore(doc_);
     doc_.TrimFunktionen(false);
 }

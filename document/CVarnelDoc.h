@@ -575,6 +575,33 @@ public:
     void AddFunktionenForOnsets();
     /// Deletes the symbols past the last onset's, or with emptyOnly only the empty ones among them.
     void TrimFunktionen(bool emptyOnly);
+    /// The times at which an element with a length starts in some voice, ascending: the onsets, each of
+    /// which takes the next symbol of the row (the symbols after a modulation join the one before).
+    std::vector<int> GetOnsetTimes() const;
+    /// The onsets of the symbols whose onsets lie in [from, to), in row order (a key pair gives its onset
+    /// twice), and the index of the first of them (where none does: of the first symbol past them).
+    /// Taken before a command rewrites notes meaning to leave the harmonies as they are, for
+    /// FitFunktionenToOnsets afterwards. Symbols past the last onset have none.
+    struct SymbolOnsets {
+        int first = 0;
+        std::vector<int> onsets;
+    };
+    SymbolOnsets GetSymbolOnsets(int from, int to) const;
+    /// What becomes of a kept symbol whose onset no element has any more.
+    enum class GoneOnset {
+        /// It goes: an onset a re-barring merges away takes only its own symbols with it.
+        kDropSymbols,
+        /// An empty one goes; one with a harmony replaces the symbol of the onset before it fitted here,
+        /// or, when there is none, stays for the next onset (as a harmony beginning inside held notes).
+        kHarmonyTakesOnsetBefore,
+    };
+    /// After the notes of [from, to) were rewritten, with `kept` taken before: the kept symbols stand at
+    /// their onsets again as they were (fields and keys); an onset that had no symbol gets an empty one
+    /// in the key in force there (past the row's end none: the layout gives it one); a kept symbol whose
+    /// onset is gone is dealt with as `gone` says. Where symbols that went held a key change, the next
+    /// onset takes it over by an empty symbol in the key before it, so that no onset's symbols join the
+    /// onset before. Nothing is written where the onsets stayed as they were.
+    void FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int to, GoneOnset gone);
 
     // ---- Symbol positions, search by position and time (DocSymbolPositions.cpp) ----
 

@@ -5,10 +5,19 @@
 #include "model/score/NotePieces.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace {
+
+/// The rests of voice v cut at the bar lines they cross, then merged within each bar (the notes of
+/// SplitRestsAtBarLines; the caller keeps the symbols at their onsets).
+void SplitAndMergeRests(CVarnelDoc& doc, int v);
+
+} // namespace
 
 void CVarnelDoc::InsertTaktstrich(unsigned int t, int type, bool refresh) {
     if (GetTaktstrichCount() >= kMaxTaktstriche || t == 0) {
@@ -171,9 +180,12 @@ void CVarnelDoc::MakeRegularBarLines(int n, int f) {
             }
         }
     }
+    // The rests cut and merged add and remove onsets: the symbols stay at theirs.
+    const SymbolOnsets kept = GetSymbolOnsets(0, INT_MAX);
     for (int v = 0; v < kVoiceCount; ++v) {
-        SplitRestsAtBarLines(v);
+        SplitAndMergeRests(*this, v);
     }
+    FitFunktionenToOnsets(kept, 0, INT_MAX, GoneOnset::kDropSymbols);
     ApplyAccidentals(1);
     // Restores the busy state found, so that a caller's own compound operation stays one step.
     busy_ = wasBusy;
@@ -336,12 +348,18 @@ void MergeRestsWithinBars(CVarnelDoc& doc, int v) {
     }
 }
 
+void SplitAndMergeRests(CVarnelDoc& doc, int v) {
+    SplitRestsCrossingBarLines(doc, v);
+    MergeRestsWithinBars(doc, v);
+}
+
 } // namespace
 
 void CVarnelDoc::SplitRestsAtBarLines(int v) {
     if (!IsVoice(v)) {
         return;
     }
-    SplitRestsCrossingBarLines(*this, v);
-    MergeRestsWithinBars(*this, v);
+    const SymbolOnsets kept = GetSymbolOnsets(0, INT_MAX);
+    SplitAndMergeRests(*this, v);
+    FitFunktionenToOnsets(kept, 0, INT_MAX, GoneOnset::kDropSymbols);
 }

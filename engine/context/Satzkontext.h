@@ -122,19 +122,6 @@ public:
     /// `RemoveFunktionen` and `WriteFunktionen` of [from, to): the harmonies replace the range's
     /// symbols (the write-back of "Harmonize", which changes no note).
     void ReplaceFunktionen(int from, int to);
-    /// The onsets of the symbols of [from, to) in row order (a key pair gives its onset twice) and the
-    /// index of the first of them: taken before a command rewrites notes that leaves the harmonies as
-    /// they are, for `FitFunktionenToOnsets` afterwards.
-    struct SymbolOnsets {
-        int first = 0;
-        std::vector<int> onsets;
-    };
-    SymbolOnsets GetSymbolOnsets(int from, int to) const;
-    /// After the notes of [from, to) were rewritten: the symbols taken in `kept` stay as they are (their
-    /// fields and keys); an onset of the notes that had no symbol gets an empty one in the key in force
-    /// there, and a symbol whose onset is gone goes, or, when it holds a harmony, takes the column before
-    /// it over (as a harmony that begins inside held notes does).
-    void FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int to);
     /// Overwrites the grids of every voice but the melody voice over [from, to) with the chorale tones
     /// of the records.
     void WriteChordTones(int from, int to);

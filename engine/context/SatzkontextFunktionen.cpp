@@ -343,69 +343,6 @@ void Satzkontext::WriteFunktionenAt(int n, int from, int to) {
     }
 }
 
-Satzkontext::SymbolOnsets Satzkontext::GetSymbolOnsets(int from, int to) const {
-    SymbolOnsets kept;
-    if (dokument == nullptr) {
-        return kept;
-    }
-    CVarnelDoc& doc = *dokument;
-    LayOut(doc);
-    const SymbolSpan row(doc, [&doc](int n) { return SymbolOnset(doc, n); });
-    const int first = row.First(from, INT_MAX);
-    kept.first = first < 0 ? doc.GetFunktionCount() : first;
-    row.ForEach(from, to, [&doc, &kept](int n) { kept.onsets.push_back(SymbolOnset(doc, n)); });
-    return kept;
-}
-
-void Satzkontext::FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int to) {
-    if (dokument == nullptr) {
-        return;
-    }
-    CVarnelDoc& doc = *dokument;
-    // The first column's MoveToOnset brings the cursors to `from`.
-    std::array<VoiceCursor, kVoiceCount> cursors{};
-    int n = kept.first;
-    std::size_t k = 0;
-    // A kept symbol whose onset no note has any more: an empty one goes; one with a harmony replaces the
-    // symbol of the column before it written here, or stays for the next column when there is none.
-    bool columnBefore = false;
-    const auto dropGone = [&](int before) {
-        while (k < kept.onsets.size() && kept.onsets[k] < before && n < doc.GetFunktionCount()) {
-            if (std::as_const(doc).GetFunktion(n).IsEmpty()) {
-                doc.DeleteFunktion(n);
-            } else if (columnBefore) {
-                doc.DeleteFunktion(n - 1);
-            } else {
-                ++n;
-            }
-            ++k;
-        }
-    };
-    for (int t = from; t < to; ++t) {
-        if (!MoveToOnset(doc, cursors, t)) {
-            continue;
-        }
-        const int carried = n;
-        dropGone(t);
-        if (k < kept.onsets.size() && kept.onsets[k] == t) {
-            // This column's own symbols win over harmonies carried on from a column that is gone.
-            for (; n > carried; --n) {
-                doc.DeleteFunktion(carried);
-            }
-            for (; k < kept.onsets.size() && kept.onsets[k] == t; ++k) {
-                ++n;
-            }
-        } else if (n == carried) {
-            // InsertFunktion gives the new symbol the key of the one before it: the key in force.
-            const int count = doc.GetFunktionCount();
-            doc.InsertFunktion(n);
-            n += doc.GetFunktionCount() > count ? 1 : 0;
-        }
-        columnBefore = true;
-    }
-    dropGone(to);
-}
-
 void Satzkontext::FillOtherVoices(int g, int d, int melody, bool copyMelody) {
     for (int v = 0; v < kVoiceCount; ++v) {
         if (v == melody) {

@@ -1,24 +1,16 @@
-// Reading the harmony symbols of a score in tests: a symbol's onset and its harmony's fields.
+// Reading the harmony symbols of a score in tests: a symbol's harmony's fields (its onset: SymbolColumns.h).
 #pragma once
 
 #include "document/CVarnelDoc.h"
 #include "harmony/symbols/CFunktionStandard.h"
 #include "model/values/Tonart.h"
 #include "model/xml/XMLConverter.h"
+#include "tests/document/SymbolColumns.h"
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-/// The onset of symbol n: the first onset at or after its layout position.
-inline int SymbolOnsetOf(const CVarnelDoc& doc, int n) {
-    int line = 0;
-    int x = 0;
-    int level = 0;
-    doc.GetFunktionLayout(n, line, x, level);
-    return doc.GetTimeAtLayout(line, x);
-}
 
 /// Symbol n's function-theory reading as "type,bass,z1,alt1", with "key:" in front when asked.
 inline std::string SymbolFields(const CVarnelDoc& doc, int n, bool withKey = false) {

@@ -5,6 +5,8 @@
 #include "document/ui/CTitelPage.h"
 #include "document/ui/DocumentOptions.h"
 #include "tests/document/FermataEnds.h"
+#include "tests/document/SymbolColumns.h"
+#include "tests/document/TestLayouter.h"
 #include "tests/document/UndoneState.h"
 #include "tests/document/ui/DialogFixture.h"
 
@@ -290,6 +292,48 @@ TEST_F(OptionsSheetTest, ResetBarLinesKeepsThePhraseEndsOnRests) {
     EXPECT_EQ(StateDifference(UndoneState(*doc), before), "");
     doc->Redo();
     EXPECT_EQ(StateDifference(UndoneState(*doc), after), "");
+}
+
+// The harmonised chorale drawn again in 3/4 from the time page: the bar line at quarter 6 cuts the
+// soprano's half rest where no voice has an onset; the new onset gets an empty symbol and every symbol stays
+// under its chord. Back in 4/4 the rests are one again and no symbol is left over. Each OK is undone exactly
+// (the time signature and the bar lines one step each).
+TEST_F(OptionsSheetTest, ResetBarLinesKeepsEverySymbolUnderItsChord) {
+    TestLayouter layouter;
+    const ScopedScoreLayouter scope(&layouter);
+    const auto chords = [&] {
+        LayOutLikeTheWindow(*doc, layouter);
+        return ChordList(*doc);
+    };
+    WriteChoraleWithAHalfRest(*doc);
+    ASSERT_EQ(chords(), kChoraleChords);
+    const std::string before = UndoneState(*doc);
+    const auto rebar = [&](int radio) {
+        DocumentOptions options(*doc, DocumentOptions::kTimePage, nullptr);
+        return Confirm(options, DocumentOptions::kTimePage, [&](QWidget& page) {
+            Click(page, radio);
+            Click(page, CTaktPage::kIdResetBarLines);
+        });
+    };
+
+    ASSERT_TRUE(rebar(104));
+    ASSERT_EQ(TimeSignature(), std::make_pair(3, 4));
+    EXPECT_EQ(chords(), "0:C 1:F 2:G 3:C 4:F 5:G 6:(empty) 7:C 8:Am 9:C 10:G 12:G 15:C");
+    const std::string threeFour = UndoneState(*doc);
+
+    ASSERT_TRUE(rebar(105));
+    ASSERT_EQ(TimeSignature(), std::make_pair(4, 4));
+    EXPECT_EQ(chords(), kChoraleChords);
+    EXPECT_EQ(doc->GetFunktionCount(), 12) << "no symbol left over past the last onset";
+
+    doc->Undo();
+    doc->Undo();
+    chords();
+    EXPECT_EQ(StateDifference(UndoneState(*doc), threeFour), "") << "back in 3/4";
+    doc->Undo();
+    doc->Undo();
+    chords();
+    EXPECT_EQ(StateDifference(UndoneState(*doc), before), "") << "back in 4/4";
 }
 
 // An upbeat the page cannot take is refused as the other fields' values are: the message, the sheet
