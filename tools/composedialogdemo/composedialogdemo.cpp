@@ -41,6 +41,8 @@ public:
     bool EditTemplates(Formschemaliste& list, std::string& name) override {
         return EditFugueTemplates(list, name, QApplication::activeModalWidget());
     }
+    /// A subject of two bars of 3/4 as the demo's score would have.
+    int LongestSubjectOverlap(int, int) override { return 23; }
 };
 
 std::unique_ptr<QDialog> MakeDialog(const QString& which, DemoHost& host, Formschemaliste& templates) {
