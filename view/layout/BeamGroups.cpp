@@ -176,7 +176,8 @@ void ApplyStemOffset(CanvasPoint& from, CanvasPoint& to, int level, bool stemsUp
 }
 
 void DrawBeamGroup(DrawContext& ctx, const std::vector<BeamEntry>& group, bool stemsUp) {
-    if (group.empty()) {
+    const auto drawn = [&ctx](const BeamEntry& note) { return ctx.DrawsSystem(note.system); };
+    if (std::none_of(group.begin(), group.end(), drawn)) {
         return;
     }
     const Argb colour = BeamGroupColour(group);
