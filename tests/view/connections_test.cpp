@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,13 +38,13 @@ protected:
     void ExpectGoldenRecording(const std::string& name) { ExpectGolden("connections_" + name, recording); }
 };
 
-/// A drawing context over the test's document on a recording canvas, with its system drawn.
+/// A drawing context over the test's document on a recording canvas, with every system drawn.
 struct DirectDrawing {
     explicit DirectDrawing(CVarnelDoc& doc) : ctx(doc, canvas, settings, measurer, nullptr) {
         ctx.drawSystem = true;
     }
     RecordingCanvas canvas;
-    const LayoutSettings settings;
+    const LayoutSettings settings = WholeScoreOnScreen();
     const TableTextMeasurer measurer;
     DrawContext ctx;
 };
@@ -61,12 +62,12 @@ TEST_F(ConnectionsTest, SlotTopsSplitEachPageRowAtThreeHundredSeventeen) {
 
 TEST_F(ConnectionsTest, SpanningLinesBreakIntoTwoPiecesBetweenSlots) {
     DirectDrawing d(*doc);
-    DrawSpanningLine(d.ctx, drawing::kThinPen, {100.0, 120.0}, {200.0, 130.0});
+    DrawSpanningLine(d.ctx, drawing::kThinPen, {{100.0, 120.0}, 0}, {{200.0, 130.0}, 0});
     // Into the second slot: the end carried up by 280 for the first piece, the start down for the
     // second.
-    DrawSpanningLine(d.ctx, drawing::kThinPen, {470.0, 122.0}, {70.0, 412.0});
+    DrawSpanningLine(d.ctx, drawing::kThinPen, {{470.0, 122.0}, 0}, {{70.0, 412.0}, 1});
     // From the second slot of a page to the first of the next page row.
-    DrawSpanningLine(d.ctx, drawing::kThinPen, {4000.0, 402.0}, {60.0, 752.0});
+    DrawSpanningLine(d.ctx, drawing::kThinPen, {{4000.0, 402.0}, 15}, {{60.0, 752.0}, 16});
     EXPECT_EQ(d.canvas.Text(), "line 100.00 121.00 200.00 131.00 1.00 #FF000000\n"
                                "line 470.00 123.00 478.00 128.00 1.00 #FF000000\n"
                                "line 62.00 408.00 70.00 413.00 1.00 #FF000000\n"
@@ -109,7 +110,9 @@ TEST_F(ConnectionsTest, TiesJoinTheHeadsOnTheSideAwayFromTheStems) {
     };
     for (const Case& c : cases) {
         DirectDrawing d(*doc);
-        DrawTie(d.ctx, drawing::kThinPen, c.x1, c.y1, c.x2, c.y2, c.above);
+        const int secondSystem = c.y2 > 317 ? 1 : 0;
+        DrawTie(d.ctx, drawing::kThinPen, {{static_cast<double>(c.x1), static_cast<double>(c.y1)}, 0},
+                {{static_cast<double>(c.x2), static_cast<double>(c.y2)}, secondSystem}, c.above);
         EXPECT_EQ(d.canvas.Text(), c.recording) << c.name;
     }
 }
@@ -505,18 +508,53 @@ TEST_F(ConnectionsTest, NotesAtOneXGiveAFlatBeam) {
         << single.canvas.Text();
 }
 
-TEST_F(ConnectionsTest, PendingMarksCloseWhenPrinting) {
-    // Printing page 1: the beam and the tie that end on page 2 (system 2) are still drawn.
+TEST_F(ConnectionsTest, APrintedPageDrawsItsOwnPartOfABeamAcrossItsEnd) {
+    // The beam from the last note of page 1 (system 1) to the first of page 2 (system 2): the screen
+    // draws a part on each system, and each printed page its own part only.
     AddNotes(0, 29, kQuarter);
     Note(0, 14, kEighth);
     Note(0, 14, kEighth);
     doc->SetBeam(0, 29, true);
-    LayoutSettings printing;
-    printing.printing = true;
-    printing.printedPage = 1;
-    Record(printing);
+    RecordOnScreen();
+    ASSERT_EQ(NoteAt(0, 29).first, 1);
     ASSERT_EQ(NoteAt(0, 30).first, 2);
-    EXPECT_EQ(LinesEndingIn(kBlackBeam).size(), 2u) << recording;
+    const std::vector<std::string> parts = LinesEndingIn(kBlackBeam);
+    ASSERT_EQ(parts.size(), 2u) << recording;
+    for (const int page : {1, 2}) {
+        LayoutSettings printing;
+        printing.printing = true;
+        printing.printedPage = page;
+        Record(printing);
+        EXPECT_EQ(LinesEndingIn(kBlackBeam), std::vector<std::string>{parts[page - 1]}) << "page " << page;
+    }
+}
+
+TEST_F(ConnectionsTest, ABeamOverThreePagesPrintsItsPartOnEachOfThem) {
+    // Quarters up to the end of system 0, then beamed eighths over systems 1 to 4: the group ends on
+    // page 3, and page 1 prints its part only when the pass reaches that end.
+    AddNotes(0, 15, kQuarter);
+    AddNotes(0, 60, kEighth);
+    for (int i = 15; i + 1 < 75; ++i) {
+        doc->SetBeam(0, i, true);
+    }
+    RecordOnScreen();
+    ASSERT_EQ(NoteAt(0, 15).first, 1);
+    ASSERT_EQ(NoteAt(0, 74).first, 4);
+    std::map<int, std::vector<std::string>> onScreen;
+    for (const std::string& line : LinesEndingIn(kBlackBeam)) {
+        std::istringstream in(line.substr(5));
+        double x = 0.0;
+        in >> x;
+        onScreen[static_cast<int>(x) / 529 + 1].push_back(line);
+    }
+    ASSERT_EQ(onScreen.size(), 3u) << recording;
+    for (const auto& [page, parts] : onScreen) {
+        LayoutSettings printing;
+        printing.printing = true;
+        printing.printedPage = page;
+        Record(printing);
+        EXPECT_EQ(LinesEndingIn(kBlackBeam), parts) << "page " << page;
+    }
 }
 
 } // namespace

@@ -127,14 +127,15 @@ TEST_F(PassTest, APrintingPassStopsAfterThePrintedPageAndWritesNoExtent) {
     EXPECT_EQ(recording, "save\nrestore\n");
 }
 
-TEST_F(PassTest, PrintingALaterPageGoesOnToThePageAfterIt) {
+TEST_F(PassTest, PrintingALaterPageGoesOnOnlyWhileItsMarksAreOpen) {
     AddNotes(0, 120, kQuarter);
     LayoutSettings printing;
     printing.printing = true;
     printing.printedPage = 2;
     const LayoutResult result = Record(printing);
-    // Page 2 holds systems 2 and 3; system 4 and 5 close what reaches the page after it.
-    EXPECT_EQ(result.lastSystem, 5);
+    // Page 2 holds systems 2 and 3; system 4 brings the next note after page 2's last one (a crossing
+    // line could join them), and nothing of it is drawn.
+    EXPECT_EQ(result.lastSystem, 4);
     EXPECT_EQ(recording.find("system 1\n"), std::string::npos);
     EXPECT_NE(recording.find("system 2\n"), std::string::npos);
     EXPECT_NE(recording.find("system 3\n"), std::string::npos);

@@ -1,5 +1,6 @@
 // Printing the score: pages per sheet, the cells of a sheet, the sheets counted, and PDF files.
 #include "tests/view/ScoreViewFixture.h"
+#include "tests/view/TripletScores.h"
 #include "view/ui/PrintLayout.h"
 
 #include <QApplication>
@@ -61,6 +62,54 @@ TEST(PrintLayoutTest, APageFitsTheLimitingSideOfTheSheet) {
         const printlayout::Cell cell = printlayout::FitCell(c.width, c.height, 630, c.size);
         EXPECT_EQ(cell.width, c.cell.width) << c.what;
         EXPECT_EQ(cell.height, c.cell.height) << c.what;
+    }
+}
+
+/// At every print size, on sheets upright and across: each page's cell lies on the sheet (but for the
+/// half pixel by which each cell's size is rounded) and meets no other cell, and what it shows of the
+/// score is its own page inside its margin, which meets no other page (the layout pass for the page
+/// draws nothing outside it).
+TEST(PrintLayoutTest, EachCellShowsItsOwnPageAtEveryPrintSize) {
+    const QSize sheets[] = {{4961, 7016}, {7016, 4961}, {5100, 6600}, {6600, 5100}, {850, 1100}, {1100, 850}};
+    constexpr int kPageHeight = 630;
+    for (const QSize sheet : sheets) {
+        for (int size = 20; size <= 100; ++size) {
+            const int n = printlayout::PagesPerSide(size);
+            const printlayout::Cell cell =
+                printlayout::FitCell(sheet.width(), sheet.height(), kPageHeight, size);
+            std::vector<QRect> cells;
+            std::vector<QRect> shown;
+            for (int row = 0; row < n; ++row) {
+                for (int column = 0; column < n; ++column) {
+                    const printlayout::Rect c = printlayout::CellOnSheet(cell, row, column);
+                    const QRect at(c.x, c.y, c.width, c.height);
+                    const std::string what = std::to_string(sheet.width()) + "x" +
+                                             std::to_string(sheet.height()) + " at " + std::to_string(size) +
+                                             " %, row " + std::to_string(row) + " column " +
+                                             std::to_string(column);
+                    EXPECT_TRUE(QRect(QPoint(0, 0), sheet + QSize(n, n) / 2).contains(at)) << what;
+                    for (const QRect& other : cells) {
+                        EXPECT_FALSE(other.intersects(at)) << what;
+                    }
+                    cells.push_back(at);
+                    // Page 17 and on stand in the page grid's second row.
+                    const int page = printlayout::PageOnSheet(3, n, row, column);
+                    const printlayout::Rect w = printlayout::PageInsideMargin(page, kPageHeight);
+                    const QRect window(w.x, w.y, w.width, w.height);
+                    const int index = page - 1;
+                    const QRect whole(index % 8 * printlayout::kPageWidth, index / 8 * kPageHeight,
+                                      printlayout::kPageWidth, kPageHeight);
+                    EXPECT_TRUE(whole.adjusted(5, 5, -5, -5) == window) << what << ", page " << page;
+                    for (const QRect& other : shown) {
+                        EXPECT_FALSE(other.intersects(window)) << what;
+                    }
+                    shown.push_back(window);
+                }
+            }
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+        }
     }
 }
 
@@ -126,6 +175,42 @@ protected:
 
     int dialogLastSheet = 0;
 };
+
+/// A score of three pages of triplets (the brackets of a page's last column and the next page's first
+/// are the marks that went astray), printed at print sizes from 20 to 100 on sheets upright and across:
+/// each cell, printed alone on a sheet with room around it, inks only its own cell.
+TEST_F(ScorePrintingTest, EachCellInksOnlyItself) {
+    FillTriplets(*doc, 30);
+    view->UpdateAfterEdit();
+    const int pages = printlayout::PageCount(view->GetLastFilledSystem());
+    ASSERT_EQ(pages, 3);
+    for (const QSize sheet : {QSize(300, 420), QSize(420, 300)}) {
+        for (const int size : {100, 75, 60, 51, 50, 40, 34, 33, 26, 25, 21, 20}) {
+            frame.SetPrintSize(size);
+            const int n = printlayout::PagesPerSide(size);
+            const printlayout::Cell cell = printlayout::FitCell(sheet.width(), sheet.height(), 630, size);
+            for (int page = 1; page <= pages; ++page) {
+                const int row = (page - 1) / n % n;
+                const int column = (page - 1) % n;
+                const printlayout::Rect c = printlayout::CellOnSheet(cell, row, column);
+                const QRect at(c.x, c.y, c.width, c.height);
+                // Twice the sheet: what strays off the cell shows, on the sheet or off it.
+                QImage image(sheet * 2, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                {
+                    QPainter painter(&image);
+                    view->PrintPage(painter, page, at);
+                }
+                const QRect ink = Ink(image);
+                EXPECT_FALSE(ink.isEmpty()) << size << " %, page " << page;
+                EXPECT_TRUE(at.contains(ink))
+                    << sheet.width() << "x" << sheet.height() << " at " << size << " %, page " << page
+                    << ": cell (" << at.x() << ", " << at.y() << ") " << at.width() << "x" << at.height()
+                    << ", ink (" << ink.x() << ", " << ink.y() << ") " << ink.width() << "x" << ink.height();
+            }
+        }
+    }
+}
 
 TEST_F(ScorePrintingTest, FiveSystemsPrintThreeSheets) {
     FillUpToSystem(4);

@@ -2,10 +2,11 @@
 // pictures of the screen: the caret in the alto, a marking over two systems and a cadence tooltip, at
 // zoom 100 and 150; then prints the score into a PDF file.
 //
-// Usage: viewdemo <out-folder> [chorale.json] [--print-size <percent>]
+// Usage: viewdemo <out-folder> [chorale.json] [--score <file>] [--print-size <percent>]
 // Run it under an X server (xvfb-run -a -s "-screen 0 1400x1000x24"). The chorale (default: chorale 1 of
-// the example material) is read in four voices and harmonised with the shipped "Pop style". Writes
-// view-zoom100.png, view-zoom150.png and view-print.pdf into the folder.
+// the example material) is read in four voices and harmonised with the shipped "Pop style"; with
+// --score the score file is opened instead, as File > Open opens it. Writes view-zoom100.png,
+// view-zoom150.png and view-print.pdf into the folder.
 #include "document/CVarnelDoc.h"
 #include "model/app/CMainFrame_t.h"
 #include "tests/compose/ComposeCorpus.h"
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 struct Options {
     fs::path output;
     fs::path chorale = fs::path(VARNEL_CORPUS_DIR) / "chorales" / "chor001.json";
+    fs::path score;
     int printSize = 100;
 };
 
@@ -39,6 +41,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const std::string arg = argv[a];
         if (arg == "--print-size" && a + 1 < argc) {
             options.printSize = std::atoi(argv[++a]);
+        } else if (arg == "--score" && a + 1 < argc) {
+            options.score = argv[++a];
         } else if (options.output.empty()) {
             options.output = arg;
         } else {
@@ -88,7 +92,8 @@ bool GrabScreen(const fs::path& file) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: viewdemo <out-folder> [chorale.json] [--print-size <percent>]\n";
+        std::cerr
+            << "usage: viewdemo <out-folder> [chorale.json] [--score <file>] [--print-size <percent>]\n";
         return 2;
     }
     QApplication qt(argc, argv);
@@ -104,8 +109,13 @@ int main(int argc, char** argv) {
     CVarnelDoc doc;
     doc.OnNewDocument();
     std::string error;
-    if (!composecorpus::HarmoniseChorale(VARNEL_SOURCE_DATA_DIR, options.chorale, demo.layouter, doc,
-                                         error)) {
+    if (!options.score.empty()) {
+        if (!doc.OnOpenDocument(options.score.string())) {
+            std::cerr << "viewdemo: cannot open " << options.score << "\n";
+            return 1;
+        }
+    } else if (!composecorpus::HarmoniseChorale(VARNEL_SOURCE_DATA_DIR, options.chorale, demo.layouter, doc,
+                                                error)) {
         std::cerr << "viewdemo: " << error << "\n";
         return 1;
     }

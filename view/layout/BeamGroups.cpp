@@ -83,9 +83,9 @@ void DrawBeamSegment(DrawContext& ctx, const CanvasPen& pen, const std::vector<B
 
 /// The first note of the group that stands on another system than the one before it; the group's
 /// size when all stand on one system.
-std::size_t SystemBreakIn(const DrawContext& ctx, const std::vector<BeamEntry>& group) {
+std::size_t SystemBreakIn(const std::vector<BeamEntry>& group) {
     for (std::size_t r = 1; r < group.size(); ++r) {
-        if (GetSystemSlotTop(ctx.document, group[r].y) != GetSystemSlotTop(ctx.document, group[r - 1].y)) {
+        if (group[r].system != group[r - 1].system) {
             return r;
         }
     }
@@ -142,9 +142,7 @@ void AddToBeamGroup(DrawContext& ctx, int v, const BeamEntry& note, bool beamedT
         return;
     }
     group.push_back(note);
-    if (ctx.drawSystem || ctx.closePending) {
-        DrawBeamGroup(ctx, group, v % 2 == 0);
-    }
+    DrawBeamGroup(ctx, group, v % 2 == 0);
     group.clear();
 }
 
@@ -178,18 +176,21 @@ void ApplyStemOffset(CanvasPoint& from, CanvasPoint& to, int level, bool stemsUp
 }
 
 void DrawBeamGroup(DrawContext& ctx, const std::vector<BeamEntry>& group, bool stemsUp) {
-    if (group.empty()) {
+    const auto drawn = [&ctx](const BeamEntry& note) { return ctx.DrawsSystem(note.system); };
+    if (std::none_of(group.begin(), group.end(), drawn)) {
         return;
     }
     const Argb colour = BeamGroupColour(group);
-    // A group cut by a system break is drawn as one beamed part on each system.
+    // A group cut by a system break is drawn as one beamed part on each system, when that system is.
     std::size_t first = 0;
     while (first < group.size()) {
         const std::vector<BeamEntry> rest(group.begin() + static_cast<std::ptrdiff_t>(first), group.end());
-        const std::size_t end = first + SystemBreakIn(ctx, rest);
-        const std::vector<BeamEntry> part(group.begin() + static_cast<std::ptrdiff_t>(first),
-                                          group.begin() + static_cast<std::ptrdiff_t>(end));
-        DrawBeamPart(ctx, part, stemsUp, colour, end < group.size());
+        const std::size_t end = first + SystemBreakIn(rest);
+        if (ctx.DrawsSystem(group[first].system)) {
+            const std::vector<BeamEntry> part(group.begin() + static_cast<std::ptrdiff_t>(first),
+                                              group.begin() + static_cast<std::ptrdiff_t>(end));
+            DrawBeamPart(ctx, part, stemsUp, colour, end < group.size());
+        }
         first = end;
     }
 }

@@ -13,8 +13,7 @@ inline constexpr int kLongestBeamedLength = 9;
 
 /// The column step's part for a note of voice v: a note beamed to the next joins the voice's group; an
 /// unbeamed note of at most kLongestBeamedLength closes a group that is open, which is then drawn
-/// (when its system is drawn or pending marks are closed) and emptied. A longer note leaves an open
-/// group as it is.
+/// and emptied. A longer note leaves an open group as it is.
 void AddToBeamGroup(DrawContext& ctx, int v, const BeamEntry& note, bool beamedToNext, int writtenLength);
 
 /// The colour most notes of the group have; black when several colours share the largest count.
@@ -26,6 +25,6 @@ void ApplyStemOffset(CanvasPoint& from, CanvasPoint& to, int level, bool stemsUp
 
 /// Beams and stems of a group, stems up for voices 0 and 2. The beam takes the average slope of the
 /// pairs and touches the outermost note on the stem side. A group cut by a system break is drawn as
-/// one beamed part on each system, each laid out on its own; a part of one note gets a stub of beam
-/// towards the rest of its group.
+/// one beamed part on each system, each laid out on its own and drawn when its system is
+/// (DrawContext::DrawsSystem); a part of one note gets a stub of beam towards the rest of its group.
 void DrawBeamGroup(DrawContext& ctx, const std::vector<BeamEntry>& group, bool stemsUp);

@@ -42,6 +42,7 @@ struct ParallelsNote {
     int pitch = -1; ///< as the document stores it (relative to the key's tonic); -1 a rest or nothing
     int x = 0;
     int y = 0;
+    int system = 0;
     bool valid = false; ///< the voice has had a note or rest
     int line = 0;
     int onset = 0;
@@ -53,6 +54,7 @@ struct BeamEntry {
     int y = 0;
     int count = 1; ///< 2 for a sixteenth (a secondary beam), else 1
     int colour = 0;
+    int system = 0; ///< the system the note stands on
 };
 
 /// Where an open tie starts.
@@ -60,6 +62,7 @@ struct TieStart {
     bool open = false;
     int x = 0;
     int y = 0;
+    int system = 0;
 };
 
 /// A triplet being drawn: its first element and the extreme y of its elements within their system
@@ -89,6 +92,7 @@ struct PreviousNote {
     bool known = false;
     int x = 0;
     int y = 0;
+    int system = 0;
 };
 
 /// The state of one pass over one document, created on entry and destroyed on exit. The pass and its
@@ -97,8 +101,21 @@ struct PreviousNote {
 ///
 /// Observes the document, canvas, settings, measurer and tooltip sink for the duration of the pass.
 struct DrawContext {
+    /// Pages are this wide and stand in rows of this many.
+    static constexpr int kPageWidth = 529;
+    static constexpr int kPagesPerRow = 8;
+    /// Systems from this index on are laid out but not drawn (100 pages of two systems).
+    static constexpr int kMaxDrawnSystems = 200;
+
     DrawContext(CVarnelDoc& doc, Canvas& canvas, const LayoutSettings& settings, const TextMeasurer& measurer,
                 TooltipSink* tooltips);
+
+    /// Whether output for system `system` is wanted: when printing, the systems of the printed page;
+    /// with a window, the systems on the visible pages and the pages around them; without either, and
+    /// from the page limit on, none. Everything drawn belongs to one system and is drawn only when
+    /// that system is: a mark that joins notes on two systems draws each system's part by that
+    /// system, so a printed page holds its own parts and nothing of the pages around it.
+    bool DrawsSystem(int system) const;
 
     CVarnelDoc& document;
     Canvas& canvas;
@@ -116,8 +133,7 @@ struct DrawContext {
     /// The pass may draw or register something (a window, a printer or a tooltip sink). A pass without
     /// any of them only lays out: the signs and marks of the notes are not worked out at all.
     bool producesOutput = false;
-    bool drawSystem = false;   ///< output for the current system is wanted
-    bool closePending = false; ///< beams and ties ending in this system are still drawn
+    bool drawSystem = false; ///< output for the current system is wanted (DrawsSystem)
     int pageX = 0;
     int pageRowY = 0;
     int systemY = 0;

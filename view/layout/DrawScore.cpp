@@ -25,10 +25,8 @@
 namespace {
 
 constexpr int kVoices = CVarnelDoc::kVoiceCount;
-constexpr int kPageWidth = 529;
-constexpr int kPagesPerRow = 8;
-/// Systems from this index on are laid out but not drawn (100 pages of two systems).
-constexpr int kMaxDrawnSystems = 200;
+constexpr int kPageWidth = DrawContext::kPageWidth;
+constexpr int kPagesPerRow = DrawContext::kPagesPerRow;
 /// The right limit of a system relative to its page; 15 less while jazz chord names are shown.
 constexpr int kRightLimit = 480;
 constexpr int kJazzRightLimit = 465;
@@ -68,35 +66,11 @@ void StartPass(DrawContext& ctx) {
     }
 }
 
-/// Whether the current system is drawn: when printing, the printed page's systems (and those of the
-/// page after it close their beams and ties); with a window, the systems on the visible pages and
-/// the pages around them; without a window none.
+/// Whether the current system is drawn; the page limit's message is due at the first system past it.
 void DecideDrawing(DrawContext& ctx) {
-    const LayoutSettings& s = ctx.settings;
-    const int page = ctx.systemIndex / 2;
-    ctx.drawSystem = false;
-    ctx.closePending = false;
-    if (ctx.printing) {
-        ctx.drawSystem = page + 1 == s.printedPage;
-        ctx.closePending = page == s.printedPage;
-    } else if (s.hasWindow) {
-        const int column = page % kPagesPerRow;
-        const int row = ctx.systemIndex / 16;
-        const int height = std::max(ctx.pageHeight, 1);
-        const int firstColumn = s.visibleX / kPageWidth;
-        const int lastColumn = (s.visibleX + s.visibleWidth) / kPageWidth;
-        const int firstRow = s.visibleY / height;
-        const int lastRow = (s.visibleY + s.visibleHeight) / height;
-        ctx.drawSystem = column >= firstColumn - 1 && column <= lastColumn + 1 && row >= firstRow - 1 &&
-                         row <= lastRow + 1;
-        ctx.closePending = ctx.drawSystem;
-    }
-    if (ctx.systemIndex >= kMaxDrawnSystems) {
-        if (TakePageLimitMessage()) {
-            ctx.result.pageLimitMessageDue = true;
-        }
-        ctx.drawSystem = false;
-        ctx.closePending = false;
+    ctx.drawSystem = ctx.DrawsSystem(ctx.systemIndex);
+    if (ctx.systemIndex >= DrawContext::kMaxDrawnSystems && TakePageLimitMessage()) {
+        ctx.result.pageLimitMessageDue = true;
     }
 }
 
@@ -110,6 +84,25 @@ void BeginSystem(DrawContext& ctx) {
     if (ctx.drawSystem) {
         ctx.canvas.BeginSystem(m);
     }
+}
+
+/// Whether a mark still open (a beam group, a tie, a triplet, or a crossing line from a voice's last
+/// note) has a part on a drawn system: a printing pass walks on past its page until none has.
+bool OpenMarksOnDrawnSystems(const DrawContext& ctx) {
+    for (int v = 0; v < kVoices; ++v) {
+        const auto s = static_cast<std::size_t>(v);
+        for (const BeamEntry& note : ctx.beamGroups[s]) {
+            if (ctx.DrawsSystem(note.system)) {
+                return true;
+            }
+        }
+        if ((ctx.ties[s].open && ctx.DrawsSystem(ctx.ties[s].system)) ||
+            (ctx.triplet[s].open && ctx.DrawsSystem(ctx.triplet[s].firstSystem)) ||
+            (ctx.previousNote[s].known && ctx.DrawsSystem(ctx.previousNote[s].system))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 enum class SystemEnd {
@@ -160,8 +153,9 @@ SystemEnd PlaceColumns(DrawContext& ctx) {
                 // score still open keeps the system after a full one for the notes to come.
                 return SystemEnd::kScoreEnd;
             }
+            // Past the printed page only the parts of marks begun on it are still to come.
             const int nextPage = (ctx.systemIndex + 1) / 2 + 1;
-            if (ctx.printing && (placed || nextPage > printedPage + 1)) {
+            if (ctx.printing && (placed || (nextPage > printedPage && !OpenMarksOnDrawnSystems(ctx)))) {
                 return SystemEnd::kPassEnd;
             }
             return SystemEnd::kFull;

@@ -16,6 +16,9 @@ constexpr int kBracketAbove = -29;
 /// Hooks at the bracket's ends, towards the notes.
 constexpr double kHookLength = 5.0;
 
+/// The bracket with its numeral and hooks; the numeral, the left hook and the bracket's start belong
+/// to the first note's system, the right hook and the bracket's end to the last note's, and each
+/// part is drawn when its system is.
 void DrawTripletBracket(DrawContext& ctx, int v, const TripletState& triplet, int x, int slotTop,
                         int colour) {
     const bool below = v % 2 == 1;
@@ -26,13 +29,20 @@ void DrawTripletBracket(DrawContext& ctx, int v, const TripletState& triplet, in
     const double yLeft = triplet.firstSlotTop + triplet.extreme + shift;
     const double yRight = slotTop + triplet.extreme + shift;
     const Argb brush = drawing::ElementColour(colour);
-    ctx.canvas.DrawGlyph(MusicFontId::kLarge, glyph::kTripletNumeral,
-                         {numeralX - 2.0, yLeft + (below ? 8.0 : -5.0) - 31.5}, brush);
-    DrawSpanningLine(ctx, drawing::kThinPen, {left, yLeft}, {right, yRight});
     const CanvasPen hookPen{brush, 1.0};
     const double hook = below ? -kHookLength : kHookLength;
-    ctx.canvas.DrawLine({left, yLeft + 1.0}, {left, yLeft + 1.0 + hook}, hookPen);
-    ctx.canvas.DrawLine({right, yRight + 1.0}, {right, yRight + 1.0 + hook}, hookPen);
+    if (ctx.DrawsSystem(triplet.firstSystem)) {
+        ctx.canvas.DrawGlyph(MusicFontId::kLarge, glyph::kTripletNumeral,
+                             {numeralX - 2.0, yLeft + (below ? 8.0 : -5.0) - 31.5}, brush);
+    }
+    DrawSpanningLine(ctx, drawing::kThinPen, {{left, yLeft}, triplet.firstSystem},
+                     {{right, yRight}, ctx.systemIndex});
+    if (ctx.DrawsSystem(triplet.firstSystem)) {
+        ctx.canvas.DrawLine({left, yLeft + 1.0}, {left, yLeft + 1.0 + hook}, hookPen);
+    }
+    if (ctx.DrawsSystem(ctx.systemIndex)) {
+        ctx.canvas.DrawLine({right, yRight + 1.0}, {right, yRight + 1.0 + hook}, hookPen);
+    }
 }
 
 } // namespace
@@ -40,14 +50,14 @@ void DrawTripletBracket(DrawContext& ctx, int v, const TripletState& triplet, in
 void TieStep(DrawContext& ctx, int v, int x, int y, bool tiedOn) {
     TieStart& tie = ctx.ties[static_cast<std::size_t>(v)];
     if (tie.open) {
-        if (ctx.drawSystem || ctx.closePending) {
-            // On the side of the heads away from the stems.
-            DrawTie(ctx, drawing::kThinPen, tie.x, tie.y, x, y, v % 2 == 1);
-        }
+        // On the side of the heads away from the stems.
+        DrawTie(ctx, drawing::kThinPen,
+                {{static_cast<double>(tie.x), static_cast<double>(tie.y)}, tie.system},
+                {{static_cast<double>(x), static_cast<double>(y)}, ctx.systemIndex}, v % 2 == 1);
         tie.open = false;
     }
     if (tiedOn) {
-        tie = {true, x, y};
+        tie = {true, x, y, ctx.systemIndex};
     }
 }
 
@@ -66,9 +76,7 @@ void TripletStep(DrawContext& ctx, int v, int tripletMark, int x, int y, int col
     if (tripletMark != 3) {
         return;
     }
-    if (ctx.drawSystem || ctx.closePending) {
-        DrawTripletBracket(ctx, v, triplet, x, slotTop, colour);
-    }
+    DrawTripletBracket(ctx, v, triplet, x, slotTop, colour);
     triplet.open = false;
 }
 
@@ -83,10 +91,11 @@ void CrossingStep(DrawContext& ctx, int v, bool wholeNote, int x, int y) {
         }
     }
     PreviousNote& previous = ctx.previousNote[s];
-    if ((crossed || ctx.crossing[s]) && previous.known && ctx.drawSystem) {
-        DrawSpanningLine(ctx, drawing::kThinPen, {previous.x + 7.0, static_cast<double>(previous.y)},
-                         {x - 4.0, static_cast<double>(y)});
+    if ((crossed || ctx.crossing[s]) && previous.known) {
+        DrawSpanningLine(ctx, drawing::kThinPen,
+                         {{previous.x + 7.0, static_cast<double>(previous.y)}, previous.system},
+                         {{x - 4.0, static_cast<double>(y)}, ctx.systemIndex});
     }
     ctx.crossing[s] = crossed;
-    previous = {true, x, y};
+    previous = {true, x, y, ctx.systemIndex};
 }

@@ -291,7 +291,8 @@ bool DrawColumnElement(DrawContext& ctx, int v, const ColumnElement& element) {
     }
     RegisterNoteTooltip(ctx, v, element, noteX, y);
     NoteBesideBarRest(ctx, v, element.line);
-    AddToBeamGroup(ctx, v, {noteX, y, written == 3 ? 2 : 1, element.colour}, element.beam, written);
+    AddToBeamGroup(ctx, v, {noteX, y, written == 3 ? 2 : 1, element.colour, ctx.systemIndex}, element.beam,
+                   written);
     TieStep(ctx, v, noteX, y, element.tie);
     TripletStep(ctx, v, element.tripletMark, noteX, y, element.colour);
     CrossingStep(ctx, v, sign.code == glyph::kWholeNote, noteX, y);

@@ -48,8 +48,8 @@ Mark PairMark(const DrawContext& ctx, int i, int j) {
 void DrawMarkLine(DrawContext& ctx, int v, const CanvasPen& pen) {
     const ParallelsNote& previous = ctx.previousParallelsNote[static_cast<std::size_t>(v)];
     const ParallelsNote& current = ctx.currentParallelsNote[static_cast<std::size_t>(v)];
-    DrawSpanningLine(ctx, pen, {previous.x + 8.0, static_cast<double>(previous.y)},
-                     {static_cast<double>(current.x), static_cast<double>(current.y)});
+    DrawSpanningLine(ctx, pen, {{previous.x + 8.0, static_cast<double>(previous.y)}, previous.system},
+                     {{static_cast<double>(current.x), static_cast<double>(current.y)}, current.system});
 }
 
 } // namespace
@@ -57,12 +57,13 @@ void DrawMarkLine(DrawContext& ctx, int v, const CanvasPen& pen) {
 void RecordParallelsNote(DrawContext& ctx, int v, int pitch, int x, int y, int line) {
     const auto s = static_cast<std::size_t>(v);
     ctx.previousParallelsNote[s] = ctx.currentParallelsNote[s];
-    ctx.currentParallelsNote[s] = {pitch, x, y, true, line, ctx.currentTime};
+    ctx.currentParallelsNote[s] = {pitch, x, y, ctx.systemIndex, true, line, ctx.currentTime};
 }
 
 void DrawParallels(DrawContext& ctx, const std::array<bool, 4>& newNote) {
     const int level = ctx.settings.parallelsLevel;
-    if (level < 1 || level > 3 || ctx.printing || !ctx.drawSystem) {
+    // Also in a system that is not drawn: the part of a line on the previous note's system may be.
+    if (level < 1 || level > 3 || ctx.printing) {
         return;
     }
     for (int v = 0; v < kVoices; ++v) {

@@ -15,5 +15,6 @@ void RecordParallelsNote(DrawContext& ctx, int v, int pitch, int x, int y, int l
 /// class into a unison, octave or fifth with voice j: open parallels (the same interval before and
 /// after) mark both voices red; otherwise, at level 3 (at level 2 only soprano with bass), when voice
 /// i leaps up more than a step and voice j rises, hidden parallels mark them blue, unless a voice is
-/// already red. A marked voice gets one line from its previous note to its current one.
+/// already red. A marked voice gets one line from its previous note to its current one, each part drawn
+/// when its system is.
 void DrawParallels(DrawContext& ctx, const std::array<bool, 4>& newNote);

@@ -27,7 +27,7 @@ constexpr double kTieRunningOut[6] = {4, 6.5, 7.5, 7.5, 7.5, 7.5};
 constexpr double kTieComingIn[6] = {7.5, 7.5, 7.5, 7.5, 6.5, 4};
 
 /// A tie's arc from x `from` at height y1 to `to` at y2, on `side` (-1 above the heads, 1 below).
-void DrawTieArc(Canvas& canvas, const CanvasPen& pen, double from, double to, int y1, int y2, int side,
+void DrawTieArc(Canvas& canvas, const CanvasPen& pen, double from, double to, double y1, double y2, int side,
                 const double (&depth)[6]) {
     CanvasPoint previous{};
     for (int k = 0; k < 6; ++k) {
@@ -60,36 +60,47 @@ int GetSystemSlotTop(const CVarnelDoc& doc, int y) {
     return within >= secondSlot ? rowTop + slot : rowTop;
 }
 
-void DrawSpanningLine(DrawContext& ctx, const CanvasPen& pen, CanvasPoint from, CanvasPoint to) {
-    from.y += 1.0;
-    to.y += 1.0;
-    const int fromSlot = SlotTopOf(ctx.document, from.y);
-    const int toSlot = SlotTopOf(ctx.document, to.y);
-    if (fromSlot == toSlot) {
-        ctx.canvas.DrawLine(from, to, pen);
+void DrawSpanningLine(DrawContext& ctx, const CanvasPen& pen, MarkPoint from, MarkPoint to) {
+    from.at.y += 1.0;
+    to.at.y += 1.0;
+    if (from.system == to.system) {
+        if (ctx.DrawsSystem(from.system)) {
+            ctx.canvas.DrawLine(from.at, to.at, pen);
+        }
         return;
     }
-    const double toInFromSlot = to.y - toSlot + fromSlot;
-    const double fromInToSlot = from.y - fromSlot + toSlot;
-    ctx.canvas.DrawLine(from, {from.x + kBreakPiece, (from.y + toInFromSlot) / 2.0}, pen);
-    ctx.canvas.DrawLine({to.x - kBreakPiece, (to.y + fromInToSlot) / 2.0}, to, pen);
+    const int fromSlot = SlotTopOf(ctx.document, from.at.y);
+    const int toSlot = SlotTopOf(ctx.document, to.at.y);
+    if (ctx.DrawsSystem(from.system)) {
+        const double toInFromSlot = to.at.y - toSlot + fromSlot;
+        ctx.canvas.DrawLine(from.at, {from.at.x + kBreakPiece, (from.at.y + toInFromSlot) / 2.0}, pen);
+    }
+    if (ctx.DrawsSystem(to.system)) {
+        const double fromInToSlot = from.at.y - fromSlot + toSlot;
+        ctx.canvas.DrawLine({to.at.x - kBreakPiece, (to.at.y + fromInToSlot) / 2.0}, to.at, pen);
+    }
 }
 
-void DrawTie(DrawContext& ctx, const CanvasPen& pen, int x1, int y1, int x2, int y2, bool above) {
-    const double a = x1 + kTieStart;
-    const double e = x2 + kTieEnd;
+void DrawTie(DrawContext& ctx, const CanvasPen& pen, MarkPoint from, MarkPoint to, bool above) {
+    const double a = from.at.x + kTieStart;
+    const double e = to.at.x + kTieEnd;
     const int side = above ? -1 : 1;
-    const bool sameSystem = GetSystemSlotTop(ctx.document, y1) == GetSystemSlotTop(ctx.document, y2);
+    const bool sameSystem = from.system == to.system;
+    const bool startDrawn = ctx.DrawsSystem(from.system);
     if (sameSystem && a < e) {
-        DrawTieArc(ctx.canvas, pen, a, e, y1, y2, side, kClosedTie);
+        if (startDrawn) {
+            DrawTieArc(ctx.canvas, pen, a, e, from.at.y, to.at.y, side, kClosedTie);
+        }
         return;
     }
     // Across a system break (or between notes without room): the tie runs out towards the end of the
     // first note's staff and comes in before the second note, each part within its own system.
-    const int pageX = x1 >= 0 ? x1 / kPageWidth * kPageWidth : x1;
-    const double runOut = std::min(a + kOpenTieLength, pageX + kStaffEnd - 2.0);
-    DrawTieArc(ctx.canvas, pen, a, std::max(runOut, a + 4.0), y1, y1, side, kTieRunningOut);
-    if (!sameSystem) {
-        DrawTieArc(ctx.canvas, pen, e - kOpenTieLength / 2.0, e, y2, y2, side, kTieComingIn);
+    if (startDrawn) {
+        const double pageX = from.at.x >= 0 ? std::floor(from.at.x / kPageWidth) * kPageWidth : from.at.x;
+        const double runOut = std::min(a + kOpenTieLength, pageX + kStaffEnd - 2.0);
+        DrawTieArc(ctx.canvas, pen, a, std::max(runOut, a + 4.0), from.at.y, from.at.y, side, kTieRunningOut);
+    }
+    if (!sameSystem && ctx.DrawsSystem(to.system)) {
+        DrawTieArc(ctx.canvas, pen, e - kOpenTieLength / 2.0, e, to.at.y, to.at.y, side, kTieComingIn);
     }
 }

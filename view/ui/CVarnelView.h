@@ -185,6 +185,9 @@ public:
     void OnBeginPrinting() {}
     /// Prints one sheet (from 1) on the painter's device: its cells, one score page each.
     void OnPrint(QPainter& painter, int sheet);
+    /// Prints score page `page` (from 1) into `cell` (device pixels) of the painter's device: the page
+    /// inside its margin, drawn by the layout pass for that page alone.
+    void PrintPage(QPainter& painter, int page, const QRect& cell);
     void OnEndPrinting(QPainter& painter);
     /// Prints the sheets the printer's range asks for; false when the printer cannot be painted on.
     bool PrintSheets(QPrinter& printer);

@@ -42,4 +42,14 @@ Cell FitCell(int printableWidth, int printableHeight, int pageHeight, int printS
     return {static_cast<int>(width * scale + 0.5), static_cast<int>(height * scale + 0.5)};
 }
 
+Rect CellOnSheet(const Cell& cell, int row, int column) {
+    return {column * cell.width, row * cell.height, cell.width, cell.height};
+}
+
+Rect PageInsideMargin(int page, int pageHeight) {
+    const int index = std::max(page, 1) - 1;
+    return {index % kPagesPerRow * kPageWidth + kPageMargin, index / kPagesPerRow * pageHeight + kPageMargin,
+            kPageWidth - 2 * kPageMargin, pageHeight - 2 * kPageMargin};
+}
+
 } // namespace printlayout

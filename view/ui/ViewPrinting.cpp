@@ -48,38 +48,42 @@ bool CVarnelView::OnPreparePrinting(QPrinter& printer, bool direct) {
 }
 
 void CVarnelView::OnPrint(QPainter& painter, int sheet) {
-    const int pageHeight = PageHeight();
     const int n = pagesPerSide_;
     const int pages = printlayout::PageCount(lastFilledSystem_);
     const printlayout::Cell cell = printlayout::FitCell(painter.device()->width(), painter.device()->height(),
-                                                        pageHeight, GetMainFrame().GetPrintSize());
-    LayoutSettings settings = MakeLayoutSettings();
-    settings.hasWindow = false;
-    settings.printing = true;
+                                                        PageHeight(), GetMainFrame().GetPrintSize());
     for (int row = 0; row < n; ++row) {
         for (int column = 0; column < n; ++column) {
             const int page = printlayout::PageOnSheet(sheet, n, row, column);
             if (page < 1 || page > pages) {
                 return;
             }
-            printPage_ = page;
-            settings.printedPage = page;
-            painter.save();
-            // The page inside its 5-unit margin, mapped onto its cell of the sheet.
-            painter.setViewport(column * cell.width, row * cell.height, cell.width, cell.height);
-            painter.setWindow((page - 1) % 8 * printlayout::kPageWidth + 5, (page - 1) / 8 * pageHeight + 5,
-                              printlayout::kPageWidth - 10, pageHeight - 10);
-            LayoutResult result;
-            {
-                QtCanvas canvas(painter);
-                result = DrawScore(GetDocument(), canvas, settings, nullptr);
-            }
-            painter.restore();
-            if (result.musicFontMessageDue || result.pageLimitMessageDue) {
-                QMetaObject::invokeMethod(
-                    this, [result] { ShowDueLayoutMessages(result); }, Qt::QueuedConnection);
-            }
+            const printlayout::Rect at = printlayout::CellOnSheet(cell, row, column);
+            PrintPage(painter, page, QRect(at.x, at.y, at.width, at.height));
         }
+    }
+}
+
+void CVarnelView::PrintPage(QPainter& painter, int page, const QRect& cell) {
+    printPage_ = page;
+    LayoutSettings settings = MakeLayoutSettings();
+    settings.hasWindow = false;
+    settings.printing = true;
+    settings.printedPage = page;
+    const printlayout::Rect shown = printlayout::PageInsideMargin(page, PageHeight());
+    painter.save();
+    // The page inside its margin, mapped onto its cell; the pass draws only that page.
+    painter.setViewport(cell);
+    painter.setWindow(shown.x, shown.y, shown.width, shown.height);
+    LayoutResult result;
+    {
+        QtCanvas canvas(painter);
+        result = DrawScore(GetDocument(), canvas, settings, nullptr);
+    }
+    painter.restore();
+    if (result.musicFontMessageDue || result.pageLimitMessageDue) {
+        QMetaObject::invokeMethod(
+            this, [result] { ShowDueLayoutMessages(result); }, Qt::QueuedConnection);
     }
 }
 
