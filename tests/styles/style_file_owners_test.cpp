@@ -382,7 +382,7 @@ TEST_F(GeneratedNamesTest, NoChangeOfOneStyleTouchesAnotherStylesFiles) {
             !what.ends_with("analysis")) {
             EXPECT_EQ(BytesOf(now.at(name)), BytesOf(before.at(source))) << "the renamed style's files";
         }
-        if (kind >= 6 && changed) {
+        if (kind >= 6 && !source.empty() && changed) { // a removal, not the new style of an empty list
             for (const auto& [file, bytes] : before.at(source)) {
                 EXPECT_FALSE(Exists(NetworksPath(file))) << file << " of the removed " << source;
             }
