@@ -1,9 +1,12 @@
 // Which listed style a file of the networks folder belongs to.
 #include "styles/StyleFileOwners.h"
 
+#include "platform/FileNames.h"
+#include "platform/FileSetReplacement.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleFileNames.h"
 #include "styles/StyleFiles.h"
+#include "styles/WorkFileNames.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -169,8 +172,29 @@ std::vector<std::string> NamesTaken(const Stilliste& styles, std::string_view na
     return names;
 }
 
+/// Whether the file `name` of the networks folder `folder`, which no style of the lists read before owns,
+/// is the program's after all: a place of a set of files not finished (another copy's import, rename or
+/// removal under way, or one its settling decides), or a file of a style the catalogue file lists now (a
+/// set that finished since the lists were read). The records are read after the file was seen there and
+/// the list after the records: a set puts its files in place only while its record is there, and takes
+/// the record away only once its list is in place.
+bool ProgramsFileAfterAll(const std::string& folder, const std::string& name) {
+    const std::filesystem::path place = platform::FolderPath(folder) / name;
+    for (const char* mark : {kImportStagingMark, kStyleChangeMark}) {
+        if (std::ranges::count(platform::UnfinishedSetPlaces(folder, mark), place) > 0) {
+            return true;
+        }
+    }
+    Stilliste listed;
+    listed.SetNetworksFolder(folder);
+    std::string why;
+    const std::optional<Stilliste> now = listed.ReadForChange(why);
+    return now && Owners(*now, nullptr).Owning(name) != nullptr;
+}
+
 /// The first of `names` that lies in the networks folder of `lists.front()` as a file no style of any
-/// of `lists` owns (every listed style counting) and `own` does not name; nothing when there is none.
+/// of `lists` owns (every listed style counting) and `own` does not name, nor the program
+/// (ProgramsFileAfterAll); nothing when there is none.
 std::optional<std::string> FirstUnlistedFile(const std::vector<const Stilliste*>& lists,
                                              const std::vector<std::string>& names, const StilEintrag* own) {
     const std::string folder = lists.front()->GetNetworksFolder();
@@ -186,7 +210,8 @@ std::optional<std::string> FirstUnlistedFile(const std::vector<const Stilliste*>
         if (!IsSafeStyleFileName(name) ||
             !std::filesystem::exists(std::filesystem::symlink_status(folder + name, ec)) ||
             (own != nullptr && std::ranges::count(own->files, name) > 0) ||
-            std::ranges::any_of(owners, [&name](const Owners& o) { return o.Owning(name) != nullptr; })) {
+            std::ranges::any_of(owners, [&name](const Owners& o) { return o.Owning(name) != nullptr; }) ||
+            ProgramsFileAfterAll(folder, name)) {
             continue;
         }
         return name;

@@ -58,10 +58,12 @@ TEST_F(TrainingStartOwnersTest, ANetAnotherEntryNamesRefusesTheStart) {
         std::string said;
     } cases[] = {
         {"the style listed twice", true, "S", StilEintrag::NetzSlot(0, 0), "hfd_S.net",
-         "The training of the style \"S\" would write \"hfd_S.net\", a file that another style listed as \"S\" "
+         "The training of the style \"S\" would write \"hfd_S.net\", a file that another style listed as "
+         "\"S\" "
          "names as well: give the style another name, or remove the other style \"S\" first."},
         {"another style naming a net to be trained", false, "X", StilEintrag::NetzSlot(1, 1), "hum_S.net",
-         "The training of the style \"S\" would write \"hum_S.net\", a file the style \"X\" names as well: give "
+         "The training of the style \"S\" would write \"hum_S.net\", a file the style \"X\" names as well: "
+         "give "
          "the style another name, or remove the other style \"X\" first."},
     };
     for (const auto& c : cases) {

@@ -20,10 +20,15 @@
 #include "tests/styles/RawZip.h"
 #include "tests/styles/StyleAssistantFakes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -415,6 +420,68 @@ TEST_F(UnlistedFilesTest, AnImportSeesAStyleListedWhileItAsked) {
     EXPECT_NE(problem.find("\"Z\""), std::string::npos) << problem;
     EXPECT_EQ(Read(NetworksPath("hfd_Q.net")), "Z hfd_Q.net");
     EXPECT_EQ(Read(scores / "s.vrn"), "the user's score");
+}
+
+/// The pipes between the test and a copy held in its import right before it puts its list in place: the
+/// copy writes a byte to `g_inside` once it is there and waits for one on `g_release` (a minute at most).
+int g_inside = -1;
+int g_release = -1;
+
+bool AwaitByte(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    int polled = 0;
+    do {
+        polled = ::poll(&ready, 1, 60000);
+    } while (polled < 0 && errno == EINTR);
+    char byte = 0;
+    return polled == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+/// An import's hook: held right before the import puts the catalogue file in place, its nets in place.
+int HoldBeforeTheList(const fs::path& target) {
+    const char byte = 'i';
+    if (target.filename() == Stilliste::kCatalogueFileName &&
+        (::write(g_inside, &byte, 1) != 1 || !AwaitByte(g_release))) {
+        ::_exit(3);
+    }
+    return 0;
+}
+
+// The files of another copy's import under way are in place before its list: they are no files of the
+// user's, so the dialogs' checks of the name made meanwhile do not call them so (the change itself then
+// finds the name taken, under the lock).
+TEST_F(UnlistedFilesTest, AnotherCopysImportUnderWayLeavesNoFileOfTheUsers) {
+    List({MakeStyle("A", {{kMajorNet, "hfd_A.net"}})});
+    const fs::path package = Package("hfd_P.net");
+    int inside[2] = {-1, -1};
+    int release[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(inside, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::close(inside[0]);
+        ::close(release[1]);
+        g_inside = inside[1];
+        g_release = release[0];
+        SetImportReplaceHook(HoldBeforeTheList);
+        ::_exit(Import(package, "Q").empty() ? 0 : 1);
+    }
+    ::close(inside[1]);
+    ::close(release[0]);
+    ASSERT_GT(other, 0);
+    const bool held = AwaitByte(inside[0]);
+    ::close(inside[0]);
+    EXPECT_TRUE(held) << "the other copy's import never got to its list";
+    EXPECT_TRUE(Exists(NetworksPath("hfd_Q.net")));
+    EXPECT_EQ(ImportNameClashRefusal(catalogue_, "Q").value_or(""), "");
+    EXPECT_EQ(StyleFileClashRefusal(catalogue_, "Q", kNewStyle, StilEintrag{}).value_or(""), "");
+    const char go = 'g';
+    EXPECT_EQ(::write(release[1], &go, 1), 1);
+    ::close(release[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(CheckStyleImport(catalogue_, "Q", false, ""), StyleImportCheck::kAskOverwrite);
 }
 
 // A FIFO in the lock file's place gives no lock: every change of the list, the import and the analysis's
