@@ -365,7 +365,7 @@ std::optional<std::string> ImportedFilesProblem(const Stilliste& styles, const S
             !folder.empty() && std::filesystem::exists(std::filesystem::symlink_status(folder + written, ec));
         const bool own = replaced != nullptr &&
                          (std::ranges::count(replaced->files, written) > 0 || MadeOf(written, imported.name));
-        if (there && !own) {
+        if (there && !own && !ProgramsFileAfterAll(folder, written)) {
             return NetWrittenTo(original, written) + ", which the networks folder holds already and " +
                    (replaced != nullptr ? "the style \"" + replaced->name + "\" it replaces does not name"
                                         : "no listed style names") +

@@ -448,8 +448,8 @@ int HoldBeforeTheList(const fs::path& target) {
 }
 
 // The files of another copy's import under way are in place before its list: they are no files of the
-// user's, so the dialogs' checks of the name made meanwhile do not call them so (the change itself then
-// finds the name taken, under the lock).
+// user's, so the checks of the name made meanwhile (the dialogs', the import's before its questions) do
+// not call them so (the change itself then finds the name taken, under the lock).
 TEST_F(UnlistedFilesTest, AnotherCopysImportUnderWayLeavesNoFileOfTheUsers) {
     List({MakeStyle("A", {{kMajorNet, "hfd_A.net"}})});
     const fs::path package = Package("hfd_P.net");
@@ -475,6 +475,13 @@ TEST_F(UnlistedFilesTest, AnotherCopysImportUnderWayLeavesNoFileOfTheUsers) {
     EXPECT_TRUE(Exists(NetworksPath("hfd_Q.net")));
     EXPECT_EQ(ImportNameClashRefusal(catalogue_, "Q").value_or(""), "");
     EXPECT_EQ(StyleFileClashRefusal(catalogue_, "Q", kNewStyle, StilEintrag{}).value_or(""), "");
+    // The import's own look before its questions, at a style file of "Q" whose net goes to "hfd_Q.net".
+    StilEintrag read;
+    ASSERT_EQ(catalogue_.ReadPackageStil(package.string(), read), 1);
+    StilEintrag imported = read;
+    imported.name = "Q";
+    imported.files[Slot(kMajorNet)] = "hfd_Q.net";
+    EXPECT_EQ(ImportedFilesProblem(catalogue_, read, imported).value_or(""), "");
     const char go = 'g';
     EXPECT_EQ(::write(release[1], &go, 1), 1);
     ::close(release[1]);
