@@ -174,11 +174,16 @@ std::vector<std::string> NamesTaken(const Stilliste& styles, std::string_view na
 
 /// Whether the file `name` of the networks folder `folder`, which no style of the lists read before owns,
 /// is the program's after all: a place of a set of files not finished (another copy's import, rename or
-/// removal under way, or one its settling decides), or a file of a style the catalogue file lists now (a
-/// set that finished since the lists were read). The records are read after the file was seen there and
-/// the list after the records: a set puts its files in place only while its record is there, and takes
-/// the record away only once its list is in place.
+/// removal under way, or one its settling decides), a file whose twin another running copy claims (its
+/// analysis of a new style has put the patterns in place and the style is not listed yet), or a file of
+/// a style the catalogue file lists now (a set that finished since the lists were read). The records and
+/// claims are read after the file was seen there and the list after them: a set puts its files in place
+/// only while its record is there and takes the record away only once its list is in place, and an
+/// analysis holds its claims until its style is listed.
 bool ProgramsFileAfterAll(const std::string& folder, const std::string& name) {
+    if (!TwinsClaimedElsewhere(folder, {name}).empty()) {
+        return true;
+    }
     const std::filesystem::path place = platform::FolderPath(folder) / name;
     for (const char* mark : {kImportStagingMark, kStyleChangeMark}) {
         if (std::ranges::count(platform::UnfinishedSetPlaces(folder, mark), place) > 0) {

@@ -422,8 +422,8 @@ TEST_F(UnlistedFilesTest, AnImportSeesAStyleListedWhileItAsked) {
     EXPECT_EQ(Read(scores / "s.vrn"), "the user's score");
 }
 
-/// The pipes between the test and a copy held in its import right before it puts its list in place: the
-/// copy writes a byte to `g_inside` once it is there and waits for one on `g_release` (a minute at most).
+/// The pipes between the test and another copy held in its work (HeldCopy): the copy writes a byte to
+/// `g_inside` once it is there and waits for one on `g_release` (a minute at most).
 int g_inside = -1;
 int g_release = -1;
 
@@ -437,22 +437,25 @@ bool AwaitByte(int fd) {
     return polled == 1 && ::read(fd, &byte, 1) == 1;
 }
 
+/// In the other copy: says that it is there and waits until the test lets it go on.
+void HoldHere() {
+    const char byte = 'i';
+    if (::write(g_inside, &byte, 1) != 1 || !AwaitByte(g_release)) {
+        ::_exit(3);
+    }
+}
+
 /// An import's hook: held right before the import puts the catalogue file in place, its nets in place.
 int HoldBeforeTheList(const fs::path& target) {
-    const char byte = 'i';
-    if (target.filename() == Stilliste::kCatalogueFileName &&
-        (::write(g_inside, &byte, 1) != 1 || !AwaitByte(g_release))) {
-        ::_exit(3);
+    if (target.filename() == Stilliste::kCatalogueFileName) {
+        HoldHere();
     }
     return 0;
 }
 
-// The files of another copy's import under way are in place before its list: they are no files of the
-// user's, so the checks of the name made meanwhile (the dialogs', the import's before its questions) do
-// not call them so (the change itself then finds the name taken, under the lock).
-TEST_F(UnlistedFilesTest, AnotherCopysImportUnderWayLeavesNoFileOfTheUsers) {
-    List({MakeStyle("A", {{kMajorNet, "hfd_A.net"}})});
-    const fs::path package = Package("hfd_P.net");
+/// Another running copy of the program, a child process doing `work` (which holds at HoldHere): while it
+/// is held, `meanwhile` runs here; then it goes on. Whether it ended well (`work` true).
+void WithHeldCopy(const std::function<bool()>& work, const std::function<void()>& meanwhile) {
     int inside[2] = {-1, -1};
     int release[2] = {-1, -1};
     ASSERT_EQ(::pipe2(inside, O_CLOEXEC), 0);
@@ -463,32 +466,77 @@ TEST_F(UnlistedFilesTest, AnotherCopysImportUnderWayLeavesNoFileOfTheUsers) {
         ::close(release[1]);
         g_inside = inside[1];
         g_release = release[0];
-        SetImportReplaceHook(HoldBeforeTheList);
-        ::_exit(Import(package, "Q").empty() ? 0 : 1);
+        ::_exit(work() ? 0 : 1);
     }
     ::close(inside[1]);
     ::close(release[0]);
     ASSERT_GT(other, 0);
     const bool held = AwaitByte(inside[0]);
     ::close(inside[0]);
-    EXPECT_TRUE(held) << "the other copy's import never got to its list";
-    EXPECT_TRUE(Exists(NetworksPath("hfd_Q.net")));
-    EXPECT_EQ(ImportNameClashRefusal(catalogue_, "Q").value_or(""), "");
-    EXPECT_EQ(StyleFileClashRefusal(catalogue_, "Q", kNewStyle, StilEintrag{}).value_or(""), "");
-    // The import's own look before its questions, at a style file of "Q" whose net goes to "hfd_Q.net".
-    StilEintrag read;
-    ASSERT_EQ(catalogue_.ReadPackageStil(package.string(), read), 1);
-    StilEintrag imported = read;
-    imported.name = "Q";
-    imported.files[Slot(kMajorNet)] = "hfd_Q.net";
-    EXPECT_EQ(ImportedFilesProblem(catalogue_, read, imported).value_or(""), "");
+    EXPECT_TRUE(held) << "the other copy never got there";
+    if (held) {
+        meanwhile();
+    }
     const char go = 'g';
     EXPECT_EQ(::write(release[1], &go, 1), 1);
     ::close(release[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The files of another copy's work under way are in place before its list names them: they are no files
+// of the user's, so the checks of the name made meanwhile (the dialogs', the import's before its
+// questions) do not call them so; the change itself then finds the name taken, or being analysed. An
+// import under way (its nets in place, its list not yet), and an analysis of a new style (its patterns in
+// place, their twins claimed until its style is listed).
+TEST_F(UnlistedFilesTest, AnotherCopysWorkUnderWayLeavesNoFileOfTheUsers) {
+    List({MakeStyle("A", {{kMajorNet, "hfd_A.net"}})});
+    const fs::path package = Package("hfd_P.net");
+    const auto expectNoRefusal = [this, &package](const std::string& file) {
+        EXPECT_TRUE(Exists(NetworksPath(file)));
+        EXPECT_EQ(ImportNameClashRefusal(catalogue_, "Q").value_or(""), "");
+        EXPECT_EQ(StyleFileClashRefusal(catalogue_, "Q", kNewStyle, StilEintrag{}).value_or(""), "");
+        // The import's own look before its questions, at a style file of "Q" whose net goes to "hfd_Q.net".
+        StilEintrag read;
+        ASSERT_EQ(catalogue_.ReadPackageStil(package.string(), read), 1);
+        StilEintrag imported = read;
+        imported.name = "Q";
+        imported.files[Slot(kMajorNet)] = "hfd_Q.net";
+        EXPECT_EQ(ImportedFilesProblem(catalogue_, read, imported).value_or(""), "");
+    };
+    WithHeldCopy(
+        [&] {
+            SetImportReplaceHook(HoldBeforeTheList);
+            return Import(package, "Q").empty();
+        },
+        [&] { expectNoRefusal("hfd_Q.net"); });
     EXPECT_EQ(CheckStyleImport(catalogue_, "Q", false, ""), StyleImportCheck::kAskOverwrite);
+
+    WithHeldCopy(
+        [&] {
+            // The style window's hold claims the name's pattern files from before the analysis until the
+            // style is listed; the analysis has put its patterns in place.
+            if (ClaimPatternTwins(Networks(), "N", true)) {
+                return false;
+            }
+            StilEintrag analysed;
+            analysed.name = "N";
+            analysed.files[Slot(kTrainingPatterns)] = "hfd_N.pat";
+            Write(NetworksPath("hfd_N.pat"), "analysed hfd_N.pat");
+            HoldHere();
+            const bool listed = catalogue_.Change(AddingStyle(analysed)).Made();
+            ReleasePatternTwins(Networks(), "N");
+            return listed;
+        },
+        [&] {
+            EXPECT_TRUE(Exists(NetworksPath("hfd_N.pat")));
+            EXPECT_EQ(StyleFileClashRefusal(catalogue_, "N", kNewStyle, StilEintrag{}).value_or(""), "");
+            EXPECT_EQ(ImportNameClashRefusal(catalogue_, "N").value_or(""), "");
+            EXPECT_NE(ClaimPatternTwins(Networks(), "N", true).value_or("").find("being analysed"),
+                      std::string::npos);
+        });
+    EXPECT_TRUE(catalogue_.FileListsStyle("N"));
 }
 
 // A FIFO in the lock file's place gives no lock: every change of the list, the import and the analysis's
