@@ -11,6 +11,7 @@
 #include "tests/compose/TrainingFixture.h"
 #include "tests/styles/FolderSnapshot.h"
 #include "tests/styles/RawZip.h"
+#include "tests/styles/StyleRename.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,7 @@ protected:
     const StilEintrag& Style(const std::string& name) const { return catalogue_[catalogue_.FindStil(name)]; }
     /// Renames the style `from` to `to` as the Modify command does.
     CatalogueChangeResult Rename(const std::string& from, const std::string& to) {
-        const StilEintrag old = Style(from);
-        StilEintrag renamed = old;
-        renamed.name = to;
-        return catalogue_.Change(ReplacingStyle(from, renamed, old));
+        return RenameStyle(catalogue_, from, to);
     }
     Snapshot Take() const { return TakeSnapshot(Networks()); }
 

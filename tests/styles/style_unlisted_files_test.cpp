@@ -19,6 +19,7 @@
 #include "tests/styles/FolderSnapshot.h"
 #include "tests/styles/RawZip.h"
 #include "tests/styles/StyleAssistantFakes.h"
+#include "tests/styles/StyleRename.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -115,10 +116,7 @@ protected:
     const StilEintrag& Style(const std::string& name) const { return catalogue_[catalogue_.FindStil(name)]; }
     /// Renames the style `from` to `to` as the Modify command does.
     CatalogueChangeResult Rename(const std::string& from, const std::string& to) {
-        const StilEintrag old = Style(from);
-        StilEintrag renamed = old;
-        renamed.name = to;
-        return catalogue_.Change(ReplacingStyle(from, renamed, old));
+        return RenameStyle(catalogue_, from, to);
     }
     /// The user's files of the networks folder, with the catalogue file: none of the program's work files
     /// (the claims of an analysis, the lock).
