@@ -10,7 +10,8 @@ namespace trainingtest {
 
 /// Renames the first listed style `from` of `catalogue` to `to` as the Modify command does: the style as
 /// this copy holds it, with the new name, replacing the style of the old name in the catalogue file.
-inline CatalogueChangeResult RenameStyle(Stilliste& catalogue, const std::string& from, const std::string& to) {
+inline CatalogueChangeResult RenameStyle(Stilliste& catalogue, const std::string& from,
+                                         const std::string& to) {
     const StilEintrag old = catalogue[catalogue.FindStil(from)];
     StilEintrag renamed = old;
     renamed.name = to;

@@ -649,6 +649,22 @@ protected:
         }
         return found;
     }
+    /// What the style dialog's OK in `mode` says to the name `name` for the style `source` at `index`
+    /// (`edited` then taking it), as the dialog shows it: the refusal of a name that takes another's file
+    /// or one no listed style names, or, for the other refusals of a name, that the name is not taken.
+    std::optional<std::string> DialogRefusal(int mode, int index, const StilEintrag& source,
+                                             const std::string& name, StilEintrag& edited) {
+        const StyleChangeProblem problem =
+            ValidateStyleChange(catalogue_, mode, index, source, name, {{"/scores/s.vrn", true}}, 3, edited);
+        if (problem == StyleChangeProblem::kFilesOfAnother) {
+            return StyleFileClashRefusal(catalogue_, name, mode, source).value_or("no refusal");
+        }
+        if (problem != StyleChangeProblem::kNone) {
+            return "give the style another name (the dialog's check " +
+                   std::to_string(static_cast<int>(problem)) + ")";
+        }
+        return std::nullopt;
+    }
     /// The style dialog's OK in `mode` giving the name `name` (the source: the first listed of
     /// `source`), then its analysis and the change the window makes (`withAnalysis` false: a Modify
     /// that needs none).
@@ -656,18 +672,9 @@ protected:
         const int index = source.empty() ? -1 : catalogue_.FindStil(source);
         const StilEintrag sourceStyle = index >= 0 ? catalogue_[index] : StilEintrag{};
         StilEintrag edited = sourceStyle;
-        const std::vector<ScoreRow> rows = {{"/scores/s.vrn", true}};
-        const StyleChangeProblem problem =
-            ValidateStyleChange(catalogue_, mode, index, sourceStyle, name, rows, 3, edited);
         const std::string changed = mode == kChangeStyle ? source : "";
-        if (problem == StyleChangeProblem::kFilesOfAnother) {
-            return {StyleFileClashRefusal(catalogue_, name, mode, sourceStyle).value_or("no refusal"),
-                    changed};
-        }
-        if (problem != StyleChangeProblem::kNone) {
-            return {"give the style another name (the dialog's check " +
-                        std::to_string(static_cast<int>(problem)) + ")",
-                    changed};
+        if (std::optional<std::string> refusal = DialogRefusal(mode, index, sourceStyle, name, edited)) {
+            return {refusal, changed};
         }
         if (withAnalysis || mode != kChangeStyle) {
             if (std::optional<std::string> refusal =
@@ -683,19 +690,9 @@ protected:
     /// The style assistant producing a style named `name`: its first page the style dialog (its checks and
     /// analysis), then Finish on the learning page, or Cancel there, which removes the style again.
     Outcome Assistant(const std::string& name, bool cancel) {
-        StilEintrag made;
-        made.name = name;
-        made.trainingScores.Add("/scores/s.vrn");
-        StilEintrag edited = made;
-        std::optional<std::string> refusal;
-        const StyleChangeProblem problem =
-            ValidateStyleChange(catalogue_, kNewStyle, -1, StilEintrag{}, name, RowsOfStyle(made), 3, edited);
-        if (problem == StyleChangeProblem::kFilesOfAnother) {
-            refusal =
-                StyleFileClashRefusal(catalogue_, name, kNewStyle, StilEintrag{}).value_or("no refusal");
-        } else if (problem != StyleChangeProblem::kNone) {
-            refusal = "give the style another name (the dialog's check)";
-        } else {
+        StilEintrag edited;
+        std::optional<std::string> refusal = DialogRefusal(kNewStyle, -1, StilEintrag{}, name, edited);
+        if (!refusal) {
             refusal = Analyse(edited, true);
         }
         std::vector<PageAnswer> script = {{Page::kStart}};
