@@ -203,6 +203,9 @@ CatalogueEdit AddingStyle(StilEintrag entry) {
         if (std::optional<std::string> clash = StyleNameClash(styles, entry.name, "")) {
             return clash;
         }
+        if (std::optional<std::string> unlisted = UnlistedFileClash(styles, entry.name, nullptr, &entry)) {
+            return unlisted;
+        }
         StilEintrag added = entry;
         styles.AddStil(added);
         return std::nullopt;
@@ -227,7 +230,7 @@ CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag
             if (styles.FindStil(replacement.name) >= 0) {
                 return TakenStyleNameText(replacement.name);
             }
-            if (std::optional<std::string> problem = StyleRenameProblem(styles, stored, replacement.name)) {
+            if (std::optional<std::string> problem = StyleRenameProblem(styles, stored, replacement)) {
                 return problem;
             }
         }
@@ -243,8 +246,28 @@ CatalogueEdit RemovingStyle(std::string name) {
     };
 }
 
-CatalogueEdit NamingStyleFiles(StilEintrag entry) {
-    return [entry = std::move(entry)](Stilliste& styles) -> std::optional<std::string> {
+std::optional<std::string> TrainedFilesProblem(const Stilliste& styles, std::string_view name,
+                                               const std::vector<std::string>& written) {
+    const StilEintrag* style = ChangedStyle(styles, name);
+    for (const std::string& file : written) {
+        const StilEintrag* other = style != nullptr ? StyleNamingFile(styles, file, style) : nullptr;
+        if (other != nullptr) {
+            return "the training of the style \"" + std::string(name) + "\" would write \"" + file + "\", " +
+                   (other->name == name
+                        ? "a file that another style listed as \"" + other->name + "\" names as well"
+                        : "a file the style \"" + other->name + "\" names as well") +
+                   ": give the style another name, or remove the other style \"" + other->name + "\" first";
+        }
+    }
+    return std::nullopt;
+}
+
+CatalogueEdit NamingStyleFiles(StilEintrag entry, std::vector<std::string> written) {
+    return [entry = std::move(entry),
+            written = std::move(written)](Stilliste& styles) -> std::optional<std::string> {
+        if (std::optional<std::string> shared = TrainedFilesProblem(styles, entry.name, written)) {
+            return shared;
+        }
         if (StilEintrag* style = Listed(styles, entry.name)) {
             style->files = entry.files;
             style->analysisCounts = entry.analysisCounts;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Stilliste;
 
@@ -130,22 +131,36 @@ struct CatalogueChangeResult {
 };
 
 /// A new style at the end of the catalogue (its chord schema chosen by Stilliste::AddStil); refused when
-/// the file lists a style of its name by then (TakenStyleNameText), or a style that owns a file the new
-/// style takes (StyleNameClash).
+/// the file lists a style of its name by then (TakenStyleNameText), a style that owns a file the new
+/// style takes (StyleNameClash), or when a file its analysis or training would write lies in the networks
+/// folder though no listed style names it and the new style does not name it either
+/// (UnlistedFileClash).
 CatalogueEdit AddingStyle(StilEintrag entry);
 /// The style `oldName` replaced by `entry`, as Stilliste::ReplaceStil does (a new name moves its files);
 /// `basis` is the style as this copy held it when the change began: a file slot `entry` left as `basis`
 /// had it takes what the file's style names there now. Refused when the file no longer lists
 /// `oldName`, when a new name is one the file lists by then, and when the file's style may not be renamed
 /// to it (StyleRenameProblem: too long for the names its files take, a file of another style's name, a
-/// file that is a link). A rename is made whole (Stilliste::Change).
+/// file no listed style names, a file that is a link). A rename is made whole (Stilliste::Change). The
+/// style replaced is the first listed of `oldName`; another listed under that name keeps its files.
 CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis);
-/// The style `name` removed with its pattern, network and statistics files that no other style names,
-/// made whole (Stilliste::Change); nothing to do when the file no longer lists it.
+/// The style `name` (the first listed of the name) removed with its pattern, network and statistics
+/// files that no other listed style names, also one listed under the same name, made whole
+/// (Stilliste::Change); nothing to do when the file no longer lists it.
 CatalogueEdit RemovingStyle(std::string name);
 /// The style of `entry`'s name takes `entry`'s files and the counts of the analysis that named its
 /// pattern files (a training's new network names); nothing to do when the file no longer lists it.
-CatalogueEdit NamingStyleFiles(StilEintrag entry);
+/// Refused when a file of `written` (the nets the training is about to write) is one another listed style
+/// names as well, also one listed under the same name: its nets would change under it ("the training of
+/// the style \"B\" would write \"hfd_B.net\", a file that another style listed as \"B\" names as well:
+/// give the style another name, or remove the other style \"B\" first").
+CatalogueEdit NamingStyleFiles(StilEintrag entry, std::vector<std::string> written = {});
+/// Why a training of the style `name` of `styles` (the first listed of the name) may not write the files
+/// `written` (its nets): one is a file another listed style names as well, also one listed under the same
+/// name, whose nets would change under it; nothing when it may (also when no style of the name is
+/// listed: the training's nets are then put in place for none).
+std::optional<std::string> TrainedFilesProblem(const Stilliste& styles, std::string_view name,
+                                               const std::vector<std::string>& written);
 /// The learning values of the style `name`; refused when the file no longer lists it.
 CatalogueEdit SettingLearningValues(std::string name, int epochs, int hiddenNeurons, float weightDecay);
 /// The composing defaults of the style `name` (their style text kept); refused when the file no longer

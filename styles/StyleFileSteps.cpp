@@ -63,10 +63,11 @@ std::optional<std::string> UnmovableFile(const std::string& folder, const std::s
 std::vector<StyleFileSteps::Move> MovesOf(const Stilliste& styles, const StilEintrag& stored,
                                           const StilEintrag& replacement, std::string_view newName) {
     const std::string folder = styles.GetNetworksFolder();
+    const StilEintrag* self = &stored;
     std::vector<StyleFileSteps::Move> moves;
     for (std::size_t slot = 0; slot < stored.files.size(); ++slot) {
         const std::string& file = replacement.files[slot];
-        if (stored.files[slot].empty() || StyleNamingFile(styles, file, stored.name) != nullptr) {
+        if (stored.files[slot].empty() || StyleNamingFile(styles, file, self) != nullptr) {
             continue;
         }
         if (std::optional<std::string> moved = MovedStyleFileName(stored, newName, folder, file)) {
@@ -101,13 +102,20 @@ void StyleFileSteps::Append(const StyleFileSteps& other) {
 }
 
 std::optional<std::string> StyleRenameProblem(const Stilliste& styles, const StilEintrag& stored,
-                                              std::string_view newName) {
+                                              const StilEintrag& replacement) {
     const std::string folder = styles.GetNetworksFolder();
+    const std::string& newName = replacement.name;
     if (std::optional<std::string> tooLong = StyleNameLengthProblem(newName, folder, &stored)) {
         return tooLong;
     }
     if (std::optional<std::string> clash = StyleNameClash(styles, newName, stored.name, &stored)) {
         return clash;
+    }
+    // Nothing of the user's goes under the new name: neither a file the rename moves there nor one a later
+    // analysis or training of the style writes (the files the replacement names, which an analysis has put
+    // in place for it, are its own).
+    if (std::optional<std::string> unlisted = UnlistedFileClash(styles, newName, &stored, &replacement)) {
+        return unlisted;
     }
     for (const StyleFileSteps::Move& move : MovesOf(styles, stored, stored, newName)) {
         if (std::optional<std::string> unmovable = UnmovableFile(folder, move.from)) {
@@ -119,7 +127,7 @@ std::optional<std::string> StyleRenameProblem(const Stilliste& styles, const Sti
 
 std::optional<StyleFileSteps> PlanStyleRename(const Stilliste& styles, const StilEintrag& stored,
                                               StilEintrag& replacement) {
-    if (StyleRenameProblem(styles, stored, replacement.name)) {
+    if (StyleRenameProblem(styles, stored, replacement)) {
         return std::nullopt;
     }
     const std::string folder = styles.GetNetworksFolder();

@@ -30,12 +30,15 @@ struct StyleFileSteps {
     void Append(const StyleFileSteps& other);
 };
 
-/// Why the style `stored` of `styles` may not be renamed to `newName`, as a clause: a new name too long
-/// for the names its files take (StyleNameLengthProblem), one that gives a file of it the name of another
-/// listed style's file (StyleNameClash), or a file of it to move that is a symbolic link or no plain file
-/// (a set of files moves no link back); nothing when it may.
+/// Why the style `stored` of `styles` may not be replaced by `replacement`, which gives it a new name, as
+/// a clause: a new name too long for the names its files take (StyleNameLengthProblem), one that gives a
+/// file of it the name of another listed style's file (StyleNameClash), one that gives a file of it the
+/// name of a file the networks folder holds that no listed style names and `replacement` does not name
+/// (UnlistedFileClash), or a file of it to move that is a symbolic link or no plain file (a set of files
+/// moves no link back); nothing when it may. A style `styles` lists again under `stored`'s name is
+/// another style: the files it names stay where they are.
 std::optional<std::string> StyleRenameProblem(const Stilliste& styles, const StilEintrag& stored,
-                                              std::string_view newName);
+                                              const StilEintrag& replacement);
 
 /// The steps of renaming the style `stored` of `styles` to the name of `replacement`: each file a slot of
 /// `stored` names (taken as `replacement` names it there) that moves (MovedStyleFileName), and is no file

@@ -37,11 +37,19 @@ std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::str
         return TakenStyleNameText(styleName);
     }
     // The analysis writes the pattern files of the name: none of them may be another style's, as the
-    // catalogue file lists the styles now.
+    // catalogue file lists the styles now, nor, for a name the style is being made under, a file of the
+    // user's that no listed style names (the style's nets, which its training writes, neither).
     Stilliste listed;
     listed.SetNetworksFolder(folder);
-    if (std::optional<std::string> clash = StyleNameClashNow(listed, styleName, styleName)) {
-        return clash;
+    std::string unread;
+    if (const std::optional<Stilliste> file = listed.ReadForChange(unread)) {
+        if (std::optional<std::string> clash = StyleNameClash(*file, styleName, styleName)) {
+            return clash;
+        }
+        if (std::optional<std::string> unlisted =
+                nameMustBeFree ? UnlistedFileClash(*file, styleName, nullptr) : std::nullopt) {
+            return unlisted;
+        }
     }
     for (const std::string& name : names) {
         if (std::string why; !ClaimTwin(folder, name, &why)) {

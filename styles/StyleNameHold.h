@@ -23,7 +23,9 @@ std::string AnalysedElsewhereText(std::string_view styleName, bool nameMustBeFre
 /// the system leaves, holds nothing up); when `nameMustBeFree` (the style is being made under that name) and
 /// the catalogue file lists a style of the name by now (TakenStyleNameText); when another style the catalogue
 /// file lists owns one of the name's pattern files or nets (StyleNameClash: "B_test" beside "B", whose
-/// test pattern file is B_test's training file); when a claim cannot be written
+/// test pattern file is B_test's training file; also a style listed again under the name that names one);
+/// when `nameMustBeFree` and one of the name's pattern files or nets lies in the folder though no listed
+/// style names it (UnlistedFileClash: a file of the user's); when a claim cannot be written
 /// down, naming the twin and why (an unclaimed twin could be taken by another program's start); when the
 /// catalogue's lock cannot be taken (CatalogueLock::Problem). The claims
 /// last until given up: ReleasePatternTwins, or the settling of a twin (ReplaceByTwin, DeleteTwin).

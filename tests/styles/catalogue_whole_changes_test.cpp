@@ -81,15 +81,15 @@ protected:
     }
     Snapshot Take() const { return TakeSnapshot(Networks()); }
 
-    /// The changes of the invariant: "rename" (to "C"), "onto" (a rename to "D", whose net takes the place
-    /// of a file no style names) and "remove".
+    /// The changes of the invariant: "rename" (to "C"), "onto" (a rename to "A_test", whose training
+    /// pattern file takes the place of its test pattern file, which moves on) and "remove".
     static CatalogueChangeResult RunChange(Stilliste& copy, const std::string& change) {
         if (change == "remove") {
             return copy.Change(RemovingStyle("A"));
         }
         const StilEintrag old = copy[copy.FindStil("A")];
         StilEintrag renamed = old;
-        renamed.name = change == "rename" ? "C" : "D";
+        renamed.name = change == "rename" ? "C" : "A_test";
         return copy.Change(ReplacingStyle("A", renamed, old));
     }
     /// The networks folder `folder` made to hold `snapshot` exactly.
@@ -246,8 +246,9 @@ TEST_F(WholeChangeTest, AnAnalysisSettlesARenameKilledPartWayFirst) {
 // as before or all as after, and the change says which; after every step failing from k on (as a process
 // that dies at k leaves them; a sample of the steps where folders allow no second name) and a process
 // really killed at k (a sample of the steps, in child processes run side by side), the next start or the
-// next change of another copy settles them so. Three changes: a rename, a rename onto a file no style
-// names, a removal; each also with folders that allow no second name for a file.
+// next change of another copy settles them so. Three changes: a rename, a rename onto a file of the
+// style that moves on, a removal; each also with folders that allow no second name for a file. A file no
+// style names stays as it is throughout.
 TEST_F(WholeChangeTest, AFailureAtEveryFileStepLeavesTheListAndTheFilesInAgreement) {
     constexpr std::uint32_t kSeed = 20261217;
     constexpr int kKilledPerChange = 4;

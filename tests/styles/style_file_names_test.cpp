@@ -400,6 +400,13 @@ TEST_F(StyleFileNameTest, EveryStyleFileTheExportWritesImports) {
             }
             std::string problem;
             ASSERT_EQ(entry.Export(Package("export").string(), true, Networks(), &problem), 1) << problem;
+            // The nets are in the style file; left in the networks folder with no style of the name listed,
+            // they would be files of the user's that the import refuses to write over.
+            for (const std::string& net : entry.files) {
+                if (!net.empty() && catalogue_.FindStil(style.name) < 0) {
+                    fs::remove(NetworksPath(net));
+                }
+            }
             ASSERT_EQ(Import(Package("export"), newName, &problem), 1) << problem;
             const StilEintrag& imported = catalogue_[catalogue_.FindStil(newName)];
             for (int slot = 0; slot < StilEintrag::kNetzSlots; ++slot) {

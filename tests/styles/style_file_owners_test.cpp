@@ -11,6 +11,7 @@
 #include "tests/compose/TrainingFixture.h"
 #include "tests/styles/FolderSnapshot.h"
 #include "tests/styles/RawZip.h"
+#include "tests/styles/StyleRename.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,7 @@ protected:
     const StilEintrag& Style(const std::string& name) const { return catalogue_[catalogue_.FindStil(name)]; }
     /// Renames the style `from` to `to` as the Modify command does.
     CatalogueChangeResult Rename(const std::string& from, const std::string& to) {
-        const StilEintrag old = Style(from);
-        StilEintrag renamed = old;
-        renamed.name = to;
-        return catalogue_.Change(ReplacingStyle(from, renamed, old));
+        return RenameStyle(catalogue_, from, to);
     }
     Snapshot Take() const { return TakeSnapshot(Networks()); }
 
@@ -382,7 +380,7 @@ TEST_F(GeneratedNamesTest, NoChangeOfOneStyleTouchesAnotherStylesFiles) {
             !what.ends_with("analysis")) {
             EXPECT_EQ(BytesOf(now.at(name)), BytesOf(before.at(source))) << "the renamed style's files";
         }
-        if (kind >= 6 && changed) {
+        if (kind >= 6 && !source.empty() && changed) { // a removal, not the new style of an empty list
             for (const auto& [file, bytes] : before.at(source)) {
                 EXPECT_FALSE(Exists(NetworksPath(file))) << file << " of the removed " << source;
             }

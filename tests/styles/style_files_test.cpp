@@ -337,6 +337,11 @@ TEST_F(StyleFileTest, OverwriteAnswers) {
         fs::remove_all(Target());
         fs::create_directories(Target());
         ASSERT_EQ(StyleA({0, 1, 2, 3}, {"s0.vrn", "s1.vrn"}, {"s2.vrn"}).Export(Vsf(), true, Networks()), 1);
+        // The nets are in the style file; left in the networks folder with no style listed, they would be
+        // files of the user's that the import refuses to write over.
+        for (int slot = 0; slot < 4; ++slot) {
+            fs::remove(NetworksPath(kNetNames[slot]));
+        }
         for (std::size_t i = 0; i < 3; ++i) {
             if (c.existing[i]) {
                 Write(Target() / ("s" + std::to_string(i) + ".vrn"), "mine");
