@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -30,6 +31,27 @@ inline void WriteFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+/// A path below root of at least `bytes` bytes, in components of at most 200 bytes (each a name any file
+/// system takes); nothing is made.
+inline fs::path DeepPath(const fs::path& root, std::size_t bytes) {
+    fs::path path = root;
+    for (char letter = 'a'; path.native().size() < bytes; ++letter) {
+        const std::size_t room = bytes - path.native().size();
+        path /= std::string(std::clamp<std::size_t>(room, 2, 201) - 1, letter);
+    }
+    return path;
+}
+
+/// "varnel-Backup-" and today's date, as the support library names the day's first backup folder.
+inline std::string TodaysFirstBackupName() {
+    char name[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(name, sizeof name, "varnel-Backup-%Y%m%d", &local);
+    return name;
+}
+
 inline std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
@@ -37,7 +59,8 @@ inline std::string ReadFile(const fs::path& file) {
     return bytes.str();
 }
 
-/// Every file, folder and link below root with its content ("d" for folders, "l:<target>" for links).
+/// Every file, folder and link below root with its content ("d" for folders, "l:<target>" for links,
+/// "special" for FIFOs and devices).
 inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::map<std::string, std::string> tree;
     if (!fs::exists(root)) {
@@ -50,8 +73,10 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
             it.disable_recursion_pending();
         } else if (it->is_directory()) {
             tree[name] = "d";
-        } else {
+        } else if (it->is_regular_file()) {
             tree[name] = ReadFile(it->path());
+        } else {
+            tree[name] = "special"; // a FIFO would block a read
         }
     }
     return tree;
@@ -130,6 +155,7 @@ struct LibraryScript {
                                         {552, "T552"},    {527, "T527 %s"}};
     bool backups = true;
     std::string backupDirName = "varnel-Backup-20260101";
+    std::string backupDirProblem;
     bool exportsUninstallVersion = true;
     std::vector<std::string> calls;
 };
@@ -153,8 +179,9 @@ public:
         script_.calls.push_back("getbackup " + productKey);
         return script_.backups;
     }
-    std::string GetBackupDirName(const std::filesystem::path& folder) override {
+    std::string GetBackupDirName(const std::filesystem::path& folder, std::string& problem) override {
         script_.calls.push_back("getbackupdirname " + folder.string());
+        problem = script_.backupDirProblem;
         return script_.backupDirName;
     }
     void GetBackInIPath() override {}

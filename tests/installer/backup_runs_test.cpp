@@ -6,6 +6,7 @@
 #include "tests/installer/InstallerFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -137,6 +138,60 @@ TEST_F(BackupRunsTest, ASecondUpdateOnTheSameDayIsUndoneOnItsOwn) {
     EXPECT_EQ(State(), afterFirst) << Log();
     EXPECT_TRUE(RestoreFrom(first)) << Log();
     EXPECT_EQ(State(), original) << Log();
+}
+
+TEST_F(BackupRunsTest, ADeepInstallationKeepsItsBackup) {
+    // Installations whose folder is longer than the buffer the library answers in, up to the longest
+    // path the system takes with the backup's files in it.
+    for (const std::size_t length : {std::size_t{261}, std::size_t{1000}, std::size_t{3900}}) {
+        install_ = DeepPath(root_ / ("deep" + std::to_string(length)), length);
+        WriteFile(install_ / "varnel", "program");
+        WriteFile(install_ / "notes.txt", "original notes");
+        OwnInstallation(install_);
+        const auto original = State();
+        WriteUpdate("[Vandre]\nVersion=12.0-09\nFileNum=2\nFile01=*notes.txt\nFile02=*new\\added.txt\n",
+                    {{"notes.txt", "new notes"}, {"added.txt", "added"}});
+        bool complete = false;
+        const fs::path folder = Install(complete);
+        EXPECT_TRUE(complete) << length << "\n" << Log();
+        ASSERT_EQ(folder, install_ / TodaysFirstBackupName()) << length << "\n" << Log();
+        EXPECT_EQ(ReadFile(install_ / "new" / "added.txt"), "added");
+        EXPECT_TRUE(RestoreFrom(folder)) << length << "\n" << Log();
+        EXPECT_EQ(State(), original) << length;
+    }
+}
+
+TEST_F(BackupRunsTest, TheDaysBackupNamesUsedUpStopTheUpdateAndSayWhere) {
+    // Every name of the day taken by entries of every kind (some of them the day's earlier backups).
+    std::mt19937 random(105);
+    for (int run = 1; run <= 999; ++run) {
+        char number[8];
+        std::snprintf(number, sizeof number, "-%03d", run);
+        const fs::path at = install_ / (TodaysFirstBackupName() + (run > 1 ? number : ""));
+        switch (random() % 4) {
+        case 0:
+            WriteFile(at, "");
+            break;
+        case 1:
+            fs::create_directory(at);
+            break;
+        case 2:
+            fs::create_symlink(install_, at);
+            break;
+        default:
+            ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        }
+    }
+    WriteFile(install_ / "notes.txt", "original notes");
+    const auto installation = Snapshot(install_);
+    WriteUpdate("[Vandre]\nVersion=12.0-09\nFileNum=1\nFile01=*notes.txt\n", {{"notes.txt", "new notes"}});
+    bool complete = false;
+    Install(complete);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(Snapshot(install_), installation);
+    EXPECT_TRUE(LogHasLineWith("In \"" + install_.string() + "\" konnte kein Backup-Ordner angelegt werden: ",
+                               "sind alle vergeben"))
+        << Log();
 }
 
 TEST_F(BackupRunsTest, ARunRecordsOnlyHowAFileWasBeforeItAndWhatItChanged) {

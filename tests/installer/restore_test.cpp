@@ -202,6 +202,35 @@ TEST_F(RestoreTest, NestedAddedFoldersGoDeepestFirstAndTheRestoreIsComplete) {
     }
 }
 
+TEST_F(RestoreTest, TheUsersLaterVersionsAreKeptBesideWhatTheRestorePutsBack) {
+    const fs::path mine = documents_ / "My Varnel";
+    WriteFile(mine / "scores" / "Other.vrn", "another score");
+    WriteFile(update_ / "Added.vrn", "the update's score");
+    WriteFile(update_ / "mine.txt", "the update's text");
+    Describe("[Vandre]\nVersion=12.0-08\n[UserFiles]\nDirName=My Varnel\nFileNum=2\n"
+             "File01=*scores\\Added.vrn\nFile02=*mine.txt\n");
+    ASSERT_TRUE(Start(true, update_).RunInstall()) << Log();
+    // The user works on both after the update.
+    WriteFile(mine / "scores" / "Added.vrn", "the user's score");
+    WriteFile(mine / "mine.txt", "the user's text");
+
+    EXPECT_TRUE(Restore()) << Log();
+    // Each file is as before the update, and the user's version lies beside it, named in the log.
+    EXPECT_FALSE(fs::exists(mine / "scores" / "Added.vrn"));
+    EXPECT_EQ(ReadFile(mine / "mine.txt"), "user's own");
+    const fs::path score = mine / "scores" / "Added (eigene Version).vrn";
+    const fs::path text = mine / "mine (eigene Version).txt";
+    EXPECT_EQ(ReadFile(score), "the user's score");
+    EXPECT_EQ(ReadFile(text), "the user's text");
+    EXPECT_TRUE(LogHasLineWith("Die Datei \"" + (mine / "scores" / "Added.vrn").string() + "\"",
+                               "\"" + score.string() + "\""))
+        << Log();
+    EXPECT_TRUE(
+        LogHasLineWith("Die Datei \"" + (mine / "mine.txt").string() + "\"", "\"" + text.string() + "\""))
+        << Log();
+    EXPECT_EQ(ReadFile(mine / "scores" / "Other.vrn"), "another score");
+}
+
 TEST_F(RestoreTest, MinimumRestoreVersion) {
     struct Case {
         std::optional<int> minimum;
