@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
         return tree;
     }
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = fs::relative(it->path(), root).generic_string();
+        const std::string name = it->path().lexically_relative(root).generic_string();
         if (it->is_symlink()) {
             tree[name] = "l:" + fs::read_symlink(it->path()).string();
             it.disable_recursion_pending();
@@ -80,6 +81,75 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
         }
     }
     return tree;
+}
+
+/// One entry of a folder tree as the disk holds it.
+struct Element {
+    char kind = 'f'; ///< 'd' folder, 'f' file, 'l' link, 'p' FIFO (or another special file)
+    std::string content;
+    fs::file_time_type time;
+    bool operator==(const Element& other) const {
+        return kind == other.kind && content == other.content && time == other.time;
+    }
+};
+/// A folder tree: each entry by its path below the root, folders before what they hold.
+using Tree = std::map<std::string, Element>;
+
+inline Tree Capture(const fs::path& root) {
+    Tree tree;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        Element element;
+        const std::string name = it->path().lexically_relative(root).string();
+        if (it->is_symlink()) {
+            element = {'l', fs::read_symlink(it->path()).string(), {}};
+        } else if (it->is_directory()) {
+            element.kind = 'd';
+        } else if (it->is_regular_file()) {
+            element = {'f', ReadFile(it->path()), it->last_write_time()};
+        } else {
+            element.kind = 'p';
+        }
+        tree[name] = element;
+    }
+    return tree;
+}
+
+/// Makes root hold exactly `tree` (FIFOs for special files); the temporary files of process `from`
+/// become those of process `to`.
+inline void PutBack(const fs::path& root, const Tree& tree, pid_t from = 0, pid_t to = 0) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string mark = ".tmp." + std::to_string(from) + ".";
+    for (const auto& [stored, element] : tree) {
+        std::string name = stored;
+        if (const std::size_t at = name.find(mark); from != to && at != std::string::npos) {
+            name.replace(at, mark.size(), ".tmp." + std::to_string(to) + ".");
+        }
+        const fs::path path = root / name;
+        if (element.kind == 'd') {
+            fs::create_directory(path);
+        } else if (element.kind == 'l') {
+            fs::create_symlink(element.content, path);
+        } else if (element.kind == 'p') {
+            ::mkfifo(path.c_str(), 0600);
+        } else {
+            WriteFile(path, element.content);
+            fs::last_write_time(path, element.time);
+        }
+    }
+}
+
+/// The contents of every regular file below root.
+inline std::multiset<std::string> Contents(const fs::path& root) {
+    std::multiset<std::string> contents;
+    for (const auto& [name, element] : Capture(root)) {
+        if (element.kind == 'f') {
+            contents.insert(element.content);
+        }
+    }
+    return contents;
 }
 
 /// Never sleeps; counts the waits. With a gate, each wait blocks until the test opens the gate.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -27,64 +28,14 @@
 namespace installertest {
 namespace {
 
-/// One entry of a folder tree as the disk holds it.
-struct Element {
-    char kind = 'f'; ///< 'd' folder, 'f' file, 'l' link
-    std::string content;
-    fs::file_time_type time;
-    bool operator==(const Element& other) const {
-        return kind == other.kind && content == other.content && time == other.time;
-    }
-};
-using Tree = std::map<std::string, Element>;
-
-Tree Capture(const fs::path& root) {
-    Tree tree;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        Element element;
-        const std::string name = fs::relative(it->path(), root).string();
-        if (it->is_symlink()) {
-            element = {'l', fs::read_symlink(it->path()).string(), {}};
-        } else if (it->is_directory()) {
-            element.kind = 'd';
-        } else {
-            element = {'f', ReadFile(it->path()), it->last_write_time()};
-        }
-        tree[name] = element;
-    }
-    return tree;
-}
-
-/// Makes root hold exactly `tree`; the temporary files of process `from` become those of process `to`.
-void PutBack(const fs::path& root, const Tree& tree, pid_t from, pid_t to) {
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const std::string mark = ".tmp." + std::to_string(from) + ".";
-    for (const auto& [stored, element] : tree) {
-        std::string name = stored;
-        if (const std::size_t at = name.find(mark); at != std::string::npos) {
-            name.replace(at, mark.size(), ".tmp." + std::to_string(to) + ".");
-        }
-        const fs::path path = root / name;
-        if (element.kind == 'd') {
-            fs::create_directory(path);
-        } else if (element.kind == 'l') {
-            fs::create_symlink(element.content, path);
-        } else {
-            WriteFile(path, element.content);
-            fs::last_write_time(path, element.time);
-        }
-    }
-}
-
 /// The installation and documents as a step finds them.
 struct Disk {
     Tree install;
     Tree documents;
     std::string step;
-    bool operator==(const Disk& other) const { return install == other.install && documents == other.documents; }
+    bool operator==(const Disk& other) const {
+        return install == other.install && documents == other.documents;
+    }
 };
 
 std::function<void(platform::FileStep, const fs::path&)>* g_beforeStep = nullptr;
@@ -165,7 +116,21 @@ protected:
             WriteFile(file, content);
             fs::last_write_time(file, old);
         }
+        if (strays_) {
+            // Entries of the day's backup names that are no backups: the run takes the first free one.
+            WriteFile(install_ / RunName(1), "");
+            ASSERT_EQ(::mkfifo((install_ / RunName(2)).c_str(), 0600), 0);
+            fs::create_symlink(outside_, install_ / RunName(3));
+            fs::create_directory(install_ / RunName(999));
+        }
         OwnInstallation(install_);
+    }
+
+    /// The name of the day's `run`-th backup folder.
+    static std::string RunName(int run) {
+        char number[8];
+        std::snprintf(number, sizeof number, "-%03d", run);
+        return TodaysFirstBackupName() + (run > 1 ? number : "");
     }
 
     /// An update of every kind of entry: replacements (one listed twice), a newer file, an addition in
@@ -173,16 +138,17 @@ protected:
     /// and created.
     void WriteEverythingUpdate() {
         fs::remove_all(update_);
-        Describe("[Vandre]\nVersion=12.0-09\nFileNum=7\nFile01=*notes.txt\nFile02=plain.txt\n"
-                 "File03=*new\\deep\\added.txt\nFile04=tools\\sub\\\nFile05=?gone.txt\nFile06=?old\\\n"
-                 "File07=*notes.txt\n"
-                 "[UserFiles]\nDirName=My Varnel\nFileNum=2\nFile01=*scores\\Added.vrn\nFile02=*mine.txt\n"
-                 "[DataFiles]\nFileNum=3\n"
-                 "[DataFile01]\nfile=conf\\settings.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=2\n"
-                 "Entry0101=mode=b\nEntry0102=level=2\n"
-                 "[DataFile02]\nfile=<U>Sub\\file.ini\nHeaderNum=1\nheader01=Settings\nEntryNum01=1\n"
-                 "Entry0101=size=12\n"
-                 "[DataFile03]\nfile=conf\\created.ini\nHeaderNum=1\nheader01=S\nEntryNum01=1\nEntry0101=k=v\n");
+        Describe(
+            "[Vandre]\nVersion=12.0-09\nFileNum=7\nFile01=*notes.txt\nFile02=plain.txt\n"
+            "File03=*new\\deep\\added.txt\nFile04=tools\\sub\\\nFile05=?gone.txt\nFile06=?old\\\n"
+            "File07=*notes.txt\n"
+            "[UserFiles]\nDirName=My Varnel\nFileNum=2\nFile01=*scores\\Added.vrn\nFile02=*mine.txt\n"
+            "[DataFiles]\nFileNum=3\n"
+            "[DataFile01]\nfile=conf\\settings.ini\nHeaderNum=1\nheader01=Main\nEntryNum01=2\n"
+            "Entry0101=mode=b\nEntry0102=level=2\n"
+            "[DataFile02]\nfile=<U>Sub\\file.ini\nHeaderNum=1\nheader01=Settings\nEntryNum01=1\n"
+            "Entry0101=size=12\n"
+            "[DataFile03]\nfile=conf\\created.ini\nHeaderNum=1\nheader01=S\nEntryNum01=1\nEntry0101=k=v\n");
         for (const char* name : {"notes.txt", "plain.txt", "added.txt", "Added.vrn", "mine.txt"}) {
             WriteFile(update_ / name, std::string(name) + " of the update");
         }
@@ -199,15 +165,24 @@ protected:
     /// The restore from the backup folder the install left, to its end; true when it says it is complete.
     bool Restore() {
         view_.lines.clear();
-        vandre::UpdateInstaller& installer = Start(true, install_ / TodaysFirstBackupName());
+        vandre::UpdateInstaller& installer = Start(true, *BackupLeft());
         EXPECT_TRUE(installer.IsRestoreMode());
         installer.RestoreThreadProc();
         installer.ShutDown();
         return !installer.LastRunFailed();
     }
 
-    /// True when the install left its backup folder with a record, from which a restore can start.
-    bool BackupLeft() { return fs::exists(install_ / TodaysFirstBackupName() / vandre::kBackupRecordName); }
+    /// The backup folder the install left with a record, from which a restore can start.
+    std::optional<fs::path> BackupLeft() {
+        for (const auto& entry : fs::directory_iterator(install_)) {
+            if (entry.path().filename().string().rfind("varnel-Backup-", 0) == 0 &&
+                fs::is_directory(fs::symlink_status(entry.path())) &&
+                fs::exists(entry.path() / vandre::kBackupRecordName)) {
+                return entry.path();
+            }
+        }
+        return std::nullopt;
+    }
 
     /// The disk right before each step `run` takes, each state once (a flush changes nothing on it).
     std::vector<Disk> StatesBeforeEachStep(const std::function<void()>& run) {
@@ -238,10 +213,14 @@ protected:
     /// The id of the killed process, which has ended.
     const pid_t ended_ = testenv::EndedProcessId();
 
-    /// The installation at `depth` bytes (0: the sandbox's own, shallow one).
-    void UseInstallationOf(std::size_t depth) {
+    /// The installation at `depth` bytes (0: the sandbox's own, shallow one), with stray entries of
+    /// the day's backup names in it or without.
+    void UseInstallationOf(std::size_t depth, bool strays = false) {
         install_ = depth == 0 ? root_ / "varnel" : DeepPath(root_ / ("deep" + std::to_string(depth)), depth);
+        strays_ = strays;
     }
+
+    bool strays_ = false;
 };
 
 /// Depths of the installations: the sandbox's, one past the 260 bytes of a library's buffer, and one
@@ -250,7 +229,8 @@ const std::size_t kDepths[] = {0, 300, PATH_MAX - 400};
 
 /// The states a test kills its run in: every one with VARNEL_INSTALLER_EVERY_STEP=1 set, or where
 /// `every` is set; otherwise a seeded draw of `sample` of them (all when there are no more).
-std::vector<std::size_t> KilledStates(std::size_t states, bool every, std::size_t sample, std::mt19937& random) {
+std::vector<std::size_t> KilledStates(std::size_t states, bool every, std::size_t sample,
+                                      std::mt19937& random) {
     std::vector<std::size_t> chosen;
     const bool all = every || std::getenv("VARNEL_INSTALLER_EVERY_STEP") != nullptr || states <= sample;
     for (std::size_t k = 0; k < states; ++k) {
@@ -263,11 +243,13 @@ std::vector<std::size_t> KilledStates(std::size_t states, bool every, std::size_
 
 // The install killed right before each of its steps, then restored from the backup folder it left: the
 // installation and the user's files are as before the install, and nothing outside them changed. Killed
-// before its first record, an install has changed nothing but its backup folder.
+// before its first record, an install has changed nothing but its backup folder. One installation holds
+// entries of the day's first backup names of every kind (a file, a FIFO, a link leading out, and a
+// folder of the day's last name), which the run leaves as they are.
 TEST_F(InterruptedRunsTest, AnInstallKilledAtAnyStepIsUndoneByItsRestore) {
     std::mt19937 random(105);
     for (const std::size_t depth : kDepths) {
-        UseInstallationOf(depth);
+        UseInstallationOf(depth, depth == kDepths[1]);
         Reset();
         WriteEverythingUpdate();
         const auto before = State();
@@ -275,18 +257,25 @@ TEST_F(InterruptedRunsTest, AnInstallKilledAtAnyStepIsUndoneByItsRestore) {
         bool complete = false;
         const std::vector<Disk> states = StatesBeforeEachStep([&] { complete = Install(); });
         ASSERT_TRUE(complete) << depth << "\n" << Log();
+        ASSERT_EQ(BackupLeft()->filename(), RunName(depth == kDepths[1] ? 4 : 1));
         // Every state in the sandbox's installation; a sample in the deep ones, whose paths make each
         // restore slower.
         for (const std::size_t k : KilledStates(states.size(), depth == 0, 16, random)) {
-            SCOPED_TRACE("installation of " + std::to_string(install_.native().size()) + " bytes, killed before " +
-                         states[k].step + " (state " + std::to_string(k + 1) + " of " +
-                         std::to_string(states.size()) + ")");
+            SCOPED_TRACE("installation of " + std::to_string(install_.native().size()) +
+                         " bytes, killed before " + states[k].step + " (state " + std::to_string(k + 1) +
+                         " of " + std::to_string(states.size()) + ")");
             PutBackKilled(states[k]);
             if (BackupLeft()) {
                 Restore();
             }
             ASSERT_EQ(State(), before) << Log();
             ASSERT_EQ(Snapshot(outside_), outside);
+            if (strays_) {
+                for (const auto& [run, kind] :
+                     {std::pair{1, 'f'}, std::pair{2, 'p'}, std::pair{3, 'l'}, std::pair{999, 'd'}}) {
+                    ASSERT_EQ(Capture(install_).at(RunName(run)).kind, kind) << run;
+                }
+            }
         }
     }
 }
@@ -319,7 +308,8 @@ std::string AsideOf(const std::string& path) {
     const bool folder = path == "install/old";
     const std::string extension = folder ? "" : p.extension().string();
     const std::string name = p.filename().string();
-    return (p.parent_path() / (name.substr(0, name.size() - extension.size()) + " (eigene Version)" + extension))
+    return (p.parent_path() /
+            (name.substr(0, name.size() - extension.size()) + " (eigene Version)" + extension))
         .string();
 }
 
@@ -346,8 +336,8 @@ TEST_F(InterruptedRunsTest, ARestoreKeepsTheUsersLaterVersionsWhereverItIsKilled
                                 : user.there  ? static_cast<Touch>(random() % 3)
                                               : (random() % 2 == 0 ? Touch::kNone : Touch::kAdd);
             const std::string path = user.path;
-            const fs::path at = (path.rfind("install/", 0) == 0 ? install_ : documents_) /
-                                path.substr(path.find('/') + 1);
+            const fs::path at =
+                (path.rfind("install/", 0) == 0 ? install_ : documents_) / path.substr(path.find('/') + 1);
             touched += path + ":" + std::to_string(static_cast<int>(touch)) + " ";
             if (touch == Touch::kDelete) {
                 fs::remove(at);
@@ -369,8 +359,8 @@ TEST_F(InterruptedRunsTest, ARestoreKeepsTheUsersLaterVersionsWhereverItIsKilled
             }
         }
         const auto named = [&](const std::string& aside) {
-            const fs::path full = (aside.rfind("install/", 0) == 0 ? install_ : documents_) /
-                                  aside.substr(aside.find('/') + 1);
+            const fs::path full =
+                (aside.rfind("install/", 0) == 0 ? install_ : documents_) / aside.substr(aside.find('/') + 1);
             return LogHasLineWith("", "Ihre Version liegt nun in \"" + full.string() + "\".");
         };
         bool complete = false;
@@ -382,7 +372,8 @@ TEST_F(InterruptedRunsTest, ARestoreKeepsTheUsersLaterVersionsWhereverItIsKilled
         }
         for (const std::size_t k : KilledStates(states.size(), scenario == 0, 8, random)) {
             SCOPED_TRACE(touched + "\nthe restore killed before " + states[k].step + " (state " +
-                         std::to_string(k + 1) + " of " + std::to_string(states.size()) + "), then run again");
+                         std::to_string(k + 1) + " of " + std::to_string(states.size()) +
+                         "), then run again");
             PutBackKilled(states[k]);
             EXPECT_EQ(Restore(), expectComplete) << Log();
             ASSERT_EQ(State(), expected) << Log();
