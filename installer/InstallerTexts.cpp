@@ -162,17 +162,4 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
     return false;
 }
 
-std::string CutToCharacters(std::string_view text, std::size_t maxCharacters) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (StartsCharacter(text[i])) {
-            if (characters == maxCharacters) {
-                return std::string(text.substr(0, i));
-            }
-            ++characters;
-        }
-    }
-    return std::string(text);
-}
-
 } // namespace vandre

@@ -100,7 +100,4 @@ std::string CutToBytes(std::string_view text, std::size_t maxBytes);
 /// True when part occurs in text, ASCII letters compared without regard to case.
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part);
 
-/// The text cut to at most maxCharacters UTF-8 characters.
-std::string CutToCharacters(std::string_view text, std::size_t maxCharacters);
-
 } // namespace vandre

@@ -182,7 +182,8 @@ int UpdateInstaller::RestoreBackupFiles(int& counted) {
         if (!Pause(kEntryWaitMilliseconds)) {
             return -1;
         }
-        const std::optional<fs::path> target = ResolveRecordPath(*stored, areas);
+        bool folder = false;
+        const std::optional<fs::path> target = ResolveRecordPath(*stored, areas, &folder);
         const std::string keptName = record.ReadKeptName(i).value_or(LastComponent(*stored));
         if (!target || !platform::IsBareFileName(keptName)) {
             LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + *stored + "\"",
@@ -193,6 +194,14 @@ int UpdateInstaller::RestoreBackupFiles(int& counted) {
         // An install killed while copying left its temporary file beside the target.
         platform::RemoveStaleTemporaries(*target);
         const fs::path kept = ownFolder_ / keptName;
+        // The install keeps a file as a file and a folder as a folder, never a link: anything else in
+        // its place is not put back.
+        if (ExistsAt(kept) && !(folder ? IsPlainFolder(kept) : IsPlainFile(kept))) {
+            LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + *stored + "\"",
+                       "die Kopie \"" + kept.string() + "\" ist " +
+                           (folder ? "kein Ordner" : "keine gewöhnliche Datei"));
+            return count;
+        }
         const bool putBackAlready = !ExistsAt(kept) && record.IsDone(i, BackupRecord::Section::kBackup);
         if (!putBackAlready) {
             // Nothing at the target is touched unless the kept element is there to take its place; the

@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace installertest {
 namespace {
@@ -192,6 +193,41 @@ TEST_F(BackupRunsTest, TheDaysBackupNamesUsedUpStopTheUpdateAndSayWhere) {
     EXPECT_TRUE(LogHasLineWith("In \"" + install_.string() + "\" konnte kein Backup-Ordner angelegt werden: ",
                                "sind alle vergeben"))
         << Log();
+}
+
+// Two installers at once on one deep installation (a second start of the update while the first runs):
+// each gets a backup folder of its own, nothing outside changes, and nothing that was in the
+// installation before is lost: what one replaced is kept in its backup folder.
+TEST_F(BackupRunsTest, TwoInstallersAtOnceKeepBackupsOfTheirOwn) {
+    install_ = DeepPath(root_ / "deep", 1000);
+    WriteFile(install_ / "varnel", "program");
+    WriteFile(install_ / "notes.txt", "original notes");
+    WriteFile(install_ / "gone.txt", "gone");
+    OwnInstallation(install_);
+    const auto outside = Snapshot(outside_);
+    const std::multiset<std::string> before = Contents(install_);
+    WriteUpdate("[Vandre]\nVersion=12.0-09\nFileNum=3\nFile01=*notes.txt\nFile02=*new\\added.txt\n"
+                "File03=?gone.txt\n",
+                {{"notes.txt", "new notes"}, {"added.txt", "added"}});
+    std::vector<std::unique_ptr<vandre::UpdateInstaller>> installers;
+    for (int i = 0; i < 2; ++i) {
+        installers.push_back(std::make_unique<vandre::UpdateInstaller>(Environment(update_)));
+        ASSERT_FALSE(installers.back()->StartUp(LaunchedArguments(update_), boxes_).has_value());
+        installers.back()->SetView(&view_);
+    }
+    std::vector<std::thread> runs;
+    for (const auto& installer : installers) {
+        runs.emplace_back([&installer] { installer->InstallThreadProc(); });
+    }
+    for (std::thread& run : runs) {
+        run.join();
+    }
+    EXPECT_NE(installers[0]->BackupFolder(), installers[1]->BackupFolder());
+    EXPECT_EQ(Snapshot(outside_), outside);
+    const std::multiset<std::string> after = Contents(install_);
+    for (const std::string& content : before) {
+        EXPECT_NE(after.count(content), 0u) << "\"" << content << "\" is gone\n" << Log();
+    }
 }
 
 TEST_F(BackupRunsTest, ARunRecordsOnlyHowAFileWasBeforeItAndWhatItChanged) {
