@@ -2,6 +2,7 @@
 // for the clock, the window, the message boxes and the support library.
 #pragma once
 
+#include "installer/SupportLibrary.h"
 #include "installer/UpdateInstaller.h"
 #include "platform/IniFile.h"
 #include "platform/KeyStore.h"
@@ -400,6 +401,47 @@ protected:
             }
         }
         return text;
+    }
+};
+
+/// The sandbox for runs with the support library a build made (the library names the backup folders),
+/// its temporary folders in memory.
+class LibrarySandbox : public InstallerSandbox {
+protected:
+    static void SetUpTestSuite() { s_memoryTemp = testenv::TemporaryFoldersInMemory(); }
+    static void TearDownTestSuite() { s_memoryTemp.reset(); }
+    static inline std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
+
+    /// Every file of the installation (backup folders aside) and of the documents folder with its
+    /// content (and, with `times`, its last-write time), every folder ("d") and link ("l:<target>").
+    std::map<std::string, std::string> State(bool times = false) {
+        std::map<std::string, std::string> state;
+        for (const auto& [base, prefix] :
+             {std::pair{install_, "install/"}, std::pair{documents_, "documents/"}}) {
+            for (const auto& [name, element] : Capture(base)) {
+                if (name.rfind("varnel-Backup-", 0) == 0) {
+                    continue;
+                }
+                std::string& shown = state[prefix + name];
+                if (element.kind == 'f') {
+                    shown = element.content +
+                            (times ? " @" + std::to_string(element.time.time_since_epoch().count()) : "");
+                } else {
+                    shown = element.kind == 'l' ? "l:" + element.content : std::string(1, element.kind);
+                }
+            }
+        }
+        return state;
+    }
+
+    /// Installers of the test bind the library at `file`.
+    void UseSupportLibrary(const fs::path& file) {
+        loadLibrary_ = [file] {
+            std::string error;
+            std::unique_ptr<vandre::DorskLibrary> library = vandre::DorskLibrary::Load(file, error);
+            EXPECT_NE(library, nullptr) << error;
+            return library;
+        };
     }
 };
 

@@ -21,44 +21,15 @@ namespace {
 
 using Section = vandre::BackupRecord::Section;
 
-class BackupRunsTest : public InstallerSandbox {
+class BackupRunsTest : public LibrarySandbox {
 protected:
-    static void SetUpTestSuite() { s_memoryTemp = testenv::TemporaryFoldersInMemory(); }
-    static void TearDownTestSuite() { s_memoryTemp.reset(); }
-    static inline std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
-
     void SetUp() override {
-        InstallerSandbox::SetUp();
-        loadLibrary_ = [] {
-            std::string error;
-            std::unique_ptr<vandre::DorskLibrary> library =
-                vandre::DorskLibrary::Load(VARNEL_DORSK_LIBRARY, error);
-            EXPECT_NE(library, nullptr) << error;
-            return library;
-        };
+        LibrarySandbox::SetUp();
+        UseSupportLibrary(VARNEL_DORSK_LIBRARY);
     }
 
-    /// Every file of the installation (backup folders aside) and of the documents folder with its
-    /// content and last-write time, and every folder ("d").
-    std::map<std::string, std::string> State() {
-        std::map<std::string, std::string> state;
-        for (const auto& [base, prefix] :
-             {std::pair{install_, "install/"}, std::pair{documents_, "documents/"}}) {
-            for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator();
-                 ++it) {
-                const std::string name = fs::relative(it->path(), base).generic_string();
-                if (name.rfind("varnel-Backup-", 0) == 0) {
-                    it.disable_recursion_pending();
-                } else if (it->is_directory()) {
-                    state[prefix + name] = "d";
-                } else {
-                    state[prefix + name] = ReadFile(it->path()) + " @" +
-                                           std::to_string(it->last_write_time().time_since_epoch().count());
-                }
-            }
-        }
-        return state;
-    }
+    /// The installation and documents with every file's last-write time.
+    std::map<std::string, std::string> State() { return LibrarySandbox::State(true); }
 
     /// A fresh update folder: the installer, its library, the description and the new files.
     void WriteUpdate(const std::string& ini, const std::map<std::string, std::string>& files) {

@@ -65,36 +65,11 @@ const char* StepKind(platform::FileStep step) {
     return "?";
 }
 
-class InterruptedRunsTest : public InstallerSandbox {
+class InterruptedRunsTest : public LibrarySandbox {
 protected:
-    static void SetUpTestSuite() { s_memoryTemp = testenv::TemporaryFoldersInMemory(); }
-    static void TearDownTestSuite() { s_memoryTemp.reset(); }
-    static inline std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
-
     void SetUp() override {
-        InstallerSandbox::SetUp();
-        loadLibrary_ = [] {
-            std::string error;
-            std::unique_ptr<vandre::DorskLibrary> library =
-                vandre::DorskLibrary::Load(VARNEL_DORSK_LIBRARY, error);
-            EXPECT_NE(library, nullptr) << error;
-            return library;
-        };
-    }
-
-    /// Every file (with its content) and folder of the installation, backup folders aside, and of the
-    /// documents folder.
-    std::map<std::string, std::string> State() {
-        std::map<std::string, std::string> state;
-        for (const auto& [base, prefix] :
-             {std::pair{install_, "install/"}, std::pair{documents_, "documents/"}}) {
-            for (const auto& [name, content] : Snapshot(base)) {
-                if (name.rfind("varnel-Backup-", 0) != 0) {
-                    state[prefix + name] = content;
-                }
-            }
-        }
-        return state;
+        LibrarySandbox::SetUp();
+        UseSupportLibrary(VARNEL_DORSK_LIBRARY);
     }
 
     /// The installation and documents as each run of a test starts.
