@@ -57,9 +57,13 @@ bool HoldsOnlyFolders(const fs::path& folder) {
 bool UpdateInstaller::RecordBackupEntry(bool deletion, int number, const std::string& path,
                                         const std::string& keptName) {
     BackupRecord record(backupRecordPath_);
+    errno = 0;
     if (!record.Write(deletion ? BackupRecord::Section::kDelete : BackupRecord::Section::kBackup, number,
                       path, keptName)) {
-        LogText(kTextBackupFailed, {LastComponent(path)});
+        // The system's reason: a full disk, a record path longer than the system takes, ...
+        const int code = errno;
+        LogLine(LineText(kTextBackupFailed, {LastComponent(path)}) +
+                (code != 0 ? " (" + std::string(std::strerror(code)) + ")" : std::string()));
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -131,6 +132,18 @@ TEST_F(BackupRunsTest, ADeepInstallationKeepsItsBackup) {
         EXPECT_TRUE(RestoreFrom(folder)) << length << "\n" << Log();
         EXPECT_EQ(State(), original) << length;
     }
+    // An installation so deep that its backup's record cannot be written there: nothing changes, and
+    // the log says why.
+    install_ = DeepPath(root_ / "deepest", PATH_MAX - 60);
+    WriteFile(install_ / "varnel", "program");
+    WriteFile(install_ / "notes.txt", "original notes");
+    OwnInstallation(install_);
+    const auto original = State();
+    bool complete = true;
+    Install(complete);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(State(), original);
+    EXPECT_TRUE(LogHas("Das Backup der Datei \"notes.txt\" schlug fehl. (File name too long)")) << Log();
 }
 
 TEST_F(BackupRunsTest, TheDaysBackupNamesUsedUpStopTheUpdateAndSayWhere) {
