@@ -6,7 +6,10 @@
 // A process killed right before a step leaves the disk as it is at that moment: every step is asked of
 // the step hook first (platform/FileSteps.h), which takes the state of the installation and documents
 // there; each such state is then put back in turn, its temporary files named as those of a process that
-// has ended, and the restore run on it, as the user would after the kill.
+// has ended, and the restore run on it, as the user would after the kill. The sandbox's installation is
+// killed in every state, the deep ones and the runs with seeded user changes in a seeded draw of them
+// (seed 105), which keeps the suite to seconds; VARNEL_INSTALLER_EXHAUSTIVE=1 kills every run in every
+// state.
 #include "installer/SupportLibrary.h"
 #include "installer/UpdateInstaller.h"
 #include "platform/FileSteps.h"
@@ -202,12 +205,12 @@ protected:
 /// that leaves just room for the deepest path a run makes (the temporary file beside a backup record).
 const std::size_t kDepths[] = {0, 300, PATH_MAX - 400};
 
-/// The states a test kills its run in: every one with VARNEL_INSTALLER_EVERY_STEP=1 set, or where
+/// The states a test kills its run in: every one with VARNEL_INSTALLER_EXHAUSTIVE=1 set, or where
 /// `every` is set; otherwise a seeded draw of `sample` of them (all when there are no more).
 std::vector<std::size_t> KilledStates(std::size_t states, bool every, std::size_t sample,
                                       std::mt19937& random) {
     std::vector<std::size_t> chosen;
-    const bool all = every || std::getenv("VARNEL_INSTALLER_EVERY_STEP") != nullptr || states <= sample;
+    const bool all = every || std::getenv("VARNEL_INSTALLER_EXHAUSTIVE") != nullptr || states <= sample;
     for (std::size_t k = 0; k < states; ++k) {
         if (all || random() % states < sample) {
             chosen.push_back(k);
