@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -48,24 +49,12 @@ int CapturingStep(platform::FileStep step, const fs::path& path) {
     return 0;
 }
 
+/// The steps' kinds as the traces name them, in the order of platform::FileStep.
+constexpr const char* kStepKinds[] = {"create", "link", "rename to", "unlink", "sync", "mkdir", "rmdir"};
+static_assert(std::size(kStepKinds) == static_cast<std::size_t>(platform::FileStep::kRemoveFolder) + 1);
+
 const char* StepKind(platform::FileStep step) {
-    switch (step) {
-    case platform::FileStep::kCreate:
-        return "create";
-    case platform::FileStep::kLink:
-        return "link";
-    case platform::FileStep::kRename:
-        return "rename to";
-    case platform::FileStep::kUnlink:
-        return "unlink";
-    case platform::FileStep::kSync:
-        return "sync";
-    case platform::FileStep::kMakeFolder:
-        return "mkdir";
-    case platform::FileStep::kRemoveFolder:
-        return "rmdir";
-    }
-    return "?";
+    return kStepKinds[static_cast<std::size_t>(step)];
 }
 
 class InterruptedRunsTest : public LibrarySandbox {
