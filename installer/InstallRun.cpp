@@ -335,7 +335,9 @@ bool UpdateInstaller::MakeFolder(const fs::path& folder, bool record, RunCounter
     const fs::path highest = HighestMissingFolder(folder);
     const int deletionsBefore = counters.deletionNumber;
     // The record first: a run killed while it makes the folders leaves none that a restore does not know.
-    if (record && !highest.empty() && !AddRecord(true, counters, WithTrailingSeparator(highest))) {
+    // A folder this run recorded already (one it moved away) keeps that record: it tells how it was.
+    if (record && !highest.empty() && counters.recorded.count(WithTrailingSeparator(highest)) == 0 &&
+        !AddRecord(true, counters, WithTrailingSeparator(highest))) {
         why = "das Backup-Protokoll konnte nicht geschrieben werden";
         return false;
     }

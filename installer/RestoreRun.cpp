@@ -262,6 +262,10 @@ void UpdateInstaller::SayWhereUsersVersionIs(const BackupRecord& record, BackupR
 bool UpdateInstaller::KeepUsersVersion(const BackupRecord& record, BackupRecord::Section section, int index,
                                        const fs::path& target, const fs::path& kept) {
     const bool folder = fs::is_directory(fs::symlink_status(target));
+    // Folders without any file in them hold nothing to keep: they make way (as an added folder goes).
+    if (folder && HoldsOnlyFolders(target) && RemoveEmptyFolders(target)) {
+        return true;
+    }
     if (!ExistsAt(target) || IsInstallsFile(record, section, index, target, kept)) {
         // Nothing of the user's is there now; a version an earlier, killed restore moved is named again.
         SayWhereUsersVersionIs(record, section, index, target);

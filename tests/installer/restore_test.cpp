@@ -327,6 +327,16 @@ TEST_F(RestoreTest, LinksAndFifosInItsWayLeadTheRestoreNowhereOutside) {
     }
 }
 
+TEST_F(RestoreTest, AFolderDeletedAndMadeAgainByOneUpdateComesBackWhole) {
+    const auto installation = Installation();
+    Describe("[Vandre]\nVersion=12.0-08\nFileNum=2\nFile01=?old\\\nFile02=old\\\n");
+    ASSERT_TRUE(Start(true, update_).RunInstall()) << Log();
+    ASSERT_TRUE(fs::is_empty(install_ / "old"));
+    // The empty folder the update made holds nothing of the user's: it makes way for the kept one.
+    EXPECT_TRUE(Restore()) << Log();
+    EXPECT_EQ(Installation(), installation) << Log();
+}
+
 TEST_F(RestoreTest, MinimumRestoreVersion) {
     struct Case {
         std::optional<int> minimum;
