@@ -1,7 +1,8 @@
 // The support library's exports for the update installer: program index, name, texts, backup folder.
 //
 // Texts and names pass as UTF-8 in buffers of fixed size: 256 bytes for names and texts, 260 for
-// folder names. The library keeps no state beyond the calls; it never starts or downloads anything.
+// folder names. The library keeps no state beyond the calls but, for each thread, why its last request
+// of a backup folder gave none; it never starts or downloads anything.
 #include "platform/Version.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -81,47 +83,72 @@ std::string BackupFolderName(const std::string& day, int run) {
     return "varnel-Backup-" + day + number;
 }
 
-/// The highest run of the day whose name something in `base` has (a folder, or anything else of that
-/// name); 0 when there is none.
-int HighestRunOfTheDay(const std::filesystem::path& base, const std::string& day) {
+/// The day's names that something in `base` has, by run (index 0 unused), and the highest run whose
+/// name a folder has (a link, file or FIFO of such a name takes only its own name).
+struct DayNames {
+    std::vector<bool> taken = std::vector<bool>(kBackupFoldersPerDay + 1, false);
+    int lastFolder = 0;
+};
+
+DayNames ReadDayNames(const std::filesystem::path& base, const std::string& day) {
     const std::string first = BackupFolderName(day, 1);
-    int highest = 0;
+    DayNames names;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(base, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name == first) {
-            highest = std::max(highest, 1);
-            continue;
-        }
+        int run = name == first ? 1 : 0;
         const std::string digits = name.rfind(first + "-", 0) == 0 ? name.substr(first.size() + 1) : "";
         if (digits.size() == 3 &&
             std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            highest = std::max(highest, std::stoi(digits));
+            run = std::stoi(digits);
+        }
+        if (run < 1 || run > kBackupFoldersPerDay) {
+            continue;
+        }
+        names.taken[static_cast<std::size_t>(run)] = true;
+        std::error_code typeError;
+        if (it->is_directory(typeError) && !it->is_symlink(typeError)) {
+            names.lastFolder = std::max(names.lastFolder, run);
         }
     }
-    return highest;
+    return names;
 }
 
-/// Makes a backup folder for the day's next run in `base`, after every one of the day that is there
-/// (so that the names keep the order of the runs), and returns its name; empty when none can be made.
-/// Making the folder is what takes the name: it fails for a name that is there already, also when
-/// another installer made it a moment ago, and that installer keeps it.
-std::string ClaimBackupFolder(const std::filesystem::path& base) {
+/// Makes a backup folder for the day's run in `base` and returns its name; empty, with `problem`
+/// saying why, when none can be made. The names keep the order of the runs where they can: the first
+/// free name after the day's last backup folder, else (that one is "-999") the first free name of the
+/// day. Making the folder is what takes the name: it fails for a name that is there already, whatever
+/// is there (also a folder another installer made a moment ago, which that installer keeps).
+std::string ClaimBackupFolder(const std::filesystem::path& base, std::string& problem) {
     const std::string day = Today();
-    for (int run = HighestRunOfTheDay(base, day) + 1; run <= kBackupFoldersPerDay; ++run) {
+    const DayNames names = ReadDayNames(base, day);
+    for (int step = 1; step <= kBackupFoldersPerDay; ++step) {
+        const int run = (names.lastFolder + step - 1) % kBackupFoldersPerDay + 1;
+        if (names.taken[static_cast<std::size_t>(run)]) {
+            continue;
+        }
         const std::string name = BackupFolderName(day, run);
         std::error_code ec;
         if (std::filesystem::create_directory(base / name, ec)) {
             return name;
         }
-        // Without an error the name is an existing folder; a file or link of that name takes it too.
+        // Without an error the name is an existing folder; a file, link or FIFO of that name takes it
+        // too (made since the folder was read, by another installer, say).
         if (ec && ec != std::errc::file_exists) {
+            problem = "der Ordner \"" + name + "\" lässt sich nicht anlegen (" + ec.message() + ")";
             return {};
         }
     }
+    problem = "die Namen der Backup-Ordner dieses Tages, \"" + BackupFolderName(day, 1) + "\" bis \"" +
+              BackupFolderName(day, kBackupFoldersPerDay) +
+              "\", sind alle vergeben. Entfernen Sie dort, was unter diesen Namen nicht mehr gebraucht "
+              "wird, oder installieren Sie morgen";
     return {};
 }
+
+/// Why the calling thread's last vandre_getbackupdirnameW gave no name; empty when it gave one.
+thread_local std::string t_backupDirProblem;
 
 } // namespace
 
@@ -151,15 +178,28 @@ __attribute__((visibility("default"))) unsigned char vandre_getbackupW(const cha
     return 1;
 }
 
-// The installer hands in the folder its backup folders go into (an absolute path); the answer, which
-// replaces it, is the name of a new folder made there for this install run alone, or empty.
+// The installer hands in the folder its backup folders go into (an absolute path, which may be a short
+// name of it such as /proc/self/fd/<n>); the answer, which replaces it, is the name of a new folder made
+// there for this install run alone, or empty (vandre_getbackupdirproblemW then says why).
 __attribute__((visibility("default"))) void vandre_getbackupdirnameW(char* buffer) {
     if (buffer == nullptr) {
         return;
     }
+    t_backupDirProblem.clear();
     const std::filesystem::path base(std::string(buffer, ::strnlen(buffer, kPathBuffer)));
-    const std::string name = base.is_absolute() ? ClaimBackupFolder(base) : std::string();
+    std::string name;
+    if (base.is_absolute()) {
+        name = ClaimBackupFolder(base, t_backupDirProblem);
+    } else {
+        t_backupDirProblem = "der Ordner ist nicht mit vollständigem Pfad angegeben";
+    }
     CopyText(buffer, kPathBuffer, name.c_str());
+}
+
+// Why this thread's last vandre_getbackupdirnameW gave no name, as a phrase the installer puts after
+// the folder it names; empty when it gave one.
+__attribute__((visibility("default"))) void vandre_getbackupdirproblemW(char* buffer) {
+    CopyText(buffer, kTextBuffer, t_backupDirProblem.c_str());
 }
 
 __attribute__((visibility("default"))) void vandre_getbackinipathW(char* buffer) {

@@ -35,7 +35,9 @@ public:
     void SetLanguage(int) override {}
     std::optional<std::string> GetDllString(int) override { return std::nullopt; }
     bool GetBackup(const std::string&) override { return true; }
-    std::string GetBackupDirName(const std::filesystem::path&) override { return "varnel-Backup-1"; }
+    std::string GetBackupDirName(const std::filesystem::path&, std::string&) override {
+        return "varnel-Backup-1";
+    }
     void GetBackInIPath() override {}
     void SetVandreDate(const std::string&) override {}
     bool SetProgramUninstallVersion(int, int) override { return true; }

@@ -1,11 +1,20 @@
 // The file operations of an install or restore, each leaving its target as it was when it fails.
 #include "installer/FileSteps.h"
 
+#include "installer/InstallerTexts.h"
 #include "platform/FileCopy.h"
+#include "platform/FileNames.h"
+#include "platform/FileSteps.h"
+#include "platform/KeyedHash.h"
 #include "platform/Processes.h"
+#include "platform/RegularFile.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace vandre {
 
@@ -39,10 +48,6 @@ bool CopyTree(const fs::path& from, const fs::path& to) {
     }
     fs::permissions(to, status.permissions(), ec);
     return !ec;
-}
-
-bool IsCrossDevice(const std::error_code& ec) {
-    return ec == std::errc::cross_device_link;
 }
 
 } // namespace
@@ -81,11 +86,10 @@ bool MoveElement(const fs::path& from, const fs::path& to) {
 
 bool MoveOver(const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) {
+    if (platform::RenameStep(from, to) == 0) {
         return true;
     }
-    if (!IsCrossDevice(ec)) {
+    if (errno != EXDEV) {
         return false;
     }
     fs::path temporary = to;
@@ -94,13 +98,101 @@ bool MoveOver(const fs::path& from, const fs::path& to) {
         fs::remove_all(temporary, ec);
         return false;
     }
-    fs::rename(temporary, to, ec);
-    if (ec) {
+    if (platform::RenameStep(temporary, to) != 0) {
         fs::remove_all(temporary, ec);
         return false;
     }
     fs::remove_all(from, ec);
     return true;
+}
+
+bool MakeFolders(const fs::path& folder, std::string* why) {
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) {
+        return true;
+    }
+    if (folder.has_relative_path() && folder.parent_path() != folder &&
+        !MakeFolders(folder.parent_path(), why)) {
+        return false;
+    }
+    if (platform::MakeFolderStep(folder) != 0 && errno != EEXIST) {
+        if (why != nullptr) {
+            *why = std::strerror(errno);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool RemoveEmptyFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+        return false;
+    }
+    std::vector<fs::path> inside;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        inside.push_back(it->path());
+    }
+    bool empty = !ec;
+    for (const fs::path& entry : inside) {
+        empty = RemoveEmptyFolders(entry) && empty;
+    }
+    return empty && platform::RemoveFolderStep(folder) == 0;
+}
+
+bool RemoveFile(const fs::path& file) {
+    std::error_code ec;
+    return !fs::is_directory(fs::symlink_status(file, ec)) && platform::UnlinkStep(file) == 0;
+}
+
+std::optional<std::string> ContentFingerprint(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
+        return std::nullopt;
+    }
+    std::uint64_t size = 0;
+    const platform::CFile in = platform::OpenRegularCFile(file, nullptr, &size);
+    if (!in) {
+        return std::nullopt;
+    }
+    // Each block's hash is keyed by the hash so far: a fixed chain, the same in every run.
+    constexpr platform::HashKey kKey = {0x7661'6e64'7265'2d31, 0x6669'6e67'6572'7072};
+    std::uint64_t hash = 0;
+    std::uint64_t read = 0;
+    std::vector<char> block(65536);
+    for (std::size_t got = 0; (got = std::fread(block.data(), 1, block.size(), in.get())) > 0; read += got) {
+        hash = platform::SipHash24(std::string_view(block.data(), got), {kKey[0] ^ hash, kKey[1] + read});
+    }
+    if (std::ferror(in.get()) != 0 || read != size) {
+        return std::nullopt;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu-%016llx", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(hash));
+    return std::string(text);
+}
+
+std::optional<fs::path> AsideName(const fs::path& path) {
+    const fs::path folder = path.parent_path();
+    const std::string name = path.filename().string();
+    // The extension stays at the end, where the user's programs look for it; a folder keeps its whole name.
+    const std::string extension =
+        fs::is_directory(fs::symlink_status(path)) ? std::string() : path.extension().string();
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    const std::size_t room = platform::MaxFileNameBytes(folder);
+    for (int n = 1; n <= kMaxVariants; ++n) {
+        const std::string mark = n == 1 ? " (eigene Version)" : " (eigene Version " + std::to_string(n) + ")";
+        if (mark.size() + extension.size() >= room) {
+            return std::nullopt;
+        }
+        const fs::path aside =
+            folder / (CutToBytes(stem, room - mark.size() - extension.size()) + mark + extension);
+        if (!ExistsAt(aside)) {
+            return aside;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace vandre

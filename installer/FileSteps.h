@@ -33,4 +33,26 @@ bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to
 /// True when something (a link included) is at path.
 bool ExistsAt(const std::filesystem::path& path);
 
+/// Makes the folder and the folders missing above it, one step each. False, with `why` the system's
+/// words, when one cannot be made; those made before stay (the caller knows the highest it meant to make).
+bool MakeFolders(const std::filesystem::path& folder, std::string* why = nullptr);
+
+/// Removes a folder that holds nothing but (possibly nested) empty folders, deepest first. False when it
+/// holds anything else (a file, a link), is no folder, or a removal fails; then nothing else is removed
+/// but empty folders.
+bool RemoveEmptyFolders(const std::filesystem::path& folder);
+
+/// Removes a file or link (never a folder). False when it cannot.
+bool RemoveFile(const std::filesystem::path& file);
+
+/// A fingerprint of a regular file's bytes (not through a link): its size and a 64-bit hash, as text
+/// without blanks; nothing when no regular file can be read there. The same bytes give the same
+/// fingerprint in every run, so that a restore recognises the file an install put in place.
+std::optional<std::string> ContentFingerprint(const std::filesystem::path& file);
+
+/// A free name beside `path` for the user's version of it: "<name> (eigene Version)<extension>", then
+/// "... (eigene Version 2)..." and on, the name cut where it would be longer than the folder takes;
+/// nothing when none is free.
+std::optional<std::filesystem::path> AsideName(const std::filesystem::path& path);
+
 } // namespace vandre

@@ -136,6 +136,10 @@ bool UpdateInstaller::RunInstall() {
 }
 
 bool UpdateInstaller::BackupFolderReady() {
+    if (!backupFolderProblem_.empty()) {
+        LogText(kTextNoBackupFolder, {backupBase_.string(), backupFolderProblem_});
+        return false;
+    }
     if (backupFolderRefused_ || backupFolder_.empty()) {
         LogRefusal("Backup-Ordner", "die Hilfsbibliothek nennt keinen einfachen Ordnernamen im "
                                     "Installationsverzeichnis");
@@ -259,7 +263,7 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
         if (plan.folder) {
             std::string why;
             if (!MakeFolder(targetFolder, backups, counters, why)) {
-                LogLine(Text(kTextCopyFailed, {last}) + " (" + why + ")");
+                LogLine(LineText(kTextCopyFailed, {last}) + " (" + why + ")");
                 LogText(kTextSeparator);
                 return 0;
             }
@@ -267,9 +271,8 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
             ++counted;
             return 0;
         }
+        // Made only once its record is written (ReplaceTarget).
         plan.createdFolder = HighestMissingFolder(targetFolder);
-        std::error_code ec;
-        fs::create_directories(targetFolder, ec);
         replace = true;
     }
     if (!replace && !ExistsAt(plan.target)) {
@@ -286,10 +289,10 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
     if (!replace && plan.prefix == 0) {
         switch (CompareFileVersions(plan.written, plan.newFile, plan.target)) {
         case 0:
-            chosen = Text(kTextInUse, {last});
+            chosen = LineText(kTextInUse, {last});
             break;
         case 1:
-            chosen = Text(kTextNotNewer, {last});
+            chosen = LineText(kTextNotNewer, {last});
             ++counted;
             break;
         default:
@@ -330,16 +333,20 @@ int UpdateInstaller::DeleteFolderEntry(const EntryPlan& plan, int& counted, RunC
 bool UpdateInstaller::MakeFolder(const fs::path& folder, bool record, RunCounters& counters,
                                  std::string& why) {
     const fs::path highest = HighestMissingFolder(folder);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        why = ec.message();
+    const int deletionsBefore = counters.deletionNumber;
+    // The record first: a run killed while it makes the folders leaves none that a restore does not know.
+    // A folder this run recorded already (one it moved away) keeps that record: it tells how it was.
+    if (record && !highest.empty() && counters.recorded.count(WithTrailingSeparator(highest)) == 0 &&
+        !AddRecord(true, counters, WithTrailingSeparator(highest))) {
+        why = "das Backup-Protokoll konnte nicht geschrieben werden";
         return false;
     }
-    if (record && !highest.empty() && !AddRecord(true, counters, WithTrailingSeparator(highest))) {
-        // Without its record a restore would leave the folders behind: they go again, being new.
-        fs::remove_all(highest, ec);
-        why = "das Backup-Protokoll konnte nicht geschrieben werden";
+    if (!MakeFolders(folder, &why)) {
+        // The folders made are new and empty: they go again, and so does their record.
+        if (!highest.empty()) {
+            RemoveEmptyFolders(highest);
+        }
+        WithdrawRecords(counters, counters.backupNumber, deletionsBefore);
         return false;
     }
     return true;
@@ -364,12 +371,14 @@ bool UpdateInstaller::KeepCopy(const fs::path& target, RunCounters& counters) {
 bool UpdateInstaller::KeepFolder(const fs::path& target, RunCounters& counters) {
     const std::string name = target.filename().string();
     const std::optional<std::string> free = FreeNameIn(backupFolder_, name);
-    if (!free || !MoveElement(target, backupFolder_ / *free)) {
+    // The record first: a run killed while it moves the folder leaves none that no restore would find.
+    const int backupsBefore = counters.backupNumber;
+    if (!free ||
+        !AddRecord(false, counters, WithTrailingSeparator(target), *free == name ? std::string() : *free)) {
         return false;
     }
-    if (!AddRecord(false, counters, WithTrailingSeparator(target), *free == name ? std::string() : *free)) {
-        // Without its record no restore would find the folder again: it goes back to its place.
-        MoveElement(backupFolder_ / *free, target);
+    if (!MoveElement(target, backupFolder_ / *free)) {
+        WithdrawRecords(counters, backupsBefore, counters.deletionNumber);
         return false;
     }
     return true;
@@ -377,7 +386,8 @@ bool UpdateInstaller::KeepFolder(const fs::path& target, RunCounters& counters) 
 
 bool UpdateInstaller::RecordReplacement(const EntryPlan& plan, RunCounters& counters) {
     // A file is replaced (or added) only once what a restore needs is written: the kept copy and its
-    // record, or the record of what is added. A failure is in the log already.
+    // record, or the record of what is added; and the fingerprint of the new file, by which a restore
+    // knows it from the user's later version. A failure is in the log already.
     if (counters.recorded.count(plan.target.string()) != 0) {
         // Kept or recorded as added earlier in this run: that record gives the state before the run.
     } else if (ExistsAt(plan.target)) {
@@ -386,6 +396,9 @@ bool UpdateInstaller::RecordReplacement(const EntryPlan& plan, RunCounters& coun
             return false;
         }
     } else if (!AddRecord(true, counters, plan.target.string())) {
+        return false;
+    }
+    if (plan.prefix != '?' && !RecordInstalled(counters, plan.target, plan.newFile)) {
         return false;
     }
     return plan.createdFolder.empty() || AddRecord(true, counters, WithTrailingSeparator(plan.createdFolder));
@@ -403,14 +416,16 @@ bool UpdateInstaller::ReplaceTarget(const EntryPlan& plan, std::string& chosen, 
     const std::string last = LastComponent(plan.written);
     bool done = false;
     if (plan.prefix == '?') {
-        std::error_code ec;
-        done = fs::remove(plan.target, ec) && !ec;
-        chosen = Text(done ? kTextDeleted : kTextCannotDelete, {last});
+        done = RemoveFile(plan.target);
+        chosen = LineText(done ? kTextDeleted : kTextCannotDelete, {last});
     } else {
-        // Copied beside the target and renamed over it: a failed copy leaves the old file as it was.
+        // The folders are made once their record is written; the file is copied beside the target and
+        // renamed over it, so that a failed copy leaves the old file as it was.
         std::string why;
-        done = CopyFileAtomically(plan.newFile, plan.target, &why);
-        chosen = done ? Text(kTextInstalled, {last}) : Text(kTextCopyFailed, {last}) + " (" + why + ")";
+        done = MakeFolders(plan.target.parent_path(), &why) &&
+               CopyFileAtomically(plan.newFile, plan.target, &why);
+        chosen =
+            done ? LineText(kTextInstalled, {last}) : LineText(kTextCopyFailed, {last}) + " (" + why + ")";
     }
     counted += done ? 1 : 0;
     if (!done && backups) {
@@ -426,8 +441,7 @@ void UpdateInstaller::UndoFailedStep(const EntryPlan& plan, RunCounters& counter
     WithdrawRecords(counters, backupsBefore, deletionsBefore);
     // The folder made for the file is new and empty; without the file it goes again.
     if (!plan.createdFolder.empty()) {
-        std::error_code ec;
-        fs::remove_all(plan.createdFolder, ec);
+        RemoveEmptyFolders(plan.createdFolder);
     }
 }
 

@@ -156,7 +156,8 @@ bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
     if (backups && !KeepDataFile(*target, counters)) {
         return false;
     }
-    if (WriteDataEntries(index, *target)) {
+    if (backups ? EditDataFileThroughCopy(index, *target, counters)
+                : WriteDataEntries(index, *target, *target)) {
         return true;
     }
     // A data file the run was to create and did not: no restore is to look for it.
@@ -185,7 +186,31 @@ bool UpdateInstaller::KeepDataFile(const fs::path& target, RunCounters& counters
     return true;
 }
 
-bool UpdateInstaller::WriteDataEntries(int index, const fs::path& target) {
+bool UpdateInstaller::EditDataFileThroughCopy(int index, const fs::path& target, RunCounters& counters) {
+    const std::string last = target.filename().string();
+    const std::optional<std::string> free = FreeNameIn(backupFolder_, last + ".neu");
+    if (!free || (ExistsAt(target) && !CopyFileToFreeName(target, backupFolder_, *free))) {
+        LogText(kTextBackupFailed, {last});
+        return false;
+    }
+    const fs::path copy = backupFolder_ / *free;
+    const bool written = WriteDataEntries(index, copy, target);
+    // What was written goes in place, also when an entry after it could not be, as it would have been
+    // written into the data file itself entry by entry.
+    bool placed = true;
+    if (ExistsAt(copy)) {
+        std::string why;
+        placed = RecordInstalled(counters, target, copy) && CopyFileAtomically(copy, target, &why);
+        if (!placed && !why.empty()) {
+            LogRefusal(DataFileSection(index) + "/file",
+                       "\"" + target.string() + "\" konnte nicht geschrieben werden (" + why + ")");
+        }
+        RemoveFile(copy);
+    }
+    return written && placed;
+}
+
+bool UpdateInstaller::WriteDataEntries(int index, const fs::path& file, const fs::path& target) {
     const UpdateDescription description(ownFolder_ / kDescriptionName);
     const std::string section = DataFileSection(index);
     const std::string last = target.filename().string();
@@ -210,7 +235,7 @@ bool UpdateInstaller::WriteDataEntries(int index, const fs::path& target) {
                 LogRefusal(key + " = \"" + *entry + "\"", "ohne \"=\"");
                 return false;
             }
-            if (!platform::WriteProfileString(target, *header, entry->substr(0, equals),
+            if (!platform::WriteProfileString(file, *header, entry->substr(0, equals),
                                               entry->substr(equals + 1))) {
                 LogRefusal(key + " = \"" + *entry + "\"",
                            "\"" + target.string() + "\" konnte nicht geschrieben werden");

@@ -77,6 +77,15 @@ constexpr OwnEntry kOwnTable[] = {
     {kTextRunError, "Der Vorgang wurde durch einen Fehler abgebrochen: %s."},
     {kTextBackupFolder, "Das Backup liegt in \"%s\"."},
     {kTextHowToUndo, "Zum Rückgängigmachen starten Sie vandre aus diesem Ordner mit denselben Argumenten."},
+    {kTextNoBackupFolder, "In \"%s\" konnte kein Backup-Ordner angelegt werden: %s."},
+    {kTextUserFileKept,
+     "Die Datei \"%s\" wurde nach der Online-Aktualisierung verändert. Ihre Version liegt nun in \"%s\"."},
+    {kTextUserFolderKept,
+     "Der Ordner \"%s\" wurde nach der Online-Aktualisierung angelegt oder verändert. Ihre "
+     "Version liegt nun in \"%s\"."},
+    {kTextUserVersionStays,
+     "Ihre Version von \"%s\" konnte nicht beiseitegelegt werden (%s) und bleibt, wie sie ist. Verschieben "
+     "Sie sie selbst und starten Sie die Wiederherstellung erneut."},
     {kTextStart, "Starten"},
     {kTextVersionLine, "Online-Aktualisierung - Version %s"},
 };
@@ -92,24 +101,56 @@ std::string OwnText(int id) {
     return found != std::end(kOwnTable) ? std::string(found->text) : std::string();
 }
 
-std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values) {
+namespace {
+
+/// Whether the byte begins a UTF-8 character (it does not continue one).
+bool StartsCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+} // namespace
+
+std::string FormatLogLine(std::string_view format, std::initializer_list<std::string_view> values,
+                          std::size_t maxCharacters, std::size_t maxValueBytes) {
     std::string result;
     result.reserve(format.size());
     const std::string_view* next = values.begin();
+    std::size_t characters = 0;
+    bool cut = false; // the format's own characters reached maxCharacters: the rest of them is left out
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
             if (next != values.end()) {
-                result += *next++;
+                result += CutToBytes(*next++, maxValueBytes);
             }
             ++i;
-        } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
-            result += '%';
-            ++i;
-        } else {
+            continue;
+        }
+        const bool percent = format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%';
+        if (StartsCharacter(format[i])) {
+            cut = cut || characters == maxCharacters;
+            ++characters;
+        }
+        if (!cut) {
             result += format[i];
         }
+        i += percent ? 1 : 0;
     }
     return result;
+}
+
+std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values) {
+    return FormatLogLine(format, values, std::string_view::npos, std::string_view::npos);
+}
+
+std::string CutToBytes(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return std::string(text);
+    }
+    std::size_t length = maxBytes;
+    while (length > 0 && !StartsCharacter(text[length])) {
+        --length;
+    }
+    return std::string(text.substr(0, length));
 }
 
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
@@ -119,20 +160,6 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
         }
     }
     return false;
-}
-
-std::string CutToCharacters(std::string_view text, std::size_t maxCharacters) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A byte that does not continue a UTF-8 sequence starts a character.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (characters == maxCharacters) {
-                return std::string(text.substr(0, i));
-            }
-            ++characters;
-        }
-    }
-    return std::string(text);
 }
 
 } // namespace vandre

@@ -1,6 +1,7 @@
 // The installer's own texts by id, and the formatting of texts with placeholders.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ enum TextId : int {
     kTextRunError = 563,
     kTextBackupFolder = 564,
     kTextHowToUndo = 565,
+    kTextNoBackupFolder = 566,
+    kTextUserFileKept = 567,
+    kTextUserFolderKept = 568,
+    kTextUserVersionStays = 569,
     kTextStart = 1001,
     kTextVersionLine = 1002,
 };
@@ -83,10 +88,16 @@ std::string OwnText(int id);
 /// handed to printf.
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values);
 
+/// A line of the log: the format with each "%s" replaced by the next value, its own characters cut
+/// after maxCharacters while the values (paths, names, reasons) stay whole, each cut to at most
+/// maxValueBytes (at a character boundary), so that a path the line names is never cut.
+std::string FormatLogLine(std::string_view format, std::initializer_list<std::string_view> values,
+                          std::size_t maxCharacters, std::size_t maxValueBytes);
+
+/// The text cut to at most maxBytes bytes, never inside a UTF-8 character.
+std::string CutToBytes(std::string_view text, std::size_t maxBytes);
+
 /// True when part occurs in text, ASCII letters compared without regard to case.
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part);
-
-/// The text cut to at most maxCharacters UTF-8 characters.
-std::string CutToCharacters(std::string_view text, std::size_t maxCharacters);
 
 } // namespace vandre

@@ -6,6 +6,8 @@
 #include "platform/SaveTarget.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace vandre {
@@ -32,6 +34,7 @@ struct AddedItem {
     fs::path path;
     bool folder = false;
     std::string last;
+    int index = 0; ///< its record's, from 0
 };
 
 /// True when the folder holds nothing but (possibly nested) empty folders: what the install made.
@@ -54,9 +57,13 @@ bool HoldsOnlyFolders(const fs::path& folder) {
 bool UpdateInstaller::RecordBackupEntry(bool deletion, int number, const std::string& path,
                                         const std::string& keptName) {
     BackupRecord record(backupRecordPath_);
+    errno = 0;
     if (!record.Write(deletion ? BackupRecord::Section::kDelete : BackupRecord::Section::kBackup, number,
                       path, keptName)) {
-        LogText(kTextBackupFailed, {LastComponent(path)});
+        // The system's reason: a full disk, a record path longer than the system takes, ...
+        const int code = errno;
+        LogLine(LineText(kTextBackupFailed, {LastComponent(path)}) +
+                (code != 0 ? " (" + std::string(std::strerror(code)) + ")" : std::string()));
         return false;
     }
     return true;
@@ -69,7 +76,21 @@ bool UpdateInstaller::AddRecord(bool deletion, RunCounters& counters, const std:
         return false;
     }
     ++number;
-    counters.recorded.insert(path);
+    counters.recorded[path] = {deletion, number};
+    return true;
+}
+
+bool UpdateInstaller::RecordInstalled(RunCounters& counters, const fs::path& path, const fs::path& newFile) {
+    const auto found = counters.recorded.find(path.string());
+    const std::optional<std::string> fingerprint = ContentFingerprint(newFile);
+    if (found == counters.recorded.end() || !fingerprint ||
+        !BackupRecord(backupRecordPath_)
+             .AddInstalled(found->second.first ? BackupRecord::Section::kDelete
+                                               : BackupRecord::Section::kBackup,
+                           found->second.second, *fingerprint)) {
+        LogText(kTextBackupFailed, {path.filename().string()});
+        return false;
+    }
     return true;
 }
 
@@ -147,7 +168,8 @@ Areas UpdateInstaller::RestoreAreas() const {
 
 int UpdateInstaller::RestoreBackupFiles(int& counted) {
     counted = 0;
-    const BackupRecord record(backupRecordPath_);
+    // What the restore notes in the record meanwhile is for a later run, if this one is killed.
+    const BackupRecord record = BackupRecord(backupRecordPath_).AsReadNow();
     const int count = record.ReadCount(BackupRecord::Section::kBackup);
     if (count <= 0) {
         return 0;
@@ -164,7 +186,8 @@ int UpdateInstaller::RestoreBackupFiles(int& counted) {
         if (!Pause(kEntryWaitMilliseconds)) {
             return -1;
         }
-        const std::optional<fs::path> target = ResolveRecordPath(*stored, areas);
+        bool folder = false;
+        const std::optional<fs::path> target = ResolveRecordPath(*stored, areas, &folder);
         const std::string keptName = record.ReadKeptName(i).value_or(LastComponent(*stored));
         if (!target || !platform::IsBareFileName(keptName)) {
             LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + *stored + "\"",
@@ -174,9 +197,34 @@ int UpdateInstaller::RestoreBackupFiles(int& counted) {
         }
         // An install killed while copying left its temporary file beside the target.
         platform::RemoveStaleTemporaries(*target);
-        if (!RestoreRecord(keptName, *target)) {
-            LogText(kTextRestoreFailed, {LastComponent(*stored)});
+        const fs::path kept = ownFolder_ / keptName;
+        // The install keeps a file as a file and a folder as a folder, never a link: anything else in
+        // its place is not put back.
+        if (ExistsAt(kept) && !(folder ? IsPlainFolder(kept) : IsPlainFile(kept))) {
+            LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + *stored + "\"",
+                       "die Kopie \"" + kept.string() + "\" ist " +
+                           (folder ? "kein Ordner" : "keine gewöhnliche Datei"));
             return count;
+        }
+        const bool putBackAlready = !ExistsAt(kept) && record.IsDone(i, BackupRecord::Section::kBackup);
+        if (!putBackAlready) {
+            // Nothing at the target is touched unless the kept element is there to take its place; the
+            // user's own version of the target is moved beside it first.
+            if (!ExistsAt(kept)) {
+                LogText(kTextRestoreFailed, {LastComponent(*stored)});
+                return count;
+            }
+            if (!KeepUsersVersion(record, BackupRecord::Section::kBackup, i, *target, kept)) {
+                return count;
+            }
+            // Noted first: a restore killed after the move, and run again, knows the element is back.
+            BackupRecord(backupRecordPath_).MarkDone(BackupRecord::Section::kBackup, i + 1);
+            if (!RestoreRecord(keptName, *target)) {
+                LogText(kTextRestoreFailed, {LastComponent(*stored)});
+                return count;
+            }
+        } else {
+            SayWhereUsersVersionIs(record, BackupRecord::Section::kBackup, i, *target);
         }
         LogText(kTextRestored);
         ++counted;
@@ -185,12 +233,60 @@ int UpdateInstaller::RestoreBackupFiles(int& counted) {
     return count;
 }
 
-bool UpdateInstaller::RestoreRecord(const std::string& keptName, const fs::path& target) {
-    const fs::path source = ownFolder_ / keptName;
-    // Nothing at the target is touched unless the kept element is there to take its place.
-    if (!ExistsAt(source)) {
+namespace {
+
+/// True when the file at `target` is one the install put there, or the kept element itself: no
+/// version of the user's.
+bool IsInstallsFile(const BackupRecord& record, BackupRecord::Section section, int index,
+                    const fs::path& target, const fs::path& kept) {
+    const std::optional<std::string> there = ContentFingerprint(target);
+    if (!there) {
+        return false; // a folder, link or FIFO where the install left a file, or none
+    }
+    const std::vector<std::string> installed = record.ReadInstalled(index, section);
+    return std::find(installed.begin(), installed.end(), *there) != installed.end() ||
+           (!kept.empty() && ContentFingerprint(kept) == there);
+}
+
+} // namespace
+
+void UpdateInstaller::SayWhereUsersVersionIs(const BackupRecord& record, BackupRecord::Section section,
+                                             int index, const fs::path& target) {
+    const std::optional<std::string> aside = record.ReadAside(index, section);
+    if (aside && ExistsAt(*aside)) {
+        LogText(fs::is_directory(fs::symlink_status(*aside)) ? kTextUserFolderKept : kTextUserFileKept,
+                {target.string(), *aside});
+    }
+}
+
+bool UpdateInstaller::KeepUsersVersion(const BackupRecord& record, BackupRecord::Section section, int index,
+                                       const fs::path& target, const fs::path& kept) {
+    const bool folder = fs::is_directory(fs::symlink_status(target));
+    // Folders without any file in them hold nothing to keep: they make way (as an added folder goes).
+    if (folder && HoldsOnlyFolders(target) && RemoveEmptyFolders(target)) {
+        return true;
+    }
+    if (!ExistsAt(target) || IsInstallsFile(record, section, index, target, kept)) {
+        // Nothing of the user's is there now; a version an earlier, killed restore moved is named again.
+        SayWhereUsersVersionIs(record, section, index, target);
+        return true;
+    }
+    const std::optional<fs::path> aside = AsideName(target);
+    if (!aside) {
+        LogText(kTextUserVersionStays, {target.string(), "kein freier Name daneben"});
         return false;
     }
+    BackupRecord(backupRecordPath_).WriteAside(section, index + 1, aside->string());
+    if (!MoveElement(target, *aside)) {
+        LogText(kTextUserVersionStays, {target.string(), std::strerror(errno)});
+        return false;
+    }
+    LogText(folder ? kTextUserFolderKept : kTextUserFileKept, {target.string(), aside->string()});
+    return true;
+}
+
+bool UpdateInstaller::RestoreRecord(const std::string& keptName, const fs::path& target) {
+    const fs::path source = ownFolder_ / keptName;
     if (IsSupportLibraryName(keptName)) {
         if (!CopyFileAtomically(source, target)) {
             return false;
@@ -203,7 +299,7 @@ bool UpdateInstaller::RestoreRecord(const std::string& keptName, const fs::path&
 
 int UpdateInstaller::DeleteAddedItems(int& counted) {
     counted = 0;
-    const BackupRecord record(backupRecordPath_);
+    const BackupRecord record = BackupRecord(backupRecordPath_).AsReadNow();
     const int count = record.ReadCount(BackupRecord::Section::kDelete);
     if (count <= 0) {
         return 0;
@@ -226,6 +322,7 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
         }
         item.path = *path;
         item.last = LastComponent(*stored);
+        item.index = i;
         items.push_back(item);
     }
     // Files first, then folders deepest first, so a folder holds no files when its turn comes unless
@@ -246,18 +343,40 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
             return -1;
         }
         platform::RemoveStaleTemporaries(item.path);
+        const bool done = record.IsDone(item.index, BackupRecord::Section::kDelete);
         if (!ExistsAt(item.path)) {
+            // Gone already: removed by an earlier restore that was killed (which noted it first), or
+            // never added, or deleted since (not counted).
+            if (done) {
+                SayWhereUsersVersionIs(record, BackupRecord::Section::kDelete, item.index, item.path);
+                LogText(kTextRemoved);
+                ++counted;
+                LogText(kTextSeparator);
+            }
             continue;
         }
         std::error_code ec;
+        if (!item.folder && fs::is_directory(fs::symlink_status(item.path, ec))) {
+            // A folder where the install added a file is left as it is.
+            LogText(kTextDeleteFailed, {item.last});
+            return count;
+        }
+        // Noted first: a restore killed after the removal, and run again, knows the element is gone.
+        BackupRecord(backupRecordPath_).MarkDone(BackupRecord::Section::kDelete, item.index + 1);
         if (item.folder) {
-            if (!HoldsOnlyFolders(item.path) || fs::remove_all(item.path, ec) == 0 || ec) {
+            if (!HoldsOnlyFolders(item.path) || !RemoveEmptyFolders(item.path)) {
                 LogText(kTextDeleteFailed, {item.last});
                 continue;
             }
-        } else if (fs::is_directory(fs::symlink_status(item.path, ec)) || !fs::remove(item.path, ec)) {
-            LogText(kTextDeleteFailed, {item.last});
-            return count;
+        } else {
+            // The user's version of an added file is moved beside it; the file the install added goes.
+            if (!KeepUsersVersion(record, BackupRecord::Section::kDelete, item.index, item.path, {})) {
+                return count;
+            }
+            if (ExistsAt(item.path) && !RemoveFile(item.path)) {
+                LogText(kTextDeleteFailed, {item.last});
+                return count;
+            }
         }
         LogText(kTextRemoved);
         ++counted;

@@ -1,6 +1,9 @@
 // The support library as the installer uses it: program index, display name, texts, backup settings.
 #include "installer/SupportLibrary.h"
 
+#include "platform/FolderHandle.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace vandre {
@@ -48,6 +51,7 @@ std::unique_ptr<DorskLibrary> DorskLibrary::Load(const std::filesystem::path& fi
     }
     std::string optional;
     Bind(lib, "set_program_uninstallversion", bound->setuninstallversion_, optional);
+    Bind(lib, "vandre_getbackupdirproblemW", bound->getbackupdirproblem_, optional);
     return bound;
 }
 
@@ -77,13 +81,25 @@ bool DorskLibrary::GetBackup(const std::string& productKey) {
     return getbackup_(productKey.c_str()) == 1;
 }
 
-std::string DorskLibrary::GetBackupDirName(const std::filesystem::path& folder) {
-    char buffer[kPathBuffer] = {};
-    if (const std::string& path = folder.native(); path.size() < sizeof buffer) {
-        path.copy(buffer, path.size());
+std::string DorskLibrary::GetBackupDirName(const std::filesystem::path& folder, std::string& problem) {
+    // The folder's own path may be longer than the buffer: the library is given a short name of it,
+    // which also keeps naming this very folder while the library works in it.
+    const platform::FolderHandle held(folder);
+    if (!held.IsOpen()) {
+        problem = "der Ordner lässt sich nicht öffnen (" + held.Error() + ")";
+        return {};
     }
+    char buffer[kPathBuffer] = {};
+    const std::string name = held.Name();
+    name.copy(buffer, std::min(name.size(), sizeof buffer - 1));
     getbackupdirname_(buffer);
-    return FromBuffer(buffer, sizeof buffer);
+    const std::string answer = FromBuffer(buffer, sizeof buffer);
+    if (answer.empty() && getbackupdirproblem_ != nullptr) {
+        char why[kTextBuffer] = {};
+        getbackupdirproblem_(why);
+        problem = FromBuffer(why, sizeof why);
+    }
+    return answer;
 }
 
 void DorskLibrary::GetBackInIPath() {

@@ -27,8 +27,10 @@ public:
     /// True only when the library answers 1: backups are kept.
     virtual bool GetBackup(const std::string& productKey) = 0;
     /// The name of this run's backup folder in `folder` (the folder backup folders go into), which
-    /// the library makes so that no other run is given it; empty when it gives none.
-    virtual std::string GetBackupDirName(const std::filesystem::path& folder) = 0;
+    /// the library makes so that no other run is given it; empty when it gives none, and then
+    /// `problem` says why where the library tells it (in the installer's words: a phrase to follow
+    /// "no backup folder could be made in <folder>:").
+    virtual std::string GetBackupDirName(const std::filesystem::path& folder, std::string& problem) = 0;
     virtual void GetBackInIPath() = 0;
     virtual void SetVandreDate(const std::string& productKey) = 0;
     /// Calls set_program_uninstallversion when the library exports it; false when it does not.
@@ -36,8 +38,9 @@ public:
 };
 
 /// The support library loaded from a file by absolute path, its exports bound by name. Every export
-/// but set_program_uninstallversion must be present. Buffers are of the fixed sizes the exports
-/// expect (256 bytes for names and texts, 260 for folder names) and are always read as terminated.
+/// but set_program_uninstallversion and vandre_getbackupdirproblemW must be present. Buffers are of the fixed
+/// sizes the exports expect (256 bytes for names and texts, 260 for folder names) and are always read as
+/// terminated.
 class DorskLibrary : public SupportLibrary {
 public:
     /// The bound library, or null with `error` saying why (file missing, not loadable, an export missing).
@@ -48,8 +51,10 @@ public:
     void SetLanguage(int language) override;
     std::optional<std::string> GetDllString(int id) override;
     bool GetBackup(const std::string& productKey) override;
-    /// Hands `folder` in through the buffer the answer comes back in (empty when it does not fit).
-    std::string GetBackupDirName(const std::filesystem::path& folder) override;
+    /// Hands `folder` in through the buffer the answer comes back in, as a short name of the folder
+    /// held open (its own path may be longer than the buffer), and asks vandre_getbackupdirproblemW,
+    /// where the library exports it, why it gave no name.
+    std::string GetBackupDirName(const std::filesystem::path& folder, std::string& problem) override;
     void GetBackInIPath() override;
     void SetVandreDate(const std::string& productKey) override;
     bool SetProgramUninstallVersion(int build, int cmFlag) override;
@@ -72,6 +77,7 @@ private:
     StringFn getdllstring_ = nullptr;
     BackupFn getbackup_ = nullptr;
     NameFn getbackupdirname_ = nullptr;
+    NameFn getbackupdirproblem_ = nullptr;
     NameFn getbackinipath_ = nullptr;
     KeyFn setvandredate_ = nullptr;
     UninstallFn setuninstallversion_ = nullptr;

@@ -207,4 +207,9 @@ bool IsPlainFile(const fs::path& file) {
     return fs::is_regular_file(fs::symlink_status(file, ec));
 }
 
+bool IsPlainFolder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(folder, ec));
+}
+
 } // namespace vandre

@@ -60,4 +60,7 @@ bool IsOwnWritableRoot(const std::filesystem::path& root, platform::UserId effec
 /// True when the file is a regular file and not a symbolic link (sources taken from the update folder).
 bool IsPlainFile(const std::filesystem::path& file);
 
+/// True when the folder is a folder and not a symbolic link.
+bool IsPlainFolder(const std::filesystem::path& folder);
+
 } // namespace vandre

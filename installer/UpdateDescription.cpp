@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/WholeFile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vandre {
@@ -114,45 +115,105 @@ std::string UpdateDescription::EntryKey(FileList list, int index) {
     return std::string(ListSection(list)) + "/" + Numbered("File%02i", index + 1);
 }
 
+namespace {
+
+/// The keys a record of `number` has besides its path, and that go with it.
+const char* const kRecordDetails[] = {"Name%03i", "Installed%03i", "Done%03i", "Aside%03i"};
+
+} // namespace
+
+BackupRecord BackupRecord::AsReadNow() const {
+    BackupRecord read(file_);
+    read.snapshot_ = platform::ProfileSnapshot(file_);
+    return read;
+}
+
+std::string BackupRecord::Get(std::string_view section, std::string_view key,
+                              std::string_view otherwise) const {
+    return snapshot_ ? snapshot_->GetString(section, key, otherwise)
+                     : platform::GetProfileString(file_, section, key, otherwise);
+}
+
+int BackupRecord::GetInt(std::string_view section, std::string_view key, int otherwise) const {
+    return snapshot_ ? snapshot_->GetInt(section, key, otherwise)
+                     : platform::GetProfileInt(file_, section, key, otherwise);
+}
+
 bool BackupRecord::Write(Section section, int number, const std::string& path, const std::string& keptName) {
-    const char* name = RecordSection(section);
-    bool ok = platform::WriteProfileString(file_, name, Numbered("File%03i", number), path);
-    if (section == Section::kBackup) {
-        // A record written earlier under the same number may have named another element.
-        const std::string key = Numbered("Name%03i", number);
-        ok = (keptName.empty() ? platform::DeleteProfileKey(file_, name, key)
-                               : platform::WriteProfileString(file_, name, key, keptName)) &&
-             ok;
+    // One save: the record is there whole, with "FileNum" counting it, or not at all. Keys an earlier
+    // record of that number left behind go.
+    std::vector<platform::ProfileChange> changes;
+    for (const char* detail : kRecordDetails) {
+        changes.push_back({Numbered(detail, number), std::nullopt});
     }
-    return platform::WriteProfileInt(file_, name, "FileNum", number) && ok;
+    changes.push_back({Numbered("File%03i", number), path});
+    if (section == Section::kBackup && !keptName.empty()) {
+        changes.push_back({Numbered("Name%03i", number), keptName});
+    }
+    changes.push_back({"FileNum", std::to_string(number)});
+    return platform::WriteProfileEntries(file_, RecordSection(section), changes);
 }
 
 bool BackupRecord::Withdraw(Section section, int number) {
-    const char* name = RecordSection(section);
-    if (!platform::WriteProfileInt(file_, name, "FileNum", number - 1)) {
-        return false;
+    std::vector<platform::ProfileChange> changes = {{"FileNum", std::to_string(number - 1)},
+                                                    {Numbered("File%03i", number), std::nullopt}};
+    for (const char* detail : kRecordDetails) {
+        changes.push_back({Numbered(detail, number), std::nullopt});
     }
-    // Keys left behind lie past "FileNum", and the next record of that number replaces them.
-    platform::DeleteProfileKey(file_, name, Numbered("File%03i", number));
-    platform::DeleteProfileKey(file_, name, Numbered("Name%03i", number));
-    return true;
+    return platform::WriteProfileEntries(file_, RecordSection(section), changes);
+}
+
+bool BackupRecord::AddInstalled(Section section, int number, const std::string& fingerprint) {
+    const char* name = RecordSection(section);
+    const std::string key = Numbered("Installed%03i", number);
+    const std::string before = platform::GetProfileString(file_, name, key, ""); // afresh: it is written
+    return platform::WriteProfileString(file_, name, key,
+                                        before.empty() ? fingerprint : before + " " + fingerprint);
+}
+
+std::vector<std::string> BackupRecord::ReadInstalled(int index, Section section) const {
+    const std::string list = Get(RecordSection(section), Numbered("Installed%03i", index + 1), "");
+    std::vector<std::string> fingerprints;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = std::min(list.find(' ', start), list.size());
+        if (end > start) {
+            fingerprints.push_back(list.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return fingerprints;
+}
+
+bool BackupRecord::MarkDone(Section section, int number) {
+    return platform::WriteProfileString(file_, RecordSection(section), Numbered("Done%03i", number), "1");
+}
+
+bool BackupRecord::IsDone(int index, Section section) const {
+    return Get(RecordSection(section), Numbered("Done%03i", index + 1), "") == "1";
+}
+
+bool BackupRecord::WriteAside(Section section, int number, const std::string& path) {
+    return platform::WriteProfileString(file_, RecordSection(section), Numbered("Aside%03i", number), path);
+}
+
+std::optional<std::string> BackupRecord::ReadAside(int index, Section section) const {
+    return NonEmpty(Get(RecordSection(section), Numbered("Aside%03i", index + 1), ""));
 }
 
 int BackupRecord::ReadCount(Section section) const {
-    return platform::GetProfileInt(file_, RecordSection(section), "FileNum", 0);
+    return GetInt(RecordSection(section), "FileNum", 0);
 }
 
 std::optional<std::string> BackupRecord::ReadEntry(int index, Section section) const {
-    return NonEmpty(
-        platform::GetProfileString(file_, RecordSection(section), Numbered("File%03i", index + 1), ""));
+    return NonEmpty(Get(RecordSection(section), Numbered("File%03i", index + 1), ""));
 }
 
 std::optional<std::string> BackupRecord::ReadKeptName(int index) const {
-    return NonEmpty(platform::GetProfileString(file_, "Backup", Numbered("Name%03i", index + 1), ""));
+    return NonEmpty(Get("Backup", Numbered("Name%03i", index + 1), ""));
 }
 
 std::optional<std::string> BackupRecord::ReadVersion() const {
-    return NonEmpty(platform::GetProfileString(file_, "Backup", "Version", ""));
+    return NonEmpty(Get("Backup", "Version", ""));
 }
 
 std::optional<int> BackupRecord::ReadVersionNumber() const {

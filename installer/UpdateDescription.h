@@ -1,9 +1,12 @@
 // The update's description "vandre.ini" and the backup record "brevant-software-Backup.ini".
 #pragma once
 
+#include "platform/IniFile.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vandre {
@@ -52,22 +55,39 @@ private:
 };
 
 /// The backup record in the backup folder: "Backup" lists where each kept element belongs,
-/// "Delete" what an install added. Numbers count from 1 ("File001").
+/// "Delete" what an install added. Numbers count from 1 ("File001"). Beside each path the install
+/// writes, before it puts a file there, the fingerprint of that file ("Installed%03i", one for each
+/// file it put there), so that a restore knows a file the user changed since; the restore writes,
+/// before each of its own steps, that the record is being put back ("Done%03i") and where it puts the
+/// user's version of the path ("Aside%03i"), so that a restore run again after it was killed goes on
+/// where it stopped.
 class BackupRecord {
 public:
     enum class Section { kBackup, kDelete };
 
     explicit BackupRecord(std::filesystem::path file) : file_(std::move(file)) {}
     const std::filesystem::path& File() const { return file_; }
+    /// The record as it is now, read once: its readers answer from what was read (not what is written
+    /// after), for a run that asks much of it. Its writers write to the file as ever.
+    BackupRecord AsReadNow() const;
 
-    /// Writes record `number` of the section and then the section's "FileNum". For a kept element
-    /// stored under another name than the path's last component, that name goes to "Name%03i".
-    /// False when a write failed.
+    /// Writes record `number` of the section with the section's "FileNum", in one save. For a kept
+    /// element stored under another name than the path's last component, that name goes to "Name%03i".
+    /// Keys an earlier record of that number left go. False when the save failed (nothing changed).
     bool Write(Section section, int number, const std::string& path, const std::string& keptName = {});
-    /// Takes back record `number`, the section's last: "FileNum" goes back to the number before it
-    /// first, so that no reader meets the record again, then its keys go. False when "FileNum" could
-    /// not be written (the record then stays).
+    /// Takes back record `number`, the section's last: "FileNum" goes back to the number before it and
+    /// the record's keys go, in one save. False when it could not be saved (the record then stays).
     bool Withdraw(Section section, int number);
+    /// Adds the fingerprint of a file the install is about to put at the path of record `number`.
+    bool AddInstalled(Section section, int number, const std::string& fingerprint);
+    /// The fingerprints of the files the install put at the path of record `index` (from 0).
+    std::vector<std::string> ReadInstalled(int index, Section section) const;
+    /// Notes that the restore is putting back (or removing) record `number`.
+    bool MarkDone(Section section, int number);
+    bool IsDone(int index, Section section) const;
+    /// Notes where the restore puts the user's version of the path of record `number`.
+    bool WriteAside(Section section, int number, const std::string& path);
+    std::optional<std::string> ReadAside(int index, Section section) const;
     int ReadCount(Section section) const;
     /// Record `index` (from 0); nothing for a missing or empty value.
     std::optional<std::string> ReadEntry(int index, Section section) const;
@@ -80,7 +100,11 @@ public:
     int ReadBuild() const;
 
 private:
+    std::string Get(std::string_view section, std::string_view key, std::string_view otherwise) const;
+    int GetInt(std::string_view section, std::string_view key, int otherwise) const;
+
     std::filesystem::path file_;
+    std::optional<platform::ProfileSnapshot> snapshot_;
 };
 
 /// The number after the last "-" of a version text such as "12.0-08"; 0 without "-".

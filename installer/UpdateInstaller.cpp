@@ -9,6 +9,7 @@
 #include "platform/KeyStore.h"
 #include "platform/Ownership.h"
 
+#include <climits>
 #include <exception>
 #include <iostream>
 #include <system_error>
@@ -20,7 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kBoxCaption = "Vandre";
+/// A log line's own text ends after 255 characters; a path or name it quotes is kept whole, up to the
+/// longest path the system takes.
 constexpr std::size_t kMaxLogCharacters = 255;
+constexpr std::size_t kMaxLogValueBytes = PATH_MAX;
 
 SystemClock& TheSystemClock() {
     static SystemClock clock;
@@ -150,11 +154,14 @@ void UpdateInstaller::SetBackupFolder() {
     // no other run, this day or later, is given it. Only a bare name is taken, and the folder must stay
     // inside.
     const Areas areas = ProgramTargetAreas();
-    const fs::path base = areas.empty() ? installFolder_ : areas.back();
-    const std::string name = library_->GetBackupDirName(base);
+    backupBase_ = areas.empty() ? installFolder_ : areas.back();
+    std::string problem;
+    const std::string name = library_->GetBackupDirName(backupBase_, problem);
     std::optional<fs::path> folder;
-    if (platform::IsBareFileName(name)) {
-        folder = ResolveTarget(base, name, areas);
+    if (name.empty()) {
+        backupFolderProblem_ = problem.empty() ? "die Hilfsbibliothek nennt keinen Ordner" : problem;
+    } else if (platform::IsBareFileName(name)) {
+        folder = ResolveTarget(backupBase_, name, areas);
     }
     backupFolderRefused_ = !folder.has_value();
     backupFolder_ = folder.value_or(fs::path());
@@ -203,8 +210,11 @@ std::string UpdateInstaller::Text(int id, std::initializer_list<std::string_view
     return FormatText(LoadText(id), values);
 }
 
-void UpdateInstaller::LogLine(const std::string& text) {
-    const std::string line = CutToCharacters(text, kMaxLogCharacters);
+std::string UpdateInstaller::LineText(int id, std::initializer_list<std::string_view> values) const {
+    return FormatLogLine(LoadText(id), values, kMaxLogCharacters, kMaxLogValueBytes);
+}
+
+void UpdateInstaller::LogLine(const std::string& line) {
     {
         std::lock_guard<std::mutex> lock(logMutex_);
         if (!logBuffer_.empty()) {
@@ -218,11 +228,12 @@ void UpdateInstaller::LogLine(const std::string& text) {
 }
 
 void UpdateInstaller::LogText(int id, std::initializer_list<std::string_view> values) {
-    LogLine(Text(id, values));
+    LogLine(LineText(id, values));
 }
 
 void UpdateInstaller::LogRefusal(const std::string& what, const std::string& why) {
-    LogLine(LoadText(kTextEntryMissing) + " (" + what + ": " + why + ")");
+    LogLine(LineText(kTextEntryMissing) + " (" + CutToBytes(what, kMaxLogValueBytes) + ": " +
+            CutToBytes(why, kMaxLogValueBytes) + ")");
 }
 
 std::string UpdateInstaller::LogBuffer() const {

@@ -15,10 +15,10 @@
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,8 +77,8 @@ struct RunCounters {
     /// The first record of a path tells how it was before the run, so a later step of the same run on
     /// it (an entry named twice, a listed file that is a data file too) records nothing more: a second
     /// kept copy would be put back after the first, and a file's "added" after its "kept" would delete
-    /// the kept file again.
-    std::set<std::string> recorded;
+    /// the kept file again. Each path's record: whether it is a deletion record, and its number.
+    std::map<std::string, std::pair<bool, int>> recorded;
 };
 
 /// The single application object of the installer. The window and the worker thread reach it by
@@ -127,8 +127,11 @@ public:
     std::string LoadText(int id) const;
     /// LoadText with each "%s" replaced by the next value.
     std::string Text(int id, std::initializer_list<std::string_view> values = {}) const;
-    /// Appends one line (at most 255 characters) to the log buffer and the window's list.
-    void LogLine(const std::string& text);
+    /// The log line of text id with its values: the text's own characters cut after 255, the paths,
+    /// names and reasons it quotes whole (each up to the longest path the system takes).
+    std::string LineText(int id, std::initializer_list<std::string_view> values = {}) const;
+    /// Appends one line, as LineText makes it, to the log buffer and the window's list.
+    void LogLine(const std::string& line);
     void LogText(int id, std::initializer_list<std::string_view> values = {});
     /// Logs text 508 ("Ein Eintrag konnte nicht ermittelt werden.") with what was refused and why.
     void LogRefusal(const std::string& what, const std::string& why);
@@ -175,6 +178,11 @@ public:
     /// (newest first), with the kept copies they name: for a step that failed and left its target as
     /// it was, so that the record names only what the run changed.
     void WithdrawRecords(RunCounters& counters, int backupsBefore, int deletionsBefore);
+    /// Notes in the record of `path` (written earlier in this run) the fingerprint of the file about to
+    /// be put there, so that a restore tells it from the user's later version; false (logged) when the
+    /// fingerprint cannot be taken or written.
+    bool RecordInstalled(RunCounters& counters, const std::filesystem::path& path,
+                         const std::filesystem::path& newFile);
     void RestoreThreadProc();
     bool RunRestore();
     int RestoreBackupFiles(int& counted);
@@ -217,16 +225,31 @@ private:
     /// Moves a folder a "?" entry deletes into the backup folder and records it; false (the folder back
     /// in its place) when either fails.
     bool KeepFolder(const std::filesystem::path& target, RunCounters& counters);
-    /// Creates the folder of an entry; with backups the highest folder made is recorded as added, and
-    /// without that record the folders made are removed again. False with `why` set on failure.
+    /// Creates the folder of an entry; with backups the highest folder to be made is recorded as added
+    /// first, so that no folder is made that a restore does not know. False with `why` set on failure,
+    /// with the folders made removed and the record taken back.
     bool MakeFolder(const std::filesystem::path& folder, bool record, RunCounters& counters,
                     std::string& why);
     bool ApplyRegistryLine(const std::string& line);
     bool PatchDataFile(int index, RunCounters& counters);
     bool KeepDataFile(const std::filesystem::path& target, RunCounters& counters);
-    bool WriteDataEntries(int index, const std::filesystem::path& target);
+    /// With backups: the entries are written into a copy of the data file in the backup folder, whose
+    /// fingerprint is recorded before it replaces the data file in one step, so that the data file
+    /// is either as it was or as the run left it, whenever the run is killed.
+    bool EditDataFileThroughCopy(int index, const std::filesystem::path& target, RunCounters& counters);
+    /// Writes the entries of data file `index` into `file`: the data file `target`, or a copy of it.
+    bool WriteDataEntries(int index, const std::filesystem::path& file, const std::filesystem::path& target);
     Areas RestoreAreas() const;
     bool RestoreRecord(const std::string& keptName, const std::filesystem::path& target);
+    /// When something at the target of record `index` is not what the install put there (the user
+    /// changed, replaced or made it since), moves it to a free name beside it, noted in the record
+    /// first, and says where; also says so again for a version an earlier, killed restore moved.
+    /// False, with the reason logged, when it must stay where it is.
+    bool KeepUsersVersion(const BackupRecord& record, BackupRecord::Section section, int index,
+                          const std::filesystem::path& target, const std::filesystem::path& kept);
+    /// Names again where a restore moved the user's version of the path of record `index`, when one did.
+    void SayWhereUsersVersionIs(const BackupRecord& record, BackupRecord::Section section, int index,
+                                const std::filesystem::path& target);
 
     InstallerEnvironment environment_;
     InstallerView* view_ = nullptr;
@@ -239,6 +262,9 @@ private:
     bool cmFlag_ = false;
     std::filesystem::path backupFolder_;
     bool backupFolderRefused_ = false;
+    /// The folder the backup folder was asked for in, and why the library gave none there.
+    std::filesystem::path backupBase_;
+    std::string backupFolderProblem_;
     std::filesystem::path backupRecordPath_;
     std::filesystem::path ownFolder_;
     std::string title_;

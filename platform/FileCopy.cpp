@@ -2,6 +2,7 @@
 #include "platform/FileCopy.h"
 
 #include "platform/Descriptor.h"
+#include "platform/FileSteps.h"
 #include "platform/SaveTarget.h"
 
 #include <fcntl.h>
@@ -72,17 +73,17 @@ bool CopyFileAtomically(const std::filesystem::path& source, const std::filesyst
         ok = false;
         code = errno;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) {
+    if (ok && RenameStep(temporary, target) == 0) {
         return true;
     }
     code = ok ? errno : code;
-    ::unlink(temporary.c_str());
+    UnlinkStep(temporary);
     return Why(why, code);
 }
 
 bool CopyFileToNewName(const std::filesystem::path& source, const std::filesystem::path& target,
                        std::string* why) {
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out = CreateStep(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
         return Why(why, errno);
     }
@@ -93,7 +94,7 @@ bool CopyFileToNewName(const std::filesystem::path& source, const std::filesyste
         code = errno;
     }
     if (!ok) {
-        ::unlink(target.c_str());
+        UnlinkStep(target);
         return Why(why, code);
     }
     return true;

@@ -4,6 +4,7 @@
 #include "platform/SaveTarget.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,6 +46,14 @@ int RenameStep(const std::filesystem::path& from, const std::filesystem::path& t
 
 int UnlinkStep(const std::filesystem::path& path) {
     return Asked(FileStep::kUnlink, path) != 0 ? -1 : ::unlink(path.c_str());
+}
+
+int MakeFolderStep(const std::filesystem::path& path, mode_t mode) {
+    return Asked(FileStep::kMakeFolder, path) != 0 ? -1 : ::mkdir(path.c_str(), mode);
+}
+
+int RemoveFolderStep(const std::filesystem::path& path) {
+    return Asked(FileStep::kRemoveFolder, path) != 0 ? -1 : ::rmdir(path.c_str());
 }
 
 int SyncStep(int fd, const std::filesystem::path& path) {

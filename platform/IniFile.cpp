@@ -5,6 +5,7 @@
 #include "platform/WholeFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -107,14 +108,9 @@ std::optional<std::size_t> FindKey(const std::vector<IniLine>& lines, SectionSpa
     return std::nullopt;
 }
 
-/// The stored value of the key, or nothing when the file, section or key is missing.
-std::optional<std::string> LookUp(const std::filesystem::path& file, std::string_view section,
-                                  std::string_view key) {
-    const FileReadResult read = ReadWholeFile(file);
-    if (read.status != FileReadResult::Status::kOk) {
-        return std::nullopt;
-    }
-    const std::vector<IniLine> lines = ParseLines(read.bytes);
+/// The stored value of the key in the parsed lines, or nothing when the section or key is missing.
+std::optional<std::string> LookUpIn(const std::vector<IniLine>& lines, std::string_view section,
+                                    std::string_view key) {
     const std::optional<SectionSpan> span = FindSection(lines, TrimBlanks(section));
     if (!span) {
         return std::nullopt;
@@ -129,6 +125,37 @@ std::optional<std::string> LookUp(const std::filesystem::path& file, std::string
         value = value.substr(1, value.size() - 2);
     }
     return std::string(value);
+}
+
+/// The stored value of the key, or nothing when the file, section or key is missing.
+std::optional<std::string> LookUp(const std::filesystem::path& file, std::string_view section,
+                                  std::string_view key) {
+    const FileReadResult read = ReadWholeFile(file);
+    if (read.status != FileReadResult::Status::kOk) {
+        return std::nullopt;
+    }
+    return LookUpIn(ParseLines(read.bytes), section, key);
+}
+
+/// A stored value read as GetProfileInt reads it.
+int IntOf(const std::optional<std::string>& value, int defaultValue) {
+    if (!value || value->empty()) {
+        return defaultValue;
+    }
+    std::string_view digits = TrimBlanks(*value);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    std::uint32_t number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        number = number * 10u + static_cast<std::uint32_t>(c - '0');
+    }
+    return static_cast<int>(negative ? 0u - number : number);
 }
 
 /// The line end of the file's first line; LF for a file without one.
@@ -199,6 +226,17 @@ void SetEntry(std::string& text, std::string_view section, std::string_view key,
     }
 }
 
+void RemoveEntry(std::string& text, std::string_view section, std::string_view key) {
+    const std::vector<IniLine> lines = ParseLines(text);
+    const std::optional<SectionSpan> span = FindSection(lines, section);
+    if (!span) {
+        return;
+    }
+    if (const std::optional<std::size_t> index = FindKey(lines, *span, key)) {
+        text.erase(lines[*index].begin, lines[*index].next - lines[*index].begin);
+    }
+}
+
 } // namespace
 
 std::string GetProfileString(const std::filesystem::path& file, std::string_view section,
@@ -209,24 +247,32 @@ std::string GetProfileString(const std::filesystem::path& file, std::string_view
 
 int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   int defaultValue) {
-    const std::optional<std::string> value = LookUp(file, section, key);
-    if (!value || value->empty()) {
-        return defaultValue;
+    return IntOf(LookUp(file, section, key), defaultValue);
+}
+
+struct ProfileSnapshot::Parsed {
+    std::string bytes;
+    std::vector<IniLine> lines; ///< views into bytes
+};
+
+ProfileSnapshot::ProfileSnapshot(const std::filesystem::path& file) {
+    auto parsed = std::make_shared<Parsed>();
+    FileReadResult read = ReadWholeFile(file);
+    if (read.status == FileReadResult::Status::kOk) {
+        parsed->bytes = std::move(read.bytes);
+        parsed->lines = ParseLines(parsed->bytes);
     }
-    std::string_view digits = TrimBlanks(*value);
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    std::uint32_t number = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        number = number * 10u + static_cast<std::uint32_t>(c - '0');
-    }
-    return static_cast<int>(negative ? 0u - number : number);
+    parsed_ = std::move(parsed);
+}
+
+std::string ProfileSnapshot::GetString(std::string_view section, std::string_view key,
+                                       std::string_view defaultValue) const {
+    std::optional<std::string> value = LookUpIn(parsed_->lines, section, key);
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+int ProfileSnapshot::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+    return IntOf(LookUpIn(parsed_->lines, section, key), defaultValue);
 }
 
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
@@ -245,19 +291,29 @@ bool WriteProfileInt(const std::filesystem::path& file, std::string_view section
     return WriteProfileString(file, section, key, std::to_string(value));
 }
 
+bool WriteProfileEntries(const std::filesystem::path& file, std::string_view section,
+                         const std::vector<ProfileChange>& changes) {
+    section = TrimBlanks(section);
+    for (const ProfileChange& change : changes) {
+        if (!IsStorableEntry(section, TrimBlanks(change.key), TrimBlanks(change.value.value_or("")))) {
+            return false;
+        }
+    }
+    return EditFile(file, [&](std::string& text) {
+        for (const ProfileChange& change : changes) {
+            if (change.value) {
+                SetEntry(text, section, TrimBlanks(change.key), TrimBlanks(*change.value));
+            } else {
+                RemoveEntry(text, section, TrimBlanks(change.key));
+            }
+        }
+    });
+}
+
 bool DeleteProfileKey(const std::filesystem::path& file, std::string_view section, std::string_view key) {
     section = TrimBlanks(section);
     key = TrimBlanks(key);
-    return EditFile(file, [&](std::string& text) {
-        const std::vector<IniLine> lines = ParseLines(text);
-        const std::optional<SectionSpan> span = FindSection(lines, section);
-        if (!span) {
-            return;
-        }
-        if (const std::optional<std::size_t> index = FindKey(lines, *span, key)) {
-            text.erase(lines[*index].begin, lines[*index].next - lines[*index].begin);
-        }
-    });
+    return EditFile(file, [&](std::string& text) { RemoveEntry(text, section, key); });
 }
 
 std::vector<std::string> GetProfileSection(const std::filesystem::path& file, std::string_view section) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,21 @@ std::string GetProfileString(const std::filesystem::path& file, std::string_view
 int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   int defaultValue);
 
+/// The file read once, for a reader that asks many values of it as it is at one moment: answers as
+/// GetProfileString and GetProfileInt would have at that moment (a file that cannot be read as empty).
+/// Copies share what was read.
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const std::filesystem::path& file);
+    std::string GetString(std::string_view section, std::string_view key,
+                          std::string_view defaultValue) const;
+    int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+
+private:
+    struct Parsed;
+    std::shared_ptr<const Parsed> parsed_;
+};
+
 /// Sets key in section to value, creating the file, the section and the key when missing. False when
 /// the file cannot be read or written, or when a name or the value cannot be stored (line breaks in any
 /// of them, an empty key, a key containing '=' or beginning with '[' or ';', a section containing ']').
@@ -36,6 +53,17 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
 /// Writes value as signed decimal text.
 bool WriteProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                      int value);
+
+/// One change of WriteProfileEntries: the key set to the value, or its line removed (no value).
+struct ProfileChange {
+    std::string key;
+    std::optional<std::string> value;
+};
+
+/// Makes the changes to the keys of one section in order, in one save: the file holds all of them or,
+/// when one cannot be stored (as WriteProfileString refuses) or the save fails, none (false).
+bool WriteProfileEntries(const std::filesystem::path& file, std::string_view section,
+                         const std::vector<ProfileChange>& changes);
 
 /// Removes the line of key from section; true also when there was no such key.
 bool DeleteProfileKey(const std::filesystem::path& file, std::string_view section, std::string_view key);

@@ -2,6 +2,7 @@
 // for the clock, the window, the message boxes and the support library.
 #pragma once
 
+#include "installer/SupportLibrary.h"
 #include "installer/UpdateInstaller.h"
 #include "platform/IniFile.h"
 #include "platform/KeyStore.h"
@@ -13,10 +14,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +33,27 @@ inline void WriteFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+/// A path below root of at least `bytes` bytes, in components of at most 200 bytes (each a name any file
+/// system takes); nothing is made.
+inline fs::path DeepPath(const fs::path& root, std::size_t bytes) {
+    fs::path path = root;
+    for (char letter = 'a'; path.native().size() < bytes; ++letter) {
+        const std::size_t room = bytes - path.native().size();
+        path /= std::string(std::clamp<std::size_t>(room, 2, 201) - 1, letter);
+    }
+    return path;
+}
+
+/// "varnel-Backup-" and today's date, as the support library names the day's first backup folder.
+inline std::string TodaysFirstBackupName() {
+    char name[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(name, sizeof name, "varnel-Backup-%Y%m%d", &local);
+    return name;
+}
+
 inline std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
@@ -37,24 +61,96 @@ inline std::string ReadFile(const fs::path& file) {
     return bytes.str();
 }
 
-/// Every file, folder and link below root with its content ("d" for folders, "l:<target>" for links).
+/// Every file, folder and link below root with its content ("d" for folders, "l:<target>" for links,
+/// "special" for FIFOs and devices).
 inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::map<std::string, std::string> tree;
     if (!fs::exists(root)) {
         return tree;
     }
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = fs::relative(it->path(), root).generic_string();
+        const std::string name = it->path().lexically_relative(root).generic_string();
         if (it->is_symlink()) {
             tree[name] = "l:" + fs::read_symlink(it->path()).string();
             it.disable_recursion_pending();
         } else if (it->is_directory()) {
             tree[name] = "d";
-        } else {
+        } else if (it->is_regular_file()) {
             tree[name] = ReadFile(it->path());
+        } else {
+            tree[name] = "special"; // a FIFO would block a read
         }
     }
     return tree;
+}
+
+/// One entry of a folder tree as the disk holds it.
+struct Element {
+    char kind = 'f'; ///< 'd' folder, 'f' file, 'l' link, 'p' FIFO (or another special file)
+    std::string content;
+    fs::file_time_type time;
+    bool operator==(const Element& other) const {
+        return kind == other.kind && content == other.content && time == other.time;
+    }
+};
+/// A folder tree: each entry by its path below the root, folders before what they hold.
+using Tree = std::map<std::string, Element>;
+
+inline Tree Capture(const fs::path& root) {
+    Tree tree;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        Element element;
+        const std::string name = it->path().lexically_relative(root).string();
+        if (it->is_symlink()) {
+            element = {'l', fs::read_symlink(it->path()).string(), {}};
+        } else if (it->is_directory()) {
+            element.kind = 'd';
+        } else if (it->is_regular_file()) {
+            element = {'f', ReadFile(it->path()), it->last_write_time()};
+        } else {
+            element.kind = 'p';
+        }
+        tree[name] = element;
+    }
+    return tree;
+}
+
+/// Makes root hold exactly `tree` (FIFOs for special files); the temporary files of process `from`
+/// become those of process `to`.
+inline void PutBack(const fs::path& root, const Tree& tree, pid_t from = 0, pid_t to = 0) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string mark = ".tmp." + std::to_string(from) + ".";
+    for (const auto& [stored, element] : tree) {
+        std::string name = stored;
+        if (const std::size_t at = name.find(mark); from != to && at != std::string::npos) {
+            name.replace(at, mark.size(), ".tmp." + std::to_string(to) + ".");
+        }
+        const fs::path path = root / name;
+        if (element.kind == 'd') {
+            fs::create_directory(path);
+        } else if (element.kind == 'l') {
+            fs::create_symlink(element.content, path);
+        } else if (element.kind == 'p') {
+            ::mkfifo(path.c_str(), 0600);
+        } else {
+            WriteFile(path, element.content);
+            fs::last_write_time(path, element.time);
+        }
+    }
+}
+
+/// The contents of every regular file below root.
+inline std::multiset<std::string> Contents(const fs::path& root) {
+    std::multiset<std::string> contents;
+    for (const auto& [name, element] : Capture(root)) {
+        if (element.kind == 'f') {
+            contents.insert(element.content);
+        }
+    }
+    return contents;
 }
 
 /// Never sleeps; counts the waits. With a gate, each wait blocks until the test opens the gate.
@@ -130,6 +226,7 @@ struct LibraryScript {
                                         {552, "T552"},    {527, "T527 %s"}};
     bool backups = true;
     std::string backupDirName = "varnel-Backup-20260101";
+    std::string backupDirProblem;
     bool exportsUninstallVersion = true;
     std::vector<std::string> calls;
 };
@@ -153,8 +250,9 @@ public:
         script_.calls.push_back("getbackup " + productKey);
         return script_.backups;
     }
-    std::string GetBackupDirName(const std::filesystem::path& folder) override {
+    std::string GetBackupDirName(const std::filesystem::path& folder, std::string& problem) override {
         script_.calls.push_back("getbackupdirname " + folder.string());
+        problem = script_.backupDirProblem;
         return script_.backupDirName;
     }
     void GetBackInIPath() override {}
@@ -303,6 +401,47 @@ protected:
             }
         }
         return text;
+    }
+};
+
+/// The sandbox for runs with the support library a build made (the library names the backup folders),
+/// its temporary folders in memory.
+class LibrarySandbox : public InstallerSandbox {
+protected:
+    static void SetUpTestSuite() { s_memoryTemp = testenv::TemporaryFoldersInMemory(); }
+    static void TearDownTestSuite() { s_memoryTemp.reset(); }
+    static inline std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
+
+    /// Every file of the installation (backup folders aside) and of the documents folder with its
+    /// content (and, with `times`, its last-write time), every folder ("d") and link ("l:<target>").
+    std::map<std::string, std::string> State(bool times = false) {
+        std::map<std::string, std::string> state;
+        for (const auto& [base, prefix] :
+             {std::pair{install_, "install/"}, std::pair{documents_, "documents/"}}) {
+            for (const auto& [name, element] : Capture(base)) {
+                if (name.rfind("varnel-Backup-", 0) == 0) {
+                    continue;
+                }
+                std::string& shown = state[prefix + name];
+                if (element.kind == 'f') {
+                    shown = element.content +
+                            (times ? " @" + std::to_string(element.time.time_since_epoch().count()) : "");
+                } else {
+                    shown = element.kind == 'l' ? "l:" + element.content : std::string(1, element.kind);
+                }
+            }
+        }
+        return state;
+    }
+
+    /// Installers of the test bind the library at `file`.
+    void UseSupportLibrary(const fs::path& file) {
+        loadLibrary_ = [file] {
+            std::string error;
+            std::unique_ptr<vandre::DorskLibrary> library = vandre::DorskLibrary::Load(file, error);
+            EXPECT_NE(library, nullptr) << error;
+            return library;
+        };
     }
 };
 

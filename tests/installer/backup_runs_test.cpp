@@ -6,57 +6,31 @@
 #include "tests/installer/InstallerFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace installertest {
 namespace {
 
 using Section = vandre::BackupRecord::Section;
 
-class BackupRunsTest : public InstallerSandbox {
+class BackupRunsTest : public LibrarySandbox {
 protected:
-    static void SetUpTestSuite() { s_memoryTemp = testenv::TemporaryFoldersInMemory(); }
-    static void TearDownTestSuite() { s_memoryTemp.reset(); }
-    static inline std::unique_ptr<testenv::ScopedEnv> s_memoryTemp;
-
     void SetUp() override {
-        InstallerSandbox::SetUp();
-        loadLibrary_ = [] {
-            std::string error;
-            std::unique_ptr<vandre::DorskLibrary> library =
-                vandre::DorskLibrary::Load(VARNEL_DORSK_LIBRARY, error);
-            EXPECT_NE(library, nullptr) << error;
-            return library;
-        };
+        LibrarySandbox::SetUp();
+        UseSupportLibrary(VARNEL_DORSK_LIBRARY);
     }
 
-    /// Every file of the installation (backup folders aside) and of the documents folder with its
-    /// content and last-write time, and every folder ("d").
-    std::map<std::string, std::string> State() {
-        std::map<std::string, std::string> state;
-        for (const auto& [base, prefix] :
-             {std::pair{install_, "install/"}, std::pair{documents_, "documents/"}}) {
-            for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator();
-                 ++it) {
-                const std::string name = fs::relative(it->path(), base).generic_string();
-                if (name.rfind("varnel-Backup-", 0) == 0) {
-                    it.disable_recursion_pending();
-                } else if (it->is_directory()) {
-                    state[prefix + name] = "d";
-                } else {
-                    state[prefix + name] = ReadFile(it->path()) + " @" +
-                                           std::to_string(it->last_write_time().time_since_epoch().count());
-                }
-            }
-        }
-        return state;
-    }
+    /// The installation and documents with every file's last-write time.
+    std::map<std::string, std::string> State() { return LibrarySandbox::State(true); }
 
     /// A fresh update folder: the installer, its library, the description and the new files.
     void WriteUpdate(const std::string& ini, const std::map<std::string, std::string>& files) {
@@ -137,6 +111,107 @@ TEST_F(BackupRunsTest, ASecondUpdateOnTheSameDayIsUndoneOnItsOwn) {
     EXPECT_EQ(State(), afterFirst) << Log();
     EXPECT_TRUE(RestoreFrom(first)) << Log();
     EXPECT_EQ(State(), original) << Log();
+}
+
+TEST_F(BackupRunsTest, ADeepInstallationKeepsItsBackup) {
+    // Installations whose folder is longer than the buffer the library answers in, up to the longest
+    // path the system takes with the backup's files in it.
+    for (const std::size_t length : {std::size_t{261}, std::size_t{1000}, std::size_t{3900}}) {
+        install_ = DeepPath(root_ / ("deep" + std::to_string(length)), length);
+        WriteFile(install_ / "varnel", "program");
+        WriteFile(install_ / "notes.txt", "original notes");
+        OwnInstallation(install_);
+        const auto original = State();
+        WriteUpdate("[Vandre]\nVersion=12.0-09\nFileNum=2\nFile01=*notes.txt\nFile02=*new\\added.txt\n",
+                    {{"notes.txt", "new notes"}, {"added.txt", "added"}});
+        bool complete = false;
+        const fs::path folder = Install(complete);
+        EXPECT_TRUE(complete) << length << "\n" << Log();
+        ASSERT_EQ(folder, install_ / TodaysFirstBackupName()) << length << "\n" << Log();
+        EXPECT_EQ(ReadFile(install_ / "new" / "added.txt"), "added");
+        EXPECT_TRUE(RestoreFrom(folder)) << length << "\n" << Log();
+        EXPECT_EQ(State(), original) << length;
+    }
+    // An installation so deep that its backup's record cannot be written there: nothing changes, and
+    // the log says why.
+    install_ = DeepPath(root_ / "deepest", PATH_MAX - 60);
+    WriteFile(install_ / "varnel", "program");
+    WriteFile(install_ / "notes.txt", "original notes");
+    OwnInstallation(install_);
+    const auto original = State();
+    bool complete = true;
+    Install(complete);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(State(), original);
+    EXPECT_TRUE(LogHas("Das Backup der Datei \"notes.txt\" schlug fehl. (File name too long)")) << Log();
+}
+
+TEST_F(BackupRunsTest, TheDaysBackupNamesUsedUpStopTheUpdateAndSayWhere) {
+    // Every name of the day taken by entries of every kind (some of them the day's earlier backups).
+    std::mt19937 random(105);
+    for (int run = 1; run <= 999; ++run) {
+        char number[8];
+        std::snprintf(number, sizeof number, "-%03d", run);
+        const fs::path at = install_ / (TodaysFirstBackupName() + (run > 1 ? number : ""));
+        switch (random() % 4) {
+        case 0:
+            WriteFile(at, "");
+            break;
+        case 1:
+            fs::create_directory(at);
+            break;
+        case 2:
+            fs::create_symlink(install_, at);
+            break;
+        default:
+            ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        }
+    }
+    WriteFile(install_ / "notes.txt", "original notes");
+    const auto installation = Snapshot(install_);
+    WriteUpdate("[Vandre]\nVersion=12.0-09\nFileNum=1\nFile01=*notes.txt\n", {{"notes.txt", "new notes"}});
+    bool complete = false;
+    Install(complete);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(Snapshot(install_), installation);
+    EXPECT_TRUE(LogHasLineWith("In \"" + install_.string() + "\" konnte kein Backup-Ordner angelegt werden: ",
+                               "sind alle vergeben"))
+        << Log();
+}
+
+// Two installers at once on one deep installation (a second start of the update while the first runs):
+// each gets a backup folder of its own, nothing outside changes, and nothing that was in the
+// installation before is lost: what one replaced is kept in its backup folder.
+TEST_F(BackupRunsTest, TwoInstallersAtOnceKeepBackupsOfTheirOwn) {
+    install_ = DeepPath(root_ / "deep", 1000);
+    WriteFile(install_ / "varnel", "program");
+    WriteFile(install_ / "notes.txt", "original notes");
+    WriteFile(install_ / "gone.txt", "gone");
+    OwnInstallation(install_);
+    const auto outside = Snapshot(outside_);
+    const std::multiset<std::string> before = Contents(install_);
+    WriteUpdate("[Vandre]\nVersion=12.0-09\nFileNum=3\nFile01=*notes.txt\nFile02=*new\\added.txt\n"
+                "File03=?gone.txt\n",
+                {{"notes.txt", "new notes"}, {"added.txt", "added"}});
+    std::vector<std::unique_ptr<vandre::UpdateInstaller>> installers;
+    for (int i = 0; i < 2; ++i) {
+        installers.push_back(std::make_unique<vandre::UpdateInstaller>(Environment(update_)));
+        ASSERT_FALSE(installers.back()->StartUp(LaunchedArguments(update_), boxes_).has_value());
+        installers.back()->SetView(&view_);
+    }
+    std::vector<std::thread> runs;
+    for (const auto& installer : installers) {
+        runs.emplace_back([&installer] { installer->InstallThreadProc(); });
+    }
+    for (std::thread& run : runs) {
+        run.join();
+    }
+    EXPECT_NE(installers[0]->BackupFolder(), installers[1]->BackupFolder());
+    EXPECT_EQ(Snapshot(outside_), outside);
+    const std::multiset<std::string> after = Contents(install_);
+    for (const std::string& content : before) {
+        EXPECT_NE(after.count(content), 0u) << "\"" << content << "\" is gone\n" << Log();
+    }
 }
 
 TEST_F(BackupRunsTest, ARunRecordsOnlyHowAFileWasBeforeItAndWhatItChanged) {

@@ -2,13 +2,17 @@
 #include "installer/InstallerTexts.h"
 #include "installer/SupportLibrary.h"
 #include "platform/Version.h"
+#include "tests/installer/InstallerFixture.h"
 #include "tests/platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -28,6 +32,11 @@ protected:
         library_ = vandre::DorskLibrary::Load(VARNEL_DORSK_LIBRARY, error);
         ASSERT_NE(library_, nullptr) << error;
     }
+    /// The library's answer for a backup folder in base.
+    std::string NameIn(const fs::path& base) {
+        std::string problem;
+        return library_->GetBackupDirName(base, problem);
+    }
     std::unique_ptr<vandre::DorskLibrary> library_;
 };
 
@@ -44,27 +53,17 @@ TEST_F(DorskExportsTest, AnswersTheInstaller) {
     EXPECT_TRUE(library_->SetProgramUninstallVersion(8, 0));
 }
 
-/// "varnel-Backup-" and today's date, as the library names the day's first backup folder.
-std::string TodaysFirstName() {
-    char name[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    std::strftime(name, sizeof name, "varnel-Backup-%Y%m%d", &local);
-    return name;
-}
-
 TEST_F(DorskExportsTest, EachRunGetsABackupFolderOfItsOwn) {
     testenv::ScopedTempFolder temp;
     const fs::path base = temp.Path();
-    const std::string first = TodaysFirstName();
+    const std::string first = installertest::TodaysFirstBackupName();
     // The day's first name, then numbered ones that sort after it; each folder is made by the call.
-    EXPECT_EQ(library_->GetBackupDirName(base), first);
-    EXPECT_EQ(library_->GetBackupDirName(base), first + "-002");
+    EXPECT_EQ(NameIn(base), first);
+    EXPECT_EQ(NameIn(base), first + "-002");
     // A file or a link of the next name takes it as well.
     std::ofstream(base / (first + "-003")) << "not a folder";
     fs::create_symlink(base / "nowhere", base / (first + "-004"));
-    EXPECT_EQ(library_->GetBackupDirName(base), first + "-005");
+    EXPECT_EQ(NameIn(base), first + "-005");
     for (const std::string& name : {first, first + "-002", first + "-005"}) {
         EXPECT_TRUE(fs::is_directory(fs::symlink_status(base / name))) << name;
         EXPECT_TRUE(fs::is_empty(base / name)) << name;
@@ -74,19 +73,101 @@ TEST_F(DorskExportsTest, EachRunGetsABackupFolderOfItsOwn) {
 
     // A later run comes after every folder of the day, also when an earlier one is gone.
     fs::remove(base / first);
-    EXPECT_EQ(library_->GetBackupDirName(base), first + "-006");
+    EXPECT_EQ(NameIn(base), first + "-006");
     fs::create_directory(base / (first + "-xyz"));
     fs::create_directory(base / (first + "-0070"));
-    EXPECT_EQ(library_->GetBackupDirName(base), first + "-007");
+    EXPECT_EQ(NameIn(base), first + "-007");
 
-    // No folder to make it in: no name.
-    const std::string tooLong = "/" + std::string(300, 'x');
-    for (const fs::path& where : {fs::path(), fs::path("relative"), base / "missing", fs::path(tooLong)}) {
-        EXPECT_EQ(library_->GetBackupDirName(where), "") << where;
+    // No folder to make it in: no name, and why.
+    const std::string missing = "/" + std::string(300, 'x');
+    for (const fs::path& where : {fs::path(), fs::path("relative"), base / "missing", fs::path(missing)}) {
+        std::string problem;
+        EXPECT_EQ(library_->GetBackupDirName(where, problem), "") << where;
+        EXPECT_NE(problem, "") << where;
     }
-    // A day's names run out after 999 runs.
+    // After a folder of the day's last name, the first free name of the day.
     fs::create_directory(base / (first + "-999"));
-    EXPECT_EQ(library_->GetBackupDirName(base), "");
+    EXPECT_EQ(NameIn(base), first);
+    EXPECT_EQ(NameIn(base), first + "-008");
+}
+
+TEST_F(DorskExportsTest, ADeepFolderGetsABackupFolderToo) {
+    testenv::ScopedTempFolder temp;
+    const std::string first = installertest::TodaysFirstBackupName();
+    // Folders longer than the buffer the name comes back in, up to the longest path the system takes
+    // with the new folder's name in it.
+    for (const std::size_t length : {std::size_t{258}, std::size_t{259}, std::size_t{260}, std::size_t{261},
+                                     std::size_t{1000}, std::size_t{PATH_MAX} - 40}) {
+        const fs::path base = installertest::DeepPath(temp.Path() / std::to_string(length), length);
+        fs::create_directories(base);
+        EXPECT_EQ(NameIn(base), first) << base.native().size() << " bytes";
+        EXPECT_TRUE(fs::is_directory(base / first)) << base.native().size() << " bytes";
+    }
+}
+
+/// The kinds of entry that can take a name in a folder.
+enum class Stray { kFile, kFolder, kLink, kFifo };
+constexpr Stray kStrays[] = {Stray::kFile, Stray::kFolder, Stray::kLink, Stray::kFifo};
+
+void MakeStray(const fs::path& at, Stray kind) {
+    switch (kind) {
+    case Stray::kFile:
+        std::ofstream(at) << "";
+        break;
+    case Stray::kFolder:
+        fs::create_directory(at);
+        break;
+    case Stray::kLink:
+        fs::create_symlink(at.parent_path(), at);
+        break;
+    case Stray::kFifo:
+        ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        break;
+    }
+}
+
+/// The name of the day's `run`-th backup folder.
+std::string RunName(int run) {
+    char number[8];
+    std::snprintf(number, sizeof number, "-%03d", run);
+    return installertest::TodaysFirstBackupName() + (run > 1 ? number : "");
+}
+
+TEST_F(DorskExportsTest, StrayEntriesTakeOnlyTheirOwnNames) {
+    testenv::ScopedTempFolder temp;
+    // An entry of the day's last name, of any kind, even an empty file, leaves every other name free.
+    for (const Stray kind : kStrays) {
+        const fs::path base = temp.Path() / std::to_string(static_cast<int>(kind));
+        fs::create_directory(base);
+        MakeStray(base / RunName(999), kind);
+        EXPECT_EQ(NameIn(base), RunName(1)) << static_cast<int>(kind);
+        EXPECT_EQ(NameIn(base), RunName(2)) << static_cast<int>(kind);
+    }
+    // Entries of every kind on all but a seeded draw of the names: every free name is given once, and
+    // then none.
+    const fs::path base = temp.Path() / "drawn";
+    fs::create_directory(base);
+    std::mt19937 random(105);
+    std::set<std::string> strays;
+    for (int run = 1; run <= 999; ++run) {
+        if (random() % 40 != 0) {
+            MakeStray(base / RunName(run), kStrays[random() % std::size(kStrays)]);
+            strays.insert(RunName(run));
+        }
+    }
+    std::set<std::string> given;
+    for (std::string name = NameIn(base); !name.empty() && given.size() < 1000; name = NameIn(base)) {
+        EXPECT_EQ(strays.count(name), 0u) << name;
+        EXPECT_TRUE(given.insert(name).second) << name;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(base / name))) << name;
+    }
+    EXPECT_EQ(given.size() + strays.size(), 999u);
+    // Then none, and the library says so.
+    std::string problem;
+    EXPECT_EQ(library_->GetBackupDirName(base, problem), "");
+    EXPECT_NE(problem.find("\"" + RunName(1) + "\" bis \"" + RunName(999) + "\", sind alle vergeben"),
+              std::string::npos)
+        << problem;
 }
 
 TEST_F(DorskExportsTest, InstallersAskingAtOnceGetDifferentFolders) {
@@ -98,7 +179,7 @@ TEST_F(DorskExportsTest, InstallersAskingAtOnceGetDifferentFolders) {
     for (int i = 0; i < kInstallers; ++i) {
         installers.emplace_back([&, i] {
             for (int run = 0; run < kRunsEach; ++run) {
-                names[static_cast<std::size_t>(i)].push_back(library_->GetBackupDirName(temp.Path()));
+                names[static_cast<std::size_t>(i)].push_back(NameIn(temp.Path()));
             }
         });
     }

@@ -441,6 +441,33 @@ TEST_F(InstallTest, FailedCopyAndFailedBackupLeaveTheOriginal) {
     EXPECT_FALSE(fs::exists(backup_ / "a.bin"));
 }
 
+TEST_F(InstallTest, LogLinesKeepThePathsAndNamesTheyQuoteWhole) {
+    // An installation deeper than a log line is long, and a file name that makes a line longer too
+    // (with room for the temporary name beside it that a replacement takes).
+    install_ = DeepPath(root_ / "deep", 400);
+    backup_ = install_ / "varnel-Backup-20260101";
+    WriteFile(install_ / "varnel", "program");
+    OwnInstallation(install_);
+    const std::string name = std::string(216, 'n') + ".txt";
+    WriteFile(install_ / name, "old");
+    WriteFile(update_ / name, "new");
+    WriteFile(update_ / "missing.txt", "m");
+    Describe("[Vandre]\nFileNum=2\nFile01=*" + name + "\nFile02=missing.txt\n");
+    Start(true, update_).InstallThreadProc();
+    EXPECT_TRUE(installer_->LastRunFailed());
+    EXPECT_TRUE(LogHas("Bearbeite \"" + name + "\"...")) << Log();
+    EXPECT_TRUE(LogHas("Erstelle Backup der Datei \"" + (install_ / name).string() + "\".")) << Log();
+    EXPECT_TRUE(LogHas("Die Datei \"" + name + "\" wurde erfolgreich installiert.")) << Log();
+    EXPECT_TRUE(LogHas("Das Backup liegt in \"" + backup_.string() + "\".")) << Log();
+    // A text of the library is cut at 255 characters all the same; the names it quotes are not.
+    library_.texts[518] = std::string(300, 'x');
+    library_.texts[515] = std::string(300, 'y') + "%s";
+    view_.lines.clear();
+    EXPECT_FALSE(RunLaunched("[Vandre]\nFileNum=1\nFile01=missing.txt\n"));
+    EXPECT_TRUE(LogHas(std::string(255, 'x'))) << Log();
+    EXPECT_TRUE(LogHas(std::string(255, 'y') + "missing.txt")) << Log();
+}
+
 TEST_F(InstallTest, AnUnusableDescriptionIsAFailedRun) {
     const fs::path ini = update_ / "vandre.ini";
     struct Case {

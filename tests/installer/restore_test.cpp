@@ -5,9 +5,14 @@
 #include "tests/installer/InstallerFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <random>
+#include <set>
 
 namespace installertest {
 namespace {
@@ -200,6 +205,136 @@ TEST_F(RestoreTest, NestedAddedFoldersGoDeepestFirstAndTheRestoreIsComplete) {
         EXPECT_FALSE(LogHas("T544")) << c.what;
         EXPECT_EQ(library_.calls.back(), "uninstallversion 8 0") << c.what;
     }
+}
+
+TEST_F(RestoreTest, TheUsersLaterVersionsAreKeptBesideWhatTheRestorePutsBack) {
+    const fs::path mine = documents_ / "My Varnel";
+    WriteFile(mine / "scores" / "Other.vrn", "another score");
+    WriteFile(update_ / "Added.vrn", "the update's score");
+    WriteFile(update_ / "mine.txt", "the update's text");
+    Describe("[Vandre]\nVersion=12.0-08\n[UserFiles]\nDirName=My Varnel\nFileNum=2\n"
+             "File01=*scores\\Added.vrn\nFile02=*mine.txt\n");
+    ASSERT_TRUE(Start(true, update_).RunInstall()) << Log();
+    // The user works on both after the update.
+    WriteFile(mine / "scores" / "Added.vrn", "the user's score");
+    WriteFile(mine / "mine.txt", "the user's text");
+
+    EXPECT_TRUE(Restore()) << Log();
+    // Each file is as before the update, and the user's version lies beside it, named in the log.
+    EXPECT_FALSE(fs::exists(mine / "scores" / "Added.vrn"));
+    EXPECT_EQ(ReadFile(mine / "mine.txt"), "user's own");
+    const fs::path score = mine / "scores" / "Added (eigene Version).vrn";
+    const fs::path text = mine / "mine (eigene Version).txt";
+    EXPECT_EQ(ReadFile(score), "the user's score");
+    EXPECT_EQ(ReadFile(text), "the user's text");
+    EXPECT_TRUE(LogHasLineWith("Die Datei \"" + (mine / "scores" / "Added.vrn").string() + "\"",
+                               "\"" + score.string() + "\""))
+        << Log();
+    EXPECT_TRUE(
+        LogHasLineWith("Die Datei \"" + (mine / "mine.txt").string() + "\"", "\"" + text.string() + "\""))
+        << Log();
+    EXPECT_EQ(ReadFile(mine / "scores" / "Other.vrn"), "another score");
+}
+
+/// The byte positions a record is cut at: every one with VARNEL_INSTALLER_EXHAUSTIVE=1, otherwise every
+/// line end and a seeded draw of the others.
+std::vector<std::size_t> CutsOf(const std::string& record, std::size_t sample) {
+    std::mt19937 random(105);
+    const bool every = std::getenv("VARNEL_INSTALLER_EXHAUSTIVE") != nullptr;
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 0; at < record.size(); ++at) {
+        if (every || record[at] == '\n' || random() % record.size() < sample) {
+            cuts.push_back(at);
+        }
+    }
+    return cuts;
+}
+
+// The record cut short at every line end and at a seeded draw of its bytes (every byte with
+// VARNEL_INSTALLER_EXHAUSTIVE=1), as a damaged disk or a hand edit may leave it: whatever the restore
+// makes of it, nothing outside the installation and documents changes, and everything that was there
+// before the update, and the user's version of a file changed since, is still somewhere in them (at its
+// place, beside it, or kept in the backup folder).
+TEST_F(RestoreTest, ARecordCutAnywhereLosesNothing) {
+    const auto outside = Snapshot(outside_);
+    std::multiset<std::string> precious = Contents(install_);
+    precious.merge(Contents(documents_));
+    InstallEverything();
+    WriteFile(documents_ / "My Varnel" / "docs" / "user.txt", "the user's version");
+    precious.insert("the user's version");
+    const Tree installation = Capture(install_);
+    const Tree documents = Capture(documents_);
+    const std::string record = ReadFile(record_);
+    for (const std::size_t cut : CutsOf(record, 40)) {
+        SCOPED_TRACE("the record cut after " + std::to_string(cut) + " bytes: ..." +
+                     record.substr(cut > 40 ? cut - 40 : 0, std::min<std::size_t>(cut, 40)));
+        PutBack(install_, installation);
+        PutBack(documents_, documents);
+        OwnInstallation(install_);
+        WriteFile(record_, record.substr(0, cut));
+        Restore();
+        installer_->ShutDown();
+        ASSERT_EQ(Snapshot(outside_), outside) << Log();
+        std::multiset<std::string> there = Contents(install_);
+        there.merge(Contents(documents_));
+        for (const std::string& content : precious) {
+            ASSERT_NE(there.count(content), 0u) << "\"" << content << "\" is gone\n" << Log();
+        }
+    }
+}
+
+// Links leading out where the restore expects a folder or a kept element, and FIFOs where it expects
+// files: the restore reads and writes nothing outside, never blocks, and moves no link into the
+// installation in place of a kept element.
+TEST_F(RestoreTest, LinksAndFifosInItsWayLeadTheRestoreNowhereOutside) {
+    const auto outside = Snapshot(outside_);
+    const Tree installation = Capture(install_);
+    const Tree documents = Capture(documents_);
+    const auto linkOut = [](const fs::path& at, const fs::path& to) {
+        fs::remove_all(at);
+        fs::create_symlink(to, at);
+    };
+    const auto fifo = [](const fs::path& at) {
+        fs::remove_all(at);
+        ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"an added folder", [&] { linkOut(install_ / "new", outside_); }},
+        {"the user files' folder", [&] { linkOut(documents_ / "My Varnel", outside_); }},
+        {"a kept file", [&] { linkOut(backup_ / "same.txt", outside_ / "x"); }},
+        {"a kept folder", [&] { linkOut(backup_ / "old", outside_); }},
+        {"a FIFO for an added file", [&] { fifo(install_ / "new" / "deep" / "added.txt"); }},
+        {"a FIFO for a kept file", [&] { fifo(backup_ / "gone.txt"); }},
+        {"a FIFO for a replaced file", [&] { fifo(install_ / "b" / "same.txt"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutBack(install_, installation);
+        PutBack(documents_, documents);
+        OwnInstallation(install_);
+        InstallEverything();
+        c.make();
+        Restore();
+        installer_->ShutDown();
+        EXPECT_EQ(Snapshot(outside_), outside) << Log();
+        for (const fs::path& put : {install_ / "a" / "same.txt", install_ / "old", install_ / "gone.txt"}) {
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(put))) << put << "\n" << Log();
+        }
+    }
+}
+
+TEST_F(RestoreTest, AFolderDeletedAndMadeAgainByOneUpdateComesBackWhole) {
+    const auto installation = Installation();
+    Describe("[Vandre]\nVersion=12.0-08\nFileNum=2\nFile01=?old\\\nFile02=old\\\n");
+    ASSERT_TRUE(Start(true, update_).RunInstall()) << Log();
+    ASSERT_TRUE(fs::is_empty(install_ / "old"));
+    // The empty folder the update made holds nothing of the user's: it makes way for the kept one.
+    EXPECT_TRUE(Restore()) << Log();
+    EXPECT_EQ(Installation(), installation) << Log();
 }
 
 TEST_F(RestoreTest, MinimumRestoreVersion) {

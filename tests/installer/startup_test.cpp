@@ -70,7 +70,11 @@ TEST(InstallerTextsTest, OwnTableAndFormatting) {
         vandre::FormatText(vandre::OwnText(517), {"a.dll", "varnel"}),
         "Die Datei \"a.dll\" wurde nicht im Installationsverzeichnis gefunden. Installieren Sie varnel neu.");
     EXPECT_EQ(vandre::FormatText("%d %s %% %n %s", {"x"}), "%d x % %n "); // nothing but %s is replaced
-    EXPECT_EQ(vandre::CutToCharacters("äöü", 2), "äö");
+    // A log line's own text is cut after whole characters; the values in it are cut only past their
+    // limit, also never inside a character.
+    EXPECT_EQ(vandre::FormatLogLine("äöü %s!", {"abc"}, 2, 2), "äöab");
+    EXPECT_EQ(vandre::FormatLogLine("äöü %s!", {"äöc"}, 9, 3), "äöü ä!");
+    EXPECT_EQ(vandre::CutToBytes("äöü", 3), "ä");
     vandre::ProgramVersion version;
     version.FormatVersionText(2, 1, 9, ' ');
     EXPECT_EQ(version.text, "2.1-09 ");

@@ -1,4 +1,6 @@
 // The folder getters with HOME, XDG_* and TMPDIR pointed at temporary folders.
+#include "platform/FileSteps.h"
+#include "platform/FolderHandle.h"
 #include "platform/Folders.h"
 #include "tests/platform/TestEnvironment.h"
 
@@ -327,6 +329,34 @@ TEST(RuntimeFolderTest, XdgRuntimeDirOrPrivateTempFolder) {
     ::chmod(own.c_str(), 0777);
     ScopedEnv xdg("XDG_RUNTIME_DIR", std::nullopt);
     EXPECT_EQ(platform::RuntimeFolder(), temp.Path());
+}
+
+TEST(FolderHandleTest, NamesAFolderOfAnyDepthShortlyAndRefusesALink) {
+    testenv::ScopedTempFolder root;
+    // A folder deeper than many a buffer: its short name reaches into it, made step by step.
+    fs::path deep = root.Path();
+    for (int i = 0; deep.native().size() < 3000; ++i) {
+        deep /= std::string(200, static_cast<char>('a' + i));
+        ASSERT_EQ(platform::MakeFolderStep(deep), 0) << deep.native().size();
+    }
+    const platform::FolderHandle held(deep);
+    ASSERT_TRUE(held.IsOpen()) << held.Error();
+    EXPECT_LT(held.Name().size(), 32u);
+    WriteText(deep / "x", "inside");
+    EXPECT_TRUE(fs::exists(fs::path(held.Name()) / "x"));
+    // It names the folder it opened, also after the folder was renamed.
+    fs::rename(deep, deep.parent_path() / "renamed");
+    EXPECT_TRUE(fs::exists(fs::path(held.Name()) / "x"));
+    EXPECT_EQ(platform::RemoveFolderStep(deep.parent_path() / "renamed"), -1); // not empty
+
+    fs::create_directory_symlink(root.Path(), root.Path() / "link");
+    for (const fs::path& refused :
+         {root.Path() / "link", root.Path() / "missing", deep.parent_path() / "renamed" / "x"}) {
+        const platform::FolderHandle none(refused);
+        EXPECT_FALSE(none.IsOpen()) << refused;
+        EXPECT_EQ(none.Name(), "") << refused;
+        EXPECT_NE(none.Error(), "") << refused;
+    }
 }
 
 } // namespace

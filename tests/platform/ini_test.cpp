@@ -1,11 +1,14 @@
 // Private-profile files: lookup rules, section listing, creation and in-place edits.
 #include "platform/IniFile.h"
+#include "platform/SaveTarget.h"
 #include "platform/WholeFile.h"
 #include "tests/platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,6 +141,26 @@ TEST_P(IniReadTest, EditsKeepOtherLinesAndLineEnds) {
     EXPECT_EQ(GetProfileInt(file_, "Files", "Count", 0), -3);
 }
 
+TEST_P(IniReadTest, ASnapshotAnswersAsTheReadersDidWhenItWasTaken) {
+    const platform::ProfileSnapshot snapshot(file_);
+    const std::pair<const char*, const char*> keys[] = {
+        {"Files", "Working Dir"}, {"files", "import dir"}, {"Files", "Export Dir"},
+        {"Files", "Missing"},     {"Display", "Quoted"},   {"Display", "Neg"},
+        {"Display", "Wrap"},      {"Display", "NoEquals"}, {"Nowhere", "x"},
+    };
+    for (const auto& [section, key] : keys) {
+        EXPECT_EQ(snapshot.GetString(section, key, "default"),
+                  GetProfileString(file_, section, key, "default"))
+            << section << "/" << key;
+        EXPECT_EQ(snapshot.GetInt(section, key, 5), GetProfileInt(file_, section, key, 5))
+            << section << "/" << key;
+    }
+    // What is written after it was taken is not in it.
+    ASSERT_TRUE(WriteProfileString(file_, "Files", "Working Dir", "/later"));
+    EXPECT_EQ(snapshot.GetString("Files", "Working Dir", ""), "/home/u/My Scores");
+    EXPECT_EQ(platform::ProfileSnapshot(folder_.Path() / "missing.ini").GetString("Files", "x", "d"), "d");
+}
+
 // A file written with CR alone (old Mac editors) is read and edited by the same line rule.
 INSTANTIATE_TEST_SUITE_P(LineEnds, IniReadTest, ::testing::Values("\n", "\r\n", "\r"));
 
@@ -195,6 +218,25 @@ TEST(IniWriteTest, RefusesWhatCannotBeReadBack) {
     EXPECT_FALSE(WriteProfileString(file, "A]", "x", "1"));
     EXPECT_FALSE(WriteProfileString(file, "A", "x", "two\nlines"));
     EXPECT_EQ(ReadBack(file), "[A]\nx=1\n");
+}
+
+TEST(IniWriteTest, SeveralKeysChangeInOneSaveOrNotAtAll) {
+    testenv::ScopedTempFolder folder;
+    const auto file = folder.Path() / "record.ini";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "[Backup]\nFile001=/a\nName001=a~001\nFileNum=1\n"));
+    const unsigned long syncsBefore = platform::DiskSyncCount();
+    ASSERT_TRUE(WriteProfileString(file, "Other", "x", "1"));
+    const unsigned long syncsOfOneSave = platform::DiskSyncCount() - syncsBefore;
+    ASSERT_TRUE(platform::WriteProfileEntries(
+        file, "backup",
+        {{"Name001", std::nullopt}, {"File002", "/b"}, {"FileNum", "2"}, {"Gone", std::nullopt}}));
+    EXPECT_EQ(platform::DiskSyncCount() - syncsBefore, 2 * syncsOfOneSave);
+    EXPECT_EQ(ReadBack(file), "[Backup]\nFile001=/a\nFileNum=2\nFile002=/b\n\n[Other]\nx=1\n");
+    // One change that cannot be stored, and none is made.
+    EXPECT_FALSE(
+        platform::WriteProfileEntries(file, "Backup", {{"FileNum", "3"}, {"File003", "two\nlines"}}));
+    EXPECT_FALSE(platform::WriteProfileEntries(file, "Backup", {{"FileNum", "3"}, {"", std::nullopt}}));
+    EXPECT_EQ(GetProfileInt(file, "Backup", "FileNum", 0), 2);
 }
 
 TEST(IniWriteTest, UnreadableFileIsNotReplaced) {
