@@ -1,4 +1,6 @@
-// Entry point of the benchmark program.
-#include <benchmark/benchmark.h>
+// Entry point of the benchmark programs.
+#include "BenchmarkRun.h"
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -84,5 +84,3 @@ void BM_PlaybackTick(benchmark::State& state) {
 BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

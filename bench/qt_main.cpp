@@ -1,5 +1,5 @@
 // Entry point of the benchmarks of window code: the Qt application on the offscreen platform first.
-#include <benchmark/benchmark.h>
+#include "BenchmarkRun.h"
 
 #include <QApplication>
 
@@ -9,8 +9,5 @@ int main(int argc, char** argv) {
     }
     // A widget application: the score window is measured as well as the canvas.
     QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

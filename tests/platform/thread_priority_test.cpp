@@ -109,4 +109,38 @@ TEST(ThreadPriorityTest, EachFunctionLowersItsThreadOnlyWithoutTheKeepVariable) 
     EXPECT_EQ(mainAfter.nice, mainBefore.nice);
 }
 
+// The check the test and benchmark programs end with: nothing while a thread runs at the priority it
+// noted, the priority now and then once the thread was lowered; and keeping the priorities sets the
+// variable the two functions above obey, but never over a value the environment gives.
+TEST(ThreadPriorityTest, TheCheckNamesALoweredThreadAndKeepingLeavesAGivenSettingAlone) {
+    const KeepVariable unset(std::nullopt);
+    std::optional<std::string> unchanged;
+    std::optional<std::string> lowered;
+    Priority start;
+    Priority after;
+    std::thread thread([&] {
+        const platform::ThreadPriorityCheck check;
+        start = ThisThreadsPriority();
+        unchanged = check.Changed();
+        ASSERT_TRUE(platform::NiceCurrentThread());
+        after = ThisThreadsPriority();
+        lowered = check.Changed();
+    });
+    thread.join();
+    EXPECT_EQ(unchanged, std::nullopt);
+    EXPECT_EQ(after.nice, 19);
+    EXPECT_EQ(lowered, "scheduling class " + std::to_string(after.policy) + ", nice 19; at the start " +
+                           std::to_string(start.policy) + ", nice " + std::to_string(start.nice));
+
+    for (const std::optional<std::string>& given :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("yes")}) {
+        SCOPED_TRACE(given.value_or("(unset)"));
+        const KeepVariable variable(given);
+        platform::KeepThreadPriorities();
+        const char* now = std::getenv(kKeepVariable);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(std::string(now), given.value_or("1"));
+    }
+}
+
 } // namespace

@@ -13,7 +13,34 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNEL_CHILDREN_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNEL_CHILDREN_UNDER_ASAN 1
+#endif
+#endif
+#ifdef VARNEL_CHILDREN_UNDER_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace trainingtest {
+
+/// Gives the memory the allocator holds free back to the system, in a process that only forks from now
+/// on: a test program that has run many cases holds hundreds of megabytes there (AddressSanitizer keeps
+/// every freed block for a while, up to 256 MB), and each child forked from the process copies the page
+/// tables of all it holds and then each page it writes: in a part of the style tests' whole run that
+/// copying took a quarter of the processor time. Nothing the process still uses moves; its children
+/// start with an empty quarantine, which their own frees fill as before.
+inline void GiveBackFreeMemory() {
+#ifdef VARNEL_CHILDREN_UNDER_ASAN
+    __sanitizer_purge_allocator();
+#else
+    ::malloc_trim(0);
+#endif
+}
 
 /// Writes all of `bytes` to a pipe, their length and a line end first; false when it could not.
 inline bool Send(int fd, const std::string& bytes) {
@@ -55,7 +82,9 @@ inline std::optional<std::string> Receive(int fd) {
 using ChildGate = std::function<void()>;
 
 /// Makes the children from a small process forked once, when the test is still small: forking costs
-/// what the forking process maps, and a test that has run hundreds of imports maps far more. Each child
+/// what the forking process maps, and a test that has run hundreds of imports maps far more. The small
+/// process gives back what its allocator holds free (GiveBackFreeMemory), which in a whole run of the
+/// program is most of what the earlier cases left it. Each child
 /// runs `work` on a command line and sends back what it returns; the small process then sends whether
 /// the child was killed.
 class ChildMaker {
@@ -72,6 +101,7 @@ public:
         if (server_ == 0) {
             ::close(commands[1]);
             ::close(replies[0]);
+            GiveBackFreeMemory();
             Serve(work, commands[0], replies[1]);
             ::_exit(0);
         }

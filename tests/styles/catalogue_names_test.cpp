@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -251,8 +252,13 @@ TEST(CatalogueTextRule, AcceptsExactlyWhatReadsBackTheSame) {
     CatalogueTextMaker maker(kSeed);
     int accepted = 0;
     int refused = 0;
+    // A text drawn again (one in five is) meets the same checks with the same result: each is checked once.
+    std::set<std::string> checked;
     for (int i = 0; i < 800; ++i) {
         const std::string text = maker.Next();
+        if (!checked.insert(text).second) {
+            continue;
+        }
         for (const CatalogueTextKind kind :
              {CatalogueTextKind::kStyleName, CatalogueTextKind::kScorePath, CatalogueTextKind::kFileName}) {
             const bool kept = !CatalogueTextProblem(text, kind).has_value();
@@ -273,8 +279,14 @@ TEST(CatalogueTextRule, AcceptsExactlyWhatReadsBackTheSame) {
 TEST_F(CatalogueNamesTest, EveryEntryPointRefusesWhatTheListCannotKeepAndTakesTheRest) {
     CatalogueTextMaker maker(kSeed + 1);
     const std::vector<ScoreRow> sound = {{(Scores() / "a.vrn").string(), true}};
+    // A text drawn again (one in four is, the empty text one in ten) meets the same checks on the same
+    // folders with the same result: each is checked once.
+    std::set<std::string> checked;
     for (int i = 0; i < 2000; ++i) {
         const std::string text = maker.Next();
+        if (!checked.insert(text).second) {
+            continue;
+        }
         SCOPED_TRACE("seed " + std::to_string(kSeed + 1) + ", text " + std::to_string(i) + ": \"" + text +
                      "\"");
         const bool nameKept = !CatalogueTextProblem(text, CatalogueTextKind::kStyleName);

@@ -1,18 +1,18 @@
 // The end of a test program's run: GoogleTest's result, with a run that skipped cases told apart.
 #include "TestRun.h"
 
+#include "platform/ThreadPriority.h"
+
 #include <gtest/gtest.h>
 #include <linux/magic.h>
-#include <sched.h>
-#include <sys/resource.h>
 #include <sys/statfs.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace varnel::test {
 
@@ -36,21 +36,6 @@ bool FailedOutsideCases(const ::testing::UnitTest& unit) {
 constexpr const char* kMemoryFolder = "/dev/shm";
 constexpr std::uint64_t kMemoryFolderRoom = std::uint64_t{1} << 30;
 
-/// The scheduling class and nice value of the calling thread.
-struct ThreadPriority {
-    int policy = 0;
-    int nice = 0;
-    bool operator==(const ThreadPriority&) const = default;
-};
-
-ThreadPriority CurrentThreadPriority() {
-    ThreadPriority priority;
-    priority.policy = ::sched_getscheduler(0);
-    errno = 0;
-    priority.nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
-    return priority;
-}
-
 } // namespace
 
 void KeepTemporaryFoldersInMemory() {
@@ -70,23 +55,22 @@ void KeepTemporaryFoldersInMemory() {
 }
 
 void KeepThreadPriority() {
-    ::setenv("VARNEL_KEEP_THREAD_PRIORITY", "1", 0);
+    platform::KeepThreadPriorities();
 }
 
 int RunSelectedTests() {
-    const ThreadPriority before = CurrentThreadPriority();
+    const platform::ThreadPriorityCheck priority;
     const int status = RUN_ALL_TESTS();
     // The cases run the program's shutdown, which lowers the priority of its thread for the rest of the
     // program's life: in a test program that thread runs the next cases and starts their child
     // programs, which inherit it, and on a busy machine a thread of nice 19 or of the idle class gets
     // a core a hundredth of the time. The test programs keep their priority (KeepThreadPriority);
     // a case that still lowers it fails the run, whose cases all ran at the lowered priority.
-    const ThreadPriority after = CurrentThreadPriority();
-    if (!(after == before)) {
+    if (const std::optional<std::string> changed = priority.Changed()) {
         std::fprintf(stderr,
                      "The test program's main thread ended its cases at another priority than it started "
-                     "with (scheduling class %d, nice %d; at the start %d, nice %d): a case lowered it.\n",
-                     after.policy, after.nice, before.policy, before.nice);
+                     "with (%s): a case lowered it.\n",
+                     changed->c_str());
         return 1;
     }
     // When CTest reads each case's result from the XML report (VARNEL_TEST_CASES_APART), a failed or

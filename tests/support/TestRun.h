@@ -20,12 +20,12 @@ int RunSelectedTests();
 // test programs' main functions before anything else.
 void KeepTemporaryFoldersInMemory();
 
-// Keeps the priority of the program's threads as it is (VARNEL_KEEP_THREAD_PRIORITY, unless the
-// environment names it already): the program lowers its main thread at its shutdown and runs style
+// Keeps the priority of the program's threads as it is (platform::KeepThreadPriorities, which the
+// benchmark programs call too): the program lowers its main thread at its shutdown and runs style
 // training in the idle class, and a test program runs both many times and goes on with further cases
 // and child programs, which inherit the priority and the variable. RunSelectedTests fails a run whose
-// main thread ends at another priority than it started with. Called by the test programs' main
-// functions before anything else.
+// main thread ends at another priority than it started with (platform::ThreadPriorityCheck). Called by
+// the test programs' main functions before anything else.
 void KeepThreadPriority();
 
 } // namespace varnel::test
