@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -632,6 +634,63 @@ TEST_F(ComposeFormsTest, FugueDialogLearnsTheLongestOverlapOfTheSubjectItChooses
     EXPECT_EQ(longest, (std::vector<int>{31, 63, 0}));
     EXPECT_EQ(Voices(), voices);
     EXPECT_FALSE(doc->CanUndo());
+}
+
+// Generated melodies with rests before, inside and after their notes, subject the whole piece: the
+// longest overlap the dialog learns is the subject from its first note to its end, in sixteenths rounded
+// up, less one, and the command composes at that overlap and refuses one more.
+TEST_F(ComposeFormsTest, TheLongestOverlapIsTheWholeSubjectLessASixteenth) {
+    std::mt19937 random(20261218);
+    const int lengths[] = {3, 6, 9, 12, 18, 24, 36, 48};
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        LoadTemplates();
+        doc->OnNewDocument();
+        std::vector<MelodyNote> notes;
+        const int count = 4 + static_cast<int>(random() % 12);
+        int subject = 0;
+        for (int k = 0; k < count; ++k) {
+            notes.push_back({14 + static_cast<int>(random() % 6), lengths[random() % std::size(lengths)],
+                             k + 1 == count});
+            subject += notes.back().length;
+        }
+        AddMelody(notes);
+        doc->SetBusy(true);
+        // Rests inside count to the subject, those before its first note do not, those after it do.
+        const int leading = 12 * static_cast<int>(random() % 3);
+        if (leading > 0) {
+            doc->InsertRest(0, 0, leading);
+        }
+        const int inside = 6 * static_cast<int>(random() % 3);
+        if (inside > 0) {
+            doc->InsertRest(0, 2, inside);
+            subject += inside;
+        }
+        doc->SetBusy(false);
+        doc->ApplyAccidentals(0);
+        ui_.layouter.LayoutScore(*doc);
+
+        int longest = -1;
+        ui_.pressButtons = [&longest](ComposeDialogHost& host) {
+            longest = host.LongestSubjectOverlap(0, 0);
+        };
+        ui_.formOk = false;
+        ASSERT_EQ(Driver().OnFuge(), kComposeCancelled);
+        EXPECT_EQ(longest, (subject + 2) / 3 - 1) << "subject of " << subject << " units";
+
+        ui_.pressButtons = nullptr;
+        ui_.formOk = true;
+        FugeFields answer;
+        answer.rangeMode = 0;
+        answer.templateIndex = 0;
+        answer.varyAccompaniment = 0;
+        answer.overlap = longest + 1;
+        ui_.fugeAnswer = answer;
+        EXPECT_EQ(Driver().OnFuge(), kComposeCancelled);
+        answer.overlap = longest;
+        ui_.fugeAnswer = answer;
+        EXPECT_EQ(Driver().OnFuge(), kComposeDone);
+    }
 }
 
 TEST_F(ComposeFormsTest, FugueDetermineProposesAnOverlapThatLeavesASubject) {
