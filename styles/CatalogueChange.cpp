@@ -212,10 +212,10 @@ CatalogueEdit AddingStyle(StilEintrag entry) {
     };
 }
 
-CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis) {
-    return [oldName = std::move(oldName), entry = std::move(entry),
-            basis = std::move(basis)](Stilliste& styles) -> std::optional<std::string> {
-        const int index = styles.FindStil(oldName);
+CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis, int occurrence) {
+    return [oldName = std::move(oldName), entry = std::move(entry), basis = std::move(basis),
+            occurrence](Stilliste& styles) -> std::optional<std::string> {
+        const int index = styles.FindStil(oldName, occurrence);
         if (index < 0) {
             return RemovedStyleText(oldName);
         }
@@ -239,9 +239,9 @@ CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag
     };
 }
 
-CatalogueEdit RemovingStyle(std::string name) {
-    return [name = std::move(name)](Stilliste& styles) -> std::optional<std::string> {
-        styles.RemoveStil(styles.FindStil(name));
+CatalogueEdit RemovingStyle(std::string name, int occurrence) {
+    return [name = std::move(name), occurrence](Stilliste& styles) -> std::optional<std::string> {
+        styles.RemoveStil(styles.FindStil(name, occurrence));
         return std::nullopt;
     };
 }

@@ -142,12 +142,14 @@ CatalogueEdit AddingStyle(StilEintrag entry);
 /// `oldName`, when a new name is one the file lists by then, and when the file's style may not be renamed
 /// to it (StyleRenameProblem: too long for the names its files take, a file of another style's name, a
 /// file no listed style names, a file that is a link). A rename is made whole (Stilliste::Change). The
-/// style replaced is the first listed of `oldName`; another listed under that name keeps its files.
-CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis);
-/// The style `name` (the first listed of the name) removed with its pattern, network and statistics
-/// files that no other listed style names, also one listed under the same name, made whole
-/// (Stilliste::Change); nothing to do when the file no longer lists it.
-CatalogueEdit RemovingStyle(std::string name);
+/// style replaced is the one of `oldName` with `occurrence` others of that name listed before it (the
+/// window's line of a list that names a style twice; 0: the first); another listed under that name keeps
+/// its files.
+CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis, int occurrence = 0);
+/// The style `name` (the one with `occurrence` others of the name listed before it) removed with its
+/// pattern, network and statistics files that no other listed style names, also one listed under the same
+/// name, made whole (Stilliste::Change); nothing to do when the file no longer lists it.
+CatalogueEdit RemovingStyle(std::string name, int occurrence = 0);
 /// The style of `entry`'s name takes `entry`'s files and the counts of the analysis that named its
 /// pattern files (a training's new network names); nothing to do when the file no longer lists it.
 /// Refused when a file of `written` (the nets the training is about to write) is one another listed style

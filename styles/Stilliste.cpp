@@ -59,6 +59,23 @@ int Stilliste::FindStil(std::string_view name) const {
     return -1;
 }
 
+int Stilliste::FindStil(std::string_view name, int occurrence) const {
+    for (int i = 0; i < GetSize(); ++i) {
+        if (ElementAt(i).name == name && occurrence-- == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int Stilliste::OccurrenceOf(int index) const {
+    int before = 0;
+    for (int i = 0; i < index && i < GetSize(); ++i) {
+        before += ElementAt(i).name == ElementAt(index).name ? 1 : 0;
+    }
+    return before;
+}
+
 int Stilliste::AddStil(StilEintrag& entry) {
     if (entry.akkordschema == StilEintrag::kNotChosenSchema) {
         entry.akkordschema = DefaultSchema(entry.name);

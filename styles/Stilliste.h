@@ -40,6 +40,11 @@ public:
 
     /// Index of the first style named exactly `name`; -1 when there is none.
     int FindStil(std::string_view name) const;
+    /// Index of the style named exactly `name` that has `occurrence` others of that name before it (0: the
+    /// first); -1 when there is none. A list may name one style twice (older and hand-made lists do).
+    int FindStil(std::string_view name, int occurrence) const;
+    /// How many styles of the name of style `index` stand before it: its occurrence for FindStil.
+    int OccurrenceOf(int index) const;
     /// Chooses the chord schema when it is still unchosen (the argument keeps it), then appends a copy.
     int AddStil(StilEintrag& entry);
     /// The chord schema a style of this name gets when none was chosen: baroque for the two chorale

@@ -8,14 +8,15 @@
 
 namespace trainingtest {
 
-/// Renames the first listed style `from` of `catalogue` to `to` as the Modify command does: the style as
-/// this copy holds it, with the new name, replacing the style of the old name in the catalogue file.
-inline CatalogueChangeResult RenameStyle(Stilliste& catalogue, const std::string& from,
-                                         const std::string& to) {
-    const StilEintrag old = catalogue[catalogue.FindStil(from)];
+/// Renames the listed style `from` of `catalogue` (the one with `occurrence` others of the name before
+/// it; 0: the first) to `to` as the Modify command does: the style as this copy holds it, with the new
+/// name, replacing that entry in the catalogue file.
+inline CatalogueChangeResult RenameStyle(Stilliste& catalogue, const std::string& from, const std::string& to,
+                                         int occurrence = 0) {
+    const StilEintrag old = catalogue[catalogue.FindStil(from, occurrence)];
     StilEintrag renamed = old;
     renamed.name = to;
-    return catalogue.Change(ReplacingStyle(from, renamed, old));
+    return catalogue.Change(ReplacingStyle(from, renamed, old, occurrence));
 }
 
 } // namespace trainingtest

@@ -112,5 +112,63 @@ TEST_F(UnlistedFileDialogsTest, ModifyOfTheWindowTakesAnotherNameAfterTheRefusal
     EXPECT_TRUE(windowBoxes_.Shown().empty());
 }
 
+// A list that names "Mine" twice, the second entry with nets of its own: Modify and Delete on the
+// window's second "Mine" line change that entry, and the first "Mine" keeps its name and its files.
+TEST_F(UnlistedFileDialogsTest, ModifyAndDeleteOfASecondLineOfOneNameChangeThatEntry) {
+    StilEintrag second;
+    second.name = "Mine";
+    second.akkordschema = 0;
+    second.trainingScores.Add(ScorePath("a.vrn"));
+    second.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = "hfd_Mine_2.net";
+    Write(NetworksPath("hfd_Mine_2.net"), "the second net");
+    catalogue_.AddStil(second);
+    ASSERT_TRUE(catalogue_.Save());
+    CStilbearbeitung window(services_);
+    window.show();
+
+    window.SelectLine(3);
+    EXPECT_TRUE(WithModalScript({[](QWidget& change) {
+                                    SetText(change, CStilaenderung::kIdName, "D");
+                                    Click(change, kIdOkButton);
+                                }},
+                                [&] { Click(window, CStilbearbeitung::kIdModify); }));
+    ASSERT_EQ(catalogue_.GetSize(), 4);
+    EXPECT_EQ(catalogue_[2].name, "Mine");
+    EXPECT_EQ(catalogue_[2].NetzFile(0, 0), "hfd_Mine.net");
+    EXPECT_EQ(catalogue_[3].name, "D");
+    EXPECT_EQ(catalogue_[3].NetzFile(0, 0), "hfd_D_2.net");
+    EXPECT_EQ(Read(NetworksPath("hfd_Mine.net")), "net");
+    EXPECT_EQ(Read(NetworksPath("hfd_D_2.net")), "the second net");
+
+    // A training finds its style by name: the second line of a name is not trained as the first.
+    catalogue_[3].name = "Mine";
+    ASSERT_TRUE(catalogue_.Save());
+    CStilbearbeitung training(services_);
+    training.show();
+    training.SelectLine(3);
+    const std::size_t shown = windowBoxes_.Shown().size();
+    const int runs = analysis_.runs;
+    Click(training, CStilbearbeitung::kIdTrain);
+    ASSERT_EQ(windowBoxes_.Shown().size(), shown + 1);
+    EXPECT_EQ(windowBoxes_.Shown().back(),
+              "The style list names the style \"Mine\" more than once, and a training works on the first of "
+              "them: give this style another name with Modify before you train it.");
+    EXPECT_FALSE(worker_.IsRunning());
+    EXPECT_EQ(app_.GetTrainingMark(), 0);
+    EXPECT_EQ(analysis_.runs, runs);
+
+    // The same for Delete, in a window opened on the list that names "Mine" twice.
+    CStilbearbeitung again(services_);
+    again.show();
+    again.SelectLine(3);
+    windowBoxes_.Answer("delete the selected style", kIdYes);
+    Click(again, CStilbearbeitung::kIdDelete);
+    ASSERT_EQ(catalogue_.GetSize(), 3);
+    EXPECT_EQ(catalogue_[2].name, "Mine");
+    EXPECT_EQ(catalogue_[2].NetzFile(0, 0), "hfd_Mine.net");
+    EXPECT_EQ(Read(NetworksPath("hfd_Mine.net")), "net");
+    EXPECT_FALSE(Exists(NetworksPath("hfd_D_2.net"))) << "the deleted entry's own net goes with it";
+}
+
 } // namespace
 } // namespace trainingtest

@@ -115,8 +115,8 @@ protected:
     /// The first listed style of the name, as every change by name finds it.
     const StilEintrag& Style(const std::string& name) const { return catalogue_[catalogue_.FindStil(name)]; }
     /// Renames the style `from` to `to` as the Modify command does.
-    CatalogueChangeResult Rename(const std::string& from, const std::string& to) {
-        return RenameStyle(catalogue_, from, to);
+    CatalogueChangeResult Rename(const std::string& from, const std::string& to, int occurrence = 0) {
+        return RenameStyle(catalogue_, from, to, occurrence);
     }
     /// The user's files of the networks folder, with the catalogue file: none of the program's work files
     /// (the claims of an analysis, the lock).
@@ -606,6 +606,7 @@ TEST_F(UnlistedFilesTest, ANameAndItsTestNameAreNeverListedTogether) {
 struct Outcome {
     std::optional<std::string> refusal;
     std::string changed;
+    int occurrence = 0; ///< of the changed entry among those of its name (the window's line)
 };
 
 class ChangeSpaceTest : public UnlistedFilesTest {
@@ -665,27 +666,28 @@ protected:
         }
         return std::nullopt;
     }
-    /// The style dialog's OK in `mode` giving the name `name` (the source: the first listed of
-    /// `source`), then its analysis and the change the window makes (`withAnalysis` false: a Modify
-    /// that needs none).
-    Outcome DialogChange(int mode, const std::string& source, const std::string& name, bool withAnalysis) {
-        const int index = source.empty() ? -1 : catalogue_.FindStil(source);
+    /// The style dialog's OK in `mode` giving the name `name` (the source: the listed style `source` with
+    /// `occurrence` others of its name before it, as the window's line gives it), then its analysis and
+    /// the change the window makes (`withAnalysis` false: a Modify that needs none).
+    Outcome DialogChange(int mode, const std::string& source, const std::string& name, bool withAnalysis,
+                         int occurrence = 0) {
+        const int index = source.empty() ? -1 : catalogue_.FindStil(source, occurrence);
         const StilEintrag sourceStyle = index >= 0 ? catalogue_[index] : StilEintrag{};
         StilEintrag edited = sourceStyle;
         const std::string changed = mode == kChangeStyle ? source : "";
         if (std::optional<std::string> refusal = DialogRefusal(mode, index, sourceStyle, name, edited)) {
-            return {refusal, changed};
+            return {refusal, changed, occurrence};
         }
         if (withAnalysis || mode != kChangeStyle) {
             if (std::optional<std::string> refusal =
                     Analyse(edited, MakesStyleName(mode, sourceStyle, name))) {
-                return {refusal, changed};
+                return {refusal, changed, occurrence};
             }
         }
         const CatalogueChangeResult result =
-            mode == kChangeStyle ? catalogue_.Change(ReplacingStyle(source, edited, sourceStyle))
+            mode == kChangeStyle ? catalogue_.Change(ReplacingStyle(source, edited, sourceStyle, occurrence))
                                  : catalogue_.Change(AddingStyle(edited));
-        return {result.Message(), changed};
+        return {result.Message(), changed, occurrence};
     }
     /// The style assistant producing a style named `name`: its first page the style dialog (its checks and
     /// analysis), then Finish on the learning page, or Cancel there, which removes the style again.
@@ -844,7 +846,10 @@ TEST_F(ChangeSpaceTest, NothingOfTheUsersIsReplacedOrDeletedWithoutARefusal) {
         const Stilliste listedBefore = Listed();
         const auto entriesBefore = Entries(listedBefore);
         const Snapshot before = UserFiles();
-        const std::string source = styles[Slot(below(static_cast<int>(styles.size())))].name;
+        const int sourceIndex = below(static_cast<int>(styles.size()));
+        const std::string source = styles[Slot(sourceIndex)].name;
+        // Modify and Delete act on the window's line: a list naming the style twice has a line for each.
+        const int occurrence = listedBefore.OccurrenceOf(sourceIndex);
         const std::string name = below(5) == 0 ? source : target;
         const int kind = below(kKinds);
         std::string what;
@@ -867,15 +872,15 @@ TEST_F(ChangeSpaceTest, NothingOfTheUsersIsReplacedOrDeletedWithoutARefusal) {
             break;
         case 3:
             what = "Modify of " + source + " to " + name;
-            outcome = DialogChange(kChangeStyle, source, name, below(2) == 0);
+            outcome = DialogChange(kChangeStyle, source, name, below(2) == 0, occurrence);
             break;
         case 4:
             what = "rename of " + source + " to " + name + " without the dialog";
-            outcome = {Rename(source, name).Message(), source};
+            outcome = {Rename(source, name, occurrence).Message(), source, occurrence};
             break;
         case kRemoval:
             what = "removal of " + source;
-            outcome = {catalogue_.Change(RemovingStyle(source)).Message(), source};
+            outcome = {catalogue_.Change(RemovingStyle(source, occurrence)).Message(), source, occurrence};
             break;
         case 6:
             what = "the style assistant producing " + name;
@@ -907,9 +912,10 @@ TEST_F(ChangeSpaceTest, NothingOfTheUsersIsReplacedOrDeletedWithoutARefusal) {
             EXPECT_TRUE(SaysWhatToDo(*outcome.refusal)) << *outcome.refusal;
             EXPECT_EQ(after, before) << "a refused change wrote" << Differences(after, before);
         }
-        // The changed entry (the first listed of its name) may move, replace or delete its own files; every
-        // other file keeps its name and its bytes.
-        const int changedIndex = outcome.changed.empty() ? -1 : listedBefore.FindStil(outcome.changed);
+        // The changed entry (the window's line of its name) may move, replace or delete its own files;
+        // every other file keeps its name and its bytes.
+        const int changedIndex =
+            outcome.changed.empty() ? -1 : listedBefore.FindStil(outcome.changed, outcome.occurrence);
         for (const auto& [file, bytes] : before) {
             if (file == Stilliste::kCatalogueFileName) {
                 continue;

@@ -253,8 +253,10 @@ void CStilbearbeitung::OnModify() {
     }
     const StilEintrag old = services_.catalogue.GetAt(index);
     // The dialog checked the name against the style as it was when it opened; the change checks it
-    // against the style as the catalogue file holds it now.
-    const CatalogueChangeResult result = services_.catalogue.Change(ReplacingStyle(old.name, changed, old));
+    // against the style as the catalogue file holds it now. The line's entry is changed, also where the
+    // list names its style twice.
+    const CatalogueChangeResult result = services_.catalogue.Change(
+        ReplacingStyle(old.name, changed, old, services_.catalogue.OccurrenceOf(index)));
     // Only the active score follows the new name; other open scores keep the old one.
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
         result.InMemory() && doc != nullptr && doc->GetKompPar().style == old.name) {
@@ -271,7 +273,8 @@ void CStilbearbeitung::OnDelete() {
     }
     const int index = SelectedIndex();
     const std::string name = services_.catalogue.GetAt(index).name;
-    const CatalogueChangeResult result = services_.catalogue.Change(RemovingStyle(name));
+    const CatalogueChangeResult result =
+        services_.catalogue.Change(RemovingStyle(name, services_.catalogue.OccurrenceOf(index)));
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
         result.InMemory() && doc != nullptr && doc->GetKompPar().style == name) {
         const SettingsChange settings(*doc);
@@ -288,6 +291,15 @@ void CStilbearbeitung::OnTrainieren() {
         return;
     }
     const StilEintrag copy = services_.catalogue.GetAt(index);
+    // A training finds its style by name, and names the nets it writes for the first listed of the name:
+    // the line of another entry of that name is not trained as if it were that one.
+    if (services_.catalogue.OccurrenceOf(index) > 0) {
+        services_.boxes.Show("The style list names the style \"" + copy.name +
+                                 "\" more than once, and a training works on the first of them: give this "
+                                 "style another name with Modify before you train it.",
+                             kMbOk | kMbIconExclamation, 0);
+        return;
+    }
     app->SetTrainingMark(1);
     app->SetTrainingName(copy.name);
     OnSelchangeStilliste();
