@@ -212,6 +212,43 @@ TEST_F(ScorePrintingTest, EachCellInksOnlyItself) {
     }
 }
 
+/// A score of three pages printed on one sheet at sizes that put two or three pages on a side, upright
+/// and across: the sheet shows page 1, 2, 3 row by row, from the left, each in its own cell exactly as
+/// that page alone prints there, and nothing in the cells past the last page.
+TEST_F(ScorePrintingTest, ASheetShowsItsPagesRowByRow) {
+    FillTriplets(*doc, 30);
+    view->UpdateAfterEdit();
+    const int pages = printlayout::PageCount(view->GetLastFilledSystem());
+    ASSERT_EQ(pages, 3);
+    for (const QSize sheet : {QSize(600, 840), QSize(840, 600)}) {
+        for (const int size : {50, 33}) {
+            frame.SetPrintSize(size);
+            const int n = printlayout::PagesPerSide(size);
+            const QImage printed = PrintedSheet(sheet, 1);
+            const printlayout::Cell cell = printlayout::FitCell(sheet.width(), sheet.height(), 630, size);
+            for (int row = 0; row < n; ++row) {
+                for (int column = 0; column < n; ++column) {
+                    const int page = row * n + column + 1;
+                    const printlayout::Rect c = printlayout::CellOnSheet(cell, row, column);
+                    const QRect at(c.x, c.y, c.width, c.height);
+                    QImage alone(sheet, QImage::Format_ARGB32_Premultiplied);
+                    alone.fill(Qt::white);
+                    if (page <= pages) {
+                        QPainter painter(&alone);
+                        view->PrintPage(painter, page, at);
+                    }
+                    const std::string what = std::to_string(sheet.width()) + "x" +
+                                             std::to_string(sheet.height()) + " at " + std::to_string(size) +
+                                             " %, row " + std::to_string(row) + " column " +
+                                             std::to_string(column);
+                    EXPECT_EQ(Ink(alone).isEmpty(), page > pages) << what;
+                    EXPECT_TRUE(printed.copy(at) == alone.copy(at)) << what << ": page " << page;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ScorePrintingTest, FiveSystemsPrintThreeSheets) {
     FillUpToSystem(4);
     AnswerDialogWith(PdfPath("five"));
