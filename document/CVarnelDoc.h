@@ -561,10 +561,12 @@ public:
     bool IsModulationBefore(int n) const;
     /// Makes the key change to newKey at symbol n: inserts the second symbol of a modulation pair when
     /// none is there (currentKey is the key before n), then empties every following symbol of the old
-    /// key into the new key. One undo step; the busy state is restored afterwards.
+    /// key into the new key (FollowKeyChange), every symbol keeping its onset. One undo step; the busy
+    /// state is restored afterwards.
     void SetModulationAt(const Tonart& newKey, const Tonart& currentKey, int n);
     /// Removes the modulation between symbols n and n + 1: deletes symbol n + 1 and empties the
-    /// following symbols of its key into symbol n's key. One undo step; busy state restored.
+    /// following symbols of its key into symbol n's key (FollowKeyChange). One undo step; busy state
+    /// restored.
     void RemoveModulationAfter(int n);
 
     // ---- One symbol per onset (DocSymbolOnsets.cpp) ----
@@ -591,16 +593,19 @@ public:
     enum class GoneOnset {
         /// It goes: an onset a re-barring merges away takes only its own symbols with it.
         kDropSymbols,
-        /// An empty one goes; one with a harmony replaces the symbol of the onset before it fitted here,
-        /// or, when there is none, stays for the next onset (as a harmony beginning inside held notes).
+        /// An empty one goes; a harmony replaces the symbols of the onset before it in the range, or, when
+        /// there is none, takes the next new onset of the range (as a harmony beginning inside held
+        /// notes), where there is one, and goes otherwise.
         kHarmonyTakesOnsetBefore,
     };
     /// After the notes of [from, to) were rewritten, with `kept` taken before: the kept symbols stand at
     /// their onsets again as they were (fields and keys); an onset that had no symbol gets an empty one
-    /// in the key in force there (past the row's end none: the layout gives it one); a kept symbol whose
-    /// onset is gone is dealt with as `gone` says. Where symbols that went held a key change, the next
-    /// onset takes it over by an empty symbol in the key before it, so that no onset's symbols join the
-    /// onset before. Nothing is written where the onsets stayed as they were.
+    /// in the key that was in force there (past the row's end none: the layout gives it one); the
+    /// symbols of an onset that is gone are dealt with as `gone` says, a harmony that moves taking its
+    /// key change with it. Where the key changed on an onset that went, the next onset takes the change
+    /// over by an empty symbol in the key before it, so that no onset's symbols join the onset before
+    /// and every other symbol, outside the range above all, stays at its onset in its key. Nothing is
+    /// written where the onsets stayed as they were.
     void FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int to, GoneOnset gone);
 
     // ---- Symbol positions, search by position and time (DocSymbolPositions.cpp) ----
@@ -820,6 +825,12 @@ private:
     /// The last symbol of the column that symbol n opens: the layout pass puts every symbol after a
     /// modulation in the column of the one before (DocSymbolOnsets.cpp).
     int LastOfColumn(int n) const;
+    /// Empties the symbols of key `from` from `index` on into key `to`, up to the first symbol of another
+    /// key; a symbol there that only held `from` before a key change into `to` goes (no snapshot of its
+    /// own: the caller's step holds it).
+    void FollowKeyChange(int index, const Tonart& from, const Tonart& to);
+    /// An empty function-theory symbol in `key`, as the row grows by when a symbol is inserted.
+    static std::unique_ptr<CAbstractFunktion> MakeEmptyFunktion(const Tonart& key);
     bool IsIndex(int v, int i) const {
         return IsVoice(v) && i >= 0 && i < static_cast<int>(voices_[v].size());
     }

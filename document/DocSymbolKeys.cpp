@@ -59,12 +59,23 @@ void CVarnelDoc::SetModulationAt(const Tonart& newKey, const Tonart& currentKey,
         SetBusy(true);
         ++index;
     }
-    while (index < GetFunktionCount() && GetFunktionKey(index) == oldKey) {
-        SetFunktionStandard(index, newKey, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        SetBusy(true);
-        ++index;
-    }
+    FollowKeyChange(index, oldKey, newKey);
     SetBusy(wasBusy);
+}
+
+void CVarnelDoc::FollowKeyChange(int index, const Tonart& from, const Tonart& to) {
+    for (; index < GetFunktionCount() && GetFunktionKey(index) == from; ++index) {
+        // A symbol of the old key that a later key change into the new one follows in its column only
+        // held the key before that change, which now comes earlier: kept as an empty symbol in the new
+        // key, it would take an onset of its own and move every later symbol one onset on.
+        if (IsModulationAfter(index) && GetFunktionKey(index + 1) == to) {
+            DeleteFunktion(index);
+            SetBusy(true);
+            return;
+        }
+        SetFunktionStandard(index, to, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        SetBusy(true);
+    }
 }
 
 void CVarnelDoc::RemoveModulationAfter(int n) {
@@ -80,8 +91,6 @@ void CVarnelDoc::RemoveModulationAfter(int n) {
     const bool wasBusy = IsBusy();
     DeleteFunktion(n + 1);
     SetBusy(true);
-    for (int index = n + 1; index < GetFunktionCount() && GetFunktionKey(index) == after; ++index) {
-        SetFunktionStandard(index, before, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    }
+    FollowKeyChange(n + 1, after, before);
     SetBusy(wasBusy);
 }

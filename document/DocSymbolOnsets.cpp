@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,19 +63,11 @@ private:
     int onset_ = 0;
 };
 
-/// Lets symbol n (in the row) begin an onset of its own: where its key differs from that of the symbol
-/// before it, the layout would take it into the onset before as the second of a key pair, and every
-/// later symbol one onset back with it; an empty symbol in the key before goes first then, so that the key
-/// changes on n's onset. Returns the index symbol n has afterwards.
-int StartOnsetAt(CVarnelDoc& doc, int n) {
-    if (n < 1 || n >= doc.GetFunktionCount() || !doc.IsModulationAfter(n - 1)) {
-        return n;
-    }
-    const int count = doc.GetFunktionCount();
-    // InsertFunktion gives the new symbol the key of the one before it.
-    doc.InsertFunktion(n);
-    return doc.GetFunktionCount() > count ? n + 1 : n;
-}
+/// The symbols of one onset in row order: more than one where the key changes there.
+struct SymbolColumn {
+    int onset = 0;
+    std::vector<SharedSymbol> symbols;
+};
 
 } // namespace
 
@@ -169,51 +162,126 @@ CVarnelDoc::SymbolOnsets CVarnelDoc::GetSymbolOnsets(int from, int to) const {
 }
 
 void CVarnelDoc::FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int to, GoneOnset gone) {
-    int n = std::clamp(kept.first, 0, GetFunktionCount());
-    std::size_t k = 0;
-    bool onsetBefore = false;
-    // The kept symbols whose onsets lie before `before` and are no onsets any more.
-    const auto dealWithGone = [&](long long before) {
-        while (k < kept.onsets.size() && kept.onsets[k] < before && n < GetFunktionCount()) {
-            if (gone == GoneOnset::kDropSymbols || std::as_const(*this).GetFunktion(n).IsEmpty()) {
-                DeleteFunktion(n);
-            } else if (onsetBefore && n > 0) {
-                DeleteFunktion(n - 1);
-            } else {
-                ++n;
+    const int count = GetFunktionCount();
+    const int first = std::clamp(kept.first, 0, count);
+    const int end = std::min(count, first + static_cast<int>(kept.onsets.size()));
+    const std::vector<SharedSymbol>& row = funktionen_.Items();
+
+    // The columns of the range as they were: each onset with its symbols in row order.
+    std::vector<SymbolColumn> was;
+    for (int n = first; n < end; ++n) {
+        const int onset = kept.onsets[static_cast<std::size_t>(n - first)];
+        if (was.empty() || was.back().onset != onset) {
+            was.push_back({onset, {}});
+        }
+        was.back().symbols.push_back(row[static_cast<std::size_t>(n)]);
+    }
+    std::vector<int> onsets;
+    for (const int t : GetOnsetTimes()) {
+        if (t >= from && t < to) {
+            onsets.push_back(t);
+        }
+    }
+    // A row that ends inside the range gives no symbol to the onsets after its last one: the layout
+    // gives them theirs.
+    const bool rowEndsHere = end == count;
+    const int lastOld = was.empty() ? INT_MIN : was.back().onset;
+    const Tonart keyBefore = GetFunktionKey(first - 1);
+    // The key in force at time t before the notes were rewritten.
+    const auto keyAt = [&](int t) {
+        Tonart key = keyBefore;
+        for (const SymbolColumn& column : was) {
+            if (column.onset > t) {
+                break;
             }
-            ++k;
+            key = column.symbols.back()->key;
+        }
+        return key;
+    };
+
+    std::vector<SymbolColumn> now;
+    // A harmony whose onset went before any onset of the range: it waits for the next new onset.
+    std::optional<SymbolColumn> carried;
+    std::size_t w = 0;
+    const auto dealWithGone = [&](long long before) {
+        for (; w < was.size() && was[w].onset < before; ++w) {
+            if (std::binary_search(onsets.begin(), onsets.end(), was[w].onset) ||
+                gone == GoneOnset::kDropSymbols) {
+                continue;
+            }
+            SymbolColumn harmony = was[w];
+            // The empty symbols before a harmony only held the key it changed from.
+            while (!harmony.symbols.empty() && harmony.symbols.front()->IsEmpty()) {
+                harmony.symbols.erase(harmony.symbols.begin());
+            }
+            if (harmony.symbols.empty()) {
+                continue;
+            }
+            if (!now.empty()) {
+                harmony.onset = now.back().onset;
+                now.back() = std::move(harmony);
+            } else {
+                carried = std::move(harmony);
+            }
         }
     };
-    for (const int t : GetOnsetTimes()) {
-        if (t < from) {
-            continue;
-        }
-        if (t >= to) {
-            break;
-        }
-        const int carried = n;
+    for (const int t : onsets) {
         dealWithGone(t);
-        if (k < kept.onsets.size() && kept.onsets[k] == t) {
-            // This onset's own symbols win over harmonies carried on from an onset that is gone.
-            for (; n > carried; --n) {
-                DeleteFunktion(carried);
-            }
-            n = StartOnsetAt(*this, n);
-            for (; k < kept.onsets.size() && kept.onsets[k] == t; ++k) {
-                ++n;
-            }
-        } else if (n > carried) {
-            n += StartOnsetAt(*this, carried) - carried;
-        } else if (n < GetFunktionCount()) {
-            // InsertFunktion gives the new symbol the key of the one before it: the key in force.
-            const int count = GetFunktionCount();
-            InsertFunktion(n);
-            n += GetFunktionCount() > count ? 1 : 0;
+        if (w < was.size() && was[w].onset == t) {
+            // This onset's own symbols win over a harmony carried on from an onset that is gone.
+            now.push_back(was[w++]);
+            carried.reset();
+        } else if (carried) {
+            carried->onset = t;
+            now.push_back(std::move(*carried));
+            carried.reset();
+        } else if (!rowEndsHere || t < lastOld) {
+            now.push_back({t, {SharedSymbol(MakeEmptyFunktion(keyAt(t)))}});
         }
-        onsetBefore = true;
     }
     dealWithGone(static_cast<long long>(to));
-    // The symbols after the range begin an onset of their own as they did, or stay past the last one.
-    StartOnsetAt(*this, n);
+
+    // Each column begins in the key the one before ends in: else the layout would take it into that
+    // column as a key change. Where the key changed on an onset that went, the next one takes the change
+    // over with an empty symbol in the key before it.
+    std::vector<SharedSymbol> fitted;
+    std::optional<Tonart> key;
+    if (first > 0) {
+        key = row[static_cast<std::size_t>(first) - 1]->key;
+    }
+    const auto append = [&](std::vector<SharedSymbol> symbols) {
+        while (key && symbols.size() > 1 && symbols.front()->IsEmpty() && symbols.front()->key != *key) {
+            symbols.erase(symbols.begin());
+        }
+        if (key && symbols.front()->key != *key) {
+            fitted.emplace_back(MakeEmptyFunktion(*key));
+        }
+        key = symbols.back()->key;
+        fitted.insert(fitted.end(), symbols.begin(), symbols.end());
+    };
+    for (SymbolColumn& column : now) {
+        append(std::move(column.symbols));
+    }
+    // The column after the range, as far as it fits the key the range now ends in.
+    int after = end;
+    if (end < count) {
+        after = LastOfColumn(end) + 1;
+        append(std::vector<SharedSymbol>(row.begin() + end, row.begin() + after));
+    }
+
+    const bool same =
+        static_cast<int>(fitted.size()) == after - first &&
+        std::equal(fitted.begin(), fitted.end(), row.begin() + first,
+                   [](const SharedSymbol& a, const SharedSymbol& b) { return a.get() == b.get(); });
+    if (same) {
+        return;
+    }
+    PushUndo(kUndoChordDescription);
+    SetModifiedFlag(true);
+    ClearFunktionAnnotations();
+    funktionen_.Replace(static_cast<std::size_t>(first), static_cast<std::size_t>(after), std::move(fitted));
+    // A row of more symbols than it may hold gives up the last ones.
+    if (GetFunktionCount() > kMaxFunktionen + 1) {
+        funktionen_.erase(funktionen_.begin() + kMaxFunktionen + 1, funktionen_.end());
+    }
 }

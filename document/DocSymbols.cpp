@@ -197,10 +197,14 @@ void CVarnelDoc::InsertFunktion(int n) {
     SetModifiedFlag(true);
     ClearFunktionAnnotations();
     n = std::min(n, GetFunktionCount());
+    funktionen_.insert(funktionen_.begin() + n, SharedSymbol(MakeEmptyFunktion(GetFunktionKey(n - 1))));
+}
+
+std::unique_ptr<CAbstractFunktion> CVarnelDoc::MakeEmptyFunktion(const Tonart& key) {
     auto symbol = std::make_unique<CFunktionStandard>();
     MakeEmptyStandard(*symbol);
-    symbol->key = GetFunktionKey(n - 1);
-    funktionen_.insert(funktionen_.begin() + n, SharedSymbol(std::move(symbol)));
+    symbol->key = key;
+    return symbol;
 }
 
 void CVarnelDoc::DeleteFunktion(int n) {

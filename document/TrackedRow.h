@@ -4,6 +4,7 @@
 #include "document/RowChange.h"
 
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -77,6 +78,15 @@ public:
         change_.Erased(i, items.size());
     }
     void erase(const_iterator at) { erase(at, at + 1); }
+    /// Entries [from, to) give way to `items`.
+    void Replace(std::size_t from, std::size_t to, Storage items) {
+        Storage& own = Own();
+        own.erase(own.begin() + static_cast<std::ptrdiff_t>(from),
+                  own.begin() + static_cast<std::ptrdiff_t>(to));
+        own.insert(own.begin() + static_cast<std::ptrdiff_t>(from), std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
+        change_.Inserted(from, items.size(), own.size());
+    }
     void push_back(T item) {
         Storage& items = Own();
         items.push_back(std::move(item));

@@ -6,6 +6,7 @@
 #include "compose/ComposeFrame.h"
 #include "engine/context/Satzkontext.h"
 #include "forms/accompaniment/Begleitpatternliste.h"
+#include "harmony/symbols/CFunktionStandard.h"
 #include "model/score/CNotePause.h"
 #include "model/values/KeyTables.h"
 #include "model/values/Tonart.h"
@@ -725,6 +726,98 @@ TEST_F(ComposeOutsideRangeTest, VaryingTheMelodyKeepsItsPhraseEnds) {
     }
 }
 
+/// The times at which exactly one voice, and that one of `voices`, begins an element with a length.
+std::vector<int> OnsetsOfOneVoice(const CVarnelDoc& doc, const std::set<int>& voices) {
+    std::map<int, std::set<int>> starting;
+    for (int v = 0; v < kVoices; ++v) {
+        int time = 0;
+        for (int i = 0; i < doc.GetNotePauseCount(v); ++i) {
+            const int length = doc.GetNotePause(v, i).length;
+            if (length > 0) {
+                starting[time].insert(v);
+                time += length;
+            }
+        }
+    }
+    std::vector<int> onsets;
+    for (const auto& [time, started] : starting) {
+        if (started.size() == 1 && voices.contains(*started.begin())) {
+            onsets.push_back(time);
+        }
+    }
+    return onsets;
+}
+
+/// A key change at onset t as the chord dialog's "Modulation" makes it on the onset's last symbol: a
+/// second symbol in `key` (the following symbols of the key before go over into it), which then gets a
+/// chord of its own, of function `function` (the dominant unless given).
+void ModulateAt(CVarnelDoc& doc, int t, const Tonart& key, int function = CFunktionStandard::kDominant) {
+    const CVarnelDoc::SymbolOnsets column = doc.GetSymbolOnsets(t, t + 1);
+    ASSERT_FALSE(column.onsets.empty()) << "no symbol at " << t;
+    const int last = column.first + static_cast<int>(column.onsets.size()) - 1;
+    doc.SetModulationAt(key, doc.GetFunktionKey(last), last + 1);
+    doc.SetFunktionStandard(last + 1, key, function, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+/// "Double voice" as the user answers it: the soprano a third apart in the tenor, on the current phrase.
+class ThirdInTheTenorUi final : public BatchComposeUi {
+public:
+    ComposeCaret GetCaret() const override { return {kSoprano, caretIndex}; }
+    std::optional<DoppelnAnswer> ShowDoppelnKompos(const DoppelnAnswer&) override {
+        return DoppelnAnswer{kRangePhrase, kSoprano, 1, 1};
+    }
+    int caretIndex = 0;
+};
+
+// The steps of the window: chorale 001 set by "Score" in "Bach I", a key change to A major with its tonic
+// on the onset at 13.5 quarters, which the tenor alone begins, and "Double voice" on the
+// current phrase, the soprano a third apart in the tenor. The tenor's onset goes; the key change and its
+// chord go to the onset before, and every symbol after the phrase stays where it was, the harmoniser's
+// own key changes included.
+TEST_F(ComposeOutsideRangeTest, DoublingAVoiceOverAKeyChangeOnItsOwnOnsetMovesNoLaterSymbol) {
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(VARNEL_SOURCE_DATA_DIR) +
+                                    "/Example/Chorale 001 - Aus meines Herzens Grunde.vrn"));
+    ASSERT_TRUE(compose_.UseStyle(*doc, "Bach I"));
+    ComposeDriver score(*doc, compose_.services, compose_.ui);
+    ASSERT_EQ(score.OnTonsatz(), kComposeDone);
+    pass_.LayoutScore(*doc);
+    constexpr int kOnset = 162;
+    const std::vector<int> tenorAlone = OnsetsOfOneVoice(*doc, {kTenor});
+    ASSERT_TRUE(std::binary_search(tenorAlone.begin(), tenorAlone.end(), kOnset))
+        << "the tenor alone begins " << kOnset << "; it alone begins " << TimesText(tenorAlone);
+    ASSERT_NO_FATAL_FAILURE(ModulateAt(*doc, kOnset, Tonart(3, false), CFunktionStandard::kTonic));
+    pass_.LayoutScore(*doc);
+    doc->DeleteUndoSnapshots();
+
+    ThirdInTheTenorUi ui;
+    ui.caretIndex = doc->FindNoteStartingAt(kSoprano, 156);
+    ASSERT_GE(ui.caretIndex, 0);
+    int from = 0;
+    int to = 0;
+    GetComposeRange(*doc, ui, kRangePhrase, -1, kSoprano, from, to);
+    ASSERT_LT(from, kOnset);
+    ASSERT_GT(to, kOnset);
+    const Before before = Take(*doc, from, to);
+    ComposeDriver driver(*doc, compose_.services, ui);
+    ASSERT_EQ(driver.OnStimmeDoppeln(), kComposeDone);
+    pass_.LayoutScore(*doc);
+    for (const std::string& difference : Differences(*doc, before, {0, 1, 3}, kSoprano)) {
+        ADD_FAILURE() << difference;
+    }
+    // The tenor's onset went; the key change and its chord stand on the onset before it, in place of the
+    // chord there.
+    const std::vector<int> onsets = doc->GetOnsetTimes();
+    ASSERT_FALSE(std::binary_search(onsets.begin(), onsets.end(), kOnset))
+        << "the doubled tenor begins " << kOnset;
+    std::vector<std::string> at156;
+    for (const ShownSymbol& symbol : Shown(*doc)) {
+        if (symbol.onset == 156) {
+            at156.push_back(Describe(symbol));
+        }
+    }
+    EXPECT_EQ(at156, (std::vector<std::string>{"at 156 G: empty", "at 156 A: function_type=1"}));
+}
+
 /// The chorales of the runs: in four voices, harmonised as a whole in one style (the key changes of the
 /// row come from it), then the commands run in a style of their own.
 struct ChoraleCase {
@@ -807,6 +900,56 @@ TEST_P(ComposeOutsideRangeCorpusTest, CommandsChangeNothingOutsideTheirRange) {
 INSTANTIATE_TEST_SUITE_P(Chorales, ComposeOutsideRangeCorpusTest,
                          ::testing::Range(std::size_t{0}, std::size(kChorales)),
                          [](const auto& info) { return std::string(kChorales[info.param].file); });
+
+/// The seed of the key changes on onsets of one voice.
+constexpr unsigned kOneVoiceSeed = 5;
+/// The key changes put into each chorale.
+constexpr int kOneVoiceKeyChanges = 3;
+
+// Key changes with a chord of their own put on onsets that the alto, tenor or bass alone begins (seeded),
+// in each chorale of the runs, and each command that rewrites those voices and means to keep the
+// harmonies ("Double voice", "Add passing notes", "Vary phrase" not harmonised again) on the phrase that
+// holds a key change: nothing outside the range moves, the voices a command leaves alone sound as before,
+// and one Undo gives the score back.
+TEST_P(ComposeOutsideRangeCorpusTest, KeyChangesOnOnsetsOfOneVoiceLeaveEverySymbolOutsideTheRange) {
+    const std::size_t ci = GetParam();
+    const ChoraleCase& c = kChorales[ci];
+    SCOPED_TRACE(std::string(c.file) + ": " + c.covers);
+    ASSERT_NO_FATAL_FAILURE(LoadChoraleCase(c.file, c.harmonisedIn));
+    ASSERT_TRUE(compose_.UseStyle(*doc, c.composedIn));
+    std::mt19937 random(kOneVoiceSeed + static_cast<unsigned>(ci));
+    const std::vector<int> phrases = PhraseStarts(*doc);
+    // The phrase of the soprano element sounding at time t.
+    const auto phraseAt = [&](int t) {
+        const int i = doc->FindNoteSoundingAt(kSoprano, t);
+        return static_cast<std::size_t>(std::upper_bound(phrases.begin(), phrases.end(), i) -
+                                        phrases.begin() - 1);
+    };
+    std::vector<int> onsets = OnsetsOfOneVoice(*doc, {1, 2, 3});
+    std::shuffle(onsets.begin(), onsets.end(), random);
+    onsets.resize(std::min<std::size_t>(onsets.size(), kOneVoiceKeyChanges));
+    ASSERT_FALSE(onsets.empty());
+    for (const int t : onsets) {
+        Tonart key = doc->GetFunktionKey(doc->GetSymbolOnsets(t, t + 1).first);
+        const int step =
+            key.accidentals >= 6 ? -1 : (key.accidentals <= -6 ? 1 : (random() % 2 == 0 ? 1 : -1));
+        key.accidentals += step;
+        ASSERT_NO_FATAL_FAILURE(ModulateAt(*doc, t, key));
+    }
+    pass_.LayoutScore(*doc);
+    doc->DeleteUndoSnapshots();
+    const std::string seed = " (seed " + std::to_string(kOneVoiceSeed + ci) + ")";
+    for (const int t : onsets) {
+        for (const char* name : {"Double voice", "Add passing notes", "Vary phrase"}) {
+            const std::size_t phrase = phraseAt(t);
+            ui_.rangeMode = kRangePhrase;
+            ui_.caretIndex = phrases[phrase];
+            Check(CommandNamed(name), false,
+                  "phrase " + std::to_string(phrase + 1) + " over the key change at " + std::to_string(t) +
+                      seed);
+        }
+    }
+}
 
 // ---- the variations and patterns on the example chorales ----
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -51,6 +52,11 @@ struct ColumnSymbol {
     bool empty = true;
     bool operator==(const ColumnSymbol&) const = default;
 };
+
+/// How a failure message shows a symbol: its key index, then "empty" or its stored fields.
+inline void PrintTo(const ColumnSymbol& symbol, std::ostream* out) {
+    *out << "key " << symbol.key << " " << (symbol.empty ? std::string("empty") : symbol.stored);
+}
 
 inline ColumnSymbol ColumnSymbolAt(const CVarnelDoc& doc, int n) {
     std::unique_ptr<CAbstractFunktion> symbol = doc.GetFunktion(n).Clone(false);

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,25 @@ protected:
             text += "/" + std::to_string(symbol.key.accidentals);
         }
         return text;
+    }
+
+    /// The row by columns: the symbols after a key change stand in the column of the one before.
+    std::string Columns() const {
+        const std::vector<std::string> symbols = [this] {
+            std::vector<std::string> each;
+            const std::string row = Row() + " ";
+            for (std::size_t at = 0, space = row.find(' '); space != std::string::npos;
+                 at = space + 1, space = row.find(' ', at)) {
+                each.push_back(row.substr(at, space - at));
+            }
+            return each;
+        }();
+        std::string text;
+        for (int n = 0; n < doc->GetFunktionCount(); ++n) {
+            const bool joins = n > 0 && doc->IsModulationBefore(n);
+            text += (n == 0 ? "[" : (joins ? " " : "] [")) + symbols[static_cast<std::size_t>(n)];
+        }
+        return text.empty() ? text : text + "]";
     }
 
     /// Sets symbols 0..count-1 to tonic, subdominant, dominant, ... in the given keys.
@@ -356,6 +377,47 @@ TEST_F(SymbolRowTest, RemovingAModulationIsOneUndoStep) {
     doc->RemoveModulationAfter(4); // the last symbol
     EXPECT_EQ(Row(), before);
     EXPECT_EQ(doc->GetUndoSnapshotCount(), snapshots);
+}
+
+// A key change set or removed before a later key change into the key it now leads to: the later
+// change's first symbol only held the key before it and goes, so that every symbol keeps its column (an
+// onset each; the symbols after a key change join the column before).
+TEST_F(SymbolRowTest, AKeyChangeBeforeALaterOneIntoTheSameKeyKeepsEveryColumn) {
+    struct Case {
+        const char* name;
+        std::vector<Tonart> keys;
+        std::function<void(CVarnelDoc&)> change;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"G major set on symbol 0, before the change to G major on symbol 2",
+         {kC, kC, kC, kG, kG},
+         [](CVarnelDoc& d) { d.SetModulationAt(kG, kC, 1); },
+         "[S1/0] [S2/0] [S3/0 S1/1] [S2/1]",
+         "[S1/0 S0/1] [S0/1] [S1/1] [S2/1]"},
+        {"an existing change into D major turned into G major, before the change to G major",
+         {kC, kD, kD, kG},
+         [](CVarnelDoc& d) { d.SetModulationAt(kG, kC, 1); },
+         "[S1/0 S2/2] [S3/2 S1/1]",
+         "[S1/0 S0/1] [S1/1]"},
+        {"the change to G major removed, before the change back to C major",
+         {kC, kC, kG, kG, kG, kC, kC},
+         [](CVarnelDoc& d) { d.RemoveModulationAfter(1); },
+         "[S1/0] [S2/0 S3/1] [S1/1] [S2/1 S3/0] [S1/0]",
+         "[S1/0] [S2/0] [S0/0] [S3/0] [S1/0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = std::make_unique<CVarnelDoc>();
+        doc->OnNewDocument();
+        MakeRow(c.keys);
+        ASSERT_EQ(Columns(), c.before);
+        c.change(*doc);
+        EXPECT_EQ(Columns(), c.after);
+        doc->Undo();
+        EXPECT_EQ(Columns(), c.before) << "undone";
+    }
 }
 
 TEST_F(SymbolRowTest, ModulationsKeepTheBusyStateTheyFound) {
