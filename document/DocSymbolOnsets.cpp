@@ -187,16 +187,14 @@ void CVarnelDoc::FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int t
     const bool rowEndsHere = end == count;
     const int lastOld = was.empty() ? INT_MIN : was.back().onset;
     const Tonart keyBefore = GetFunktionKey(first - 1);
-    // The key in force at time t before the notes were rewritten.
+    // The key in force before the notes were rewritten at time t, asked for in ascending order.
+    std::size_t inForce = 0;
+    Tonart keyInForce = keyBefore;
     const auto keyAt = [&](int t) {
-        Tonart key = keyBefore;
-        for (const SymbolColumn& column : was) {
-            if (column.onset > t) {
-                break;
-            }
-            key = column.symbols.back()->key;
+        for (; inForce < was.size() && was[inForce].onset <= t; ++inForce) {
+            keyInForce = was[inForce].symbols.back()->key;
         }
-        return key;
+        return keyInForce;
     };
 
     std::vector<SymbolColumn> now;
@@ -211,9 +209,10 @@ void CVarnelDoc::FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int t
             }
             SymbolColumn harmony = was[w];
             // The empty symbols before a harmony only held the key it changed from.
-            while (!harmony.symbols.empty() && harmony.symbols.front()->IsEmpty()) {
-                harmony.symbols.erase(harmony.symbols.begin());
-            }
+            harmony.symbols.erase(
+                harmony.symbols.begin(),
+                std::find_if(harmony.symbols.begin(), harmony.symbols.end(),
+                             [](const SharedSymbol& symbol) { return !symbol->IsEmpty(); }));
             if (harmony.symbols.empty()) {
                 continue;
             }
@@ -249,18 +248,20 @@ void CVarnelDoc::FitFunktionenToOnsets(const SymbolOnsets& kept, int from, int t
     if (first > 0) {
         key = row[static_cast<std::size_t>(first) - 1]->key;
     }
-    const auto append = [&](std::vector<SharedSymbol> symbols) {
-        while (key && symbols.size() > 1 && symbols.front()->IsEmpty() && symbols.front()->key != *key) {
-            symbols.erase(symbols.begin());
+    const auto append = [&](const std::vector<SharedSymbol>& symbols) {
+        // Empty symbols that held a key the column no longer changes from go.
+        auto begin = symbols.begin();
+        while (key && symbols.end() - begin > 1 && (*begin)->IsEmpty() && (*begin)->key != *key) {
+            ++begin;
         }
-        if (key && symbols.front()->key != *key) {
+        if (key && (*begin)->key != *key) {
             fitted.emplace_back(MakeEmptyFunktion(*key));
         }
         key = symbols.back()->key;
-        fitted.insert(fitted.end(), symbols.begin(), symbols.end());
+        fitted.insert(fitted.end(), begin, symbols.end());
     };
-    for (SymbolColumn& column : now) {
-        append(std::move(column.symbols));
+    for (const SymbolColumn& column : now) {
+        append(column.symbols);
     }
     // The column after the range, as far as it fits the key the range now ends in.
     int after = end;
