@@ -261,13 +261,19 @@ bool FinishOpenTemporary(int fd, const fs::path& temporary, const fs::path& targ
     return true;
 }
 
+std::optional<FileIdentity> IdentityAt(const fs::path& path) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{named.st_dev, named.st_ino};
+}
+
 bool RenameFinishedTemporary(const fs::path& temporary, const FileIdentity& identity, const fs::path& target,
                              std::string* error, bool sync) {
     // Something else put in the temporary file's place (another file, a link) is never moved over the
     // target.
-    struct stat named {};
-    if (::lstat(temporary.c_str(), &named) != 0 || named.st_dev != identity.device ||
-        named.st_ino != identity.inode) {
+    if (IdentityAt(temporary) != identity) {
         UnlinkStep(temporary);
         return FailWith(error,
                         "cannot save " + QuotedPath(target) + ": " + QuotedPath(temporary) +

@@ -75,7 +75,13 @@ int RemoveStaleTemporaries(const std::filesystem::path& target);
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
+
+    bool operator==(const FileIdentity&) const = default;
 };
+
+/// The identity of what `path` names itself (a link is not followed); nothing when nothing is there or
+/// it cannot be looked at.
+std::optional<FileIdentity> IdentityAt(const std::filesystem::path& path);
 
 /// The process that made `name`, when it is the name of a temporary file made beside a file named `base`:
 /// "<base>.tmp.<pid>.<n>", or one made beside such a file ("<base>.tmp.<pid>.<n>.tmp.<pid>.<m>", and

@@ -25,11 +25,6 @@ namespace {
 constexpr std::string_view kLockName =
     std::string_view(kCatalogueLockName).substr(0, std::string_view(kCatalogueLockName).size() - 5);
 
-std::string RemovedStyleText(std::string_view name) {
-    return "the style \"" + std::string(name) +
-           "\" has been removed meanwhile by another running copy of the program";
-}
-
 /// The style the catalogue lists as `name`; null when it lists none.
 StilEintrag* Listed(Stilliste& styles, std::string_view name) {
     const int index = styles.FindStil(name);
@@ -190,6 +185,23 @@ std::optional<std::string> CatalogueChangeResult::Message() const {
     return std::nullopt;
 }
 
+std::string RemovedStyleText(std::string_view name) {
+    return "the style \"" + std::string(name) +
+           "\" has been removed meanwhile by another running copy of the program";
+}
+
+std::string RepeatedStyleTrainingText(std::string_view name) {
+    return "the style list names the style \"" + std::string(name) +
+           "\" more than once, and a training works on the first of them: give this style another name "
+           "with Modify before you train it";
+}
+
+std::string RepeatedStyleAnalysisText(std::string_view name) {
+    return "the style list names the style \"" + std::string(name) +
+           "\" more than once, and an analysis under the name writes the pattern files of the first of "
+           "them: give this style another name";
+}
+
 std::string TakenStyleNameText(std::string_view name) {
     return "the style name \"" + std::string(name) +
            "\" has been taken meanwhile by another running copy of the program: give the style another name";
@@ -212,36 +224,72 @@ CatalogueEdit AddingStyle(StilEintrag entry) {
     };
 }
 
-CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis, int occurrence) {
-    return [oldName = std::move(oldName), entry = std::move(entry), basis = std::move(basis),
-            occurrence](Stilliste& styles) -> std::optional<std::string> {
-        const int index = styles.FindStil(oldName, occurrence);
+namespace {
+
+/// The style at `index` of `styles` (listed as `oldName`) replaced by `entry`, `basis` being the style as
+/// this copy held it (ReplacingStyle).
+std::optional<std::string> ReplaceAt(Stilliste& styles, int index, const std::string& oldName,
+                                     const StilEintrag& entry, const StilEintrag& basis) {
+    const StilEintrag& stored = styles.GetAt(index);
+    StilEintrag replacement = entry;
+    for (std::size_t slot = 0; slot < replacement.files.size(); ++slot) {
+        if (entry.files[slot] == basis.files[slot]) {
+            replacement.files[slot] = stored.files[slot];
+        }
+    }
+    if (replacement.name != oldName) {
+        if (styles.FindStil(replacement.name) >= 0) {
+            return TakenStyleNameText(replacement.name);
+        }
+        if (std::optional<std::string> problem = StyleRenameProblem(styles, stored, replacement)) {
+            return problem;
+        }
+    }
+    styles.ReplaceStil(index, replacement);
+    return std::nullopt;
+}
+
+} // namespace
+
+CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis) {
+    return [oldName = std::move(oldName), entry = std::move(entry),
+            basis = std::move(basis)](Stilliste& styles) -> std::optional<std::string> {
+        const int index = styles.FindStil(oldName);
         if (index < 0) {
             return RemovedStyleText(oldName);
         }
-        const StilEintrag& stored = styles.GetAt(index);
-        StilEintrag replacement = entry;
-        for (std::size_t slot = 0; slot < replacement.files.size(); ++slot) {
-            if (entry.files[slot] == basis.files[slot]) {
-                replacement.files[slot] = stored.files[slot];
+        return ReplaceAt(styles, index, oldName, entry, basis);
+    };
+}
+
+CatalogueEdit ReplacingStyle(HeldStyle held, StilEintrag entry) {
+    return
+        [held = std::move(held), entry = std::move(entry)](Stilliste& styles) -> std::optional<std::string> {
+            const HeldStyleFound found = FindHeldStyle(held, styles);
+            if (!found.Listed()) {
+                return HeldStyleChangedText(held, found, styles);
             }
-        }
-        if (replacement.name != oldName) {
-            if (styles.FindStil(replacement.name) >= 0) {
-                return TakenStyleNameText(replacement.name);
-            }
-            if (std::optional<std::string> problem = StyleRenameProblem(styles, stored, replacement)) {
-                return problem;
-            }
-        }
-        styles.ReplaceStil(index, replacement);
+            return ReplaceAt(styles, found.index, held.Entry().name, entry, held.Entry());
+        };
+}
+
+CatalogueEdit RemovingStyle(std::string name) {
+    return [name = std::move(name)](Stilliste& styles) -> std::optional<std::string> {
+        styles.RemoveStil(styles.FindStil(name));
         return std::nullopt;
     };
 }
 
-CatalogueEdit RemovingStyle(std::string name, int occurrence) {
-    return [name = std::move(name), occurrence](Stilliste& styles) -> std::optional<std::string> {
-        styles.RemoveStil(styles.FindStil(name, occurrence));
+CatalogueEdit RemovingStyle(HeldStyle held) {
+    return [held = std::move(held)](Stilliste& styles) -> std::optional<std::string> {
+        const HeldStyleFound found = FindHeldStyle(held, styles);
+        if (found.fate == HeldStyleFound::Fate::kRemoved || found.fate == HeldStyleFound::Fate::kOnlyHere) {
+            return std::nullopt;
+        }
+        if (!found.Listed()) {
+            return HeldStyleChangedText(held, found, styles);
+        }
+        styles.RemoveStil(found.index);
         return std::nullopt;
     };
 }
@@ -262,9 +310,12 @@ std::optional<std::string> TrainedFilesProblem(const Stilliste& styles, std::str
     return std::nullopt;
 }
 
-CatalogueEdit NamingStyleFiles(StilEintrag entry, std::vector<std::string> written) {
-    return [entry = std::move(entry),
-            written = std::move(written)](Stilliste& styles) -> std::optional<std::string> {
+CatalogueEdit NamingStyleFiles(StilEintrag entry, std::vector<std::string> written, HeldStyle held) {
+    return [entry = std::move(entry), written = std::move(written),
+            held = std::move(held)](Stilliste& styles) -> std::optional<std::string> {
+        if (std::optional<std::string> problem = FirstOfNameProblem(styles, held, true)) {
+            return problem;
+        }
         if (std::optional<std::string> shared = TrainedFilesProblem(styles, entry.name, written)) {
             return shared;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/options/KompPar.h"
+#include "styles/HeldStyle.h"
 #include "styles/StilEintrag.h"
 #include "styles/WorkFileNames.h"
 
@@ -142,21 +143,31 @@ CatalogueEdit AddingStyle(StilEintrag entry);
 /// `oldName`, when a new name is one the file lists by then, and when the file's style may not be renamed
 /// to it (StyleRenameProblem: too long for the names its files take, a file of another style's name, a
 /// file no listed style names, a file that is a link). A rename is made whole (Stilliste::Change). The
-/// style replaced is the one of `oldName` with `occurrence` others of that name listed before it (the
-/// window's line of a list that names a style twice; 0: the first); another listed under that name keeps
-/// its files.
-CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis, int occurrence = 0);
-/// The style `name` (the one with `occurrence` others of the name listed before it) removed with its
-/// pattern, network and statistics files that no other listed style names, also one listed under the same
-/// name, made whole (Stilliste::Change); nothing to do when the file no longer lists it.
-CatalogueEdit RemovingStyle(std::string name, int occurrence = 0);
+/// style replaced is the first listed of `oldName`; another listed under that name keeps its files.
+CatalogueEdit ReplacingStyle(std::string oldName, StilEintrag entry, StilEintrag basis);
+/// The same for the entry `held` (the style window's line, as this copy listed it when the user chose
+/// it, its entry the basis), found again in the file by FindHeldStyle: also where the list names its
+/// style twice, and where another running copy removed, renamed or added entries since. Refused, saying
+/// what became of it (HeldStyleChangedText), when the file no longer lists it under its name or it can no
+/// longer be told from the others of its name.
+CatalogueEdit ReplacingStyle(HeldStyle held, StilEintrag entry);
+/// The style `name` (the first listed of the name) removed with its pattern, network and statistics
+/// files that no other listed style names, also one listed under the same name, made whole
+/// (Stilliste::Change); nothing to do when the file no longer lists it.
+CatalogueEdit RemovingStyle(std::string name);
+/// The same for the entry `held`, found again as ReplacingStyle finds it: nothing to do when it was
+/// removed meanwhile or the file never listed it; refused, saying so, when it was renamed or can no longer
+/// be told from the others of its name.
+CatalogueEdit RemovingStyle(HeldStyle held);
 /// The style of `entry`'s name takes `entry`'s files and the counts of the analysis that named its
 /// pattern files (a training's new network names); nothing to do when the file no longer lists it.
 /// Refused when a file of `written` (the nets the training is about to write) is one another listed style
 /// names as well, also one listed under the same name: its nets would change under it ("the training of
 /// the style \"B\" would write \"hfd_B.net\", a file that another style listed as \"B\" names as well:
-/// give the style another name, or remove the other style \"B\" first").
-CatalogueEdit NamingStyleFiles(StilEintrag entry, std::vector<std::string> written = {});
+/// give the style another name, or remove the other style \"B\" first"). With `held` (the line the
+/// training was started on), that entry, found again as ReplacingStyle finds it, must be the first of its
+/// name, the one a training of the name works on (FirstOfNameProblem): refused otherwise.
+CatalogueEdit NamingStyleFiles(StilEintrag entry, std::vector<std::string> written = {}, HeldStyle held = {});
 /// Why a training of the style `name` of `styles` (the first listed of the name) may not write the files
 /// `written` (its nets): one is a file another listed style names as well, also one listed under the same
 /// name, whose nets would change under it; nothing when it may (also when no style of the name is
@@ -168,6 +179,19 @@ CatalogueEdit SettingLearningValues(std::string name, int epochs, int hiddenNeur
 /// The composing defaults of the style `name` (their style text kept); refused when the file no longer
 /// lists it.
 CatalogueEdit SettingComposingDefaults(std::string name, KompPar komp);
+
+/// The refusal of a change of the style `name` that another running copy of the program removed after
+/// this copy read the catalogue: "the style \"A\" has been removed meanwhile by another running copy of
+/// the program".
+std::string RemovedStyleText(std::string_view name);
+/// The refusal of a training of a line of the style `name` that is not the first of its name: "the style
+/// list names the style \"B\" more than once, and a training works on the first of them: give this style
+/// another name with Modify before you train it".
+std::string RepeatedStyleTrainingText(std::string_view name);
+/// The refusal of an analysis of a line of the style `name` that is not the first of its name, which keeps
+/// its name: "the style list names the style \"B\" more than once, and an analysis under the name writes
+/// the pattern files of the first of them: give this style another name".
+std::string RepeatedStyleAnalysisText(std::string_view name);
 
 /// The refusal of a style name that another running copy of the program gave a style after this copy
 /// read the catalogue: "the style name \"X\" has been taken meanwhile by another running copy of the

@@ -19,7 +19,7 @@ struct StyleFileSteps;
 /// Several running copies of the program may share its file: the program changes it only through
 /// Change (and the import), which reads the file again under the catalogue's lock and makes this copy's
 /// catalogue what the file holds then. An index into the catalogue is therefore good only until the next
-/// change: windows find their styles again by name.
+/// change: windows find the entries they show again (HeldStyle).
 ///
 /// File names in the entries are bare names inside the networks folder: the user data folder +
 /// "networks/", or the folder set with SetNetworksFolder.
@@ -72,6 +72,11 @@ public:
     bool SaveToFile(const std::string& path) const;
     /// The bytes SaveToFile writes.
     std::string ToBytes() const;
+    /// The bytes of one style's block in them: two styles of equal bytes are one to the file.
+    static std::string StyleBytes(const StilEintrag& style);
+    /// Whether the catalogue file, as this copy last read or wrote it, held the style as it is: false for
+    /// a change the file could not take and a style the start added.
+    bool SeenInFile(const StilEintrag& style) const;
     /// SaveToFile on the networks folder's "Stilliste.txt", whatever the file holds now: for tests and the
     /// data tools, never for a program that may run beside another copy (Change).
     bool Save() const;

@@ -226,6 +226,17 @@ std::string Stilliste::ToBytes() const {
     return out;
 }
 
+std::string Stilliste::StyleBytes(const StilEintrag& style) {
+    std::string out;
+    WriteStyle(out, style);
+    return out;
+}
+
+bool Stilliste::SeenInFile(const StilEintrag& style) const {
+    // A block begins with its name's line, and no value holds a line break: a block found is a whole one.
+    return fileSeen_.find(StyleBytes(style)) != std::string::npos;
+}
+
 bool Stilliste::SaveToFile(const std::string& path) const {
     return platform::WriteFileAtomically(path, ToBytes());
 }

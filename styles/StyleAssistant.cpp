@@ -87,7 +87,7 @@ int StyleAssistant::ProductionStyle() {
     const int mode = index < 0 ? kNewStyle : kChangeStyle;
     StilEintrag edited;
     // Held until the change below is made: no other running copy's analysis of the name puts its patterns
-    // in place before the catalogue names this style's.
+    // in place before the catalogue names this style's; they go again with it when the change is refused.
     StyleNameHold hold;
     const AssistantPageEnd end = pages_.RunProductionStyle(mode, index, edited, hold);
     if (end.ok) {
@@ -97,6 +97,7 @@ int StyleAssistant::ProductionStyle() {
                                : ReplacingStyle(producedName_, edited, catalogue_.GetAt(index)))) {
             return 1;
         }
+        hold.KeepPatterns();
         producedName_ = edited.name;
         return 2;
     }

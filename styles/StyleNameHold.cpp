@@ -19,7 +19,7 @@ std::string AnalysedElsewhereText(std::string_view styleName, bool nameMustBeFre
 }
 
 std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::string_view styleName,
-                                             bool nameMustBeFree) {
+                                             bool nameMustBeFree, const HeldStyle& analysed) {
     const std::vector<std::string> names = PatternFileNames(styleName);
     // Under the lock the look at the other copies' claims and this copy's claims are one step: a copy
     // that looks next finds them.
@@ -43,6 +43,10 @@ std::optional<std::string> ClaimPatternTwins(const std::string& folder, std::str
     listed.SetNetworksFolder(folder);
     std::string unread;
     if (const std::optional<Stilliste> file = listed.ReadForChange(unread)) {
+        if (std::optional<std::string> gone =
+                nameMustBeFree ? std::nullopt : FirstOfNameProblem(*file, analysed, false)) {
+            return gone;
+        }
         if (std::optional<std::string> clash = StyleNameClash(*file, styleName, styleName)) {
             return clash;
         }
@@ -78,7 +82,7 @@ bool CatalogueFileLists(const std::string& folder, std::string_view styleName) {
 
 std::optional<std::string> StyleNameHold::Claim(const std::string& folder, const std::string& styleName) {
     Release();
-    std::optional<std::string> refusal = ClaimPatternTwins(folder, styleName, mustBeFree_);
+    std::optional<std::string> refusal = ClaimPatternTwins(folder, styleName, mustBeFree_, analysed_);
     if (!refusal) {
         holds_ = true;
         folder_ = folder;
@@ -87,7 +91,34 @@ std::optional<std::string> StyleNameHold::Claim(const std::string& folder, const
     return refusal;
 }
 
+void StyleNameHold::NotePlaced(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (const std::optional<platform::FileIdentity> identity = platform::IdentityAt(folder_ + name)) {
+            placed_.emplace_back(name, *identity);
+        }
+    }
+}
+
+void StyleNameHold::RemovePlaced() {
+    const CatalogueLock lock(folder_);
+    Stilliste listed;
+    listed.SetNetworksFolder(folder_);
+    std::string unread;
+    const std::optional<Stilliste> file = lock.Held() ? listed.ReadForChange(unread) : std::nullopt;
+    for (const auto& [name, identity] : placed_) {
+        // Another copy's change may have given the file to a style since (a rename onto the name).
+        if (file && StyleNamingFile(*file, name, nullptr) == nullptr &&
+            platform::IdentityAt(folder_ + name) == identity) {
+            DeleteFileIfExists(folder_, name);
+        }
+    }
+    placed_.clear();
+}
+
 void StyleNameHold::Release() {
+    if (!placed_.empty()) {
+        RemovePlaced();
+    }
     if (holds_) {
         ReleasePatternTwins(folder_, name_);
         holds_ = false;

@@ -2,6 +2,7 @@
 #include "compose/training/PatternFiles.h"
 
 #include "styles/CatalogueChange.h"
+#include "styles/Stilliste.h"
 #include "styles/StyleFilePackage.h"
 #include "styles/StyleFiles.h"
 #include "styles/StyleImportCheck.h"
@@ -146,8 +147,7 @@ void RejectPatterns(const StilEintrag& entry, const std::string& folder) {
     }
 }
 
-std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder,
-                                        const StyleNameHold& hold) {
+std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder, StyleNameHold& hold) {
     const CatalogueLock lock(folder);
     if (!lock.Held()) {
         return lock.Problem();
@@ -160,7 +160,32 @@ std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& f
         RejectPatterns(entry, folder);
         return TakenStyleNameText(entry.name);
     }
+    // A style that keeps its name: another running copy may have renamed or removed it since the claim.
+    const bool entryHeld = !hold.NameMustBeFree() && hold.AnalysedEntry().IsSet();
+    Stilliste listed;
+    listed.SetNetworksFolder(folder);
+    std::string unread;
+    if (const std::optional<Stilliste> file = entryHeld ? listed.ReadForChange(unread) : std::nullopt) {
+        if (std::optional<std::string> gone = FirstOfNameProblem(*file, hold.AnalysedEntry(), false)) {
+            RejectPatterns(entry, folder);
+            return gone;
+        }
+    }
+    // The files put where there was none are the analysis's own, which the hold removes again unless the
+    // change they are for stands.
+    std::vector<std::string> fresh;
+    for (int slot = 0; slot < StilEintrag::kPatternSlots; ++slot) {
+        const std::string& name = entry.files[static_cast<std::size_t>(slot)];
+        std::error_code error;
+        if (!name.empty() && IsSafeStyleFileName(name) &&
+            !std::filesystem::exists(std::filesystem::symlink_status(folder + name, error))) {
+            fresh.push_back(name);
+        }
+    }
     AcceptPatterns(entry, folder, hold.Holds() ? TwinClaim::kKeep : TwinClaim::kGiveUp);
+    if (hold.Holds()) {
+        hold.NotePlaced(fresh);
+    }
     return std::nullopt;
 }
 

@@ -56,13 +56,16 @@ void RejectPatterns(const StilEintrag& entry, const std::string& folder);
 
 /// The OK of an analysis: under the catalogue's lock (CatalogueLock), once the changes of the catalogue
 /// that ended part-way are settled (SettleLeftPartWay), the analysed patterns of `entry` put in place
-/// (AcceptPatterns), their twins' claims left to `hold`, which gives them up once the
-/// window's change of the catalogue is made. Refused, with the twins removed (RejectPatterns), when the
-/// style is being made under its name (the hold's NameMustBeFree) and the catalogue file lists a style
-/// of that name by now: another running copy of the program made it while this one analysed. The
-/// refusal (TakenStyleNameText), or, with nothing put in place and the twins left, why the lock could not
-/// be taken (CatalogueLock::Problem); nothing when the patterns are in place.
-std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder,
-                                        const StyleNameHold& hold);
+/// (AcceptPatterns), their twins' claims left to `hold`, which gives them up once the window's change of
+/// the catalogue is made; a hold that holds the claims is told the files put where the folder held none
+/// (StyleNameHold::NotePlaced), which go again unless that change stands. Refused, with the twins removed
+/// (RejectPatterns), when the style is being made under its name (the hold's NameMustBeFree) and the
+/// catalogue file lists a style of that name by now: another running copy of the program made it while
+/// this one analysed; and, for a style that keeps its name, when the hold's analysed entry is no longer
+/// the one the name's files are for (FirstOfNameProblem: renamed or removed meanwhile, or listed after
+/// another of its name). The refusal (TakenStyleNameText, FirstOfNameProblem), or, with nothing put in
+/// place and the twins left, why the lock could not be taken (CatalogueLock::Problem); nothing when the
+/// patterns are in place.
+std::optional<std::string> TakePatterns(StilEintrag& entry, const std::string& folder, StyleNameHold& hold);
 
 } // namespace patternfiles

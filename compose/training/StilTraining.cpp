@@ -56,6 +56,8 @@ int StilTraining::Analyse(StilEintrag& entry, AnalysisRunner& runner, StyleNameH
     if (!runner.Run(working, hold != nullptr ? *hold : ownHold)) {
         return -1;
     }
+    // Without a hold of the caller's, the patterns are the caller's to list.
+    ownHold.KeepPatterns();
     entry = working;
     return 0;
 }

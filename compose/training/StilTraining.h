@@ -3,6 +3,7 @@
 
 #include "compose/training/ScoreHost.h"
 #include "engine/harmonie/Harmonie.h"
+#include "styles/HeldStyle.h"
 #include "styles/StilEintrag.h"
 
 #include <cstdint>
@@ -77,8 +78,8 @@ public:
     StilTraining& operator=(const StilTraining&) = delete;
 
     /// Analyses `entry` through the runner, its twins claimed in `hold` (null: a hold of this call's own,
-    /// given up when it returns): on OK the runner's working copy replaces `entry` and the result is 0;
-    /// otherwise -1 and `entry` is unchanged.
+    /// given up when it returns, which leaves the patterns put in place to the caller): on OK the runner's
+    /// working copy replaces `entry` and the result is 0; otherwise -1 and `entry` is unchanged.
     static int Analyse(StilEintrag& entry, AnalysisRunner& runner, StyleNameHold* hold = nullptr);
 
     /// Gives the training scores' harmony patterns a second history (see HistorySource); empty: none.
@@ -110,12 +111,13 @@ public:
     /// The start of a training (the Train command): analyses first when the style has no harmony-function
     /// training patterns, settles the results of an earlier run that are still pending, resets and shows
     /// the training record, names the nets of every mode with patterns in the catalogue style of that name
-    /// (a change of the catalogue file, NamingStyleFiles; a failure to save it is said) and starts the
-    /// worker on a copy of the style as the catalogue then holds it. 0 started; -1 the analysis was not
-    /// accepted; -2
-    /// the question about the earlier results was cancelled (or a run is still going). Nothing is
-    /// started and the catalogue is unchanged in the last two cases.
-    static int Start(StilEintrag entry, const TrainingStartServices& services);
+    /// (a change of the catalogue file, NamingStyleFiles, with `held`, the window's line, which must still
+    /// be that style; a failure to save it is said) and starts the worker on a copy of the style as the
+    /// catalogue then holds it. 0 started; -1 the analysis was not accepted, or the nets were not named
+    /// (said in a message); -2 the question about the earlier results was cancelled (or a run is still
+    /// going). Nothing is started and the catalogue is unchanged but in the first case, and the patterns an
+    /// analysis put in place for a start that is not made go again.
+    static int Start(StilEintrag entry, const TrainingStartServices& services, const HeldStyle& held = {});
 
 private:
     void CloseScore();

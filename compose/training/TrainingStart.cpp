@@ -60,7 +60,7 @@ bool HeadlessAnalysisRunner::Run(StilEintrag& working, StyleNameHold& hold) {
     return true;
 }
 
-int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services) {
+int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services, const HeldStyle& held) {
     const auto hasPatterns = [&entry](int mode) {
         return !entry.files[static_cast<std::size_t>(StilEintrag::PatternSlot(mode, 0, 0))].empty();
     };
@@ -75,8 +75,9 @@ int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services
         return -1;
     }
     // Held until the catalogue file names the analysed patterns, so that no other copy's analysis of the
-    // style puts its own in place meanwhile.
+    // style puts its own in place meanwhile; they go again with the hold unless it does.
     StyleNameHold hold;
+    hold.SetAnalysedEntry(held);
     if (analysing && Analyse(entry, services.analysis, &hold) != 0) {
         return -1;
     }
@@ -103,7 +104,11 @@ int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services
         }
     }
     // The catalogue file names the nets from now on, as every running copy of the program reads it.
-    const CatalogueChangeResult named = catalogue.Change(NamingStyleFiles(entry, TrainedNets(entry, false)));
+    const CatalogueChangeResult named =
+        catalogue.Change(NamingStyleFiles(entry, TrainedNets(entry, false), held));
+    if (named.InMemory()) {
+        hold.KeepPatterns();
+    }
     if (const std::optional<std::string> message = named.Message()) {
         ShowMessageBox(*message, kMbOk | kMbIconExclamation, 0);
     }

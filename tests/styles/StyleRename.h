@@ -13,10 +13,10 @@ namespace trainingtest {
 /// name, replacing that entry in the catalogue file.
 inline CatalogueChangeResult RenameStyle(Stilliste& catalogue, const std::string& from, const std::string& to,
                                          int occurrence = 0) {
-    const StilEintrag old = catalogue[catalogue.FindStil(from, occurrence)];
-    StilEintrag renamed = old;
+    const HeldStyle held(catalogue, catalogue.FindStil(from, occurrence));
+    StilEintrag renamed = held.Entry();
     renamed.name = to;
-    return catalogue.Change(ReplacingStyle(from, renamed, old, occurrence));
+    return catalogue.Change(ReplacingStyle(held, renamed));
 }
 
 } // namespace trainingtest

@@ -3,11 +3,13 @@
 // training record; a catalogue of shipped styles and a user style with its files.
 #pragma once
 
+#include "compose/training/PatternFiles.h"
 #include "compose/training/StilTraining.h"
 #include "compose/training/TrainingThread.h"
 #include "compose/ui/styles/StyleWindowServices.h"
 #include "document/CVarnelDoc.h"
 #include "model/app/HelpHandler.h"
+#include "platform/AsciiText.h"
 #include "platform/FileSteps.h"
 #include "platform/Processes.h"
 #include "platform/WholeFile.h"
@@ -96,20 +98,37 @@ public:
 
 /// The analysis as the record would end it: accepted (every harmony-function pattern name of the style
 /// set, its file written, the counts set) or refused. It records whether each run's hold said the name
-/// must be free, and with `claim` it claims the name in the hold first, as the analysis does.
+/// must be free, and with `claim` it claims the name in the hold first and writes the pattern file as
+/// its twin, put in place as the record's OK puts it (patternfiles::TakePatterns), as the analysis does,
+/// showing a refusal of either as the analysis does.
 class FakeAnalysis final : public AnalysisRunner {
 public:
     explicit FakeAnalysis(const Stilliste& catalogue) : catalogue_(catalogue) {}
     bool Run(StilEintrag& working, StyleNameHold& hold) override {
         ++runs;
         namesMustBeFree.push_back(hold.NameMustBeFree());
-        if (!accept || (claim && hold.Claim(catalogue_.GetNetworksFolder(), working.name))) {
+        if (!accept) {
             return false;
         }
+        if (const std::optional<std::string> refusal =
+                claim ? hold.Claim(catalogue_.GetNetworksFolder(), working.name) : std::nullopt) {
+            ShowMessageBox(platform::AsSentence(*refusal), kMbOk | kMbIconExclamation, 0);
+            return false;
+        }
+        const std::string folder = catalogue_.GetNetworksFolder();
         const std::string name = "hfd_" + working.name + ".pat";
         working.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, 0))] = name;
-        std::ofstream(catalogue_.GetNetworksFolder() + name) << "patterns";
         working.analysisCounts = {working.trainingScores.GetSize(), 0, working.testScores.GetSize(), 0};
+        if (!claim) {
+            std::ofstream(folder + name) << "patterns";
+            return true;
+        }
+        // Written as the twin the claim holds, and put in place as the record's OK does.
+        std::ofstream(folder + name + kTwinSuffix) << "patterns";
+        if (const std::optional<std::string> refusal = patternfiles::TakePatterns(working, folder, hold)) {
+            ShowMessageBox(platform::AsSentence(*refusal), kMbOk | kMbIconExclamation, 0);
+            return false;
+        }
         return true;
     }
     bool accept = true;
@@ -238,6 +257,19 @@ protected:
         mine.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, 0))] = "hfd_Mine.pat";
         Write(NetworksPath("hfd_Mine.pat"), "patterns");
         return mine;
+    }
+
+    /// Lists "Mine" a second time, last, with a score and a net ("hfd_Mine_2.net") of its own, in the
+    /// catalogue and its file.
+    void ListMineTwice() {
+        StilEintrag second;
+        second.name = "Mine";
+        second.akkordschema = 0;
+        second.trainingScores.Add(ScorePath("a.vrn"));
+        second.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = "hfd_Mine_2.net";
+        Write(NetworksPath("hfd_Mine_2.net"), "the second net");
+        catalogue_.AddStil(second);
+        ASSERT_TRUE(catalogue_.Save());
     }
 
     RecordingHelp help_;

@@ -230,7 +230,7 @@ TEST_F(WholeChangeTest, AnAnalysisSettlesARenameKilledPartWayFirst) {
                 Write(NetworksPath(file + kTwinSuffix), "analysed " + file);
                 expected[file] = "analysed " + file;
             }
-            const StyleNameHold keepsItsName;
+            StyleNameHold keepsItsName;
             EXPECT_EQ(patternfiles::TakePatterns(analysed, Networks(), keepsItsName), std::nullopt);
         }
         std::string unsettled;

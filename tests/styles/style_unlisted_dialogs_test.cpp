@@ -115,14 +115,7 @@ TEST_F(UnlistedFileDialogsTest, ModifyOfTheWindowTakesAnotherNameAfterTheRefusal
 // A list that names "Mine" twice, the second entry with nets of its own: Modify and Delete on the
 // window's second "Mine" line change that entry, and the first "Mine" keeps its name and its files.
 TEST_F(UnlistedFileDialogsTest, ModifyAndDeleteOfASecondLineOfOneNameChangeThatEntry) {
-    StilEintrag second;
-    second.name = "Mine";
-    second.akkordschema = 0;
-    second.trainingScores.Add(ScorePath("a.vrn"));
-    second.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = "hfd_Mine_2.net";
-    Write(NetworksPath("hfd_Mine_2.net"), "the second net");
-    catalogue_.AddStil(second);
-    ASSERT_TRUE(catalogue_.Save());
+    ASSERT_NO_FATAL_FAILURE(ListMineTwice());
     CStilbearbeitung window(services_);
     window.show();
 

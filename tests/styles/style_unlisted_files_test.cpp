@@ -3,7 +3,10 @@
 // hand, the networks of a style whose list entry was lost) is refused wherever a style gets a name, and a
 // list that names one style twice keeps each entry's files whatever the other entry is called. Then the
 // guards of the import's second look at the list, of the lock file and of the "_test" names, and the rule
-// over a generated space of lists, stray files and changes.
+// over a generated space of lists, stray files and changes. Last, the line of the style window chosen in a
+// list that names one style twice, while another running copy changes the list: a change acts on that
+// entry, or is refused saying what became of it, and leaves nothing of its own.
+#include "compose/training/PatternFiles.h"
 #include "compose/training/TrainingRecord.h"
 #include "platform/Random.h"
 #include "styles/CatalogueChange.h"
@@ -31,8 +34,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -685,7 +690,7 @@ protected:
             }
         }
         const CatalogueChangeResult result =
-            mode == kChangeStyle ? catalogue_.Change(ReplacingStyle(source, edited, sourceStyle, occurrence))
+            mode == kChangeStyle ? catalogue_.Change(ReplacingStyle(HeldStyle(catalogue_, index), edited))
                                  : catalogue_.Change(AddingStyle(edited));
         return {result.Message(), changed, occurrence};
     }
@@ -880,7 +885,8 @@ TEST_F(ChangeSpaceTest, NothingOfTheUsersIsReplacedOrDeletedWithoutARefusal) {
             break;
         case kRemoval:
             what = "removal of " + source;
-            outcome = {catalogue_.Change(RemovingStyle(source, occurrence)).Message(), source, occurrence};
+            outcome = {catalogue_.Change(RemovingStyle(HeldStyle(catalogue_, sourceIndex))).Message(), source,
+                       occurrence};
             break;
         case 6:
             what = "the style assistant producing " + name;
@@ -959,6 +965,517 @@ TEST_F(ChangeSpaceTest, NothingOfTheUsersIsReplacedOrDeletedWithoutARefusal) {
     for (int kind = 0; kind < kKinds; ++kind) {
         EXPECT_GT(made[Slot(kind)], 0) << kind;
         EXPECT_TRUE(refused[Slot(kind)] > 0 || kind == kRemoval) << kind;
+    }
+}
+
+// ---- a change of the line chosen, overtaken by another running copy ------------------------------------
+
+namespace chosen {
+
+/// What another running copy of the program does to the list between this copy's choice of a line and
+/// its change of it.
+enum Meanwhile {
+    kNothing,
+    kRemoveEarlier, ///< removes an entry before the chosen one, one of its name where there is one
+    kRemoveLater,   ///< the same after it
+    kRemoveChosen,
+    kRenameChosen, ///< to "R", its files with it
+    kRenameOther,  ///< another entry, one of the chosen one's name where there is one, to "S"
+    kAppend,       ///< a new style "N", at the end as the program adds one
+    kInsertBefore, ///< an entry of the chosen one's name with files of its own, put before it by hand
+    kTrainFirst,   ///< names the nets of the first entry of the chosen one's name, as its training does
+    kMeanwhileKinds
+};
+/// This copy's command on the chosen line.
+enum Command {
+    kModify,       ///< the style dialog's OK keeping the name, the scores analysed again
+    kModifyRename, ///< the same giving the name "Z"
+    kRename,       ///< a rename to "Z" that needs no analysis
+    kDelete,
+    kTrain, ///< the window's Train: its check, the analysis of a style without patterns, the nets named
+    kCommands
+};
+const char* const kMeanwhileNames[] = {"nothing",
+                                       "an earlier entry removed",
+                                       "a later entry removed",
+                                       "the chosen entry removed",
+                                       "the chosen entry renamed to R",
+                                       "another entry renamed to S",
+                                       "a style N added",
+                                       "an entry of the name put before it by hand",
+                                       "the first of the name trained"};
+const char* const kCommandNames[] = {"Modify", "Modify to Z", "rename to Z", "Delete", "Train"};
+
+/// What became of the chosen entry through the other copy's change, as the test made it: where it stands
+/// in the list now (-1: removed), and its name there.
+struct Fate {
+    int index = -1;
+    std::string name;
+};
+
+} // namespace chosen
+
+class ChosenLineTest : public ChangeSpaceTest {
+protected:
+    /// Each entry as the list file holds it.
+    static std::vector<std::string> AllBytes(const Stilliste& styles) {
+        std::vector<std::string> all;
+        for (const StilEintrag& style : styles) {
+            all.push_back(Stilliste::StyleBytes(style));
+        }
+        return all;
+    }
+
+    /// The analysis of `edited` as the style dialog's OK and the training start run it: the twins of its
+    /// name claimed in `hold`, its two major harmony-function pattern files written as twins (`during`
+    /// runs then), and the analysis record's OK putting them in place. The refusal, nothing put in place.
+    std::optional<std::string> AnalyseUnder(StyleNameHold& hold, StilEintrag& edited,
+                                            const std::function<void()>& during) {
+        if (std::optional<std::string> refusal = hold.Claim(Networks(), edited.name)) {
+            return refusal;
+        }
+        for (const bool test : {false, true}) {
+            const std::string file = PatternFileName(0, false, edited.name, test);
+            edited.files[Slot(test ? kTestPatterns : kTrainingPatterns)] = file;
+            Write(NetworksPath(file + kTwinSuffix), "analysed " + file + " " + std::to_string(++written_));
+        }
+        during();
+        return patternfiles::TakePatterns(edited, Networks(), hold);
+    }
+
+    /// The other copy: a catalogue of its own over the same networks folder, as it reads the file now.
+    Stilliste OtherCopy() const {
+        Stilliste other;
+        other.SetNetworksFolder(Networks());
+        EXPECT_TRUE(other.LoadCatalogue());
+        return other;
+    }
+
+    /// The other copy's change `meanwhile` of the list; what became of the entry at `chosen`.
+    chosen::Fate Meanwhile(int meanwhile, int chosen, const std::function<int(int)>& below) {
+        using namespace chosen;
+        Stilliste other = OtherCopy();
+        const std::string name = other[chosen].name;
+        // An entry other than the chosen one: before it (`before`) or after it, one of its name where
+        // there is one; -1 for none.
+        const auto pick = [&](bool before, bool anyPlace) {
+            std::vector<int> named;
+            std::vector<int> any;
+            for (int i = 0; i < other.GetSize(); ++i) {
+                if (i != chosen && (anyPlace || (i < chosen) == before)) {
+                    (other[i].name == name ? named : any).push_back(i);
+                }
+            }
+            const std::vector<int>& from = named.empty() ? any : named;
+            return from.empty() ? -1 : from[Slot(below(static_cast<int>(from.size())))];
+        };
+        Fate fate{chosen, name};
+        switch (meanwhile) {
+        case kRemoveEarlier:
+        case kRemoveLater:
+            if (const int removed = pick(meanwhile == kRemoveEarlier, false); removed >= 0) {
+                EXPECT_TRUE(other.Change(RemovingStyle(HeldStyle(other, removed))).Made());
+                fate.index -= removed < chosen ? 1 : 0;
+            }
+            break;
+        case kRemoveChosen:
+            EXPECT_TRUE(other.Change(RemovingStyle(HeldStyle(other, chosen))).Made());
+            fate = {-1, name};
+            break;
+        case kRenameChosen:
+            EXPECT_TRUE(RenameStyle(other, name, "R", other.OccurrenceOf(chosen)).Made());
+            fate.name = "R";
+            break;
+        case kRenameOther:
+            if (const int renamed = pick(false, true); renamed >= 0) {
+                const CatalogueChangeResult result =
+                    RenameStyle(other, other[renamed].name, "S", other.OccurrenceOf(renamed));
+                EXPECT_TRUE(result.Made()) << result.Message().value_or("");
+            }
+            break;
+        case kAppend: {
+            StilEintrag added = MakeStyle("N", {{kTrainingPatterns, "hfd_N.pat"}});
+            EXPECT_TRUE(other.Change(AddingStyle(added)).Made());
+            break;
+        }
+        case kInsertBefore: {
+            const int at = below(chosen + 1);
+            StilEintrag inserted =
+                MakeStyle(name, {{kTrainingPatterns, PatternFileName(0, false, name + "_h", false)}});
+            inserted.trainingScores.Add("/scores/inserted.vrn");
+            std::vector<StilEintrag> styles;
+            for (const StilEintrag& style : other) {
+                styles.push_back(style);
+            }
+            styles.insert(styles.begin() + at, inserted);
+            other.RemoveAll();
+            for (StilEintrag& style : styles) {
+                other.AddStil(style);
+            }
+            EXPECT_TRUE(other.Save());
+            fate.index += 1;
+            break;
+        }
+        case kTrainFirst: {
+            StilEintrag trained = other[other.FindStil(name)];
+            std::vector<std::string> nets;
+            for (int net = 0; net < kStyleNetKinds; ++net) {
+                nets.push_back(NetFileName(net, false, name));
+                trained.files[Slot(StilEintrag::NetzSlot(0, net))] = nets.back();
+            }
+            // Refused where another entry of the name names one of the nets; the list then stays.
+            other.Change(NamingStyleFiles(trained, nets));
+            break;
+        }
+        default:
+            break;
+        }
+        return fate;
+    }
+
+    /// This copy's command on the line `chosen` of `held`, its list when the user chose the line (this
+    /// copy has not read the file since), `otherCopy` acting before it, or, with `duringAnalysis`, while
+    /// its analysis runs, where it has one; what it said, nothing when it was made. `refusedFirst` tells
+    /// whether the analysis refused before the other copy acted.
+    std::optional<std::string> Run(int command, const Stilliste& held, int chosen,
+                                   const std::function<void()>& otherCopy, bool duringAnalysis,
+                                   bool& refusedFirst) {
+        refusedFirst = false;
+        using namespace chosen;
+        bool acted = false;
+        const std::function<void()> otherCopyActs = [&] {
+            if (!acted) {
+                acted = true;
+                otherCopy();
+            }
+        };
+        if (!duringAnalysis) {
+            otherCopyActs();
+        }
+        const StilEintrag& line = held[chosen];
+        StilEintrag edited = line;
+        switch (command) {
+        case kModify:
+        case kModifyRename: {
+            edited.name = command == kModify ? line.name : "Z";
+            edited.testScores.Add("/scores/another.vrn");
+            StyleNameHold hold;
+            hold.SetNameMustBeFree(edited.name != line.name);
+            hold.SetAnalysedEntry(HeldStyle(held, chosen));
+            if (std::optional<std::string> refusal = AnalyseUnder(hold, edited, otherCopyActs)) {
+                refusedFirst = !acted;
+                otherCopyActs();
+                return refusal;
+            }
+            const CatalogueChangeResult result =
+                catalogue_.Change(ReplacingStyle(HeldStyle(held, chosen), edited));
+            if (result.InMemory()) {
+                hold.KeepPatterns();
+            }
+            return result.Message();
+        }
+        case kRename:
+            otherCopyActs();
+            edited.name = "Z";
+            return catalogue_.Change(ReplacingStyle(HeldStyle(held, chosen), edited)).Message();
+        case kDelete:
+            otherCopyActs();
+            return catalogue_.Change(RemovingStyle(HeldStyle(held, chosen))).Message();
+        default: {
+            // The window trains the first line of a name only.
+            if (held.OccurrenceOf(chosen) > 0) {
+                otherCopyActs();
+                return "the style list names the style more than once";
+            }
+            StyleNameHold hold;
+            hold.SetAnalysedEntry(HeldStyle(held, chosen));
+            if (edited.files[Slot(kTrainingPatterns)].empty()) {
+                if (std::optional<std::string> refusal = AnalyseUnder(hold, edited, otherCopyActs)) {
+                    refusedFirst = !acted;
+                    otherCopyActs();
+                    return refusal;
+                }
+            }
+            otherCopyActs();
+            std::vector<std::string> nets;
+            for (int net = 0; net < kStyleNetKinds; ++net) {
+                nets.push_back(NetFileName(net, false, edited.name));
+                edited.files[Slot(StilEintrag::NetzSlot(0, net))] = nets.back();
+            }
+            const CatalogueChangeResult result =
+                catalogue_.Change(NamingStyleFiles(edited, nets, HeldStyle(held, chosen)));
+            if (result.InMemory()) {
+                hold.KeepPatterns();
+            }
+            return result.Message();
+        }
+        }
+    }
+};
+
+// The entry chosen found again in the list as another copy left it, or what became of it, case by case.
+// A case reads "<held list> > <list now> = <fate> <index>": each entry "<name>:<file>" (its major net, "-"
+// for none, and a score of that name), "*" marking the line chosen and "~" an entry the other copy changed
+// in place (another score); "!" at the start: the held list is not what this copy last saw in the file.
+TEST_F(ChosenLineTest, TheEntryChosenIsFoundAgainOrWhatBecameOfItIsSaid) {
+    using Fate = HeldStyleFound::Fate;
+    const std::map<std::string, Fate> fates = {{"listed", Fate::kListed},
+                                               {"renamed", Fate::kRenamed},
+                                               {"removed", Fate::kRemoved},
+                                               {"only-here", Fate::kOnlyHere},
+                                               {"unclear", Fate::kUnclear}};
+    const char* const cases[] = {
+        "A:a B:b1 *B:b2 > A:a B:b2 = listed 1",   // an earlier entry of the name removed
+        "A:a *B:b1 B:b2 > A:a B:b2 = removed -1", // the chosen one removed
+        "*B:hfd_B.net X:x > Q:hfd_Q.net X:x = renamed 0",
+        "A:a *B:- > A:a Q:- N:n = renamed 1",      // renamed last, with no files; a style added
+        "A:a *B:hfd_B.net > A:a N:- = removed -1", // removed last, another style added
+        "*B:hfd_B.net X:x > Q:hfd_Q.net X:x B:hfd_B_2.net = renamed 0", // and a new one of its name
+        "*B:b1 B:b2 X:x > ~B:b1 ~B:b2 X:x = listed 0",                  // both changed in place
+        "A:a B:b1 *B:b2 > A:a ~B:b1 ~B:b2 = listed 2",                  // the same, last
+        "B:b1 *B:b2 B:b3 > ~B:b1 ~B:b3 = unclear -1",                   // one removed, the others changed
+        "A:a *B:b1 > B:h A:a B:b1 = listed 2",                          // one of the name put before it
+        "! A:a *B:b1 > A:a = only-here -1",                             // never in the file
+    };
+    // The list of the entries read from `in`, up to ">" or "=", and the place of the one marked.
+    const auto listOf = [this](std::istringstream& in, int& marked) {
+        Stilliste list;
+        list.SetNetworksFolder(Networks());
+        for (std::string word; in >> word && word != ">" && word != "=";) {
+            const bool chosen = word.starts_with("*");
+            const bool changed = word.starts_with("~");
+            const std::string entry = chosen || changed ? word.substr(1) : word;
+            const std::size_t colon = entry.find(':');
+            StilEintrag style;
+            style.name = entry.substr(0, colon);
+            style.akkordschema = 3;
+            const std::string file = entry.substr(colon + 1);
+            if (file != "-") {
+                style.files[Slot(kMajorNet)] = file;
+            }
+            // A rename keeps the scores; a change in place adds one.
+            style.trainingScores.Add("/scores/" + file + ".vrn");
+            if (changed) {
+                style.testScores.Add("/scores/changed.vrn");
+            }
+            if (chosen) {
+                marked = list.GetSize();
+            }
+            list.AddStil(style);
+        }
+        return list;
+    };
+    const std::map<Fate, std::string> texts = {
+        {Fate::kRenamed,
+         "the style \"B\" has been renamed to \"Q\" meanwhile by another running copy of the program"},
+        {Fate::kRemoved, "the style \"B\" has been removed meanwhile by another running copy of the program"},
+        {Fate::kOnlyHere,
+         "the style list file does not list the style \"B\": only this copy of the program lists "
+         "it, as its change could not be saved there"},
+        {Fate::kUnclear,
+         "the style list has been changed meanwhile by another running copy of the program, so that "
+         "the line of the style \"B\" chosen can no longer be told from the other styles listed as "
+         "\"B\": select it again"}};
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        std::istringstream in(text);
+        const bool saved = in.peek() != '!';
+        if (!saved) {
+            in.ignore(1);
+        }
+        int chosen = -1;
+        Stilliste heldList = listOf(in, chosen);
+        if (saved) {
+            ASSERT_TRUE(heldList.Save());
+        }
+        int unused = -1;
+        const Stilliste now = listOf(in, unused);
+        std::string fate;
+        int index = 0;
+        in >> fate >> index;
+        const HeldStyle held(heldList, chosen);
+        const HeldStyleFound found = FindHeldStyle(held, now);
+        EXPECT_EQ(found.fate, fates.at(fate));
+        EXPECT_EQ(found.index, index);
+        if (!found.Listed()) {
+            EXPECT_EQ(HeldStyleChangedText(held, found, now), texts.at(found.fate));
+        }
+    }
+}
+
+// The rule: over lists of two to four styles that name "B" more than once (each entry with pattern files
+// and a net of its own, with none, or sharing an earlier entry's), any line chosen, each thing another
+// running copy of the program may do meanwhile (nothing; remove, rename or train another entry or the
+// chosen one; add a style; an entry of the name put before it by hand) and each command (Modify with and
+// without a new name, a rename, Delete, Train), the command acts on the chosen entry alone or is refused:
+// a refused command leaves the networks folder and the list as the other copy left them, nothing of its
+// own (its analysed patterns neither), and says what became of the entry when it was renamed or removed,
+// never that it was removed when it is still listed; a made one changes no other entry. A command on an
+// entry still listed and told apart from the others of its name is made.
+TEST_F(ChosenLineTest, AChangeActsOnTheChosenEntryOrIsRefusedSayingWhatHappened) {
+    using namespace chosen;
+    constexpr std::uint32_t kSeed = 20270211;
+    constexpr int kRoundsPerPair = 3;
+    platform::RandomGenerator random(kSeed);
+    const std::function<int(int)> below = [&random](int count) {
+        return static_cast<int>(random.Next() % static_cast<std::uint32_t>(count));
+    };
+    std::vector<int> made(kCommands, 0);
+    std::vector<int> refused(kCommands, 0);
+    for (int round = 0; round < int{kMeanwhileKinds} * kCommands * kRoundsPerPair; ++round) {
+        const int meanwhile = round / kRoundsPerPair % kMeanwhileKinds;
+        const int command = round / (kRoundsPerPair * kMeanwhileKinds);
+        Reset();
+        std::vector<StilEintrag> styles;
+        const int count = 2 + below(3);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = i > 0 && below(4) == 0 ? "C" : "B";
+            const auto same = std::find_if(styles.begin(), styles.end(),
+                                           [&name](const StilEintrag& s) { return s.name == name; });
+            const int kind = below(4);
+            if (same != styles.end() && kind == 0) {
+                styles.push_back(*same);
+                continue;
+            }
+            const std::string field = same != styles.end() ? name + "_" + std::to_string(i) : name;
+            Files files;
+            if (kind != 1) {
+                files.push_back({kTrainingPatterns, PatternFileName(0, false, field, false)});
+                files.push_back({kTestPatterns, PatternFileName(0, false, field, true)});
+            }
+            if (kind == 3) {
+                files.push_back({kMajorNet, NetFileName(0, false, field)});
+            }
+            StilEintrag style = MakeStyle(name, files, name + std::to_string(i));
+            style.trainingScores.Add("/scores/" + std::to_string(i) + ".vrn");
+            styles.push_back(style);
+        }
+        List(styles);
+        const int chosenLine = below(count);
+        const Stilliste held = catalogue_;
+        // The other copy acts before the command, or while its analysis runs (where it has one).
+        const bool duringAnalysis = below(2) == 0;
+        Fate fate;
+        Stilliste now;
+        std::vector<std::string> nowBytes;
+        Snapshot before;
+        const auto otherCopy = [&] {
+            fate = Meanwhile(meanwhile, chosenLine, below);
+            now = Listed();
+            nowBytes = AllBytes(now);
+            before = UserFiles();
+        };
+        SCOPED_TRACE("seed " + std::to_string(kSeed) + ", round " + std::to_string(round) + ": line " +
+                     std::to_string(chosenLine) + " of " + std::to_string(count) + ", " +
+                     kMeanwhileNames[meanwhile] + (duringAnalysis ? " while it analyses" : "") + ", then " +
+                     kCommandNames[command]);
+
+        bool refusedFirst = false;
+        const std::optional<std::string> said =
+            Run(command, held, chosenLine, otherCopy, duringAnalysis, refusedFirst);
+        const std::vector<std::string> afterBytes = AllBytes(Listed());
+        const Snapshot after = UserFiles();
+        ++(said ? refused : made)[Slot(command)];
+        const std::string text = said.value_or("");
+        const bool tellsRemoved = text.find("removed meanwhile") != std::string::npos;
+        const bool tellsRenamed = text.find("renamed to \"R\"") != std::string::npos;
+        // An entry the list holds twice, byte for byte, is one to every copy: which of the two the other
+        // copy changed, and which this copy changes, no one can tell.
+        const std::vector<std::string> heldBytes = AllBytes(held);
+        const std::string& chosenBytes = heldBytes[Slot(chosenLine)];
+        const bool twin = std::count(heldBytes.begin(), heldBytes.end(), chosenBytes) > 1;
+        const bool listed = fate.index >= 0 && fate.name == held[chosenLine].name;
+        if (said) {
+            EXPECT_EQ(after, before) << *said << ": a refused command wrote" << Differences(after, before);
+        }
+        if ((command == kTrain && held.OccurrenceOf(chosenLine) > 0) || refusedFirst) {
+            // The window's own refusal on the list it shows, or the analysis's on the list before the
+            // other copy changed it.
+            EXPECT_TRUE(said.has_value());
+        } else if (!twin && fate.index < 0) {
+            // Removed: nothing to change; a Delete may say nothing, as there is nothing left to delete.
+            EXPECT_TRUE(tellsRemoved || (command == kDelete && !said)) << text;
+        } else if (!twin && !listed) {
+            EXPECT_TRUE(said && tellsRenamed) << text;
+        } else if (listed) {
+            EXPECT_FALSE(tellsRemoved || tellsRenamed) << "the entry is listed: " << text;
+        }
+        if (said && listed && !refusedFirst) {
+            // Made where the entry is told apart from the others of its name and the command may act on
+            // it: an analysis under the name and a Train only on the first line of its name.
+            const bool alike = std::count(nowBytes.begin(), nowBytes.end(), nowBytes[Slot(fate.index)]) > 1;
+            const bool first = held.OccurrenceOf(chosenLine) == 0 && now.FindStil(fate.name) == fate.index;
+            const bool analysed = command == kModify || command == kTrain;
+            EXPECT_TRUE(alike || twin || (analysed && (!first || now.FindStil(fate.name, 1) >= 0))) << *said;
+        }
+        if (said) {
+            continue;
+        }
+        // Made: on an entry alike the chosen one, every other entry and every file no other entry names
+        // as they were.
+        std::vector<int> targets;
+        for (int i = 0; i < now.GetSize(); ++i) {
+            if ((listed && nowBytes[Slot(i)] == nowBytes[Slot(fate.index)]) ||
+                (twin && nowBytes[Slot(i)] == chosenBytes)) {
+                targets.push_back(i);
+            }
+        }
+        if (targets.empty() || (twin && command == kDelete && afterBytes == nowBytes)) {
+            // Made on nothing: the entry was removed (or, where the list held it twice, its twin was).
+            EXPECT_EQ(afterBytes, nowBytes) << "made on no entry of the chosen one's, yet changed the list";
+            EXPECT_EQ(after, before) << Differences(after, before);
+            continue;
+        }
+        int actedOn = -1;
+        for (const int target : targets) {
+            std::vector<std::string> others = nowBytes;
+            others.erase(others.begin() + target);
+            std::vector<std::string> left = afterBytes;
+            if (command != kDelete) {
+                if (target >= static_cast<int>(left.size())) {
+                    continue;
+                }
+                Stilliste changed;
+                changed.LoadFromBytes(left[Slot(target)]);
+                // A Modify adds a test score; a Train may name nets the entry names already.
+                const std::string& name = changed[0].name;
+                const bool changedSo = command == kTrain    ? name == now[target].name
+                                       : command == kModify ? name == now[target].name &&
+                                                                  left[Slot(target)] != nowBytes[Slot(target)]
+                                                            : name == "Z";
+                if (!changedSo) {
+                    continue;
+                }
+                left.erase(left.begin() + target);
+            }
+            if (left == others) {
+                actedOn = target;
+                break;
+            }
+        }
+        EXPECT_GE(actedOn, 0) << "another entry changed, or the chosen one did not";
+        for (const auto& [file, bytes] : before) {
+            bool others = false;
+            for (int i = 0; i < now.GetSize(); ++i) {
+                others = others ||
+                         (i != actedOn && std::count(now[i].files.begin(), now[i].files.end(), file) > 0);
+            }
+            const bool own =
+                actedOn >= 0 && std::count(now[actedOn].files.begin(), now[actedOn].files.end(), file) > 0;
+            if (file != Stilliste::kCatalogueFileName && (others || !own)) {
+                const auto it = after.find(file);
+                EXPECT_TRUE(it != after.end() && it->second == bytes)
+                    << "\"" << file << "\" (" << (others ? "another entry's" : "named by no entry")
+                    << ") was " << (it == after.end() ? "deleted" : "replaced");
+            }
+        }
+        if (HasFailure()) {
+            break;
+        }
+    }
+    for (int command = 0; command < kCommands; ++command) {
+        EXPECT_GT(made[Slot(command)], 0) << kCommandNames[command];
+        EXPECT_GT(refused[Slot(command)], 0) << kCommandNames[command];
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/zip/ZipHelpers.h"
 #include "platform/FileSteps.h"
 #include "styles/StyleNameLength.h"
+#include "tests/styles/StyleRename.h"
 #include "tests/styles/StyleWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -715,5 +716,101 @@ TEST_F(StyleWindowTest, TheNameAnalysedIsHeldUntilTheCatalogueTakesTheStyle) {
     platform::SetFileStepHook(nullptr);
 }
 
+// A list that names "Mine" twice, the second entry with a net of its own: its line stays selected through
+// Train's message (which asks for another name first), the window coming forward again, and another
+// copy's change of the file taken in then; Modify then renames that entry, and its line stays selected.
+TEST_F(StyleWindowTest, TheChosenLineOfARepeatedNameStaysSelectedThroughEveryRefresh) {
+    ASSERT_NO_FATAL_FAILURE(ListMineTwice());
+    window_->show();
+    window_->SelectLine(3);
+    const auto selectedNet = [this] {
+        const int index = window_->SelectedIndex();
+        return index >= 0 ? catalogue_[index].NetzFile(0, 0) : std::string("no line selected");
+    };
+
+    Click(*window_, CStilbearbeitung::kIdTrain);
+    ASSERT_EQ(windowBoxes_.Shown().size(), 1u);
+    EXPECT_NE(windowBoxes_.Shown().back().find("more than once"), std::string::npos);
+    // The message box took the focus; the window comes forward again.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_EQ(window_->List().currentRow(), 3);
+    EXPECT_EQ(selectedNet(), "hfd_Mine_2.net");
+
+    // Another copy changes the first "Mine": the window takes the file in when it is shown again.
+    OtherCopySaves([](Stilliste& other) { other.ElementAt(2).anzEpochen = 77; });
+    window_->hide();
+    window_->show();
+    EXPECT_EQ(catalogue_[2].anzEpochen, 77);
+    EXPECT_EQ(window_->List().currentRow(), 3);
+    EXPECT_EQ(selectedNet(), "hfd_Mine_2.net");
+
+    RunChange(CStilbearbeitung::kIdModify, "C");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Jazz style", "Pop style", "Mine", "C"}));
+    EXPECT_EQ(catalogue_[2].NetzFile(0, 0), "hfd_Mine.net");
+    EXPECT_EQ(catalogue_[3].NetzFile(0, 0), "hfd_C_2.net");
+    EXPECT_EQ(Read(NetworksPath("hfd_C_2.net")), "the second net");
+    EXPECT_EQ(window_->List().currentRow(), 3);
+}
+
+// A Modify of a style without pattern files that another running copy renamed while the dialog was open
+// is refused saying what the other copy did: keeping the name, by the analysis, which writes nothing for a
+// style no longer listed under it; giving it another name, by the change after the analysis, whose
+// pattern files go again. Nothing of it is left to block the name: a new style of it is made afterwards.
+// The line selected is the style under its new name.
+TEST_F(StyleWindowTest, AChangeOvertakenByAnotherCopysRenameLeavesNoFileAndSaysSo) {
+    ASSERT_TRUE(catalogue_.Save());
+    analysis_.claim = true;
+    window_->show();
+    const struct {
+        const char* name;
+        const char* otherName;
+    } cases[] = {{"A", "Q"}, {"Z", "P"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherCopySaves([&](Stilliste& other) {
+            StilEintrag a;
+            a.name = "A";
+            a.akkordschema = 0;
+            a.trainingScores.Add(ScorePath("a.vrn"));
+            other.AddStil(a);
+        });
+        window_->hide();
+        window_->show();
+        window_->SelectStyleLine("A");
+        const int runs = analysis_.runs;
+        const std::size_t shown = boxes_.Shown().size() + windowBoxes_.Shown().size();
+        RunChange(CStilbearbeitung::kIdModify, c.name, [&] {
+            Stilliste other;
+            other.SetNetworksFolder(Networks());
+            ASSERT_TRUE(other.LoadCatalogue());
+            ASSERT_TRUE(RenameStyle(other, "A", c.otherName).Made());
+        });
+        EXPECT_EQ(analysis_.runs, runs + 1);
+        EXPECT_EQ(boxes_.Shown().size() + windowBoxes_.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes_.Count("The style \"A\" has been renamed to \"" + std::string(c.otherName) +
+                               "\" meanwhile by another running copy of the program.") +
+                      windowBoxes_.Count("The style \"A\" has been renamed to \"" + std::string(c.otherName) +
+                                         "\" meanwhile by another running copy of the program."),
+                  1);
+        for (const std::string& file : NetworkFiles()) {
+            EXPECT_EQ(file.find("_" + std::string(c.name) + "."), std::string::npos) << file << " was left";
+        }
+        EXPECT_EQ(window_->SelectedName(), c.otherName);
+        EXPECT_EQ(TimesListed(c.name), 0);
+
+        // A new style of that name is made, and deleted again.
+        RunChange(CStilbearbeitung::kIdNew, c.name);
+        EXPECT_EQ(TimesListed(c.name), 1);
+        EXPECT_EQ(boxes_.Shown().size() + windowBoxes_.Shown().size(), shown + 1);
+        windowBoxes_.Answer("delete the selected style", kIdYes);
+        Click(*window_, CStilbearbeitung::kIdDelete);
+        EXPECT_EQ(TimesListed(c.name), 0);
+    }
+}
 } // namespace
 } // namespace trainingtest

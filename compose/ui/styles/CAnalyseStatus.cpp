@@ -99,6 +99,10 @@ void CAnalyseStatus::OnOk() {
         QDialog::reject();
         return;
     }
+    // Without a hold of the caller's, the patterns are the caller's to list.
+    if (&hold_ == &ownHold_) {
+        ownHold_.KeepPatterns();
+    }
     accept();
 }
 

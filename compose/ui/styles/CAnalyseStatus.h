@@ -20,7 +20,7 @@ struct ComposeServices;
 /// as Reject does; Reject (also Escape) deletes them. When no training score gave patterns, or the
 /// twins could not be claimed (another copy analyses a style of the name: nothing was written, and the
 /// twins there are left alone), OK is disabled. Observes the host, the services and the hold (null: one
-/// of its own).
+/// of its own, which leaves the patterns put in place to the caller).
 class CAnalyseStatus final : public QDialog, public AnalysisProtocol {
     Q_OBJECT
 

@@ -266,6 +266,8 @@ bool CStilaenderung::Finish() {
         if (StilTraining::Analyse(edited, services_.analysis, &hold) != 0) {
             return false;
         }
+        // Without the caller's hold, the patterns are the caller's to list.
+        ownHold.KeepPatterns();
     } else {
         std::copy_n(source_.files.begin(), StilEintrag::kPatternSlots, edited.files.begin());
     }

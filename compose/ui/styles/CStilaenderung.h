@@ -45,7 +45,8 @@ public:
     int mode = kNewStyle;
     int sourceIndex = -1;
     /// The hold of the name the style is analysed under, which the caller keeps until its change of the
-    /// catalogue is made (null: the dialog's OK holds it only while it runs).
+    /// catalogue is made, and which removes the analysed patterns again unless that change stands (null:
+    /// the dialog's OK holds it only while it runs, and the patterns are the caller's to list).
     StyleNameHold* nameHold = nullptr;
     /// The finished style after OK.
     StilEintrag edited;

@@ -12,6 +12,7 @@
 #include "model/app/MessageBox.h"
 #include "model/app/StringTable.h"
 #include "model/options/StyleNames.h"
+#include "platform/AsciiText.h"
 #include "styles/Stilliste.h"
 #include "styles/StyleChange.h"
 #include "styles/StyleNameHold.h"
@@ -96,17 +97,16 @@ void CStilbearbeitung::showEvent(QShowEvent* event) {
     FollowCatalogue();
 }
 
-int CStilbearbeitung::SelectedIndex() const {
+HeldStyle CStilbearbeitung::SelectedLine() const {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
-    if (selected.isEmpty()) {
-        return -1;
-    }
-    const int row = list_->row(selected.front());
-    const Stilliste& catalogue = services_.catalogue;
-    const std::string name = selected.front()->text().toStdString();
+    return selected.isEmpty() ? HeldStyle() : HeldStyle(shown_, list_->row(selected.front()));
+}
+
+int CStilbearbeitung::SelectedIndex() const {
     // A change elsewhere (the training record's OK) may have taken in what another running copy of the
-    // program changed since the list was filled: the line stands for the style of its name.
-    return row < catalogue.GetSize() && catalogue.GetAt(row).name == name ? row : catalogue.FindStil(name);
+    // program changed since the list was filled: the line stands for the entry it showed.
+    const HeldStyleFound found = FindHeldStyle(SelectedLine(), services_.catalogue);
+    return found.Listed() ? found.index : -1;
 }
 
 std::string CStilbearbeitung::SelectedName() const {
@@ -115,17 +115,12 @@ std::string CStilbearbeitung::SelectedName() const {
 }
 
 void CStilbearbeitung::FollowCatalogue() {
+    const HeldStyle chosen = SelectedLine();
     // Another running copy of the program may have changed the styles since this copy last read them.
     if (services_.catalogue.TakeInFile()) {
         services_.shell.RefillStyleBox();
     }
-    const std::string selected = SelectedName();
-    if (selected.empty()) {
-        MirrorCatalogue();
-        OnSelchangeStilliste();
-    } else {
-        SelectStyleLine(selected);
-    }
+    ShowChosen(chosen);
 }
 
 void CStilbearbeitung::SelectLine(int index) {
@@ -156,6 +151,7 @@ void CStilbearbeitung::OnSelchangeStilliste() {
 
 void CStilbearbeitung::MirrorCatalogue() {
     const Stilliste& catalogue = services_.catalogue;
+    shown_ = catalogue;
     const QSignalBlocker quiet(list_);
     for (int i = 0; i < catalogue.GetSize(); ++i) {
         const QString name = QString::fromStdString(catalogue.GetAt(i).name);
@@ -177,8 +173,18 @@ void CStilbearbeitung::SelectStyleLine(const std::string& name) {
     SelectLine(services_.catalogue.FindStil(name));
 }
 
-void CStilbearbeitung::CatalogueChanged(const CatalogueChangeResult& result, const std::string& selected) {
-    SelectStyleLine(selected);
+void CStilbearbeitung::ShowChosen(const HeldStyle& chosen) {
+    MirrorCatalogue();
+    if (!chosen.IsSet()) {
+        OnSelchangeStilliste();
+        return;
+    }
+    // Renamed by another running copy, it is still the entry the user chose.
+    const HeldStyleFound found = FindHeldStyle(chosen, services_.catalogue);
+    SelectLine(found.Listed() || found.fate == HeldStyleFound::Fate::kRenamed ? found.index : -1);
+}
+
+void CStilbearbeitung::CatalogueChanged(const CatalogueChangeResult& result) {
     services_.shell.RefillStyleBox();
     if (const std::optional<std::string> message = result.Message()) {
         services_.boxes.Show(*message, kMbOk | kMbIconExclamation, 0);
@@ -193,15 +199,15 @@ void CStilbearbeitung::Tell(int textId, unsigned style) {
     services_.boxes.Show(LoadStringText(textId), style, 0);
 }
 
-bool CStilbearbeitung::SelectedMayChange() const {
-    const int index = SelectedIndex();
-    if (index < 0 || index >= services_.catalogue.GetSize()) {
-        return false;
-    }
+bool CStilbearbeitung::MayChange(const std::string& name) {
     const CVarnelApp* app = GetVarnelApp();
     // The training thread works on the entry of the style in training until its result is settled.
-    return app == nullptr || app->GetTrainingMark() == 0 ||
-           services_.catalogue.GetAt(index).name != app->GetTrainingName();
+    return app == nullptr || app->GetTrainingMark() == 0 || name != app->GetTrainingName();
+}
+
+bool CStilbearbeitung::SelectedMayChange() const {
+    const int index = SelectedIndex();
+    return index >= 0 && MayChange(services_.catalogue.GetAt(index).name);
 }
 
 bool CStilbearbeitung::RunChangeDialog(int mode, int index, StilEintrag& result, StyleNameHold& hold) {
@@ -218,17 +224,24 @@ bool CStilbearbeitung::RunChangeDialog(int mode, int index, StilEintrag& result,
     return true;
 }
 
-void CStilbearbeitung::AddMadeStyle(const StilEintrag& style) {
-    const std::string before = SelectedName();
+void CStilbearbeitung::AddMadeStyle(const StilEintrag& style, StyleNameHold& hold) {
+    const HeldStyle before = SelectedLine();
     const CatalogueChangeResult result = services_.catalogue.Change(AddingStyle(style));
-    CatalogueChanged(result, result.InMemory() ? style.name : before);
+    if (result.InMemory()) {
+        hold.KeepPatterns();
+        // A name no other style of the list has: the change refuses one it lists.
+        SelectStyleLine(style.name);
+    } else {
+        ShowChosen(before);
+    }
+    CatalogueChanged(result);
 }
 
 void CStilbearbeitung::OnNew() {
     StyleNameHold hold;
     StilEintrag made;
     if (RunChangeDialog(kNewStyle, -1, made, hold)) {
-        AddMadeStyle(made);
+        AddMadeStyle(made, hold);
     }
 }
 
@@ -237,7 +250,7 @@ void CStilbearbeitung::OnCopy() {
     StyleNameHold hold;
     StilEintrag made;
     if (index >= 0 && RunChangeDialog(kCopyStyle, index, made, hold)) {
-        AddMadeStyle(made);
+        AddMadeStyle(made, hold);
     }
 }
 
@@ -246,17 +259,24 @@ void CStilbearbeitung::OnModify() {
         return;
     }
     const int index = SelectedIndex();
+    // The entry the dialog opens on, as this copy lists it: what the change finds again in the catalogue
+    // file, also where the list names its style twice or another running copy changed the list since.
+    const HeldStyle held(services_.catalogue, index);
+    const StilEintrag& old = held.Entry();
     StyleNameHold hold;
+    hold.SetAnalysedEntry(held);
     StilEintrag changed;
-    if (!RunChangeDialog(kChangeStyle, index, changed, hold) || !SelectedMayChange()) {
+    // Whatever the list shows by then (the window coming forward again takes in the file), the change is
+    // of that entry; the analysed patterns go again with the hold unless the change stands.
+    if (!RunChangeDialog(kChangeStyle, index, changed, hold) || !MayChange(old.name)) {
         return;
     }
-    const StilEintrag old = services_.catalogue.GetAt(index);
     // The dialog checked the name against the style as it was when it opened; the change checks it
-    // against the style as the catalogue file holds it now. The line's entry is changed, also where the
-    // list names its style twice.
-    const CatalogueChangeResult result = services_.catalogue.Change(
-        ReplacingStyle(old.name, changed, old, services_.catalogue.OccurrenceOf(index)));
+    // against the style as the catalogue file holds it now.
+    const CatalogueChangeResult result = services_.catalogue.Change(ReplacingStyle(held, changed));
+    if (result.InMemory()) {
+        hold.KeepPatterns();
+    }
     // Only the active score follows the new name; other open scores keep the old one.
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
         result.InMemory() && doc != nullptr && doc->GetKompPar().style == old.name) {
@@ -264,24 +284,39 @@ void CStilbearbeitung::OnModify() {
         doc->GetKompPar().style = changed.name;
         settings.Mark();
     }
-    CatalogueChanged(result, result.InMemory() ? changed.name : old.name);
+    if (result.InMemory() && changed.name != old.name) {
+        // A name no other style of the list has: the change refuses one it lists.
+        SelectStyleLine(changed.name);
+    } else {
+        ShowChosen(held);
+    }
+    CatalogueChanged(result);
 }
 
 void CStilbearbeitung::OnDelete() {
-    if (!SelectedMayChange() || Ask(kDeleteQuestionId, kMbYesNo | kMbIconQuestion) != kIdYes) {
+    if (!SelectedMayChange()) {
         return;
     }
-    const int index = SelectedIndex();
-    const std::string name = services_.catalogue.GetAt(index).name;
-    const CatalogueChangeResult result =
-        services_.catalogue.Change(RemovingStyle(name, services_.catalogue.OccurrenceOf(index)));
+    // The entry of the line the user asks about, found again in the catalogue file by the change.
+    const HeldStyle held(services_.catalogue, SelectedIndex());
+    if (Ask(kDeleteQuestionId, kMbYesNo | kMbIconQuestion) != kIdYes || !MayChange(held.Entry().name)) {
+        return;
+    }
+    const std::string& name = held.Entry().name;
+    const CatalogueChangeResult result = services_.catalogue.Change(RemovingStyle(held));
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
         result.InMemory() && doc != nullptr && doc->GetKompPar().style == name) {
         const SettingsChange settings(*doc);
         doc->GetKompPar().style = std::string(kPopStyleName);
         settings.Mark();
     }
-    CatalogueChanged(result, result.InMemory() ? std::string() : name);
+    if (result.InMemory()) {
+        MirrorCatalogue();
+        SelectLine(-1);
+    } else {
+        ShowChosen(held);
+    }
+    CatalogueChanged(result);
 }
 
 void CStilbearbeitung::OnTrainieren() {
@@ -290,13 +325,12 @@ void CStilbearbeitung::OnTrainieren() {
     if (app == nullptr || app->GetTrainingMark() != 0 || index < 0) {
         return;
     }
-    const StilEintrag copy = services_.catalogue.GetAt(index);
+    const HeldStyle held(services_.catalogue, index);
+    const StilEintrag& copy = held.Entry();
     // A training finds its style by name, and names the nets it writes for the first listed of the name:
     // the line of another entry of that name is not trained as if it were that one.
     if (services_.catalogue.OccurrenceOf(index) > 0) {
-        services_.boxes.Show("The style list names the style \"" + copy.name +
-                                 "\" more than once, and a training works on the first of them: give this "
-                                 "style another name with Modify before you train it.",
+        services_.boxes.Show(platform::AsSentence(RepeatedStyleTrainingText(copy.name)),
                              kMbOk | kMbIconExclamation, 0);
         return;
     }
@@ -304,10 +338,11 @@ void CStilbearbeitung::OnTrainieren() {
     app->SetTrainingName(copy.name);
     OnSelchangeStilliste();
     const int result = StilTraining::Start(
-        copy, {services_.catalogue, services_.training, services_.worker, services_.analysis, std::nullopt});
+        copy, {services_.catalogue, services_.training, services_.worker, services_.analysis, std::nullopt},
+        held);
     if (result != 0) {
         app->SetTrainingMark(0);
     }
     // The start named the nets in the catalogue as its file holds them now.
-    SelectStyleLine(copy.name);
+    ShowChosen(held);
 }
