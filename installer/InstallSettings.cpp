@@ -173,7 +173,7 @@ bool UpdateInstaller::KeepDataFile(const fs::path& target, RunCounters& counters
     }
     // Without its backup copy and its record the data file stays as it is; without the record of a
     // file the writer creates, no restore would remove it again. Failures are in the log already.
-    if (counters.recorded.count(target.string()) != 0) {
+    if (counters.Recorded(target.string())) {
         return true; // recorded earlier in this run, as it was before the run
     }
     if (!ExistsAt(target)) {
