@@ -143,9 +143,13 @@ bool UpdateInstaller::BackupFolderReady() {
 }
 
 bool UpdateInstaller::PrepareBackupFolder() {
+    if (backupFolderPrepared_) {
+        return true;
+    }
     if (!BackupFolderReady()) {
         return false;
     }
+    backupFolderPrepared_ = true;
     // The record first, with nothing in it, then a runnable installer and its library beside it, so
     // that the backup can be put back, and an installer in the folder always finds a record (a run
     // killed before its first record leaves one that says there is nothing to undo). A failure here

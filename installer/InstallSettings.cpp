@@ -168,7 +168,7 @@ bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
 }
 
 bool UpdateInstaller::KeepDataFile(const fs::path& target, RunCounters& counters) {
-    if (!BackupFolderReady()) {
+    if (!PrepareBackupFolder()) {
         return false;
     }
     // Without its backup copy and its record the data file stays as it is; without the record of a

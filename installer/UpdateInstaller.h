@@ -218,7 +218,8 @@ private:
     /// Creates the backup folder; false, with the refusal in the log, when the library named none that
     /// can be used.
     bool BackupFolderReady();
-    /// BackupFolderReady, and a runnable installer with its library copied into the folder.
+    /// BackupFolderReady, and, once a run, an empty record and a runnable installer with its library
+    /// copied into the folder (before the first file list's entries, or the first data file).
     bool PrepareBackupFolder();
     /// At the end of a launched install run with backups, once: removes the backup folder when the run
     /// recorded nothing in it; otherwise logs where the backup lies and, after a run that was not
@@ -278,6 +279,7 @@ private:
     bool cmFlag_ = false;
     std::filesystem::path backupFolder_;
     bool backupFolderRefused_ = false;
+    bool backupFolderPrepared_ = false;
     bool backupFolderSettled_ = false;
     /// The folder the backup folder was asked for in, and why the library gave none there.
     std::filesystem::path backupBase_;
