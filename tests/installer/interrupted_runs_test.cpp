@@ -160,7 +160,6 @@ protected:
     ::testing::AssertionResult VerdictIsTrue(bool complete,
                                              const std::map<std::string, std::string>& before) {
         std::map<std::string, std::string> state = State();
-        std::string aside;
         for (auto it = state.begin(); it != state.end();) {
             const bool inAside = it->first.find(" (eigene Version") != std::string::npos;
             if (inAside && it->second != "d" && it->second.rfind("the user's", 0) != 0) {
@@ -250,8 +249,10 @@ std::vector<std::size_t> KilledStates(std::size_t states, bool every, std::size_
 }
 
 // The install killed right before each of its steps, then restored from the backup folder it left: the
-// installation and the user's files are as before the install, and nothing outside them changed. Killed
-// before its first record, an install has changed nothing but its backup folder. One installation holds
+// installation and the user's files are as before the install, nothing outside them changed, and the
+// restore says it is complete (also where the install was killed between a record and its step).
+// Killed before its first record, an install has changed nothing but its backup folder, whose restore
+// says there is nothing to undo. The whole install names its backup folder. One installation holds
 // entries of the day's first backup names of every kind (a file, a FIFO, a link leading out, and a
 // folder of the day's last name), which the run leaves as they are.
 TEST_F(InterruptedRunsTest, AnInstallKilledAtAnyStepIsUndoneByItsRestore) {
