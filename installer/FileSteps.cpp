@@ -115,7 +115,8 @@ bool MakeFolders(const fs::path& folder, std::string* why) {
         !MakeFolders(folder.parent_path(), why)) {
         return false;
     }
-    if (platform::MakeFolderStep(folder) != 0 && errno != EEXIST) {
+    // A folder of that name made meanwhile will do; a file (link, FIFO) of that name is no folder.
+    if (platform::MakeFolderStep(folder) != 0 && (errno != EEXIST || !fs::is_directory(folder, ec))) {
         if (why != nullptr) {
             *why = std::strerror(errno);
         }
@@ -124,26 +125,40 @@ bool MakeFolders(const fs::path& folder, std::string* why) {
     return true;
 }
 
-bool RemoveEmptyFolders(const fs::path& folder) {
+namespace {
+
+/// Removes the folders below `path` and the folder itself, deepest first, each one step; with
+/// `everything` also the files and links in them (or at `path`). False when something stays.
+bool RemoveBelow(const fs::path& path, bool everything) {
     std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
-        return false;
+    if (!fs::is_directory(fs::symlink_status(path, ec))) {
+        return everything && platform::UnlinkStep(path) == 0;
     }
     std::vector<fs::path> inside;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+    for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         inside.push_back(it->path());
     }
-    bool empty = !ec;
+    bool removed = !ec;
     for (const fs::path& entry : inside) {
-        empty = RemoveEmptyFolders(entry) && empty;
+        removed = RemoveBelow(entry, everything) && removed;
     }
-    return empty && platform::RemoveFolderStep(folder) == 0;
+    return removed && platform::RemoveFolderStep(path) == 0;
+}
+
+} // namespace
+
+bool RemoveEmptyFolders(const fs::path& folder) {
+    return RemoveBelow(folder, false);
 }
 
 bool RemoveFile(const fs::path& file) {
     std::error_code ec;
     return !fs::is_directory(fs::symlink_status(file, ec)) && platform::UnlinkStep(file) == 0;
+}
+
+bool RemoveTree(const fs::path& path) {
+    return RemoveBelow(path, true);
 }
 
 std::optional<std::string> ContentFingerprint(const fs::path& file) {

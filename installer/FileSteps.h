@@ -34,7 +34,8 @@ bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to
 bool ExistsAt(const std::filesystem::path& path);
 
 /// Makes the folder and the folders missing above it, one step each. False, with `why` the system's
-/// words, when one cannot be made; those made before stay (the caller knows the highest it meant to make).
+/// words, when one cannot be made or something that is no folder has its name; those made before stay
+/// (the caller knows the highest it meant to make).
 bool MakeFolders(const std::filesystem::path& folder, std::string* why = nullptr);
 
 /// Removes a folder that holds nothing but (possibly nested) empty folders, deepest first. False when it
@@ -44,6 +45,10 @@ bool RemoveEmptyFolders(const std::filesystem::path& folder);
 
 /// Removes a file or link (never a folder). False when it cannot.
 bool RemoveFile(const std::filesystem::path& file);
+
+/// Removes a file, link or folder with everything in it (links are removed, never followed), one step
+/// each, deepest first. False when something could not be removed; the rest is removed all the same.
+bool RemoveTree(const std::filesystem::path& path);
 
 /// A fingerprint of a regular file's bytes (not through a link): its size and a 64-bit hash, as text
 /// without blanks; nothing when no regular file can be read there. The same bytes give the same

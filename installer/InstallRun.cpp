@@ -37,14 +37,6 @@ std::string WithTrailingSeparator(const fs::path& folder) {
     return folder.string() + "/";
 }
 
-/// The entry as written, without a trailing separator (the folder texts show it so).
-std::string WithoutTrailingSeparator(std::string entry) {
-    while (!entry.empty() && (entry.back() == '\\' || entry.back() == '/')) {
-        entry.pop_back();
-    }
-    return entry;
-}
-
 /// The file's last-write time, when it is a regular file that can be read (a FIFO would block).
 bool ModificationTime(const fs::path& file, fs::file_time_type& time) {
     if (!platform::OpenRegularCFile(file)) {
@@ -80,9 +72,7 @@ std::optional<fs::path> UpdateInstaller::UserFilesFolder() const {
 void UpdateInstaller::InstallThreadProc() {
     const int build = UpdateDescription(ownFolder_ / kDescriptionName).ReadUpdateBuild();
     const bool complete = RunGuarded([this] { return RunInstall(); }, kTextNotComplete);
-    if (!standalone_ && backupsOn_) {
-        SettleBackupFolder(complete);
-    }
+    SettleBackupFolder(complete); // after a run that ended by an error; RunInstall settles its own
     lastRunFailed_.store(!complete);
     if (!standalone_ && complete && library_) {
         library_->SetVandreDate(productKey_);
@@ -123,9 +113,11 @@ bool UpdateInstaller::RunInstall() {
     }
     if (!complete) {
         LogText(kTextNotComplete);
+        SettleBackupFolder(false);
         return false;
     }
     LogText(kTextComplete);
+    SettleBackupFolder(true);
     if (standalone_ && view_ != nullptr) {
         view_->SetStartEnabled(true);
     }
@@ -151,11 +143,21 @@ bool UpdateInstaller::BackupFolderReady() {
 }
 
 bool UpdateInstaller::PrepareBackupFolder() {
+    if (backupFolderPrepared_) {
+        return true;
+    }
     if (!BackupFolderReady()) {
         return false;
     }
-    // A runnable installer and its library beside the record, so the backup can be put back;
-    // a failure here does not stop the install.
+    backupFolderPrepared_ = true;
+    // The record first, with nothing in it, then a runnable installer and its library beside it, so
+    // that the backup can be put back, and an installer in the folder always finds a record (a run
+    // killed before its first record leaves one that says there is nothing to undo). A failure here
+    // does not stop the install: without a record no step is made.
+    BackupRecord record(backupRecordPath_);
+    if (!ExistsAt(backupRecordPath_) && !record.WriteEmpty()) {
+        return true;
+    }
     for (const char* name : {"vandre", kSupportLibraryName}) {
         if (IsPlainFile(ownFolder_ / name)) {
             CopyFileAtomically(ownFolder_ / name, backupFolder_ / name);
@@ -165,24 +167,26 @@ bool UpdateInstaller::PrepareBackupFolder() {
 }
 
 void UpdateInstaller::SettleBackupFolder(bool complete) {
-    if (backupFolder_.empty()) {
+    if (standalone_ || !backupsOn_ || backupFolder_.empty() || backupFolderSettled_) {
         return;
     }
+    backupFolderSettled_ = true;
     const BackupRecord record(backupRecordPath_);
     if (record.ReadCount(BackupRecord::Section::kBackup) <= 0 &&
         record.ReadCount(BackupRecord::Section::kDelete) <= 0) {
         // The run changed no file: nothing is there to undo. The folder goes with the record and the
         // installer and library the run put into it, so that every backup folder left undoes an update.
-        std::error_code ignored;
         for (const char* name : {kBackupRecordName, "vandre", kSupportLibraryName}) {
-            fs::remove(backupFolder_ / name, ignored);
+            RemoveFile(backupFolder_ / name);
         }
+        std::error_code ignored;
         fs::remove(backupFolder_, ignored); // only while it is empty
         return;
     }
+    // Every update names the folder that undoes it: with several a day the user tells them apart. After
+    // a run that was not complete the installation mixes versions: the user learns how to go back.
+    LogText(kTextBackupFolder, {backupFolder_.string()});
     if (!complete) {
-        // The installation now mixes versions: the user learns how to go back.
-        LogText(kTextBackupFolder, {backupFolder_.string()});
         LogText(kTextHowToUndo);
     }
 }
@@ -267,7 +271,7 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
                 LogText(kTextSeparator);
                 return 0;
             }
-            LogText(kTextFolderCreated, {WithoutTrailingSeparator(plan.written)});
+            LogText(kTextFolderCreated, {WithoutTrailingSeparators(plan.written)});
             ++counted;
             return 0;
         }
@@ -275,9 +279,15 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
         plan.createdFolder = HighestMissingFolder(targetFolder);
         replace = true;
     }
-    if (!replace && !ExistsAt(plan.target)) {
+    // A "?" entry deletes what it names: a folder entry a folder, a file entry anything else. Something
+    // of the other kind at its path is not what the update means and stays.
+    const bool there = plan.prefix != '?' ? ExistsAt(plan.target)
+                       : plan.folder
+                           ? IsPlainFolder(plan.target)
+                           : ExistsAt(plan.target) && !fs::is_directory(fs::symlink_status(plan.target));
+    if (!replace && !there) {
         if (plan.folder) {
-            LogText(kTextFolderMissing, {WithoutTrailingSeparator(plan.written), displayName_});
+            LogText(kTextFolderMissing, {WithoutTrailingSeparators(plan.written), displayName_});
         } else {
             LogText(kTextFileMissing, {last, displayName_});
         }
@@ -312,8 +322,13 @@ int UpdateInstaller::InstallEntry(FileList list, int index, const fs::path& base
 
 int UpdateInstaller::DeleteFolderEntry(const EntryPlan& plan, int& counted, RunCounters& counters) {
     const bool backups = !standalone_ && backupsOn_;
+    // A folder this run made itself (where it had recorded how the path was before) holds nothing but
+    // what the run put there: it goes, and the first record of its path stays.
+    const bool made = backups && counters.Recorded(plan.target.string());
     bool removed = false;
-    if (backups) {
+    if (made) {
+        removed = RemoveTree(plan.target);
+    } else if (backups) {
         removed = KeepFolder(plan.target, counters);
     } else {
         std::error_code ec;
@@ -324,8 +339,8 @@ int UpdateInstaller::DeleteFolderEntry(const EntryPlan& plan, int& counted, RunC
         LogText(kTextCannotDelete, {LastComponent(plan.written)});
         return -1;
     }
-    LogText(backups ? kTextFolderDeletedWithBackup : kTextFolderDeleted,
-            {WithoutTrailingSeparator(plan.written)});
+    LogText(backups && !made ? kTextFolderDeletedWithBackup : kTextFolderDeleted,
+            {WithoutTrailingSeparators(plan.written)});
     ++counted;
     return 0;
 }
@@ -335,8 +350,9 @@ bool UpdateInstaller::MakeFolder(const fs::path& folder, bool record, RunCounter
     const fs::path highest = HighestMissingFolder(folder);
     const int deletionsBefore = counters.deletionNumber;
     // The record first: a run killed while it makes the folders leaves none that a restore does not know.
-    // A folder this run recorded already (one it moved away) keeps that record: it tells how it was.
-    if (record && !highest.empty() && counters.recorded.count(WithTrailingSeparator(highest)) == 0 &&
+    // A path this run recorded already (a folder it moved away, a file it deleted) keeps that record: it
+    // tells how it was.
+    if (record && !highest.empty() && !counters.Recorded(highest.string()) &&
         !AddRecord(true, counters, WithTrailingSeparator(highest))) {
         why = "das Backup-Protokoll konnte nicht geschrieben werden";
         return false;
@@ -388,7 +404,7 @@ bool UpdateInstaller::RecordReplacement(const EntryPlan& plan, RunCounters& coun
     // A file is replaced (or added) only once what a restore needs is written: the kept copy and its
     // record, or the record of what is added; and the fingerprint of the new file, by which a restore
     // knows it from the user's later version. A failure is in the log already.
-    if (counters.recorded.count(plan.target.string()) != 0) {
+    if (counters.Recorded(plan.target.string())) {
         // Kept or recorded as added earlier in this run: that record gives the state before the run.
     } else if (ExistsAt(plan.target)) {
         LogText(kTextBackingUp, {plan.target.string()});
@@ -401,7 +417,9 @@ bool UpdateInstaller::RecordReplacement(const EntryPlan& plan, RunCounters& coun
     if (plan.prefix != '?' && !RecordInstalled(counters, plan.target, plan.newFile)) {
         return false;
     }
-    return plan.createdFolder.empty() || AddRecord(true, counters, WithTrailingSeparator(plan.createdFolder));
+    // A folder made where the run deleted a file or folder keeps the record of that deletion alone.
+    return plan.createdFolder.empty() || counters.Recorded(plan.createdFolder.string()) ||
+           AddRecord(true, counters, WithTrailingSeparator(plan.createdFolder));
 }
 
 bool UpdateInstaller::ReplaceTarget(const EntryPlan& plan, std::string& chosen, int& counted,

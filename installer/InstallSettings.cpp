@@ -168,12 +168,12 @@ bool UpdateInstaller::PatchDataFile(int index, RunCounters& counters) {
 }
 
 bool UpdateInstaller::KeepDataFile(const fs::path& target, RunCounters& counters) {
-    if (!BackupFolderReady()) {
+    if (!PrepareBackupFolder()) {
         return false;
     }
     // Without its backup copy and its record the data file stays as it is; without the record of a
     // file the writer creates, no restore would remove it again. Failures are in the log already.
-    if (counters.recorded.count(target.string()) != 0) {
+    if (counters.Recorded(target.string())) {
         return true; // recorded earlier in this run, as it was before the run
     }
     if (!ExistsAt(target)) {

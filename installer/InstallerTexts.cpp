@@ -86,6 +86,10 @@ constexpr OwnEntry kOwnTable[] = {
     {kTextUserVersionStays,
      "Ihre Version von \"%s\" konnte nicht beiseitegelegt werden (%s) und bleibt, wie sie ist. Verschieben "
      "Sie sie selbst und starten Sie die Wiederherstellung erneut."},
+    {kTextNothingToRestore,
+     "Das Backup \"%s\" enthält keine Änderungen: Es ist nichts rückgängig zu machen."},
+    {kTextAlreadyInPlace, "Das Element \"%s\" ist bereits an seinem Platz."},
+    {kTextAlreadyGone, "Das Element \"%s\" ist bereits entfernt."},
     {kTextStart, "Starten"},
     {kTextVersionLine, "Online-Aktualisierung - Version %s"},
 };

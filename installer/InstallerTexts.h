@@ -76,6 +76,9 @@ enum TextId : int {
     kTextUserFileKept = 567,
     kTextUserFolderKept = 568,
     kTextUserVersionStays = 569,
+    kTextNothingToRestore = 570,
+    kTextAlreadyInPlace = 571,
+    kTextAlreadyGone = 572,
     kTextStart = 1001,
     kTextVersionLine = 1002,
 };

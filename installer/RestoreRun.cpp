@@ -37,22 +37,20 @@ struct AddedItem {
     int index = 0; ///< its record's, from 0
 };
 
-/// True when the folder holds nothing but (possibly nested) empty folders: what the install made.
-bool HoldsOnlyFolders(const fs::path& folder) {
-    std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
-        return false;
-    }
-    for (auto it = fs::recursive_directory_iterator(folder, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_directory(ec) || it->is_symlink(ec)) {
-            return false;
-        }
-    }
-    return !ec;
+} // namespace
+
+std::optional<std::pair<bool, int>> RunCounters::RecordOf(const std::string& path) const {
+    const auto found = recorded_.find(WithoutTrailingSeparators(path));
+    return found == recorded_.end() ? std::nullopt : std::optional<std::pair<bool, int>>(found->second);
 }
 
-} // namespace
+void RunCounters::Note(const std::string& path, bool deletion, int number) {
+    recorded_[WithoutTrailingSeparators(path)] = {deletion, number};
+}
+
+void RunCounters::Forget(const std::string& path) {
+    recorded_.erase(WithoutTrailingSeparators(path));
+}
 
 bool UpdateInstaller::RecordBackupEntry(bool deletion, int number, const std::string& path,
                                         const std::string& keptName) {
@@ -76,18 +74,17 @@ bool UpdateInstaller::AddRecord(bool deletion, RunCounters& counters, const std:
         return false;
     }
     ++number;
-    counters.recorded[path] = {deletion, number};
+    counters.Note(path, deletion, number);
     return true;
 }
 
 bool UpdateInstaller::RecordInstalled(RunCounters& counters, const fs::path& path, const fs::path& newFile) {
-    const auto found = counters.recorded.find(path.string());
+    const std::optional<std::pair<bool, int>> found = counters.RecordOf(path.string());
     const std::optional<std::string> fingerprint = ContentFingerprint(newFile);
-    if (found == counters.recorded.end() || !fingerprint ||
+    if (!found || !fingerprint ||
         !BackupRecord(backupRecordPath_)
-             .AddInstalled(found->second.first ? BackupRecord::Section::kDelete
-                                               : BackupRecord::Section::kBackup,
-                           found->second.second, *fingerprint)) {
+             .AddInstalled(found->first ? BackupRecord::Section::kDelete : BackupRecord::Section::kBackup,
+                           found->second, *fingerprint)) {
         LogText(kTextBackupFailed, {path.filename().string()});
         return false;
     }
@@ -102,7 +99,7 @@ void UpdateInstaller::WithdrawRecords(RunCounters& counters, int backupsBefore, 
         if (!record.Withdraw(BackupRecord::Section::kDelete, counters.deletionNumber)) {
             return;
         }
-        counters.recorded.erase(path.value_or(""));
+        counters.Forget(path.value_or(""));
     }
     for (; counters.backupNumber > backupsBefore; --counters.backupNumber) {
         const int index = counters.backupNumber - 1;
@@ -116,7 +113,7 @@ void UpdateInstaller::WithdrawRecords(RunCounters& counters, int backupsBefore, 
             std::error_code ignored;
             fs::remove(backupFolder_ / keptName, ignored);
         }
-        counters.recorded.erase(path.value_or(""));
+        counters.Forget(path.value_or(""));
     }
 }
 
@@ -139,9 +136,14 @@ bool UpdateInstaller::RunRestore() {
         return false;
     }
     LogText(kTextRootFound);
-    const std::optional<int> version = BackupRecord(backupRecordPath_).ReadVersionNumber();
+    const BackupRecord record(backupRecordPath_);
+    const std::optional<int> version = record.ReadVersionNumber();
     if (version && minimumRestoreVersion_ && *version >= *minimumRestoreVersion_) {
         LogText(kTextRestoreNotNeeded);
+    } else if (record.ReadCount(BackupRecord::Section::kBackup) <= 0 &&
+               record.ReadCount(BackupRecord::Section::kDelete) <= 0) {
+        // The install recorded nothing (it was stopped before its first step): it changed nothing.
+        LogText(kTextNothingToRestore, {ownFolder_.string()});
     } else {
         int restored = 0;
         int deleted = 0;
@@ -166,6 +168,65 @@ Areas UpdateInstaller::RestoreAreas() const {
     return areas;
 }
 
+namespace {
+
+/// How many components a stored path has.
+std::ptrdiff_t Depth(const std::string& stored) {
+    const std::string path = WithoutTrailingSeparators(stored);
+    return std::count_if(path.begin(), path.end(), [](char c) { return c == '/' || c == '\\'; });
+}
+
+/// True when the file at `target` is one the install put there, or the kept element itself: no
+/// version of the user's.
+bool IsInstallsFile(const InstalledFiles& installed, const fs::path& target, const fs::path& kept) {
+    const std::optional<std::string> there = ContentFingerprint(target);
+    if (!there) {
+        return false; // a folder, link or FIFO where the install left a file, or none
+    }
+    const auto found = installed.find(target.string());
+    return (found != installed.end() &&
+            std::find(found->second.begin(), found->second.end(), *there) != found->second.end()) ||
+           (!kept.empty() && ContentFingerprint(kept) == there);
+}
+
+/// The regular files below a folder (not through links).
+std::vector<fs::path> FilesBelow(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!fs::is_directory(it->symlink_status(ec))) {
+            files.push_back(it->path());
+        }
+    }
+    return files;
+}
+
+/// Removes from a folder what the install put there: its files (those whose fingerprint the record
+/// holds for their path) and the temporary files a killed install left beside them, then the folders
+/// without any file left. True when the folder is gone: nothing of anyone else's was in it.
+bool RemoveInstallsElements(const fs::path& folder, const InstalledFiles& installed) {
+    const std::string inside = folder.string() + "/";
+    for (const auto& entry : installed) {
+        if (entry.first.rfind(inside, 0) == 0) {
+            platform::RemoveStaleTemporaries(entry.first);
+        }
+    }
+    for (const fs::path& file : FilesBelow(folder)) {
+        if (IsInstallsFile(installed, file, {})) {
+            RemoveFile(file);
+        }
+    }
+    return RemoveEmptyFolders(folder);
+}
+
+/// Why a folder the restore removes stays.
+constexpr const char* kFolderHoldsOthers =
+    "der Ordner enthält Dateien, die nicht von der Online-Aktualisierung "
+    "stammen";
+
+} // namespace
+
 int UpdateInstaller::RestoreBackupFiles(int& counted) {
     counted = 0;
     // What the restore notes in the record meanwhile is for a later run, if this one is killed.
@@ -176,23 +237,36 @@ int UpdateInstaller::RestoreBackupFiles(int& counted) {
     }
     LogText(kTextRestoringFiles);
     LogText(kTextSeparator);
-    const Areas areas = RestoreAreas();
+    std::vector<std::pair<int, std::string>> records;
     for (int i = 0; i < count; ++i) {
         const std::optional<std::string> stored = record.ReadEntry(i, BackupRecord::Section::kBackup);
-        if (!stored || StopRequested()) {
+        if (!stored) {
             return -1;
         }
-        LogText(kTextWorkingOn, {LastComponent(*stored)});
+        records.emplace_back(i, *stored);
+    }
+    // A kept folder goes back before what was kept from inside it (a file an update replaced there
+    // before it deleted the folder, which then is in the kept folder as the update left it).
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return Depth(a.second) < Depth(b.second); });
+    const Areas areas = RestoreAreas();
+    const InstalledFiles installed = record.InstalledByPath();
+    for (const auto& [i, stored] : records) {
+        if (StopRequested()) {
+            return -1;
+        }
+        const std::string last = LastComponent(stored);
+        LogText(kTextWorkingOn, {last});
         if (!Pause(kEntryWaitMilliseconds)) {
             return -1;
         }
         bool folder = false;
-        const std::optional<fs::path> target = ResolveRecordPath(*stored, areas, &folder);
-        const std::string keptName = record.ReadKeptName(i).value_or(LastComponent(*stored));
+        const std::optional<fs::path> target = ResolveRecordPath(stored, areas, &folder);
+        const std::string keptName = record.ReadKeptName(i).value_or(last);
         if (!target || !platform::IsBareFileName(keptName)) {
-            LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + *stored + "\"",
+            LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + stored + "\"",
                        target ? "der Name der Kopie \"" + keptName + "\" ist kein einfacher Dateiname"
-                              : WhyRecordRefused(*stored, areas));
+                              : WhyRecordRefused(stored, areas));
             return -1;
         }
         // An install killed while copying left its temporary file beside the target.
@@ -201,54 +275,46 @@ int UpdateInstaller::RestoreBackupFiles(int& counted) {
         // The install keeps a file as a file and a folder as a folder, never a link: anything else in
         // its place is not put back.
         if (ExistsAt(kept) && !(folder ? IsPlainFolder(kept) : IsPlainFile(kept))) {
-            LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + *stored + "\"",
+            LogRefusal("Backup/File" + ThreeDigits(i + 1) + " = \"" + stored + "\"",
                        "die Kopie \"" + kept.string() + "\" ist " +
                            (folder ? "kein Ordner" : "keine gewöhnliche Datei"));
             return count;
         }
-        const bool putBackAlready = !ExistsAt(kept) && record.IsDone(i, BackupRecord::Section::kBackup);
-        if (!putBackAlready) {
-            // Nothing at the target is touched unless the kept element is there to take its place; the
-            // user's own version of the target is moved beside it first.
-            if (!ExistsAt(kept)) {
-                LogText(kTextRestoreFailed, {LastComponent(*stored)});
+        if (!ExistsAt(kept)) {
+            if (record.IsDone(i, BackupRecord::Section::kBackup)) {
+                // Put back by an earlier restore that was killed (which noted it first).
+                SayWhereUsersVersionIs(record, BackupRecord::Section::kBackup, i, *target);
+                LogText(kTextRestored);
+            } else if (folder && IsPlainFolder(*target)) {
+                // The install was stopped between the record and the move: the folder never left (with
+                // what the install added to it before, which its own records remove).
+                LogText(kTextAlreadyInPlace, {last});
+            } else {
+                // Nothing at the target is touched unless the kept element is there to take its place.
+                LogLine(LineText(kTextRestoreFailed, {last}) + " (die Sicherung \"" + kept.string() +
+                        "\" fehlt)");
                 return count;
             }
-            if (!KeepUsersVersion(record, BackupRecord::Section::kBackup, i, *target, kept)) {
+        } else {
+            // What is at the target makes way: the install's own elements go, the user's version is
+            // moved beside it.
+            if (!MakeWay(record, BackupRecord::Section::kBackup, i, *target, kept, installed)) {
                 return count;
             }
             // Noted first: a restore killed after the move, and run again, knows the element is back.
             BackupRecord(backupRecordPath_).MarkDone(BackupRecord::Section::kBackup, i + 1);
-            if (!RestoreRecord(keptName, *target)) {
-                LogText(kTextRestoreFailed, {LastComponent(*stored)});
+            std::string why;
+            if (!RestoreRecord(keptName, *target, why)) {
+                LogLine(LineText(kTextRestoreFailed, {last}) + " (" + why + ")");
                 return count;
             }
-        } else {
-            SayWhereUsersVersionIs(record, BackupRecord::Section::kBackup, i, *target);
+            LogText(kTextRestored);
         }
-        LogText(kTextRestored);
         ++counted;
         LogText(kTextSeparator);
     }
     return count;
 }
-
-namespace {
-
-/// True when the file at `target` is one the install put there, or the kept element itself: no
-/// version of the user's.
-bool IsInstallsFile(const BackupRecord& record, BackupRecord::Section section, int index,
-                    const fs::path& target, const fs::path& kept) {
-    const std::optional<std::string> there = ContentFingerprint(target);
-    if (!there) {
-        return false; // a folder, link or FIFO where the install left a file, or none
-    }
-    const std::vector<std::string> installed = record.ReadInstalled(index, section);
-    return std::find(installed.begin(), installed.end(), *there) != installed.end() ||
-           (!kept.empty() && ContentFingerprint(kept) == there);
-}
-
-} // namespace
 
 void UpdateInstaller::SayWhereUsersVersionIs(const BackupRecord& record, BackupRecord::Section section,
                                              int index, const fs::path& target) {
@@ -259,16 +325,20 @@ void UpdateInstaller::SayWhereUsersVersionIs(const BackupRecord& record, BackupR
     }
 }
 
-bool UpdateInstaller::KeepUsersVersion(const BackupRecord& record, BackupRecord::Section section, int index,
-                                       const fs::path& target, const fs::path& kept) {
+bool UpdateInstaller::MakeWay(const BackupRecord& record, BackupRecord::Section section, int index,
+                              const fs::path& target, const fs::path& kept, const InstalledFiles& installed) {
     const bool folder = fs::is_directory(fs::symlink_status(target));
-    // Folders without any file in them hold nothing to keep: they make way (as an added folder goes).
-    if (folder && HoldsOnlyFolders(target) && RemoveEmptyFolders(target)) {
-        return true;
-    }
-    if (!ExistsAt(target) || IsInstallsFile(record, section, index, target, kept)) {
+    // What the install put there goes: a folder of its own (made where it deleted one, or for its files)
+    // with its files; a file of its own, unless a kept file is renamed over it in one step.
+    if (folder ? RemoveInstallsElements(target, installed)
+               : !ExistsAt(target) || IsInstallsFile(installed, target, kept)) {
         // Nothing of the user's is there now; a version an earlier, killed restore moved is named again.
         SayWhereUsersVersionIs(record, section, index, target);
+        if (ExistsAt(target) && !IsPlainFile(kept) && !RemoveFile(target)) {
+            LogLine(LineText(kTextDeleteFailed, {target.filename().string()}) + " (" + std::strerror(errno) +
+                    ")");
+            return false;
+        }
         return true;
     }
     const std::optional<fs::path> aside = AsideName(target);
@@ -285,16 +355,20 @@ bool UpdateInstaller::KeepUsersVersion(const BackupRecord& record, BackupRecord:
     return true;
 }
 
-bool UpdateInstaller::RestoreRecord(const std::string& keptName, const fs::path& target) {
+bool UpdateInstaller::RestoreRecord(const std::string& keptName, const fs::path& target, std::string& why) {
     const fs::path source = ownFolder_ / keptName;
     if (IsSupportLibraryName(keptName)) {
-        if (!CopyFileAtomically(source, target)) {
+        if (!CopyFileAtomically(source, target, &why)) {
             return false;
         }
         deleteAtExit_ = source;
         return true;
     }
-    return MoveOver(source, target);
+    if (!MoveOver(source, target)) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 int UpdateInstaller::DeleteAddedItems(int& counted) {
@@ -334,6 +408,7 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
         return a.folder &&
                std::distance(a.path.begin(), a.path.end()) > std::distance(b.path.begin(), b.path.end());
     });
+    const InstalledFiles installed = record.InstalledByPath();
     for (const AddedItem& item : items) {
         if (StopRequested()) {
             return -1;
@@ -343,38 +418,32 @@ int UpdateInstaller::DeleteAddedItems(int& counted) {
             return -1;
         }
         platform::RemoveStaleTemporaries(item.path);
-        const bool done = record.IsDone(item.index, BackupRecord::Section::kDelete);
         if (!ExistsAt(item.path)) {
-            // Gone already: removed by an earlier restore that was killed (which noted it first), or
-            // never added, or deleted since (not counted).
-            if (done) {
-                SayWhereUsersVersionIs(record, BackupRecord::Section::kDelete, item.index, item.path);
+            // Gone already: as before the install. Removed by an earlier restore that was killed (which
+            // noted it first; the user's version it moved is named again), deleted by the user since, or
+            // never made by an install that was stopped between its record and its step.
+            SayWhereUsersVersionIs(record, BackupRecord::Section::kDelete, item.index, item.path);
+            if (record.IsDone(item.index, BackupRecord::Section::kDelete)) {
                 LogText(kTextRemoved);
-                ++counted;
-                LogText(kTextSeparator);
+            } else {
+                LogText(kTextAlreadyGone, {item.last});
             }
+            ++counted;
+            LogText(kTextSeparator);
             continue;
-        }
-        std::error_code ec;
-        if (!item.folder && fs::is_directory(fs::symlink_status(item.path, ec))) {
-            // A folder where the install added a file is left as it is.
-            LogText(kTextDeleteFailed, {item.last});
-            return count;
         }
         // Noted first: a restore killed after the removal, and run again, knows the element is gone.
         BackupRecord(backupRecordPath_).MarkDone(BackupRecord::Section::kDelete, item.index + 1);
-        if (item.folder) {
-            if (!HoldsOnlyFolders(item.path) || !RemoveEmptyFolders(item.path)) {
-                LogText(kTextDeleteFailed, {item.last});
+        if (fs::is_directory(fs::symlink_status(item.path))) {
+            // A folder the install made (or one at the place of a file it added) goes with what the
+            // install put there; anything else in it stays, and so does the folder.
+            if (!RemoveInstallsElements(item.path, installed)) {
+                LogLine(LineText(kTextDeleteFailed, {item.last}) + " (" + kFolderHoldsOthers + ")");
                 continue;
             }
         } else {
             // The user's version of an added file is moved beside it; the file the install added goes.
-            if (!KeepUsersVersion(record, BackupRecord::Section::kDelete, item.index, item.path, {})) {
-                return count;
-            }
-            if (ExistsAt(item.path) && !RemoveFile(item.path)) {
-                LogText(kTextDeleteFailed, {item.last});
+            if (!MakeWay(record, BackupRecord::Section::kDelete, item.index, item.path, {}, installed)) {
                 return count;
             }
         }

@@ -139,6 +139,10 @@ int BackupRecord::GetInt(std::string_view section, std::string_view key, int oth
                      : platform::GetProfileInt(file_, section, key, otherwise);
 }
 
+bool BackupRecord::WriteEmpty() {
+    return platform::WriteFileAtomically(file_, "");
+}
+
 bool BackupRecord::Write(Section section, int number, const std::string& path, const std::string& keptName) {
     // One save: the record is there whole, with "FileNum" counting it, or not at all. Keys an earlier
     // record of that number left behind go.
@@ -182,6 +186,23 @@ std::vector<std::string> BackupRecord::ReadInstalled(int index, Section section)
         start = end + 1;
     }
     return fingerprints;
+}
+
+InstalledFiles BackupRecord::InstalledByPath() const {
+    InstalledFiles installed;
+    for (const Section section : {Section::kBackup, Section::kDelete}) {
+        const int count = ReadCount(section);
+        for (int i = 0; i < count; ++i) {
+            const std::optional<std::string> path = ReadEntry(i, section);
+            if (!path) {
+                break;
+            }
+            const std::vector<std::string> fingerprints = ReadInstalled(i, section);
+            std::vector<std::string>& at = installed[WithoutTrailingSeparators(*path)];
+            at.insert(at.end(), fingerprints.begin(), fingerprints.end());
+        }
+    }
+    return installed;
 }
 
 bool BackupRecord::MarkDone(Section section, int number) {
@@ -237,11 +258,15 @@ int BuildNumberOf(const std::string& version) {
     return dash == std::string::npos ? 0 : LeadingInteger(version.substr(dash + 1));
 }
 
-std::string LastComponent(const std::string& stored) {
-    std::string text = stored;
-    while (!text.empty() && (text.back() == '\\' || text.back() == '/')) {
-        text.pop_back();
+std::string WithoutTrailingSeparators(std::string stored) {
+    while (!stored.empty() && (stored.back() == '\\' || stored.back() == '/')) {
+        stored.pop_back();
     }
+    return stored;
+}
+
+std::string LastComponent(const std::string& stored) {
+    const std::string text = WithoutTrailingSeparators(stored);
     const std::size_t separator = text.find_last_of("\\/");
     return separator == std::string::npos ? text : text.substr(separator + 1);
 }

@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ private:
     std::filesystem::path file_;
 };
 
+/// The fingerprints of the files an install put at each path its backup record names.
+using InstalledFiles = std::map<std::string, std::vector<std::string>>;
+
 /// The backup record in the backup folder: "Backup" lists where each kept element belongs,
 /// "Delete" what an install added. Numbers count from 1 ("File001"). Beside each path the install
 /// writes, before it puts a file there, the fingerprint of that file ("Installed%03i", one for each
@@ -71,6 +75,8 @@ public:
     /// after), for a run that asks much of it. Its writers write to the file as ever.
     BackupRecord AsReadNow() const;
 
+    /// Writes a record that names nothing yet (an empty file). False when the save failed.
+    bool WriteEmpty();
     /// Writes record `number` of the section with the section's "FileNum", in one save. For a kept
     /// element stored under another name than the path's last component, that name goes to "Name%03i".
     /// Keys an earlier record of that number left go. False when the save failed (nothing changed).
@@ -82,6 +88,10 @@ public:
     bool AddInstalled(Section section, int number, const std::string& fingerprint);
     /// The fingerprints of the files the install put at the path of record `index` (from 0).
     std::vector<std::string> ReadInstalled(int index, Section section) const;
+    /// The fingerprints of the files the install put at each path the record names (both sections), by
+    /// the path as written without a trailing separator; a path without any has an empty list. Read up
+    /// to the first record of a section that is missing.
+    InstalledFiles InstalledByPath() const;
     /// Notes that the restore is putting back (or removing) record `number`.
     bool MarkDone(Section section, int number);
     bool IsDone(int index, Section section) const;
@@ -109,6 +119,10 @@ private:
 
 /// The number after the last "-" of a version text such as "12.0-08"; 0 without "-".
 int BuildNumberOf(const std::string& version);
+
+/// A stored path or entry without its trailing separators ('\\' or '/'): a file and a folder of one
+/// path name one path so.
+std::string WithoutTrailingSeparators(std::string stored);
 
 /// The last component of a stored path ('\\' or '/' separated), a trailing separator ignored.
 std::string LastComponent(const std::string& stored);

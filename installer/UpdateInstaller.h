@@ -74,11 +74,22 @@ struct ProductRow {
 struct RunCounters {
     int backupNumber = 0;
     int deletionNumber = 0;
+
+    /// The record of a path (as a file or as a folder) this run wrote: whether it is a deletion record,
+    /// and its number; nothing when the run recorded none.
+    std::optional<std::pair<bool, int>> RecordOf(const std::string& path) const;
+    bool Recorded(const std::string& path) const { return RecordOf(path).has_value(); }
+    void Note(const std::string& path, bool deletion, int number);
+    void Forget(const std::string& path);
+
+private:
     /// The first record of a path tells how it was before the run, so a later step of the same run on
-    /// it (an entry named twice, a listed file that is a data file too) records nothing more: a second
-    /// kept copy would be put back after the first, and a file's "added" after its "kept" would delete
-    /// the kept file again. Each path's record: whether it is a deletion record, and its number.
-    std::map<std::string, std::pair<bool, int>> recorded;
+    /// it (an entry named twice, a listed file that is a data file too, a folder deleted and made again
+    /// as a folder or as a file) records nothing more: a second kept copy would be put back after the
+    /// first, a file's "added" after its "kept" would delete the kept file again, and a folder's
+    /// "added" beside its "kept" would delete the kept folder. Keyed by the path without a trailing
+    /// separator, so that a file and a folder of one path share one record.
+    std::map<std::string, std::pair<bool, int>> recorded_;
 };
 
 /// The single application object of the installer. The window and the worker thread reach it by
@@ -207,10 +218,12 @@ private:
     /// Creates the backup folder; false, with the refusal in the log, when the library named none that
     /// can be used.
     bool BackupFolderReady();
-    /// BackupFolderReady, and a runnable installer with its library copied into the folder.
+    /// BackupFolderReady, and, once a run, an empty record and a runnable installer with its library
+    /// copied into the folder (before the first file list's entries, or the first data file).
     bool PrepareBackupFolder();
-    /// At the end of an install run with backups: removes the backup folder when the run recorded
-    /// nothing in it; after a run that was not complete, logs where the backup lies and how to undo it.
+    /// At the end of a launched install run with backups, once: removes the backup folder when the run
+    /// recorded nothing in it; otherwise logs where the backup lies and, after a run that was not
+    /// complete, how to undo it.
     void SettleBackupFolder(bool complete);
     struct EntryPlan;
     int InstallEntry(FileList list, int index, const std::filesystem::path& base, const Areas& areas,
@@ -240,13 +253,17 @@ private:
     /// Writes the entries of data file `index` into `file`: the data file `target`, or a copy of it.
     bool WriteDataEntries(int index, const std::filesystem::path& file, const std::filesystem::path& target);
     Areas RestoreAreas() const;
-    bool RestoreRecord(const std::string& keptName, const std::filesystem::path& target);
-    /// When something at the target of record `index` is not what the install put there (the user
-    /// changed, replaced or made it since), moves it to a free name beside it, noted in the record
-    /// first, and says where; also says so again for a version an earlier, killed restore moved.
-    /// False, with the reason logged, when it must stay where it is.
-    bool KeepUsersVersion(const BackupRecord& record, BackupRecord::Section section, int index,
-                          const std::filesystem::path& target, const std::filesystem::path& kept);
+    /// Puts kept element `keptName` at the target; false with the system's reason when it cannot.
+    bool RestoreRecord(const std::string& keptName, const std::filesystem::path& target, std::string& why);
+    /// Makes way at the target of record `index` for the kept element `kept` (none for a deletion
+    /// record): what the install put there goes (a folder it made with its files, a file of its own
+    /// unless the kept file replaces it in one step); anything else, the user's version (changed,
+    /// replaced or made since), is moved to a free name beside it, noted in the record first, and the
+    /// log says where; also says so again for a version an earlier, killed restore moved. False, with
+    /// the reason logged, when something must stay where it is.
+    bool MakeWay(const BackupRecord& record, BackupRecord::Section section, int index,
+                 const std::filesystem::path& target, const std::filesystem::path& kept,
+                 const InstalledFiles& installed);
     /// Names again where a restore moved the user's version of the path of record `index`, when one did.
     void SayWhereUsersVersionIs(const BackupRecord& record, BackupRecord::Section section, int index,
                                 const std::filesystem::path& target);
@@ -262,6 +279,8 @@ private:
     bool cmFlag_ = false;
     std::filesystem::path backupFolder_;
     bool backupFolderRefused_ = false;
+    bool backupFolderPrepared_ = false;
+    bool backupFolderSettled_ = false;
     /// The folder the backup folder was asked for in, and why the library gave none there.
     std::filesystem::path backupBase_;
     std::string backupFolderProblem_;

@@ -90,7 +90,9 @@ TEST_F(BackupRunsTest, ASecondUpdateOnTheSameDayIsUndoneOnItsOwn) {
     bool complete = false;
     const fs::path first = Install(complete);
     ASSERT_TRUE(complete) << Log();
-    EXPECT_FALSE(LogHasLineWith("Das Backup liegt in ", "")) << Log();
+    // Each update's log names its backup folder, so that the user can tell which one undoes it.
+    EXPECT_TRUE(LogHas("Das Backup liegt in \"" + first.string() + "\".")) << Log();
+    EXPECT_FALSE(LogHasLineWith("Zum Rückgängigmachen", "")) << Log();
     const auto afterFirst = State();
 
     // The second update replaces notes.txt again and stops at an entry whose installed file is missing.
@@ -245,6 +247,10 @@ TEST_F(BackupRunsTest, ARunRecordsOnlyHowAFileWasBeforeItAndWhatItChanged) {
          "[Vandre]\nFileNum=2\nFile01=*a\\same.txt\nFile02=*b\\same.txt\n",
          {"same.txt", "same.txt~001"},
          {}},
+        {"a file replaced in a folder, then the folder deleted",
+         "[Vandre]\nFileNum=2\nFile01=*a\\same.txt\nFile02=?a\\\n",
+         {"a", "same.txt"},
+         {}},
         {"an addition that cannot be written, in a new folder",
          "[Vandre]\nFileNum=2\nFile01=*notes.txt\nFile02=*new\\big.txt\n",
          {"notes.txt"},
@@ -364,36 +370,6 @@ struct GeneratedRun {
         }
         return text + (userFiles ? "+user file " : "") + "fault " + std::to_string(static_cast<int>(fault)) +
                (damagedEntry != 0 ? " at entry " + std::to_string(damagedEntry) : "");
-    }
-
-    /// True when the run adds a file and deletes it again. Its record then names an added file that is
-    /// gone, and the restore, which counts such a record as not done, ends not complete (with the
-    /// installation as before all the same).
-    bool AddsAndDeletesAFile(const std::map<std::string, std::string>& before) const {
-        std::map<std::string, bool> exists;
-        std::map<std::string, bool> recorded; // the run's first record of the file tells how it was
-        std::map<std::string, bool> added;    // that record: the file was added
-        for (const char* name : {"notes.txt", "extra.txt"}) {
-            exists[name] = before.count(std::string("install/") + name) != 0;
-        }
-        for (const std::string& entry : entries) {
-            const char prefix = entry.empty() ? 0 : entry.front();
-            const std::string name = prefix == '*' || prefix == '?' ? entry.substr(1) : entry;
-            if (entry.empty() || entry == "missing.txt" ||
-                (prefix != '*' && prefix != '?' && exists.count(name) != 0 && !exists[name])) {
-                break; // the list stops at a missing key or a missing installed file
-            }
-            if (exists.count(name) == 0) {
-                continue;
-            }
-            if (prefix == '*' || (prefix == '?' && exists[name])) {
-                added[name] = recorded[name] ? added[name] : !exists[name];
-                recorded[name] = true;
-                exists[name] = prefix == '*';
-            }
-        }
-        return std::any_of(added.begin(), added.end(),
-                           [&](const auto& file) { return file.second && !exists[file.first]; });
     }
 };
 
@@ -515,12 +491,9 @@ TEST_F(BackupRunsTest, RestoresInReverseOrderGiveBackEachEarlierState) {
         for (int run = runs; run >= 1; --run) {
             const fs::path& folder = folders[static_cast<std::size_t>(run - 1)];
             // A run that recorded nothing changed no file: there is nothing to restore.
+            // A file the run added and deleted again is as before: that restore is complete too.
             if (kept[static_cast<std::size_t>(run - 1)]) {
-                const bool addsAndDeletes = generated[static_cast<std::size_t>(run - 1)].AddsAndDeletesAFile(
-                    before[static_cast<std::size_t>(run - 1)]);
-                EXPECT_EQ(RestoreFrom(folder), !addsAndDeletes)
-                    << trace << "\nthe restore of run " << run << "\n"
-                    << Log();
+                EXPECT_TRUE(RestoreFrom(folder)) << trace << "\nthe restore of run " << run << "\n" << Log();
             }
             ASSERT_EQ(State(), before[static_cast<std::size_t>(run - 1)])
                 << trace << "\nafter the restore of run " << run << "\n"

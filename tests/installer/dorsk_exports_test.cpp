@@ -170,6 +170,50 @@ TEST_F(DorskExportsTest, StrayEntriesTakeOnlyTheirOwnNames) {
         << problem;
 }
 
+// A later run of the day follows the day's last backup folder: an entry of a later name that is no
+// folder (an empty file, a link, a FIFO) is no backup and takes only its own name. Then seeded draws of
+// folders and such entries over the day's first names: the name given is the first free one after the
+// last folder.
+TEST_F(DorskExportsTest, TheNextNameFollowsTheDaysLastFolderAlone) {
+    testenv::ScopedTempFolder temp;
+    constexpr Stray kNoFolders[] = {Stray::kFile, Stray::kLink, Stray::kFifo};
+    for (const Stray kind : kNoFolders) {
+        const fs::path base = temp.Path() / ("after" + std::to_string(static_cast<int>(kind)));
+        fs::create_directory(base);
+        fs::create_directory(base / RunName(1));
+        MakeStray(base / RunName(3), kind);
+        EXPECT_EQ(NameIn(base), RunName(2)) << static_cast<int>(kind);
+        EXPECT_EQ(NameIn(base), RunName(4)) << static_cast<int>(kind);
+    }
+    std::mt19937 random(109);
+    for (int draw = 0; draw < 60; ++draw) {
+        const fs::path base = temp.Path() / ("draw" + std::to_string(draw));
+        fs::create_directory(base);
+        int lastFolder = 0;
+        std::set<int> taken;
+        std::string made;
+        for (int run = 1; run <= 12; ++run) {
+            const unsigned what = random() % 4;
+            if (what == 0) {
+                fs::create_directory(base / RunName(run));
+                lastFolder = run;
+            } else if (what == 1) {
+                const Stray kind = kNoFolders[random() % std::size(kNoFolders)];
+                MakeStray(base / RunName(run), kind);
+                made += " " + std::to_string(run) + ":" + std::to_string(static_cast<int>(kind));
+            } else {
+                continue;
+            }
+            taken.insert(run);
+        }
+        int next = lastFolder + 1;
+        while (taken.count(next) != 0) {
+            ++next;
+        }
+        EXPECT_EQ(NameIn(base), RunName(next)) << "last folder " << lastFolder << ", others" << made;
+    }
+}
+
 TEST_F(DorskExportsTest, InstallersAskingAtOnceGetDifferentFolders) {
     testenv::ScopedTempFolder temp;
     constexpr int kInstallers = 8;

@@ -275,6 +275,10 @@ TEST_F(InstallTest, DataFilesAreEditedAndBackedUp) {
     EXPECT_EQ(Record("Backup", "File002"), (install_ / "conf" / "program.ini").string());
     EXPECT_TRUE(LogHas("Von der Datei \"file.ini\" wurde ein Backup erzeugt."));
     EXPECT_TRUE(LogHas("Ändere oder füge ein: Datei 'file.ini' | size=12 ..."));
+    // An update of data files alone can be undone too: a runnable installer and its library lie
+    // beside the record.
+    EXPECT_EQ(ReadFile(backup_ / "vandre"), "installer program");
+    EXPECT_EQ(ReadFile(backup_ / "libdorsk.so"), "support library");
 
     // A missing entry or one without "=" stops the step.
     for (const char* entry : {"", "Entry0101=novalue\n"}) {

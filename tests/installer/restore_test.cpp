@@ -158,7 +158,9 @@ TEST_F(RestoreTest, FilesTheUserSavedInAnAddedFolderStay) {
     WriteFile(install_ / "new" / "deep" / "saved.txt", "saved later");
     EXPECT_FALSE(Restore());
     EXPECT_EQ(ReadFile(install_ / "new" / "deep" / "saved.txt"), "saved later");
-    EXPECT_TRUE(LogHas("T549 new"));
+    EXPECT_TRUE(
+        LogHas("T549 new (der Ordner enthält Dateien, die nicht von der Online-Aktualisierung stammen)"))
+        << Log();
     EXPECT_TRUE(LogHas("T544"));
     EXPECT_FALSE(fs::exists(install_ / "new" / "deep" / "added.txt"));
     EXPECT_FALSE(fs::exists(install_ / "tools"));
@@ -327,14 +329,52 @@ TEST_F(RestoreTest, LinksAndFifosInItsWayLeadTheRestoreNowhereOutside) {
     }
 }
 
-TEST_F(RestoreTest, AFolderDeletedAndMadeAgainByOneUpdateComesBackWhole) {
+// An update that deletes a path and makes it again, as a folder or as a file, is undone whole: the path
+// is as before, nothing the update put there is taken for the user's, and the restore says it is
+// complete, also when it is run again.
+TEST_F(RestoreTest, APathDeletedAndMadeAgainByOneUpdateComesBackWhole) {
+    const char* const cases[] = {
+        "File01=?old\\\nFile02=old\\\n",                   // the folder made again, empty
+        "File01=?old\\\nFile02=*old\\added.txt\n",         // the folder made again for a file in it
+        "File01=?old\\\nFile02=*old\n",                    // a file where the folder was
+        "File01=?gone.txt\nFile02=gone.txt\\\n",           // a folder where the file was
+        "File01=?gone.txt\nFile02=*gone.txt\\added.txt\n", // a folder with a file where the file was
+    };
+    WriteFile(update_ / "old", "the update's file");
+    const Tree installation = Capture(install_);
+    for (const char* entries : cases) {
+        PutBack(install_, installation);
+        OwnInstallation(install_);
+        const auto before = Installation();
+        Describe("[Vandre]\nVersion=12.0-08\nFileNum=2\n" + std::string(entries));
+        ASSERT_TRUE(Start(true, update_).RunInstall()) << entries << Log();
+        ASSERT_NE(Installation(), before) << entries;
+        for (int run = 1; run <= 2; ++run) {
+            EXPECT_TRUE(Restore()) << entries << "run " << run << "\n" << Log();
+            EXPECT_EQ(Installation(), before) << entries << "run " << run << "\n" << Log();
+            EXPECT_EQ(Log().find("eigene Version"), std::string::npos) << entries << "run " << run << "\n"
+                                                                       << Log();
+        }
+    }
+}
+
+// A file the update added that the user deleted since is as before the update: the restore has
+// nothing to do for it and says it is complete, every time it runs.
+TEST_F(RestoreTest, AnAddedFileTheUserDeletedSinceLeavesTheRestoreComplete) {
+    WriteFile(update_ / "Added.vrn", "the update's score");
     const auto installation = Installation();
-    Describe("[Vandre]\nVersion=12.0-08\nFileNum=2\nFile01=?old\\\nFile02=old\\\n");
+    const auto documents = Snapshot(documents_);
+    Describe("[Vandre]\nVersion=12.0-08\nFileNum=1\nFile01=*new\\added.txt\n"
+             "[UserFiles]\nDirName=My Varnel\nFileNum=1\nFile01=*scores\\Added.vrn\n");
     ASSERT_TRUE(Start(true, update_).RunInstall()) << Log();
-    ASSERT_TRUE(fs::is_empty(install_ / "old"));
-    // The empty folder the update made holds nothing of the user's: it makes way for the kept one.
-    EXPECT_TRUE(Restore()) << Log();
-    EXPECT_EQ(Installation(), installation) << Log();
+    fs::remove(documents_ / "My Varnel" / "scores" / "Added.vrn");
+    fs::remove(install_ / "new" / "added.txt");
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_TRUE(Restore()) << "run " << run << "\n" << Log();
+        EXPECT_TRUE(LogHas("T543")) << Log();
+        EXPECT_EQ(Installation(), installation) << Log();
+        EXPECT_EQ(Snapshot(documents_), documents) << Log();
+    }
 }
 
 TEST_F(RestoreTest, MinimumRestoreVersion) {
