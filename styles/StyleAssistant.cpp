@@ -74,8 +74,16 @@ int StyleAssistant::ProducedIndex() {
     return index;
 }
 
-bool StyleAssistant::Changed(const CatalogueEdit& edit) {
+bool StyleAssistant::Changed(const CatalogueEdit& edit, StyleNameHold* hold) {
     const CatalogueChangeResult result = catalogue_.Change(edit);
+    if (hold != nullptr) {
+        // The patterns of a change that does not stand go before the message says why: a crash while it
+        // is up would leave them to block the name.
+        if (result.InMemory()) {
+            hold->KeepPatterns();
+        }
+        hold->Release();
+    }
     if (const std::optional<std::string> message = result.Message()) {
         ShowMessageBox(*message, kMbOk | kMbIconExclamation, 0);
     }
@@ -94,10 +102,10 @@ int StyleAssistant::ProductionStyle() {
         // Refused (a name another running copy took meanwhile, or too long for the style's files), or not
         // made: the page is shown again.
         if (!Changed(index < 0 ? AddingStyle(edited)
-                               : ReplacingStyle(producedName_, edited, catalogue_.GetAt(index)))) {
+                               : ReplacingStyle(producedName_, edited, catalogue_.GetAt(index)),
+                     &hold)) {
             return 1;
         }
-        hold.KeepPatterns();
         producedName_ = edited.name;
         return 2;
     }

@@ -122,8 +122,9 @@ private:
     /// when another running copy of the program removed it.
     int ProducedIndex();
     /// Makes a change of the catalogue and shows its message when it was refused or not saved; whether it
-    /// stands in the catalogue.
-    bool Changed(const CatalogueEdit& edit);
+    /// stands in the catalogue. With `hold`, the patterns it put in place stay when the change stands and
+    /// go when it does not, and its claims are given up, before the message shows.
+    bool Changed(const CatalogueEdit& edit, StyleNameHold* hold = nullptr);
 
     Stilliste& catalogue_;
     StyleAssistantPages& pages_;

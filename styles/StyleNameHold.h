@@ -93,7 +93,8 @@ public:
     /// The patterns put in place stay when the hold ends: the change that lists them stands (also made in
     /// this copy's catalogue alone, its file not written), or the caller lists them itself.
     void KeepPatterns() { placed_.clear(); }
-    /// Gives up the claims it holds, once the patterns put in place and not kept are removed again.
+    /// Gives up the claims it holds, once the patterns put in place and not kept are removed again (also
+    /// before the hold ends: then it holds nothing more).
     void Release();
 
 private:

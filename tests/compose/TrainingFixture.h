@@ -31,14 +31,28 @@ namespace fs = std::filesystem;
 class ScriptedBoxes final : public MessagePresenter {
 public:
     int Show(const std::string& text, unsigned /*style*/, int /*helpId*/) override {
+        std::function<void(const std::string&)> whenShown;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            shown_.push_back(text);
+            whenShown = whenShown_;
+        }
+        // What the user could see, or a crash could leave, while the box is up.
+        if (whenShown) {
+            whenShown(text);
+        }
         const std::lock_guard<std::mutex> lock(mutex_);
-        shown_.push_back(text);
         for (const auto& [part, answer] : rules_) {
             if (text.find(part) != std::string::npos) {
                 return answer;
             }
         }
         return defaultAnswer_;
+    }
+    /// Calls `look` with the text of each box shown from now on, while the box is up.
+    void WhenShown(std::function<void(const std::string&)> look) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        whenShown_ = std::move(look);
     }
     void Answer(std::string part, int answer) {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -65,6 +79,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, int>> rules_;
     std::vector<std::string> shown_;
+    std::function<void(const std::string&)> whenShown_;
     int defaultAnswer_ = kIdOk;
 };
 

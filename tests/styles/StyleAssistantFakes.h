@@ -3,6 +3,7 @@
 #pragma once
 
 #include "styles/StyleAssistant.h"
+#include "styles/StyleNameHold.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,13 @@ public:
         return answer.ok;
     }
     AssistantPageEnd RunProductionStyle(int mode, int styleIndex, StilEintrag& edited,
-                                        StyleNameHold& /*hold*/) override {
+                                        StyleNameHold& hold) override {
         modes.push_back(mode);
         indexes.push_back(styleIndex);
         const PageAnswer answer = Next(Page::kStyle);
+        if (onAnalysis) {
+            onAnalysis(made, hold);
+        }
         if (onStyle) {
             onStyle(made);
         }
@@ -111,6 +115,8 @@ public:
     std::string closingText;
     /// Runs while production step 1 is up, on the style it gives back.
     std::function<void(StilEintrag&)> onStyle;
+    /// What the page's analysis does with the hold (claims the name, puts pattern files in place).
+    std::function<void(StilEintrag&, StyleNameHold&)> onAnalysis;
     /// Runs while the options page (production step 3) is up.
     std::function<void()> onOptions;
     /// Runs while the closing page is up (what the user sees when the assistant says "Finished").

@@ -352,5 +352,39 @@ TEST_F(StyleAssistantTest, ProductionKeepsAndRefusesWhatAnotherCopyMadeMeanwhile
     EXPECT_EQ(Saved().find("Name\tTaken\r\n"), Saved().rfind("Name\tTaken\r\n")) << "listed once";
 }
 
+// Step 1's analysis put the patterns of "Late" in place, and another running copy took the name before
+// the assistant made the style: the refusal says so, and by the time it shows the patterns are gone
+// (a crash while it is up would leave them to block the name).
+TEST_F(StyleAssistantTest, ARefusedStyleLeavesNoPatternsWhileItsRefusalShows) {
+    ASSERT_TRUE(catalogue_.Save());
+    ScriptedPages taken({{P::kStart}, {P::kStyle}, {P::kStyle, false}});
+    taken.made = Made();
+    taken.made.name = "Late";
+    const std::string folder = NetworksPath("").string();
+    taken.onAnalysis = [&](StilEintrag& style, StyleNameHold& hold) {
+        if (taken.modes.size() > 1) {
+            return;
+        }
+        hold.SetNameMustBeFree(true);
+        ASSERT_EQ(hold.Claim(folder, style.name), std::nullopt);
+        Write(NetworksPath("hfd_Late.pat"), "patterns");
+        hold.NotePlaced({"hfd_Late.pat"});
+        Stilliste other;
+        ASSERT_TRUE(other.LoadFromFile(NetworksPath("Stilliste.txt").string()));
+        StilEintrag late;
+        late.name = "Late";
+        other.AddStil(late);
+        ASSERT_TRUE(other.Save());
+    };
+    bool leftWhileShown = false;
+    boxes_.WhenShown(
+        [&](const std::string&) { leftWhileShown = leftWhileShown || Exists(NetworksPath("hfd_Late.pat")); });
+    StyleAssistant(catalogue_, taken, host_).Run();
+    boxes_.WhenShown({});
+    EXPECT_EQ(boxes_.Count("The style name \"Late\" has been taken meanwhile"), 1);
+    EXPECT_FALSE(leftWhileShown) << "the patterns while the refusal was up";
+    EXPECT_FALSE(Exists(NetworksPath("hfd_Late.pat")));
+}
+
 } // namespace
 } // namespace trainingtest

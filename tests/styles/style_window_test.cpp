@@ -784,6 +784,20 @@ TEST_F(StyleWindowTest, AChangeOvertakenByAnotherCopysRenameLeavesNoFileAndSaysS
         window_->SelectStyleLine("A");
         const int runs = analysis_.runs;
         const std::size_t shown = boxes_.Shown().size() + windowBoxes_.Shown().size();
+        // While the refusal is up (a crash then would leave them for good), the files are gone already.
+        std::vector<std::string> leftWhileShown;
+        const auto look = [&](const std::string& text) {
+            if (text.find("meanwhile") == std::string::npos) {
+                return;
+            }
+            for (const std::string& file : NetworkFiles()) {
+                if (file.find("_" + std::string(c.name)) != std::string::npos) {
+                    leftWhileShown.push_back(file);
+                }
+            }
+        };
+        boxes_.WhenShown(look);
+        windowBoxes_.WhenShown(look);
         RunChange(CStilbearbeitung::kIdModify, c.name, [&] {
             Stilliste other;
             other.SetNetworksFolder(Networks());
@@ -797,6 +811,9 @@ TEST_F(StyleWindowTest, AChangeOvertakenByAnotherCopysRenameLeavesNoFileAndSaysS
                       windowBoxes_.Count("The style \"A\" has been renamed to \"" + std::string(c.otherName) +
                                          "\" meanwhile by another running copy of the program."),
                   1);
+        boxes_.WhenShown({});
+        windowBoxes_.WhenShown({});
+        EXPECT_EQ(leftWhileShown, std::vector<std::string>{}) << "while the message was up";
         for (const std::string& file : NetworkFiles()) {
             EXPECT_EQ(file.find("_" + std::string(c.name) + "."), std::string::npos) << file << " was left";
         }

@@ -234,6 +234,9 @@ void CStilbearbeitung::AddMadeStyle(const StilEintrag& style, StyleNameHold& hol
     } else {
         ShowChosen(before);
     }
+    // The patterns of a change that does not stand go before the message says why: a crash while it is
+    // up would leave them to block the name.
+    hold.Release();
     CatalogueChanged(result);
 }
 
@@ -290,6 +293,7 @@ void CStilbearbeitung::OnModify() {
     } else {
         ShowChosen(held);
     }
+    hold.Release();
     CatalogueChanged(result);
 }
 
