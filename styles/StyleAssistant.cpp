@@ -77,12 +77,7 @@ int StyleAssistant::ProducedIndex() {
 bool StyleAssistant::Changed(const CatalogueEdit& edit, StyleNameHold* hold) {
     const CatalogueChangeResult result = catalogue_.Change(edit);
     if (hold != nullptr) {
-        // The patterns of a change that does not stand go before the message says why: a crash while it
-        // is up would leave them to block the name.
-        if (result.InMemory()) {
-            hold->KeepPatterns();
-        }
-        hold->Release();
+        hold->Settle(result.InMemory());
     }
     if (const std::optional<std::string> message = result.Message()) {
         ShowMessageBox(*message, kMbOk | kMbIconExclamation, 0);

@@ -96,6 +96,17 @@ public:
     /// Gives up the claims it holds, once the patterns put in place and not kept are removed again (also
     /// before the hold ends: then it holds nothing more).
     void Release();
+    /// Ends the hold once the change the patterns are for has been made or refused: they stay when it
+    /// stands (`changeStands`, KeepPatterns) and go when it does not, and the claims are given up. A
+    /// caller settles before it shows what became of the change: a crash while the message is up would
+    /// leave a refused change's patterns to block the name, and the claims would tell another copy the
+    /// name is still being analysed.
+    void Settle(bool changeStands) {
+        if (changeStands) {
+            KeepPatterns();
+        }
+        Release();
+    }
 
 private:
     /// Under the catalogue's lock, the placed files that no style the catalogue file lists names and that

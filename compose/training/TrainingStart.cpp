@@ -106,9 +106,7 @@ int StilTraining::Start(StilEintrag entry, const TrainingStartServices& services
     // The catalogue file names the nets from now on, as every running copy of the program reads it.
     const CatalogueChangeResult named =
         catalogue.Change(NamingStyleFiles(entry, TrainedNets(entry, false), held));
-    if (named.InMemory()) {
-        hold.KeepPatterns();
-    }
+    hold.Settle(named.InMemory());
     if (const std::optional<std::string> message = named.Message()) {
         ShowMessageBox(*message, kMbOk | kMbIconExclamation, 0);
     }

@@ -4,11 +4,15 @@
 #include "compose/training/StilTraining.h"
 #include "compose/training/TrainingThread.h"
 #include "styles/StyleFileNames.h"
+#include "styles/StyleNameHold.h"
 #include "tests/compose/TrainingFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trainingtest {
@@ -90,6 +94,59 @@ TEST_F(TrainingStartOwnersTest, ANetAnotherEntryNamesRefusesTheStart) {
         EXPECT_EQ(NetworkFiles(), before);
         EXPECT_EQ(Read(NetworksPath(c.otherNet)), "the net both name");
     }
+}
+
+/// An analysis that puts the major training patterns of "S" in place through the hold, as the analysis
+/// record's OK does (`put` writes them), while another running copy lists a style "X" naming a net the
+/// training would write.
+class AnalysisOvertaken final : public AnalysisRunner {
+public:
+    AnalysisOvertaken(std::string folder, std::function<void()> put, std::function<void()> otherCopy)
+        : folder_(std::move(folder)), put_(std::move(put)), otherCopy_(std::move(otherCopy)) {}
+    bool Run(StilEintrag& working, StyleNameHold& hold) override {
+        if (hold.Claim(folder_, working.name)) {
+            return false;
+        }
+        put_();
+        hold.NotePlaced({"hfd_S.pat"});
+        working.files[static_cast<std::size_t>(StilEintrag::PatternSlot(0, 0, 0))] = "hfd_S.pat";
+        otherCopy_();
+        return true;
+    }
+
+private:
+    std::string folder_;
+    std::function<void()> put_;
+    std::function<void()> otherCopy_;
+};
+
+// The analysis at the start put the style's patterns in place, and another running copy listed a style
+// naming one of the nets to be trained meanwhile: the start is refused, and by the time its message shows
+// the patterns are gone (a crash while it is up would leave them for good).
+TEST_F(TrainingStartOwnersTest, ARefusedStartLeavesNoPatternsWhileItsMessageShows) {
+    StilEintrag s = S(false);
+    catalogue_.AddStil(s);
+    ASSERT_TRUE(catalogue_.Save());
+    const auto put = [this] { Write(NetworksPath("hfd_S.pat"), "patterns"); };
+    AnalysisOvertaken analysis(NetworksPath("").string(), put, [this] {
+        Stilliste other;
+        ASSERT_TRUE(other.LoadFromFile(NetworksPath("Stilliste.txt").string()));
+        StilEintrag x;
+        x.name = "X";
+        x.files[static_cast<std::size_t>(StilEintrag::NetzSlot(0, 0))] = "hfd_S.net";
+        other.AddStil(x);
+        ASSERT_TRUE(other.Save());
+    });
+    bool leftWhileShown = false;
+    boxes_.WhenShown(
+        [&](const std::string&) { leftWhileShown = leftWhileShown || Exists(NetworksPath("hfd_S.pat")); });
+    TrainingWorker worker;
+    EXPECT_EQ(StilTraining::Start(s, {catalogue_, window_, worker, analysis, std::nullopt}), -1);
+    boxes_.WhenShown({});
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(boxes_.Count("hfd_S.net"), 1);
+    EXPECT_FALSE(leftWhileShown) << "the patterns while the message was up";
+    EXPECT_FALSE(Exists(NetworksPath("hfd_S.pat")));
 }
 
 } // namespace

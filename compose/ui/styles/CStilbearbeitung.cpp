@@ -227,16 +227,13 @@ bool CStilbearbeitung::RunChangeDialog(int mode, int index, StilEintrag& result,
 void CStilbearbeitung::AddMadeStyle(const StilEintrag& style, StyleNameHold& hold) {
     const HeldStyle before = SelectedLine();
     const CatalogueChangeResult result = services_.catalogue.Change(AddingStyle(style));
+    hold.Settle(result.InMemory());
     if (result.InMemory()) {
-        hold.KeepPatterns();
         // A name no other style of the list has: the change refuses one it lists.
         SelectStyleLine(style.name);
     } else {
         ShowChosen(before);
     }
-    // The patterns of a change that does not stand go before the message says why: a crash while it is
-    // up would leave them to block the name.
-    hold.Release();
     CatalogueChanged(result);
 }
 
@@ -277,9 +274,7 @@ void CStilbearbeitung::OnModify() {
     // The dialog checked the name against the style as it was when it opened; the change checks it
     // against the style as the catalogue file holds it now.
     const CatalogueChangeResult result = services_.catalogue.Change(ReplacingStyle(held, changed));
-    if (result.InMemory()) {
-        hold.KeepPatterns();
-    }
+    hold.Settle(result.InMemory());
     // Only the active score follows the new name; other open scores keep the old one.
     if (CVarnelDoc* doc = services_.shell.ActiveDocument();
         result.InMemory() && doc != nullptr && doc->GetKompPar().style == old.name) {
@@ -293,7 +288,6 @@ void CStilbearbeitung::OnModify() {
     } else {
         ShowChosen(held);
     }
-    hold.Release();
     CatalogueChanged(result);
 }
 
