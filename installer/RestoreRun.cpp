@@ -206,11 +206,11 @@ std::vector<fs::path> FilesBelow(const fs::path& folder) {
 /// holds for their path) and the temporary files a killed install left beside them, then the folders
 /// without any file left. True when the folder is gone: nothing of anyone else's was in it.
 bool RemoveInstallsElements(const fs::path& folder, const InstalledFiles& installed) {
+    // The paths below the folder stand together in the sorted map, from the first one after its name.
     const std::string inside = folder.string() + "/";
-    for (const auto& entry : installed) {
-        if (entry.first.rfind(inside, 0) == 0) {
-            platform::RemoveStaleTemporaries(entry.first);
-        }
+    for (auto entry = installed.lower_bound(inside);
+         entry != installed.end() && entry->first.compare(0, inside.size(), inside) == 0; ++entry) {
+        platform::RemoveStaleTemporaries(entry->first);
     }
     for (const fs::path& file : FilesBelow(folder)) {
         if (IsInstallsFile(installed, file, {})) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -176,12 +177,12 @@ HeldStyleFound FindHeldStyle(const HeldStyle& held, const Stilliste& now) {
     }
     std::vector<int> named;
     std::vector<int> renamed;
+    const std::unordered_set<std::string_view> wasListed(heldNames.begin(), heldNames.end());
     for (int i = first1; i < end1; ++i) {
         const StilEintrag& style = now[i];
         if (style.name == name) {
             named.push_back(i);
-        } else if (std::find(heldNames.begin(), heldNames.end(), style.name) == heldNames.end() &&
-                   Carries(held.Entry(), style)) {
+        } else if (!wasListed.contains(style.name) && Carries(held.Entry(), style)) {
             renamed.push_back(i);
         }
     }
