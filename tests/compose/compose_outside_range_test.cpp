@@ -907,10 +907,10 @@ constexpr unsigned kOneVoiceSeed = 5;
 constexpr int kOneVoiceKeyChanges = 3;
 
 // Key changes with a chord of their own put on onsets that the alto, tenor or bass alone begins (seeded),
-// in each chorale of the runs, and each command that rewrites those voices and means to keep the
-// harmonies ("Double voice", "Add passing notes", "Vary phrase" not harmonised again) on the phrase that
-// holds a key change: nothing outside the range moves, the voices a command leaves alone sound as before,
-// and one Undo gives the score back.
+// in each chorale of the runs, and every command that takes a range on the phrase that holds a key change
+// (those that rewrite the voices and keep the harmonies, "Double voice", "Add passing notes", "Vary
+// phrase" not harmonised again, and those that write harmonies of their own): nothing outside the range
+// moves, the voices a command leaves alone sound as before, and one Undo gives the score back.
 TEST_P(ComposeOutsideRangeCorpusTest, KeyChangesOnOnsetsOfOneVoiceLeaveEverySymbolOutsideTheRange) {
     const std::size_t ci = GetParam();
     const ChoraleCase& c = kChorales[ci];
@@ -940,11 +940,15 @@ TEST_P(ComposeOutsideRangeCorpusTest, KeyChangesOnOnsetsOfOneVoiceLeaveEverySymb
     doc->DeleteUndoSnapshots();
     const std::string seed = " (seed " + std::to_string(kOneVoiceSeed + ci) + ")";
     for (const int t : onsets) {
-        for (const char* name : {"Double voice", "Add passing notes", "Vary phrase"}) {
+        for (const RangeCommand& command : kCommands) {
+            if (!command.takesRange) {
+                continue;
+            }
             const std::size_t phrase = phraseAt(t);
             ui_.rangeMode = kRangePhrase;
             ui_.caretIndex = phrases[phrase];
-            Check(CommandNamed(name), false,
+            // The commands that can harmonise their range again do so over every other key change.
+            Check(command, (t / 6) % 2 == 0,
                   "phrase " + std::to_string(phrase + 1) + " over the key change at " + std::to_string(t) +
                       seed);
         }
